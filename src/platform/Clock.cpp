@@ -1,0 +1,6 @@
+#include "platform/Clock.h"
+
+SteadyClock& SteadyClock::shared() {
+    static SteadyClock clock;
+    return clock;
+}

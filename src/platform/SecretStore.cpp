@@ -1,0 +1,146 @@
+#include "platform/SecretStore.h"
+
+#include <QObject>
+#include <QThread>
+#include <future>
+#include <qt6keychain/keychain.h>
+
+namespace {
+std::unique_ptr<SecretStore>& sharedSlot() {
+    static std::unique_ptr<SecretStore> store;
+    return store;
+}
+constexpr auto kServiceTimeout = std::chrono::seconds(4);
+}  // namespace
+
+SecretStore& SecretStore::shared() {
+    auto& slot = sharedSlot();
+    if (!slot) slot = std::make_unique<KeychainSecretStore>();
+    return *slot;
+}
+
+void SecretStore::setShared(std::unique_ptr<SecretStore> store) {
+    sharedSlot() = std::move(store);
+}
+
+void SecretStore::reportUnavailableOnce(const QString& message) {
+    if (m_reported) return;
+    m_reported = true;
+    if (m_unavailable) m_unavailable(message);
+}
+
+std::optional<QString> MemorySecretStore::value(const QString& key) {
+    QMutexLocker lock(&m_mutex);
+    auto it = m_values.constFind(key);
+    if (it == m_values.cend()) return std::nullopt;
+    return it.value();
+}
+
+bool MemorySecretStore::setValue(const QString& key, const QString& value) {
+    QMutexLocker lock(&m_mutex);
+    m_values.insert(key, value);
+    return false;
+}
+
+void MemorySecretStore::remove(const QString& key) {
+    QMutexLocker lock(&m_mutex);
+    m_values.remove(key);
+}
+
+// Runs qtkeychain jobs on a thread with its own event loop, so a waiting
+// caller never spins a nested loop on the GUI thread.
+class KeychainWorker {
+public:
+    struct Result {
+        QKeychain::Error error = QKeychain::OtherError;
+        QString errorString = "The secret service did not answer.";
+        QString text;
+    };
+    KeychainWorker() {
+        m_thread.setObjectName("keychain");
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~KeychainWorker() {
+        m_thread.quit();
+        m_thread.wait();
+    }
+    Result run(std::function<QKeychain::Job*()> makeJob) {
+        auto promise = std::make_shared<std::promise<Result>>();
+        auto future = promise->get_future();
+        QMetaObject::invokeMethod(&m_context, [promise, makeJob = std::move(makeJob)] {
+            QKeychain::Job* job = makeJob();
+            job->setAutoDelete(true);
+            job->setInsecureFallback(false);  // never a clear-text file
+            QObject::connect(job, &QKeychain::Job::finished, [promise](QKeychain::Job* finished) {
+                Result r;
+                r.error = finished->error();
+                r.errorString = finished->errorString();
+                if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished)) r.text = read->textData();
+                promise->set_value(r);
+            });
+            job->start();
+        }, Qt::QueuedConnection);
+        if (future.wait_for(kServiceTimeout) != std::future_status::ready) return Result{};
+        return future.get();
+    }
+
+private:
+    QThread m_thread;
+    QObject m_context;
+};
+
+KeychainSecretStore::KeychainSecretStore(QString service)
+    : m_service(std::move(service)), m_worker(std::make_unique<KeychainWorker>()) {}
+
+KeychainSecretStore::~KeychainSecretStore() = default;
+
+void KeychainSecretStore::fallBack(const QString& reason) {
+    m_available = false;
+    reportUnavailableOnce(QObject::tr("No keyring is available (%1). Stream keys and passwords are kept only until Vardlo quits.").arg(reason));
+}
+
+std::optional<QString> KeychainSecretStore::value(const QString& key) {
+    if (auto cached = m_memory.value(key)) return cached;
+    if (!m_available) return std::nullopt;
+    const QString service = m_service;
+    auto result = m_worker->run([service, key] {
+        auto* job = new QKeychain::ReadPasswordJob(service);
+        job->setKey(key);
+        return job;
+    });
+    if (result.error == QKeychain::NoError) {
+        m_memory.setValue(key, result.text);
+        return result.text;
+    }
+    if (result.error == QKeychain::EntryNotFound) return std::nullopt;
+    fallBack(result.errorString);
+    return std::nullopt;
+}
+
+bool KeychainSecretStore::setValue(const QString& key, const QString& value) {
+    m_memory.setValue(key, value);
+    if (!m_available) return false;
+    const QString service = m_service;
+    auto result = m_worker->run([service, key, value] {
+        auto* job = new QKeychain::WritePasswordJob(service);
+        job->setKey(key);
+        job->setTextData(value);
+        return job;
+    });
+    if (result.error == QKeychain::NoError) return true;
+    fallBack(result.errorString);
+    return false;
+}
+
+void KeychainSecretStore::remove(const QString& key) {
+    m_memory.remove(key);
+    if (!m_available) return;
+    const QString service = m_service;
+    auto result = m_worker->run([service, key] {
+        auto* job = new QKeychain::DeletePasswordJob(service);
+        job->setKey(key);
+        return job;
+    });
+    if (result.error != QKeychain::NoError && result.error != QKeychain::EntryNotFound) fallBack(result.errorString);
+}

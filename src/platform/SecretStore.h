@@ -1,0 +1,69 @@
+#pragma once
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Stream keys, passwords and tokens live only here: never in user defaults,
+// logs or dumps. The real store is the desktop's Secret Service; without one,
+// values are kept in memory for this run only and the user is told once.
+class SecretStore {
+public:
+    virtual ~SecretStore() = default;
+    virtual std::optional<QString> value(const QString& key) = 0;
+    // True when the value was stored for good; false when it is kept for this run only.
+    virtual bool setValue(const QString& key, const QString& value) = 0;
+    virtual void remove(const QString& key) = 0;
+    virtual bool isPersistent() const = 0;
+
+    // Called once (on the calling thread) the first time the store has to fall
+    // back to memory, with a message for the user.
+    void setUnavailableHandler(std::function<void(const QString&)> handler) { m_unavailable = std::move(handler); }
+
+    // The application's store. Tests install a MemorySecretStore with setShared().
+    static SecretStore& shared();
+    static void setShared(std::unique_ptr<SecretStore> store);
+
+protected:
+    void reportUnavailableOnce(const QString& message);
+
+private:
+    std::function<void(const QString&)> m_unavailable;
+    bool m_reported = false;
+};
+
+// In-memory store for tests (and the fallback of the real one).
+class MemorySecretStore final : public SecretStore {
+public:
+    std::optional<QString> value(const QString& key) override;
+    bool setValue(const QString& key, const QString& value) override;
+    void remove(const QString& key) override;
+    bool isPersistent() const override { return false; }
+
+private:
+    QMutex m_mutex;
+    QHash<QString, QString> m_values;
+};
+
+class KeychainWorker;
+
+// The desktop Secret Service through qtkeychain. Each call waits at most a
+// few seconds for the service.
+class KeychainSecretStore final : public SecretStore {
+public:
+    explicit KeychainSecretStore(QString service = "vardlo");
+    ~KeychainSecretStore() override;
+    std::optional<QString> value(const QString& key) override;
+    bool setValue(const QString& key, const QString& value) override;
+    void remove(const QString& key) override;
+    bool isPersistent() const override { return m_available; }
+
+private:
+    void fallBack(const QString& reason);
+    const QString m_service;
+    std::unique_ptr<KeychainWorker> m_worker;
+    MemorySecretStore m_memory;  // values of this run, and everything once the service is gone
+    bool m_available = true;
+};

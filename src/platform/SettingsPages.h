@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+// Reader of the settings pages: XML property lists whose "PreferenceSpecifiers"
+// array describes one item per entry (Key, DefaultValue, Type, Title, Titles,
+// Values, ...). The same reader feeds default registration and the settings dialog.
+class SettingsPages {
+public:
+    // The six pages, in the order their defaults are registered (a later page wins).
+    static const QStringList& pageNames();
+    // The folder the application's pages are packaged in (a Qt resource folder).
+    static QString bundleFolder();
+
+    // Parses an XML property list. Returns a null QVariant and fills `error`
+    // when the text is not a well-formed property list.
+    static QVariant parsePropertyList(const QByteArray& xml, QString* error = nullptr);
+    // The page's "PreferenceSpecifiers"; empty when the page is missing or malformed.
+    static QVariantList specifiers(const QString& pageFile);
+    // Adds every Key/DefaultValue pair of one page to `into`; entries without
+    // either are skipped. Returns false when the page could not be read.
+    static bool loadDefaults(QVariantMap& into, const QString& pageFile);
+};

@@ -1,0 +1,203 @@
+#include "platform/UserDefaults.h"
+
+#include "platform/AppPaths.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+UserDefaults::UserDefaults(QString filePath) : m_path(std::move(filePath)) {
+    load();
+}
+
+UserDefaults& UserDefaults::standardUserDefaults() {
+    static UserDefaults instance(AppPaths::userDefaultsFile());
+    return instance;
+}
+
+void UserDefaults::load() {
+    QFile file(m_path);
+    if (!file.exists()) return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_writeError = file.errorString();
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::NoError && doc.isObject()) {
+        m_persistent = doc.object().toVariantMap();
+        return;
+    }
+    // Keep the damaged file for the user instead of overwriting it.
+    const QString aside = m_path + ".corrupt-" + QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss");
+    if (QFile::rename(m_path, aside)) m_corruptMovedTo = aside;
+    else m_corruptMovedTo = m_path;
+}
+
+void UserDefaults::saveLocked() {
+    AppPaths::ensureDir(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_writeError = file.errorString();
+        return;
+    }
+    file.write(QJsonDocument(QJsonObject::fromVariantMap(m_persistent)).toJson(QJsonDocument::Indented));
+    if (!file.commit()) {
+        m_writeError = file.errorString();
+        return;
+    }
+    m_writeError.clear();
+}
+
+void UserDefaults::registerDefaults(const QVariantMap& defaults) {
+    QMutexLocker lock(&m_mutex);
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) m_registered.insert(it.key(), it.value());
+}
+
+QVariantMap UserDefaults::registeredDefaults() const {
+    QMutexLocker lock(&m_mutex);
+    return m_registered;
+}
+
+QVariant UserDefaults::objectForKey(const QString& key) const {
+    QMutexLocker lock(&m_mutex);
+    auto it = m_persistent.constFind(key);
+    if (it != m_persistent.cend()) return it.value();
+    it = m_registered.constFind(key);
+    if (it != m_registered.cend()) return it.value();
+    return {};
+}
+
+bool UserDefaults::hasPersistentObjectForKey(const QString& key) const {
+    QMutexLocker lock(&m_mutex);
+    return m_persistent.contains(key);
+}
+
+void UserDefaults::setObject(const QString& key, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) {
+        removeObject(key);
+        return;
+    }
+    QMutexLocker lock(&m_mutex);
+    m_persistent.insert(key, value);
+    saveLocked();
+}
+
+void UserDefaults::removeObject(const QString& key) {
+    QMutexLocker lock(&m_mutex);
+    if (m_persistent.remove(key) > 0) saveLocked();
+}
+
+QVariantMap UserDefaults::persistentDomain() const {
+    QMutexLocker lock(&m_mutex);
+    return m_persistent;
+}
+
+QString UserDefaults::corruptFileMovedTo() const {
+    QMutexLocker lock(&m_mutex);
+    return m_corruptMovedTo;
+}
+
+QString UserDefaults::lastWriteError() const {
+    QMutexLocker lock(&m_mutex);
+    return m_writeError;
+}
+
+namespace {
+// Leading-number parse like the platform's text-to-number reads: skips
+// blanks, takes an optional sign and digits, ignores the rest; 0 when none.
+double parseLeadingDouble(const QString& text) {
+    const QByteArray utf8 = text.trimmed().toUtf8();
+    const char* begin = utf8.constData();
+    const char* end = begin + utf8.size();
+    if (begin != end && *begin == '+') ++begin;
+    double value = 0.0;
+    auto result = std::from_chars(begin, end, value);
+    if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
+    return value;
+}
+}  // namespace
+
+bool UserDefaults::coerceBool(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool();
+    case QMetaType::QString: {
+        const QString s = value.toString().trimmed();
+        if (s.isEmpty()) return false;
+        const QChar c = s.at(0).toUpper();
+        if (c == 'Y' || c == 'T') return true;
+        if (c == 'N' || c == 'F') return false;
+        return parseLeadingDouble(s) != 0.0;
+    }
+    default: break;
+    }
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    return ok && d != 0.0;
+}
+
+int64_t UserDefaults::coerceInteger(const QVariant& value) {
+    if (value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int) return value.toLongLong();
+    if (value.typeId() == QMetaType::Bool) return value.toBool() ? 1 : 0;
+    const double d = coerceDouble(value);
+    if (!std::isfinite(d)) return 0;
+    if (d >= 9.2e18) return std::numeric_limits<int64_t>::max();
+    if (d <= -9.2e18) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(d);
+}
+
+double UserDefaults::coerceDouble(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::QString: return parseLeadingDouble(value.toString());
+    case QMetaType::Bool: return value.toBool() ? 1.0 : 0.0;
+    case QMetaType::QVariantList:
+    case QMetaType::QVariantMap: return 0.0;
+    default: break;
+    }
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    return ok && std::isfinite(d) ? d : 0.0;
+}
+
+bool UserDefaults::boolForKey(const QString& key) const {
+    return coerceBool(objectForKey(key));
+}
+
+int64_t UserDefaults::integerForKey(const QString& key) const {
+    return coerceInteger(objectForKey(key));
+}
+
+double UserDefaults::doubleForKey(const QString& key) const {
+    return coerceDouble(objectForKey(key));
+}
+
+QString UserDefaults::stringForKey(const QString& key) const {
+    const QVariant v = objectForKey(key);
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.toString();
+    case QMetaType::Bool: return v.toBool() ? "1" : "0";
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::Float: return v.toString();
+    default: return {};
+    }
+}
+
+QVariantList UserDefaults::arrayForKey(const QString& key) const {
+    const QVariant v = objectForKey(key);
+    return v.typeId() == QMetaType::QVariantList ? v.toList() : QVariantList{};
+}
+
+QVariantMap UserDefaults::dictionaryForKey(const QString& key) const {
+    const QVariant v = objectForKey(key);
+    return v.typeId() == QMetaType::QVariantMap ? v.toMap() : QVariantMap{};
+}

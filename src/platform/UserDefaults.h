@@ -1,0 +1,72 @@
+#pragma once
+#include <QMutex>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <cstdint>
+
+// Key-value user defaults: a persistent domain kept in a JSON file (every
+// write replaces the file atomically) over a registration domain held in
+// memory. Reads look at the persistent domain first. The typed getters
+// coerce like the phone platform did: "8" reads as 8.0, a missing key reads
+// as NO / 0 / 0.0 / empty. Safe to use from any thread.
+class UserDefaults {
+public:
+    explicit UserDefaults(QString filePath);
+    UserDefaults(const UserDefaults&) = delete;
+    UserDefaults& operator=(const UserDefaults&) = delete;
+
+    // The application's own defaults, stored under AppPaths::userDefaultsFile().
+    static UserDefaults& standardUserDefaults();
+
+    void registerDefaults(const QVariantMap& defaults);
+    QVariantMap registeredDefaults() const;
+
+    // Null QVariant when neither domain has the key.
+    QVariant objectForKey(const QString& key) const;
+    bool hasObjectForKey(const QString& key) const { return objectForKey(key).isValid(); }
+    bool hasPersistentObjectForKey(const QString& key) const;
+
+    void setObject(const QString& key, const QVariant& value);  // a null value removes the key
+    void removeObject(const QString& key);
+    void setBool(const QString& key, bool value) { setObject(key, value); }
+    void setInteger(const QString& key, int64_t value) { setObject(key, QVariant::fromValue<qlonglong>(value)); }
+    void setDouble(const QString& key, double value) { setObject(key, value); }
+    void setFloat(const QString& key, float value) { setObject(key, static_cast<double>(value)); }
+    void setString(const QString& key, const QString& value) { setObject(key, value); }
+
+    bool boolForKey(const QString& key) const;
+    int64_t integerForKey(const QString& key) const;
+    double doubleForKey(const QString& key) const;
+    float floatForKey(const QString& key) const { return static_cast<float>(doubleForKey(key)); }
+    QString stringForKey(const QString& key) const;          // numbers read as their text
+    QVariantList arrayForKey(const QString& key) const;      // empty unless a list is stored
+    QVariantMap dictionaryForKey(const QString& key) const;  // empty unless a map is stored
+
+    // The persistent domain as stored (for diagnostics and tests).
+    QVariantMap persistentDomain() const;
+    QString filePath() const { return m_path; }
+
+    // When the file could not be read at start it is moved aside under this
+    // name (with a time stamp) and the store starts empty; empty otherwise.
+    QString corruptFileMovedTo() const;
+    // The last write that failed, or empty. Writes are retried with the next change.
+    QString lastWriteError() const;
+
+    // Coercions shared with other readers of plist-like values.
+    static bool coerceBool(const QVariant& value);
+    static int64_t coerceInteger(const QVariant& value);
+    static double coerceDouble(const QVariant& value);
+
+private:
+    void load();
+    void saveLocked();
+
+    const QString m_path;
+    mutable QMutex m_mutex;
+    QVariantMap m_persistent;
+    QVariantMap m_registered;
+    QString m_corruptMovedTo;
+    QString m_writeError;
+};
