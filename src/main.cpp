@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
         services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
         services.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
         services.showAlert = [&window](const QString& title, const QString& message) { showAlert(&window, title, message); };
+        services.settingsDump = [&settings] { return settings.settingsString(); };
         controller = std::make_unique<MainViewController>(settings, services);
         window.setRootViewController(new CameraScreenView(*controller));
         delegate.setMainViewController(controller.get());

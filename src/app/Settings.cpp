@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include "app/SettingsDump.h"
 #include "app/TQDevice.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
@@ -202,4 +203,8 @@ void Settings::saveLiveStreamKeys() {
         if (value.isEmpty()) m_secrets.remove(liveStreamKeySecret(service));
         else m_secrets.setValue(liveStreamKeySecret(service), value);
     }
+}
+
+QString Settings::settingsString(const QString& boardDump) const {
+    return SettingsDump::settingsString(*this, boardDump);
 }

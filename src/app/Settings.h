@@ -34,6 +34,8 @@ public:
     static Settings& getInstance();
 
     void setPreferences();
+    // The support dump of every setting; the board store's dump goes in its own section.
+    QString settingsString(const QString& boardDump = {}) const;
 
     UserDefaults& defaults() const { return *m_defaults; }
     void setDefaults(UserDefaults& defaults) { m_defaults = &defaults; }
