@@ -7,19 +7,41 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QPainter>
+#include <QSpacerItem>
 #include <QPushButton>
 
 namespace {
 
-QMessageBox::Icon boxIcon(AlertIcon icon) {
-    switch (icon) {
-    case AlertIcon::Information: return QMessageBox::Information;
-    case AlertIcon::Question: return QMessageBox::Question;
-    case AlertIcon::Warning: return QMessageBox::Warning;
-    case AlertIcon::None: break;
+constexpr int kIconSize = 40;
+constexpr int kMinWidth = 460;  // keeps alerts from looking cramped
+
+// A flat round badge: the same look on every desktop theme.
+QPixmap iconPixmap(AlertIcon icon, qreal devicePixelRatio) {
+    QColor colour(0x33, 0x66, 0xff);
+    QString glyph = QStringLiteral("i");
+    if (icon == AlertIcon::Question) glyph = QStringLiteral("?");
+    if (icon == AlertIcon::Warning) {
+        colour = QColor(0xf0, 0x9a, 0x1a);
+        glyph = QStringLiteral("!");
     }
-    return QMessageBox::NoIcon;
+    QPixmap pixmap(QSize(kIconSize, kIconSize) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(1, 1, kIconSize - 2, kIconSize - 2));
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(kIconSize * 6 / 10);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, kIconSize, kIconSize), Qt::AlignCenter, glyph);
+    return pixmap;
 }
 
 // Title over message as one rich-text label; both are escaped, so text from
@@ -95,7 +117,7 @@ void QtAlertPresenter::presentAlertNow(State& state, AlertRequest request) {
     auto* box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(QGuiApplication::applicationDisplayName());
-    box->setIcon(boxIcon(request.icon));
+    if (request.icon != AlertIcon::None) box->setIconPixmap(iconPixmap(request.icon, box->devicePixelRatioF()));
     box->setTextFormat(Qt::RichText);
     box->setText(alertHtml(request.title, request.message));
     box->setAccessibleName(request.title.isEmpty() ? request.message : request.title);
@@ -110,6 +132,9 @@ void QtAlertPresenter::presentAlertNow(State& state, AlertRequest request) {
         if (!cancel && !preferred) preferred = b;
         actions.emplace_back(b, std::move(button.action));
     }
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(kMinWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     if (escape) box->setEscapeButton(escape);
     if (preferred) box->setDefaultButton(preferred);
 
