@@ -2,6 +2,8 @@
 #include "app/AppDelegate.h"
 #include "app/InitialViewController.h"
 #include "app/Settings.h"
+#include "app/TQAlert.h"
+#include "scoreboard/SBStorage.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainViewController.h"
 #include "main_screen/MainWindow.h"
@@ -19,7 +21,6 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
-#include <QMessageBox>
 #include <QSessionManager>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -35,11 +36,8 @@ QStringList linkArguments(const QStringList& arguments) {
     return links;
 }
 
-void showAlert(QWidget* parent, const QString& title, const QString& message) {
-    auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
+void showAlert(QWidget*, const QString& title, const QString& message) {
+    TQAlert::displayAlert(title, message);
 }
 
 QStringList missingPermissions() {
@@ -104,7 +102,8 @@ int main(int argc, char** argv) {
         services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
         services.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
         services.showAlert = [&window](const QString& title, const QString& message) { showAlert(&window, title, message); };
-        services.settingsDump = [&settings] { return settings.settingsString(); };
+        services.settingsDump = [&settings] { return settings.settingsString(SBStorage::getInstance().storageString()); };
+        services.boardLocation = [] { return static_cast<int>(SBStorage::getInstance().scoreboardLocation()); };
         controller = std::make_unique<MainViewController>(settings, services);
         window.setRootViewController(new CameraScreenView(*controller));
         delegate.setMainViewController(controller.get());
