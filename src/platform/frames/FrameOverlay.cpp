@@ -14,12 +14,23 @@ inline unsigned div255(unsigned x) {
 
 inline uint8_t toByte(float value) { return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
 
-// out = pre + dst·(1 − a), the premultiplied "over".
-void blendRow(uint8_t* __restrict dst, const uint8_t* __restrict pre, const uint8_t* __restrict alpha, int count) {
+// out = pre + dst·(1 − a), the premultiplied "over". Never above 255
+// because pre ≤ a (see OverlayPatch). Fixed-length spans so the compiler
+// vectorises the loop.
+inline void blendSpan(uint8_t* __restrict dst, const uint8_t* __restrict pre, const uint8_t* __restrict alpha,
+                      int count) {
     for (int i = 0; i < count; ++i) {
-        const unsigned value = pre[i] + div255(dst[i] * (255u - alpha[i]));
-        dst[i] = static_cast<uint8_t>(value > 255 ? 255 : value);
+        auto x = static_cast<uint16_t>(dst[i] * (255 - alpha[i]) + 128);
+        x = static_cast<uint16_t>((x + (x >> 8)) >> 8);
+        dst[i] = static_cast<uint8_t>(pre[i] + x);
     }
+}
+
+void blendRow(uint8_t* __restrict dst, const uint8_t* __restrict pre, const uint8_t* __restrict alpha, int count) {
+    constexpr int kSpan = 16;
+    int i = 0;
+    for (; i + kSpan <= count; i += kSpan) blendSpan(dst + i, pre + i, alpha + i, kSpan);
+    blendSpan(dst + i, pre + i, alpha + i, count - i);
 }
 
 // The same with the overlay weakened by mix / 255.
@@ -76,8 +87,8 @@ OverlayPatch OverlayPatch::fromImage(const QImage& image, const QRect& rect) {
             const int imageCol = rect.x() + col;
             const QRgb pixel = line && imageCol >= 0 && imageCol < image.width() ? line[imageCol] : 0;
             const Sample s = sampleOf(pixel);
-            y[col] = toByte(s.y);
             alpha[col] = toByte(s.a);
+            y[col] = std::min(toByte(s.y), alpha[col]);
             Sample& block = blocks[col / 2];
             block.u += s.u;
             block.v += s.v;
@@ -88,9 +99,10 @@ OverlayPatch OverlayPatch::fromImage(const QImage& image, const QRect& rect) {
             for (int col = 0; col < chromaWidth; ++col) {
                 // Premultiplied samples average correctly: the block's colour
                 // weighs each pixel by its coverage.
-                patch.u[offset + col] = toByte(blocks[col].u / 4.0f);
-                patch.v[offset + col] = toByte(blocks[col].v / 4.0f);
-                patch.chromaAlpha[offset + col] = toByte(blocks[col].a / 4.0f);
+                const uint8_t a = toByte(blocks[col].a / 4.0f);
+                patch.chromaAlpha[offset + col] = a;
+                patch.u[offset + col] = std::min(toByte(blocks[col].u / 4.0f), a);
+                patch.v[offset + col] = std::min(toByte(blocks[col].v / 4.0f), a);
             }
         }
     }

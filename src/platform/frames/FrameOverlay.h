@@ -11,6 +11,8 @@
 // with alpha, premultiplied: each sample holds colour·alpha, so laying it over
 // a frame is out = sample + frame·(1 − alpha). The rectangle has even
 // position and size so its chroma lines up with the frame's 2×2 blocks.
+// Every colour sample is at most its alpha (as in any premultiplied colour),
+// which keeps the blend within 8 bits.
 struct OverlayPatch {
     QRect rect;                  // frame pixels
     std::vector<uint8_t> y;      // rect.width() × rect.height()
