@@ -12,7 +12,7 @@ inline unsigned div255(unsigned x) {
     return (x + (x >> 8)) >> 8;
 }
 
-inline uint8_t toByte(float value) { return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
+inline uint8_t toByte(float value) { return static_cast<uint8_t>(std::clamp(static_cast<int>(value + 0.5f), 0, 255)); }
 
 // out = pre + dst·(1 − a), the premultiplied "over". Never above 255
 // because pre ≤ a (see OverlayPatch). Fixed-length spans so the compiler
@@ -63,7 +63,8 @@ Sample sampleOf(QRgb pixel) {
 
 }  // namespace
 
-OverlayPatch OverlayPatch::fromImage(const QImage& image, const QRect& rect) {
+OverlayPatch OverlayPatch::fromImage(const QImage& source, const QRect& rect) {
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);  // shared when it is already
     OverlayPatch patch;
     patch.rect = rect;
     const int width = rect.width();
@@ -131,7 +132,8 @@ struct TileBox {
 
 }  // namespace
 
-std::vector<QRect> FrameOverlay::coveredAreas(const QImage& image) {
+std::vector<QRect> FrameOverlay::coveredAreas(const QImage& source) {
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int width = image.width();
     const int height = image.height();
     const int tilesX = (width + kTile - 1) / kTile;
@@ -143,12 +145,9 @@ std::vector<QRect> FrameOverlay::coveredAreas(const QImage& image) {
         for (int tx = 0; tx < tilesX; ++tx) {
             if (tiles[tx]) continue;
             const int end = std::min(width, (tx + 1) * kTile);
-            for (int x = tx * kTile; x < end; ++x) {
-                if (qAlpha(line[x])) {
-                    tiles[tx] = 1;
-                    break;
-                }
-            }
+            QRgb any = 0;  // alpha bits of the tile's row, OR-ed without branches
+            for (int x = tx * kTile; x < end; ++x) any |= line[x];
+            tiles[tx] = qAlpha(any) ? 1 : 0;
         }
     }
 

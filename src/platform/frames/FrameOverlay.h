@@ -21,8 +21,8 @@ struct OverlayPatch {
     std::vector<uint8_t> v;
     std::vector<uint8_t> chromaAlpha;  // mean alpha of each 2×2 block
 
-    // Converts `rect` of a premultiplied ARGB image (rect even-aligned and inside it).
-    static OverlayPatch fromImage(const QImage& premultiplied, const QRect& rect);
+    // Converts `rect` (even-aligned) of an image; pixels outside the image count as transparent.
+    static OverlayPatch fromImage(const QImage& image, const QRect& rect);
 };
 
 // What the board looks like on one frame size: an immutable set of patches
@@ -37,8 +37,8 @@ public:
     // gives an overlay without patches.
     static OverlayPtr fromImage(const QImage& image, QSize frameSize);
     // The even-aligned, non-overlapping rectangles that hold every
-    // non-transparent pixel of a premultiplied ARGB image.
-    static std::vector<QRect> coveredAreas(const QImage& premultiplied);
+    // non-transparent pixel of an image.
+    static std::vector<QRect> coveredAreas(const QImage& image);
 
     QSize frameSize() const { return m_frameSize; }
     const std::vector<OverlayPatch>& patches() const { return m_patches; }
