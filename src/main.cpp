@@ -1,5 +1,6 @@
 // Program entry: one Vardlo per user, the application delegate, and the window.
 #include "app/AppDelegate.h"
+#include "app/CustomPhotoAlbum.h"
 #include "app/InitialViewController.h"
 #include "app/Settings.h"
 #include "app/TQAlert.h"
@@ -22,7 +23,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QSessionManager>
-#include <QTemporaryFile>
 #include <QUrl>
 #include <memory>
 
@@ -40,15 +40,6 @@ void showAlert(QWidget*, const QString& title, const QString& message) {
     TQAlert::displayAlert(title, message);
 }
 
-QStringList missingPermissions() {
-    QStringList missing;
-    // Camera and microphone always have the built-in test sources; the media
-    // library must be writable.
-    const QString library = AppPaths::mediaLibraryDir();
-    QTemporaryFile probe(QDir(library).filePath(".vardlo-write-test-XXXXXX"));
-    if (!AppPaths::ensureDir(library) || !probe.open()) missing << QObject::tr("the media library (%1)").arg(library);
-    return missing;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,7 +104,7 @@ int main(int argc, char** argv) {
     };
 
     InitialViewController::Services initialServices;
-    initialServices.missingPermissions = missingPermissions;
+    initialServices.missingPermissions = [] { return CustomPhotoAlbum::missingPermissions(); };
     initialServices.openMainViewController = openMainViewController;
     initialServices.showAlert = [&window](const QString& title, const QString& message) { showAlert(&window, title, message); };
     window.setRootViewController(new InitialViewController(initialServices));
