@@ -1,18 +1,12 @@
 #include "capture/AlbumTransferHud.h"
 
+#include "capture/TQAlertTransferHud.h"
+
 #include <atomic>
 
 namespace {
-class SilentHud final : public AlbumTransferHud {
-public:
-    void showProgress(QWidget*, const QString&) override {}
-    void showMessage(QWidget*, const QString&, const QString&, const QString&, std::function<void()>) override {}
-    void showResult(QWidget*, const QString&, const QString&, const QString&, double) override {}
-    void hide(QWidget*) override {}
-};
-
-SilentHud& silent() {
-    static SilentHud hud;
+TQAlertTransferHud& overAlerts() {
+    static TQAlertTransferHud hud;
     return hud;
 }
 
@@ -24,7 +18,7 @@ std::atomic<AlbumTransferHud*>& installed() {
 
 AlbumTransferHud& AlbumTransferHud::standard() {
     AlbumTransferHud* hud = installed().load();
-    return hud ? *hud : silent();
+    return hud ? *hud : overAlerts();
 }
 
 void AlbumTransferHud::setStandard(AlbumTransferHud* hud) {

@@ -27,8 +27,9 @@ public:
     // Hides the HUD on `view`, animated.
     virtual void hide(QWidget* view) = 0;
 
-    // The HUD transfers use unless they are given one. Until the application
-    // installs one with setStandard() it shows nothing.
+    // The HUD transfers use unless they are given one: TQAlertTransferHud
+    // unless another was installed. A caller that wants a transfer's messages
+    // in its own progress HUD (the recording's "Saving...") opens it here.
     static AlbumTransferHud& standard();
-    static void setStandard(AlbumTransferHud* hud);  // null: back to showing nothing; the caller keeps ownership
+    static void setStandard(AlbumTransferHud* hud);  // null: back to the default; the caller keeps ownership
 };

@@ -1,10 +1,13 @@
 #include "app/Settings.h"
+#include "app/TQAlert.h"
 #include "capture/AlbumTransferHud.h"
+#include "capture/TQAlertTransferHud.h"
 #include "capture/TQPhotosManager.h"
 #include "platform/MainQueue.h"
 #include "platform/MediaStore.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
+#include "support/RecordingAlertPresenter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -85,8 +88,10 @@ struct PhotosManagerFixture : ::testing::Test {
         return out;
     }
 
-    std::unique_ptr<TQPhotosManager> manager(QWidget* parent, const QString& album, const QStringList& files) {
-        return std::make_unique<TQPhotosManager>(parent, album, files, TQPhotosManager::Services{library.get(), &hud});
+    std::unique_ptr<TQPhotosManager> manager(QWidget* parent, const QString& album, const QStringList& files,
+                                             AlbumTransferHud* otherHud = nullptr) {
+        return std::make_unique<TQPhotosManager>(parent, album, files,
+                                                 TQPhotosManager::Services{library.get(), otherHud ? otherHud : &hud});
     }
 
     // Starts the transfer, lets go of the manager, and waits until the
@@ -338,4 +343,41 @@ TEST_F(PhotosManagerFixture, RecordingAlbumComesFromSettings) {
     m->setShouldMoveFile(true);
     EXPECT_TRUE(run(std::move(m))->success);
     EXPECT_EQ(library->fetchAlbumsWithTitle("Kaldrun").size(), 1u);
+}
+
+TEST_F(PhotosManagerFixture, OverAlertsTheHudIsTheActivityIndicatorThenAnAlertOrAToast) {
+    RecordingAlertPresenter alerts;
+    TQAlert::setPresenter(&alerts);
+    TQAlertTransferHud alertHud;
+    using Call = RecordingAlertPresenter::Call;
+
+    EXPECT_TRUE(run(manager(&view, "Kaldrun", documents(3), &alertHud))->success);
+    EXPECT_EQ(alerts.calls(), (std::vector<Call>{Call::ShowActivity, Call::CloseActivity, Call::Toast}));
+    EXPECT_EQ(alerts.activityTexts(), QStringList{"Copying..."});
+    ASSERT_EQ(alerts.toasts().size(), 1u);
+    EXPECT_EQ(alerts.toasts()[0].title, "Copied 3 videos to Photos library");
+    EXPECT_EQ(alerts.toasts()[0].duration, 2.0);
+    EXPECT_FALSE(alertHud.carriesHud(&view));
+
+    // Nothing is shown for a view without a HUD: the highlight set-up.
+    alerts.clear();
+    EXPECT_TRUE(run(manager(nullptr, "Kaldrun", documents(1), &alertHud))->success);
+    EXPECT_TRUE(alerts.calls().empty());
+
+    alerts.clear();
+    const QString blocker = QDir(dir.path()).filePath("blocker");
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    library = std::make_unique<MediaStore>(QDir(blocker).filePath("Library"));
+    EXPECT_FALSE(run(manager(&view, "Kaldrun", documents(1), &alertHud))->success);
+    EXPECT_EQ(alerts.calls(), (std::vector<Call>{Call::ShowActivity, Call::CloseActivity, Call::Alert}));
+    EXPECT_EQ(alerts.openActivityCount(), 0);
+    ASSERT_EQ(alerts.alertCount(), 1);
+    EXPECT_EQ(alerts.alert(0).title, "Access Denied to Photos Library!");
+    EXPECT_EQ(alerts.alert(0).message, "App requires Photos access\n(Settings / Privacy / Photos)");
+    EXPECT_EQ(alerts.buttonTitles(0), QStringList{"Ok"});
+    EXPECT_TRUE(alerts.press(0, "Ok"));
+    EXPECT_EQ(alerts.calls().size(), 3u);  // the indicator is already gone: nothing else closes
+    TQAlert::setPresenter(nullptr);
 }
