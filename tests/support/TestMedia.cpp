@@ -119,7 +119,7 @@ QJsonObject probeStreams(const QString& path) {
 
 std::vector<int> decodeIndices(const QString& path, int width, int height) {
     QProcess p;
-    p.start("ffmpeg", {"-v", "error", "-i", path, "-map", "0:v:0", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+    p.start("ffmpeg", {"-v", "error", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
     std::vector<int> out;
     QByteArray pending;
     const qsizetype frameSize = qsizetype(width) * height;

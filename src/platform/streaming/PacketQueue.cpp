@@ -20,7 +20,7 @@ bool PacketQueue::push(const EncodedPacketPtr& packet, const StreamHeadersPtr& h
     const bool video = packet->kind == EncodedPacket::Kind::Video;
     if (video) {
         if (m_waitingForKeyFrame && !packet->keyFrame) {
-            ++m_dropped;
+            if (m_started) ++m_dropped;
             return false;
         }
         if (m_items.size() >= m_capacity) {
@@ -32,7 +32,8 @@ bool PacketQueue::push(const EncodedPacketPtr& packet, const StreamHeadersPtr& h
         m_started = true;
     } else {
         // Audio before the first picture has nothing to line up with.
-        if (!m_started || m_items.size() >= m_capacity * 4) {
+        if (!m_started) return false;
+        if (m_items.size() >= m_capacity * 4) {
             ++m_dropped;
             return false;
         }

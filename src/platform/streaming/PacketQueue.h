@@ -22,7 +22,8 @@ using StreamHeadersPtr = std::shared_ptr<const StreamHeaders>;
 // opened it takes nothing; once open it begins with a video key frame. When
 // full it drops video up to the next key frame (a decoder cannot use what
 // follows a lost frame) but keeps audio, which is small, up to a hard limit of
-// four times the capacity. Every dropped packet is counted.
+// four times the capacity. Every packet dropped that way is counted; what is
+// skipped while waiting for the first key frame is not.
 class PacketQueue {
 public:
     struct Item {

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,16 +51,122 @@ void expectRecording(const QString& path, int frames) {
     const std::vector<int> indices = TestMedia::decodeIndices(path, kWidth, kHeight);
     ASSERT_FALSE(indices.empty());
     EXPECT_NEAR(double(indices.size()), double(frames), frames * 0.05 + 3);
-    int breaks = 0;
+    QStringList breaks;
     for (size_t i = 1; i < indices.size(); ++i)
-        if (indices[i] != indices[i - 1] + 1) ++breaks;
-    EXPECT_EQ(breaks, 0) << "first " << indices.front() << " last " << indices.back();
+        if (indices[i] != indices[i - 1] + 1) breaks << QString("%1→%2").arg(indices[i - 1]).arg(indices[i]);
+    EXPECT_TRUE(breaks.isEmpty()) << breaks.join(' ').toStdString();
     EXPECT_LE(indices.front(), 5);  // begins at the start, with the first key frame
 }
 
 }  // namespace
 
-TEST(StreamingEngineNginx, PublishesH264AndAacWithStatesInOrder) {
+// Waits until the connection has sent everything it holds.
+void waitUntilDrained(StreamingEngine& engine, int32_t id) {
+    uint64_t last = 0;
+    for (int stable = 0, i = 0; stable < 4 && i < 100; ++i) {
+        QThread::msleep(50);
+        const uint64_t now = engine.bytesSent(id);
+        stable = now == last ? stable + 1 : 0;
+        last = now;
+    }
+}
+
+// Ten seconds of the indexed picture and a tone to two streams at once: both
+// recordings hold every frame in order, and the acknowledged byte counts
+// follow what nginx received.
+TEST(StreamingEngineNginx, PublishesTenSecondsToTwoConnections) {
+    NginxRtmpServer nginx;
+    QString error;
+    ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
+    StateRecorder states;
+    StreamingEngine::Options options;
+    // A loaded test machine may hold the encoder up for a moment; this test is
+    // about the path, not about dropping frames when the encoder falls behind.
+    options.maxPendingFrames = 30;
+    StreamingEngine engine(options);
+    engine.setDelegate(&states);
+    configure(engine);
+    ASSERT_TRUE(engine.startVideoEncoding());
+    const int32_t one = engine.createConnection({nginx.rtmpUrl("live", "one"), 0, 0, {}, {}});
+    const int32_t two = engine.createConnection({nginx.rtmpUrl("live", "two"), 0, 0, {}, {}});
+    ASSERT_GE(one, 0);
+    ASSERT_GE(two, 0);
+    ASSERT_NE(one, two);
+    ASSERT_EQ(states.waitFor(one, 3).state, 3) << nginx.errorLog().toStdString();
+    ASSERT_EQ(states.waitFor(two, 3).state, 3) << nginx.errorLog().toStdString();
+
+    const int frames = TestMedia::playRealTime(
+        kWidth, kHeight, kFps, 10.0, [&](const VideoFramePtr& f) { engine.pushVideo(f); },
+        [&](const AudioBufferPtr& a) { engine.pushAudio(a); });
+    waitUntilDrained(engine, one);
+    waitUntilDrained(engine, two);
+
+    const uint64_t window = options.connection.ackWindow;
+    const std::optional<uint64_t> received = nginx.bytesIn();
+    ASSERT_TRUE(received.has_value());
+    const uint64_t sent = engine.bytesSent(one) + engine.bytesSent(two);
+    const uint64_t delivered = engine.bytesDelivered(one) + engine.bytesDelivered(two);
+    EXPECT_EQ(*received, sent);
+    EXPECT_LE(delivered, *received);
+    EXPECT_LT(*received - delivered, 2 * window);
+    for (int32_t id : {one, two}) {
+        EXPECT_LT(engine.bytesSent(id) - engine.bytesDelivered(id), window);
+        EXPECT_EQ(engine.droppedPackets(id), 0u);
+    }
+
+    engine.stopAudioEncoding();
+    engine.stopVideoEncoding();
+    engine.releaseConnection(one);
+    engine.releaseConnection(two);
+    for (int32_t id : {one, two}) {
+        EXPECT_EQ(states.waitFor(id, 4).status, 0);
+        EXPECT_EQ(states.states(id), (std::vector<int>{0, 1, 2, 3, 4}));
+    }
+    nginx.stop();
+    expectRecording(nginx.recordingPath("one"), frames);
+    expectRecording(nginx.recordingPath("two"), frames);
+}
+
+TEST(StreamingEngineNginx, NoListenerFailsWithStatusOne) {
+    StateRecorder states;
+    StreamingEngine engine;
+    engine.setDelegate(&states);
+    const int port = NginxRtmpServer::freePort();
+    const int32_t id = engine.createConnection({QString("rtmp://127.0.0.1:%1/live/nothing").arg(port), 0, 0, {}, {}});
+    ASSERT_GE(id, 0);
+    const auto end = states.waitFor(id, 4);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(states.states(id), (std::vector<int>{0, 4}));
+    EXPECT_FALSE(end.info.value("error").toString().isEmpty());
+}
+
+TEST(StreamingEngineNginx, ServerKilledMidStreamEndsWithStatusThree) {
+    NginxRtmpServer nginx;
+    ASSERT_TRUE(nginx.start());
+    StateRecorder states;
+    StreamingEngine engine;
+    engine.setDelegate(&states);
+    configure(engine);
+    ASSERT_TRUE(engine.startVideoEncoding());
+    const int32_t id = engine.createConnection({nginx.rtmpUrl("live", "killed"), 0, 0, {}, {}});
+    ASSERT_EQ(states.waitFor(id, 3).state, 3);
+    bool killed = false;
+    TestMedia::playRealTime(
+        kWidth, kHeight, kFps, 2.0, [&](const VideoFramePtr& f) { engine.pushVideo(f); },
+        [&](const AudioBufferPtr& a) { engine.pushAudio(a); },
+        [&](double t) {
+            if (t > 1.0 && !killed) {
+                killed = true;
+                nginx.kill();
+            }
+        });
+    const auto end = states.waitFor(id, 4, 5.0);
+    EXPECT_EQ(end.state, 4);
+    EXPECT_EQ(end.status, 3);
+    engine.releaseConnection(id);
+}
+
+TEST(StreamingEngineNginx, PublishesForAShortWhileWithStatesInOrder) {
     NginxRtmpServer nginx;
     QString error;
     ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
@@ -73,15 +180,12 @@ TEST(StreamingEngineNginx, PublishesH264AndAacWithStatesInOrder) {
     ASSERT_EQ(states.waitFor(id, 3).state, 3) << nginx.errorLog().toStdString();
 
     const int frames = TestMedia::playRealTime(
-        kWidth, kHeight, kFps, 3.0, [&](const VideoFramePtr& f) { engine.pushVideo(f); },
+        kWidth, kHeight, kFps, 2.0, [&](const VideoFramePtr& f) { engine.pushVideo(f); },
         [&](const AudioBufferPtr& a) { engine.pushAudio(a); });
     engine.stopAudioEncoding();
     engine.stopVideoEncoding();
-    EXPECT_GT(engine.bytesSent(id), 100000u);
     engine.releaseConnection(id);
-    const auto last = states.waitFor(id, 4);
-    EXPECT_EQ(last.status, 0);
-    EXPECT_EQ(states.states(id), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(states.waitFor(id, 4).status, 0);
     nginx.stop();
     expectRecording(nginx.recordingPath("first"), frames);
 }
