@@ -189,3 +189,60 @@ TEST(StreamingEngineNginx, PublishesForAShortWhileWithStatesInOrder) {
     nginx.stop();
     expectRecording(nginx.recordingPath("first"), frames);
 }
+
+// RTMPS through nginx's TLS front with a throwaway CA.
+class StreamingEngineRtmps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
+    }
+    NginxRtmpServer nginx{NginxRtmpServer::Options{true, {}}};
+    StateRecorder states;
+};
+
+TEST_F(StreamingEngineRtmps, PublishesWhenTheServerIsTrusted) {
+    StreamingEngine::Options options;
+    options.connection.caFile = nginx.caFile();
+    StreamingEngine engine(options);
+    engine.setDelegate(&states);
+    configure(engine);
+    ASSERT_TRUE(engine.startVideoEncoding());
+    const int32_t id = engine.createConnection({nginx.rtmpsUrl("live", "secure"), 0, 0, {}, {}});
+    ASSERT_EQ(states.waitFor(id, 3).state, 3) << nginx.errorLog().toStdString();
+    const int frames = TestMedia::playRealTime(
+        kWidth, kHeight, kFps, 1.5, [&](const VideoFramePtr& f) { engine.pushVideo(f); },
+        [&](const AudioBufferPtr& a) { engine.pushAudio(a); });
+    waitUntilDrained(engine, id);
+    EXPECT_EQ(nginx.bytesIn().value_or(0), engine.bytesSent(id));
+    engine.stopAudioEncoding();
+    engine.stopVideoEncoding();
+    engine.releaseConnection(id);
+    EXPECT_EQ(states.waitFor(id, 4).status, 0);
+    nginx.stop();
+    expectRecording(nginx.recordingPath("secure"), frames);
+}
+
+TEST_F(StreamingEngineRtmps, RefusesAServerTheSystemStoreDoesNotTrust) {
+    StreamingEngine engine;  // no CA file: the system's trust store only
+    engine.setDelegate(&states);
+    const int32_t id = engine.createConnection({nginx.rtmpsUrl("live", "untrusted"), 0, 0, {}, {}});
+    const auto end = states.waitFor(id, 4);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(states.states(id), (std::vector<int>{0, 4}));
+    EXPECT_TRUE(end.info.value("error").toString().contains("certificate")) << end.info.value("error").toString().toStdString();
+    EXPECT_FALSE(QFile::exists(nginx.recordingPath("untrusted")));
+    EXPECT_EQ(nginx.bytesIn().value_or(1), 0u);
+}
+
+TEST_F(StreamingEngineRtmps, RefusesACertificateForAnotherHost) {
+    StreamingEngine::Options options;
+    options.connection.caFile = nginx.caFile();
+    StreamingEngine engine(options);
+    engine.setDelegate(&states);
+    const int32_t id = engine.createConnection({nginx.rtmpsUrl("live", "elsewhere", true), 0, 0, {}, {}});
+    const auto end = states.waitFor(id, 4);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_TRUE(end.info.value("error").toString().contains("certificate")) << end.info.value("error").toString().toStdString();
+    EXPECT_FALSE(QFile::exists(nginx.recordingPath("elsewhere")));
+}
