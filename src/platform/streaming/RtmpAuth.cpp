@@ -4,16 +4,27 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
-#include <QUrlQuery>
+#include <QHash>
 
 namespace {
 
 QByteArray md5(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Md5); }
 
-// Values in these queries travel as they are; a value with a separator in it
-// would change the query's meaning, so such characters are percent-encoded.
+// Servers read these queries without decoding them, as other publishers
+// send them: base64 and hex travel as they are. A user name is sent as it
+// is too, except for the characters that would end its value early.
 QString queryValue(const QString& v) {
-    return QString::fromUtf8(QUrl::toPercentEncoding(v, QByteArray("-._~!$'()*+,;:@/")));
+    return QString::fromUtf8(QUrl::toPercentEncoding(v, QByteArray("-._~!$'()*+,;:@/=")));
+}
+
+// The raw values of a query ("a=1&b=2"), as the server wrote them.
+QHash<QString, QString> rawQuery(const QString& query) {
+    QHash<QString, QString> items;
+    for (const QString& part : query.split('&', Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf('=');
+        if (eq > 0) items.insert(part.left(eq), part.mid(eq + 1));
+    }
+    return items;
 }
 
 }  // namespace
@@ -53,14 +64,14 @@ RtmpAuth::Refusal RtmpAuth::parseRefusal(const QString& description) {
     QString query = description.mid(q + 1);
     const int blank = query.indexOf(QRegularExpression("\\s"));
     if (blank >= 0) query.truncate(blank);
-    QUrlQuery items(query);
-    const QString reason = items.queryItemValue("reason");
+    const QHash<QString, QString> items = rawQuery(query);
+    const QString reason = items.value("reason");
     r.failed = reason == "authfailed" || reason == "nosuchuser" || reason == "authfail";
     r.challenged = reason == "needauth";
-    r.salt = items.queryItemValue("salt", QUrl::FullyDecoded);
-    r.challenge = items.queryItemValue("challenge", QUrl::FullyDecoded);
-    r.opaque = items.queryItemValue("opaque", QUrl::FullyDecoded);
-    r.nonce = items.queryItemValue("nonce", QUrl::FullyDecoded);
+    r.salt = items.value("salt");
+    r.challenge = items.value("challenge");
+    r.opaque = items.value("opaque");
+    r.nonce = items.value("nonce");
     return r;
 }
 
@@ -75,8 +86,8 @@ QString RtmpAuth::adobeResponseQuery(const QString& user, const QString& passwor
     second += clientChallenge.toUtf8();
     const QString response = QString::fromLatin1(md5(second).toBase64());
     QString query = QString("?authmod=adobe&user=%1&challenge=%2&response=%3")
-                        .arg(queryValue(user), clientChallenge, queryValue(response));
-    if (!refusal.opaque.isEmpty()) query += "&opaque=" + queryValue(refusal.opaque);
+                        .arg(queryValue(user), clientChallenge, response);
+    if (!refusal.opaque.isEmpty()) query += "&opaque=" + refusal.opaque;
     return query;
 }
 
@@ -94,7 +105,7 @@ QString RtmpAuth::llnwResponseQuery(const QString& user, const QString& password
                                     qop + ':' + ha2)
                                     .toHex();
     return QString("?authmod=llnw&user=%1&nonce=%2&cnonce=%3&nc=%4&response=%5")
-        .arg(queryValue(user), queryValue(refusal.nonce), cnonce, QString::fromLatin1(nc),
+        .arg(queryValue(user), refusal.nonce, cnonce, QString::fromLatin1(nc),
              QString::fromLatin1(response));
 }
 

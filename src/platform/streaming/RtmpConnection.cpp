@@ -218,7 +218,8 @@ bool RtmpConnection::connectAndPublish(const QString& authQuery, Outcome& outcom
     // Transport and handshake, all within the connect timeout.
     const double deadline = now() + m_options.connectTimeout;
     QString error;
-    std::unique_ptr<Transport> transport = TcpTransport::connect(m_url.host, m_url.port, deadline, m_stopFd, error);
+    std::unique_ptr<Transport> transport = TcpTransport::connect(m_url.host, m_url.port, deadline, m_stopFd, error,
+                                                                         m_options.sendBufferBytes);
     if (m_stop) return stopped();
     if (!transport) return failed(ConnectionStatus::ConnectionFailed, error);
     if (m_url.tls) {

@@ -23,6 +23,7 @@ struct RtmpConnectionOptions {
     double drainTimeout = 0.5;     // on release, time to send what is queued
     uint32_t ackWindow = 262144;   // asked of the server: acknowledge every this many bytes
     size_t capacity = 200;         // queued packets
+    int sendBufferBytes = 0;       // the socket's send buffer; 0: the system's choice
 };
 
 // One RTMP or RTMPS publishing connection on its own thread: connect,

@@ -40,7 +40,7 @@ int waitFor(int fd, short events, double deadline, int cancelFd) {
 }  // namespace
 
 std::unique_ptr<TcpTransport> TcpTransport::connect(const QString& host, int port, double deadline, int cancelFd,
-                                                    QString& error) {
+                                                    QString& error, int sendBuffer) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -60,6 +60,7 @@ std::unique_ptr<TcpTransport> TcpTransport::connect(const QString& host, int por
         if (fd < 0) continue;
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        if (sendBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         int r = ::connect(fd, a->ai_addr, a->ai_addrlen);
         if (r < 0 && errno == EINPROGRESS) {
             const int w = waitFor(fd, POLLOUT, deadline, cancelFd);

@@ -4,11 +4,12 @@
 #include <memory>
 
 // Plain TCP. connect() resolves the host and tries each address in turn until
-// one answers, the deadline passes or `cancelFd` becomes readable.
+// one answers, the deadline passes or `cancelFd` becomes readable. A
+// `sendBuffer` above 0 sets the socket's send buffer size.
 class TcpTransport final : public Transport {
 public:
     static std::unique_ptr<TcpTransport> connect(const QString& host, int port, double deadline, int cancelFd,
-                                                 QString& error);
+                                                 QString& error, int sendBuffer = 0);
     ~TcpTransport() override;
 
     int fd() const override { return m_fd; }

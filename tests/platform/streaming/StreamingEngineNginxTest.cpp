@@ -8,6 +8,9 @@
 #include <QJsonArray>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -245,4 +248,38 @@ TEST_F(StreamingEngineRtmps, RefusesACertificateForAnotherHost) {
     EXPECT_EQ(end.status, 1);
     EXPECT_TRUE(end.info.value("error").toString().contains("certificate")) << end.info.value("error").toString().toStdString();
     EXPECT_FALSE(QFile::exists(nginx.recordingPath("elsewhere")));
+}
+
+// nginx asks an HTTP service of the test's own before it lets a stream in.
+TEST(StreamingEngineNginx, OnPublishRefusalEndsTheConnectionWithTheServersDescription) {
+    httplib::Server hooks;
+    std::atomic<int> asked{0};
+    hooks.Post("/publish", [&](const httplib::Request& request, httplib::Response& response) {
+        ++asked;
+        response.status = request.get_param_value("name") == "welcome" ? 200 : 403;
+    });
+    const int hookPort = hooks.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { hooks.listen_after_bind(); });
+    NginxRtmpServer nginx({false, QString("http://127.0.0.1:%1/publish").arg(hookPort)});
+    QString error;
+    ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
+
+    StateRecorder states;
+    StreamingEngine engine;
+    engine.setDelegate(&states);
+    const int32_t refused = engine.createConnection({nginx.rtmpUrl("guarded", "intruder"), 0, 0, {}, {}});
+    const auto end = states.waitFor(refused, 4);
+    EXPECT_EQ(end.status, 3);
+    EXPECT_EQ(states.states(refused), (std::vector<int>{0, 1, 2, 4}));
+    // nginx closes without a word of its own; the last thing it said was the connect's answer.
+    EXPECT_FALSE(end.info.value("description").toString().isEmpty());
+    EXPECT_EQ(end.info.value("code").toString(), "NetConnection.Connect.Success");
+
+    const int32_t welcome = engine.createConnection({nginx.rtmpUrl("guarded", "welcome"), 0, 0, {}, {}});
+    EXPECT_EQ(states.waitFor(welcome, 3).state, 3);
+    engine.releaseConnection(welcome);
+    EXPECT_EQ(states.waitFor(welcome, 4).status, 0);
+    EXPECT_EQ(asked.load(), 2);
+    hooks.stop();
+    serving.join();
 }
