@@ -22,10 +22,16 @@ protected:
         source.setAudioEnabled(true);
         collector->attach(source);
         ASSERT_TRUE(source.start());
-        // Until a frame from past the second flash has arrived.
+        // Until a flash after the first second's start and a bit of sound after it
+        // have arrived (a late frame may be skipped, so the second one is allowed too).
         collector->waitFor([](Collector& c) {
-            for (const auto& f : c.frames)
-                if (TestPatternCode::read(*f.frame).value_or(0) > kRate + 2) return true;
+            for (const auto& f : c.frames) {
+                const int64_t index = TestPatternCode::read(*f.frame).value_or(0);
+                if ((index > 0 && index % kRate == 0 && !c.sounds.empty() &&
+                     c.sounds.back().buffer->ptsUs > f.frame->ptsUs() + 50000) ||
+                    index > 2 * kRate + 2)
+                    return true;
+            }
             return false;
         });
         source.stop();
@@ -93,12 +99,18 @@ TEST_F(TestPatternRun, ClickAndFlashShareTheirTimeStamp) {
     std::vector<int64_t> clicks;
     for (int64_t at : TestPatternCode::findClicks(all.data(), int64_t(all.size()) / 2, 2, 48000))
         clicks.push_back(start + (firstSample + at) * 1000000 / 48000);
-    ASSERT_GE(flashes.size(), size_t(2));
-    ASSERT_GE(clicks.size(), size_t(2));
-    // The second flash (frame 30) and the click at one second, to within a sample.
-    const int64_t second = start + 1000000;
-    EXPECT_EQ(flashes[1], second);
-    EXPECT_NE(std::find(clicks.begin(), clicks.end(), second), clicks.end());
+    // Every flash after the start has its click at the very same time, to the sample.
+    ASSERT_FALSE(flashes.empty());
+    int checked = 0;
+    for (int64_t flash : flashes) {
+        const int64_t second = (flash - start) / 1000000;
+        EXPECT_EQ(flash, start + second * 1000000) << "a flash between seconds";
+        if (second == 0 || flash > collector->sounds.back().buffer->ptsUs) continue;
+        EXPECT_NE(std::find(clicks.begin(), clicks.end(), flash), clicks.end()) << "no click at " << flash - start;
+        ++checked;
+    }
+    EXPECT_GE(checked, 1);
+    for (int64_t click : clicks) EXPECT_EQ((click - start) % 1000000, 0) << "a click between seconds";
 }
 
 TEST(TestPatternSource, NoCallbackAfterStopReturns) {
@@ -137,7 +149,11 @@ TEST(TestPatternSource, StopDoesNotWaitForTheNextFrame) {
     collector.attach(source);
     ASSERT_TRUE(source.start());
     ASSERT_TRUE(collector.waitFor([](Collector& c) { return !c.frames.empty(); }));
-    const int64_t nextFrameDue = collector.frames.front().frame->ptsUs() + 1000000;
+    int64_t nextFrameDue;
+    {
+        std::lock_guard lock(collector.mutex);
+        nextFrameDue = collector.frames.front().frame->ptsUs() + 1000000;
+    }
     source.stop();
     EXPECT_LT(CaptureTime::nowUs(), nextFrameDue);
 }

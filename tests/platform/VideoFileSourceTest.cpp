@@ -52,9 +52,11 @@ TEST(VideoFileSource, LoopsPicturesAndSoundOnOneTimeLine) {
     ASSERT_TRUE(collector.waitFor([](Collector& c) { return c.frames.size() >= size_t(kFrames * 2 + 5); }));
     source.stop();
 
-    // Picture n of the run shows frame n mod 10 and is stamped n frame periods after the first.
+    // The picture stamped n frame periods after the movie's start shows frame n mod 10
+    // (a picture that came too late may have been dropped).
     const auto& frames = collector.frames;
-    const int64_t firstPts = frames.front().frame->ptsUs();
+    ASSERT_TRUE(TestPatternCode::read(*frames.front().frame));
+    const int64_t firstPts = frames.front().frame->ptsUs() - *TestPatternCode::read(*frames.front().frame) * kFrameUs;
     int wraps = 0;
     std::optional<int64_t> previous;
     for (const auto& f : frames) {
@@ -82,8 +84,10 @@ TEST(VideoFileSource, LoopsPicturesAndSoundOnOneTimeLine) {
         for (int16_t v : s.buffer->samples) energy += double(v) * v;
     }
     EXPECT_GT(std::sqrt(energy / (samples * 2)), 1000.0);
-    // Sound and pictures start together.
-    EXPECT_LE(std::llabs(sounds.front().buffer->ptsUs - firstPts), kFrameUs);
+    // Sound and pictures start their loops together.
+    const int64_t loopUs = kFrames * kFrameUs;
+    const int64_t apart = ((sounds.front().buffer->ptsUs - firstPts) % loopUs + loopUs + loopUs / 2) % loopUs - loopUs / 2;
+    EXPECT_LE(std::llabs(apart), kFrameUs);
 }
 
 TEST(VideoFileSource, MissingOrUnreadableFilesDoNotStart) {
