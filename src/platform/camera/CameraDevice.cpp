@@ -5,7 +5,7 @@
 #include "platform/camera/VideoFileSource.h"
 
 CameraDevice CameraDevice::testPattern(int position) {
-    return {Kind::TestPattern, QString(), TestPatternSource(position).label(), position};
+    return {Kind::TestPattern, QString(), TestPatternSource::labelFor(position), position};
 }
 
 std::unique_ptr<CameraSource> CameraDevice::open() const {

@@ -16,9 +16,9 @@ AVPixelFormat plainFormat(AVPixelFormat format, bool& fullRange) {
     default: return format;
     }
 }
+}  // namespace
 
-// Untagged pictures follow the usual convention: BT.709 from HD up, BT.601 below.
-int matrixOf(const AVFrame* picture) {
+int FrameConverter::matrixOf(const AVFrame* picture) const {
     switch (picture->colorspace) {
     case AVCOL_SPC_BT709: return SWS_CS_ITU709;
     case AVCOL_SPC_BT470BG:
@@ -26,10 +26,11 @@ int matrixOf(const AVFrame* picture) {
     case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
     case AVCOL_SPC_BT2020_NCL:
     case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
-    default: return picture->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+    default:
+        if (m_untagged == Untagged::Bt601) return SWS_CS_ITU601;
+        return picture->height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
     }
 }
-}  // namespace
 
 MutableVideoFramePtr FrameConverter::convert(const AVFrame* picture) {
     if (!picture || picture->width < 2 || picture->height < 2) return nullptr;

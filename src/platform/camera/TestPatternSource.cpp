@@ -44,8 +44,8 @@ TestPatternSource::TestPatternSource(int position) : m_position(position) {}
 
 TestPatternSource::~TestPatternSource() { stop(); }
 
-QString TestPatternSource::label() const {
-    return m_position == 2 ? QObject::tr("Test pattern (front)") : QObject::tr("Test pattern");
+QString TestPatternSource::labelFor(int position) {
+    return position == 2 ? QObject::tr("Test pattern (front)") : QObject::tr("Test pattern");
 }
 
 std::vector<CameraFormat> TestPatternSource::formats() const {

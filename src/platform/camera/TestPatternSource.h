@@ -11,7 +11,8 @@ public:
     explicit TestPatternSource(int position = 1);
     ~TestPatternSource() override;
 
-    QString label() const override;
+    QString label() const override { return labelFor(m_position); }
+    static QString labelFor(int position);
     int position() const override { return m_position; }
     std::vector<CameraFormat> formats() const override;
     CaptureFormat activeFormat() const override;

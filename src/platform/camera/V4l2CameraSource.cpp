@@ -12,7 +12,8 @@
 namespace {
 class CameraVideoWorker final : public CaptureWorker {
 public:
-    explicit CameraVideoWorker(std::unique_ptr<MediaDecoder> decoder) : m_decoder(std::move(decoder)) {}
+    explicit CameraVideoWorker(std::unique_ptr<MediaDecoder> decoder)
+        : m_decoder(std::move(decoder)), m_converter(FrameConverter::Untagged::Bt601) {}
 
     void run(std::stop_token stop, int64_t, bool, CaptureSink& sink) override {
         LibAv::FramePtr picture(av_frame_alloc());
