@@ -9,9 +9,12 @@
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
 
+#include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,13 +102,40 @@ struct SampleBoard {
     }
 };
 
-TEST(BoardSampleTest, RendersTheSampleBoard) {
+// Largest channel difference between two pictures at one pixel.
+int pixelDifference(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                     std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+TEST(BoardSampleTest, MatchesTheReferencePicture) {
     boardFontsForTests();
     SampleBoard board;
     const QImage image = BoardRenderer::render(*board.root, 2.0);
     ASSERT_EQ(image.size(), QSize(800, 280));
-    if (!qEnvironmentVariableIsEmpty("VARDLO_RENDER_DIR"))
-        image.save(qEnvironmentVariable("VARDLO_RENDER_DIR") + "/board-sample.png");
+
+    const QString referencePath = QStringLiteral(VARDLO_TESTS_DIR "/scoreboard/data/board-sample.png");
+    const QImage reference =
+        QImage(referencePath).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QString actualPath = QDir::temp().filePath("board-sample-actual.png");
+    if (reference.size() != image.size()) {
+        image.save(actualPath);
+        FAIL() << "no reference of this size at " << referencePath.toStdString() << "; this render: "
+               << actualPath.toStdString();
+    }
+    // Glyph edges may differ slightly between font rasteriser versions; the layout may not.
+    int differing = 0;
+    int worst = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int d = pixelDifference(image.pixel(x, y), reference.pixel(x, y));
+            worst = std::max(worst, d);
+            if (d > 24) ++differing;
+        }
+    const bool same = differing <= image.width() * image.height() / 500;
+    if (!same) image.save(actualPath);
+    EXPECT_TRUE(same) << differing << " pixels differ (worst " << worst << "); this render: "
+                      << actualPath.toStdString();
 }
 
 }  // namespace
