@@ -1,7 +1,10 @@
 // Program entry: one Vardlo per user, the application delegate, and the window.
 #include "app/AppDelegate.h"
+#include "app/CustomPhotoAlbum.h"
 #include "app/InitialViewController.h"
 #include "app/Settings.h"
+#include "app/TQAlert.h"
+#include "scoreboard/SBStorage.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainViewController.h"
 #include "main_screen/MainWindow.h"
@@ -19,9 +22,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
-#include <QMessageBox>
 #include <QSessionManager>
-#include <QTemporaryFile>
 #include <QUrl>
 #include <memory>
 
@@ -35,22 +36,10 @@ QStringList linkArguments(const QStringList& arguments) {
     return links;
 }
 
-void showAlert(QWidget* parent, const QString& title, const QString& message) {
-    auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
+void showAlert(QWidget*, const QString& title, const QString& message) {
+    TQAlert::displayAlert(title, message);
 }
 
-QStringList missingPermissions() {
-    QStringList missing;
-    // Camera and microphone always have the built-in test sources; the media
-    // library must be writable.
-    const QString library = AppPaths::mediaLibraryDir();
-    QTemporaryFile probe(QDir(library).filePath(".vardlo-write-test-XXXXXX"));
-    if (!AppPaths::ensureDir(library) || !probe.open()) missing << QObject::tr("the media library (%1)").arg(library);
-    return missing;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,7 +93,8 @@ int main(int argc, char** argv) {
         services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
         services.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
         services.showAlert = [&window](const QString& title, const QString& message) { showAlert(&window, title, message); };
-        services.settingsDump = [&settings] { return settings.settingsString(); };
+        services.settingsDump = [&settings] { return settings.settingsString(SBStorage::getInstance().storageString()); };
+        services.boardLocation = [] { return static_cast<int>(SBStorage::getInstance().scoreboardLocation()); };
         controller = std::make_unique<MainViewController>(settings, services);
         window.setRootViewController(new CameraScreenView(*controller));
         delegate.setMainViewController(controller.get());
@@ -114,7 +104,7 @@ int main(int argc, char** argv) {
     };
 
     InitialViewController::Services initialServices;
-    initialServices.missingPermissions = missingPermissions;
+    initialServices.missingPermissions = [] { return CustomPhotoAlbum::missingPermissions(); };
     initialServices.openMainViewController = openMainViewController;
     initialServices.showAlert = [&window](const QString& title, const QString& message) { showAlert(&window, title, message); };
     window.setRootViewController(new InitialViewController(initialServices));

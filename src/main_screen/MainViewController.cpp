@@ -49,8 +49,8 @@ QString MainViewController::supportMailBody() const {
         body = QStringLiteral("Please describe the problem, what you were doing when it happened, and how often it happens:");
     body += QStringLiteral("\n\nAppVersion: %1\n").arg(TQDevice::buildVersion());
     body += QStringLiteral("iOSVersion: %1\n").arg(TQDevice::osVersion());
-    body += QStringLiteral("DeviceType: %1\n").arg(QSysInfo::prettyProductName());
-    body += QStringLiteral("Device Id: %1\n\n").arg(m_settings.defaults().stringForKey("TQDeviceIdKey"));
+    body += QStringLiteral("DeviceType: %1\n").arg(TQDevice::platformString());
+    body += QStringLiteral("Device Id: %1\n\n").arg(TQDevice::deviceId(m_settings.defaults()));
     body += QStringLiteral("Settings Information (Needed to replicate any issues reported):\n %1")
                 .arg(m_services.settingsDump ? m_services.settingsDump() : QString());
     return body;
