@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <vector>
 
-// The boards name their fonts as the phone platform did ("HelveticaNeue-Bold",
+// The boards name their fonts by the faces they were designed with ("HelveticaNeue-Bold",
 // "Arial-BoldMT", "TQ-Digital" ...). Each name maps to a free face with matching metrics,
 // registered by file so fontconfig can't quietly substitute something else:
 // Liberation Sans for Arial, TeX Gyre Heros (or Nimbus Sans) for Helvetica Neue, Lato for

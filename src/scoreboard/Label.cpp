@@ -127,17 +127,9 @@ double Label::textWidthForFontSize(double size) const {
 void Label::paintContent(QPainter& painter) const {
     const TextBlock& block = textBlock();
     if (block.isEmpty()) return;
-    if (m_shadowColor.isValid() && m_shadowColor.alpha() > 0) {
-        // The shadow takes the text's coverage (its own colours don't matter) in the
-        // shadow colour, blurred, moved by the offset.
-        const double margin = m_shadowBlur * 1.5 + block.fontSize() * 0.5 + 1.0;
-        PaintLayer layer(painter, block.textRect().adjusted(-margin, -margin, margin, margin));
-        if (!layer.isEmpty()) {
-            block.draw(layer.painter());
-            layer.colorize(m_shadowColor);
-            layer.blur(m_shadowBlur);
-            layer.composite(1.0, m_shadowOffset);
-        }
-    }
-    block.draw(painter);
+    // Glyphs may reach a little beyond their line boxes.
+    const double overshoot = block.fontSize() * 0.5;
+    PaintLayer::drawWithShadow(painter, block.textRect().adjusted(-overshoot, -overshoot, overshoot, overshoot),
+                               m_shadowColor, m_shadowOffset, m_shadowBlur,
+                               [&block](QPainter& p) { block.draw(p); });
 }

@@ -61,6 +61,23 @@ void PaintLayer::composite(double opacity, const QPointF& offset) {
     m_target.restore();
 }
 
+void PaintLayer::drawWithShadow(QPainter& painter, const QRectF& area, const QColor& color, const QPointF& offset,
+                                double blur, const std::function<void(QPainter&)>& draw) {
+    if (!draw) return;
+    if (color.isValid() && color.alpha() > 0) {
+        // Room for the blur to fade out inside the layer.
+        const double margin = blur * 1.5 + 1.0;
+        PaintLayer layer(painter, area.adjusted(-margin, -margin, margin, margin));
+        if (!layer.isEmpty()) {
+            draw(layer.painter());
+            layer.colorize(color);
+            layer.blur(blur);
+            layer.composite(1.0, offset);
+        }
+    }
+    draw(painter);
+}
+
 QRectF PaintLayer::wholeDevice(const QPainter& painter) {
     return painter.deviceTransform().inverted().mapRect(QRectF(deviceRect(painter)));
 }

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QTransform>
+#include <functional>
 #include <memory>
 
 // An offscreen layer at the target's pixel resolution, for what has to be drawn as a group
@@ -28,6 +29,11 @@ public:
     // Ends drawing and paints the layer onto the target, moved by `offset` (target
     // painter's units) and faded by `opacity`.
     void composite(double opacity, const QPointF& offset = {});
+
+    // Draws `draw`'s picture with a shadow under it: its coverage in `color`, blurred by
+    // `blur` and moved by `offset` (painter units). `area` bounds what `draw` paints.
+    static void drawWithShadow(QPainter& painter, const QRectF& area, const QColor& color, const QPointF& offset,
+                               double blur, const std::function<void(QPainter&)>& draw);
 
     // The target device's area in the painter's current coordinates.
     static QRectF wholeDevice(const QPainter& painter);

@@ -4,6 +4,7 @@
 #include "scoreboard/ImageContext.h"
 #include "scoreboard/ImageView.h"
 #include "scoreboard/Label.h"
+#include "scoreboard/PaintLayer.h"
 #include "scoreboard/View.h"
 
 #include "BoardViewTestSupport.h"
@@ -234,6 +235,22 @@ TEST_F(BoardRendererTest, ImageContextDrawsInDesignUnitsAtTheGivenScale) {
     EXPECT_EQ(image.pixel(14, 14), qRgba(255, 0, 0, 255));
     EXPECT_EQ(alphaAt(image, 15, 0), 0);
     EXPECT_TRUE(ImageContext::draw(QSizeF(0, 5), 1, {}).isNull());
+
+    // A shape casting a blurred shadow, as board backgrounds draw their discs.
+    const QImage disc = ImageContext::draw(QSizeF(60, 80), 2, [](QPainter& p) {
+        PaintLayer::drawWithShadow(p, QRectF(10, 10, 40, 40), QColor(0, 0, 0, 153), QPointF(0, 8), 10,
+                                   [](QPainter& q) {
+                                       q.setPen(Qt::NoPen);
+                                       q.setBrush(Qt::white);
+                                       q.drawEllipse(QRectF(10, 10, 40, 40));
+                                   });
+    });
+    EXPECT_EQ(disc.pixel(60, 60), qRgba(255, 255, 255, 255));  // the disc itself
+    const int below = alphaAt(disc, 60, 106);                   // under the disc: shadow only
+    EXPECT_GT(below, 20);
+    EXPECT_LT(below, 153);
+    EXPECT_EQ(qRed(disc.pixel(60, 106)), 0);
+    EXPECT_EQ(alphaAt(disc, 60, 4), 0);  // nothing above: the shadow falls downwards
 }
 
 TEST_F(BoardRendererTest, RenderIfNeededRendersOnceUntilSomethingChanges) {
