@@ -81,6 +81,10 @@ QSize HLButton::sizeHint() const {
     return {fm.horizontalAdvance(text()) + 40, std::max(40, fm.height() + 20)};
 }
 
+QColor HLButton::originalColorForText() const {
+    return m_original.value_or(m_background);
+}
+
 void HLButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -92,8 +96,10 @@ void HLButton::paintEvent(QPaintEvent*) {
         p.setPen(QPen(QColor(255, 255, 255, 150), 1.5));
         p.drawPath(shape);
     }
-    QColor text = palette().color(QPalette::ButtonText);
-    if (!isEnabled()) text.setAlphaF(0.75f);
+    // On the pale disabled shade white text would vanish: use a deep shade
+    // of the button's own colour.
+    const QColor text = isEnabled() ? palette().color(QPalette::ButtonText)
+                                    : SBRgba::fromQColor(originalColorForText()).darkerColor().toQColor();
     p.setPen(text);
     p.setFont(font());
     p.drawText(rect().adjusted(10, 0, -10, 0), Qt::AlignCenter, this->text());

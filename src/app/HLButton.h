@@ -38,6 +38,7 @@ protected:
 
 private:
     void showColor(const QColor& color);
+    QColor originalColorForText() const;
 
     std::optional<QColor> m_original;
     QColor m_background;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -174,7 +175,7 @@ void page1(QPainter& p, const QRectF& r) {
                         pic.height() * 0.2),
               2, 3);
     const double u = pic.height() / 20;
-    const QRectF rec(pic.right() - u * 8.5, pic.y() + u * 1.2, u * 7.5, u * 2.2);
+    const QRectF rec(pic.right() - u * 10, pic.y() + u * 1.2, u * 9, u * 2.2);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 0, 0, 150));
     p.drawRoundedRect(rec, u * 1.1, u * 1.1);
@@ -188,17 +189,28 @@ void page2(QPainter& p, const QRectF& r) {
     const QRectF board(r.x() + r.width() * 0.14, r.y() + r.height() * 0.3, r.width() * 0.72, r.height() * 0.36);
     drawBoard(p, board, 2, 4);
     const double u = r.height() / 20;
-    drawBubble(p, QPointF(board.x() + board.width() * 0.25, board.y() - u * 2.3), u * 1.8, kAway, QStringLiteral("+1"));
-    drawBubble(p, QPointF(board.x() + board.width() * 0.62, board.y() - u * 2.3), u * 1.8, kHome, QStringLiteral("+1"));
-    drawPointer(p, QPointF(board.x() + board.width() * 0.66, board.y() + board.height() * 0.62), u * 2.6);
+    // The two halves a click scores for.
+    const QRectF left(board.x(), board.y(), board.width() / 2, board.height());
+    const QRectF right(board.center().x(), board.y(), board.width() / 2, board.height());
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(kAway.red(), kAway.green(), kAway.blue(), 60));
+    p.drawRoundedRect(left, u * 0.3, u * 0.3);
+    p.setBrush(QColor(kHome.red(), kHome.green(), kHome.blue(), 60));
+    p.drawRoundedRect(right, u * 0.3, u * 0.3);
+    p.setPen(QPen(QColor(255, 255, 255, 160), u * 0.1, Qt::DashLine));
+    p.drawLine(QPointF(board.center().x(), board.y() - u * 0.6), QPointF(board.center().x(), board.bottom() + u * 0.6));
+    drawBubble(p, QPointF(left.center().x(), board.y() - u * 2.3), u * 1.8, kAway, QStringLiteral("+1"));
+    drawBubble(p, QPointF(right.center().x(), board.y() - u * 2.3), u * 1.8, kHome, QStringLiteral("+1"));
     drawVerticalArrow(p, QPointF(r.x() + r.width() * 0.06, r.y() + r.height() * 0.62),
                       QPointF(r.x() + r.width() * 0.06, r.y() + r.height() * 0.3), u * 0.45, QColor(255, 255, 255, 210));
     drawVerticalArrow(p, QPointF(r.right() - r.width() * 0.06, r.y() + r.height() * 0.36),
                       QPointF(r.right() - r.width() * 0.06, r.y() + r.height() * 0.68), u * 0.45, QColor(255, 255, 255, 150));
     p.setPen(QColor(190, 198, 214));
     p.setFont(font(u * 1.0, QFont::DemiBold));
-    p.drawText(QRectF(r.x(), board.bottom() + u * 1.4, r.width(), u * 2), Qt::AlignCenter,
-               QStringLiteral("Away side  \u2022  Home side"));
+    p.drawText(QRectF(left.x(), board.bottom() + u * 1.2, left.width(), u * 2), Qt::AlignCenter,
+               QStringLiteral("Away side"));
+    p.drawText(QRectF(right.x(), board.bottom() + u * 1.2, right.width(), u * 2), Qt::AlignCenter,
+               QStringLiteral("Home side"));
 }
 
 void page3(QPainter& p, const QRectF& r) {
@@ -232,7 +244,7 @@ void page3(QPainter& p, const QRectF& r) {
         p.setBrush(swatches[i]);
         p.drawEllipse(c, d / 2, d / 2);
     }
-    drawPointer(p, QPointF(panel.right() - u * 3.5, panel.y() + u * 3.2), u * 2.4);
+    drawPointer(p, QPointF(panel.x() + u + (panel.width() - 2 * u) * 0.36, panel.y() + u * 3.3), u * 2.4);
 }
 
 void page4(QPainter& p, const QRectF& r) {
@@ -276,9 +288,9 @@ void page5(QPainter& p, const QRectF& r) {
     drawPill(p, QRectF(pic.right() - u * 4.6, pic.y() + u * 0.7, u * 4, u * 1.6), QColor(226, 30, 44),
              QStringLiteral("LIVE"));
     // Waves going out from the screen.
-    const QPointF origin(screen.right() + u * 1.2, screen.center().y());
+    const QPointF origin(screen.right() + u * 0.6, screen.center().y());
     for (int i = 0; i < 3; ++i) {
-        const double rad = u * (1.6 + i * 1.5);
+        const double rad = u * (1.2 + i * 1.1);
         QPen pen(QColor(255, 255, 255, 220 - i * 60), u * 0.45);
         pen.setCapStyle(Qt::RoundCap);
         p.setPen(pen);
@@ -288,7 +300,7 @@ void page5(QPainter& p, const QRectF& r) {
     const QStringList services = {QStringLiteral("YouTube"), QStringLiteral("Facebook"), QStringLiteral("RTMP Server")};
     const QColor fills[] = {QColor(200, 30, 30), QColor(24, 119, 242), QColor(70, 80, 104)};
     for (int i = 0; i < services.size(); ++i) {
-        drawPill(p, QRectF(r.x() + r.width() * 0.7, r.y() + r.height() * (0.22 + i * 0.22), r.width() * 0.25, u * 2.4),
+        drawPill(p, QRectF(r.x() + r.width() * 0.71, r.y() + r.height() * (0.22 + i * 0.22), r.width() * 0.25, u * 2.4),
                  fills[i], services[i]);
     }
 }
@@ -297,9 +309,9 @@ void page6(QPainter& p, const QRectF& r) {
     const double u = r.height() / 20;
     const int cols = 3, rows = 2;
     const double gap = u * 0.9;
-    const double w = (r.width() * 0.8 - gap * (cols - 1)) / cols;
+    const double w = std::min((r.width() * 0.86 - gap * (cols - 1)) / cols, (r.height() * 0.86 - gap) / rows * 16 / 9);
     const double h = w * 9 / 16;
-    const double left = r.x() + r.width() * 0.1;
+    const double left = r.center().x() - (w * cols + gap * (cols - 1)) / 2;
     const double top = r.center().y() - (h * rows + gap) / 2;
     const QStringList durations = {"1:32:05", "0:15", "0:20", "1:28:40", "0:10", "0:15"};
     for (int i = 0; i < cols * rows; ++i) {
@@ -317,7 +329,7 @@ void page6(QPainter& p, const QRectF& r) {
                    durations[i]);
         const bool highlight = durations[i].size() <= 4;
         if (highlight) {
-            drawPill(p, QRectF(t.x() + u * 0.4, t.y() + u * 0.4, u * 3.6, u * 1.3), kOrange,
+            drawPill(p, QRectF(t.x() + u * 0.4, t.y() + u * 0.4, u * 3.4, u * 1.1), kOrange,
                      QStringLiteral("Highlight"), QColor(20, 20, 20));
         }
         QPainterPath play;
@@ -328,7 +340,7 @@ void page6(QPainter& p, const QRectF& r) {
         play.closeSubpath();
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 110));
-        p.drawEllipse(c, u * 1.5, u * 1.5);
+        p.drawEllipse(c, u * 1.3, u * 1.3);
         p.setBrush(Qt::white);
         p.drawPath(play);
     }

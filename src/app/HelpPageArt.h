@@ -10,5 +10,5 @@ public:
     // Draws page `page` (0..5) centred in `area`, keeping its shape.
     static void paint(QPainter& p, const QRectF& area, int page);
     // Width over height of every picture.
-    static constexpr double kAspect = 16.0 / 9.0;
+    static constexpr double kAspect = 2.1;
 };

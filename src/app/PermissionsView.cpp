@@ -82,6 +82,31 @@ private:
     int m_icon;
 };
 
+// One line of text, shortened in the middle when it does not fit (a path).
+class ElidedLabel final : public QWidget {
+public:
+    ElidedLabel(const QString& text, QWidget* parent) : QWidget(parent), m_text(text) {
+        QFont f(QStringLiteral("DejaVu Sans Mono"));
+        f.setPixelSize(12);
+        setFont(f);
+        setToolTip(text);
+        setMinimumWidth(60);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height() + 2}; }
+    QSize minimumSizeHint() const override { return {60, fontMetrics().height() + 2}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QColor(132, 176, 240));
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(m_text, Qt::ElideMiddle, width()));
+    }
+
+private:
+    QString m_text;
+};
+
 QLabel* makeLabel(const QString& text, int pixelSize, QFont::Weight weight, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     QFont f = label->font();
@@ -118,10 +143,8 @@ PermissionsView::PermissionsView(PermissionsService& service, QWidget* parent)
     layout->addWidget(makeRow(MicrophoneIcon, tr("Microphone"), tr("Records the sound of the game with the picture."),
                               record));
     layout->addSpacing(12);
-    layout->addWidget(makeRow(LibraryIcon, tr("Library"),
-                              tr("Keeps your recordings, photos and highlights in %1.")
-                                  .arg(m_controller->photoLibraryLocation()),
-                              photos));
+    layout->addWidget(makeRow(LibraryIcon, tr("Library"), tr("Keeps your recordings, photos and highlights in:"),
+                              photos, m_controller->photoLibraryLocation()));
     layout->addStretch(1);
     layout->addSpacing(24);
 
@@ -151,7 +174,8 @@ PermissionsView::PermissionsView(PermissionsService& service, QWidget* parent)
     refresh();
 }
 
-QWidget* PermissionsView::makeRow(int icon, const QString& title, const QString& detail, Row& row) {
+QWidget* PermissionsView::makeRow(int icon, const QString& title, const QString& detail, Row& row,
+                                  const QString& path) {
     auto* card = new QWidget(this);
     card->setObjectName("permissionRow");
     card->setAttribute(Qt::WA_StyledBackground);
@@ -165,6 +189,7 @@ QWidget* PermissionsView::makeRow(int icon, const QString& title, const QString&
     texts->setSpacing(3);
     texts->addWidget(makeLabel(title, 17, QFont::DemiBold, Qt::white, card));
     texts->addWidget(makeLabel(detail, 13, QFont::Normal, QColor(160, 168, 186), card));
+    if (!path.isEmpty()) texts->addWidget(new ElidedLabel(path, card));
     h->addLayout(texts, 1);
     row.mark = new SSCheckMark(card);
     row.mark->setFixedSize(30, 30);

@@ -30,7 +30,7 @@ private:
         HLButton* button = nullptr;
         SSCheckMark* mark = nullptr;
     };
-    QWidget* makeRow(int icon, const QString& title, const QString& detail, Row& row);
+    QWidget* makeRow(int icon, const QString& title, const QString& detail, Row& row, const QString& path = {});
     void refresh();
 
     PermissionsViewController* m_controller;
