@@ -9,7 +9,6 @@
 #include <vector>
 
 class Settings;
-class UserDefaults;
 
 // Highlights: short clips cut out of a recording and saved into the
 // highlights album. "Save After" notes each highlight (addHighlight) and cuts
@@ -63,10 +62,12 @@ public:
     bool highlightsAvailable() const;
     void reset();
     // Cuts every noted highlight from the finished recording `url` and moves
-    // the clips into the highlights album. The call takes the noted list
-    // over (later notes belong to the next recording); `handler` runs once,
-    // on the library's queue, with the transfer's outcome. Several batches
-    // may run at once, each with its own list and handler.
+    // the clips into the highlights album, in the order they were noted.
+    // The call takes the noted list over (later notes belong to the next
+    // recording); `handler` runs once, on the library's queue, with the
+    // transfer's outcome. A highlight that cannot be cut is left out; when
+    // none can be, the handler hears NO with the reason. Several batches may
+    // run at once, each with its own list and handler.
     void saveHighlights(const QUrl& url, CompletionHandler handler);
     // Cuts one highlight from the recording in progress now ("Save During").
     void saveHighlight(double start, double duration);

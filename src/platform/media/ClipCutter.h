@@ -11,8 +11,8 @@
 // starts with the frame on screen at `start` (the frame shown at that
 // instant); the packets before it back to the preceding key frame are written
 // too, and an edit list hides them, so players start on that frame. Sound is
-// taken from the same instant on. The clip ends before the frame shown at
-// `start + duration`.
+// taken from the same instant on. The clip ends with the last frame that
+// starts before `start + duration` (or with the movie).
 //
 // Works on files still being written (fragmented MP4 without an index at the
 // end): a cut packet at the end of the file ends the input there.
