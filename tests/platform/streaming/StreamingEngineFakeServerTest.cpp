@@ -20,6 +20,9 @@ QString infoText(const QVariantMap& info) {
     return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(info)).toJson(QJsonDocument::Compact));
 }
 
+struct AuthCase;
+void PrintTo(const AuthCase& c, std::ostream* os);
+
 struct AuthCase {
     const char* name;
     Auth server;
@@ -31,13 +34,15 @@ struct AuthCase {
     const char* infoHas;
 };
 
+void PrintTo(const AuthCase& c, std::ostream* os) { *os << c.name; }
+
 class StreamingEngineAuth : public ::testing::TestWithParam<AuthCase> {};
 
 }  // namespace
 
 TEST_P(StreamingEngineAuth, AnswersTheChallengeOnceOrReportsTheScheme) {
     const AuthCase c = GetParam();
-    FakeRtmpServer server({c.server, "bob", "s3cret pass", Behaviour::Normal, false, 0});
+    FakeRtmpServer server({c.server, "bob", "s3cret pass", Behaviour::Normal, false, 0, 0, 0});
     StateRecorder states;
     StreamingEngine engine;
     engine.setDelegate(&states);
@@ -72,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StreamingEngineFakeServer, AnswersThePing) {
-    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::Normal, true, 0});
+    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::Normal, true, 0, 0, 0});
     StateRecorder states;
     StreamingEngine engine;
     engine.setDelegate(&states);
@@ -84,7 +89,7 @@ TEST(StreamingEngineFakeServer, AnswersThePing) {
 }
 
 TEST(StreamingEngineFakeServer, UnansweredConnectTimesOutWithStatusOne) {
-    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::NeverAnswerConnect, false, 0});
+    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::NeverAnswerConnect, false, 0, 0, 0});
     StateRecorder states;
     StreamingEngine::Options options;
     options.connection.commandTimeout = 0.5;
@@ -98,7 +103,7 @@ TEST(StreamingEngineFakeServer, UnansweredConnectTimesOutWithStatusOne) {
 }
 
 TEST(StreamingEngineFakeServer, ReleaseWhileWaitingForTheServerReturnsPromptlyWithStatusZero) {
-    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::NeverAnswerConnect, false, 0});
+    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::NeverAnswerConnect, false, 0, 0, 0});
     StateRecorder states;
     StreamingEngine engine;  // a 10 s command timeout
     engine.setDelegate(&states);
@@ -115,7 +120,7 @@ TEST(StreamingEngineFakeServer, ReleaseWhileWaitingForTheServerReturnsPromptlyWi
 
 // The server stops reading: the socket fills, writes stall and the connection ends with status 3.
 TEST(StreamingEngineFakeServer, StalledWritesEndTheConnectionWithStatusThree) {
-    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::StopReadingAfterPublish, false, 8192});
+    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::StopReadingAfterPublish, false, 8192, 0, 0});
     StateRecorder states;
     StreamingEngine::Options options;
     options.connection.stallTimeout = 1.0;
@@ -142,5 +147,37 @@ TEST(StreamingEngineFakeServer, StalledWritesEndTheConnectionWithStatusThree) {
     EXPECT_EQ(end.status, 3);
     EXPECT_TRUE(end.info.value("error").toString().contains("stalled")) << end.info.value("error").toString().toStdString();
     EXPECT_GT(dropped, 0u);  // the full queue dropped video meanwhile
+    engine.releaseConnection(id);
+}
+
+// Sent bytes are exactly what the server received after the handshake, and
+// delivered bytes follow its acknowledgements even when its counter starts
+// again from zero.
+TEST(StreamingEngineFakeServer, CountsSentBytesAndFollowsAcknowledgementsAcrossACounterRestart) {
+    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::Normal, false, 0, 65536, 300000});
+    StateRecorder states;
+    StreamingEngine engine;
+    engine.setDelegate(&states);
+    VideoEncoderSettings video;
+    video.width = 320;
+    video.height = 240;
+    video.bitRate = 4000000;
+    engine.setVideoEncoderSettings(video);
+    ASSERT_TRUE(engine.startVideoEncoding());
+    const int32_t id = engine.createConnection({server.url("live", "key"), 0, 0, {}, {}});
+    ASSERT_EQ(states.waitFor(id, 3).state, 3);
+    const int64_t start = TestMedia::nowUs();
+    for (int i = 0; i < 200 && server.receivedBytes() < 800000; ++i) {
+        engine.pushVideo(TestMedia::noiseFrame(320, 240, uint32_t(i), start + i * 33333));
+        QThread::msleep(15);
+    }
+    ASSERT_GE(server.receivedBytes(), 800000u);
+    for (int i = 0; i < 100 && engine.bytesSent(id) != server.receivedBytes(); ++i) QThread::msleep(20);
+    EXPECT_EQ(engine.bytesSent(id), server.receivedBytes());
+    EXPECT_LE(engine.bytesDelivered(id), engine.bytesSent(id));
+    // At most a window lost at the restart and a window not yet acknowledged,
+    // plus the server's read sizes; taking the restarted count at face value
+    // would leave it 300 000 behind.
+    EXPECT_LT(engine.bytesSent(id) - engine.bytesDelivered(id), 3u * 65536u);
     engine.releaseConnection(id);
 }
