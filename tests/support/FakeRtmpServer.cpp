@@ -156,6 +156,11 @@ QStringList FakeRtmpServer::connectApps() const {
     return m_apps;
 }
 
+std::vector<std::pair<uint32_t, int>> FakeRtmpServer::videoMessages() const {
+    std::lock_guard lock(m_mutex);
+    return m_video;
+}
+
 void FakeRtmpServer::serve() {
     while (true) {
         pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
@@ -194,6 +199,10 @@ void FakeRtmpServer::serveClient(int fd) {
             qFromBigEndian<uint16_t>(m.payload.constData()) == 7)
             m_pong = true;
         if (m.type == RtmpMessage::Audio || m.type == RtmpMessage::Video) m_mediaBytes += uint64_t(m.payload.size());
+        if (m.type == RtmpMessage::Video) {
+            std::lock_guard lock(m_mutex);
+            m_video.emplace_back(m.timestamp, int(m.payload.size()));
+        }
         if (m.type != RtmpMessage::CommandAmf0) continue;
         QVariantList values;
         if (!Amf0::readAll(m.payload, values)) return;

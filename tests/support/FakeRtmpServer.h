@@ -4,6 +4,8 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // A small RTMP server on 127.0.0.1 for what nginx cannot show: the Adobe and
 // Limelight authentication challenges, pings, a server that never answers and
@@ -37,6 +39,8 @@ public:
     int publishes() const { return m_publishes.load(); }
     bool pongReceived() const { return m_pong.load(); }
     uint64_t mediaBytes() const { return m_mediaBytes.load(); }
+    // The time stamp (ms) and size of every video message received.
+    std::vector<std::pair<uint32_t, int>> videoMessages() const;
     // Bytes received from the current client after the handshake.
     uint64_t receivedBytes() const { return m_received.load(); }
 
@@ -55,6 +59,7 @@ private:
     std::thread m_thread;
     mutable std::mutex m_mutex;
     QStringList m_apps;
+    std::vector<std::pair<uint32_t, int>> m_video;
     std::atomic<int> m_publishes{0};
     std::atomic<bool> m_pong{false};
     std::atomic<uint64_t> m_mediaBytes{0};

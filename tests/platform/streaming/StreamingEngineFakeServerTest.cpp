@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -179,5 +180,42 @@ TEST(StreamingEngineFakeServer, CountsSentBytesAndFollowsAcknowledgementsAcrossA
     // plus the server's read sizes; taking the restarted count at face value
     // would leave it 300 000 behind.
     EXPECT_LT(engine.bytesSent(id) - engine.bytesDelivered(id), 3u * 65536u);
+    engine.releaseConnection(id);
+}
+
+// A bit-rate change through the engine reaches the encoder: per-second sums
+// of the video the server received (by stream time; the frames are fed
+// faster than real time with 30 fps time stamps).
+TEST(StreamingEngineFakeServer, BitRateUpdateSettlesWithinTwoSeconds) {
+    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::Normal, false, 0, 0, 0});
+    StateRecorder states;
+    StreamingEngine::Options options;
+    options.maxPendingFrames = 1000;  // every frame is encoded, however fast they come
+    StreamingEngine engine(options);
+    engine.setDelegate(&states);
+    VideoEncoderSettings video;
+    video.width = 640;
+    video.height = 360;
+    video.bitRate = 2500000;
+    engine.setVideoEncoderSettings(video);
+    ASSERT_TRUE(engine.startVideoEncoding());
+    const int32_t id = engine.createConnection({server.url("live", "key"), 0, 0, {}, {}});
+    ASSERT_EQ(states.waitFor(id, 3).state, 3);
+    uint32_t seed = 7;
+    for (int i = 0; i < 8 * 30; ++i) {
+        if (i == 4 * 30) {
+            // The change lands at second 4: once everything before it is through.
+            for (int wait = 0; wait < 500 && server.videoMessages().size() < size_t(i); ++wait) QThread::msleep(20);
+            engine.updateBitrate(800000);
+        }
+        engine.pushVideo(TestMedia::grainyFrame(640, 360, i, 1000000 + int64_t(i) * 33333, seed));
+        QThread::msleep(2);
+    }
+    for (int i = 0; i < 200 && server.videoMessages().size() < 8 * 30 + 1; ++i) QThread::msleep(20);
+    std::map<int, double> bitsPerSecond;
+    for (const auto& [ms, size] : server.videoMessages()) bitsPerSecond[int(ms / 1000)] += 8.0 * size;
+    EXPECT_EQ(engine.droppedPackets(id), 0u);
+    for (int second : {2, 3}) EXPECT_NEAR(bitsPerSecond[second], 2500000, 500000) << "second " << second;
+    for (int second : {6, 7}) EXPECT_NEAR(bitsPerSecond[second], 800000, 160000) << "second " << second;
     engine.releaseConnection(id);
 }
