@@ -159,16 +159,14 @@ TEST(StreamingEngineNginx, ServerKilledMidStreamEndsWithStatusThree) {
     ASSERT_TRUE(engine.startVideoEncoding());
     const int32_t id = engine.createConnection({nginx.rtmpUrl("live", "killed"), 0, 0, {}, {}});
     ASSERT_EQ(states.waitFor(id, 3).state, 3);
-    bool killed = false;
-    TestMedia::playRealTime(
-        kWidth, kHeight, kFps, 2.0, [&](const VideoFramePtr& f) { engine.pushVideo(f); },
-        [&](const AudioBufferPtr& a) { engine.pushAudio(a); },
-        [&](double t) {
-            if (t > 1.0 && !killed) {
-                killed = true;
-                nginx.kill();
-            }
-        });
+    auto play = [&](double seconds) {
+        TestMedia::playRealTime(
+            kWidth, kHeight, kFps, seconds, [&](const VideoFramePtr& f) { engine.pushVideo(f); },
+            [&](const AudioBufferPtr& a) { engine.pushAudio(a); });
+    };
+    play(1.0);
+    nginx.kill();
+    play(1.0);
     const auto end = states.waitFor(id, 4, 5.0);
     EXPECT_EQ(end.state, 4);
     EXPECT_EQ(end.status, 3);
