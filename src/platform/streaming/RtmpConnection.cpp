@@ -571,7 +571,7 @@ void RtmpConnection::handleCommand(const QByteArray& payload) {
     if (name == "_result" || name == "_error") {
         const int transaction = int(values.value(1).toDouble());
         const QVariant info = values.value(3);
-        if (info.typeId() == QMetaType::QVariantMap && info.toMap().contains("code")) m_lastStatus = info.toMap();
+        if (info.typeId() == QMetaType::QVariantMap && !info.toMap().isEmpty()) m_lastStatus = info.toMap();
         m_responses[transaction] = Response{name == "_result", values};
     } else if (name == "onStatus") {
         const QVariantMap info = values.value(3).toMap();
