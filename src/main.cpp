@@ -1,9 +1,148 @@
+// Program entry: one Vardlo per user, the application delegate, and the window.
+#include "app/AppDelegate.h"
+#include "app/CustomPhotoAlbum.h"
+#include "app/InitialViewController.h"
+#include "app/Settings.h"
+#include "app/TQAlert.h"
+#include "scoreboard/SBStorage.h"
+#include "main_screen/CameraScreenView.h"
+#include "main_screen/MainViewController.h"
+#include "main_screen/MainWindow.h"
+#include "platform/AppPaths.h"
+#include "platform/IdleInhibitor.h"
+#include "platform/MainQueue.h"
+#include "platform/QuitSignals.h"
+#include "platform/Scheduler.h"
+#include "platform/SecretStore.h"
+#include "platform/SingleInstance.h"
+#include "platform/SleepMonitor.h"
+#include "platform/UserDefaults.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QSessionManager>
+#include <QUrl>
+#include <memory>
+
+namespace {
+QStringList linkArguments(const QStringList& arguments) {
+    QStringList links;
+    for (const QString& arg : arguments.mid(1)) {
+        const QUrl url(arg);
+        if (url.scheme() == "vardlo" || url.scheme() == "https") links << arg;
+    }
+    return links;
+}
+
+void showAlert(QWidget*, const QString& title, const QString& message) {
+    TQAlert::displayAlert(title, message);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QLabel label("Vardlo");
-    label.show();
-    return app.exec();
+    QApplication::setOrganizationName("Vardlo");
+    QApplication::setApplicationName("vardlo");
+    QApplication::setApplicationVersion(VARDLO_VERSION);
+    QApplication::setDesktopFileName("vardlo");
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance(SingleInstance::defaultSocketPath());
+    const QStringList startLinks = linkArguments(QApplication::arguments());
+    if (instance.sendToRunningInstance(startLinks)) return 0;
+    instance.listen();
+
+    QuitSignals quitSignals;
+    SleepMonitor sleepMonitor;
+    ScreenSaverIdleInhibitor idle;
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    AppDelegate delegate(defaults, Scheduler::main(), sleepMonitor, idle);
+    delegate.didFinishLaunching();
+
+    MainWindow window;
+    std::unique_ptr<MainViewController> controller;
+    QStringList pendingLinks = startLinks;
+
+    auto handleLink = [&](const QString& text) {
+        if (text.isEmpty()) {  // another start without a link: bring the window forward
+            window.showNormal();
+            window.raise();
+            window.activateWindow();
+            return;
+        }
+        if (!controller) {  // held until the main camera screen exists
+            pendingLinks << text;
+            return;
+        }
+        const QUrl url(text);
+        if (url.scheme() == "vardlo") delegate.openURL(url);
+        else if (url.scheme() == "https") delegate.continueUserActivity(url);
+    };
+
+    SecretStore::shared().setUnavailableHandler([&](const QString& message) {
+        MainQueue::async([&window, message] { showAlert(&window, QObject::tr("Keyring Not Available"), message); });
+    });
+
+    auto openMainViewController = [&] {
+        Settings& settings = Settings::getInstance();
+        settings.setPreferences();
+        MainViewController::Services services;
+        services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+        services.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+        services.showAlert = [&window](const QString& title, const QString& message) { showAlert(&window, title, message); };
+        services.settingsDump = [&settings] { return settings.settingsString(SBStorage::getInstance().storageString()); };
+        services.boardLocation = [] { return static_cast<int>(SBStorage::getInstance().scoreboardLocation()); };
+        controller = std::make_unique<MainViewController>(settings, services);
+        window.setRootViewController(new CameraScreenView(*controller));
+        delegate.setMainViewController(controller.get());
+        controller->updateTopbarConstraints();
+        const QStringList links = std::exchange(pendingLinks, {});
+        for (const QString& link : links) handleLink(link);
+    };
+
+    InitialViewController::Services initialServices;
+    initialServices.missingPermissions = [] { return CustomPhotoAlbum::missingPermissions(); };
+    initialServices.openMainViewController = openMainViewController;
+    initialServices.showAlert = [&window](const QString& title, const QString& message) { showAlert(&window, title, message); };
+    window.setRootViewController(new InitialViewController(initialServices));
+
+    QObject::connect(&instance, &SingleInstance::messageReceived, &window, handleLink);
+
+    QObject::connect(&app, &QGuiApplication::applicationStateChanged, &window, [&](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive) delegate.applicationDidBecomeActive();
+        else if (state == Qt::ApplicationInactive) delegate.applicationWillResignActive();
+    });
+    QObject::connect(&sleepMonitor, &SleepMonitor::goingToSleep, &window, [&] {
+        delegate.applicationWillResignActive();
+        delegate.applicationDidEnterBackground();
+    });
+    QObject::connect(&sleepMonitor, &SleepMonitor::wokeUp, &window, [&] {
+        delegate.applicationWillEnterForeground();
+        delegate.applicationDidBecomeActive();
+    });
+
+    auto quit = [&] {
+        delegate.applicationWillTerminate([&] {
+            window.allowClose();
+            window.close();
+            QApplication::quit();
+        });
+    };
+    window.setCloseHandler(quit);
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &window, quit);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&](QSessionManager&) { quit(); });
+
+    if (const QString moved = defaults.corruptFileMovedTo(); !moved.isEmpty()) {
+        MainQueue::async([&window, moved] {
+            showAlert(&window, QObject::tr("Settings Were Reset"),
+                      QObject::tr("Vardlo's settings file could not be read and was kept as %1. "
+                                  "Vardlo starts with its default settings.").arg(moved));
+        });
+    }
+
+    window.show();
+    return QApplication::exec();
 }

@@ -97,7 +97,9 @@ KeychainSecretStore::~KeychainSecretStore() = default;
 
 void KeychainSecretStore::fallBack(const QString& reason) {
     m_available = false;
-    reportUnavailableOnce(QObject::tr("No keyring is available (%1). Stream keys and passwords are kept only until Vardlo quits.").arg(reason));
+    const bool known = !reason.isEmpty() && reason != QLatin1String("Unknown error");
+    reportUnavailableOnce(QObject::tr("No desktop keyring is available%1. Stream keys and passwords are kept only until Vardlo quits.")
+                              .arg(known ? QStringLiteral(" (%1)").arg(reason) : QString()));
 }
 
 std::optional<QString> KeychainSecretStore::value(const QString& key) {

@@ -87,6 +87,9 @@ void UserDefaults::setObject(const QString& key, const QVariant& value) {
         return;
     }
     QMutexLocker lock(&m_mutex);
+    // Rewriting an unchanged value would only cost a file replacement.
+    auto it = m_persistent.constFind(key);
+    if (it != m_persistent.cend() && it.value() == value && it.value().typeId() == value.typeId() && m_writeError.isEmpty()) return;
     m_persistent.insert(key, value);
     saveLocked();
 }

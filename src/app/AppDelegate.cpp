@@ -1,0 +1,129 @@
+#include "app/AppDelegate.h"
+
+#include "app/AppResources.h"
+#include "app/MainScreen.h"
+#include "platform/IdleInhibitor.h"
+#include "platform/SettingsPages.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QUrlQuery>
+#include <memory>
+
+namespace {
+constexpr double kCheckInterval = 3.0;
+constexpr double kMinimumTimeLeft = 7.0;
+}  // namespace
+
+AppDelegate::AppDelegate(UserDefaults& defaults, Scheduler& scheduler, BackgroundTasks& tasks, IdleInhibitor& idle)
+    : m_defaults(defaults), m_scheduler(scheduler), m_tasks(tasks), m_idle(idle) {}
+
+bool AppDelegate::didFinishLaunching() {
+    AppResources::ensureLoaded();
+    populateRegistrationDomain(SettingsPages::bundleFolder());
+    m_appInBackground = false;
+    return true;
+}
+
+void AppDelegate::loadDefaults(QVariantMap& into, const QString& page, const QString& bundleFolder) {
+    SettingsPages::loadDefaults(into, QDir(bundleFolder).filePath(page));
+}
+
+void AppDelegate::populateRegistrationDomain(const QString& bundleFolder) {
+    QVariantMap defaults;
+    for (const QString& page : SettingsPages::pageNames()) loadDefaults(defaults, page, bundleFolder);
+    const QString storedAgent = m_defaults.stringForKey("LSFacebookUserAgentKey");
+    defaults.insert("UserAgent", storedAgent.isEmpty() ? QString::fromLatin1(kDefaultUserAgent) : storedAgent);
+    defaults.insert("SettingsVideoSizeKey", QStringLiteral("3.6 GB / hour"));
+    m_defaults.registerDefaults(defaults);
+}
+
+void AppDelegate::applicationWillResignActive() {
+    m_wasNotificationCenter = true;
+    m_idle.setIdleTimerDisabled(false);
+    if (m_mainViewController) m_mainViewController->turnOffScreenDimming();
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    m_idle.setIdleTimerDisabled(true);
+    if (m_wasNotificationCenter) {
+        m_wasNotificationCenter = false;
+        if (m_mainViewController) m_mainViewController->updateTopbarConstraints();
+    } else if (m_appInBackground) {
+        m_appInBackground = false;
+        if (m_mainViewController) m_mainViewController->resume();
+    }
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    m_wasNotificationCenter = false;
+    m_idle.setIdleTimerDisabled(false);
+    m_appInBackground = true;
+    if (m_mainViewController) m_mainViewController->enteredBackground();
+    if (m_backgroundTask == BackgroundTasks::kInvalidTask) {
+        m_backgroundTask = m_tasks.beginBackgroundTask([this] {
+            if (m_mainViewController) m_mainViewController->backgroundTaskEnded();
+            m_tasks.endBackgroundTask(m_backgroundTask);
+            m_backgroundTask = BackgroundTasks::kInvalidTask;
+        });
+    }
+    checkTimeRemaining();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    m_wasNotificationCenter = false;
+    if (m_mainViewController) m_mainViewController->updateTopbarConstraints();
+}
+
+void AppDelegate::checkTimeRemaining() {
+    m_check = ScheduledTimer(m_scheduler, m_scheduler.after(kCheckInterval, [this] {
+        m_check.release();
+        if (m_tasks.backgroundTimeRemaining() < kMinimumTimeLeft) {
+            if (m_mainViewController) m_mainViewController->backgroundTaskEnded();
+            return;  // polling stops; the task stays open until it expires
+        }
+        if (m_appInBackground) checkTimeRemaining();
+    }));
+}
+
+void AppDelegate::applicationWillTerminate(std::function<void()> quit, double maxWaitSeconds) {
+    if (m_terminating) return;
+    m_terminating = true;
+    m_check.reset();
+    if (!m_mainViewController) {
+        quit();
+        return;
+    }
+    // A desktop quit must not lose a recording: stop and save it first.
+    m_mainViewController->backgroundTaskEnded();
+    auto finished = std::make_shared<bool>(false);
+    auto quitOnce = std::make_shared<std::function<void()>>(std::move(quit));
+    auto finish = [finished, quitOnce] {
+        if (*finished) return;
+        *finished = true;
+        (*quitOnce)();
+    };
+    m_scheduler.after(maxWaitSeconds, finish);
+    m_mainViewController->finishPendingWork(finish);
+}
+
+bool AppDelegate::openURL(const QUrl& url) {
+    if (m_mainViewController) m_mainViewController->addLiveStreamAccountFromUrl(url);
+    return false;
+}
+
+QString AppDelegate::linkDomain() {
+    return QStringLiteral(VARDLO_LINK_DOMAIN);
+}
+
+bool AppDelegate::continueUserActivity(const QUrl& webpageURL, bool isWebBrowsing) {
+    if (!isWebBrowsing) return false;
+    const QUrl resolved = QUrl("https://" + linkDomain() + "/").resolved(webpageURL);
+    if (resolved.host() != linkDomain()) return false;  // exact, case as given
+    if (m_mainViewController) m_mainViewController->configureAppFromUniversalLink(QUrlQuery(resolved).queryItems(QUrl::FullyDecoded));
+    return true;
+}
+
+void AppDelegate::universalLinkTesting() {
+    continueUserActivity(QUrl("https://" + linkDomain() + "/links/test.php"));
+}

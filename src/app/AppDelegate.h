@@ -1,0 +1,69 @@
+#pragma once
+#include "platform/BackgroundTasks.h"
+#include "platform/Scheduler.h"
+
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+class MainScreen;
+class UserDefaults;
+class IdleInhibitor;
+
+// The application's life cycle: registers the settings defaults at launch,
+// keeps the screen awake while active, and tells the main camera screen when
+// the application resigns, returns, goes to the background (the system going
+// to sleep) or runs out of background time. Quitting first stops and saves a
+// running recording. URLs of the vardlo: scheme and universal links are handed
+// to the main camera screen.
+class AppDelegate {
+public:
+    AppDelegate(UserDefaults& defaults, Scheduler& scheduler, BackgroundTasks& tasks, IdleInhibitor& idle);
+
+    // didFinishLaunchingWithOptions
+    bool didFinishLaunching();
+    void populateRegistrationDomain(const QString& bundleFolder);
+    // Adds one page's Key/DefaultValue pairs (a later page overwrites an earlier one).
+    static void loadDefaults(QVariantMap& into, const QString& page, const QString& bundleFolder);
+
+    // The main camera screen, once it is the window's root; the delegate never creates it.
+    void setMainViewController(MainScreen* screen) { m_mainViewController = screen; }
+    MainScreen* mainViewController() const { return m_mainViewController; }
+
+    void applicationWillResignActive();
+    void applicationDidBecomeActive();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    // Quitting (window closed, SIGTERM/SIGINT, logout): the background-time-ended
+    // path, then `quit` once pending saves are done (or after `maxWaitSeconds`).
+    void applicationWillTerminate(std::function<void()> quit, double maxWaitSeconds = 60.0);
+    void checkTimeRemaining();
+
+    // Always false, like the platform's open-URL answer.
+    bool openURL(const QUrl& url);
+    // True exactly when the activity is web browsing and its host is ours.
+    bool continueUserActivity(const QUrl& webpageURL, bool isWebBrowsing = true);
+    void universalLinkTesting();
+    static QString linkDomain();
+
+    bool wasNotificationCenter() const { return m_wasNotificationCenter; }
+    bool appInBackground() const { return m_appInBackground; }
+    bool isTerminating() const { return m_terminating; }
+
+    static constexpr const char* kDefaultUserAgent =
+        "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
+        "Version/14.0.2 Safari/605.1.15";
+
+private:
+    UserDefaults& m_defaults;
+    Scheduler& m_scheduler;
+    BackgroundTasks& m_tasks;
+    IdleInhibitor& m_idle;
+    MainScreen* m_mainViewController = nullptr;
+    bool m_wasNotificationCenter = false;
+    bool m_appInBackground = false;
+    bool m_terminating = false;
+    BackgroundTasks::TaskId m_backgroundTask = BackgroundTasks::kInvalidTask;
+    ScheduledTimer m_check;
+};

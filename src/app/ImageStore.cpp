@@ -1,0 +1,93 @@
+#include "app/ImageStore.h"
+
+#include "app/AppResources.h"
+#include "platform/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace {
+
+QImage readImage(const QString& path) {
+    if (!QFileInfo(path).isFile()) return {};
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+}  // namespace
+
+ImageStore::ImageStore(QString documentsDir, QString packagedDir)
+    : m_documentsDir(std::move(documentsDir)), m_packagedDir(std::move(packagedDir)) {}
+
+ImageStore ImageStore::standard() {
+    return ImageStore(AppPaths::documentsDir());
+}
+
+bool ImageStore::isSafeName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && !name.contains(QLatin1Char('/')) &&
+           !name.contains(QLatin1String("..")) && !name.contains(QChar(u'\0'));
+}
+
+QString ImageStore::documentsPathForImageName(const QString& name, QString* error) const {
+    if (!isSafeName(name)) {
+        if (error) {
+            QString shown = name;
+            shown.replace(QChar(u'\0'), QStringLiteral("\\0"));
+            *error = QStringLiteral("Refused image name \"%1\": a name must not be empty or contain \"/\", \"..\" "
+                                    "or a NUL")
+                         .arg(shown);
+        }
+        return {};
+    }
+    return QDir(m_documentsDir).filePath(name);
+}
+
+bool ImageStore::savePNGImageWithName(const QImage& image, const QString& name, QString* error) const {
+    const QString path = documentsPathForImageName(name, error);
+    if (path.isEmpty()) return false;
+    auto fail = [&](const QString& why) {
+        if (error) *error = QStringLiteral("Could not save image \"%1\": %2").arg(name, why);
+        return false;
+    };
+    if (image.isNull()) return fail(QStringLiteral("there is no picture"));
+    if (!AppPaths::ensureDir(m_documentsDir)) return fail(QStringLiteral("cannot create %1").arg(m_documentsDir));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return fail(writer.errorString());
+    }
+    if (!file.commit()) return fail(file.errorString());
+    return true;
+}
+
+QImage ImageStore::imageFromDocumentsDirectoryWithName(const QString& name) const {
+    const QString path = documentsPathForImageName(name);
+    if (path.isEmpty()) return {};
+    QImage image = readImage(path);
+    if (!image.isNull()) return image;
+    return packagedImage(name);
+}
+
+QImage ImageStore::packagedImage(const QString& name) const {
+    if (m_packagedDir.isEmpty()) return {};
+    if (m_packagedDir.startsWith(QLatin1Char(':'))) AppResources::ensureLoaded();
+    const QDir dir(m_packagedDir);
+    QImage image = readImage(dir.filePath(name));
+    if (image.isNull()) image = readImage(dir.filePath(name + QStringLiteral(".png")));
+    return image;
+}
+
+bool ImageStore::removeImageWithName(const QString& name) const {
+    const QString path = documentsPathForImageName(name);
+    if (path.isEmpty()) return false;
+    QFile::remove(path);
+    return !QFileInfo::exists(path);
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+// What the application delegate asks of the main camera screen.
+class MainScreen {
+public:
+    virtual ~MainScreen() = default;
+    virtual void enteredBackground() = 0;
+    virtual void backgroundTaskEnded() = 0;  // stops and saves a recording; safe to call twice
+    virtual void resume() = 0;
+    virtual void updateTopbarConstraints() = 0;
+    virtual void turnOffScreenDimming() = 0;
+    virtual void addLiveStreamAccountFromUrl(const QUrl& url) = 0;
+    virtual void configureAppFromUniversalLink(const QList<QPair<QString, QString>>& queryItems) = 0;
+    // Runs `done` once recordings being saved are safely written (quitting waits for it).
+    virtual void finishPendingWork(std::function<void()> done) { done(); }
+};

@@ -1,0 +1,44 @@
+#include "app/RecoveredVideos.h"
+
+#include "platform/AppPaths.h"
+#include "platform/UserDefaults.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+bool RecoveredVideos::isMovieFileName(const QString& fileName) {
+    const QString suffix = QFileInfo(fileName).suffix();
+    return suffix == QLatin1String("m4v") || suffix == QLatin1String("mp4") || suffix == QLatin1String("mov");
+}
+
+QStringList RecoveredVideos::list(Order order, const QString& documentsDir) {
+    // Without QDir::Hidden, names starting with a dot are left out.
+    QFileInfoList entries = QDir(documentsDir).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const QFileInfo& f) { return !isMovieFileName(f.fileName()); }),
+                  entries.end());
+    std::stable_sort(entries.begin(), entries.end(), [order](const QFileInfo& a, const QFileInfo& b) {
+        const QDateTime ma = a.lastModified(), mb = b.lastModified();
+        if (ma != mb) return order == Order::Ascending ? ma < mb : ma > mb;
+        return a.fileName() < b.fileName();
+    });
+    QStringList paths;
+    paths.reserve(entries.size());
+    for (const QFileInfo& f : entries) paths.append(f.absoluteFilePath());
+    return paths;
+}
+
+QStringList RecoveredVideos::list(Order order) {
+    return list(order, AppPaths::documentsDir());
+}
+
+int64_t RecoveredVideos::storedCount(const UserDefaults& defaults) {
+    return defaults.integerForKey(kCountKey);
+}
+
+void RecoveredVideos::storeCount(UserDefaults& defaults, int64_t count) {
+    defaults.setInteger(kCountKey, std::max<int64_t>(0, count));
+}

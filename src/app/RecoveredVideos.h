@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class UserDefaults;
+
+// Movies left in the Documents folder: recordings and clips that never
+// reached the media library (a failed save, or a stop while recording).
+class RecoveredVideos {
+public:
+    RecoveredVideos() = delete;
+
+    static constexpr const char* kCountKey = "RecoveredVideosCountKey";
+
+    enum class Order { Ascending, Descending };  // by modification date
+
+    // A movie name: extension exactly "m4v", "mp4" or "mov".
+    static bool isMovieFileName(const QString& fileName);
+    // Paths of the movie files directly in the folder (hidden files skipped),
+    // by modification date; files of the same date by name. Empty when the
+    // folder cannot be read.
+    static QStringList list(Order order, const QString& documentsDir);
+    static QStringList list(Order order = Order::Ascending);
+
+    // The count the user last saw, for the launch check to compare with.
+    static int64_t storedCount(const UserDefaults& defaults);
+    static void storeCount(UserDefaults& defaults, int64_t count);
+};

@@ -1,0 +1,104 @@
+#pragma once
+#include "app/LiveStreamAccount.h"
+#include "app/SettingsFields.h"
+#include "app/SettingsTypes.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class UserDefaults;
+class SecretStore;
+
+// The application-wide settings: one typed property per setting, each tied to
+// its own user-defaults key. The settings screen writes user defaults; then
+// setPreferences() reloads every property. Setters marked "writes at once" in
+// SettingsFields.h also store their key; the others change memory only.
+// Stream keys are kept in the SecretStore, never in the defaults file.
+class Settings {
+public:
+    // What the machine can do, asked once at creation.
+    struct Probes {
+        std::function<bool()> hevcSupported;
+        std::function<bool()> ultraWideCameraSupported;
+        static Probes system();
+    };
+
+    Settings(UserDefaults& defaults, SecretStore& secrets, Probes probes = Probes::system());
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    // The process-wide store over the standard user defaults and the shared secret store.
+    static Settings& getInstance();
+
+    void setPreferences();
+    // The support dump of every setting; the board store's dump goes in its own section.
+    QString settingsString(const QString& boardDump = {}) const;
+
+    UserDefaults& defaults() const { return *m_defaults; }
+    void setDefaults(UserDefaults& defaults) { m_defaults = &defaults; }
+
+    static bool videoCodecTypeHEVCIsSupported();
+    static bool ultraWideCameraIsSupported() { return false; }  // desktop cameras have no second lens
+    static bool fileTypeHEICIsSupported() { return false; }
+
+#define VARDLO_DECLARE(type, name, Name, key, builtin, persists) \
+    type name() const { return m_##name; }                      \
+    void set##Name(type value);
+#define VARDLO_DECLARE_ENUM(type, name, Name, key, builtin, persists) \
+    type name() const { return m_##name; }                           \
+    void set##Name(type value);
+#define VARDLO_DECLARE_U(name, Name, key, builtin, persists) \
+    int64_t name() const { return m_##name; }               \
+    void set##Name(int64_t value);
+    VARDLO_SETTINGS_FIELDS(VARDLO_DECLARE, VARDLO_DECLARE_ENUM, VARDLO_DECLARE_U)
+#undef VARDLO_DECLARE
+#undef VARDLO_DECLARE_ENUM
+#undef VARDLO_DECLARE_U
+
+    float videoBitRate() const { return m_videoBitRate; }  // Mbit/s, never 0 or negative after a load
+    void setVideoBitRate(float value) { m_videoBitRate = value; }
+    bool tapToFocus() const { return false; }  // nothing reads or sets it
+
+    const LiveStreamAccount& liveStreamAccount() const { return m_liveStreamAccount; }
+    void setLiveStreamAccount(const LiveStreamAccount& account) { m_liveStreamAccount = account; }
+
+    // Stream key per service type ("0" to "5"), and ingest link per service type.
+    const QVariantMap& liveStreamKeys() const { return m_liveStreamKeys; }
+    void setLiveStreamKeys(const QVariantMap& keys) { m_liveStreamKeys = keys; }
+    QVariantMap& mutableLiveStreamKeys() { return m_liveStreamKeys; }
+    // Writes the keys into the secret store (the settings screen's save).
+    void saveLiveStreamKeys();
+    const QVariantMap& liveStreamLinks() const { return m_liveStreamLinks; }
+    void setLiveStreamLinks(const QVariantMap& links) { m_liveStreamLinks = links; }
+    QVariantMap& mutableLiveStreamLinks() { return m_liveStreamLinks; }
+
+    static QVariantMap builtInLiveStreamLinks();
+    static QString storageTextForBitRate(double megabitsPerSecond);  // "3.6 GB / hour" for 8 Mbit/s
+
+    static constexpr const char* kLiveStreamKeysKey = "SettingsLiveStreamKeysKey";
+    static constexpr const char* kLiveStreamLinksKey = "SettingsLiveStreamLinksKey";
+    static constexpr const char* kVideoBitRateKey = "SettingsVideoBitRateKey";
+    static constexpr const char* kVideoSizeKey = "SettingsVideoSizeKey";
+    static constexpr const char* kVersionKey = "SettingsVersionKey";
+    static constexpr const char* kZoomFactorsHaveBeenSetKey = "SettingsZoomFactorsHaveBeenSet";
+
+private:
+    void loadLiveStreamKeys();
+
+    UserDefaults* m_defaults;
+    SecretStore& m_secrets;
+
+#define VARDLO_MEMBER(type, name, Name, key, builtin, persists) type m_##name = builtin;
+#define VARDLO_MEMBER_U(name, Name, key, builtin, persists) int64_t m_##name = builtin;
+    VARDLO_SETTINGS_FIELDS(VARDLO_MEMBER, VARDLO_MEMBER, VARDLO_MEMBER_U)
+#undef VARDLO_MEMBER
+#undef VARDLO_MEMBER_U
+
+    float m_videoBitRate = 0.0f;
+    LiveStreamAccount m_liveStreamAccount;
+    QVariantMap m_liveStreamKeys;
+    QVariantMap m_liveStreamLinks;
+};

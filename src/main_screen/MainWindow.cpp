@@ -1,0 +1,29 @@
+#include "main_screen/MainWindow.h"
+
+#include <QCloseEvent>
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle("Vardlo");
+    resize(1280, 720);
+    setStyleSheet("QMainWindow { background: #0b0e14; }");
+}
+
+void MainWindow::setRootViewController(QWidget* screen) {
+    // The previous root is released, as when a window's root is replaced.
+    QWidget* old = takeCentralWidget();
+    setCentralWidget(screen);
+    if (old) old->deleteLater();
+}
+
+QWidget* MainWindow::rootViewController() const {
+    return centralWidget();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_closeAllowed || !m_closeHandler) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    m_closeHandler();
+}

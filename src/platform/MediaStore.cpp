@@ -1,0 +1,417 @@
+#include "platform/MediaStore.h"
+
+#include "platform/AppPaths.h"
+#include "platform/MediaStoreFiles.h"
+#include "platform/MediaStoreProbe.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QTemporaryFile>
+#include <QtDebug>
+#include <algorithm>
+
+namespace {
+QString tr(const char* text) { return QCoreApplication::translate("MediaStore", text); }
+
+MediaChangeResult failed(MediaError error) {
+    MediaChangeResult result;
+    result.error = std::move(error);
+    return result;
+}
+
+MediaError notFound(const QString& what) {
+    return {MediaErrorCode::NotFound, tr("The media library has no %1.").arg(what)};
+}
+}  // namespace
+
+MediaStore::MediaStore(QString rootDir) : m_root(std::move(rootDir)), m_queue("media-store") {
+    open();
+}
+
+MediaStore::~MediaStore() = default;
+
+MediaStore& MediaStore::sharedLibrary() {
+    static MediaStore library(AppPaths::mediaLibraryDir());
+    return library;
+}
+
+QString MediaStore::originalsDir() const { return QDir(m_root).filePath("Originals"); }
+QString MediaStore::indexPath() const { return QDir(m_root).filePath("index.json"); }
+QString MediaStore::filePath(const MediaAsset& asset) const { return QDir(originalsDir()).filePath(asset.fileName); }
+
+// --- Opening and recovery
+
+void MediaStore::open() {
+    std::lock_guard lock(m_mutex);
+    bool rewrite = false;
+    QFile file(indexPath());
+    if (file.exists()) {
+        std::optional<MediaStoreIndex> read;
+        if (file.open(QIODevice::ReadOnly)) {
+            read = MediaStoreIndex::fromJson(file.readAll());
+            file.close();
+        }
+        if (read) {
+            m_index = std::move(*read);
+        } else {
+            // Keep the damaged file for whoever wants to look at it; the
+            // catalogue is rebuilt from the files below.
+            const QString stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss");
+            QString aside = indexPath() + ".damaged-" + stamp;
+            for (int n = 2; QFileInfo::exists(aside); ++n) aside = indexPath() + ".damaged-" + stamp + '-' + QString::number(n);
+            if (QFile::rename(indexPath(), aside)) {
+                m_damagedIndexMovedTo = aside;
+                rewrite = true;
+            } else {
+                qWarning("Media library index %s is damaged and could not be moved aside", qPrintable(indexPath()));
+                m_damagedIndexMovedTo = indexPath();
+            }
+        }
+    }
+
+    const QDir originals(originalsDir());
+    if (!originals.exists()) {
+        if (rewrite) writeIndex(m_index);
+        return;
+    }
+    QSet<QString> onDisk;
+    std::vector<MediaAsset> adopted;
+    const QFileInfoList entries = originals.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (name.startsWith('.') && MediaStoreIndex::isAssetFileName(name.mid(1))) {
+            MediaStoreFiles::removeFile(entry.filePath());  // staged by a change that never finished
+            continue;
+        }
+        QString identifier;
+        if (!MediaStoreIndex::isAssetFileName(name, &identifier)) continue;
+        onDisk.insert(name);
+        if (m_index.asset(identifier)) continue;
+        MediaAsset asset;
+        asset.identifier = identifier;
+        asset.fileName = name;
+        asset.mediaType = MediaStoreProbe::mediaTypeForExtension(entry.suffix());
+        const MediaStoreProbe::Facts facts = MediaStoreProbe::probe(entry.filePath(), asset.mediaType);
+        asset.creationDate = facts.creationDate;
+        asset.duration = facts.duration;
+        adopted.push_back(std::move(asset));
+    }
+
+    // Entries whose file is gone cannot be shown or played.
+    const auto gone = std::remove_if(m_index.assets.begin(), m_index.assets.end(),
+                                     [&](const MediaAsset& a) { return !onDisk.contains(a.fileName); });
+    if (gone != m_index.assets.end()) {
+        QSet<QString> removed;
+        for (auto it = gone; it != m_index.assets.end(); ++it) removed.insert(it->identifier);
+        m_index.assets.erase(gone, m_index.assets.end());
+        for (MediaAlbum& album : m_index.albums)
+            album.assetIdentifiers.removeIf([&](const QString& id) { return removed.contains(id); });
+        rewrite = true;
+    }
+
+    std::stable_sort(adopted.begin(), adopted.end(), [](const MediaAsset& a, const MediaAsset& b) {
+        return a.creationDate != b.creationDate ? a.creationDate < b.creationDate : a.identifier < b.identifier;
+    });
+    m_recoveredFiles = static_cast<int>(adopted.size());
+    for (MediaAsset& asset : adopted) m_index.assets.push_back(std::move(asset));
+    if (m_recoveredFiles > 0) rewrite = true;
+    if (rewrite) {
+        if (const auto error = writeIndex(m_index))
+            qWarning("Media library index not rewritten: %s", qPrintable(error->description));
+    }
+}
+
+QString MediaStore::damagedIndexMovedTo() const {
+    std::lock_guard lock(m_mutex);
+    return m_damagedIndexMovedTo;
+}
+
+int MediaStore::recoveredFileCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_recoveredFiles;
+}
+
+// --- Authorisation
+
+std::optional<MediaError> MediaStore::checkAccess() {
+    bool writable = AppPaths::ensureDir(originalsDir());
+    if (writable) {
+        QTemporaryFile probe(QDir(m_root).filePath(".access-XXXXXX"));
+        writable = probe.open();
+    }
+    m_status = writable ? MediaAuthorizationStatus::Authorized : MediaAuthorizationStatus::Denied;
+    if (writable) return std::nullopt;
+    return MediaError{MediaErrorCode::AccessDenied, tr("The media library folder %1 cannot be written.").arg(m_root)};
+}
+
+MediaAuthorizationStatus MediaStore::requestAuthorization() {
+    checkAccess();
+    return m_status.load();
+}
+
+void MediaStore::requestAuthorization(std::function<void(MediaAuthorizationStatus)> handler) {
+    m_queue.async([this, handler = std::move(handler)] { handler(requestAuthorization()); });
+}
+
+// --- Fetches
+
+std::vector<MediaAsset> MediaStore::fetchAssets() const {
+    std::lock_guard lock(m_mutex);
+    return m_index.assets;
+}
+
+std::vector<MediaAsset> MediaStore::fetchAssets(const QStringList& identifiers) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<MediaAsset> found;
+    for (const QString& id : identifiers)
+        if (const MediaAsset* asset = m_index.asset(id)) found.push_back(*asset);
+    return found;
+}
+
+std::optional<MediaAsset> MediaStore::fetchAsset(const QString& identifier) const {
+    std::lock_guard lock(m_mutex);
+    if (const MediaAsset* asset = m_index.asset(identifier)) return *asset;
+    return std::nullopt;
+}
+
+std::vector<MediaAlbum> MediaStore::fetchAlbums() const {
+    std::lock_guard lock(m_mutex);
+    return m_index.albums;
+}
+
+std::vector<MediaAlbum> MediaStore::fetchAlbumsWithTitle(const QString& title) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<MediaAlbum> found;
+    for (const MediaAlbum& album : m_index.albums)
+        if (album.title == title) found.push_back(album);
+    return found;
+}
+
+std::optional<MediaAlbum> MediaStore::fetchAlbum(const QString& identifier) const {
+    std::lock_guard lock(m_mutex);
+    if (const MediaAlbum* album = m_index.album(identifier)) return *album;
+    return std::nullopt;
+}
+
+std::vector<MediaAsset> MediaStore::fetchAssetsInAlbum(const QString& albumIdentifier) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<MediaAsset> found;
+    if (const MediaAlbum* album = m_index.album(albumIdentifier))
+        for (const QString& id : album->assetIdentifiers)
+            if (const MediaAsset* asset = m_index.asset(id)) found.push_back(*asset);
+    return found;
+}
+
+// --- Changes
+
+std::optional<MediaError> MediaStore::validate(const MediaStoreChangeRequest& request,
+                                               const MediaStoreIndex& index) const {
+    QSet<QString> newAssets, newAlbums;
+    for (const auto& asset : request.newAssets()) newAssets.insert(asset.identifier);
+    for (const auto& album : request.newAlbums()) newAlbums.insert(album.identifier);
+    for (const auto& addition : request.additions()) {
+        if (!newAlbums.contains(addition.albumIdentifier) && !index.album(addition.albumIdentifier))
+            return notFound(tr("album %1").arg(addition.albumIdentifier));
+        for (const QString& id : addition.assetIdentifiers)
+            if (!newAssets.contains(id) && !index.asset(id)) return notFound(tr("asset %1").arg(id));
+    }
+    for (const QString& id : request.deletions())
+        if (!index.asset(id)) return notFound(tr("asset %1").arg(id));
+    return std::nullopt;
+}
+
+MediaStoreChange MediaStore::apply(const MediaStoreChangeRequest& request, const std::vector<Staged>& staged,
+                                   MediaStoreIndex& index, QStringList& removedFiles) {
+    MediaStoreChange change;
+    for (const auto& album : request.newAlbums()) {
+        index.albums.push_back({album.identifier, album.title, {}});
+        change.insertedAlbums.append(album.identifier);
+    }
+    for (const Staged& s : staged) {
+        index.assets.push_back(s.asset);
+        change.insertedAssets.append(s.asset.identifier);
+    }
+    for (const auto& addition : request.additions()) {
+        MediaAlbum* album = index.album(addition.albumIdentifier);
+        bool changed = false;
+        for (const QString& id : addition.assetIdentifiers) {
+            if (album->assetIdentifiers.contains(id)) continue;
+            album->assetIdentifiers.append(id);
+            changed = true;
+        }
+        if (changed && !change.insertedAlbums.contains(album->identifier) &&
+            !change.changedAlbums.contains(album->identifier))
+            change.changedAlbums.append(album->identifier);
+    }
+    const QSet<QString> deleted(request.deletions().cbegin(), request.deletions().cend());
+    for (MediaAlbum& album : index.albums) {
+        if (album.assetIdentifiers.removeIf([&](const QString& id) { return deleted.contains(id); }) > 0 &&
+            !change.insertedAlbums.contains(album.identifier) && !change.changedAlbums.contains(album.identifier))
+            change.changedAlbums.append(album.identifier);
+    }
+    for (auto it = index.assets.begin(); it != index.assets.end();) {
+        if (deleted.contains(it->identifier)) {
+            removedFiles.append(it->fileName);
+            change.removedAssets.append(it->identifier);
+            it = index.assets.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return change;
+}
+
+std::optional<MediaError> MediaStore::writeIndex(const MediaStoreIndex& index) const {
+    QSaveFile file(indexPath());
+    if (file.open(QIODevice::WriteOnly)) {
+        const QByteArray bytes = index.toJson();
+        if (file.write(bytes) == bytes.size() && file.commit()) return std::nullopt;
+    }
+    return MediaError{MediaErrorCode::IndexWriteFailed,
+                      tr("The media library's index could not be written: %1").arg(file.errorString())};
+}
+
+MediaChangeResult MediaStore::performChanges(const MediaStoreChangeRequest& request) {
+    if (auto error = checkAccess()) return failed(std::move(*error));
+    if (request.isEmpty()) return MediaChangeResult{true, std::nullopt, {}, {}};
+    {
+        // Fail before copying anything when the request names what is not there.
+        std::lock_guard lock(m_mutex);
+        if (auto error = validate(request, m_index)) return failed(std::move(*error));
+    }
+
+    // Stage every new file under its hidden name, outside the lock: copies can be long.
+    std::vector<Staged> staged;
+    const QDir originals(originalsDir());
+    const auto removeStaged = [&staged] {
+        for (const Staged& s : staged) MediaStoreFiles::removeFile(s.stagedPath);
+    };
+    for (const auto& newAsset : request.newAssets()) {
+        Staged s{&newAsset, originals.filePath(MediaStoreFiles::stagingName(newAsset.fileName)),
+                 originals.filePath(newAsset.fileName), {}};
+        if (auto error = MediaStoreFiles::stage(newAsset.sourcePath, s.stagedPath, newAsset.mode)) {
+            removeStaged();
+            return failed(std::move(*error));
+        }
+        const MediaStoreProbe::Facts facts = MediaStoreProbe::probe(s.stagedPath, newAsset.mediaType);
+        s.asset = {newAsset.identifier, newAsset.fileName, newAsset.mediaType, facts.creationDate, facts.duration, false};
+        staged.push_back(std::move(s));
+    }
+
+    MediaChangeResult result;
+    QStringList removedFiles;
+    {
+        std::lock_guard lock(m_mutex);
+        // The library may have changed while the files were copied.
+        if (auto error = validate(request, m_index)) {
+            removeStaged();
+            return failed(std::move(*error));
+        }
+        MediaStoreIndex next = m_index;
+        result.change = apply(request, staged, next, removedFiles);
+
+        size_t renamed = 0;
+        std::optional<MediaError> error;
+        for (; renamed < staged.size(); ++renamed) {
+            if ((error = MediaStoreFiles::rename(staged[renamed].stagedPath, staged[renamed].finalPath))) break;
+        }
+        if (!error) {
+            MediaStoreFiles::syncDirectory(originals.path());
+            error = writeIndex(next);
+        }
+        if (error) {
+            for (size_t i = 0; i < staged.size(); ++i)
+                MediaStoreFiles::removeFile(i < renamed ? staged[i].finalPath : staged[i].stagedPath);
+            MediaStoreFiles::syncDirectory(originals.path());
+            return failed(std::move(*error));
+        }
+        m_index = std::move(next);
+    }
+
+    // Committed: now the old places can go.
+    for (const QString& name : removedFiles) MediaStoreFiles::removeFile(originals.filePath(name));
+    for (const Staged& s : staged) {
+        if (s.request->mode != MediaTransferMode::Move) continue;
+        if (!MediaStoreFiles::removeFile(s.request->sourcePath)) {
+            qWarning("Moved into the media library but not removed: %s", qPrintable(s.request->sourcePath));
+            result.leftoverSources.append(s.request->sourcePath);
+        }
+    }
+    result.success = true;
+    notify(result.change);
+    return result;
+}
+
+void MediaStore::performChanges(MediaStoreChangeRequest request,
+                                std::function<void(const MediaChangeResult&)> completion) {
+    m_queue.async([this, request = std::move(request), completion = std::move(completion)] {
+        const MediaChangeResult result = performChanges(request);
+        if (completion) completion(result);
+    });
+}
+
+MediaChangeResult MediaStore::createAlbum(const QString& title, QString* albumIdentifier) {
+    MediaStoreChangeRequest request;
+    const QString id = request.createAlbum(title);
+    MediaChangeResult result = performChanges(request);
+    if (albumIdentifier) *albumIdentifier = result.success ? id : QString();
+    return result;
+}
+
+MediaChangeResult MediaStore::createAsset(const QString& sourcePath, MediaType type, MediaTransferMode mode,
+                                          const QString& albumIdentifier, QString* assetIdentifier) {
+    MediaStoreChangeRequest request;
+    const QString id = request.createAsset(sourcePath, type, mode);
+    if (!albumIdentifier.isEmpty()) request.addAssets(albumIdentifier, {id});
+    MediaChangeResult result = performChanges(request);
+    if (assetIdentifier) *assetIdentifier = result.success ? id : QString();
+    return result;
+}
+
+MediaChangeResult MediaStore::addAssets(const QString& albumIdentifier, const QStringList& assetIdentifiers) {
+    MediaStoreChangeRequest request;
+    request.addAssets(albumIdentifier, assetIdentifiers);
+    return performChanges(request);
+}
+
+MediaChangeResult MediaStore::deleteAssets(const QStringList& assetIdentifiers) {
+    MediaStoreChangeRequest request;
+    request.deleteAssets(assetIdentifiers);
+    return performChanges(request);
+}
+
+// --- Observers
+
+MediaStore::ObserverToken MediaStore::addChangeObserver(ChangeObserver observer) {
+    std::lock_guard lock(m_observerMutex);
+    const ObserverToken token = m_nextToken++;
+    m_observers.push_back({token, std::make_shared<ChangeObserver>(std::move(observer)),
+                           std::make_shared<std::atomic<bool>>(true)});
+    return token;
+}
+
+void MediaStore::removeChangeObserver(ObserverToken token) {
+    std::lock_guard lock(m_observerMutex);
+    for (auto it = m_observers.begin(); it != m_observers.end(); ++it) {
+        if (it->token != token) continue;
+        it->alive->store(false);
+        m_observers.erase(it);
+        return;
+    }
+}
+
+void MediaStore::notify(const MediaStoreChange& change) {
+    if (change.isEmpty()) return;
+    std::vector<Observer> observers;
+    {
+        std::lock_guard lock(m_observerMutex);
+        observers = m_observers;
+    }
+    for (const Observer& o : observers)
+        if (o.alive->load()) (*o.handler)(change);
+}

@@ -1,0 +1,43 @@
+#include "platform/MediaStoreChangeRequest.h"
+
+#include <QFileInfo>
+#include <QUuid>
+
+QString MediaStoreChangeRequest::newIdentifier() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+bool MediaStoreChangeRequest::isPlainExtension(const QString& extension) {
+    if (extension.isEmpty() || extension.size() > 16) return false;
+    for (const QChar c : extension) {
+        const char16_t u = c.unicode();
+        const bool plain = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+        if (!plain) return false;
+    }
+    return true;
+}
+
+QString MediaStoreChangeRequest::fileNameFor(const QString& identifier, const QString& sourcePath) {
+    const QString extension = QFileInfo(sourcePath).suffix();
+    return isPlainExtension(extension) ? identifier + '.' + extension : identifier;
+}
+
+QString MediaStoreChangeRequest::createAsset(const QString& sourcePath, MediaType type, MediaTransferMode mode) {
+    const QString id = newIdentifier();
+    m_newAssets.push_back({id, fileNameFor(id, sourcePath), sourcePath, type, mode});
+    return id;
+}
+
+QString MediaStoreChangeRequest::createAlbum(const QString& title) {
+    const QString id = newIdentifier();
+    m_newAlbums.push_back({id, title});
+    return id;
+}
+
+void MediaStoreChangeRequest::addAssets(const QString& albumIdentifier, const QStringList& assetIdentifiers) {
+    m_additions.push_back({albumIdentifier, assetIdentifiers});
+}
+
+void MediaStoreChangeRequest::deleteAssets(const QStringList& assetIdentifiers) {
+    m_deletions += assetIdentifiers;
+}

@@ -1,0 +1,96 @@
+#include "platform/MediaStoreFiles.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+QString tr(const char* text) { return QCoreApplication::translate("MediaStore", text); }
+
+MediaError unreadable(const QString& source, const QString& reason) {
+    return {MediaErrorCode::SourceUnreadable,
+            tr("The file %1 could not be read: %2").arg(QFileInfo(source).fileName(), reason)};
+}
+
+MediaError writeFailed(const QString& source, const QString& reason) {
+    return {MediaErrorCode::WriteFailed,
+            tr("The file %1 could not be added to the media library: %2").arg(QFileInfo(source).fileName(), reason)};
+}
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+bool syncFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::optional<MediaError> copyBytes(const QString& source, const QString& staged) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return unreadable(source, in.errorString());
+    QFile out(staged);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return writeFailed(source, out.errorString());
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(buffer.data(), buffer.size());
+        if (got < 0) {
+            out.remove();
+            return unreadable(source, in.errorString());
+        }
+        if (got == 0) break;
+        if (out.write(buffer.constData(), got) != got) {
+            const QString reason = out.errorString();
+            out.remove();
+            return writeFailed(source, reason);
+        }
+    }
+    if (!out.flush() || ::fsync(out.handle()) != 0) {
+        const QString reason = out.errorString().isEmpty() ? systemError(errno) : out.errorString();
+        out.remove();
+        return writeFailed(source, reason);
+    }
+    out.close();
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<MediaError> MediaStoreFiles::stage(const QString& source, const QString& staged, MediaTransferMode mode) {
+    const QFileInfo info(source);
+    if (!info.exists()) return unreadable(source, tr("it does not exist"));
+    if (!info.isFile()) return unreadable(source, tr("it is not a file"));
+    if (mode == MediaTransferMode::Move) {
+        if (::linkat(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD, QFile::encodeName(staged).constData(),
+                     AT_SYMLINK_FOLLOW) == 0) {
+            if (syncFile(staged)) return std::nullopt;
+            const int error = errno;
+            removeFile(staged);
+            return writeFailed(source, systemError(error));
+        }
+        // Another file system, or links not allowed there: copy instead.
+    }
+    return copyBytes(source, staged);
+}
+
+std::optional<MediaError> MediaStoreFiles::rename(const QString& from, const QString& to) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return std::nullopt;
+    return writeFailed(from, systemError(errno));
+}
+
+bool MediaStoreFiles::syncDirectory(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool MediaStoreFiles::removeFile(const QString& path) {
+    return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
+}

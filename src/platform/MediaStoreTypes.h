@@ -1,0 +1,72 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The value types of the media library: what fetches hand out and what
+// changes report. Plain copies; holding one never locks the library.
+
+// Numbers as stored in the index; read values are range-checked.
+enum class MediaType : int { Unknown = 0, Image = 1, Video = 2, Audio = 3 };
+
+enum class MediaAuthorizationStatus : int {
+    NotDetermined = 0,  // not asked yet
+    Restricted = 1,
+    Denied = 2,         // the library folder cannot be created or written
+    Authorized = 3,
+    Limited = 4,
+};
+
+// Copy leaves the source file in place; Move hands it to the library, and the
+// source goes away only once the change has been committed.
+enum class MediaTransferMode : int { Copy = 0, Move = 1 };
+
+struct MediaAsset {
+    QString identifier;   // UUID text; also the file's base name
+    QString fileName;     // identifier plus the source's extension, if it had a plain one
+    MediaType mediaType = MediaType::Unknown;
+    QDateTime creationDate;       // UTC
+    std::optional<double> duration;  // seconds; only when it could be read
+    bool favorite = false;
+};
+
+struct MediaAlbum {
+    QString identifier;  // UUID text
+    QString title;       // any text; never used to build a path
+    QStringList assetIdentifiers;  // members, in the order they were added
+};
+
+enum class MediaErrorCode : int {
+    AccessDenied = 1,     // the library folder cannot be created or written
+    SourceUnreadable = 2, // a file to import is missing, not a file, or cannot be read
+    WriteFailed = 3,      // copying into the library, flushing or renaming failed
+    IndexWriteFailed = 4, // the index could not be replaced
+    NotFound = 5,         // a change names an asset or album that does not exist
+};
+
+struct MediaError {
+    MediaErrorCode code = MediaErrorCode::WriteFailed;
+    QString description;  // for the user
+};
+
+// What one committed change did. Observers get it after the change is on disk.
+struct MediaStoreChange {
+    QStringList insertedAssets;
+    QStringList removedAssets;
+    QStringList insertedAlbums;
+    QStringList changedAlbums;  // membership changed
+    bool isEmpty() const {
+        return insertedAssets.isEmpty() && removedAssets.isEmpty() && insertedAlbums.isEmpty() &&
+               changedAlbums.isEmpty();
+    }
+};
+
+struct MediaChangeResult {
+    bool success = false;
+    std::optional<MediaError> error;  // set exactly when success is false
+    MediaStoreChange change;
+    // Moved files that the library took over but that could not be removed
+    // from their old place afterwards (the library's copy is complete).
+    QStringList leftoverSources;
+};

@@ -1,0 +1,184 @@
+#include "platform/QtAlertPresenter.h"
+
+#include "platform/ActivityIndicatorWidget.h"
+#include "platform/MainQueue.h"
+#include "platform/ToastWidget.h"
+#include "platform/TopWindow.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QPainter>
+#include <QSpacerItem>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kIconSize = 40;
+constexpr int kMinWidth = 460;  // keeps alerts from looking cramped
+
+// A flat round badge: the same look on every desktop theme.
+QPixmap iconPixmap(AlertIcon icon, qreal devicePixelRatio) {
+    QColor colour(0x33, 0x66, 0xff);
+    QString glyph = QStringLiteral("i");
+    if (icon == AlertIcon::Question) glyph = QStringLiteral("?");
+    if (icon == AlertIcon::Warning) {
+        colour = QColor(0xf0, 0x9a, 0x1a);
+        glyph = QStringLiteral("!");
+    }
+    QPixmap pixmap(QSize(kIconSize, kIconSize) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QRectF(1, 1, kIconSize - 2, kIconSize - 2));
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(kIconSize * 6 / 10);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, kIconSize, kIconSize), Qt::AlignCenter, glyph);
+    return pixmap;
+}
+
+// Title over message as one rich-text label; both are escaped, so text from
+// anywhere shows as written.
+QString alertHtml(const QString& title, const QString& message) {
+    auto paragraphs = [](const QString& text) {
+        return text.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    };
+    QString html;
+    if (!title.isEmpty())
+        html += QStringLiteral("<p style=\"font-size:large; font-weight:600;\">%1</p>").arg(paragraphs(title));
+    if (!message.isEmpty()) html += QStringLiteral("<p>%1</p>").arg(paragraphs(message));
+    return html;
+}
+
+}  // namespace
+
+QtAlertPresenter::QtAlertPresenter() : m_state(std::make_shared<State>()) {}
+
+QtAlertPresenter::~QtAlertPresenter() {
+    // At program exit the windows (and the overlays in them) are already gone.
+    if (!QCoreApplication::instance() || !MainQueue::isMainThread()) return;
+    removeToastNow(*m_state);
+    while (!m_state->activities.empty()) closeActivityNow(*m_state);
+}
+
+QtAlertPresenter& QtAlertPresenter::shared() {
+    static QtAlertPresenter presenter;
+    return presenter;
+}
+
+template <typename Fn>
+void QtAlertPresenter::onGuiThread(Fn fn) {
+    MainQueue::async([weak = std::weak_ptr<State>(m_state), fn = std::move(fn)]() mutable {
+        if (auto state = weak.lock()) fn(*state);
+    });
+}
+
+void QtAlertPresenter::presentAlert(AlertRequest request) {
+    onGuiThread([request = std::move(request)](State& state) mutable { presentAlertNow(state, std::move(request)); });
+}
+
+void QtAlertPresenter::showToast(ToastRequest request) {
+    onGuiThread([request = std::move(request)](State& state) mutable { showToastNow(state, std::move(request)); });
+}
+
+void QtAlertPresenter::removeToast() {
+    onGuiThread([](State& state) { removeToastNow(state); });
+}
+
+void QtAlertPresenter::showActivity(const QString& text) {
+    onGuiThread([text](State& state) { showActivityNow(state, text); });
+}
+
+void QtAlertPresenter::closeActivity() {
+    onGuiThread([](State& state) { closeActivityNow(state); });
+}
+
+ToastWidget* QtAlertPresenter::currentToast() const { return m_state->toast.data(); }
+
+ActivityIndicatorWidget* QtAlertPresenter::currentActivity() const {
+    for (auto it = m_state->activities.rbegin(); it != m_state->activities.rend(); ++it)
+        if (*it && !(*it)->isClosing()) return it->data();
+    return nullptr;
+}
+
+QMessageBox* QtAlertPresenter::lastAlert() const { return m_state->lastAlert.data(); }
+
+void QtAlertPresenter::presentAlertNow(State& state, AlertRequest request) {
+    QWidget* parent = TopWindow::topMost();
+    if (!parent || request.buttons.empty()) return;
+
+    auto* box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowTitle(QGuiApplication::applicationDisplayName());
+    if (request.icon != AlertIcon::None) box->setIconPixmap(iconPixmap(request.icon, box->devicePixelRatioF()));
+    box->setTextFormat(Qt::RichText);
+    box->setText(alertHtml(request.title, request.message));
+    box->setAccessibleName(request.title.isEmpty() ? request.message : request.title);
+
+    std::vector<std::pair<QPointer<QAbstractButton>, std::function<void()>>> actions;
+    QPushButton* escape = nullptr;
+    QPushButton* preferred = nullptr;
+    for (AlertButton& button : request.buttons) {
+        const bool cancel = button.style == AlertButtonStyle::Cancel;
+        QPushButton* b = box->addButton(button.title, cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+        if (cancel && !escape) escape = b;
+        if (!cancel && !preferred) preferred = b;
+        actions.emplace_back(b, std::move(button.action));
+    }
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(kMinWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    if (escape) box->setEscapeButton(escape);
+    if (preferred) box->setDefaultButton(preferred);
+
+    // The answer is acted on once the box has closed, as the user expects.
+    QObject::connect(box, &QDialog::finished, box, [box, actions = std::move(actions)] {
+        QAbstractButton* clicked = box->clickedButton();
+        for (const auto& [button, action] : actions) {
+            if (button && button == clicked) {
+                if (action) action();
+                return;
+            }
+        }
+    });
+    state.lastAlert = box;
+    box->open();  // window-modal, returns at once
+}
+
+void QtAlertPresenter::showToastNow(State& state, ToastRequest request) {
+    removeToastNow(state);
+    QWidget* host = TopWindow::overlayHost();
+    if (!host) return;
+    state.toast = new ToastWidget(std::move(request), host);
+}
+
+void QtAlertPresenter::removeToastNow(State& state) {
+    if (!state.toast) return;
+    // Gone at once, so the next toast is the only one on screen.
+    delete state.toast.data();
+}
+
+void QtAlertPresenter::showActivityNow(State& state, const QString& text) {
+    QWidget* host = TopWindow::overlayHost();
+    if (!host) return;
+    std::erase_if(state.activities, [](const auto& p) { return p.isNull(); });
+    state.activities.emplace_back(new ActivityIndicatorWidget(text, host));
+}
+
+void QtAlertPresenter::closeActivityNow(State& state) {
+    while (!state.activities.empty()) {
+        QPointer<ActivityIndicatorWidget> last = state.activities.back();
+        state.activities.pop_back();
+        if (last && !last->isClosing()) {
+            last->dismiss();
+            return;
+        }
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include "platform/AlertPresenter.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+
+class QPropertyAnimation;
+
+// A message bubble laid over a window for a few seconds. It fades in, stays
+// for its duration (its own timer), fades out and deletes itself; a click
+// hides it at once. It follows the window's size.
+class ToastWidget final : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(qreal opacity READ opacity WRITE setOpacity)
+
+public:
+    ToastWidget(ToastRequest request, QWidget* host);
+
+    const ToastRequest& request() const { return m_request; }
+    QString message() const { return m_request.message; }
+    QString title() const { return m_request.title; }
+    // The bubble itself, in this widget's coordinates (the rest is shadow).
+    QRect bubbleRect() const { return m_bubble; }
+
+    qreal opacity() const { return m_opacity; }
+    void setOpacity(qreal opacity);
+
+    // Fades out and deletes itself; the deletion is what observers see.
+    void dismiss();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layoutInHost();
+    void fadeTo(qreal target, bool deleteWhenDone);
+
+    ToastRequest m_request;
+    QPointer<QWidget> m_host;
+    QTimer m_timer;
+    QPointer<QPropertyAnimation> m_fade;
+    qreal m_opacity = 0.0;
+    bool m_leaving = false;
+    QRect m_bubble;
+    QRect m_titleRect;
+    QRect m_messageRect;
+};

@@ -1,0 +1,216 @@
+#include "scoreboard/SBStorage.h"
+
+#include "app/Settings.h"
+#include "platform/UserDefaults.h"
+#include "scoreboard/VDUtils.h"
+
+#include <QDebug>
+#include <algorithm>
+
+namespace {
+QString yesNo(bool value) { return value ? QStringLiteral("YES") : QStringLiteral("NO"); }
+
+QString readString(const UserDefaults& d, const QString& key) {
+    return d.hasObjectForKey(key) ? d.stringForKey(key) : QString();
+}
+
+void storeString(UserDefaults& d, const QString& key, const QString& value) {
+    // A null text stores nothing, so the registered default shows again.
+    if (value.isNull()) d.removeObject(key);
+    else d.setString(key, value);
+}
+}  // namespace
+
+SBStorage::SBStorage(UserDefaults& defaults, const Settings& settings) : m_defaults(defaults), m_settings(settings) {
+    setInitialValues();
+}
+
+SBStorage& SBStorage::getInstance() {
+    static SBStorage instance(UserDefaults::standardUserDefaults(), Settings::getInstance());
+    return instance;
+}
+
+QVariantMap SBStorage::registeredDefaults() {
+    QVariantMap r;
+#define VARDLO_SB_REGISTER_S(name, Name, key, registered) r.insert(key, QStringLiteral(registered));
+#define VARDLO_SB_REGISTER_U(name, Name, key, registered) \
+    if ((registered) >= 0) r.insert(key, QVariant::fromValue<qlonglong>(registered));
+#define VARDLO_SB_REGISTER_B(name, Name, key, registered) r.insert(key, bool(registered));
+#define VARDLO_SB_REGISTER_D(name, Name, key, registered) r.insert(key, QVariant::fromValue<qlonglong>(registered));
+    VARDLO_SBSTORAGE_FIELDS(VARDLO_SB_REGISTER_S, VARDLO_SB_REGISTER_U, VARDLO_SB_REGISTER_B, VARDLO_SB_REGISTER_D)
+#undef VARDLO_SB_REGISTER_S
+#undef VARDLO_SB_REGISTER_U
+#undef VARDLO_SB_REGISTER_B
+#undef VARDLO_SB_REGISTER_D
+    r.insert(kStyleKey, QVariant::fromValue<qlonglong>(0));
+    r.insert(kLocationKey, QVariant::fromValue<qlonglong>(static_cast<int>(ScoreboardLocation::BottomCenter)));
+    // Registered for compatibility; nothing reads or writes them.
+    r.insert(QStringLiteral("HomeLogoPath"), QString(""));
+    r.insert(QStringLiteral("AwayLogoPath"), QString(""));
+    return r;
+}
+
+void SBStorage::setInitialValues() {
+    UserDefaults& d = m_defaults;
+    d.registerDefaults(registeredDefaults());
+
+#define VARDLO_SB_LOAD_S(name, Name, key, registered) m_##name = readString(d, key);
+#define VARDLO_SB_LOAD_U(name, Name, key, registered) m_##name = std::max<int64_t>(0, d.integerForKey(key));
+#define VARDLO_SB_LOAD_B(name, Name, key, registered) m_##name = d.boolForKey(key);
+#define VARDLO_SB_LOAD_D(name, Name, key, registered) m_##name = d.doubleForKey(key);
+    VARDLO_SBSTORAGE_FIELDS(VARDLO_SB_LOAD_S, VARDLO_SB_LOAD_U, VARDLO_SB_LOAD_B, VARDLO_SB_LOAD_D)
+#undef VARDLO_SB_LOAD_S
+#undef VARDLO_SB_LOAD_U
+#undef VARDLO_SB_LOAD_B
+#undef VARDLO_SB_LOAD_D
+
+    // Older versions stored the style by its display name.
+    if (d.hasObjectForKey(kLegacyStyleKey)) {
+        m_style = VDUtils::stringToStyle(d.stringForKey(kLegacyStyleKey));
+        d.setInteger(kStyleKey, static_cast<int>(m_style));
+        d.removeObject(kLegacyStyleKey);
+    } else {
+        m_style = sbStyleFromInteger(d.integerForKey(kStyleKey)).value_or(SBStyle::Flipboard);
+    }
+    m_scoreboardLocation =
+        scoreboardLocationFromInteger(d.integerForKey(kLocationKey)).value_or(ScoreboardLocation::BottomCenter);
+
+    m_scoreboardSettings = d.dictionaryForKey(kScoreboardSettingsKey);
+
+    m_brandingOne = BrandSettings::brandingForKey(kBrandingOneKey, d);
+    m_brandingTwo = BrandSettings::brandingForKey(kBrandingTwoKey, d);
+}
+
+#define VARDLO_SB_DEFINE_S(name, Name, key, registered) \
+    void SBStorage::set##Name(const QString& value) {   \
+        m_##name = value;                               \
+        storeString(m_defaults, key, m_##name);         \
+    }
+#define VARDLO_SB_DEFINE_U(name, Name, key, registered) \
+    void SBStorage::set##Name(int64_t value) {          \
+        m_##name = std::max<int64_t>(0, value);         \
+        m_defaults.setInteger(key, m_##name);           \
+    }
+#define VARDLO_SB_DEFINE_B(name, Name, key, registered) \
+    void SBStorage::set##Name(bool value) {             \
+        m_##name = value;                               \
+        m_defaults.setBool(key, m_##name);              \
+    }
+#define VARDLO_SB_DEFINE_D(name, Name, key, registered) \
+    void SBStorage::set##Name(double value) {           \
+        m_##name = value;                               \
+        m_defaults.setDouble(key, m_##name);            \
+    }
+VARDLO_SBSTORAGE_FIELDS(VARDLO_SB_DEFINE_S, VARDLO_SB_DEFINE_U, VARDLO_SB_DEFINE_B, VARDLO_SB_DEFINE_D)
+#undef VARDLO_SB_DEFINE_S
+#undef VARDLO_SB_DEFINE_U
+#undef VARDLO_SB_DEFINE_B
+#undef VARDLO_SB_DEFINE_D
+
+void SBStorage::setStyle(SBStyle style) {
+    if (!isValidStyle(style)) {
+        qWarning() << "SBStorage: refused board style" << static_cast<int>(style);
+        return;
+    }
+    m_style = style;
+    m_defaults.setInteger(kStyleKey, static_cast<int>(m_style));
+}
+
+void SBStorage::setScoreboardLocation(ScoreboardLocation location) {
+    if (!isValidLocation(location)) {
+        qWarning() << "SBStorage: refused board location" << static_cast<int>(location);
+        return;
+    }
+    m_scoreboardLocation = location;
+    m_defaults.setInteger(kLocationKey, static_cast<int>(m_scoreboardLocation));
+}
+
+void SBStorage::setBrandingOne(const BrandSettings& branding) {
+    m_brandingOne = branding;
+    BrandSettings::setBranding(m_brandingOne, kBrandingOneKey, m_defaults);
+}
+
+void SBStorage::setBrandingTwo(const BrandSettings& branding) {
+    m_brandingTwo = branding;
+    BrandSettings::setBranding(m_brandingTwo, kBrandingTwoKey, m_defaults);
+}
+
+void SBStorage::setScoreboardSettings(const QVariantMap& settings) {
+    m_scoreboardSettings = settings;
+    m_defaults.setObject(kScoreboardSettingsKey, m_scoreboardSettings);
+}
+
+void SBStorage::saveScoreboardPrefs(const QVariant& value, const QString& key) {
+    m_scoreboardSettings.insert(styleToString(), QVariantMap{{key, value}});
+    m_defaults.setObject(kScoreboardSettingsKey, m_scoreboardSettings);
+}
+
+void SBStorage::loadScoreboardPrefs() {
+    const QVariant entry = m_scoreboardSettings.value(styleToString());
+    if (entry.typeId() != QMetaType::QVariantMap) return;
+    const QVariant gameType = entry.toMap().value(QStringLiteral("gameType"));
+    if (gameType.typeId() == QMetaType::QString) m_gameType = gameType.toString();
+}
+
+QString SBStorage::styleToString() const {
+    return VDUtils::styleName(m_style);
+}
+
+QString SBStorage::storageString() const {
+    const auto u = [](int64_t v) { return QString::number(v); };
+    const auto f = [](double v) { return QString::number(v, 'f', 1); };
+    QString s;
+    const auto line = [&s](const char* label, const QString& value) {
+        s += QLatin1String(label) + QStringLiteral(": ") + value + QLatin1Char('\n');
+    };
+
+    s += QStringLiteral("---- SCOREBOARD VALUES ----\n");
+    line("scoreboardIsVisible", yesNo(m_settings.scoreboardIsVisible()));
+    line("homeTeam", m_homeTeam);
+    line("awayTeam", m_awayTeam);
+    line("homeScore", u(m_homeScore));
+    line("awayScore", u(m_awayScore));
+    line("homeSetScore", u(m_homeSetScore));
+    line("awaySetScore", u(m_awaySetScore));
+    line("homeMatchScore", u(m_homeMatchScore));
+    line("awayMatchScore", u(m_awayMatchScore));
+    line("otherValue1", u(m_otherValue1));
+    line("period", u(m_period));
+    line("gameType", m_gameType);
+    line("gameDescription", m_gameDescription);
+    line("team1Color", m_colorAwayTeam);
+    line("team2Color", m_colorHomeTeam);
+    line("otherColor1", m_otherColor1);
+    line("otherColor2", m_otherColor2);
+    s += QStringLiteral("\n\n");
+
+    line("scoreboardStyle", styleToString());
+    line("scoreboardScaleFactor", u(m_scalePercentage));
+    line("location", scoreboardLocationName(m_scoreboardLocation));
+    line("margins", m_margins);
+    line("tennisScoring", yesNo(m_tennisScoring));
+    line("scoreType", m_scoreType);
+    line("useAwayLogo", yesNo(m_useAwayLogo));
+    line("useHomeLogo", yesNo(m_useHomeLogo));
+    line("normalizeTeamFontSizes", yesNo(m_normalizeTeamFontSizes));
+    line("nineBallBitmask", u(m_nineBallBitmask));
+    line("homeHasPossession", yesNo(m_homeHasPossession));
+    s += m_brandingOne.brandingString() + QLatin1Char('\n');
+    s += m_brandingTwo.brandingString() + QLatin1Char('\n');
+    s += QStringLiteral("\n\n");
+
+    line("showGameClock", yesNo(m_showGameClock));
+    line("gameClockTime", f(m_gameClockTime));
+    line("gameClockResetTime", f(m_gameClockResetTime));
+    line("showGameClockControls", yesNo(m_showGameClockControls));
+    line("pauseGameClockOnRecordingPause", yesNo(m_pauseGameClockOnRecordingPause));
+    line("gameClockCountsUp", yesNo(m_gameClockCountsUp));
+    s += QStringLiteral("\n\n");
+
+    line("showShotClock", yesNo(m_showShotClock));
+    line("shotClockTime", f(m_shotClockTime));
+    line("shotClockResetTime", f(m_shotClockResetTime));
+    line("shotClockReset2Time", f(m_shotClockReset2Time));
+    line("showShotClockControls", yesNo(m_showShotClockControls));
+    return s;
+}

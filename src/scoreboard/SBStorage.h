@@ -1,0 +1,121 @@
+#pragma once
+#include "scoreboard/BrandSettings.h"
+#include "scoreboard/SBStorageFields.h"
+#include "scoreboard/ScoreboardTypes.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <cstdint>
+
+class Settings;
+class UserDefaults;
+
+// The persistent record of the game the board shows. Every setter writes its
+// user default at once, so the next launch shows the same board. Values
+// written to the user defaults by others are read only at creation.
+// Used from the main thread only.
+class SBStorage {
+public:
+    // Registers the defaults, migrates a legacy style name and reads every field.
+    SBStorage(UserDefaults& defaults, const Settings& settings);
+    SBStorage(const SBStorage&) = delete;
+    SBStorage& operator=(const SBStorage&) = delete;
+
+    // The process-wide store over the standard user defaults.
+    static SBStorage& getInstance();
+
+    UserDefaults& defaults() const { return m_defaults; }
+
+    // Counters never go below 0: a negative value from a remote or a typed
+    // "-1" is stored as 0.
+#define VARDLO_SB_DECLARE_S(name, Name, key, registered) \
+    const QString& name() const { return m_##name; }     \
+    void set##Name(const QString& value);
+#define VARDLO_SB_DECLARE_U(name, Name, key, registered) \
+    int64_t name() const { return m_##name; }            \
+    void set##Name(int64_t value);
+#define VARDLO_SB_DECLARE_B(name, Name, key, registered) \
+    bool name() const { return m_##name; }               \
+    void set##Name(bool value);
+#define VARDLO_SB_DECLARE_D(name, Name, key, registered) \
+    double name() const { return m_##name; }             \
+    void set##Name(double value);
+    VARDLO_SBSTORAGE_FIELDS(VARDLO_SB_DECLARE_S, VARDLO_SB_DECLARE_U, VARDLO_SB_DECLARE_B, VARDLO_SB_DECLARE_D)
+#undef VARDLO_SB_DECLARE_S
+#undef VARDLO_SB_DECLARE_U
+#undef VARDLO_SB_DECLARE_B
+#undef VARDLO_SB_DECLARE_D
+
+    // Always 0 to 15; a value outside that range is refused and nothing changes.
+    SBStyle style() const { return m_style; }
+    void setStyle(SBStyle style);
+    // Always 0 to 5; a value outside that range is refused and nothing changes.
+    ScoreboardLocation scoreboardLocation() const { return m_scoreboardLocation; }
+    void setScoreboardLocation(ScoreboardLocation location);
+
+    // The live records: changing a field here changes the board's copy in
+    // memory only; the setters below store a record.
+    BrandSettings& brandingOne() { return m_brandingOne; }
+    const BrandSettings& brandingOne() const { return m_brandingOne; }
+    void setBrandingOne(const BrandSettings& branding);
+    BrandSettings& brandingTwo() { return m_brandingTwo; }
+    const BrandSettings& brandingTwo() const { return m_brandingTwo; }
+    void setBrandingTwo(const BrandSettings& branding);
+
+    // Per-style preferences: style display name -> dictionary.
+    const QVariantMap& scoreboardSettings() const { return m_scoreboardSettings; }
+    void setScoreboardSettings(const QVariantMap& settings);
+    // Replaces the current style's entry with { key: value } and stores the map.
+    void saveScoreboardPrefs(const QVariant& value, const QString& key);
+    // Takes the current style's "gameType", when it has one, into gameType (memory only).
+    void loadScoreboardPrefs();
+
+    // Decimal text of the counters, for the board labels.
+    QString homeScoreToString() const { return QString::number(m_homeScore); }
+    QString awayScoreToString() const { return QString::number(m_awayScore); }
+    QString homeSetScoreToString() const { return QString::number(m_homeSetScore); }
+    QString awaySetScoreToString() const { return QString::number(m_awaySetScore); }
+    QString homeMatchScoreToString() const { return QString::number(m_homeMatchScore); }
+    QString awayMatchScoreToString() const { return QString::number(m_awayMatchScore); }
+    QString periodToString() const { return QString::number(m_period); }
+    QString otherValue1ToString() const { return QString::number(m_otherValue1); }
+
+    // Display name of the current style ("SBStyleCount" for 15).
+    QString styleToString() const;
+
+    // The diagnostic dump appended to the settings dump.
+    QString storageString() const;
+
+    static constexpr const char* kStyleKey = "ScoreboardSBStyleKey";
+    static constexpr const char* kLegacyStyleKey = "ScoreboardStyleKey";
+    static constexpr const char* kLocationKey = "SettingsScoreboardLocationKey";
+    static constexpr const char* kBrandingOneKey = "SettingsBrandingKey";
+    static constexpr const char* kBrandingTwoKey = "SettingsBrandingTwoKey";
+    static constexpr const char* kScoreboardSettingsKey = "scoreboardSettingsPrefs";
+
+    // The 40 defaults registered at creation.
+    static QVariantMap registeredDefaults();
+
+private:
+    void setInitialValues();
+
+    UserDefaults& m_defaults;
+    const Settings& m_settings;
+
+#define VARDLO_SB_MEMBER_S(name, Name, key, registered) QString m_##name;
+#define VARDLO_SB_MEMBER_U(name, Name, key, registered) int64_t m_##name = 0;
+#define VARDLO_SB_MEMBER_B(name, Name, key, registered) bool m_##name = false;
+#define VARDLO_SB_MEMBER_D(name, Name, key, registered) double m_##name = 0.0;
+    VARDLO_SBSTORAGE_FIELDS(VARDLO_SB_MEMBER_S, VARDLO_SB_MEMBER_U, VARDLO_SB_MEMBER_B, VARDLO_SB_MEMBER_D)
+#undef VARDLO_SB_MEMBER_S
+#undef VARDLO_SB_MEMBER_U
+#undef VARDLO_SB_MEMBER_B
+#undef VARDLO_SB_MEMBER_D
+
+    SBStyle m_style = SBStyle::Flipboard;
+    ScoreboardLocation m_scoreboardLocation = ScoreboardLocation::BottomCenter;
+    BrandSettings m_brandingOne;
+    BrandSettings m_brandingTwo;
+    QVariantMap m_scoreboardSettings;
+};

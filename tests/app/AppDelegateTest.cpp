@@ -1,0 +1,169 @@
+#include "app/AppDelegate.h"
+#include "app/MainScreen.h"
+#include "platform/IdleInhibitor.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+struct FakeMainScreen : MainScreen {
+    QStringList calls;
+    std::function<void()> pendingSave;  // set when a quit must wait for a save
+    bool recording = false;
+    void enteredBackground() override { calls << "enteredBackground"; }
+    void backgroundTaskEnded() override {
+        calls << "backgroundTaskEnded";
+        recording = false;
+    }
+    void resume() override { calls << "resume"; }
+    void updateTopbarConstraints() override { calls << "updateTopbarConstraints"; }
+    void turnOffScreenDimming() override { calls << "turnOffScreenDimming"; }
+    void addLiveStreamAccountFromUrl(const QUrl& url) override { calls << "url:" + url.toString(); }
+    void configureAppFromUniversalLink(const QList<QPair<QString, QString>>& items) override {
+        calls << "universal:" + (items.isEmpty() ? QString() : items.first().first + "=" + items.first().second);
+    }
+    void finishPendingWork(std::function<void()> done) override {
+        calls << "finishPendingWork";
+        pendingSave = std::move(done);
+    }
+};
+
+// Background time that runs down on the manual clock from the moment the system "sleeps".
+struct FakeBackgroundTasks : BackgroundTasks {
+    const ManualClock& clock;
+    double deadline = -1;
+    int begun = 0, ended = 0;
+    std::function<void()> expiration;
+    explicit FakeBackgroundTasks(const ManualClock& c) : clock(c) {}
+    TaskId beginBackgroundTask(std::function<void()> handler) override {
+        ++begun;
+        expiration = std::move(handler);
+        return 42;
+    }
+    void endBackgroundTask(TaskId id) override {
+        EXPECT_EQ(id, 42u);
+        ++ended;
+    }
+    double backgroundTimeRemaining() const override {
+        return deadline < 0 ? std::numeric_limits<double>::max() : deadline - clock.now();
+    }
+};
+
+struct FakeIdle : IdleInhibitor {
+    bool disabled = false;
+    void setIdleTimerDisabled(bool d) override { disabled = d; }
+    bool idleTimerDisabled() const override { return disabled; }
+};
+
+struct LifeCycle : ::testing::Test {
+    QTemporaryDir dir;
+    UserDefaults defaults{QDir(dir.path()).filePath("d.json")};
+    ManualClock clock{0};
+    ManualScheduler scheduler{clock};
+    FakeBackgroundTasks tasks{clock};
+    FakeIdle idle;
+    FakeMainScreen screen;
+    AppDelegate delegate{defaults, scheduler, tasks, idle};
+    void SetUp() override {
+        delegate.didFinishLaunching();
+        delegate.setMainViewController(&screen);
+    }
+};
+}  // namespace
+
+TEST_F(LifeCycle, BackgroundChecksEveryThreeSecondsUntilLessThanSevenRemain) {
+    tasks.deadline = 120;
+    delegate.applicationWillResignActive();
+    delegate.applicationDidEnterBackground();
+    EXPECT_EQ(screen.calls, (QStringList{"turnOffScreenDimming", "enteredBackground"}));
+    EXPECT_FALSE(idle.disabled);
+    EXPECT_TRUE(delegate.appInBackground());
+    screen.calls.clear();
+    // Checks at 3, 6, ..., 111 see 7 s or more; the check at 114 sees 6 s.
+    scheduler.advance(113.9);
+    EXPECT_TRUE(screen.calls.isEmpty());
+    scheduler.advance(0.2);
+    EXPECT_EQ(screen.calls, QStringList{"backgroundTaskEnded"});
+    scheduler.advance(60);
+    EXPECT_EQ(screen.calls, QStringList{"backgroundTaskEnded"});  // polling stopped
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+    EXPECT_EQ(tasks.ended, 0);  // only the expiration ends the task
+    tasks.expiration();
+    EXPECT_EQ(screen.calls, (QStringList{"backgroundTaskEnded", "backgroundTaskEnded"}));
+    EXPECT_EQ(tasks.ended, 1);
+}
+
+TEST_F(LifeCycle, ReturningEarlyStopsTheChecksAndResumes) {
+    tasks.deadline = 120;
+    delegate.applicationDidEnterBackground();
+    scheduler.advance(10);
+    delegate.applicationWillEnterForeground();
+    delegate.applicationDidBecomeActive();
+    EXPECT_TRUE(idle.disabled);
+    EXPECT_FALSE(delegate.appInBackground());
+    scheduler.advance(3);  // the pending check runs once and stops
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+    EXPECT_EQ(screen.calls, (QStringList{"enteredBackground", "updateTopbarConstraints", "resume"}));
+}
+
+TEST_F(LifeCycle, ShortInterruptionOnlyRelaysTheTopBar) {
+    delegate.applicationWillResignActive();
+    delegate.applicationDidBecomeActive();
+    EXPECT_EQ(screen.calls, (QStringList{"turnOffScreenDimming", "updateTopbarConstraints"}));
+    EXPECT_FALSE(delegate.wasNotificationCenter());
+}
+
+TEST_F(LifeCycle, LifeCycleCallsAreSkippedWithoutAMainScreen) {
+    delegate.setMainViewController(nullptr);
+    tasks.deadline = 5;
+    delegate.applicationWillResignActive();
+    delegate.applicationDidEnterBackground();
+    scheduler.advance(10);
+    delegate.applicationDidBecomeActive();
+    EXPECT_TRUE(screen.calls.isEmpty());
+    EXPECT_FALSE(delegate.openURL(QUrl("vardlo://app/v1?name=x")));
+}
+
+TEST_F(LifeCycle, QuittingWhileRecordingStopsAndSavesBeforeExit) {
+    screen.recording = true;
+    int quits = 0;
+    delegate.applicationWillTerminate([&] { ++quits; }, 60);
+    EXPECT_EQ(screen.calls, (QStringList{"backgroundTaskEnded", "finishPendingWork"}));
+    EXPECT_FALSE(screen.recording);
+    EXPECT_EQ(quits, 0);  // still saving
+    delegate.applicationWillTerminate([&] { ++quits; }, 60);  // a second close changes nothing
+    screen.pendingSave();
+    EXPECT_EQ(quits, 1);
+    scheduler.advance(120);  // the safety bound does not quit twice
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(LifeCycle, QuitGoesAheadWhenSavingNeverReports) {
+    int quits = 0;
+    delegate.applicationWillTerminate([&] { ++quits; }, 30);
+    scheduler.advance(29);
+    EXPECT_EQ(quits, 0);
+    scheduler.advance(2);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(LifeCycle, UrlsAndUniversalLinks) {
+    EXPECT_FALSE(delegate.openURL(QUrl("vardlo://app/v1?service=3")));
+    EXPECT_FALSE(delegate.openURL(QUrl("vardlo://other/path")));
+    const QString domain = AppDelegate::linkDomain();
+    struct Case { QString url; bool web; bool accepted; };
+    const Case cases[] = {
+        {"https://" + domain + "/links/bb?home=Lions", true, true},
+        {"/links/bb?home=Lions", true, true},  // relative: resolved against our own domain
+        {"https://evil.example/links?x=1", true, false},
+        {"https://" + domain + ".evil.example/x", true, false},
+        {"https://sub." + domain + "/x", true, false},
+        {"https://" + domain + "/x", false, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(delegate.continueUserActivity(QUrl(c.url), c.web), c.accepted) << c.url.toStdString();
+    EXPECT_EQ(screen.calls, (QStringList{"url:vardlo://app/v1?service=3", "url:vardlo://other/path", "universal:home=Lions",
+                                         "universal:home=Lions"}));
+}

@@ -1,0 +1,376 @@
+#include "platform/MediaStore.h"
+#include "platform/MediaStoreFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
+
+namespace {
+QByteArray pattern(int size, char seed) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>(seed + i * 7);
+    return bytes;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+std::set<QString> namesIn(const QString& dir) {
+    const QStringList names = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return {names.begin(), names.end()};
+}
+
+struct MediaStoreFixture : ::testing::Test {
+    QTemporaryDir dir;
+    QString root() const { return QDir(dir.path()).filePath("Library"); }
+    QString documents() const { return QDir(dir.path()).filePath("Documents"); }
+    std::unique_ptr<MediaStore> store = std::make_unique<MediaStore>(root());
+
+    void SetUp() override { ASSERT_TRUE(QDir().mkpath(documents())); }
+    void reopen() { store = std::make_unique<MediaStore>(root()); }
+
+    // A few-kilobyte file in Documents with its own contents.
+    QString document(const QString& name, char seed = 'a') {
+        const QString path = QDir(documents()).filePath(name);
+        writeAll(path, pattern(3000 + seed, seed));
+        return path;
+    }
+    QString originals() const { return store->originalsDir(); }
+};
+}  // namespace
+
+TEST_F(MediaStoreFixture, AccessIsGrantedWhenTheFolderCanBeMadeAndRefusedOtherwise) {
+    EXPECT_EQ(store->authorizationStatus(), MediaAuthorizationStatus::NotDetermined);
+    EXPECT_EQ(store->requestAuthorization(), MediaAuthorizationStatus::Authorized);
+    EXPECT_TRUE(QDir(originals()).exists());
+
+    // A plain file where the library's parent folder should be.
+    const QString blocker = QDir(dir.path()).filePath("blocker");
+    writeAll(blocker, "x");
+    MediaStore refused(QDir(blocker).filePath("Library"));
+    EXPECT_EQ(refused.requestAuthorization(), MediaAuthorizationStatus::Denied);
+    const QString source = document("clip.mp4");
+    const MediaChangeResult result = refused.createAsset(source, MediaType::Video, MediaTransferMode::Move);
+    EXPECT_FALSE(result.success);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->code, MediaErrorCode::AccessDenied);
+    EXPECT_TRUE(QFile::exists(source));
+}
+
+TEST_F(MediaStoreFixture, AlbumTitlesAreDataNeverPaths) {
+    const QString titles[] = {"../x", "a/b", "/", "..", ".hidden", QString("tab\tnew\nline\x01"), "  Kaldrun  ",
+                              "Kaldrun", "kaldrun", ""};
+    QStringList ids;
+    for (const QString& title : titles) {
+        SCOPED_TRACE(title.toStdString());
+        QString id;
+        ASSERT_TRUE(store->createAlbum(title, &id).success);
+        ids << id;
+        const auto found = store->fetchAlbumsWithTitle(title);
+        ASSERT_EQ(found.size(), 1u);  // exact match: case and spaces count
+        EXPECT_EQ(found.front().identifier, id);
+    }
+    // The titles made no folders or files anywhere.
+    EXPECT_EQ(namesIn(root()), (std::set<QString>{"Originals", "index.json"}));
+    EXPECT_TRUE(namesIn(originals()).empty());
+    EXPECT_EQ(namesIn(dir.path()), (std::set<QString>{"Library", "Documents"}));
+
+    reopen();
+    const auto albums = store->fetchAlbums();
+    ASSERT_EQ(albums.size(), std::size(titles));
+    for (size_t i = 0; i < albums.size(); ++i) {
+        EXPECT_EQ(albums[i].title, titles[i]);
+        EXPECT_EQ(albums[i].identifier, ids[static_cast<int>(i)]);
+    }
+}
+
+TEST_F(MediaStoreFixture, IndexSurvivesRestart) {
+    QString albumId, inAlbum, loose;
+    ASSERT_TRUE(store->createAlbum("Kaldrun", &albumId).success);
+    ASSERT_TRUE(store->createAsset(document("one.mp4", 'a'), MediaType::Video, MediaTransferMode::Copy, albumId, &inAlbum).success);
+    ASSERT_TRUE(store->createAsset(document("two.jpg", 'b'), MediaType::Image, MediaTransferMode::Copy, {}, &loose).success);
+    const auto before = store->fetchAssets();
+
+    reopen();
+    EXPECT_TRUE(store->damagedIndexMovedTo().isEmpty());
+    EXPECT_EQ(store->recoveredFileCount(), 0);
+    const auto after = store->fetchAssets();
+    ASSERT_EQ(after.size(), 2u);
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].identifier, before[i].identifier);
+        EXPECT_EQ(after[i].fileName, before[i].fileName);
+        EXPECT_EQ(after[i].mediaType, before[i].mediaType);
+        EXPECT_EQ(after[i].creationDate, before[i].creationDate);
+        EXPECT_EQ(after[i].favorite, before[i].favorite);
+    }
+    EXPECT_EQ(after[0].fileName, inAlbum + ".mp4");  // the id plus the original extension
+    EXPECT_EQ(after[1].fileName, loose + ".jpg");
+    EXPECT_EQ(readAll(store->filePath(after[1])), readAll(QDir(documents()).filePath("two.jpg")));
+    const auto album = store->fetchAlbum(albumId);
+    ASSERT_TRUE(album);
+    EXPECT_EQ(album->assetIdentifiers, QStringList{inAlbum});
+    ASSERT_EQ(store->fetchAssetsInAlbum(albumId).size(), 1u);
+}
+
+TEST_F(MediaStoreFixture, DamagedIndexIsKeptAsideAndAssetsRecoveredFromTheFiles) {
+    QString a, b;
+    ASSERT_TRUE(store->createAsset(document("a.mp4", 'a'), MediaType::Video, MediaTransferMode::Copy, {}, &a).success);
+    ASSERT_TRUE(store->createAsset(document("b.png", 'b'), MediaType::Image, MediaTransferMode::Copy, {}, &b).success);
+    const QByteArray damages[] = {"{\"version\":1,\"assets\":[{\"id\":", "[1,2,3]", "{\"version\":99,\"assets\":[],\"albums\":[]}",
+                                  QByteArray(64, '\0')};
+    for (const QByteArray& damage : damages) {
+        SCOPED_TRACE(damage.left(20).toStdString());
+        writeAll(store->indexPath(), damage);
+        reopen();
+        const QString aside = store->damagedIndexMovedTo();
+        ASSERT_FALSE(aside.isEmpty());
+        EXPECT_NE(aside, store->indexPath());
+        EXPECT_EQ(readAll(aside), damage);  // kept as it was
+        QFile::remove(aside);
+        EXPECT_EQ(store->recoveredFileCount(), 2);
+        std::set<QString> recovered;
+        for (const MediaAsset& asset : store->fetchAssets()) recovered.insert(asset.identifier);
+        EXPECT_EQ(recovered, (std::set<QString>{a, b}));
+        EXPECT_EQ(store->fetchAsset(a)->mediaType, MediaType::Video);
+        EXPECT_EQ(store->fetchAsset(b)->mediaType, MediaType::Image);
+        // The rebuilt index is on disk: the next start finds nothing to repair.
+        reopen();
+        EXPECT_TRUE(store->damagedIndexMovedTo().isEmpty());
+        EXPECT_EQ(store->fetchAssets().size(), 2u);
+    }
+}
+
+TEST_F(MediaStoreFixture, OpeningAdoptsUnlistedFilesAndClearsHalfStagedOnes) {
+    // What a crash leaves: a file renamed into place before the index was
+    // written, and one still under its staging name.
+    ASSERT_TRUE(store->requestAuthorization() == MediaAuthorizationStatus::Authorized);
+    const QString id = MediaStoreChangeRequest::newIdentifier();
+    writeAll(QDir(originals()).filePath(id + ".mov"), pattern(2048, 'q'));
+    const QString staged = QDir(originals()).filePath(MediaStoreFiles::stagingName(MediaStoreChangeRequest::newIdentifier() + ".mp4"));
+    writeAll(staged, pattern(100, 'r'));
+    writeAll(QDir(originals()).filePath("notes.txt"), "not ours");
+
+    reopen();
+    EXPECT_EQ(store->recoveredFileCount(), 1);
+    ASSERT_TRUE(store->fetchAsset(id));
+    EXPECT_EQ(store->fetchAsset(id)->mediaType, MediaType::Video);
+    EXPECT_FALSE(QFile::exists(staged));
+    EXPECT_TRUE(QFile::exists(QDir(originals()).filePath("notes.txt")));  // not ours to touch
+}
+
+TEST_F(MediaStoreFixture, MoveRemovesTheSourceOnlyAfterSuccessCopyNever) {
+    const QString copied = document("copied.mp4", 'c');
+    const QByteArray copiedBytes = readAll(copied);
+    QString copiedId;
+    ASSERT_TRUE(store->createAsset(copied, MediaType::Video, MediaTransferMode::Copy, {}, &copiedId).success);
+    EXPECT_TRUE(QFile::exists(copied));
+    // A real copy: changing the original leaves the library's file alone.
+    writeAll(copied, "changed");
+    EXPECT_EQ(readAll(store->filePath(*store->fetchAsset(copiedId))), copiedBytes);
+
+    const QString moved = document("moved.mp4", 'm');
+    const QByteArray movedBytes = readAll(moved);
+    QString movedId;
+    const MediaChangeResult result = store->createAsset(moved, MediaType::Video, MediaTransferMode::Move, {}, &movedId);
+    ASSERT_TRUE(result.success);
+    EXPECT_TRUE(result.leftoverSources.isEmpty());
+    EXPECT_FALSE(QFile::exists(moved));
+    EXPECT_EQ(readAll(store->filePath(*store->fetchAsset(movedId))), movedBytes);
+
+    // A move that fails keeps its source.
+    const QString kept = document("kept.mp4", 'k');
+    MediaStoreChangeRequest request;
+    request.createAsset(kept, MediaType::Video, MediaTransferMode::Move);
+    request.addAssets(MediaStoreChangeRequest::newIdentifier(), {});  // no such album
+    const MediaChangeResult refused = store->performChanges(request);
+    EXPECT_FALSE(refused.success);
+    EXPECT_EQ(refused.error->code, MediaErrorCode::NotFound);
+    EXPECT_TRUE(QFile::exists(kept));
+}
+
+TEST_F(MediaStoreFixture, FailedBatchLeavesNoFileAndChangesNothing) {
+    QString albumId;
+    ASSERT_TRUE(store->createAlbum("Kaldrun", &albumId).success);
+    const QByteArray indexBefore = readAll(store->indexPath());
+    struct Case {
+        const char* name;
+        MediaErrorCode code;
+        std::function<void(QStringList&)> breakIt;
+    };
+    const Case cases[] = {
+        {"second file missing", MediaErrorCode::SourceUnreadable,
+         [](QStringList& files) { QFile::remove(files[1]); }},
+        {"second file is a folder", MediaErrorCode::SourceUnreadable,
+         [](QStringList& files) {
+             QFile::remove(files[1]);
+             QDir().mkpath(files[1]);
+         }},
+        {"index cannot be replaced", MediaErrorCode::IndexWriteFailed,
+         [this](QStringList&) {
+             QFile::remove(store->indexPath());
+             QDir().mkpath(store->indexPath());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const MediaTransferMode mode : {MediaTransferMode::Copy, MediaTransferMode::Move}) {
+            QStringList files{document("1.mp4", '1'), document("2.mp4", '2'), document("3.mp4", '3')};
+            c.breakIt(files);
+            int notified = 0;
+            const auto token = store->addChangeObserver([&](const MediaStoreChange&) { ++notified; });
+            MediaStoreChangeRequest request;
+            QStringList ids;
+            for (const QString& f : files) ids << request.createAsset(f, MediaType::Video, mode);
+            request.addAssets(albumId, ids);
+            const MediaChangeResult result = store->performChanges(request);
+            store->removeChangeObserver(token);
+
+            EXPECT_FALSE(result.success);
+            ASSERT_TRUE(result.error);
+            EXPECT_EQ(result.error->code, c.code);
+            EXPECT_FALSE(result.error->description.isEmpty());
+            EXPECT_TRUE(namesIn(originals()).empty());  // no partial, staged or renamed file
+            EXPECT_TRUE(store->fetchAssets().empty());
+            EXPECT_TRUE(store->fetchAlbum(albumId)->assetIdentifiers.isEmpty());
+            EXPECT_EQ(notified, 0);
+            EXPECT_TRUE(QFile::exists(files[0]));  // sources stay, also when moving
+            EXPECT_TRUE(QFile::exists(files[2]));
+            QDir(files[1]).removeRecursively();
+        }
+        if (QFileInfo(store->indexPath()).isDir()) QDir(store->indexPath()).removeRecursively();
+        writeAll(store->indexPath(), indexBefore);
+    }
+    reopen();
+    EXPECT_TRUE(store->fetchAssets().empty());
+    EXPECT_EQ(store->fetchAlbums().size(), 1u);
+}
+
+TEST_F(MediaStoreFixture, DeleteRemovesFileAndMembershipAndObserversHearOfEveryChange) {
+    std::vector<MediaStoreChange> heard;
+    const auto token = store->addChangeObserver([&](const MediaStoreChange& c) { heard.push_back(c); });
+    QString albumId, a, b;
+    ASSERT_TRUE(store->createAlbum("Kaldrun", &albumId).success);
+    ASSERT_TRUE(store->createAsset(document("a.mp4", 'a'), MediaType::Video, MediaTransferMode::Copy, albumId, &a).success);
+    ASSERT_TRUE(store->createAsset(document("b.mp4", 'b'), MediaType::Video, MediaTransferMode::Copy, {}, &b).success);
+    ASSERT_TRUE(store->addAssets(albumId, {b, a}).success);  // a is already in: stays first
+    EXPECT_EQ(store->fetchAlbum(albumId)->assetIdentifiers, (QStringList{a, b}));
+    const QString fileOfA = store->filePath(*store->fetchAsset(a));
+    ASSERT_TRUE(store->deleteAssets({a}).success);
+    EXPECT_FALSE(QFile::exists(fileOfA));
+    EXPECT_FALSE(store->fetchAsset(a));
+    EXPECT_EQ(store->fetchAlbum(albumId)->assetIdentifiers, QStringList{b});
+    EXPECT_EQ(store->deleteAssets({a}).error->code, MediaErrorCode::NotFound);
+
+    ASSERT_EQ(heard.size(), 5u);
+    EXPECT_EQ(heard[0].insertedAlbums, QStringList{albumId});
+    EXPECT_EQ(heard[1].insertedAssets, QStringList{a});
+    EXPECT_EQ(heard[1].changedAlbums, QStringList{albumId});
+    EXPECT_TRUE(heard[2].changedAlbums.isEmpty());
+    EXPECT_EQ(heard[3].changedAlbums, QStringList{albumId});
+    EXPECT_EQ(heard[4].removedAssets, QStringList{a});
+    EXPECT_EQ(heard[4].changedAlbums, QStringList{albumId});
+
+    store->removeChangeObserver(token);
+    ASSERT_TRUE(store->deleteAssets({b}).success);
+    EXPECT_EQ(heard.size(), 5u);
+}
+
+TEST_F(MediaStoreFixture, MovieDurationAndCreationTimeComeFromTheFile) {
+    const QString movie = QDir(documents()).filePath("tiny.mp4");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                            "testsrc=size=64x48:rate=10", "-t", "2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+                            "-metadata", "creation_time=2024-05-06T07:08:09.000000Z", movie});
+    ASSERT_TRUE(ffmpeg.waitForFinished(30000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+
+    QString id;
+    ASSERT_TRUE(store->createAsset(movie, MediaType::Video, MediaTransferMode::Move, {}, &id).success);
+    const MediaAsset asset = *store->fetchAsset(id);
+    ASSERT_TRUE(asset.duration);
+    EXPECT_NEAR(*asset.duration, 2.0, 0.1);
+    EXPECT_EQ(asset.creationDate, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
+
+    // A photo has no duration; its date is the file's.
+    QString photoId;
+    ASSERT_TRUE(store->createAsset(document("p.jpg"), MediaType::Image, MediaTransferMode::Copy, {}, &photoId).success);
+    EXPECT_FALSE(store->fetchAsset(photoId)->duration);
+    EXPECT_TRUE(store->fetchAsset(photoId)->creationDate.isValid());
+
+    reopen();
+    ASSERT_TRUE(store->fetchAsset(id)->duration);
+    EXPECT_NEAR(*store->fetchAsset(id)->duration, 2.0, 0.1);
+}
+
+TEST_F(MediaStoreFixture, ChangesFromManyThreadsAllLand) {
+    QString albumId;
+    ASSERT_TRUE(store->createAlbum("Shared", &albumId).success);
+    constexpr int kThreads = 6, kEach = 4;
+    std::vector<QStringList> sources(kThreads);
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kEach; ++i)
+            sources[t] << document(QString("t%1-%2.mp4").arg(t).arg(i), static_cast<char>('a' + t + i));
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (const QString& path : sources[t]) {
+                if (!store->createAsset(path, MediaType::Video, MediaTransferMode::Move, albumId).success) ++failures;
+                store->fetchAssets();  // readers alongside the writers
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    reopen();
+    EXPECT_EQ(store->fetchAssets().size(), size_t(kThreads * kEach));
+    EXPECT_EQ(store->fetchAlbum(albumId)->assetIdentifiers.size(), kThreads * kEach);
+    EXPECT_EQ(namesIn(originals()).size(), size_t(kThreads * kEach));
+}
+
+TEST(MediaStoreIndexTest, UnsoundEntriesAreSkippedNotTrusted) {
+    const QString good = MediaStoreChangeRequest::newIdentifier();
+    const QString other = MediaStoreChangeRequest::newIdentifier();
+    const QString album = MediaStoreChangeRequest::newIdentifier();
+    const QByteArray json = QString(R"({"version":1,
+        "assets":[
+          {"id":"%1","fileName":"%1.mp4","mediaType":2,"duration":-3},
+          {"id":"%1","fileName":"%1.mov","mediaType":2},
+          {"id":"%2","fileName":"../../etc/passwd","mediaType":2},
+          {"id":"../x","fileName":"../x.mp4","mediaType":2},
+          {"id":"%2","fileName":"%1.mp4","mediaType":2},
+          {"id":"%2","fileName":"%2.m p4","mediaType":2}
+        ],
+        "albums":[
+          {"id":"%3","title":"../../x","assets":["%1","%1","%2",7]},
+          {"id":"%3","title":"again"},
+          {"id":"%3x","title":"bad id"},
+          {"id":"%2","title":5}
+        ]})").arg(good, other, album).toUtf8();
+    const auto index = MediaStoreIndex::fromJson(json);
+    ASSERT_TRUE(index);
+    ASSERT_EQ(index->assets.size(), 1u);
+    EXPECT_EQ(index->assets[0].identifier, good);
+    EXPECT_FALSE(index->assets[0].duration);  // a negative length is not a length
+    ASSERT_EQ(index->albums.size(), 1u);
+    EXPECT_EQ(index->albums[0].title, "../../x");
+    EXPECT_EQ(index->albums[0].assetIdentifiers, QStringList{good});
+
+    // Out-of-range media types read as unknown.
+    const auto odd = MediaStoreIndex::fromJson(
+        QString(R"({"version":1,"assets":[{"id":"%1","fileName":"%1","mediaType":42}],"albums":[]})").arg(good).toUtf8());
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->assets.at(0).mediaType, MediaType::Unknown);
+}

@@ -1,0 +1,43 @@
+#include "platform/SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <future>
+
+TEST(SingleInstance, SecondStartHandsItsLinksToTheFirst) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("v.sock");
+    SingleInstance first(path);
+    ASSERT_TRUE(first.listen());
+    // Only the owner may open the socket.
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+              QFile::Permissions());
+    QSignalSpy spy(&first, &SingleInstance::messageReceived);
+    // The second process's blocking send runs on another thread while this one serves.
+    auto sent = std::async(std::launch::async, [&] {
+        SingleInstance second(path);
+        return second.sendToRunningInstance({"vardlo://app/v1?name=A%20B", "https://example/x"});
+    });
+    while (spy.count() < 2 && spy.wait(2000)) {}
+    EXPECT_TRUE(sent.get());
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0).at(0).toString(), "vardlo://app/v1?name=A%20B");
+    EXPECT_EQ(spy.at(1).at(0).toString(), "https://example/x");
+}
+
+TEST(SingleInstance, NobodyListeningMeansThisIsTheFirstAndAStaleSocketIsReplaced) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("v.sock");
+    {
+        QFile stale(path);  // left behind by a crashed process
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    SingleInstance instance(path);
+    EXPECT_FALSE(instance.sendToRunningInstance({"vardlo://x"}, 200));
+    EXPECT_TRUE(instance.listen()) << instance.errorString().toStdString();
+}
