@@ -1,34 +1,104 @@
 #include "app/LiveStreamAccount.h"
 
+#include "app/TQAlert.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 
-#include <QVariantList>
+#include <QSet>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
-const QString kName = "LSAccountNameKey";
-const QString kType = "LSServiceTypeKey";
-const QString kLink = "LSStreamLinkKey";
-const QString kStreamKey = "LSStreamKey";
-const QString kUser = "LSUsernameKey";
-const QString kPassword = "LSPasswordKey";
-const QString kAuth = "LSAuthenticationTypeKey";
-const QString kVideo = "LSVideoQualityKey";
-const QString kAudio = "LSAudioQualityKey";
-const QString kShare = "LSSharableLinkKey";
-const QString kFrameInterval = "LSFrameIntervalKey";
-
-QString secretName(const QString& field, const QString& account) {
-    return field + "/" + account;
-}
+const QString kName = LiveStreamAccount::kNameKey;
+const QString kType = LiveStreamAccount::kServiceTypeKey;
+const QString kLink = LiveStreamAccount::kStreamLinkKey;
+const QString kStreamKey = LiveStreamAccount::kStreamKeyKey;
+const QString kUser = LiveStreamAccount::kUsernameKey;
+const QString kPassword = LiveStreamAccount::kPasswordKey;
+const QString kAuth = LiveStreamAccount::kAuthenticationTypeKey;
+const QString kVideo = LiveStreamAccount::kVideoQualityKey;
+const QString kAudio = LiveStreamAccount::kAudioQualityKey;
+const QString kShare = LiveStreamAccount::kSharableLinkKey;
+const QString kFrameInterval = LiveStreamAccount::kFrameIntervalKey;
 
 QString withSlash(const QString& link) {
     return link.endsWith('/') ? link : link + '/';
+}
+
+QString entryName(const QVariant& entry) {
+    return entry.toMap().value(kName).toString();
+}
+
+std::optional<int> indexOfName(const QVariantList& list, const QString& name) {
+    for (int i = 0; i < list.size(); ++i)
+        if (entryName(list[i]) == name) return i;
+    return std::nullopt;
+}
+
+// The secret items of one account name, by field.
+struct SecretField {
+    QString entryKey;
+    QString (*itemName)(const QString&);
+};
+const SecretField kSecretFields[] = {
+    {LiveStreamAccount::kStreamKeyKey, &LiveStreamAccount::streamKeySecretName},
+    {LiveStreamAccount::kPasswordKey, &LiveStreamAccount::passwordSecretName},
+};
+
+void storeSecret(SecretStore& secrets, const QString& item, const QString& value) {
+    if (value.isEmpty()) secrets.remove(item);
+    else secrets.setValue(item, value);
+}
+
+void removeSecrets(SecretStore& secrets, const QString& accountName) {
+    for (const SecretField& f : kSecretFields) secrets.remove(f.itemName(accountName));
+}
+
+void moveSecrets(SecretStore& secrets, const QString& from, const QString& to) {
+    for (const SecretField& f : kSecretFields) {
+        const std::optional<QString> value = secrets.value(f.itemName(from));
+        storeSecret(secrets, f.itemName(to), value.value_or(QString()));
+        secrets.remove(f.itemName(from));
+    }
+}
+
+// Moves values an entry holds in the clear into the store and empties them.
+// True when the entry changed.
+bool takeClearSecrets(QVariantMap& entry, SecretStore& secrets) {
+    bool changed = false;
+    const QString name = entry.value(kName).toString();
+    for (const SecretField& f : kSecretFields) {
+        const QString clear = entry.value(f.entryKey).toString();
+        if (clear.isEmpty()) continue;
+        secrets.setValue(f.itemName(name), clear);
+        entry.insert(f.entryKey, QString());
+        changed = true;
+    }
+    return changed;
+}
+
+void storeList(UserDefaults& defaults, const QVariantList& list) {
+    defaults.setObject(LiveStreamAccount::kAccountsKey, list);
+}
+
+void toast(const char* message) {
+    TQAlert::makeOkToast(QString::fromLatin1(message), QString::fromLatin1(LiveStreamAccount::kRtmpLinkErrorTitle),
+                         LiveStreamAccount::kRtmpLinkToastSeconds);
 }
 }  // namespace
 
 QString LiveStreamAccount::defaultStreamLink() {
     return QStringLiteral("rtmp://a.rtmp.youtube.com/live2/");
+}
+
+QString LiveStreamAccount::streamKeySecretName(const QString& accountName) {
+    return QStringLiteral("LSStreamKey/") + accountName;
+}
+
+QString LiveStreamAccount::passwordSecretName(const QString& accountName) {
+    return QStringLiteral("LSPasswordKey/") + accountName;
 }
 
 LiveStreamAccount::LiveStreamAccount(const QString& accountName) : name(accountName), m_streamLink(defaultStreamLink()) {}
@@ -42,6 +112,16 @@ void LiveStreamAccount::setStreamLink(const QString& link) {
     m_streamLink = withSlash(link);
 }
 
+void LiveStreamAccount::setVideoQuality(int64_t quality, UserDefaults& defaults) {
+    videoQuality = std::max<int64_t>(0, quality);
+    defaults.setInteger(kArvenzaVideoQualityKey, videoQuality);
+}
+
+bool LiveStreamAccount::updateVideoQuality(int64_t quality, UserDefaults& defaults, SecretStore& secrets) {
+    setVideoQuality(quality, defaults);
+    return updateLiveStreamAccount(defaults, secrets);
+}
+
 QString LiveStreamAccount::serviceTypeName(int64_t type) {
     static const char* const names[] = {"YouTube API", "YouTube Stream Now", "Periscope", "Twitch", "Facebook (Beta)", "Other"};
     return type >= 0 && type < 6 ? QString::fromLatin1(names[type]) : QString::number(type);
@@ -53,10 +133,8 @@ QString LiveStreamAccount::authTypeName(int64_t type) {
 }
 
 QVariantMap LiveStreamAccount::DictFromLSAccount(const LiveStreamAccount& a, SecretStore& secrets) {
-    if (a.key.isEmpty()) secrets.remove(secretName(kStreamKey, a.name));
-    else secrets.setValue(secretName(kStreamKey, a.name), a.key);
-    if (a.password.isEmpty()) secrets.remove(secretName(kPassword, a.name));
-    else secrets.setValue(secretName(kPassword, a.name), a.password);
+    storeSecret(secrets, streamKeySecretName(a.name), a.key);
+    storeSecret(secrets, passwordSecretName(a.name), a.password);
     return QVariantMap{
         {kName, a.name},
         {kType, QVariant::fromValue<qlonglong>(a.type)},
@@ -68,49 +146,74 @@ QVariantMap LiveStreamAccount::DictFromLSAccount(const LiveStreamAccount& a, Sec
         {kVideo, QVariant::fromValue<qlonglong>(a.videoQuality)},
         {kAudio, QVariant::fromValue<qlonglong>(a.audioQuality)},
         {kShare, a.shareLink},
+        // Kept whole: 1.5 must not come back as 1.
         {kFrameInterval, a.keyframeInterval},
     };
 }
 
-LiveStreamAccount LiveStreamAccount::LSAccountFromDict(const QVariantMap& d, SecretStore& secrets) {
+LiveStreamAccount LiveStreamAccount::LSAccountFromDict(const QVariantMap& d, UserDefaults& defaults, SecretStore& secrets) {
     LiveStreamAccount a(d.value(kName).toString());
     a.type = UserDefaults::coerceInteger(d.value(kType));
     a.setStreamLink(d.value(kLink).toString());
     a.username = d.value(kUser).toString();
-    a.authType = static_cast<int32_t>(UserDefaults::coerceInteger(d.value(kAuth)));
-    a.videoQuality = std::max<int64_t>(0, UserDefaults::coerceInteger(d.value(kVideo)));
+    a.authType = static_cast<int32_t>(std::clamp<int64_t>(UserDefaults::coerceInteger(d.value(kAuth)),
+                                                          std::numeric_limits<int32_t>::min(),
+                                                          std::numeric_limits<int32_t>::max()));
+    a.setVideoQuality(UserDefaults::coerceInteger(d.value(kVideo)), defaults);
     a.audioQuality = std::max<int64_t>(0, UserDefaults::coerceInteger(d.value(kAudio)));
     a.shareLink = d.value(kShare).toString();
     // A missing or non-positive factor would make every frame a key frame.
     const double factor = UserDefaults::coerceDouble(d.value(kFrameInterval));
-    a.keyframeInterval = factor > 0 ? factor : 1.0;
-    // A clear-text value from an older list is still honoured.
+    a.keyframeInterval = factor > 0 && std::isfinite(factor) ? factor : 1.0;
     const QString clearKey = d.value(kStreamKey).toString();
     const QString clearPassword = d.value(kPassword).toString();
-    a.key = !clearKey.isEmpty() ? clearKey : secrets.value(secretName(kStreamKey, a.name)).value_or(QString());
-    a.password = !clearPassword.isEmpty() ? clearPassword : secrets.value(secretName(kPassword, a.name)).value_or(QString());
+    a.key = !clearKey.isEmpty() ? clearKey : secrets.value(streamKeySecretName(a.name)).value_or(QString());
+    a.password = !clearPassword.isEmpty() ? clearPassword : secrets.value(passwordSecretName(a.name)).value_or(QString());
     return a;
 }
 
-bool LiveStreamAccount::addToLiveStreamAccounts(UserDefaults& defaults, SecretStore& secrets) const {
+QVariantList LiveStreamAccount::liveStreamAccounts(UserDefaults& defaults, SecretStore& secrets) {
     QVariantList list = defaults.arrayForKey(kAccountsKey);
-    const QVariantMap entry = DictFromLSAccount(*this, secrets);
-    for (int i = 0; i < list.size(); ++i) {
-        if (list[i].toMap().value(kName).toString() == name) {
-            list[i] = entry;
-            defaults.setObject(kAccountsKey, list);
-            defaults.setInteger(kSelectedKey, i);
-            return true;
-        }
+    bool changed = false;
+    for (QVariant& entry : list) {
+        if (entry.typeId() != QMetaType::QVariantMap) continue;
+        QVariantMap map = entry.toMap();
+        if (!takeClearSecrets(map, secrets)) continue;
+        entry = map;
+        changed = true;
     }
-    list.append(entry);
-    defaults.setObject(kAccountsKey, list);
-    defaults.setInteger(kSelectedKey, list.size() - 1);
-    return false;
+    if (changed) storeList(defaults, list);
+    return list;
+}
+
+bool LiveStreamAccount::addToLiveStreamAccounts(UserDefaults& defaults, SecretStore& secrets) const {
+    QVariantList list = liveStreamAccounts(defaults, secrets);
+    const QVariantMap entry = DictFromLSAccount(*this, secrets);
+    const std::optional<int> existing = indexOfName(list, name);
+    if (existing) list[*existing] = entry;
+    else list.append(entry);
+    storeList(defaults, list);
+    defaults.setInteger(kSelectedKey, existing ? *existing : list.size() - 1);
+    return existing.has_value();
+}
+
+bool LiveStreamAccount::updateLiveStreamAccount(UserDefaults& defaults, SecretStore& secrets) const {
+    QVariantList list = liveStreamAccounts(defaults, secrets);
+    const std::optional<int> existing = indexOfName(list, name);
+    if (!existing) return false;
+    list[*existing] = DictFromLSAccount(*this, secrets);
+    storeList(defaults, list);
+    return true;
+}
+
+std::optional<int64_t> LiveStreamAccount::indexOfAccountMatchingName(const QString& accountName, const UserDefaults& defaults) {
+    const std::optional<int> index = indexOfName(defaults.arrayForKey(kAccountsKey), accountName);
+    if (!index) return std::nullopt;
+    return *index;
 }
 
 LiveStreamAccount LiveStreamAccount::selectedAccount(UserDefaults& defaults, SecretStore& secrets) {
-    const QVariantList list = defaults.arrayForKey(kAccountsKey);
+    const QVariantList list = liveStreamAccounts(defaults, secrets);
     if (list.isEmpty()) {
         LiveStreamAccount account("Default");
         account.addToLiveStreamAccounts(defaults, secrets);
@@ -121,5 +224,114 @@ LiveStreamAccount LiveStreamAccount::selectedAccount(UserDefaults& defaults, Sec
         index = 0;
         defaults.setInteger(kSelectedKey, 0);
     }
-    return LSAccountFromDict(list[static_cast<int>(index)].toMap(), secrets);
+    return LSAccountFromDict(list[static_cast<int>(index)].toMap(), defaults, secrets);
+}
+
+QString LiveStreamAccount::selectedAcountName(UserDefaults& defaults, SecretStore& secrets) {
+    return selectedAccount(defaults, secrets).name;
+}
+
+int64_t LiveStreamAccount::selectedAcountType(UserDefaults& defaults, SecretStore& secrets) {
+    return selectedAccount(defaults, secrets).type;
+}
+
+std::optional<LiveStreamAccount> LiveStreamAccount::createAccountFromRtmpLink(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    const QUrl url(trimmed, QUrl::StrictMode);
+    if (!url.isValid() || !url.scheme().contains("rtmp")) {
+        toast(kRtmpSchemeMessage);
+        return std::nullopt;
+    }
+    const QString path = url.path(QUrl::FullyEncoded);
+    if (url.host().isEmpty() || path.isEmpty()) {
+        toast(kRtmpHostOrPathMessage);
+        return std::nullopt;
+    }
+    // The root, the application and the stream key.
+    const QStringList parts = path.split('/', Qt::SkipEmptyParts);
+    if (parts.size() != 2) {
+        toast(kRtmpComponentsMessage);
+        return std::nullopt;
+    }
+
+    LiveStreamAccount account{QString()};
+    account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
+    account.username = url.userName(QUrl::FullyDecoded);
+    account.password = url.password(QUrl::FullyDecoded);
+    QUrl link = url;
+    link.setUserInfo(QString());  // credentials never stay in the stored link
+    link.setPath('/' + parts[0] + '/', QUrl::StrictMode);
+    link.setQuery(QString());
+    link.setFragment(QString());
+    account.setStreamLink(link.toString(QUrl::FullyEncoded));
+    // A query belongs to the stream name: link + key gives back the publish URL.
+    account.key = parts[1];
+    if (url.hasQuery()) account.key += '?' + url.query(QUrl::FullyEncoded);
+    return account;
+}
+
+void LiveStreamAccount::setLiveStreamAccounts(const QVariantList& edited, UserDefaults& defaults, SecretStore& secrets) {
+    const QVariantList old = liveStreamAccounts(defaults, secrets);
+    const int64_t oldIndex = defaults.integerForKey(kSelectedKey);
+    QString selectedName;
+    const bool hadSelection = oldIndex >= 0 && oldIndex < old.size();
+    if (hadSelection) selectedName = entryName(old[static_cast<int>(oldIndex)]);
+
+    QSet<QString> oldNames, newNames;
+    for (const QVariant& e : old) oldNames.insert(entryName(e));
+    for (const QVariant& e : edited) newNames.insert(entryName(e));
+
+    QVariantList list = edited;
+    for (int i = 0; i < list.size(); ++i) {
+        if (list[i].typeId() != QMetaType::QVariantMap) continue;
+        QVariantMap entry = list[i].toMap();
+        const QString name = entry.value(kName).toString();
+        // Renamed in place: the entry at the same position lost its old name.
+        if (old.size() == list.size()) {
+            const QString before = entryName(old[i]);
+            if (before != name && !newNames.contains(before) && !oldNames.contains(name)) {
+                moveSecrets(secrets, before, name);
+                if (hadSelection && selectedName == before) selectedName = name;
+            }
+        }
+        if (takeClearSecrets(entry, secrets)) list[i] = entry;
+    }
+    for (const QString& gone : oldNames)
+        if (!newNames.contains(gone)) removeSecrets(secrets, gone);
+
+    storeList(defaults, list);
+    const std::optional<int> selected = hadSelection ? indexOfName(list, selectedName) : std::nullopt;
+    defaults.setInteger(kSelectedKey, selected.value_or(0));
+}
+
+bool LiveStreamAccount::removeLiveStreamAccount(const QString& accountName, UserDefaults& defaults, SecretStore& secrets) {
+    QVariantList list = liveStreamAccounts(defaults, secrets);
+    const std::optional<int> index = indexOfName(list, accountName);
+    if (!index) return false;
+    list.removeAt(*index);
+    if (!indexOfName(list, accountName)) removeSecrets(secrets, accountName);
+    storeList(defaults, list);
+
+    int64_t selected = defaults.integerForKey(kSelectedKey);
+    if (selected == *index) selected = 0;
+    else if (selected > *index) --selected;
+    if (selected < 0 || selected >= list.size()) selected = 0;
+    defaults.setInteger(kSelectedKey, selected);
+    return true;
+}
+
+bool LiveStreamAccount::renameLiveStreamAccount(const QString& from, const QString& to, UserDefaults& defaults,
+                                                SecretStore& secrets) {
+    QVariantList list = liveStreamAccounts(defaults, secrets);
+    const std::optional<int> index = indexOfName(list, from);
+    if (!index) return false;
+    if (from == to) return true;
+    if (indexOfName(list, to)) return false;
+    moveSecrets(secrets, from, to);
+    QVariantMap entry = list[*index].toMap();
+    entry.insert(kName, to);
+    list[*index] = entry;
+    storeList(defaults, list);
+    return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 #include <cstdint>
+#include <optional>
 
 class UserDefaults;
 class SecretStore;
@@ -10,45 +12,116 @@ enum class LiveStreamServiceType : int { YouTubeAPI = 0, YouTubeStreamNow = 1, P
 enum class LiveStreamAuthType : int { None = 0, Limelight = 1, Periscope = 2, RtmpAdobe = 3, AkamaiAdobe = 4 };
 
 // One live-stream destination, and the keeper of the stored account list.
-// The stream key and the password live in the SecretStore, one item per
-// account name; the list's entries keep those two fields empty.
+//
+// The list lives in user defaults under "LSAccounts", the selected index under
+// "LSSelectedServiceKey". The stream key and the password live in the
+// SecretStore, one item per account name for each; the list's entries keep
+// "LSStreamKey" and "LSPasswordKey" empty. Every operation that reads the list
+// first moves any clear-text value an entry still holds into the store.
 class LiveStreamAccount {
 public:
     static constexpr const char* kAccountsKey = "LSAccounts";
     static constexpr const char* kSelectedKey = "LSSelectedServiceKey";
+    // The partner basketball edition's stream quality, written by setVideoQuality().
+    static constexpr const char* kArvenzaVideoQualityKey = "SettingsArvenzaVideoQualityKey";
+
+    // Keys of one entry of the list.
+    static constexpr const char* kNameKey = "LSAccountNameKey";
+    static constexpr const char* kServiceTypeKey = "LSServiceTypeKey";
+    static constexpr const char* kStreamLinkKey = "LSStreamLinkKey";
+    static constexpr const char* kStreamKeyKey = "LSStreamKey";
+    static constexpr const char* kUsernameKey = "LSUsernameKey";
+    static constexpr const char* kPasswordKey = "LSPasswordKey";
+    static constexpr const char* kAuthenticationTypeKey = "LSAuthenticationTypeKey";
+    static constexpr const char* kVideoQualityKey = "LSVideoQualityKey";
+    static constexpr const char* kAudioQualityKey = "LSAudioQualityKey";
+    static constexpr const char* kSharableLinkKey = "LSSharableLinkKey";
+    static constexpr const char* kFrameIntervalKey = "LSFrameIntervalKey";
+
+    // Title and toasts of createAccountFromRtmpLink().
+    static constexpr const char* kRtmpLinkErrorTitle = "Cannot Add Live Stream Account";
+    static constexpr const char* kRtmpSchemeMessage = "URL does not begin with 'rtmp://' or 'rtmps://'";
+    static constexpr const char* kRtmpHostOrPathMessage = "Link URL does not contain a valid host or path.";
+    static constexpr const char* kRtmpComponentsMessage = "Link URL does not contain the correct number of components";
+    static constexpr double kRtmpLinkToastSeconds = 10.0;
+
+    // The link a new account starts with (the video platform's ingest server).
     static QString defaultStreamLink();
+    // Names of the store's items holding an account's stream key and password.
+    static QString streamKeySecretName(const QString& accountName);
+    static QString passwordSecretName(const QString& accountName);
 
     LiveStreamAccount() : LiveStreamAccount(QString()) {}
     explicit LiveStreamAccount(const QString& name);  // initWithName:
 
     QString name;
-    int64_t type = 0;
-    QString key;
-    QString username;
+    int64_t type = 0;  // LiveStreamServiceType
+    QString key;       // stream key: the last part of the publish URL
+    QString username;  // RTMP credentials, used only when both are non-empty
     QString password;
-    int32_t authType = 0;
+    int32_t authType = 0;  // LiveStreamAuthType
     QString shareLink;
-    int64_t videoQuality = 9;
-    int64_t audioQuality = 3;
-    double keyframeInterval = 1.0;
+    int64_t videoQuality = 9;       // TQLiveVideoQuality
+    int64_t audioQuality = 3;       // TQLiveAudioQuality
+    double keyframeInterval = 1.0;  // factor on the 2-second key-frame interval
 
+    // Never empty and always ends in "/": an empty link leaves the old one.
     QString streamLink() const;
-    void setStreamLink(const QString& link);  // empty keeps the old link; always ends in "/"
+    void setStreamLink(const QString& link);
+    // The publish URL: the link immediately followed by the key.
     QString streamUrlString() const { return streamLink() + key; }
+
+    // Sets videoQuality and writes it under kArvenzaVideoQualityKey.
+    void setVideoQuality(int64_t quality, UserDefaults& defaults);
+    // Sets videoQuality and rewrites this account's entry (see updateLiveStreamAccount).
+    bool updateVideoQuality(int64_t quality, UserDefaults& defaults, SecretStore& secrets);
 
     static QString serviceTypeName(int64_t type);
     static QString authTypeName(int64_t type);
 
-    // The persisted form; secrets go to / come from the store.
+    // The persisted form. Writing stores the key and the password in the
+    // secret store (an empty one removes its item) and leaves both empty in the
+    // entry; reading takes them from the entry when it still holds them in the
+    // clear, else from the store. Reading goes through setVideoQuality().
     static QVariantMap DictFromLSAccount(const LiveStreamAccount& account, SecretStore& secrets);
-    static LiveStreamAccount LSAccountFromDict(const QVariantMap& dict, SecretStore& secrets);
+    static LiveStreamAccount LSAccountFromDict(const QVariantMap& dict, UserDefaults& defaults, SecretStore& secrets);
 
-    // Writes the account into the list (replacing one of the same name) and selects it.
-    // True when an entry was replaced.
+    // Writes the account into the list and selects it: replaces the entry of
+    // the same name (true) or appends (false).
     bool addToLiveStreamAccounts(UserDefaults& defaults, SecretStore& secrets) const;
-    // The selected account; never fails: an empty list gets a "Default" account,
-    // an index outside the list is reset to 0 and written back.
+    // Replaces the entry of the same name, leaving the selection; false (and
+    // nothing written) when no entry has the name.
+    bool updateLiveStreamAccount(UserDefaults& defaults, SecretStore& secrets) const;
+    // Index of the first entry with exactly this name.
+    static std::optional<int64_t> indexOfAccountMatchingName(const QString& name, const UserDefaults& defaults);
+
+    // The selected account; never fails: an empty list gets a "Default"
+    // account, an index outside the list is reset to 0 and written back.
     static LiveStreamAccount selectedAccount(UserDefaults& defaults, SecretStore& secrets);
+    static QString selectedAcountName(UserDefaults& defaults, SecretStore& secrets);
+    static int64_t selectedAcountType(UserDefaults& defaults, SecretStore& secrets);
+
+    // An "Other" account from a pasted "rtmp[s]://[user:password@]host/application/key"
+    // link, or nothing (with a toast saying why, unless the text is empty).
+    // Credentials in the link become the account's, never part of its stored link.
+    static std::optional<LiveStreamAccount> createAccountFromRtmpLink(const QString& text);
+
+    // The stored list; clear-text secrets left in it move into the store first.
+    static QVariantList liveStreamAccounts(UserDefaults& defaults, SecretStore& secrets);
+    // Stores a whole edited list (the settings screen's account list). Values
+    // typed into an entry's "LSStreamKey" / "LSPasswordKey" move into the store;
+    // an entry that holds none keeps what the store has for its name. Accounts
+    // that left the list lose their secrets; an entry renamed in place (same
+    // position, list of the same length) takes its old name's secrets along.
+    // The selected account stays selected; when it is gone, the first one is.
+    static void setLiveStreamAccounts(const QVariantList& list, UserDefaults& defaults, SecretStore& secrets);
+    // Removes the entry with this name and its secrets; the selection stays on
+    // the same account, or moves to the first one when it was the removed one.
+    static bool removeLiveStreamAccount(const QString& name, UserDefaults& defaults, SecretStore& secrets);
+    // Renames an entry, moving its secrets to the new name. False when no
+    // entry has `from`, or another entry already has `to`.
+    static bool renameLiveStreamAccount(const QString& from, const QString& to, UserDefaults& defaults,
+                                        SecretStore& secrets);
 
 private:
     QString m_streamLink;

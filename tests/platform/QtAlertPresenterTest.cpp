@@ -104,7 +104,8 @@ TEST_F(QtAlertPresenterTest, ClickOnAToastHidesIt) {
 }
 
 TEST_F(QtAlertPresenterTest, ToastLeavesByItselfWhenItsTimeIsUp) {
-    ToastRequest request = toast("brief", 0.05);
+    // Long enough to be seen on a loaded machine, short enough to wait for.
+    ToastRequest request = toast("brief", 1.0);
     request.style.fadeDuration = 0.05;
     presenter->showToast(request);
     drain();
@@ -112,7 +113,7 @@ TEST_F(QtAlertPresenterTest, ToastLeavesByItselfWhenItsTimeIsUp) {
     EXPECT_TRUE(QTest::qWaitFor([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return toastsOn(window.get()).isEmpty();
-    }, 5000));
+    }, 15000));
 }
 
 TEST_F(QtAlertPresenterTest, ToastWidthFollowsTheWindowShape) {

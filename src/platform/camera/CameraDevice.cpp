@@ -1,0 +1,18 @@
+#include "platform/camera/CameraDevice.h"
+
+#include "platform/camera/TestPatternSource.h"
+#include "platform/camera/V4l2CameraSource.h"
+#include "platform/camera/VideoFileSource.h"
+
+CameraDevice CameraDevice::testPattern(int position) {
+    return {Kind::TestPattern, QString(), TestPatternSource::labelFor(position), position};
+}
+
+std::unique_ptr<CameraSource> CameraDevice::open() const {
+    switch (m_kind) {
+    case Kind::Video4Linux: return std::make_unique<V4l2CameraSource>(m_path, m_label, m_position);
+    case Kind::File: return std::make_unique<VideoFileSource>(m_path, m_position);
+    case Kind::TestPattern: break;
+    }
+    return std::make_unique<TestPatternSource>(m_position);
+}

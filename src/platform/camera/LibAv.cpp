@@ -1,0 +1,18 @@
+#include "platform/camera/LibAv.h"
+
+extern "C" {
+#include <libavdevice/avdevice.h>
+}
+
+#include <mutex>
+
+QString LibAv::errorText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+void LibAv::registerDevices() {
+    static std::once_flag once;
+    std::call_once(once, [] { avdevice_register_all(); });
+}

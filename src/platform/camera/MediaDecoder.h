@@ -1,0 +1,32 @@
+#pragma once
+#include "platform/camera/LibAv.h"
+
+#include <QString>
+
+// Reads one stream of an input (a file or a libavdevice device) and decodes it.
+class MediaDecoder {
+public:
+    enum class Status { Frame, Again, End, Error };
+
+    // format null: guessed from the file. nonBlocking: a device read that has
+    // nothing yet answers Again instead of waiting.
+    bool open(const QString& url, const AVInputFormat* format, AVDictionary** options, AVMediaType type,
+              bool nonBlocking, QString& error);
+    // The next decoded frame of the stream into frame.
+    Status next(AVFrame* frame);
+    // Back to the start of the input, decoder flushed.
+    bool rewind();
+
+    AVFormatContext* format() const { return m_format.get(); }
+    AVStream* stream() const { return m_stream; }
+    AVCodecContext* codec() const { return m_codec.get(); }
+    QString errorString() const { return m_error; }
+
+private:
+    LibAv::FormatContextPtr m_format;
+    LibAv::CodecContextPtr m_codec;
+    LibAv::PacketPtr m_packet;
+    AVStream* m_stream = nullptr;
+    bool m_draining = false;
+    QString m_error;
+};

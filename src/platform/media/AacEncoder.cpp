@@ -1,0 +1,198 @@
+#include "platform/media/AacEncoder.h"
+
+#include "platform/Log.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kLog = "vardlo.media";
+// Input that drifts from the sample clock by more than this is re-aligned;
+// a gap longer than kMaxFillUs moves the clock on instead of playing silence.
+constexpr int64_t kToleranceUs = 50000;
+constexpr int64_t kMaxFillUs = 5000000;
+
+QString averror(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+}  // namespace
+
+std::unique_ptr<AacEncoder> AacEncoder::open(const AacEncoderSettings& settings, QString* error) {
+    auto failed = [&](const QString& message) {
+        if (error) *error = message;
+        Log::warning(kLog, "AAC encoder: " + message);
+        return nullptr;
+    };
+    if (settings.channels < 1 || settings.channels > 2 || settings.sampleRate < 8000 || settings.sampleRate > 96000 ||
+        settings.bitRate <= 0)
+        return failed(QString("unusable settings: %1 channels, %2 Hz, %3 bit/s")
+                          .arg(settings.channels).arg(settings.sampleRate).arg(settings.bitRate));
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
+    if (!codec) return failed("no AAC encoder in this FFmpeg");
+
+    std::unique_ptr<AacEncoder> enc(new AacEncoder());
+    enc->m_settings = settings;
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    enc->m_ctx = ctx;
+    ctx->sample_fmt = AV_SAMPLE_FMT_FLTP;
+    ctx->sample_rate = settings.sampleRate;
+    av_channel_layout_default(&ctx->ch_layout, settings.channels);
+    ctx->bit_rate = settings.bitRate;
+    ctx->time_base = AVRational{1, settings.sampleRate};
+    ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    const int rc = avcodec_open2(ctx, codec, nullptr);
+    if (rc < 0) return failed("cannot open the AAC encoder: " + averror(rc));
+    if (ctx->frame_size != kFrameSize) return failed(QString("unexpected frame size %1").arg(ctx->frame_size));
+    if (ctx->extradata && ctx->extradata_size > 0)
+        enc->m_extradata.assign(ctx->extradata, ctx->extradata + ctx->extradata_size);
+
+    enc->m_packet = av_packet_alloc();
+    enc->m_frame = av_frame_alloc();
+    enc->m_frame->format = AV_SAMPLE_FMT_FLTP;
+    enc->m_frame->sample_rate = settings.sampleRate;
+    enc->m_frame->nb_samples = kFrameSize;
+    av_channel_layout_copy(&enc->m_frame->ch_layout, &ctx->ch_layout);
+    if (av_frame_get_buffer(enc->m_frame, 0) < 0) return failed("out of memory");
+    enc->m_fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, settings.channels, kFrameSize * 4);
+    if (!enc->m_fifo) return failed("out of memory");
+    return enc;
+}
+
+AacEncoder::~AacEncoder() {
+    avcodec_free_context(&m_ctx);
+    av_packet_free(&m_packet);
+    av_frame_free(&m_frame);
+    if (m_fifo) av_audio_fifo_free(m_fifo);
+    swr_free(&m_swr);
+}
+
+int64_t AacEncoder::toSamples(int64_t us) const { return av_rescale(us, m_settings.sampleRate, 1000000); }
+int64_t AacEncoder::toMicros(int64_t samples) const { return av_rescale(samples, 1000000, m_settings.sampleRate); }
+
+bool AacEncoder::ensureResampler(const AudioBuffer& buffer) {
+    if (m_swr && m_swrRate == buffer.sampleRate && m_swrChannels == buffer.channels) return true;
+    swr_free(&m_swr);
+    AVChannelLayout in;
+    av_channel_layout_default(&in, buffer.channels);
+    const int rc = swr_alloc_set_opts2(&m_swr, &m_ctx->ch_layout, AV_SAMPLE_FMT_FLTP, m_settings.sampleRate, &in,
+                                       AV_SAMPLE_FMT_S16, buffer.sampleRate, 0, nullptr);
+    av_channel_layout_uninit(&in);
+    if (rc < 0 || swr_init(m_swr) < 0) {
+        swr_free(&m_swr);
+        return false;
+    }
+    m_swrRate = buffer.sampleRate;
+    m_swrChannels = buffer.channels;
+    return true;
+}
+
+void AacEncoder::appendSilence(int64_t samples) {
+    std::vector<float> zeros(static_cast<size_t>(std::min<int64_t>(samples, kFrameSize)), 0.0f);
+    std::vector<void*> planes(static_cast<size_t>(m_settings.channels), zeros.data());
+    while (samples > 0) {
+        const int n = static_cast<int>(std::min<int64_t>(samples, kFrameSize));
+        av_audio_fifo_write(m_fifo, planes.data(), n);
+        samples -= n;
+    }
+}
+
+void AacEncoder::encode(const AudioBuffer& buffer, std::vector<EncodedPacketPtr>& out) {
+    const int frames = buffer.frames();
+    if (frames <= 0 || buffer.sampleRate < 1000 || buffer.channels < 1 || buffer.channels > 8) return;
+    if (!ensureResampler(buffer)) return;
+
+    if (!m_started) {
+        m_started = true;
+        m_originUs = buffer.ptsUs;
+        m_readPos = 0;
+    }
+    const int64_t writePos = m_readPos + av_audio_fifo_size(m_fifo);
+    const int64_t writeUs = m_originUs + toMicros(writePos);
+    int skip = 0;  // input samples (at the encoder's rate) that overlap what was already taken
+    const int64_t drift = buffer.ptsUs - writeUs;
+    if (drift > kMaxFillUs) {
+        // A long pause: finish what is queued and jump the sample clock to this
+        // buffer instead of playing seconds of silence.
+        encodeFullFrames(out, true);
+        m_readPos = toSamples(buffer.ptsUs - m_originUs);
+    } else if (drift > kToleranceUs) {
+        appendSilence(toSamples(drift));
+    } else if (drift < -kToleranceUs) {
+        skip = static_cast<int>(toSamples(-drift));
+    }
+
+    const int capacity = swr_get_out_samples(m_swr, frames);
+    if (capacity <= 0) return;
+    AVFrame* converted = av_frame_alloc();
+    converted->format = AV_SAMPLE_FMT_FLTP;
+    converted->sample_rate = m_settings.sampleRate;
+    converted->nb_samples = capacity;
+    av_channel_layout_copy(&converted->ch_layout, &m_ctx->ch_layout);
+    if (av_frame_get_buffer(converted, 0) < 0) {
+        av_frame_free(&converted);
+        return;
+    }
+    const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(buffer.samples.data())};
+    const int got = swr_convert(m_swr, converted->data, capacity, in, frames);
+    if (got > skip) {
+        const int count = got - skip;
+        if (m_silent.load()) {
+            for (int c = 0; c < m_settings.channels; ++c)
+                std::memset(converted->data[c] + skip * sizeof(float), 0, count * sizeof(float));
+        }
+        std::vector<void*> planes(static_cast<size_t>(m_settings.channels));
+        for (int c = 0; c < m_settings.channels; ++c) planes[c] = converted->data[c] + skip * sizeof(float);
+        av_audio_fifo_write(m_fifo, planes.data(), count);
+    }
+    av_frame_free(&converted);
+    encodeFullFrames(out, false);
+}
+
+void AacEncoder::encodeFullFrames(std::vector<EncodedPacketPtr>& out, bool padLast) {
+    if (padLast) {
+        const int rest = av_audio_fifo_size(m_fifo) % kFrameSize;
+        if (rest) appendSilence(kFrameSize - rest);
+    }
+    while (av_audio_fifo_size(m_fifo) >= kFrameSize) {
+        if (av_frame_make_writable(m_frame) < 0) return;
+        av_audio_fifo_read(m_fifo, reinterpret_cast<void**>(m_frame->data), kFrameSize);
+        m_frame->pts = m_readPos;
+        m_readPos += kFrameSize;
+        send(m_frame, out);
+    }
+}
+
+void AacEncoder::flush(std::vector<EncodedPacketPtr>& out) {
+    encodeFullFrames(out, true);
+    send(nullptr, out);
+}
+
+void AacEncoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
+    int rc = avcodec_send_frame(m_ctx, frame);
+    if (rc < 0 && rc != AVERROR_EOF) {
+        Log::warning(kLog, "AAC encoder refused a frame: " + averror(rc));
+        return;
+    }
+    while ((rc = avcodec_receive_packet(m_ctx, m_packet)) >= 0) {
+        auto packet = std::make_shared<EncodedPacket>();
+        packet->kind = EncodedPacket::Kind::Audio;
+        packet->ptsUs = m_originUs + toMicros(m_packet->pts);
+        packet->dtsUs = m_originUs + toMicros(m_packet->dts == AV_NOPTS_VALUE ? m_packet->pts : m_packet->dts);
+        packet->keyFrame = true;
+        packet->data.assign(m_packet->data, m_packet->data + m_packet->size);
+        out.push_back(std::move(packet));
+        av_packet_unref(m_packet);
+    }
+}

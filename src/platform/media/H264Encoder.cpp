@@ -1,0 +1,192 @@
+#include "platform/media/H264Encoder.h"
+
+#include "platform/Log.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kLog = "vardlo.media";
+
+QString averror(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+void fail(QString* error, const QString& message) {
+    if (error) *error = message;
+    Log::warning(kLog, "H.264 encoder: " + message);
+}
+
+// Keeps a shared frame alive for as long as libavcodec holds the AVFrame that
+// wraps its planes, so the encoder reads the caller's memory without a copy.
+void releaseFrame(void* opaque, uint8_t*) { delete static_cast<VideoFramePtr*>(opaque); }
+
+}  // namespace
+
+QString H264Encoder::presetForPixelRate(double pixelsPerSecond) {
+    if (pixelsPerSecond <= 30.0e6) return "veryfast";   // up to 1280×720 at 30
+    if (pixelsPerSecond <= 70.0e6) return "superfast";  // up to 1920×1080 at 30
+    return "ultrafast";
+}
+
+std::unique_ptr<H264Encoder> H264Encoder::open(const H264EncoderSettings& settings, QString* error) {
+    if (settings.width < 16 || settings.height < 16 || settings.width > 8192 || settings.height > 8192 ||
+        !(settings.frameRate > 0 && settings.frameRate <= 240) || settings.bitRate <= 0) {
+        fail(error, QString("unusable settings %1x%2 at %3 fps, %4 bit/s")
+                        .arg(settings.width).arg(settings.height).arg(settings.frameRate).arg(settings.bitRate));
+        return nullptr;
+    }
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+    if (!codec) {
+        fail(error, "libx264 is not available in this FFmpeg");
+        return nullptr;
+    }
+    std::unique_ptr<H264Encoder> enc(new H264Encoder());
+    enc->m_settings = settings;
+    enc->m_settings.width &= ~1;
+    enc->m_settings.height &= ~1;
+    const int fps = std::max(1, static_cast<int>(std::lround(settings.frameRate)));
+    enc->m_settings.keyFrameInterval = std::max(settings.keyFrameInterval, fps);
+    enc->m_preset = settings.preset.isEmpty()
+                        ? presetForPixelRate(double(enc->m_settings.width) * enc->m_settings.height * settings.frameRate)
+                        : settings.preset;
+
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    enc->m_ctx = ctx;
+    ctx->width = enc->m_settings.width;
+    ctx->height = enc->m_settings.height;
+    ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+    ctx->time_base = AVRational{1, 1000000};
+    ctx->framerate = av_d2q(settings.frameRate, 100000);
+    ctx->gop_size = enc->m_settings.keyFrameInterval;
+    ctx->max_b_frames = 0;
+    ctx->bit_rate = settings.bitRate;
+    ctx->rc_max_rate = settings.bitRate;
+    ctx->rc_buffer_size = static_cast<int>(std::max(1.0, settings.bitRate * std::max(0.1, settings.vbvSeconds)));
+    ctx->thread_count = 0;  // as many as x264 finds useful
+    ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    ctx->color_range = AVCOL_RANGE_MPEG;
+    ctx->colorspace = AVCOL_SPC_BT709;
+    ctx->color_primaries = AVCOL_PRI_BT709;
+    ctx->color_trc = AVCOL_TRC_BT709;
+    av_opt_set(ctx->priv_data, "preset", enc->m_preset.toUtf8().constData(), 0);
+    av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
+    const QString profile = settings.profile.toLower();
+    av_opt_set(ctx->priv_data, "profile",
+               profile.contains("high") ? "high" : profile.contains("main") ? "main" : "baseline", 0);
+    av_opt_set_int(ctx->priv_data, "forced-idr", 1, 0);
+
+    const int rc = avcodec_open2(ctx, codec, nullptr);
+    if (rc < 0) {
+        fail(error, "cannot open libx264: " + averror(rc));
+        return nullptr;
+    }
+    if (ctx->extradata && ctx->extradata_size > 0)
+        enc->m_extradata.assign(ctx->extradata, ctx->extradata + ctx->extradata_size);
+    enc->m_packet = av_packet_alloc();
+    enc->m_pendingBitRate = settings.bitRate;
+    enc->m_appliedBitRate = settings.bitRate;
+    return enc;
+}
+
+H264Encoder::~H264Encoder() {
+    avcodec_free_context(&m_ctx);
+    av_packet_free(&m_packet);
+    av_frame_free(&m_scaled);
+    sws_freeContext(m_sws);
+}
+
+void H264Encoder::applyBitRate() {
+    const int wanted = m_pendingBitRate.load();
+    if (wanted <= 0 || wanted == m_appliedBitRate) return;
+    // libx264 reconfigures itself when these change between frames; the VBV
+    // buffer was set at open, which is what makes a live change possible.
+    m_ctx->bit_rate = wanted;
+    m_ctx->rc_max_rate = wanted;
+    m_ctx->rc_buffer_size = static_cast<int>(std::max(1.0, wanted * std::max(0.1, m_settings.vbvSeconds)));
+    m_appliedBitRate = wanted;
+}
+
+bool H264Encoder::encode(const VideoFramePtr& frame, bool forceKeyFrame, std::vector<EncodedPacketPtr>& out) {
+    if (!frame || frame->ptsUs() <= m_lastPts) return false;
+    applyBitRate();
+
+    AVFrame* input = av_frame_alloc();
+    if (!input) return false;
+    if (frame->width() == m_ctx->width && frame->height() == m_ctx->height) {
+        auto* holder = new VideoFramePtr(frame);
+        input->buf[0] = av_buffer_create(const_cast<uint8_t*>(frame->data(0)), frame->byteSize(), releaseFrame,
+                                         holder, AV_BUFFER_FLAG_READONLY);
+        if (!input->buf[0]) {
+            delete holder;
+            av_frame_free(&input);
+            return false;
+        }
+        for (int p = 0; p < 3; ++p) {
+            input->data[p] = const_cast<uint8_t*>(frame->data(p));
+            input->linesize[p] = frame->stride(p);
+        }
+        input->width = m_ctx->width;
+        input->height = m_ctx->height;
+        input->format = AV_PIX_FMT_YUV420P;
+    } else {
+        // The one conversion: a frame of another size is scaled here, on the encoder's thread.
+        m_sws = sws_getCachedContext(m_sws, frame->width(), frame->height(), AV_PIX_FMT_YUV420P, m_ctx->width,
+                                     m_ctx->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!m_scaled || av_frame_make_writable(m_scaled) < 0) {
+            av_frame_free(&m_scaled);
+            m_scaled = av_frame_alloc();
+            m_scaled->width = m_ctx->width;
+            m_scaled->height = m_ctx->height;
+            m_scaled->format = AV_PIX_FMT_YUV420P;
+            if (av_frame_get_buffer(m_scaled, 0) < 0) av_frame_free(&m_scaled);
+        }
+        if (!m_sws || !m_scaled) {
+            av_frame_free(&input);
+            return false;
+        }
+        const uint8_t* src[3] = {frame->data(0), frame->data(1), frame->data(2)};
+        const int srcStride[3] = {frame->stride(0), frame->stride(1), frame->stride(2)};
+        sws_scale(m_sws, src, srcStride, 0, frame->height(), m_scaled->data, m_scaled->linesize);
+        av_frame_ref(input, m_scaled);
+    }
+    input->pts = frame->ptsUs();
+    input->pict_type = forceKeyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    input->color_range = AVCOL_RANGE_MPEG;
+    input->colorspace = AVCOL_SPC_BT709;
+    m_lastPts = frame->ptsUs();
+    const bool ok = send(input, out);
+    av_frame_free(&input);
+    return ok;
+}
+
+void H264Encoder::flush(std::vector<EncodedPacketPtr>& out) { send(nullptr, out); }
+
+bool H264Encoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
+    int rc = avcodec_send_frame(m_ctx, frame);
+    if (rc < 0 && rc != AVERROR_EOF) {
+        Log::warning(kLog, "H.264 encoder refused a frame: " + averror(rc));
+        return false;
+    }
+    while ((rc = avcodec_receive_packet(m_ctx, m_packet)) >= 0) {
+        auto packet = std::make_shared<EncodedPacket>();
+        packet->kind = EncodedPacket::Kind::Video;
+        packet->ptsUs = m_packet->pts;
+        packet->dtsUs = m_packet->dts == AV_NOPTS_VALUE ? m_packet->pts : m_packet->dts;
+        packet->keyFrame = (m_packet->flags & AV_PKT_FLAG_KEY) != 0;
+        packet->data.assign(m_packet->data, m_packet->data + m_packet->size);
+        out.push_back(std::move(packet));
+        av_packet_unref(m_packet);
+    }
+    return true;
+}

@@ -1,0 +1,42 @@
+#include "platform/streaming/PacketInterleaver.h"
+
+void PacketInterleaver::push(const EncodedPacketPtr& packet, std::vector<EncodedPacketPtr>& out) {
+    if (!packet) return;
+    if (!m_enabled || !m_audioExpected) {
+        flush(out);
+        out.push_back(packet);
+        return;
+    }
+    (packet->kind == EncodedPacket::Kind::Video ? m_video : m_audio).push_back(packet);
+    release(out);
+}
+
+void PacketInterleaver::release(std::vector<EncodedPacketPtr>& out) {
+    while (!m_video.empty() && !m_audio.empty()) {
+        auto& from = m_audio.front()->dtsUs < m_video.front()->dtsUs ? m_audio : m_video;
+        out.push_back(std::move(from.front()));
+        from.pop_front();
+    }
+    for (auto* waiting : {&m_video, &m_audio}) {
+        while (!waiting->empty() && waiting->back()->dtsUs - waiting->front()->dtsUs > m_maxWaitUs) {
+            out.push_back(std::move(waiting->front()));
+            waiting->pop_front();
+        }
+    }
+}
+
+void PacketInterleaver::flush(std::vector<EncodedPacketPtr>& out) {
+    release(out);
+    while (!m_video.empty() || !m_audio.empty()) {
+        const bool takeVideo =
+            m_audio.empty() || (!m_video.empty() && m_video.front()->dtsUs <= m_audio.front()->dtsUs);
+        auto& from = takeVideo ? m_video : m_audio;
+        out.push_back(std::move(from.front()));
+        from.pop_front();
+    }
+}
+
+void PacketInterleaver::clear() {
+    m_video.clear();
+    m_audio.clear();
+}

@@ -1,0 +1,66 @@
+#include "platform/streaming/PacketQueue.h"
+
+void PacketQueue::open() {
+    std::lock_guard lock(m_mutex);
+    m_open = true;
+    m_started = false;
+    m_waitingForKeyFrame = true;
+}
+
+void PacketQueue::close() {
+    std::lock_guard lock(m_mutex);
+    m_open = false;
+    m_items.clear();
+}
+
+bool PacketQueue::push(const EncodedPacketPtr& packet, const StreamHeadersPtr& headers) {
+    if (!packet) return false;
+    std::lock_guard lock(m_mutex);
+    if (!m_open) return false;
+    const bool video = packet->kind == EncodedPacket::Kind::Video;
+    if (video) {
+        if (m_waitingForKeyFrame && !packet->keyFrame) {
+            if (m_started) ++m_dropped;
+            return false;
+        }
+        if (m_items.size() >= m_capacity) {
+            ++m_dropped;
+            m_waitingForKeyFrame = true;
+            return false;
+        }
+        m_waitingForKeyFrame = false;
+        m_started = true;
+    } else {
+        // Audio before the first picture has nothing to line up with.
+        if (!m_started) return false;
+        if (m_items.size() >= m_capacity * 4) {
+            ++m_dropped;
+            return false;
+        }
+    }
+    m_items.push_back(Item{packet, headers});
+    return true;
+}
+
+bool PacketQueue::pop(Item& item) {
+    std::lock_guard lock(m_mutex);
+    if (m_items.empty()) return false;
+    item = std::move(m_items.front());
+    m_items.pop_front();
+    return true;
+}
+
+size_t PacketQueue::size() const {
+    std::lock_guard lock(m_mutex);
+    return m_items.size();
+}
+
+uint64_t PacketQueue::dropped() const {
+    std::lock_guard lock(m_mutex);
+    return m_dropped;
+}
+
+bool PacketQueue::isOpen() const {
+    std::lock_guard lock(m_mutex);
+    return m_open;
+}

@@ -1,0 +1,597 @@
+#include "platform/streaming/RtmpConnection.h"
+
+#include "platform/Log.h"
+#include "platform/streaming/Amf0.h"
+#include "platform/streaming/FlvTags.h"
+#include "platform/streaming/RtmpAuth.h"
+#include "platform/streaming/RtmpHandshake.h"
+#include "platform/streaming/TcpTransport.h"
+#include "platform/streaming/TlsTransport.h"
+
+#include <QtEndian>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kLog = "vardlo.rtmp";
+constexpr uint32_t kChunkSize = 4096;
+constexpr size_t kOutHighWater = 64 * 1024;  // more waits in the packet queue, where it can be dropped
+constexpr double kGoodbyeSeconds = 0.25;
+
+enum Transaction { kConnect = 1, kReleaseStream, kFcPublish, kCreateStream, kPublish, kFcUnpublish, kDeleteStream };
+
+QByteArray be32(uint32_t v) {
+    QByteArray b(4, '\0');
+    qToBigEndian(v, b.data());
+    return b;
+}
+
+double now() { return TcpTransport::now(); }
+
+void drain(int fd) {
+    uint64_t value;
+    while (::read(fd, &value, sizeof value) > 0) {
+    }
+}
+
+RtmpAuth::Scheme schemeFor(const ConnectionSettings& s) {
+    if (s.username.isEmpty() || s.password.isEmpty()) return RtmpAuth::Scheme::None;
+    switch (StreamAuthType(s.authType)) {
+    case StreamAuthType::Llnw: return RtmpAuth::Scheme::Llnw;
+    case StreamAuthType::RtmpAdobe:
+    case StreamAuthType::AkamaiAdobe: return RtmpAuth::Scheme::Adobe;
+    default: return RtmpAuth::Scheme::None;
+    }
+}
+
+QString stateName(ConnectionState state) {
+    switch (state) {
+    case ConnectionState::Created: return "created";
+    case ConnectionState::Connected: return "connected";
+    case ConnectionState::SettingUp: return "setting up";
+    case ConnectionState::Publishing: return "publishing";
+    case ConnectionState::Disconnected: return "disconnected";
+    }
+    return "?";
+}
+
+}  // namespace
+
+RtmpConnection::RtmpConnection(int32_t id, RtmpUrl url, ConnectionSettings settings, RtmpConnectionOptions options,
+                               StateHandler onState, ReadyHandler onReady)
+    : m_id(id),
+      m_url(std::move(url)),
+      m_settings(std::move(settings)),
+      m_options(std::move(options)),
+      m_onState(std::move(onState)),
+      m_onReady(std::move(onReady)),
+      m_queue(m_options.capacity) {
+    m_stopFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    m_dataFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+RtmpConnection::~RtmpConnection() {
+    if (m_thread.joinable()) {
+        if (m_thread.get_id() == std::this_thread::get_id())
+            m_thread.detach();
+        else
+            m_thread.join();
+    }
+    if (m_stopFd >= 0) ::close(m_stopFd);
+    if (m_dataFd >= 0) ::close(m_dataFd);
+}
+
+void RtmpConnection::start(const std::shared_ptr<RtmpConnection>& self) {
+    self->m_thread = std::thread([self] {
+        self->run();
+        std::lock_guard lock(self->m_finishMutex);
+        self->m_finished = true;
+        self->m_finishedChanged.notify_all();
+    });
+}
+
+void RtmpConnection::wake(int fd) {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(fd, &one, sizeof one);
+}
+
+bool RtmpConnection::push(const EncodedPacketPtr& packet, const StreamHeadersPtr& headers) {
+    if (!m_queue.push(packet, headers)) return false;
+    wake(m_dataFd);
+    return true;
+}
+
+bool RtmpConnection::release(double bound) {
+    m_stop = true;
+    wake(m_stopFd);
+    if (std::this_thread::get_id() == m_thread.get_id()) return false;  // released from its own callback
+    std::unique_lock lock(m_finishMutex);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, bound));
+    if (!m_finishedChanged.wait_until(lock, deadline, [this] { return m_finished; })) {
+        lock.unlock();
+        {
+            // Past the bound: cut the socket so the thread ends soon, and do not wait for it.
+            std::lock_guard transportLock(m_transportMutex);
+            if (m_transport) m_transport->shutdownSocket();
+        }
+        if (m_thread.joinable()) m_thread.detach();
+        return false;
+    }
+    lock.unlock();
+    if (m_thread.joinable()) m_thread.join();
+    return true;
+}
+
+void RtmpConnection::setTransport(std::unique_ptr<Transport> transport) {
+    std::unique_ptr<Transport> old;
+    {
+        std::lock_guard lock(m_transportMutex);
+        old = std::move(m_transport);
+        m_transport = std::move(transport);
+    }
+}
+
+QStringList RtmpConnection::secrets() const {
+    return {m_settings.password, m_url.streamName, m_settings.username};
+}
+
+void RtmpConnection::report(ConnectionState state, ConnectionStatus status, const QVariantMap& info) {
+    QString line = QString("connection %1 %2").arg(m_id).arg(stateName(state));
+    if (state == ConnectionState::Disconnected) {
+        line += QString(" (status %1)").arg(int(status));
+        const QString why = info.value("error").toString();
+        if (!why.isEmpty()) line += ": " + why;
+        const QString server = info.value("description").toString();
+        if (!server.isEmpty()) line += "; server: " + server;
+    }
+    Log::info(kLog, line, secrets());
+    if (m_onState) m_onState(m_id, state, status, info);
+}
+
+// ---------------------------------------------------------------------------
+// Thread
+
+void RtmpConnection::run() {
+    Log::info(kLog, QString("connection %1 to %2://%3:%4/%5/%6")
+                        .arg(m_id)
+                        .arg(m_url.tls ? "rtmps" : "rtmp", m_url.host)
+                        .arg(m_url.port)
+                        .arg(m_url.app, m_url.streamName),
+              secrets());
+    report(ConnectionState::Created);
+    Outcome outcome = session();
+    m_queue.close();
+    {
+        std::unique_ptr<Transport> transport;
+        {
+            std::lock_guard lock(m_transportMutex);
+            transport = std::move(m_transport);
+        }
+        if (transport) transport->close();
+    }
+    QVariantMap info = m_lastStatus;
+    if (!outcome.error.isEmpty()) info.insert("error", outcome.error);
+    report(ConnectionState::Disconnected, outcome.status, info);
+}
+
+RtmpConnection::Outcome RtmpConnection::session() {
+    const RtmpAuth::Scheme scheme = schemeFor(m_settings);
+    QString query = scheme == RtmpAuth::Scheme::None ? QString() : RtmpAuth::userQuery(scheme, m_settings.username);
+    bool answered = false;
+    while (true) {
+        Outcome outcome;
+        QString refusal;
+        if (connectAndPublish(query, outcome, refusal)) return outcome;
+        if (!RtmpAuth::isAuthenticationRefusal(refusal))
+            return {ConnectionStatus::ConnectionFailed, "the server refused the connection"};
+        const RtmpAuth::Refusal r = RtmpAuth::parseRefusal(refusal);
+        if (scheme != RtmpAuth::Scheme::None && r.scheme == scheme && r.challenged && !r.failed && !answered) {
+            // Answer the challenge on a fresh connection, once.
+            answered = true;
+            query = scheme == RtmpAuth::Scheme::Adobe
+                        ? RtmpAuth::adobeResponseQuery(m_settings.username, m_settings.password, r,
+                                                       RtmpAuth::randomToken())
+                        : RtmpAuth::llnwResponseQuery(m_settings.username, m_settings.password, r, m_url.app,
+                                                      RtmpAuth::randomToken());
+            continue;
+        }
+        return {ConnectionStatus::AuthenticationFailed, "the server refused the authentication"};
+    }
+}
+
+bool RtmpConnection::connectAndPublish(const QString& authQuery, Outcome& outcome, QString& refusal) {
+    auto stopped = [&] {
+        outcome = {ConnectionStatus::Closed, QString()};
+        return true;
+    };
+    auto failed = [&](ConnectionStatus status, const QString& error) {
+        outcome = {status, error};
+        return true;
+    };
+    if (m_stop) return stopped();
+
+    // Transport and handshake, all within the connect timeout.
+    const double deadline = now() + m_options.connectTimeout;
+    QString error;
+    std::unique_ptr<Transport> transport = TcpTransport::connect(m_url.host, m_url.port, deadline, m_stopFd, error,
+                                                                         m_options.sendBufferBytes);
+    if (m_stop) return stopped();
+    if (!transport) return failed(ConnectionStatus::ConnectionFailed, error);
+    if (m_url.tls) {
+        transport = TlsTransport::handshake(std::move(transport), m_url.host, m_options.caFile, deadline, m_stopFd,
+                                            error);
+        if (m_stop) return stopped();
+        if (!transport) return failed(ConnectionStatus::ConnectionFailed, error);
+    }
+    setTransport(std::move(transport));
+    m_reader = RtmpChunkReader();
+    m_writer = RtmpChunkWriter();
+    m_out.clear();
+    m_outPos = 0;
+    m_raw.clear();
+    m_responses.clear();
+    m_statusLog.clear();
+    m_serverClosed = false;
+    m_counting = false;
+    m_handshaking = true;
+    m_received = 0;
+    m_lastAckSent = 0;
+    m_peerWindow = 0;
+
+    m_out = RtmpHandshake::clientHello();
+    QByteArray c2;
+    Pump p = pump(deadline, [&] { return m_raw.size() >= 1 + RtmpHandshake::kPacketSize; });
+    if (p == Pump::Ready && !RtmpHandshake::clientReply(m_raw, c2))
+        return failed(ConnectionStatus::ConnectionFailed, "the server does not speak RTMP version 3");
+    if (p == Pump::Ready) {
+        m_raw.remove(0, 1 + RtmpHandshake::kPacketSize);
+        m_out.append(c2);
+        p = pump(deadline, [&] { return m_raw.size() >= RtmpHandshake::kPacketSize && pendingOut() == 0; });
+    }
+    if (p == Pump::Stopped) return stopped();
+    if (p != Pump::Ready) {
+        return failed(ConnectionStatus::ConnectionFailed,
+                      p == Pump::Timeout ? "timed out in the RTMP handshake" : "the RTMP handshake failed");
+    }
+    const QByteArray early = m_raw.mid(RtmpHandshake::kPacketSize);
+    m_raw.clear();
+    m_handshaking = false;
+    m_counting = true;
+    if (!early.isEmpty()) {
+        m_reader.feed(early.constData(), early.size());
+        while (m_reader.hasMessage()) handleMessage(m_reader.takeMessage());
+    }
+    if (!m_reportedConnected) {
+        m_reportedConnected = true;
+        report(ConnectionState::Connected);
+    }
+
+    // connect
+    sendControl(RtmpMessage::SetChunkSize, be32(kChunkSize));
+    m_writer.setChunkSize(kChunkSize);
+    sendControl(RtmpMessage::WindowAckSize, be32(m_options.ackWindow));
+    const QString app = m_url.app + authQuery;
+    QString tcUrl = m_url.tcUrl() + authQuery;
+    QVariantMap connect;
+    connect.insert("app", app);
+    connect.insert("type", "nonprivate");
+    connect.insert("flashVer", "FMLE/3.0 (compatible; Vardlo)");
+    connect.insert("tcUrl", tcUrl);
+    connect.insert("swfUrl", tcUrl);
+    sendCommand({"connect", double(kConnect), connect});
+    p = pump(now() + m_options.commandTimeout, [&] { return m_responses.count(kConnect) > 0; });
+    if (p == Pump::Stopped) return stopped();
+    if (p != Pump::Ready)
+        return failed(ConnectionStatus::ConnectionFailed,
+                      p == Pump::Timeout ? "no answer to the connect command" : "the server closed the connection");
+    const Response connected = m_responses[kConnect];
+    if (!connected.ok) {
+        refusal = m_lastStatus.value("description").toString();
+        if (refusal.isEmpty()) refusal = m_lastStatus.value("code").toString();
+        return false;
+    }
+    report(ConnectionState::SettingUp);
+
+    // releaseStream, FCPublish, createStream, publish
+    sendCommand({"releaseStream", double(kReleaseStream), QVariant(), m_url.streamName});
+    sendCommand({"FCPublish", double(kFcPublish), QVariant(), m_url.streamName});
+    sendCommand({"createStream", double(kCreateStream), QVariant()});
+    p = pump(now() + m_options.commandTimeout, [&] { return m_responses.count(kCreateStream) > 0; });
+    if (p == Pump::Stopped) return stopped();
+    if (p != Pump::Ready)
+        return failed(ConnectionStatus::Lost, p == Pump::Timeout ? "no answer to createStream"
+                                                                  : "the server closed the connection");
+    const Response created = m_responses[kCreateStream];
+    const QVariant streamId = created.values.value(3);
+    if (!created.ok || !streamId.canConvert<double>() || streamId.toDouble() < 0 || streamId.toDouble() > 1e9)
+        return failed(ConnectionStatus::Lost, "the server did not create a stream");
+    m_streamId = uint32_t(streamId.toDouble());
+
+    m_statusLog.clear();
+    sendCommand({"publish", double(kPublish), QVariant(), m_url.streamName, "live"}, m_streamId);
+    QVariantMap publishStatus;
+    p = pump(now() + m_options.commandTimeout, [&] {
+        for (const QVariant& v : m_statusLog) {
+            const QVariantMap info = v.toMap();
+            const QString code = info.value("code").toString();
+            if (code == "NetStream.Publish.Start" || info.value("level").toString() == "error") {
+                publishStatus = info;
+                return true;
+            }
+        }
+        return m_responses.count(kPublish) > 0 && !m_responses[kPublish].ok;
+    });
+    if (p == Pump::Stopped) return stopped();
+    if (p != Pump::Ready)
+        return failed(ConnectionStatus::Lost, p == Pump::Timeout ? "no answer to publish"
+                                                                  : "the server closed the connection");
+    if (publishStatus.value("code").toString() != "NetStream.Publish.Start") {
+        const QString description = m_lastStatus.value("description").toString();
+        return failed(RtmpAuth::isAuthenticationRefusal(description) ? ConnectionStatus::AuthenticationFailed
+                                                                     : ConnectionStatus::Lost,
+                      "the server refused to publish");
+    }
+    m_statusLog.clear();
+
+    m_sentHeaders.reset();
+    m_haveBase = false;
+    m_queue.open();
+    if (m_onReady) m_onReady(m_id);
+    report(ConnectionState::Publishing);
+    outcome = stream();
+    return true;
+}
+
+RtmpConnection::Outcome RtmpConnection::stream() {
+    m_lastWriteProgress = now();
+    double drainDeadline = 0;
+    while (true) {
+        if (m_stop && drainDeadline == 0) drainDeadline = now() + m_options.drainTimeout;
+        PacketQueue::Item item;
+        while (pendingOut() < kOutHighWater && m_queue.pop(item)) sendItem(item);
+        if (drainDeadline > 0 && ((pendingOut() == 0 && m_queue.size() == 0) || now() >= drainDeadline)) break;
+
+        const Pump p = pumpOnce(drainDeadline > 0 ? 0.05 : 0.25, drainDeadline == 0);
+        if (p == Pump::Closed || p == Pump::Failed) {
+            return {ConnectionStatus::Lost, m_serverClosed ? "the server closed the stream"
+                                                           : "the connection to the server was lost"};
+        }
+        for (const QVariant& v : std::as_const(m_statusLog)) {
+            const QVariantMap info = v.toMap();
+            if (info.value("level").toString() == "error") {
+                const QString description = info.value("description").toString();
+                return {RtmpAuth::isAuthenticationRefusal(description) ? ConnectionStatus::AuthenticationFailed
+                                                                       : ConnectionStatus::Lost,
+                        "the server stopped the stream"};
+            }
+        }
+        m_statusLog.clear();
+        if (pendingOut() == 0) m_lastWriteProgress = now();
+        if (now() - m_lastWriteProgress > m_options.stallTimeout)
+            return {ConnectionStatus::Lost, "sending stalled"};
+    }
+    finishPublishing();
+    return {ConnectionStatus::Closed, QString()};
+}
+
+void RtmpConnection::finishPublishing() {
+    m_queue.close();
+    sendCommand({"FCUnpublish", double(kFcUnpublish), QVariant(), m_url.streamName});
+    sendCommand({"deleteStream", double(kDeleteStream), QVariant(), double(m_streamId)});
+    pump(now() + kGoodbyeSeconds, [&] { return pendingOut() == 0; }, false);
+}
+
+// ---------------------------------------------------------------------------
+// I/O
+
+RtmpConnection::Pump RtmpConnection::pump(double deadline, const std::function<bool()>& done, bool watchStop) {
+    while (true) {
+        if (done()) return Pump::Ready;
+        if (watchStop && m_stop) return Pump::Stopped;
+        const double left = deadline - now();
+        if (left <= 0) return Pump::Timeout;
+        const Pump p = pumpOnce(left, watchStop);
+        if (p == Pump::Closed || p == Pump::Failed) return done() ? Pump::Ready : p;
+        if (p == Pump::Stopped) return p;
+    }
+}
+
+RtmpConnection::Pump RtmpConnection::pumpOnce(double waitSeconds, bool watchStop) {
+    Transport* t = m_transport.get();  // only this thread replaces it
+    if (!t) return Pump::Failed;
+    if (t->hasBufferedInput()) {
+        if (!readAvailable()) return m_serverClosed ? Pump::Closed : Pump::Failed;
+    }
+    short events = t->readEvents();
+    if (pendingOut() > 0) events |= t->writeEvents();
+    pollfd fds[3] = {{t->fd(), events, 0}, {m_dataFd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
+    const int n = ::poll(fds, watchStop ? 3 : 2, std::max(0, int(std::ceil(waitSeconds * 1000))));
+    if (n < 0) return errno == EINTR ? Pump::Timeout : Pump::Failed;
+    if (watchStop && (fds[2].revents & POLLIN)) return Pump::Stopped;
+    if (fds[1].revents & POLLIN) drain(m_dataFd);
+    if (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) {
+        if (!readAvailable()) return Pump::Closed;
+    }
+    if (pendingOut() > 0 && (fds[0].revents & (POLLOUT | POLLIN))) {
+        if (!flushOut()) return Pump::Failed;
+    }
+    if (m_reader.failed()) return Pump::Failed;
+    return n == 0 ? Pump::Timeout : Pump::Ready;
+}
+
+bool RtmpConnection::readAvailable() {
+    char buffer[16384];
+    for (int rounds = 0; rounds < 64; ++rounds) {
+        size_t got = 0;
+        const Transport::Io io = m_transport->read(buffer, sizeof buffer, got);
+        if (io == Transport::Io::WouldBlock) return true;
+        if (io != Transport::Io::Ok) return false;
+        if (m_handshaking) {
+            m_raw.append(buffer, qsizetype(got));
+            continue;
+        }
+        m_received += got;
+        if (!m_reader.feed(buffer, qsizetype(got))) return false;
+        while (m_reader.hasMessage()) handleMessage(m_reader.takeMessage());
+        if (m_peerWindow > 0 && m_received - m_lastAckSent >= m_peerWindow) {
+            m_lastAckSent = m_received;
+            sendControl(RtmpMessage::Acknowledgement, be32(uint32_t(m_received & 0xFFFFFFFFu)));
+        }
+    }
+    return true;
+}
+
+bool RtmpConnection::flushOut() {
+    while (pendingOut() > 0) {
+        size_t done = 0;
+        const Transport::Io io = m_transport->write(m_out.constData() + m_outPos, pendingOut(), done);
+        if (io == Transport::Io::WouldBlock) break;
+        if (io != Transport::Io::Ok) return false;
+        m_outPos += qsizetype(done);
+        if (done > 0) m_lastWriteProgress = now();
+        if (m_counting) m_sent += done;
+    }
+    if (m_outPos > 0 && (pendingOut() == 0 || m_outPos > m_out.size() / 2)) {
+        m_out.remove(0, m_outPos);
+        m_outPos = 0;
+    }
+    return true;
+}
+
+void RtmpConnection::send(const RtmpMessage& message) { m_writer.write(message, m_out); }
+
+void RtmpConnection::sendControl(uint8_t type, const QByteArray& payload) {
+    RtmpMessage m;
+    m.chunkStream = RtmpMessage::ControlChunks;
+    m.type = type;
+    m.payload = payload;
+    send(m);
+}
+
+void RtmpConnection::sendCommand(const QVariantList& values, uint32_t streamId) {
+    RtmpMessage m;
+    m.chunkStream = RtmpMessage::CommandChunks;
+    m.type = RtmpMessage::CommandAmf0;
+    m.streamId = streamId;
+    for (const QVariant& v : values) Amf0::writeValue(m.payload, v);
+    send(m);
+}
+
+void RtmpConnection::sendItem(const PacketQueue::Item& item) {
+    const EncodedPacket& packet = *item.packet;
+    if (!m_haveBase) {
+        m_haveBase = true;
+        m_baseUs = packet.dtsUs;
+    }
+    const int64_t ms = std::max<int64_t>(0, (packet.dtsUs - m_baseUs) / 1000);
+    const auto timestamp = uint32_t(ms & 0xFFFFFFFF);
+
+    if (item.headers && item.headers != m_sentHeaders) {
+        m_sentHeaders = item.headers;
+        RtmpMessage meta;
+        meta.chunkStream = RtmpMessage::DataChunks;
+        meta.type = RtmpMessage::DataAmf0;
+        meta.streamId = m_streamId;
+        meta.timestamp = timestamp;
+        meta.payload = FlvTags::metadata(item.headers->metadata);
+        send(meta);
+        if (!item.headers->avcConfiguration.isEmpty()) {
+            RtmpMessage v;
+            v.chunkStream = RtmpMessage::VideoChunks;
+            v.type = RtmpMessage::Video;
+            v.streamId = m_streamId;
+            v.timestamp = timestamp;
+            v.payload = FlvTags::videoSequenceHeader(item.headers->avcConfiguration);
+            send(v);
+        }
+        if (!item.headers->audioConfiguration.empty()) {
+            RtmpMessage a;
+            a.chunkStream = RtmpMessage::AudioChunks;
+            a.type = RtmpMessage::Audio;
+            a.streamId = m_streamId;
+            a.timestamp = timestamp;
+            a.payload = FlvTags::audioSequenceHeader(item.headers->audioConfiguration);
+            send(a);
+        }
+    }
+    RtmpMessage m;
+    m.streamId = m_streamId;
+    m.timestamp = timestamp;
+    if (packet.kind == EncodedPacket::Kind::Video) {
+        m.chunkStream = RtmpMessage::VideoChunks;
+        m.type = RtmpMessage::Video;
+        m.payload = FlvTags::videoFrame(packet);
+    } else {
+        m.chunkStream = RtmpMessage::AudioChunks;
+        m.type = RtmpMessage::Audio;
+        m.payload = FlvTags::audioFrame(packet);
+    }
+    send(m);
+}
+
+// ---------------------------------------------------------------------------
+// Messages from the server
+
+void RtmpConnection::handleMessage(const RtmpMessage& message) {
+    const QByteArray& p = message.payload;
+    switch (message.type) {
+    case RtmpMessage::Acknowledgement:
+        if (p.size() >= 4) onAcknowledgement(qFromBigEndian<uint32_t>(p.constData()));
+        break;
+    case RtmpMessage::WindowAckSize:
+        if (p.size() >= 4) m_peerWindow = qFromBigEndian<uint32_t>(p.constData());
+        break;
+    case RtmpMessage::UserControl:
+        if (p.size() >= 6 && qFromBigEndian<uint16_t>(p.constData()) == 6) {  // ping request
+            QByteArray pong(2, '\0');
+            qToBigEndian<uint16_t>(7, pong.data());
+            pong.append(p.mid(2, 4));
+            sendControl(RtmpMessage::UserControl, pong);
+        }
+        break;
+    case RtmpMessage::CommandAmf0: handleCommand(p); break;
+    case 17:  // AMF3 command: a format byte, then AMF0
+        if (!p.isEmpty()) handleCommand(p.mid(1));
+        break;
+    default: break;
+    }
+}
+
+void RtmpConnection::handleCommand(const QByteArray& payload) {
+    QVariantList values;
+    if (!Amf0::readAll(payload, values) || values.isEmpty()) return;
+    const QString name = values.value(0).toString();
+    if (name == "_result" || name == "_error") {
+        const int transaction = int(values.value(1).toDouble());
+        const QVariant info = values.value(3);
+        if (info.typeId() == QMetaType::QVariantMap && info.toMap().contains("code")) m_lastStatus = info.toMap();
+        m_responses[transaction] = Response{name == "_result", values};
+    } else if (name == "onStatus") {
+        const QVariantMap info = values.value(3).toMap();
+        if (!info.isEmpty()) {
+            m_lastStatus = info;
+            m_statusLog.append(info);
+        }
+    } else if (name == "close") {
+        m_serverClosed = true;
+        QVariantMap info;
+        info.insert("level", "error");
+        info.insert("code", "NetConnection.Connect.Closed");
+        info.insert("description", "the server closed the connection");
+        m_statusLog.append(info);
+    }
+}
+
+void RtmpConnection::onAcknowledgement(uint32_t sequence) {
+    // The server's 32-bit count of bytes received; a smaller value than before
+    // means it started counting again.
+    if (sequence < m_lastAck) m_ackBase += m_lastAck;
+    m_lastAck = sequence;
+    const uint64_t delivered = std::min<uint64_t>(m_ackBase + sequence, m_sent.load());
+    if (delivered > m_delivered.load()) m_delivered = delivered;
+}

@@ -1,0 +1,144 @@
+#pragma once
+#include "platform/streaming/PacketQueue.h"
+#include "platform/streaming/RtmpChunkReader.h"
+#include "platform/streaming/RtmpChunkWriter.h"
+#include "platform/streaming/RtmpUrl.h"
+#include "platform/streaming/StreamingSettings.h"
+#include "platform/streaming/Transport.h"
+
+#include <QVariantMap>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+struct RtmpConnectionOptions {
+    QString caFile;               // trusted CAs for RTMPS; empty: the system's store
+    double connectTimeout = 10.0;  // TCP, TLS and the RTMP handshake together
+    double commandTimeout = 10.0;  // each command's answer
+    double stallTimeout = 15.0;    // a write that makes no progress for this long ends the connection
+    double drainTimeout = 0.5;     // on release, time to send what is queued
+    uint32_t ackWindow = 262144;   // asked of the server: acknowledge every this many bytes
+    size_t capacity = 200;         // queued packets
+    int sendBufferBytes = 0;       // the socket's send buffer; 0: the system's choice
+};
+
+// One RTMP or RTMPS publishing connection on its own thread: connect,
+// handshake, connect/releaseStream/FCPublish/createStream/publish, then the
+// queued packets as FLV tag bodies until release or failure. States go to
+// `onState`; `onReady` is called once publishing starts (time for a key frame).
+class RtmpConnection {
+public:
+    using StateHandler = std::function<void(int32_t, ConnectionState, ConnectionStatus, const QVariantMap&)>;
+    using ReadyHandler = std::function<void(int32_t)>;
+
+    RtmpConnection(int32_t id, RtmpUrl url, ConnectionSettings settings, RtmpConnectionOptions options,
+                   StateHandler onState, ReadyHandler onReady);
+    ~RtmpConnection();
+    RtmpConnection(const RtmpConnection&) = delete;
+    RtmpConnection& operator=(const RtmpConnection&) = delete;
+
+    // Starts the thread; `self` keeps the object alive for as long as it runs.
+    static void start(const std::shared_ptr<RtmpConnection>& self);
+
+    bool push(const EncodedPacketPtr& packet, const StreamHeadersPtr& headers);
+    bool isPublishing() const { return m_queue.isOpen(); }
+
+    uint64_t bytesSent() const { return m_sent.load(); }
+    uint64_t bytesDelivered() const { return m_delivered.load(); }
+    uint64_t droppedPackets() const { return m_queue.dropped(); }
+    int32_t id() const { return m_id; }
+
+    // Ends the connection (status Closed unless it already failed) and waits
+    // at most `bound` seconds for its thread. False when the thread had to be
+    // left to finish on its own.
+    bool release(double bound);
+
+private:
+    enum class Pump { Ready, Timeout, Stopped, Closed, Failed };
+    struct Outcome {
+        ConnectionStatus status = ConnectionStatus::Closed;
+        QString error;
+    };
+    struct Response {
+        bool ok = false;
+        QVariantList values;
+    };
+
+    void run();
+    Outcome session();
+    // Connects once with `authQuery`; sets `refusal` (and returns false) when
+    // the connect command is refused.
+    bool connectAndPublish(const QString& authQuery, Outcome& outcome, QString& refusal);
+    Outcome stream();
+    void finishPublishing();
+
+    Pump pump(double deadline, const std::function<bool()>& done, bool watchStop = true);
+    Pump pumpOnce(double waitSeconds, bool watchStop);
+    bool readAvailable();
+    bool flushOut();
+    void handleMessage(const RtmpMessage& message);
+    void handleCommand(const QByteArray& payload);
+    void onAcknowledgement(uint32_t sequence);
+
+    void send(const RtmpMessage& message);
+    void sendControl(uint8_t type, const QByteArray& payload);
+    void sendCommand(const QVariantList& values, uint32_t streamId = 0);
+    void sendItem(const PacketQueue::Item& item);
+    size_t pendingOut() const { return size_t(m_out.size() - m_outPos); }
+
+    void report(ConnectionState state, ConnectionStatus status = ConnectionStatus::Closed,
+                const QVariantMap& info = {});
+    QStringList secrets() const;
+    void setTransport(std::unique_ptr<Transport> transport);
+    void wake(int fd);
+
+    const int32_t m_id;
+    const RtmpUrl m_url;
+    const ConnectionSettings m_settings;
+    const RtmpConnectionOptions m_options;
+    const StateHandler m_onState;
+    const ReadyHandler m_onReady;
+
+    PacketQueue m_queue;
+    std::atomic<uint64_t> m_sent{0};
+    std::atomic<uint64_t> m_delivered{0};
+    std::atomic<bool> m_stop{false};
+    int m_stopFd = -1;
+    int m_dataFd = -1;
+
+    std::mutex m_transportMutex;  // guards replacing m_transport against shutdown from release()
+    std::unique_ptr<Transport> m_transport;
+
+    std::mutex m_finishMutex;
+    std::condition_variable m_finishedChanged;
+    bool m_finished = false;
+    std::thread m_thread;
+
+    // Connection thread only.
+    RtmpChunkReader m_reader;
+    RtmpChunkWriter m_writer;
+    QByteArray m_out;
+    qsizetype m_outPos = 0;
+    QByteArray m_raw;  // handshake bytes
+    bool m_handshaking = false;
+    bool m_counting = false;
+    bool m_reportedConnected = false;
+    double m_lastWriteProgress = 0;
+    uint64_t m_received = 0;
+    uint64_t m_lastAckSent = 0;
+    uint32_t m_peerWindow = 0;
+    uint64_t m_ackBase = 0;
+    uint32_t m_lastAck = 0;
+    std::map<int, Response> m_responses;
+    QVariantMap m_lastStatus;
+    QVariantList m_statusLog;  // onStatus infos not yet looked at
+    bool m_serverClosed = false;
+    uint32_t m_streamId = 0;
+    StreamHeadersPtr m_sentHeaders;
+    bool m_haveBase = false;
+    int64_t m_baseUs = 0;
+};

@@ -1,0 +1,159 @@
+#include "platform/streaming/TlsTransport.h"
+
+#include "platform/streaming/TcpTransport.h"
+
+#include <QStringList>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <poll.h>
+
+namespace {
+
+QString sslErrors() {
+    QStringList parts;
+    unsigned long code;
+    while ((code = ERR_get_error()) != 0) {
+        char text[256];
+        ERR_error_string_n(code, text, sizeof text);
+        parts << QString::fromUtf8(text);
+    }
+    return parts.join("; ");
+}
+
+bool isIpLiteral(const QString& host) {
+    const QByteArray h = host.toUtf8();
+    in6_addr a6{};
+    in_addr a4{};
+    return inet_pton(AF_INET, h.constData(), &a4) == 1 || inet_pton(AF_INET6, h.constData(), &a6) == 1;
+}
+
+}  // namespace
+
+std::unique_ptr<TlsTransport> TlsTransport::handshake(std::unique_ptr<Transport> tcp, const QString& host,
+                                                      const QString& caFile, double deadline, int cancelFd,
+                                                      QString& error) {
+    ERR_clear_error();
+    std::unique_ptr<TlsTransport> tls(new TlsTransport());
+    tls->m_tcp = std::move(tcp);
+    tls->m_readWants = POLLIN;
+    tls->m_writeWants = POLLOUT;
+    tls->m_ctx = SSL_CTX_new(TLS_client_method());
+    if (!tls->m_ctx) {
+        error = "TLS setup failed: " + sslErrors();
+        return nullptr;
+    }
+    SSL_CTX_set_min_proto_version(tls->m_ctx, TLS1_2_VERSION);
+    SSL_CTX_set_verify(tls->m_ctx, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_mode(tls->m_ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    const bool trustLoaded = caFile.isEmpty()
+                                 ? SSL_CTX_set_default_verify_paths(tls->m_ctx) == 1
+                                 : SSL_CTX_load_verify_locations(tls->m_ctx, caFile.toLocal8Bit().constData(), nullptr) == 1;
+    if (!trustLoaded) {
+        error = "cannot load the trusted certificates: " + sslErrors();
+        return nullptr;
+    }
+    tls->m_ssl = SSL_new(tls->m_ctx);
+    if (!tls->m_ssl || SSL_set_fd(tls->m_ssl, tls->m_tcp->fd()) != 1) {
+        error = "TLS setup failed: " + sslErrors();
+        return nullptr;
+    }
+    const QByteArray name = host.toUtf8();
+    if (isIpLiteral(host)) {
+        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(tls->m_ssl), name.constData());
+    } else {
+        SSL_set_tlsext_host_name(tls->m_ssl, name.constData());
+        SSL_set1_host(tls->m_ssl, name.constData());
+    }
+
+    while (true) {
+        ERR_clear_error();
+        const int rc = SSL_connect(tls->m_ssl);
+        if (rc == 1) break;
+        const int reason = SSL_get_error(tls->m_ssl, rc);
+        short events = 0;
+        if (reason == SSL_ERROR_WANT_READ) events = POLLIN;
+        else if (reason == SSL_ERROR_WANT_WRITE) events = POLLOUT;
+        if (!events) {
+            const long verify = SSL_get_verify_result(tls->m_ssl);
+            if (verify != X509_V_OK)
+                error = QString("the server's certificate was not accepted: %1")
+                            .arg(QString::fromUtf8(X509_verify_cert_error_string(verify)));
+            else
+                error = "TLS handshake failed: " + sslErrors();
+            return nullptr;
+        }
+        const double left = deadline - TcpTransport::now();
+        if (left <= 0) {
+            error = "timed out in the TLS handshake";
+            return nullptr;
+        }
+        pollfd fds[2] = {{tls->m_tcp->fd(), events, 0}, {cancelFd, POLLIN, 0}};
+        const int n = ::poll(fds, cancelFd >= 0 ? 2 : 1, int(std::ceil(left * 1000)));
+        if (n < 0 && errno != EINTR) {
+            error = "TLS handshake failed";
+            return nullptr;
+        }
+        if (cancelFd >= 0 && (fds[1].revents & POLLIN)) {
+            error = "the TLS handshake was cancelled";
+            return nullptr;
+        }
+    }
+    return tls;
+}
+
+TlsTransport::~TlsTransport() {
+    if (m_ssl) SSL_free(m_ssl);
+    if (m_ctx) SSL_CTX_free(m_ctx);
+}
+
+Transport::Io TlsTransport::result(int rc, short& wants) {
+    const int reason = SSL_get_error(m_ssl, rc);
+    switch (reason) {
+    case SSL_ERROR_WANT_READ: wants = POLLIN; return Io::WouldBlock;
+    case SSL_ERROR_WANT_WRITE: wants = POLLOUT; return Io::WouldBlock;
+    case SSL_ERROR_ZERO_RETURN: return Io::Closed;
+    case SSL_ERROR_SYSCALL:
+        m_error = errno ? QString::fromUtf8(strerror(errno)) : QString("connection closed");
+        return Io::Closed;
+    default: m_error = "TLS error: " + sslErrors(); return Io::Failed;
+    }
+}
+
+Transport::Io TlsTransport::read(char* buffer, size_t size, size_t& done) {
+    done = 0;
+    ERR_clear_error();
+    errno = 0;
+    const int rc = SSL_read_ex(m_ssl, buffer, size, &done);
+    if (rc == 1) {
+        m_readWants = POLLIN;
+        return Io::Ok;
+    }
+    return result(rc, m_readWants);
+}
+
+Transport::Io TlsTransport::write(const char* data, size_t size, size_t& done) {
+    done = 0;
+    ERR_clear_error();
+    errno = 0;
+    const int rc = SSL_write_ex(m_ssl, data, size, &done);
+    if (rc == 1) {
+        m_writeWants = POLLOUT;
+        return Io::Ok;
+    }
+    return result(rc, m_writeWants);
+}
+
+bool TlsTransport::hasBufferedInput() const { return SSL_pending(m_ssl) > 0; }
+
+void TlsTransport::close() {
+    ERR_clear_error();
+    SSL_shutdown(m_ssl);  // sends close_notify; the answer is not awaited
+    m_tcp->close();
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include "platform/streaming/Transport.h"
+
+#include <memory>
+
+struct ssl_ctx_st;
+struct ssl_st;
+
+// TLS 1.2 or later over a connected TCP transport, through OpenSSL. The
+// server's chain is checked against `caFile` when one is given (tests, private
+// servers), otherwise against the system's trust store, and its certificate
+// must name `host`. SNI carries the host name.
+class TlsTransport final : public Transport {
+public:
+    static std::unique_ptr<TlsTransport> handshake(std::unique_ptr<Transport> tcp, const QString& host,
+                                                   const QString& caFile, double deadline, int cancelFd,
+                                                   QString& error);
+    ~TlsTransport() override;
+
+    int fd() const override { return m_tcp->fd(); }
+    Io read(char* buffer, size_t size, size_t& done) override;
+    Io write(const char* data, size_t size, size_t& done) override;
+    short readEvents() const override { return m_readWants; }
+    short writeEvents() const override { return m_writeWants; }
+    bool hasBufferedInput() const override;
+    void close() override;
+
+private:
+    TlsTransport() = default;
+    Io result(int rc, short& wants);
+
+    std::unique_ptr<Transport> m_tcp;
+    ssl_ctx_st* m_ctx = nullptr;
+    ssl_st* m_ssl = nullptr;
+    short m_readWants;
+    short m_writeWants;
+};

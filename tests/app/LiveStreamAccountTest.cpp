@@ -1,0 +1,373 @@
+#include "app/LiveStreamAccount.h"
+#include "app/TQAlert.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "support/RecordingAlertPresenter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using LSA = LiveStreamAccount;
+
+struct AccountFixture : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<UserDefaults> defaults = std::make_unique<UserDefaults>(file());
+    MemorySecretStore secrets;
+
+    QString file() const { return dir.filePath("defaults.json"); }
+    // What a later start of the program reads from disk.
+    void relaunch() { defaults = std::make_unique<UserDefaults>(file()); }
+    QByteArray fileBytes() const {
+        QFile f(file());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QVariantList stored() const { return defaults->arrayForKey(LSA::kAccountsKey); }
+    QVariantMap entry(int i) const { return stored().value(i).toMap(); }
+    int64_t selected() const { return defaults->integerForKey(LSA::kSelectedKey); }
+    QString secret(const QString& item) { return secrets.value(item).value_or(QString()); }
+
+    LSA account(const QString& name, const QString& key = {}, const QString& password = {}) {
+        LSA a(name);
+        a.key = key;
+        a.password = password;
+        return a;
+    }
+    // An entry as an older version wrote it, secrets in the clear.
+    static QVariantMap clearEntry(const QString& name, const QString& key, const QString& password) {
+        return QVariantMap{{LSA::kNameKey, name},   {LSA::kServiceTypeKey, 5},       {LSA::kStreamLinkKey, "rtmp://h/app/"},
+                           {LSA::kStreamKeyKey, key}, {LSA::kPasswordKey, password}, {LSA::kUsernameKey, "coach"}};
+    }
+};
+
+TEST(LiveStreamAccountLink, StreamLinkIsNeverEmptyAndEndsInSlash) {
+    LSA a("Club");
+    EXPECT_TRUE(a.streamLink().endsWith('/'));
+    struct Case {
+        QString set;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"rtmp://live.example.com/app", "rtmp://live.example.com/app/"},
+        {"rtmp://live.example.com/app/", "rtmp://live.example.com/app/"},
+        {"", "rtmp://live.example.com/app/"},  // empty keeps the old link
+        {"rtmps://other:443/x", "rtmps://other:443/x/"},
+    };
+    for (const Case& c : cases) {
+        a.setStreamLink(c.set);
+        EXPECT_EQ(a.streamLink(), c.expected) << c.set.toStdString();
+    }
+    a.key = "abc-123";
+    EXPECT_EQ(a.streamUrlString(), "rtmps://other:443/x/abc-123");
+}
+
+TEST_F(AccountFixture, AddReplaceAndSelect) {
+    struct Step {
+        QString name;
+        bool replaced;
+        int64_t selected;
+        int count;
+    };
+    const Step steps[] = {
+        {"Gym", false, 0, 1},    // empty list: one entry
+        {"Field", false, 1, 2},  // new name: appended and selected
+        {"Gym", true, 0, 2},     // same name: replaced in place and selected
+        {"Field", true, 1, 2},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(account(s.name).addToLiveStreamAccounts(*defaults, secrets), s.replaced) << s.name.toStdString();
+        EXPECT_EQ(selected(), s.selected);
+        ASSERT_EQ(stored().size(), s.count);
+    }
+    EXPECT_EQ(entry(0).value(LSA::kNameKey), "Gym");
+    EXPECT_EQ(entry(1).value(LSA::kNameKey), "Field");
+
+    // Something that is not a list counts as an empty list.
+    defaults->setObject(LSA::kAccountsKey, "garbage");
+    EXPECT_FALSE(account("Gym").addToLiveStreamAccounts(*defaults, secrets));
+    EXPECT_EQ(stored().size(), 1);
+    EXPECT_EQ(selected(), 0);
+}
+
+TEST_F(AccountFixture, UpdateReplacesByNameAndKeepsTheSelection) {
+    account("Gym").addToLiveStreamAccounts(*defaults, secrets);
+    account("Field").addToLiveStreamAccounts(*defaults, secrets);
+    const QByteArray before = fileBytes();
+    EXPECT_FALSE(account("gym").updateLiveStreamAccount(*defaults, secrets));  // names match exactly
+    EXPECT_EQ(fileBytes(), before);
+
+    LSA gym = account("Gym");
+    gym.type = 3;
+    EXPECT_TRUE(gym.updateLiveStreamAccount(*defaults, secrets));
+    EXPECT_EQ(entry(0).value(LSA::kServiceTypeKey).toInt(), 3);
+    EXPECT_EQ(selected(), 1);
+
+    EXPECT_TRUE(gym.updateVideoQuality(12, *defaults, secrets));
+    EXPECT_EQ(entry(0).value(LSA::kVideoQualityKey).toInt(), 12);
+    EXPECT_EQ(defaults->integerForKey(LSA::kArvenzaVideoQualityKey), 12);
+
+    EXPECT_EQ(LSA::indexOfAccountMatchingName("Field", *defaults), 1);
+    EXPECT_EQ(LSA::indexOfAccountMatchingName("field", *defaults), std::nullopt);
+}
+
+TEST_F(AccountFixture, SelectedAccountRepairsTheIndexAndNeverReturnsNothing) {
+    LSA first = LSA::selectedAccount(*defaults, secrets);
+    EXPECT_EQ(first.name, "Default");
+    EXPECT_EQ(stored().size(), 1);
+    EXPECT_EQ(selected(), 0);
+
+    account("Field").addToLiveStreamAccounts(*defaults, secrets);
+    for (int64_t bad : {int64_t(5), int64_t(2), int64_t(-1), std::numeric_limits<int64_t>::min()}) {
+        defaults->setInteger(LSA::kSelectedKey, bad);
+        EXPECT_EQ(LSA::selectedAccount(*defaults, secrets).name, "Default") << bad;
+        EXPECT_EQ(selected(), 0);
+        EXPECT_TRUE(defaults->hasPersistentObjectForKey(LSA::kSelectedKey));
+    }
+    defaults->setInteger(LSA::kSelectedKey, 1);
+    EXPECT_EQ(LSA::selectedAcountName(*defaults, secrets), "Field");
+    EXPECT_EQ(LSA::selectedAcountType(*defaults, secrets), 0);
+}
+
+TEST_F(AccountFixture, KeyFrameFactorIsStoredWholeAndNeverReadsAsZero) {
+    struct Case {
+        QVariant stored;  // invalid: key missing
+        double read;
+    };
+    const Case cases[] = {
+        {1.5, 1.5}, {2.0, 2.0}, {"2.5", 2.5}, {0, 1.0}, {-2.0, 1.0}, {QVariant(), 1.0}, {"none", 1.0},
+    };
+    for (const Case& c : cases) {
+        QVariantMap d{{LSA::kNameKey, "A"}};
+        if (c.stored.isValid()) d.insert(LSA::kFrameIntervalKey, c.stored);
+        EXPECT_DOUBLE_EQ(LSA::LSAccountFromDict(d, *defaults, secrets).keyframeInterval, c.read)
+            << c.stored.toString().toStdString();
+    }
+    LSA a("Half");
+    a.keyframeInterval = 1.5;
+    a.addToLiveStreamAccounts(*defaults, secrets);
+    relaunch();
+    EXPECT_DOUBLE_EQ(LSA::selectedAccount(*defaults, secrets).keyframeInterval, 1.5);
+}
+
+TEST_F(AccountFixture, ReadingAnEntryFillsMissingValuesAndWritesThePartnerQuality) {
+    const LSA bare = LSA::LSAccountFromDict({{LSA::kNameKey, "Bare"}, {LSA::kStreamLinkKey, ""}}, *defaults, secrets);
+    EXPECT_EQ(bare.type, 0);
+    EXPECT_EQ(bare.videoQuality, 0);
+    EXPECT_EQ(bare.audioQuality, 0);
+    EXPECT_EQ(bare.streamLink(), LSA::defaultStreamLink());
+    EXPECT_TRUE(bare.key.isEmpty());
+
+    LSA full("Full");
+    full.type = 5;
+    full.setStreamLink("rtmp://h/app");
+    full.username = "coach";
+    full.authType = 3;
+    full.shareLink = "https://watch.example/1";
+    full.videoQuality = 7;
+    full.audioQuality = 2;
+    full.addToLiveStreamAccounts(*defaults, secrets);
+    const LSA back = LSA::LSAccountFromDict(entry(0), *defaults, secrets);
+    EXPECT_EQ(back.streamLink(), "rtmp://h/app/");
+    EXPECT_EQ(back.username, "coach");
+    EXPECT_EQ(back.authType, 3);
+    EXPECT_EQ(back.shareLink, "https://watch.example/1");
+    EXPECT_EQ(back.videoQuality, 7);
+    EXPECT_EQ(back.audioQuality, 2);
+    EXPECT_EQ(defaults->integerForKey(LSA::kArvenzaVideoQualityKey), 7);
+}
+
+TEST_F(AccountFixture, SecretsNeverReachTheDefaultsFile) {
+    account("Gym", "live-key-4711", "pw-hunter2").addToLiveStreamAccounts(*defaults, secrets);
+    EXPECT_FALSE(fileBytes().contains("live-key-4711"));
+    EXPECT_FALSE(fileBytes().contains("pw-hunter2"));
+    EXPECT_EQ(entry(0).value(LSA::kStreamKeyKey).toString(), "");
+    EXPECT_EQ(entry(0).value(LSA::kPasswordKey).toString(), "");
+
+    relaunch();
+    const LSA back = LSA::selectedAccount(*defaults, secrets);
+    EXPECT_EQ(back.key, "live-key-4711");
+    EXPECT_EQ(back.password, "pw-hunter2");
+
+    // Clearing the key removes its item.
+    LSA cleared = back;
+    cleared.key.clear();
+    cleared.updateLiveStreamAccount(*defaults, secrets);
+    EXPECT_FALSE(secrets.value(LSA::streamKeySecretName("Gym")).has_value());
+    EXPECT_EQ(secret(LSA::passwordSecretName("Gym")), "pw-hunter2");
+}
+
+TEST_F(AccountFixture, ClearTextFromAnOlderFileMovesIntoTheStoreOnFirstLoad) {
+    defaults->setObject(LSA::kAccountsKey,
+                        QVariantList{clearEntry("Old", "old-key-1", "old-pw-1"), clearEntry("Other", "old-key-2", "")});
+    defaults->setInteger(LSA::kSelectedKey, 0);
+    ASSERT_TRUE(fileBytes().contains("old-key-1"));
+    relaunch();
+
+    const LSA old = LSA::selectedAccount(*defaults, secrets);
+    EXPECT_EQ(old.key, "old-key-1");
+    EXPECT_EQ(old.password, "old-pw-1");
+    EXPECT_EQ(old.username, "coach");
+    for (const char* clear : {"old-key-1", "old-pw-1", "old-key-2"}) EXPECT_FALSE(fileBytes().contains(clear)) << clear;
+    EXPECT_EQ(secret(LSA::streamKeySecretName("Other")), "old-key-2");
+    EXPECT_FALSE(secrets.value(LSA::passwordSecretName("Other")).has_value());
+
+    relaunch();
+    defaults->setInteger(LSA::kSelectedKey, 1);
+    EXPECT_EQ(LSA::selectedAccount(*defaults, secrets).key, "old-key-2");
+}
+
+TEST_F(AccountFixture, RemovingOrRenamingTakesTheSecretsAlong) {
+    account("A", "key-a", "pw-a").addToLiveStreamAccounts(*defaults, secrets);
+    account("B", "key-b", "pw-b").addToLiveStreamAccounts(*defaults, secrets);
+    account("C", "key-c").addToLiveStreamAccounts(*defaults, secrets);
+    defaults->setInteger(LSA::kSelectedKey, 2);
+
+    // Rename: the secrets follow, nothing stays under the old name.
+    EXPECT_FALSE(LSA::renameLiveStreamAccount("B", "C", *defaults, secrets));  // name taken
+    EXPECT_FALSE(LSA::renameLiveStreamAccount("Z", "Y", *defaults, secrets));
+    EXPECT_TRUE(LSA::renameLiveStreamAccount("B", "Bee", *defaults, secrets));
+    EXPECT_EQ(entry(1).value(LSA::kNameKey), "Bee");
+    EXPECT_FALSE(secrets.value(LSA::streamKeySecretName("B")).has_value());
+    EXPECT_FALSE(secrets.value(LSA::passwordSecretName("B")).has_value());
+    EXPECT_EQ(secret(LSA::streamKeySecretName("Bee")), "key-b");
+    EXPECT_EQ(secret(LSA::passwordSecretName("Bee")), "pw-b");
+
+    // Removing an earlier entry keeps the same account selected.
+    EXPECT_TRUE(LSA::removeLiveStreamAccount("A", *defaults, secrets));
+    EXPECT_FALSE(secrets.value(LSA::streamKeySecretName("A")).has_value());
+    EXPECT_FALSE(secrets.value(LSA::passwordSecretName("A")).has_value());
+    EXPECT_EQ(LSA::selectedAccount(*defaults, secrets).name, "C");
+    // Removing the selected (last) entry selects the first.
+    EXPECT_TRUE(LSA::removeLiveStreamAccount("C", *defaults, secrets));
+    EXPECT_EQ(selected(), 0);
+    EXPECT_FALSE(secrets.value(LSA::streamKeySecretName("C")).has_value());
+    EXPECT_FALSE(LSA::removeLiveStreamAccount("C", *defaults, secrets));
+    EXPECT_EQ(stored().size(), 1);
+}
+
+TEST_F(AccountFixture, AnEditedListKeepsSecretsInStepWithItsNames) {
+    account("A", "key-a").addToLiveStreamAccounts(*defaults, secrets);
+    account("B", "key-b", "pw-b").addToLiveStreamAccounts(*defaults, secrets);
+    account("C", "key-c").addToLiveStreamAccounts(*defaults, secrets);
+    defaults->setInteger(LSA::kSelectedKey, 1);
+
+    // The settings screen renames B in place and types a new key for C.
+    QVariantList edited = stored();
+    QVariantMap b = edited[1].toMap();
+    b.insert(LSA::kNameKey, "Bee");
+    edited[1] = b;
+    QVariantMap c = edited[2].toMap();
+    c.insert(LSA::kStreamKeyKey, "typed-key-c");
+    edited[2] = c;
+    LSA::setLiveStreamAccounts(edited, *defaults, secrets);
+    EXPECT_FALSE(fileBytes().contains("typed-key-c"));
+    EXPECT_EQ(secret(LSA::streamKeySecretName("C")), "typed-key-c");
+    EXPECT_EQ(secret(LSA::streamKeySecretName("Bee")), "key-b");
+    EXPECT_EQ(secret(LSA::passwordSecretName("Bee")), "pw-b");
+    EXPECT_FALSE(secrets.value(LSA::streamKeySecretName("B")).has_value());
+    EXPECT_EQ(secret(LSA::streamKeySecretName("A")), "key-a");  // untouched entries keep theirs
+    EXPECT_EQ(LSA::selectedAccount(*defaults, secrets).name, "Bee");
+
+    // The screen removes A: its secrets go, the selection follows Bee.
+    edited = stored();
+    edited.removeAt(0);
+    LSA::setLiveStreamAccounts(edited, *defaults, secrets);
+    EXPECT_FALSE(secrets.value(LSA::streamKeySecretName("A")).has_value());
+    EXPECT_EQ(selected(), 0);
+    EXPECT_EQ(LSA::selectedAccount(*defaults, secrets).key, "key-b");
+
+    // Removing the selected account selects the first.
+    edited = stored();
+    edited.removeAt(0);
+    LSA::setLiveStreamAccounts(edited, *defaults, secrets);
+    EXPECT_EQ(LSA::selectedAccount(*defaults, secrets).name, "C");
+    EXPECT_FALSE(secrets.value(LSA::passwordSecretName("Bee")).has_value());
+}
+
+struct RtmpLinkTest : ::testing::Test {
+    RecordingAlertPresenter alerts;
+    void SetUp() override { TQAlert::setPresenter(&alerts); }
+    void TearDown() override { TQAlert::setPresenter(nullptr); }
+};
+
+TEST_F(RtmpLinkTest, RefusedLinksSayWhy) {
+    struct Case {
+        const char* link;
+        const char* message;  // null: nothing shown
+    };
+    const Case cases[] = {
+        {"", nullptr},
+        {"https://example.com/app/key", LSA::kRtmpSchemeMessage},
+        {"not a link at all", LSA::kRtmpSchemeMessage},
+        {"rtmp://live.example.com", LSA::kRtmpHostOrPathMessage},
+        {"rtmp:///app/key", LSA::kRtmpHostOrPathMessage},
+        {"rtmp://live.example.com/", LSA::kRtmpComponentsMessage},
+        {"rtmp://live.example.com/key", LSA::kRtmpComponentsMessage},
+        {"rtmp://live.example.com/app/instance/key", LSA::kRtmpComponentsMessage},
+    };
+    for (const Case& c : cases) {
+        alerts.clear();
+        EXPECT_FALSE(LSA::createAccountFromRtmpLink(c.link).has_value()) << c.link;
+        if (!c.message) {
+            EXPECT_TRUE(alerts.toasts().empty()) << c.link;
+            continue;
+        }
+        ASSERT_EQ(alerts.toasts().size(), 1u) << c.link;
+        const ToastRequest t = alerts.toasts().front();
+        EXPECT_TRUE(t.message.startsWith(c.message)) << c.link << " → " << t.message.toStdString();
+        EXPECT_EQ(t.title, LSA::kRtmpLinkErrorTitle);
+        EXPECT_DOUBLE_EQ(t.duration, 10.0);
+    }
+}
+
+TEST_F(RtmpLinkTest, AcceptedLinksSplitIntoLinkKeyAndCredentials) {
+    struct Case {
+        const char* link;
+        const char* streamLink;
+        const char* key;
+        const char* username;
+        const char* password;
+    };
+    const Case cases[] = {
+        {"rtmps://live.example.com:443/app/abc-123", "rtmps://live.example.com:443/app/", "abc-123", "", ""},
+        {"rtmp://live.example.com/app/abc/", "rtmp://live.example.com/app/", "abc", "", ""},
+        {"rtmp://coach:s%40cret@ingest.example.com/live/k1", "rtmp://ingest.example.com/live/", "k1", "coach", "s@cret"},
+        {"rtmp://ingest.example.com/live/k1?token=9", "rtmp://ingest.example.com/live/", "k1?token=9", "", ""},
+        {"  rtmp://ingest.example.com/live/k2\n", "rtmp://ingest.example.com/live/", "k2", "", ""},
+    };
+    for (const Case& c : cases) {
+        const std::optional<LSA> a = LSA::createAccountFromRtmpLink(c.link);
+        ASSERT_TRUE(a.has_value()) << c.link;
+        EXPECT_EQ(a->name, "");
+        EXPECT_EQ(a->type, 5);
+        EXPECT_EQ(a->streamLink(), c.streamLink) << c.link;
+        EXPECT_EQ(a->key, c.key) << c.link;
+        EXPECT_EQ(a->username, c.username) << c.link;
+        EXPECT_EQ(a->password, c.password) << c.link;
+        EXPECT_FALSE(a->streamLink().contains('@')) << c.link;
+    }
+    EXPECT_TRUE(alerts.toasts().empty());
+}
+
+TEST_F(RtmpLinkTest, CredentialsFromALinkStayOutOfTheDefaultsFile) {
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("d.json"));
+    MemorySecretStore secrets;
+    std::optional<LSA> a = LSA::createAccountFromRtmpLink("rtmp://coach:pw-77331@ingest.example.com/live/key-88442");
+    ASSERT_TRUE(a);
+    a->name = "Pasted";
+    a->addToLiveStreamAccounts(defaults, secrets);
+    QFile f(defaults.filePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.contains("pw-77331"));
+    EXPECT_FALSE(bytes.contains("key-88442"));
+    const LSA back = LSA::selectedAccount(defaults, secrets);
+    EXPECT_EQ(back.streamUrlString(), "rtmp://ingest.example.com/live/key-88442");
+    EXPECT_EQ(back.password, "pw-77331");
+}
+
+}  // namespace

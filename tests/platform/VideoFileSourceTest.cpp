@@ -1,0 +1,107 @@
+#include "CameraTestSupport.h"
+
+#include "platform/camera/TestPattern.h"
+#include "platform/camera/TestPatternCode.h"
+#include "platform/camera/VideoFileSource.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace camera_test;
+
+namespace {
+constexpr int kFrames = 10, kRate = 25;
+constexpr int64_t kFrameUs = 1000000 / kRate;
+
+// A 0.4 s movie of test-pattern frames 0..9 with a 440 Hz tone, made by the
+// ffmpeg tool so our own reading code is not its author.
+QString makeMovie(const QTemporaryDir& dir) {
+    std::vector<VideoFrame> frames;
+    for (int i = 0; i < kFrames; ++i) {
+        VideoFrame frame(320, 240);
+        TestPattern(kRate).render(i, frame);
+        frames.push_back(std::move(frame));
+    }
+    if (!writeRaw(dir.filePath("in.yuv"), frames)) return {};
+    const QString movie = dir.filePath("loop.mp4");
+    const QString error = runFfmpeg({"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", "320x240", "-r", "25", "-i",
+                                     dir.filePath("in.yuv"), "-f", "lavfi", "-i",
+                                     "sine=frequency=440:sample_rate=44100:duration=0.4", "-c:v", "libx264", "-preset",
+                                     "ultrafast", "-crf", "18", "-colorspace", "bt709", "-c:a", "aac", movie});
+    return error.isEmpty() ? movie : QString();
+}
+}  // namespace
+
+TEST(VideoFileSource, LoopsPicturesAndSoundOnOneTimeLine) {
+    QTemporaryDir dir;
+    const QString movie = makeMovie(dir);
+    ASSERT_FALSE(movie.isEmpty());
+
+    VideoFileSource source(movie);
+    ASSERT_TRUE(source.isValid()) << source.probeError().toStdString();
+    EXPECT_EQ(source.label(), "loop.mp4");
+    EXPECT_EQ(source.activeFormat(), (CaptureFormat{320, 240, kRate}));
+    EXPECT_EQ(source.loopDurationUs(), kFrames * kFrameUs);
+    EXPECT_TRUE(source.hasAudio());
+    EXPECT_FALSE(source.controls().isSupported(CameraControl::ZoomAbsolute));
+
+    Collector collector;
+    collector.attach(source);
+    source.setAudioEnabled(true);
+    ASSERT_TRUE(source.start());
+    ASSERT_TRUE(collector.waitFor([](Collector& c) { return c.frames.size() >= size_t(kFrames * 2 + 5); }));
+    source.stop();
+
+    // The picture stamped n frame periods after the movie's start shows frame n mod 10
+    // (a picture that came too late may have been dropped).
+    const auto& frames = collector.frames;
+    ASSERT_TRUE(TestPatternCode::read(*frames.front().frame));
+    const int64_t firstPts = frames.front().frame->ptsUs() - *TestPatternCode::read(*frames.front().frame) * kFrameUs;
+    int wraps = 0;
+    std::optional<int64_t> previous;
+    for (const auto& f : frames) {
+        const int64_t offset = f.frame->ptsUs() - firstPts;
+        EXPECT_EQ(offset % kFrameUs, 0) << "off the movie's pace";
+        const auto index = TestPatternCode::read(*f.frame);
+        ASSERT_TRUE(index);
+        EXPECT_EQ(*index, offset / kFrameUs % kFrames);
+        EXPECT_GE(f.arrivedUs, f.frame->ptsUs());
+        if (previous && *index < *previous) ++wraps;
+        previous = index;
+    }
+    EXPECT_GE(wraps, 2);
+
+    // Sound: 48 kHz stereo, the tone present, and no gap or overlap across the loops.
+    const auto& sounds = collector.sounds;
+    ASSERT_GT(sounds.size(), size_t(20));
+    int64_t samples = 0;
+    double energy = 0;
+    for (const auto& s : sounds) {
+        EXPECT_EQ(s.buffer->sampleRate, 48000);
+        EXPECT_EQ(s.buffer->channels, 2);
+        EXPECT_EQ(s.buffer->ptsUs, sounds.front().buffer->ptsUs + samples * 1000000 / 48000);
+        samples += s.buffer->frames();
+        for (int16_t v : s.buffer->samples) energy += double(v) * v;
+    }
+    EXPECT_GT(std::sqrt(energy / (samples * 2)), 1000.0);
+    // Sound and pictures start their loops together.
+    const int64_t loopUs = kFrames * kFrameUs;
+    const int64_t apart = ((sounds.front().buffer->ptsUs - firstPts) % loopUs + loopUs + loopUs / 2) % loopUs - loopUs / 2;
+    EXPECT_LE(std::llabs(apart), kFrameUs);
+}
+
+TEST(VideoFileSource, MissingOrUnreadableFilesDoNotStart) {
+    QTemporaryDir dir;
+    QFile text(dir.filePath("notes.mp4"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a movie\n");
+    text.close();
+    for (const QString& path : {dir.filePath("missing.mp4"), dir.filePath("notes.mp4"), dir.path()}) {
+        VideoFileSource source(path);
+        EXPECT_FALSE(source.isValid()) << path.toStdString();
+        EXPECT_FALSE(source.start());
+        EXPECT_FALSE(source.isRunning());
+        EXPECT_FALSE(source.errorString().isEmpty());
+        EXPECT_TRUE(source.formats().empty());
+    }
+}

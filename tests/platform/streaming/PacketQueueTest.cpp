@@ -1,0 +1,113 @@
+#include "platform/streaming/PacketInterleaver.h"
+#include "platform/streaming/PacketQueue.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+EncodedPacketPtr video(int64_t ms, bool key = false) {
+    auto p = std::make_shared<EncodedPacket>();
+    p->kind = EncodedPacket::Kind::Video;
+    p->dtsUs = p->ptsUs = ms * 1000;
+    p->keyFrame = key;
+    return p;
+}
+
+EncodedPacketPtr audio(int64_t ms) {
+    auto p = std::make_shared<EncodedPacket>();
+    p->kind = EncodedPacket::Kind::Audio;
+    p->dtsUs = p->ptsUs = ms * 1000;
+    p->keyFrame = true;
+    return p;
+}
+
+std::vector<int64_t> times(const std::vector<EncodedPacketPtr>& packets) {
+    std::vector<int64_t> out;
+    for (const auto& p : packets) out.push_back((p->kind == EncodedPacket::Kind::Audio ? -1 : 1) * p->dtsUs / 1000);
+    return out;
+}
+
+std::vector<int64_t> drain(PacketQueue& q) {
+    std::vector<EncodedPacketPtr> out;
+    PacketQueue::Item item;
+    while (q.pop(item)) out.push_back(item.packet);
+    return times(out);
+}
+
+}  // namespace
+
+TEST(PacketQueue, TakesNothingUntilOpenAndStartsWithAKeyFrame) {
+    PacketQueue q(10);
+    EXPECT_FALSE(q.push(video(0, true), nullptr));
+    q.open();
+    EXPECT_FALSE(q.push(audio(1), nullptr));
+    EXPECT_FALSE(q.push(video(2), nullptr));
+    EXPECT_TRUE(q.push(video(3, true), nullptr));
+    EXPECT_TRUE(q.push(audio(4), nullptr));
+    EXPECT_EQ(drain(q), (std::vector<int64_t>{3, -4}));
+    EXPECT_EQ(q.dropped(), 0u);  // waiting for the start is not dropping
+}
+
+TEST(PacketQueue, WhenFullDropsVideoUpToTheNextKeyFrameAndKeepsAudio) {
+    PacketQueue q(3);
+    q.open();
+    q.push(video(0, true), nullptr);
+    q.push(video(1), nullptr);
+    q.push(video(2), nullptr);
+    EXPECT_FALSE(q.push(video(3), nullptr));  // full
+    EXPECT_TRUE(q.push(audio(4), nullptr));   // audio still goes in
+    PacketQueue::Item item;
+    ASSERT_TRUE(q.pop(item));
+    ASSERT_TRUE(q.pop(item));
+    ASSERT_TRUE(q.pop(item));  // room again, but 5 depends on the lost 3
+    EXPECT_FALSE(q.push(video(5), nullptr));
+    EXPECT_TRUE(q.push(video(6, true), nullptr));
+    EXPECT_TRUE(q.push(video(7), nullptr));
+    EXPECT_EQ(drain(q), (std::vector<int64_t>{-4, 6, 7}));
+    EXPECT_EQ(q.dropped(), 2u);
+}
+
+TEST(PacketQueue, BoundsAudioAtFourTimesTheCapacity) {
+    PacketQueue q(2);
+    q.open();
+    q.push(video(0, true), nullptr);
+    int accepted = 0;
+    for (int i = 0; i < 20; ++i) accepted += q.push(audio(i), nullptr) ? 1 : 0;
+    EXPECT_EQ(accepted, 7);
+    EXPECT_EQ(q.size(), 8u);
+    EXPECT_EQ(q.dropped(), 13u);
+}
+
+TEST(PacketInterleaver, OrdersTheTwoStreamsByDecodingTime) {
+    PacketInterleaver in;
+    in.setAudioExpected(true);
+    std::vector<EncodedPacketPtr> out;
+    in.push(video(0, true), out);
+    in.push(video(33), out);
+    EXPECT_TRUE(out.empty());  // waiting for audio to catch up
+    in.push(audio(10), out);
+    in.push(audio(31), out);
+    in.push(audio(52), out);
+    EXPECT_EQ(times(out), (std::vector<int64_t>{0, -10, -31, 33}));
+    in.flush(out);
+    EXPECT_EQ(times(out), (std::vector<int64_t>{0, -10, -31, 33, -52}));
+}
+
+TEST(PacketInterleaver, StopsWaitingForASilentStream) {
+    PacketInterleaver in(100000);
+    in.setAudioExpected(true);
+    std::vector<EncodedPacketPtr> out;
+    for (int ms = 0; ms <= 132; ms += 33) in.push(video(ms), out);
+    EXPECT_EQ(times(out), (std::vector<int64_t>{0}));  // 132 - 0 > 100 ms
+}
+
+TEST(PacketInterleaver, PassesThroughWithoutAudioOrWhenOff) {
+    PacketInterleaver in;
+    std::vector<EncodedPacketPtr> out;
+    in.push(video(0), out);
+    in.setAudioExpected(true);
+    in.setEnabled(false);
+    in.push(audio(5), out);
+    in.push(video(1), out);
+    EXPECT_EQ(times(out), (std::vector<int64_t>{0, -5, 1}));
+}

@@ -1,0 +1,146 @@
+// The engine against a small RTMP server of the tests' own: authentication
+// challenges, pings, silence and stalls.
+#include "platform/streaming/StreamingEngine.h"
+#include "support/FakeRtmpServer.h"
+#include "support/StateRecorder.h"
+#include "support/TestMedia.h"
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Auth = FakeRtmpServer::Auth;
+using Behaviour = FakeRtmpServer::Behaviour;
+
+QString infoText(const QVariantMap& info) {
+    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(info)).toJson(QJsonDocument::Compact));
+}
+
+struct AuthCase {
+    const char* name;
+    Auth server;
+    int authType;
+    const char* password;
+    int finalState;   // 3: publishing, 4: disconnected
+    int status;       // with state 4
+    int connects;     // connect commands the server saw
+    const char* infoHas;
+};
+
+class StreamingEngineAuth : public ::testing::TestWithParam<AuthCase> {};
+
+}  // namespace
+
+TEST_P(StreamingEngineAuth, AnswersTheChallengeOnceOrReportsTheScheme) {
+    const AuthCase c = GetParam();
+    FakeRtmpServer server({c.server, "bob", "s3cret pass", Behaviour::Normal, false, 0});
+    StateRecorder states;
+    StreamingEngine engine;
+    engine.setDelegate(&states);
+    const int32_t id = engine.createConnection({server.url("live", "key"), 0, c.authType, "bob", c.password});
+    ASSERT_GE(id, 0);
+    const auto event = states.waitFor(id, c.finalState, 10.0);
+    ASSERT_EQ(event.state, c.finalState) << infoText(states.waitFor(id, 4, 0.1).info).toStdString();
+    if (c.finalState == 4) {
+        EXPECT_EQ(event.status, c.status);
+        EXPECT_TRUE(infoText(event.info).contains(c.infoHas)) << infoText(event.info).toStdString();
+    } else {
+        EXPECT_EQ(server.publishes(), 1);
+    }
+    EXPECT_EQ(server.connectApps().size(), c.connects) << server.connectApps().join(" | ").toStdString();
+    engine.releaseConnection(id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, StreamingEngineAuth,
+    ::testing::Values(
+        AuthCase{"AdobeRight", Auth::Adobe, 3, "s3cret pass", 3, 0, 2, ""},
+        AuthCase{"AkamaiAdobeRight", Auth::Adobe, 4, "s3cret pass", 3, 0, 2, ""},
+        AuthCase{"AdobeWrongPassword", Auth::Adobe, 3, "guess", 4, 2, 2, "authmod=adobe"},
+        AuthCase{"LlnwRight", Auth::Llnw, 1, "s3cret pass", 3, 0, 2, ""},
+        AuthCase{"LlnwWrongPassword", Auth::Llnw, 1, "guess", 4, 2, 2, "authmod=llnw"},
+        // The server wants the other scheme: reported, not answered, so the session can switch.
+        AuthCase{"AdobeServerLlnwAccount", Auth::Adobe, 1, "s3cret pass", 4, 2, 1, "authmod=adobe"},
+        AuthCase{"LlnwServerAdobeAccount", Auth::Llnw, 3, "s3cret pass", 4, 2, 1, "authmod=llnw"},
+        AuthCase{"AdobeServerNoAuthentication", Auth::Adobe, 0, "s3cret pass", 4, 2, 1, "authmod=adobe"},
+        AuthCase{"PeriscopeIsNotAnswered", Auth::Adobe, 2, "s3cret pass", 4, 2, 1, "authmod=adobe"},
+        AuthCase{"OpenServerWithCredentials", Auth::None, 3, "s3cret pass", 3, 0, 1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StreamingEngineFakeServer, AnswersThePing) {
+    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::Normal, true, 0});
+    StateRecorder states;
+    StreamingEngine engine;
+    engine.setDelegate(&states);
+    const int32_t id = engine.createConnection({server.url("live", "key"), 0, 0, {}, {}});
+    ASSERT_EQ(states.waitFor(id, 3).state, 3);
+    for (int i = 0; i < 100 && !server.pongReceived(); ++i) QThread::msleep(20);
+    EXPECT_TRUE(server.pongReceived());
+    engine.releaseConnection(id);
+}
+
+TEST(StreamingEngineFakeServer, UnansweredConnectTimesOutWithStatusOne) {
+    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::NeverAnswerConnect, false, 0});
+    StateRecorder states;
+    StreamingEngine::Options options;
+    options.connection.commandTimeout = 0.5;
+    StreamingEngine engine(options);
+    engine.setDelegate(&states);
+    const int32_t id = engine.createConnection({server.url("live", "key"), 0, 0, {}, {}});
+    const auto end = states.waitFor(id, 4, 5.0);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(states.states(id), (std::vector<int>{0, 1, 4}));
+    engine.releaseConnection(id);
+}
+
+TEST(StreamingEngineFakeServer, ReleaseWhileWaitingForTheServerReturnsPromptlyWithStatusZero) {
+    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::NeverAnswerConnect, false, 0});
+    StateRecorder states;
+    StreamingEngine engine;  // a 10 s command timeout
+    engine.setDelegate(&states);
+    const int32_t id = engine.createConnection({server.url("live", "key"), 0, 0, {}, {}});
+    ASSERT_EQ(states.waitFor(id, 1).state, 1);
+    QElapsedTimer timer;
+    timer.start();
+    engine.releaseConnection(id);
+    EXPECT_LT(timer.elapsed(), 2000);
+    const auto end = states.waitFor(id, 4, 0.5);
+    EXPECT_EQ(end.state, 4);
+    EXPECT_EQ(end.status, 0);
+}
+
+// The server stops reading: the socket fills, writes stall and the connection ends with status 3.
+TEST(StreamingEngineFakeServer, StalledWritesEndTheConnectionWithStatusThree) {
+    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::StopReadingAfterPublish, false, 8192});
+    StateRecorder states;
+    StreamingEngine::Options options;
+    options.connection.stallTimeout = 1.0;
+    options.connection.sendBufferBytes = 16384;
+    options.capacity = 20;
+    StreamingEngine engine(options);
+    engine.setDelegate(&states);
+    VideoEncoderSettings video;
+    video.width = 320;
+    video.height = 240;
+    video.bitRate = 4000000;
+    engine.setVideoEncoderSettings(video);
+    ASSERT_TRUE(engine.startVideoEncoding());
+    const int32_t id = engine.createConnection({server.url("live", "key"), 0, 0, {}, {}});
+    ASSERT_EQ(states.waitFor(id, 3).state, 3);
+    const int64_t start = TestMedia::nowUs();
+    uint64_t dropped = 0;
+    for (int i = 0; i < 300 && states.waitFor(id, 4, 0).state != 4; ++i) {
+        engine.pushVideo(TestMedia::noiseFrame(320, 240, uint32_t(i), start + i * 33333));
+        dropped = std::max(dropped, engine.droppedPackets(id));
+        QThread::msleep(20);
+    }
+    const auto end = states.waitFor(id, 4, 3.0);
+    EXPECT_EQ(end.status, 3);
+    EXPECT_TRUE(end.info.value("error").toString().contains("stalled")) << end.info.value("error").toString().toStdString();
+    EXPECT_GT(dropped, 0u);  // the full queue dropped video meanwhile
+    engine.releaseConnection(id);
+}

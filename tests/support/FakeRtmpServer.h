@@ -1,0 +1,55 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+// A small RTMP server on 127.0.0.1 for what nginx cannot show: the Adobe and
+// Limelight authentication challenges, pings, a server that never answers and
+// one that stops reading. Clients are served one after another on a thread of
+// its own, stopped by the destructor.
+class FakeRtmpServer {
+public:
+    enum class Auth { None, Adobe, Llnw };
+    enum class Behaviour { Normal, NeverAnswerConnect, StopReadingAfterPublish };
+    struct Options {
+        Auth auth = Auth::None;
+        QString user;
+        QString password;
+        Behaviour behaviour = Behaviour::Normal;
+        bool pingAfterPublish = false;
+        int receiveBuffer = 0;  // SO_RCVBUF of accepted sockets; 0: the system's
+    };
+
+    explicit FakeRtmpServer(Options options);
+    ~FakeRtmpServer();
+
+    int port() const { return m_port; }
+    QString url(const QString& app, const QString& stream) const;
+
+    // The app of every connect command received, authentication query included.
+    QStringList connectApps() const;
+    int publishes() const { return m_publishes.load(); }
+    bool pongReceived() const { return m_pong.load(); }
+    uint64_t mediaBytes() const { return m_mediaBytes.load(); }
+
+    // The checks a server makes, written out here independently of the client.
+    static QString adobeExpectedResponse(const QString& user, const QString& password, const QString& salt,
+                                         const QString& opaqueOrChallenge, const QString& clientChallenge);
+
+private:
+    void serve();
+    void serveClient(int fd);
+
+    const Options m_options;
+    int m_listenFd = -1;
+    int m_stopFd = -1;
+    int m_port = 0;
+    std::thread m_thread;
+    mutable std::mutex m_mutex;
+    QStringList m_apps;
+    std::atomic<int> m_publishes{0};
+    std::atomic<bool> m_pong{false};
+    std::atomic<uint64_t> m_mediaBytes{0};
+};
