@@ -4,6 +4,7 @@
 #include "app/InitialViewController.h"
 #include "app/Settings.h"
 #include "app/TQAlert.h"
+#include "scoreboard/BoardFonts.h"
 #include "scoreboard/SBStorage.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainViewController.h"
@@ -63,6 +64,16 @@ int main(int argc, char** argv) {
     delegate.didFinishLaunching();
 
     MainWindow window;
+
+    // Boards draw with fonts chosen by file; a missing one would be replaced silently.
+    BoardFonts boardFonts;
+    if (const BoardFonts::Report fonts = boardFonts.registerFonts(); !fonts.ok()) {
+        MainQueue::async([&window, missing = fonts.unresolvedNames] {
+            showAlert(&window, QObject::tr("Scoreboard Fonts Missing"),
+                      QObject::tr("These scoreboard fonts could not be found, so boards may look different: %1. "
+                                  "Run scripts/setup to install them.").arg(missing.join(", ")));
+        });
+    }
     std::unique_ptr<MainViewController> controller;
     QStringList pendingLinks = startLinks;
 
