@@ -123,6 +123,8 @@ void ScoreboardBase::attachScoreboardToFilter(const FrameOutputPtr& filter) {
     createDynamicCanvasViews();
     m_dynamicElement->source()->addTarget(m_outputBlendFilter, AlphaBlendFilter::kOverlayInput);
     updateScoreboard();
+    // A board hidden from the start still shows its branding images.
+    if (m_scoreboardHidden) m_dynamicElement->setNeedsDisplay();
 }
 
 QImage ScoreboardBase::grabCameraSnapshotImage(double timeoutSeconds) {

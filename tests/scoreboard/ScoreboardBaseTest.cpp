@@ -104,6 +104,19 @@ TEST(ScoreboardBaseTest, HidingTwiceRendersOnceAndBrandingStays) {
     EXPECT_EQ(a.board->renderCount(), before + 2);
 }
 
+TEST(ScoreboardBaseTest, ABoardHiddenBeforeAttachingStillRendersItsBranding) {
+    BoardWorld world;
+    world.storage.brandingOne().setIsShown(true);
+    CaptureChain chain;
+    Flipboard board(world.services());
+    board.setScoreboardHidden(true);
+    board.attachScoreboardToFilter(chain.passThrough);
+    world.settle(board);
+    EXPECT_EQ(board.renderCount(), 1);
+    EXPECT_TRUE(board.scoreboardView()->isHidden());
+    EXPECT_FALSE(board.brandOneImageView().isHidden());
+}
+
 TEST(ScoreboardBaseTest, ManyChangesInOneTurnRenderOnceAndNoChangeRendersNothing) {
     Attached a;
     const int64_t before = a.board->renderCount();
