@@ -62,6 +62,8 @@ public:
     void focusAtPoint(QPointF devicePoint);
     void autofocusLockAtFurthestDistance();
     QPointF pointOfInterestForTouchPoint(QPointF point, bool mirrored) const;
+    // Desktop cameras meter and focus on the whole picture.
+    bool pointOfInterestIsSupported() const { return false; }
     void changeMode(bool reset, QPointF devicePoint, bool monitorChange, bool displayNotification);
     void focusWithMode(TQFocusMode focusMode, TQExposureMode exposureMode, TQWhiteBalanceMode whiteBalanceMode,
                        QPointF devicePoint, bool monitorSubjectAreaChange, bool displayNotification);
