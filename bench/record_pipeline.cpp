@@ -1,5 +1,5 @@
 // Recording throughput at 1080p30: the same raw pictures (the built-in test
-// pattern) go (a) through the project's movie writer as fast as it takes
+// pattern with grain) go (a) through the project's movie writer as fast as it takes
 // them, and (b) through the ffmpeg command-line tool with the same x264
 // settings and the same fragmented MP4 output. Prints both frame rates and,
 // last, `ratio <project fps ÷ ffmpeg fps>` (goal: at least 0.9).
@@ -13,11 +13,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <future>
+#include <random>
 #include <vector>
 
 namespace {
@@ -81,11 +83,16 @@ int main(int argc, char** argv) {
     std::vector<VideoFrame> pictures;
     {
         TestPattern pattern(kFps);
+        std::minstd_rand rng(42);
         QFile file(raw);
         if (!file.open(QIODevice::WriteOnly)) return 1;
         for (int i = 0; i < kDistinct; ++i) {
             pictures.emplace_back(kWidth, kHeight);
             pattern.render(i, pictures.back());
+            // Camera-like grain, so the encoder works as hard as on a real picture.
+            uint8_t* luma = pictures.back().data(0);
+            for (size_t p = 0; p < size_t(kWidth) * kHeight; ++p)
+                luma[p] = uint8_t(std::clamp(int(luma[p]) + int(rng() % 17) - 8, 16, 235));
             file.write(reinterpret_cast<const char*>(pictures.back().data(0)), qint64(pictures.back().byteSize()));
         }
     }
@@ -99,13 +106,14 @@ int main(int argc, char** argv) {
                 kFrames, kWidth, kHeight, kFps, qPrintable(preset), bitRate);
     std::printf("board blend step: not included (no board yet)\n");
 
-    // Best of two runs each, alternating, so a busy moment does not decide.
+    // Best of three runs each, alternating, so a busy moment does not decide.
     double project = 0;
     double reference = 0;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         const double a = runProject(pictures, dir.filePath("project.mp4"));
         const double b = runFfmpeg(raw, dir.filePath("ffmpeg.mp4"), bitRate, preset);
-        std::printf("round %d: project %.1f fps, ffmpeg %.1f fps\n", round + 1, a, b);
+        std::printf("round %d: project %.1f fps (%lld bytes), ffmpeg %.1f fps (%lld bytes)\n", round + 1, a,
+                    QFileInfo(dir.filePath("project.mp4")).size(), b, QFileInfo(dir.filePath("ffmpeg.mp4")).size());
         project = std::max(project, a);
         reference = std::max(reference, b);
     }

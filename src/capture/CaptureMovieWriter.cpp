@@ -116,7 +116,9 @@ void CaptureMovieWriter::endProcessing() {
     if (m_delegate) m_delegate->movieRecordingCompleted();
 }
 
-void CaptureMovieWriter::setHasAudioTrack(bool hasAudioTrack) { setHasAudioTrack(hasAudioTrack, defaultAudioSettings()); }
+void CaptureMovieWriter::setHasAudioTrack(bool hasAudioTrack) {
+    setHasAudioTrack(hasAudioTrack, defaultAudioSettings());
+}
 
 void CaptureMovieWriter::setHasAudioTrack(bool hasAudioTrack, const AacEncoderSettings& audioSettings) {
     std::lock_guard lock(m_lock);

@@ -226,6 +226,18 @@ TEST_F(CaptureMovieWriterTest, FinishWhilePausedKeepsTheFileUpToThePause) {
     EXPECT_EQ(m_listener.completed.load(), 1);
 }
 
+// Stopped before the first picture: nothing to write, nothing failed.
+TEST_F(CaptureMovieWriterTest, StopBeforeAnyPictureIsNoFailure) {
+    auto writer = makeWriter("empty.mp4");
+    writer->startRecording();
+    ASSERT_TRUE(finish(*writer));
+    EXPECT_TRUE(m_listener.failures().isEmpty()) << m_listener.failures().join("; ").toStdString();
+    EXPECT_EQ(writer->duration(), 0.0);
+    auto unused = makeWriter("never-started.mp4");
+    ASSERT_TRUE(finish(*unused));
+    EXPECT_FALSE(QFile::exists(path("never-started.mp4")));
+}
+
 // A file that cannot be made is reported to the delegate: at once when the
 // folder is unusable (the recording does not start), from the writer's queue
 // when writing fails (the recording stops). The finish handler runs either way.
@@ -286,8 +298,11 @@ TEST_F(CaptureMovieWriterTest, KilledRecordingStaysPlayable) {
 
     EXPECT_GE(MovieReader::probeDuration(path("killed.mp4")), 4.0);
     const MovieReader::Movie movie = MovieReader::read(path("killed.mp4"));
+    ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
     ASSERT_FALSE(movie.pictures.empty());
-    EXPECT_GE(movie.pictures.back().time, 3.9);
+    // The pictures the encoder still held (its look-ahead) are lost with the
+    // last, unfinished fragment; the sound runs a little further.
+    EXPECT_GE(movie.pictures.back().time, 3.5);
     EXPECT_GT(movie.audioSeconds(), 3.9);
 }
 

@@ -73,16 +73,16 @@ Movie read(const QString& path, bool onlyVideo) {
             first = false;
         }
         const auto format = AVSampleFormat(frame->format);
+        const bool planar = av_sample_fmt_is_planar(format);
+        const size_t step = planar ? 1 : size_t(frame->ch_layout.nb_channels);  // first channel only
+        const auto* floats = reinterpret_cast<const float*>(frame->data[0]);
+        const auto* shorts = reinterpret_cast<const int16_t*>(frame->data[0]);
         for (int i = 0; i < frame->nb_samples; ++i) {
             double v = 0;
-            if (format == AV_SAMPLE_FMT_FLTP)
-                v = reinterpret_cast<const float*>(frame->data[0])[i];
-            else if (format == AV_SAMPLE_FMT_FLT)
-                v = reinterpret_cast<const float*>(frame->data[0])[size_t(i) * frame->ch_layout.nb_channels];
-            else if (format == AV_SAMPLE_FMT_S16P)
-                v = reinterpret_cast<const int16_t*>(frame->data[0])[i] / 32768.0;
-            else if (format == AV_SAMPLE_FMT_S16)
-                v = reinterpret_cast<const int16_t*>(frame->data[0])[size_t(i) * frame->ch_layout.nb_channels] / 32768.0;
+            if (format == AV_SAMPLE_FMT_FLTP || format == AV_SAMPLE_FMT_FLT)
+                v = floats[size_t(i) * step];
+            else if (format == AV_SAMPLE_FMT_S16P || format == AV_SAMPLE_FMT_S16)
+                v = shorts[size_t(i) * step] / 32768.0;
             movie.audio.push_back(int16_t(std::clamp(std::lround(v * 32767.0), -32768L, 32767L)));
         }
         av_frame_unref(frame.get());

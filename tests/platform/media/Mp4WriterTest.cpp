@@ -92,8 +92,10 @@ TEST(Mp4Writer, SoundAndPicturesFromTheStartOfTheFile) {
     ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
     ASSERT_EQ(movie.pictures.size(), 60u);
     EXPECT_NEAR(movie.pictures.front().time, 0.0, 1e-3);
-    EXPECT_NEAR(movie.audioStart, 0.0, 1e-3);
-    EXPECT_NEAR(movie.audioSeconds(), 2.0, 0.05);
+    // The AAC encoder's priming (1024 samples) may show before zero.
+    EXPECT_GE(movie.audioStart, -1024.0 / 48000 - 1e-3);
+    EXPECT_LE(movie.audioStart, 1e-3);
+    EXPECT_NEAR(movie.audioStart + movie.audioSeconds(), 2.0, 0.05);
     EXPECT_EQ(MovieReader::streamField(file, "a:0", "codec_name"), "aac");
 }
 
