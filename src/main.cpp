@@ -1,9 +1,15 @@
 // Program entry: one Vardlo per user, the application delegate, and the window.
 #include "app/AppDelegate.h"
 #include "app/CustomPhotoAlbum.h"
+#include "app/DesktopPermissionsService.h"
+#include "app/HelpView.h"
+#include "app/PermissionsView.h"
+#include "app/PermissionsViewController.h"
+#include "app/PermissionsViewControllerDelegate.h"
 #include "app/InitialViewController.h"
 #include "app/Settings.h"
 #include "app/TQAlert.h"
+#include "scoreboard/BoardFonts.h"
 #include "scoreboard/SBStorage.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainViewController.h"
@@ -27,6 +33,16 @@
 #include <memory>
 
 namespace {
+// Opens the main camera screen once the user finished the permissions screen.
+class PermissionsDone final : public PermissionsViewControllerDelegate {
+public:
+    explicit PermissionsDone(std::function<void()> done) : m_done(std::move(done)) {}
+    void permissionsViewControllerIsComplete() override { m_done(); }
+
+private:
+    std::function<void()> m_done;
+};
+
 QStringList linkArguments(const QStringList& arguments) {
     QStringList links;
     for (const QString& arg : arguments.mid(1)) {
@@ -63,6 +79,16 @@ int main(int argc, char** argv) {
     delegate.didFinishLaunching();
 
     MainWindow window;
+
+    // Boards draw with fonts chosen by file; a missing one would be replaced silently.
+    BoardFonts boardFonts;
+    if (const BoardFonts::Report fonts = boardFonts.registerFonts(); !fonts.ok()) {
+        MainQueue::async([&window, missing = fonts.unresolvedNames] {
+            showAlert(&window, QObject::tr("Scoreboard Fonts Missing"),
+                      QObject::tr("These scoreboard fonts could not be found, so boards may look different: %1. "
+                                  "Run scripts/setup to install them.").arg(missing.join(", ")));
+        });
+    }
     std::unique_ptr<MainViewController> controller;
     QStringList pendingLinks = startLinks;
 
@@ -96,14 +122,28 @@ int main(int argc, char** argv) {
         services.settingsDump = [&settings] { return settings.settingsString(SBStorage::getInstance().storageString()); };
         services.boardLocation = [] { return static_cast<int>(SBStorage::getInstance().scoreboardLocation()); };
         controller = std::make_unique<MainViewController>(settings, services);
-        window.setRootViewController(new CameraScreenView(*controller));
+        auto* cameraScreen = new CameraScreenView(*controller);
+        window.setRootViewController(cameraScreen);
+        // The help pager, once, the first time the camera screen is shown.
+        if (!defaults.boolForKey("helpScreenWasDisplayedv3.0")) {
+            auto* help = new HelpView(cameraScreen);
+            help->present();
+        }
+        defaults.setBool("helpScreenWasDisplayedv3.0", true);
         delegate.setMainViewController(controller.get());
         controller->updateTopbarConstraints();
         const QStringList links = std::exchange(pendingLinks, {});
         for (const QString& link : links) handleLink(link);
     };
 
+    DesktopPermissionsService desktopPermissions;
+    PermissionsDone permissionsDone(openMainViewController);
     InitialViewController::Services initialServices;
+    initialServices.presentPermissions = [&] {
+        auto* screen = new PermissionsView(desktopPermissions);
+        screen->controller().setDelegate(&permissionsDone);
+        window.setRootViewController(screen);
+    };
     initialServices.missingPermissions = [] { return CustomPhotoAlbum::missingPermissions(); };
     initialServices.openMainViewController = openMainViewController;
     initialServices.showAlert = [&window](const QString& title, const QString& message) { showAlert(&window, title, message); };

@@ -32,6 +32,10 @@ void InitialViewController::viewDidAppear() {
 void InitialViewController::openPrivacySettingsPermissionsViewController(const QStringList& missing) {
     if (m_permissionsShown) return;
     m_permissionsShown = true;
+    if (m_services.presentPermissions) {
+        m_services.presentPermissions();
+        return;
+    }
     if (m_services.showAlert)
         m_services.showAlert(tr("Vardlo Cannot Start"),
                              tr("Vardlo needs access to: %1.\n\nCheck that the media library folder can be written, "

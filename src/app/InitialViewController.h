@@ -13,6 +13,8 @@ public:
         std::function<QStringList()> missingPermissions;  // empty when all are granted
         std::function<void()> openMainViewController;
         std::function<void(const QString& title, const QString& message)> showAlert;
+        // Shows the permissions screen; when not given, an alert names what is missing.
+        std::function<void()> presentPermissions;
     };
     explicit InitialViewController(Services services, QWidget* parent = nullptr);
 

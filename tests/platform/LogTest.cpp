@@ -10,6 +10,8 @@ struct RedactCase {
     const char* expected;
 };
 
+void PrintTo(const RedactCase& c, std::ostream* os) { *os << c.text; }
+
 class LogRedact : public ::testing::TestWithParam<RedactCase> {};
 
 QStringList g_lines;

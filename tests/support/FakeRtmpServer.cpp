@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QHash>
 #include <QtEndian>
+#include <functional>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -43,6 +44,8 @@ struct Peer {
     int stopFd;
     RtmpChunkReader reader;
     RtmpChunkWriter writer;
+    std::atomic<uint64_t>* received = nullptr;
+    std::function<void()> afterRead;
 
     bool wait(short events, int timeoutMs = 10000) {
         pollfd fds[2] = {{fd, events, 0}, {stopFd, POLLIN, 0}};
@@ -76,6 +79,8 @@ struct Peer {
             char buffer[16384];
             const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
             if (n <= 0 || !reader.feed(buffer, n)) return false;
+            if (received) *received += uint64_t(n);
+            if (afterRead) afterRead();
         }
         message = reader.takeMessage();
         return true;
@@ -151,6 +156,11 @@ QStringList FakeRtmpServer::connectApps() const {
     return m_apps;
 }
 
+std::vector<std::pair<uint32_t, int>> FakeRtmpServer::videoMessages() const {
+    std::lock_guard lock(m_mutex);
+    return m_video;
+}
+
 void FakeRtmpServer::serve() {
     while (true) {
         pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
@@ -166,11 +176,22 @@ void FakeRtmpServer::serve() {
 }
 
 void FakeRtmpServer::serveClient(int fd) {
-    Peer peer{fd, m_stopFd, {}, {}};
+    Peer peer{fd, m_stopFd, {}, {}, nullptr, {}};
+    m_received = 0;
     QByteArray c0c1, c2, reply;
     if (!peer.readExactly(c0c1, 1 + RtmpHandshake::kPacketSize) || !RtmpHandshake::serverReply(c0c1, reply) ||
         !peer.writeAll(reply) || !peer.readExactly(c2, RtmpHandshake::kPacketSize))
         return;
+    peer.received = &m_received;
+    uint64_t lastAck = 0;
+    uint64_t restartedAt = 0;
+    peer.afterRead = [&] {
+        const uint64_t got = m_received.load();
+        if (m_options.ackWindow == 0 || got - lastAck < m_options.ackWindow) return;
+        if (m_options.restartAckCountAt > 0 && restartedAt == 0 && got >= m_options.restartAckCountAt) restartedAt = got;
+        lastAck = got;
+        peer.send(2, RtmpMessage::Acknowledgement, 0, be32(uint32_t(got - restartedAt)));
+    };
 
     RtmpMessage m;
     while (peer.next(m)) {
@@ -178,6 +199,10 @@ void FakeRtmpServer::serveClient(int fd) {
             qFromBigEndian<uint16_t>(m.payload.constData()) == 7)
             m_pong = true;
         if (m.type == RtmpMessage::Audio || m.type == RtmpMessage::Video) m_mediaBytes += uint64_t(m.payload.size());
+        if (m.type == RtmpMessage::Video) {
+            std::lock_guard lock(m_mutex);
+            m_video.emplace_back(m.timestamp, int(m.payload.size()));
+        }
         if (m.type != RtmpMessage::CommandAmf0) continue;
         QVariantList values;
         if (!Amf0::readAll(m.payload, values)) return;

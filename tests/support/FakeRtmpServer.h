@@ -4,6 +4,8 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // A small RTMP server on 127.0.0.1 for what nginx cannot show: the Adobe and
 // Limelight authentication challenges, pings, a server that never answers and
@@ -20,6 +22,10 @@ public:
         Behaviour behaviour = Behaviour::Normal;
         bool pingAfterPublish = false;
         int receiveBuffer = 0;  // SO_RCVBUF of accepted sockets; 0: the system's
+        // Acknowledge every `ackWindow` bytes received, counting from zero
+        // again once `restartAckCountAt` bytes have come (0: never).
+        uint32_t ackWindow = 0;
+        uint64_t restartAckCountAt = 0;
     };
 
     explicit FakeRtmpServer(Options options);
@@ -33,6 +39,10 @@ public:
     int publishes() const { return m_publishes.load(); }
     bool pongReceived() const { return m_pong.load(); }
     uint64_t mediaBytes() const { return m_mediaBytes.load(); }
+    // The time stamp (ms) and size of every video message received.
+    std::vector<std::pair<uint32_t, int>> videoMessages() const;
+    // Bytes received from the current client after the handshake.
+    uint64_t receivedBytes() const { return m_received.load(); }
 
     // The checks a server makes, written out here independently of the client.
     static QString adobeExpectedResponse(const QString& user, const QString& password, const QString& salt,
@@ -49,7 +59,9 @@ private:
     std::thread m_thread;
     mutable std::mutex m_mutex;
     QStringList m_apps;
+    std::vector<std::pair<uint32_t, int>> m_video;
     std::atomic<int> m_publishes{0};
     std::atomic<bool> m_pong{false};
     std::atomic<uint64_t> m_mediaBytes{0};
+    std::atomic<uint64_t> m_received{0};
 };

@@ -53,6 +53,15 @@ int readIndex(const uint8_t* grey, int width, int height) {
     return value;
 }
 
+MutableVideoFramePtr grainyFrame(int width, int height, int index, int64_t ptsUs, uint32_t& seed) {
+    auto f = indexedFrame(width, height, index, ptsUs);
+    std::minstd_rand rng(seed);
+    uint8_t* y = f->data(0);
+    for (size_t i = 0; i < size_t(f->stride(0)) * f->height(); ++i) y[i] = uint8_t(y[i] + int(rng() % 13) - 6);
+    seed = rng();
+    return f;
+}
+
 MutableVideoFramePtr noiseFrame(int width, int height, uint32_t seed, int64_t ptsUs) {
     auto f = std::make_shared<VideoFrame>(width, height);
     f->setPtsUs(ptsUs);

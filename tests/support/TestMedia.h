@@ -16,6 +16,9 @@ namespace TestMedia {
 MutableVideoFramePtr indexedFrame(int width, int height, int index, int64_t ptsUs);
 // The index of a decoded grey picture; -1 when the blocks are unreadable.
 int readIndex(const uint8_t* grey, int width, int height);
+// The indexed picture with fine grain: costly at low quantisers and cheap at
+// high ones, so an encoder's rate control can reach both high and low targets.
+MutableVideoFramePtr grainyFrame(int width, int height, int index, int64_t ptsUs, uint32_t& seed);
 // Fresh noise over the whole frame (worst case for an encoder).
 MutableVideoFramePtr noiseFrame(int width, int height, uint32_t seed, int64_t ptsUs);
 // A 440 Hz tone, continuing from `sampleIndex`.

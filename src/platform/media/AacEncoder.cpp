@@ -44,8 +44,9 @@ std::unique_ptr<AacEncoder> AacEncoder::open(const AacEncoderSettings& settings,
 
     std::unique_ptr<AacEncoder> enc(new AacEncoder());
     enc->m_settings = settings;
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    enc->m_ctx = ctx;
+    enc->m_ctx.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* ctx = enc->m_ctx.get();
+    if (!ctx) return failed("out of memory");
     ctx->sample_fmt = AV_SAMPLE_FMT_FLTP;
     ctx->sample_rate = settings.sampleRate;
     av_channel_layout_default(&ctx->ch_layout, settings.channels);
@@ -58,39 +59,36 @@ std::unique_ptr<AacEncoder> AacEncoder::open(const AacEncoderSettings& settings,
     if (ctx->extradata && ctx->extradata_size > 0)
         enc->m_extradata.assign(ctx->extradata, ctx->extradata + ctx->extradata_size);
 
-    enc->m_packet = av_packet_alloc();
-    enc->m_frame = av_frame_alloc();
+    enc->m_packet.reset(av_packet_alloc());
+    enc->m_frame.reset(av_frame_alloc());
+    if (!enc->m_packet || !enc->m_frame) return failed("out of memory");
     enc->m_frame->format = AV_SAMPLE_FMT_FLTP;
     enc->m_frame->sample_rate = settings.sampleRate;
     enc->m_frame->nb_samples = kFrameSize;
     av_channel_layout_copy(&enc->m_frame->ch_layout, &ctx->ch_layout);
-    if (av_frame_get_buffer(enc->m_frame, 0) < 0) return failed("out of memory");
-    enc->m_fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, settings.channels, kFrameSize * 4);
+    if (av_frame_get_buffer(enc->m_frame.get(), 0) < 0) return failed("out of memory");
+    enc->m_fifo.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, settings.channels, kFrameSize * 4));
     if (!enc->m_fifo) return failed("out of memory");
     return enc;
 }
 
-AacEncoder::~AacEncoder() {
-    avcodec_free_context(&m_ctx);
-    av_packet_free(&m_packet);
-    av_frame_free(&m_frame);
-    if (m_fifo) av_audio_fifo_free(m_fifo);
-    swr_free(&m_swr);
-}
+AacEncoder::~AacEncoder() = default;
 
 int64_t AacEncoder::toSamples(int64_t us) const { return av_rescale(us, m_settings.sampleRate, 1000000); }
 int64_t AacEncoder::toMicros(int64_t samples) const { return av_rescale(samples, 1000000, m_settings.sampleRate); }
 
 bool AacEncoder::ensureResampler(const AudioBuffer& buffer) {
     if (m_swr && m_swrRate == buffer.sampleRate && m_swrChannels == buffer.channels) return true;
-    swr_free(&m_swr);
+    m_swr.reset();
     AVChannelLayout in;
     av_channel_layout_default(&in, buffer.channels);
-    const int rc = swr_alloc_set_opts2(&m_swr, &m_ctx->ch_layout, AV_SAMPLE_FMT_FLTP, m_settings.sampleRate, &in,
+    SwrContext* swr = nullptr;
+    const int rc = swr_alloc_set_opts2(&swr, &m_ctx->ch_layout, AV_SAMPLE_FMT_FLTP, m_settings.sampleRate, &in,
                                        AV_SAMPLE_FMT_S16, buffer.sampleRate, 0, nullptr);
     av_channel_layout_uninit(&in);
-    if (rc < 0 || swr_init(m_swr) < 0) {
-        swr_free(&m_swr);
+    m_swr.reset(swr);
+    if (rc < 0 || swr_init(m_swr.get()) < 0) {
+        m_swr.reset();
         return false;
     }
     m_swrRate = buffer.sampleRate;
@@ -103,7 +101,7 @@ void AacEncoder::appendSilence(int64_t samples) {
     std::vector<void*> planes(static_cast<size_t>(m_settings.channels), zeros.data());
     while (samples > 0) {
         const int n = static_cast<int>(std::min<int64_t>(samples, kFrameSize));
-        av_audio_fifo_write(m_fifo, planes.data(), n);
+        av_audio_fifo_write(m_fifo.get(), planes.data(), n);
         samples -= n;
     }
 }
@@ -118,7 +116,7 @@ void AacEncoder::encode(const AudioBuffer& buffer, std::vector<EncodedPacketPtr>
         m_originUs = buffer.ptsUs;
         m_readPos = 0;
     }
-    const int64_t writePos = m_readPos + av_audio_fifo_size(m_fifo);
+    const int64_t writePos = m_readPos + av_audio_fifo_size(m_fifo.get());
     const int64_t writeUs = m_originUs + toMicros(writePos);
     int skip = 0;  // input samples (at the encoder's rate) that overlap what was already taken
     const int64_t drift = buffer.ptsUs - writeUs;
@@ -133,19 +131,17 @@ void AacEncoder::encode(const AudioBuffer& buffer, std::vector<EncodedPacketPtr>
         skip = static_cast<int>(toSamples(-drift));
     }
 
-    const int capacity = swr_get_out_samples(m_swr, frames);
+    const int capacity = swr_get_out_samples(m_swr.get(), frames);
     if (capacity <= 0) return;
-    AVFrame* converted = av_frame_alloc();
+    AvHandle<AVFrame> converted(av_frame_alloc());
+    if (!converted) return;
     converted->format = AV_SAMPLE_FMT_FLTP;
     converted->sample_rate = m_settings.sampleRate;
     converted->nb_samples = capacity;
     av_channel_layout_copy(&converted->ch_layout, &m_ctx->ch_layout);
-    if (av_frame_get_buffer(converted, 0) < 0) {
-        av_frame_free(&converted);
-        return;
-    }
+    if (av_frame_get_buffer(converted.get(), 0) < 0) return;
     const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(buffer.samples.data())};
-    const int got = swr_convert(m_swr, converted->data, capacity, in, frames);
+    const int got = swr_convert(m_swr.get(), converted->data, capacity, in, frames);
     if (got > skip) {
         const int count = got - skip;
         if (m_silent.load()) {
@@ -154,23 +150,22 @@ void AacEncoder::encode(const AudioBuffer& buffer, std::vector<EncodedPacketPtr>
         }
         std::vector<void*> planes(static_cast<size_t>(m_settings.channels));
         for (int c = 0; c < m_settings.channels; ++c) planes[c] = converted->data[c] + skip * sizeof(float);
-        av_audio_fifo_write(m_fifo, planes.data(), count);
+        av_audio_fifo_write(m_fifo.get(), planes.data(), count);
     }
-    av_frame_free(&converted);
     encodeFullFrames(out, false);
 }
 
 void AacEncoder::encodeFullFrames(std::vector<EncodedPacketPtr>& out, bool padLast) {
     if (padLast) {
-        const int rest = av_audio_fifo_size(m_fifo) % kFrameSize;
+        const int rest = av_audio_fifo_size(m_fifo.get()) % kFrameSize;
         if (rest) appendSilence(kFrameSize - rest);
     }
-    while (av_audio_fifo_size(m_fifo) >= kFrameSize) {
-        if (av_frame_make_writable(m_frame) < 0) return;
-        av_audio_fifo_read(m_fifo, reinterpret_cast<void**>(m_frame->data), kFrameSize);
+    while (av_audio_fifo_size(m_fifo.get()) >= kFrameSize) {
+        if (av_frame_make_writable(m_frame.get()) < 0) return;
+        av_audio_fifo_read(m_fifo.get(), reinterpret_cast<void**>(m_frame->data), kFrameSize);
         m_frame->pts = m_readPos;
         m_readPos += kFrameSize;
-        send(m_frame, out);
+        send(m_frame.get(), out);
     }
 }
 
@@ -180,12 +175,12 @@ void AacEncoder::flush(std::vector<EncodedPacketPtr>& out) {
 }
 
 void AacEncoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
-    int rc = avcodec_send_frame(m_ctx, frame);
+    int rc = avcodec_send_frame(m_ctx.get(), frame);
     if (rc < 0 && rc != AVERROR_EOF) {
         Log::warning(kLog, "AAC encoder refused a frame: " + averror(rc));
         return;
     }
-    while ((rc = avcodec_receive_packet(m_ctx, m_packet)) >= 0) {
+    while ((rc = avcodec_receive_packet(m_ctx.get(), m_packet.get())) >= 0) {
         auto packet = std::make_shared<EncodedPacket>();
         packet->kind = EncodedPacket::Kind::Audio;
         packet->ptsUs = m_originUs + toMicros(m_packet->pts);
@@ -193,6 +188,6 @@ void AacEncoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
         packet->keyFrame = true;
         packet->data.assign(m_packet->data, m_packet->data + m_packet->size);
         out.push_back(std::move(packet));
-        av_packet_unref(m_packet);
+        av_packet_unref(m_packet.get());
     }
 }

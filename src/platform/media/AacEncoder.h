@@ -1,17 +1,12 @@
 #pragma once
 #include "platform/frames/AudioBuffer.h"
+#include "platform/media/AvHandles.h"
 #include "platform/media/EncodedPacket.h"
 
 #include <QString>
 #include <atomic>
 #include <memory>
 #include <vector>
-
-struct AVAudioFifo;
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-struct SwrContext;
 
 struct AacEncoderSettings {
     int channels = 2;
@@ -42,7 +37,7 @@ public:
     const AacEncoderSettings& settings() const { return m_settings; }
     // The AudioSpecificConfig.
     const std::vector<uint8_t>& extradata() const { return m_extradata; }
-    const AVCodecContext* context() const { return m_ctx; }
+    const AVCodecContext* context() const { return m_ctx.get(); }
     static constexpr int kFrameSize = 1024;
 
 private:
@@ -55,11 +50,11 @@ private:
     int64_t toMicros(int64_t samples) const;
 
     AacEncoderSettings m_settings;
-    AVCodecContext* m_ctx = nullptr;
-    AVPacket* m_packet = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVAudioFifo* m_fifo = nullptr;
-    SwrContext* m_swr = nullptr;
+    AvHandle<AVCodecContext> m_ctx;
+    AvHandle<AVPacket> m_packet;
+    AvHandle<AVFrame> m_frame;
+    AvHandle<AVAudioFifo> m_fifo;
+    AvHandle<SwrContext> m_swr;
     int m_swrRate = 0;
     int m_swrChannels = 0;
     std::vector<uint8_t> m_extradata;

@@ -61,8 +61,12 @@ std::unique_ptr<H264Encoder> H264Encoder::open(const H264EncoderSettings& settin
                         ? presetForPixelRate(double(enc->m_settings.width) * enc->m_settings.height * settings.frameRate)
                         : settings.preset;
 
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    enc->m_ctx = ctx;
+    enc->m_ctx.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* ctx = enc->m_ctx.get();
+    if (!ctx) {
+        fail(error, "out of memory");
+        return nullptr;
+    }
     ctx->width = enc->m_settings.width;
     ctx->height = enc->m_settings.height;
     ctx->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -93,18 +97,17 @@ std::unique_ptr<H264Encoder> H264Encoder::open(const H264EncoderSettings& settin
     }
     if (ctx->extradata && ctx->extradata_size > 0)
         enc->m_extradata.assign(ctx->extradata, ctx->extradata + ctx->extradata_size);
-    enc->m_packet = av_packet_alloc();
+    enc->m_packet.reset(av_packet_alloc());
+    if (!enc->m_packet) {
+        fail(error, "out of memory");
+        return nullptr;
+    }
     enc->m_pendingBitRate = settings.bitRate;
     enc->m_appliedBitRate = settings.bitRate;
     return enc;
 }
 
-H264Encoder::~H264Encoder() {
-    avcodec_free_context(&m_ctx);
-    av_packet_free(&m_packet);
-    av_frame_free(&m_scaled);
-    sws_freeContext(m_sws);
-}
+H264Encoder::~H264Encoder() = default;
 
 void H264Encoder::applyBitRate() {
     const int wanted = m_pendingBitRate.load();
@@ -141,15 +144,17 @@ bool H264Encoder::encode(const VideoFramePtr& frame, bool forceKeyFrame, std::ve
         input->format = AV_PIX_FMT_YUV420P;
     } else {
         // The one conversion: a frame of another size is scaled here, on the encoder's thread.
-        m_sws = sws_getCachedContext(m_sws, frame->width(), frame->height(), AV_PIX_FMT_YUV420P, m_ctx->width,
-                                     m_ctx->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!m_scaled || av_frame_make_writable(m_scaled) < 0) {
-            av_frame_free(&m_scaled);
-            m_scaled = av_frame_alloc();
-            m_scaled->width = m_ctx->width;
-            m_scaled->height = m_ctx->height;
-            m_scaled->format = AV_PIX_FMT_YUV420P;
-            if (av_frame_get_buffer(m_scaled, 0) < 0) av_frame_free(&m_scaled);
+        m_sws.reset(sws_getCachedContext(m_sws.release(), frame->width(), frame->height(), AV_PIX_FMT_YUV420P,
+                                         m_ctx->width, m_ctx->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                                         nullptr, nullptr));
+        if (!m_scaled || av_frame_make_writable(m_scaled.get()) < 0) {
+            m_scaled.reset(av_frame_alloc());
+            if (m_scaled) {
+                m_scaled->width = m_ctx->width;
+                m_scaled->height = m_ctx->height;
+                m_scaled->format = AV_PIX_FMT_YUV420P;
+                if (av_frame_get_buffer(m_scaled.get(), 0) < 0) m_scaled.reset();
+            }
         }
         if (!m_sws || !m_scaled) {
             av_frame_free(&input);
@@ -157,8 +162,8 @@ bool H264Encoder::encode(const VideoFramePtr& frame, bool forceKeyFrame, std::ve
         }
         const uint8_t* src[3] = {frame->data(0), frame->data(1), frame->data(2)};
         const int srcStride[3] = {frame->stride(0), frame->stride(1), frame->stride(2)};
-        sws_scale(m_sws, src, srcStride, 0, frame->height(), m_scaled->data, m_scaled->linesize);
-        av_frame_ref(input, m_scaled);
+        sws_scale(m_sws.get(), src, srcStride, 0, frame->height(), m_scaled->data, m_scaled->linesize);
+        av_frame_ref(input, m_scaled.get());
     }
     input->pts = frame->ptsUs();
     input->pict_type = forceKeyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
@@ -173,12 +178,12 @@ bool H264Encoder::encode(const VideoFramePtr& frame, bool forceKeyFrame, std::ve
 void H264Encoder::flush(std::vector<EncodedPacketPtr>& out) { send(nullptr, out); }
 
 bool H264Encoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
-    int rc = avcodec_send_frame(m_ctx, frame);
+    int rc = avcodec_send_frame(m_ctx.get(), frame);
     if (rc < 0 && rc != AVERROR_EOF) {
         Log::warning(kLog, "H.264 encoder refused a frame: " + averror(rc));
         return false;
     }
-    while ((rc = avcodec_receive_packet(m_ctx, m_packet)) >= 0) {
+    while ((rc = avcodec_receive_packet(m_ctx.get(), m_packet.get())) >= 0) {
         auto packet = std::make_shared<EncodedPacket>();
         packet->kind = EncodedPacket::Kind::Video;
         packet->ptsUs = m_packet->pts;
@@ -186,7 +191,7 @@ bool H264Encoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
         packet->keyFrame = (m_packet->flags & AV_PKT_FLAG_KEY) != 0;
         packet->data.assign(m_packet->data, m_packet->data + m_packet->size);
         out.push_back(std::move(packet));
-        av_packet_unref(m_packet);
+        av_packet_unref(m_packet.get());
     }
     return true;
 }

@@ -1,16 +1,12 @@
 #pragma once
 #include "platform/frames/VideoFrame.h"
+#include "platform/media/AvHandles.h"
 #include "platform/media/EncodedPacket.h"
 
 #include <QString>
 #include <atomic>
 #include <memory>
 #include <vector>
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-struct SwsContext;
 
 struct H264EncoderSettings {
     int width = 1280;
@@ -49,7 +45,7 @@ public:
     // SPS and PPS in Annex B form, as the encoder put them in its global header.
     const std::vector<uint8_t>& extradata() const { return m_extradata; }
     // For muxers: avcodec_parameters_from_context(context()).
-    const AVCodecContext* context() const { return m_ctx; }
+    const AVCodecContext* context() const { return m_ctx.get(); }
     QString presetName() const { return m_preset; }
 
     // x264 preset for a pixel rate (width × height × frames per second): the
@@ -63,10 +59,10 @@ private:
 
     H264EncoderSettings m_settings;
     QString m_preset;
-    AVCodecContext* m_ctx = nullptr;
-    AVPacket* m_packet = nullptr;
-    AVFrame* m_scaled = nullptr;
-    SwsContext* m_sws = nullptr;
+    AvHandle<AVCodecContext> m_ctx;
+    AvHandle<AVPacket> m_packet;
+    AvHandle<AVFrame> m_scaled;
+    AvHandle<SwsContext> m_sws;
     std::vector<uint8_t> m_extradata;
     std::atomic<int> m_pendingBitRate{0};
     int m_appliedBitRate = 0;

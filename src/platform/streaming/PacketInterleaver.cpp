@@ -7,7 +7,17 @@ void PacketInterleaver::push(const EncodedPacketPtr& packet, std::vector<Encoded
         out.push_back(packet);
         return;
     }
-    (packet->kind == EncodedPacket::Kind::Video ? m_video : m_audio).push_back(packet);
+    if (packet->kind == EncodedPacket::Kind::Audio) {
+        m_audioSeen = true;
+        m_lastAudioDtsUs = packet->dtsUs;
+        m_audio.push_back(packet);
+    } else if (!m_audioSeen || packet->dtsUs - m_lastAudioDtsUs > m_maxWaitUs) {
+        flush(out);
+        out.push_back(packet);
+        return;
+    } else {
+        m_video.push_back(packet);
+    }
     release(out);
 }
 
@@ -39,4 +49,5 @@ void PacketInterleaver::flush(std::vector<EncodedPacketPtr>& out) {
 void PacketInterleaver::clear() {
     m_video.clear();
     m_audio.clear();
+    m_audioSeen = false;
 }

@@ -7,7 +7,9 @@
 // Puts the packets of the two encoders into one sequence ordered by decoding
 // time. A packet waits until the other stream has caught up with it, or until
 // the other stream has been silent for `maxWaitUs` of this stream's time.
-// Without audio (or with interleaving off) packets pass straight through.
+// Video is not held for audio that has not come for that long (a muted or
+// missing microphone), and without an audio encoder (or with interleaving off)
+// packets pass straight through.
 class PacketInterleaver {
 public:
     explicit PacketInterleaver(int64_t maxWaitUs = 500000) : m_maxWaitUs(maxWaitUs) {}
@@ -24,6 +26,8 @@ private:
     const int64_t m_maxWaitUs;
     bool m_enabled = true;
     bool m_audioExpected = false;
+    bool m_audioSeen = false;
+    int64_t m_lastAudioDtsUs = 0;
     std::deque<EncodedPacketPtr> m_video;
     std::deque<EncodedPacketPtr> m_audio;
 };

@@ -414,10 +414,12 @@ RtmpConnection::Pump RtmpConnection::pumpOnce(double waitSeconds, bool watchStop
     if (n < 0) return errno == EINTR ? Pump::Timeout : Pump::Failed;
     if (watchStop && (fds[2].revents & POLLIN)) return Pump::Stopped;
     if (fds[1].revents & POLLIN) drain(m_dataFd);
-    if (fds[0].revents & (POLLIN | POLLERR | POLLHUP)) {
+    // TLS may need the other direction to make progress, so each side retries
+    // on whatever event it said it was waiting for.
+    if (fds[0].revents & (t->readEvents() | POLLERR | POLLHUP)) {
         if (!readAvailable()) return Pump::Closed;
     }
-    if (pendingOut() > 0 && (fds[0].revents & (POLLOUT | POLLIN))) {
+    if (pendingOut() > 0 && (fds[0].revents & (t->writeEvents() | POLLERR | POLLHUP))) {
         if (!flushOut()) return Pump::Failed;
     }
     if (m_reader.failed()) return Pump::Failed;
@@ -569,7 +571,7 @@ void RtmpConnection::handleCommand(const QByteArray& payload) {
     if (name == "_result" || name == "_error") {
         const int transaction = int(values.value(1).toDouble());
         const QVariant info = values.value(3);
-        if (info.typeId() == QMetaType::QVariantMap && info.toMap().contains("code")) m_lastStatus = info.toMap();
+        if (info.typeId() == QMetaType::QVariantMap && !info.toMap().isEmpty()) m_lastStatus = info.toMap();
         m_responses[transaction] = Response{name == "_result", values};
     } else if (name == "onStatus") {
         const QVariantMap info = values.value(3).toMap();

@@ -285,8 +285,7 @@ int32_t StreamingEngine::createConnection(const ConnectionSettings& settings) {
     }
     const std::optional<RtmpUrl> url = RtmpUrl::parse(settings.url);
     if (!url) {
-        Log::warning(kLog, "connection refused: not an RTMP or RTMPS publish URL: " + settings.url,
-                     {settings.password});
+        Log::warning(kLog, "connection refused: not an RTMP or RTMPS publish URL");
         return -1;
     }
     std::lock_guard lock(m_connectionsMutex);

@@ -36,6 +36,9 @@ bool isIpLiteral(const QString& host) {
 
 }  // namespace
 
+void SslFree::operator()(ssl_ctx_st* p) const { SSL_CTX_free(p); }
+void SslFree::operator()(ssl_st* p) const { SSL_free(p); }
+
 std::unique_ptr<TlsTransport> TlsTransport::handshake(std::unique_ptr<Transport> tcp, const QString& host,
                                                       const QString& caFile, double deadline, int cancelFd,
                                                       QString& error) {
@@ -44,44 +47,46 @@ std::unique_ptr<TlsTransport> TlsTransport::handshake(std::unique_ptr<Transport>
     tls->m_tcp = std::move(tcp);
     tls->m_readWants = POLLIN;
     tls->m_writeWants = POLLOUT;
-    tls->m_ctx = SSL_CTX_new(TLS_client_method());
+    tls->m_ctx.reset(SSL_CTX_new(TLS_client_method()));
     if (!tls->m_ctx) {
         error = "TLS setup failed: " + sslErrors();
         return nullptr;
     }
-    SSL_CTX_set_min_proto_version(tls->m_ctx, TLS1_2_VERSION);
-    SSL_CTX_set_verify(tls->m_ctx, SSL_VERIFY_PEER, nullptr);
-    SSL_CTX_set_mode(tls->m_ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    SSL_CTX* ctx = tls->m_ctx.get();
+    SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_mode(ctx, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     const bool trustLoaded = caFile.isEmpty()
-                                 ? SSL_CTX_set_default_verify_paths(tls->m_ctx) == 1
-                                 : SSL_CTX_load_verify_locations(tls->m_ctx, caFile.toLocal8Bit().constData(), nullptr) == 1;
+                                 ? SSL_CTX_set_default_verify_paths(ctx) == 1
+                                 : SSL_CTX_load_verify_locations(ctx, caFile.toLocal8Bit().constData(), nullptr) == 1;
     if (!trustLoaded) {
         error = "cannot load the trusted certificates: " + sslErrors();
         return nullptr;
     }
-    tls->m_ssl = SSL_new(tls->m_ctx);
-    if (!tls->m_ssl || SSL_set_fd(tls->m_ssl, tls->m_tcp->fd()) != 1) {
+    tls->m_ssl.reset(SSL_new(ctx));
+    SSL* ssl = tls->m_ssl.get();
+    if (!ssl || SSL_set_fd(ssl, tls->m_tcp->fd()) != 1) {
         error = "TLS setup failed: " + sslErrors();
         return nullptr;
     }
     const QByteArray name = host.toUtf8();
     if (isIpLiteral(host)) {
-        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(tls->m_ssl), name.constData());
+        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), name.constData());
     } else {
-        SSL_set_tlsext_host_name(tls->m_ssl, name.constData());
-        SSL_set1_host(tls->m_ssl, name.constData());
+        SSL_set_tlsext_host_name(ssl, name.constData());
+        SSL_set1_host(ssl, name.constData());
     }
 
     while (true) {
         ERR_clear_error();
-        const int rc = SSL_connect(tls->m_ssl);
+        const int rc = SSL_connect(ssl);
         if (rc == 1) break;
-        const int reason = SSL_get_error(tls->m_ssl, rc);
+        const int reason = SSL_get_error(ssl, rc);
         short events = 0;
         if (reason == SSL_ERROR_WANT_READ) events = POLLIN;
         else if (reason == SSL_ERROR_WANT_WRITE) events = POLLOUT;
         if (!events) {
-            const long verify = SSL_get_verify_result(tls->m_ssl);
+            const long verify = SSL_get_verify_result(ssl);
             if (verify != X509_V_OK)
                 error = QString("the server's certificate was not accepted: %1")
                             .arg(QString::fromUtf8(X509_verify_cert_error_string(verify)));
@@ -108,13 +113,10 @@ std::unique_ptr<TlsTransport> TlsTransport::handshake(std::unique_ptr<Transport>
     return tls;
 }
 
-TlsTransport::~TlsTransport() {
-    if (m_ssl) SSL_free(m_ssl);
-    if (m_ctx) SSL_CTX_free(m_ctx);
-}
+TlsTransport::~TlsTransport() = default;
 
 Transport::Io TlsTransport::result(int rc, short& wants) {
-    const int reason = SSL_get_error(m_ssl, rc);
+    const int reason = SSL_get_error(m_ssl.get(), rc);
     switch (reason) {
     case SSL_ERROR_WANT_READ: wants = POLLIN; return Io::WouldBlock;
     case SSL_ERROR_WANT_WRITE: wants = POLLOUT; return Io::WouldBlock;
@@ -130,7 +132,7 @@ Transport::Io TlsTransport::read(char* buffer, size_t size, size_t& done) {
     done = 0;
     ERR_clear_error();
     errno = 0;
-    const int rc = SSL_read_ex(m_ssl, buffer, size, &done);
+    const int rc = SSL_read_ex(m_ssl.get(), buffer, size, &done);
     if (rc == 1) {
         m_readWants = POLLIN;
         return Io::Ok;
@@ -142,7 +144,7 @@ Transport::Io TlsTransport::write(const char* data, size_t size, size_t& done) {
     done = 0;
     ERR_clear_error();
     errno = 0;
-    const int rc = SSL_write_ex(m_ssl, data, size, &done);
+    const int rc = SSL_write_ex(m_ssl.get(), data, size, &done);
     if (rc == 1) {
         m_writeWants = POLLOUT;
         return Io::Ok;
@@ -150,10 +152,10 @@ Transport::Io TlsTransport::write(const char* data, size_t size, size_t& done) {
     return result(rc, m_writeWants);
 }
 
-bool TlsTransport::hasBufferedInput() const { return SSL_pending(m_ssl) > 0; }
+bool TlsTransport::hasBufferedInput() const { return SSL_pending(m_ssl.get()) > 0; }
 
 void TlsTransport::close() {
     ERR_clear_error();
-    SSL_shutdown(m_ssl);  // sends close_notify; the answer is not awaited
+    SSL_shutdown(m_ssl.get());  // sends close_notify; the answer is not awaited
     m_tcp->close();
 }

@@ -6,6 +6,11 @@
 struct ssl_ctx_st;
 struct ssl_st;
 
+struct SslFree {
+    void operator()(ssl_ctx_st* p) const;
+    void operator()(ssl_st* p) const;
+};
+
 // TLS 1.2 or later over a connected TCP transport, through OpenSSL. The
 // server's chain is checked against `caFile` when one is given (tests, private
 // servers), otherwise against the system's trust store, and its certificate
@@ -30,8 +35,8 @@ private:
     Io result(int rc, short& wants);
 
     std::unique_ptr<Transport> m_tcp;
-    ssl_ctx_st* m_ctx = nullptr;
-    ssl_st* m_ssl = nullptr;
-    short m_readWants;
-    short m_writeWants;
+    std::unique_ptr<ssl_ctx_st, SslFree> m_ctx;
+    std::unique_ptr<ssl_st, SslFree> m_ssl;  // declared after the context: freed before it
+    short m_readWants = 0;
+    short m_writeWants = 0;
 };

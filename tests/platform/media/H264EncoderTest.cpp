@@ -7,20 +7,10 @@ extern "C" {
 
 #include <gtest/gtest.h>
 #include <map>
-#include <random>
 
 namespace {
 
 constexpr int64_t kFrameUs = 33333;
-
-// A moving gradient with fine grain: costly at low quantisers, cheap at high
-// ones, so the rate control can reach both a high and a low target.
-VideoFramePtr grainyFrame(int width, int height, int index, std::minstd_rand& rng) {
-    auto f = TestMedia::indexedFrame(width, height, index, int64_t(index) * kFrameUs);
-    uint8_t* y = f->data(0);
-    for (size_t i = 0; i < size_t(f->stride(0)) * f->height(); ++i) y[i] = uint8_t(y[i] + int(rng() % 13) - 6);
-    return f;
-}
 
 H264EncoderSettings settings(int bitRate) {
     H264EncoderSettings s;
@@ -40,12 +30,12 @@ H264EncoderSettings settings(int bitRate) {
 TEST(H264Encoder, BitRateChangesWhileEncodingAndSettlesWithinTwoSeconds) {
     auto encoder = H264Encoder::open(settings(2500000));
     ASSERT_TRUE(encoder);
-    std::minstd_rand rng(7);
+    uint32_t seed = 7;
     std::map<int, double> bitsPerSecond;
     for (int i = 0; i < 8 * 30; ++i) {
         if (i == 4 * 30) encoder->setBitRate(800000);
         std::vector<EncodedPacketPtr> out;
-        ASSERT_TRUE(encoder->encode(grainyFrame(640, 360, i, rng), false, out));
+        ASSERT_TRUE(encoder->encode(TestMedia::grainyFrame(640, 360, i, i * kFrameUs, seed), false, out));
         for (const auto& p : out) bitsPerSecond[int(p->ptsUs / 1000000)] += 8.0 * double(p->data.size());
     }
     for (int second : {2, 3}) EXPECT_NEAR(bitsPerSecond[second], 2500000, 500000) << "second " << second;

@@ -82,23 +82,27 @@ TEST(PacketInterleaver, OrdersTheTwoStreamsByDecodingTime) {
     PacketInterleaver in;
     in.setAudioExpected(true);
     std::vector<EncodedPacketPtr> out;
-    in.push(video(0, true), out);
-    in.push(video(33), out);
-    EXPECT_TRUE(out.empty());  // waiting for audio to catch up
-    in.push(audio(10), out);
-    in.push(audio(31), out);
-    in.push(audio(52), out);
-    EXPECT_EQ(times(out), (std::vector<int64_t>{0, -10, -31, 33}));
+    in.push(audio(5), out);
+    in.push(video(20, true), out);
+    in.push(video(53), out);
+    EXPECT_EQ(times(out), (std::vector<int64_t>{-5}));  // the pictures wait for audio to catch up
+    in.push(audio(26), out);
+    in.push(audio(47), out);
+    in.push(audio(68), out);
+    EXPECT_EQ(times(out), (std::vector<int64_t>{-5, 20, -26, -47, 53}));
     in.flush(out);
-    EXPECT_EQ(times(out), (std::vector<int64_t>{0, -10, -31, 33, -52}));
+    EXPECT_EQ(times(out), (std::vector<int64_t>{-5, 20, -26, -47, 53, -68}));
 }
 
-TEST(PacketInterleaver, StopsWaitingForASilentStream) {
+TEST(PacketInterleaver, DoesNotHoldPicturesForAudioThatStopped) {
     PacketInterleaver in(100000);
     in.setAudioExpected(true);
     std::vector<EncodedPacketPtr> out;
-    for (int ms = 0; ms <= 132; ms += 33) in.push(video(ms), out);
-    EXPECT_EQ(times(out), (std::vector<int64_t>{0}));  // 132 - 0 > 100 ms
+    in.push(video(0, true), out);  // no audio yet: straight through
+    in.push(audio(10), out);
+    for (int ms = 33; ms <= 165; ms += 33) in.push(video(ms), out);
+    // 33 and 66 wait for audio; by 132 the audio is 122 ms old and the wait ends.
+    EXPECT_EQ(times(out), (std::vector<int64_t>{0, -10, 33, 66, 99, 132, 165}));
 }
 
 TEST(PacketInterleaver, PassesThroughWithoutAudioOrWhenOff) {

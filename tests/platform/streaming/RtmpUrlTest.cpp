@@ -15,6 +15,8 @@ struct UrlCase {
     const char* tcUrl;
 };
 
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.url; }
+
 class RtmpUrlParse : public ::testing::TestWithParam<UrlCase> {};
 
 }  // namespace

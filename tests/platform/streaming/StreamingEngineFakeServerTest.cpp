@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -19,6 +20,9 @@ using Behaviour = FakeRtmpServer::Behaviour;
 QString infoText(const QVariantMap& info) {
     return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(info)).toJson(QJsonDocument::Compact));
 }
+
+struct AuthCase;
+void PrintTo(const AuthCase& c, std::ostream* os);
 
 struct AuthCase {
     const char* name;
@@ -31,13 +35,15 @@ struct AuthCase {
     const char* infoHas;
 };
 
+void PrintTo(const AuthCase& c, std::ostream* os) { *os << c.name; }
+
 class StreamingEngineAuth : public ::testing::TestWithParam<AuthCase> {};
 
 }  // namespace
 
 TEST_P(StreamingEngineAuth, AnswersTheChallengeOnceOrReportsTheScheme) {
     const AuthCase c = GetParam();
-    FakeRtmpServer server({c.server, "bob", "s3cret pass", Behaviour::Normal, false, 0});
+    FakeRtmpServer server({c.server, "bob", "s3cret pass", Behaviour::Normal, false, 0, 0, 0});
     StateRecorder states;
     StreamingEngine engine;
     engine.setDelegate(&states);
@@ -72,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StreamingEngineFakeServer, AnswersThePing) {
-    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::Normal, true, 0});
+    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::Normal, true, 0, 0, 0});
     StateRecorder states;
     StreamingEngine engine;
     engine.setDelegate(&states);
@@ -84,7 +90,7 @@ TEST(StreamingEngineFakeServer, AnswersThePing) {
 }
 
 TEST(StreamingEngineFakeServer, UnansweredConnectTimesOutWithStatusOne) {
-    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::NeverAnswerConnect, false, 0});
+    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::NeverAnswerConnect, false, 0, 0, 0});
     StateRecorder states;
     StreamingEngine::Options options;
     options.connection.commandTimeout = 0.5;
@@ -98,7 +104,7 @@ TEST(StreamingEngineFakeServer, UnansweredConnectTimesOutWithStatusOne) {
 }
 
 TEST(StreamingEngineFakeServer, ReleaseWhileWaitingForTheServerReturnsPromptlyWithStatusZero) {
-    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::NeverAnswerConnect, false, 0});
+    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::NeverAnswerConnect, false, 0, 0, 0});
     StateRecorder states;
     StreamingEngine engine;  // a 10 s command timeout
     engine.setDelegate(&states);
@@ -115,7 +121,7 @@ TEST(StreamingEngineFakeServer, ReleaseWhileWaitingForTheServerReturnsPromptlyWi
 
 // The server stops reading: the socket fills, writes stall and the connection ends with status 3.
 TEST(StreamingEngineFakeServer, StalledWritesEndTheConnectionWithStatusThree) {
-    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::StopReadingAfterPublish, false, 8192});
+    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::StopReadingAfterPublish, false, 8192, 0, 0});
     StateRecorder states;
     StreamingEngine::Options options;
     options.connection.stallTimeout = 1.0;
@@ -142,5 +148,74 @@ TEST(StreamingEngineFakeServer, StalledWritesEndTheConnectionWithStatusThree) {
     EXPECT_EQ(end.status, 3);
     EXPECT_TRUE(end.info.value("error").toString().contains("stalled")) << end.info.value("error").toString().toStdString();
     EXPECT_GT(dropped, 0u);  // the full queue dropped video meanwhile
+    engine.releaseConnection(id);
+}
+
+// Sent bytes are exactly what the server received after the handshake, and
+// delivered bytes follow its acknowledgements even when its counter starts
+// again from zero.
+TEST(StreamingEngineFakeServer, CountsSentBytesAndFollowsAcknowledgementsAcrossACounterRestart) {
+    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::Normal, false, 0, 65536, 300000});
+    StateRecorder states;
+    StreamingEngine engine;
+    engine.setDelegate(&states);
+    VideoEncoderSettings video;
+    video.width = 320;
+    video.height = 240;
+    video.bitRate = 4000000;
+    engine.setVideoEncoderSettings(video);
+    ASSERT_TRUE(engine.startVideoEncoding());
+    const int32_t id = engine.createConnection({server.url("live", "key"), 0, 0, {}, {}});
+    ASSERT_EQ(states.waitFor(id, 3).state, 3);
+    const int64_t start = TestMedia::nowUs();
+    for (int i = 0; i < 200 && server.receivedBytes() < 800000; ++i) {
+        engine.pushVideo(TestMedia::noiseFrame(320, 240, uint32_t(i), start + i * 33333));
+        QThread::msleep(15);
+    }
+    ASSERT_GE(server.receivedBytes(), 800000u);
+    for (int i = 0; i < 100 && engine.bytesSent(id) != server.receivedBytes(); ++i) QThread::msleep(20);
+    EXPECT_EQ(engine.bytesSent(id), server.receivedBytes());
+    EXPECT_LE(engine.bytesDelivered(id), engine.bytesSent(id));
+    // At most a window lost at the restart and a window not yet acknowledged,
+    // plus the server's read sizes; taking the restarted count at face value
+    // would leave it 300 000 behind.
+    EXPECT_LT(engine.bytesSent(id) - engine.bytesDelivered(id), 3u * 65536u);
+    engine.releaseConnection(id);
+}
+
+// A bit-rate change through the engine reaches the encoder: per-second sums
+// of the video the server received (by stream time; the frames are fed
+// faster than real time with 30 fps time stamps).
+TEST(StreamingEngineFakeServer, BitRateUpdateSettlesWithinTwoSeconds) {
+    FakeRtmpServer server({Auth::None, {}, {}, Behaviour::Normal, false, 0, 0, 0});
+    StateRecorder states;
+    StreamingEngine::Options options;
+    options.maxPendingFrames = 1000;  // every frame is encoded, however fast they come
+    StreamingEngine engine(options);
+    engine.setDelegate(&states);
+    VideoEncoderSettings video;
+    video.width = 640;
+    video.height = 360;
+    video.bitRate = 2500000;
+    engine.setVideoEncoderSettings(video);
+    ASSERT_TRUE(engine.startVideoEncoding());
+    const int32_t id = engine.createConnection({server.url("live", "key"), 0, 0, {}, {}});
+    ASSERT_EQ(states.waitFor(id, 3).state, 3);
+    uint32_t seed = 7;
+    for (int i = 0; i < 8 * 30; ++i) {
+        if (i == 4 * 30) {
+            // The change lands at second 4: once everything before it is through.
+            for (int wait = 0; wait < 500 && server.videoMessages().size() < size_t(i); ++wait) QThread::msleep(20);
+            engine.updateBitrate(800000);
+        }
+        engine.pushVideo(TestMedia::grainyFrame(640, 360, i, 1000000 + int64_t(i) * 33333, seed));
+        QThread::msleep(2);
+    }
+    for (int i = 0; i < 200 && server.videoMessages().size() < 8 * 30 + 1; ++i) QThread::msleep(20);
+    std::map<int, double> bitsPerSecond;
+    for (const auto& [ms, size] : server.videoMessages()) bitsPerSecond[int(ms / 1000)] += 8.0 * size;
+    EXPECT_EQ(engine.droppedPackets(id), 0u);
+    for (int second : {2, 3}) EXPECT_NEAR(bitsPerSecond[second], 2500000, 500000) << "second " << second;
+    for (int second : {6, 7}) EXPECT_NEAR(bitsPerSecond[second], 800000, 160000) << "second " << second;
     engine.releaseConnection(id);
 }

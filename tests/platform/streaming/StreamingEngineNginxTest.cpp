@@ -18,6 +18,15 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 constexpr double kFps = 30.0;
 
+// Tests that read every frame back from a recording: a loaded test machine may
+// hold the encoder up for a moment, and these tests are about the path, not
+// about dropping frames when the encoder falls behind.
+StreamingEngine::Options keepEveryFrame() {
+    StreamingEngine::Options options;
+    options.maxPendingFrames = 60;
+    return options;
+}
+
 void configure(StreamingEngine& engine, int bitRate = 1500000) {
     VideoEncoderSettings video;
     video.width = kWidth;
@@ -82,10 +91,7 @@ TEST(StreamingEngineNginx, PublishesTenSecondsToTwoConnections) {
     QString error;
     ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
     StateRecorder states;
-    StreamingEngine::Options options;
-    // A loaded test machine may hold the encoder up for a moment; this test is
-    // about the path, not about dropping frames when the encoder falls behind.
-    options.maxPendingFrames = 30;
+    StreamingEngine::Options options = keepEveryFrame();
     StreamingEngine engine(options);
     engine.setDelegate(&states);
     configure(engine);
@@ -153,16 +159,14 @@ TEST(StreamingEngineNginx, ServerKilledMidStreamEndsWithStatusThree) {
     ASSERT_TRUE(engine.startVideoEncoding());
     const int32_t id = engine.createConnection({nginx.rtmpUrl("live", "killed"), 0, 0, {}, {}});
     ASSERT_EQ(states.waitFor(id, 3).state, 3);
-    bool killed = false;
-    TestMedia::playRealTime(
-        kWidth, kHeight, kFps, 2.0, [&](const VideoFramePtr& f) { engine.pushVideo(f); },
-        [&](const AudioBufferPtr& a) { engine.pushAudio(a); },
-        [&](double t) {
-            if (t > 1.0 && !killed) {
-                killed = true;
-                nginx.kill();
-            }
-        });
+    auto play = [&](double seconds) {
+        TestMedia::playRealTime(
+            kWidth, kHeight, kFps, seconds, [&](const VideoFramePtr& f) { engine.pushVideo(f); },
+            [&](const AudioBufferPtr& a) { engine.pushAudio(a); });
+    };
+    play(1.0);
+    nginx.kill();
+    play(1.0);
     const auto end = states.waitFor(id, 4, 5.0);
     EXPECT_EQ(end.state, 4);
     EXPECT_EQ(end.status, 3);
@@ -174,7 +178,7 @@ TEST(StreamingEngineNginx, PublishesForAShortWhileWithStatesInOrder) {
     QString error;
     ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
     StateRecorder states;
-    StreamingEngine engine;
+    StreamingEngine engine(keepEveryFrame());
     engine.setDelegate(&states);
     configure(engine);
     ASSERT_TRUE(engine.startVideoEncoding());
@@ -205,7 +209,7 @@ protected:
 };
 
 TEST_F(StreamingEngineRtmps, PublishesWhenTheServerIsTrusted) {
-    StreamingEngine::Options options;
+    StreamingEngine::Options options = keepEveryFrame();
     options.connection.caFile = nginx.caFile();
     StreamingEngine engine(options);
     engine.setDelegate(&states);

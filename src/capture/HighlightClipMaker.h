@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/media/ClipCutter.h"
+
+#include <QString>
+
+// Cuts one clip and puts it at its final name in one step: the cutter writes
+// into a fresh owner-only folder beside the target (a hidden one, so lists of
+// the folder never see a half-written clip), and only a finished clip is
+// renamed into place. Whatever happens, the private folder is removed.
+class HighlightClipMaker {
+public:
+    HighlightClipMaker() = delete;
+
+    static ClipCutter::Result make(const QString& sourcePath, const QString& targetPath, double start,
+                                   double duration, const ClipCutter::Options& options);
+};

@@ -1,0 +1,283 @@
+#include "capture/SaveUtils.h"
+
+#include "app/Settings.h"
+#include "app/TQAlert.h"
+#include "capture/HighlightClipMaker.h"
+#include "platform/AppPaths.h"
+#include "platform/Log.h"
+#include "platform/MainQueue.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
+#include <QUuid>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr const char* kLog = "highlights";
+
+QString tr(const char* text) { return QCoreApplication::translate("SaveUtils", text); }
+
+QString saveFailedText(const std::optional<MediaError>& error) {
+    QString text = tr("Save failed: %@");
+    return text.replace(QStringLiteral("%@"), error ? error->description : QString());
+}
+
+// A path in `folder` named `base`.`extension`, with any file already there deleted.
+QString freshPath(const QString& folder, const QString& base, const QString& extension) {
+    const QString path = QDir(folder).filePath(QStringLiteral("%1.%2").arg(base, extension));
+    if (QFileInfo(path).isFile()) QFile::remove(path);
+    return path;
+}
+
+QString uuidText() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+
+void transferToAlbum(const QStringList& clips, const QString& album, const TQPhotosManager::Services& photos,
+                     TQPhotosManager::CompletionHandler handler) {
+    TQPhotosManager manager(nullptr, album, clips, photos);
+    manager.setShouldMoveFile(true);
+    manager.setDisplayBeginHud(false);
+    manager.setDisplayEndHud(false);
+    manager.saveVideos(std::move(handler));
+}
+
+// One call of saveHighlights: its own list, its own handler.
+struct Batch {
+    QString source;
+    std::vector<SaveUtils::Highlight> highlights;
+    SaveUtils::CompletionHandler handler;
+    QString album;
+    TQPhotosManager::Services photos;
+
+    std::mutex mutex;  // the cuts finish on different workers
+    size_t remaining = 0;
+    std::vector<QString> clips;  // by the order taken; empty where the cut failed
+    std::optional<ClipCutter::Error> firstError;
+};
+
+void finishBatch(const std::shared_ptr<Batch>& batch, bool success, const std::optional<MediaError>& error) {
+    TQAlert::closeActivity();
+    if (!success) TQAlert::makeOkToast(saveFailedText(error), QString(), 15.0);
+    SaveUtils::CompletionHandler handler = std::move(batch->handler);
+    batch->handler = nullptr;
+    if (handler) handler(success, error);
+}
+
+// On the GUI thread once every cut of the batch has ended.
+void transferBatch(const std::shared_ptr<Batch>& batch) {
+    QStringList clips;
+    for (const QString& clip : batch->clips)
+        if (!clip.isEmpty()) clips << clip;
+    if (clips.isEmpty() && !batch->highlights.empty()) {
+        // Nothing reached the album: that is a failure, not an empty success.
+        const QString reason = batch->firstError ? batch->firstError->message : QString();
+        const MediaErrorCode code = batch->firstError && batch->firstError->code == ClipCutter::ErrorCode::WriteFailed
+                                        ? MediaErrorCode::WriteFailed
+                                        : MediaErrorCode::SourceUnreadable;
+        finishBatch(batch, false, MediaError{code, tr("The highlights could not be cut from the recording. %1").arg(reason)});
+        return;
+    }
+    if (clips.isEmpty()) {
+        finishBatch(batch, true, std::nullopt);
+        return;
+    }
+    if (clips.size() < qsizetype(batch->highlights.size()))
+        Log::warning(kLog, QStringLiteral("%1 of %2 highlights could not be cut: %3")
+                               .arg(batch->highlights.size() - clips.size())
+                               .arg(batch->highlights.size())
+                               .arg(batch->firstError ? batch->firstError->message : QString()));
+    transferToAlbum(clips, batch->album, batch->photos,
+                    [batch](bool success, const std::optional<MediaError>& error) { finishBatch(batch, success, error); });
+}
+
+// The message of an immediate highlight that could not be cut: the texts
+// name the step that failed, as the user's support pages know them.
+void reportCutFailure(const ClipCutter::Error& error, bool withAudio) {
+    Log::warning(kLog, QStringLiteral("Highlight not cut: %1").arg(error.message));
+    if (!withAudio) {
+        TQAlert::makeToast(tr("Highlight Error (Video Export)"), QString(), 5.0);
+        return;
+    }
+    if (error.code == ClipCutter::ErrorCode::EmptyRange)
+        TQAlert::makeToast(tr("Highlight Error (AV Asset issue)"), QString(), 5.0);
+    else
+        TQAlert::makeToast(tr("Highlight Error (AV Export issue)"), QString(), 2.0);
+}
+}  // namespace
+
+struct SaveUtils::Engine {
+    QThreadPool pool;
+};
+
+SaveUtils::SaveUtils() : SaveUtils(Services{}) {}
+
+SaveUtils::SaveUtils(Services services)
+    : m_settings(services.settings ? services.settings : &Settings::getInstance()),
+      m_documentsDirectory(services.documentsDirectory.isEmpty() ? AppPaths::documentsDir()
+                                                                 : services.documentsDirectory),
+      m_photos(services.photos),
+      m_engine(std::make_shared<Engine>()) {
+    // Cuts mostly wait on the disk; a few at once are enough.
+    m_engine->pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+}
+
+SaveUtils::~SaveUtils() {
+    m_engine->pool.waitForDone();
+}
+
+SaveUtils& SaveUtils::getInstance() {
+    static SaveUtils instance;
+    return instance;
+}
+
+QUrl SaveUtils::videoUrl() const {
+    std::lock_guard lock(m_mutex);
+    return m_videoUrl;
+}
+
+void SaveUtils::setVideoUrl(const QUrl& url) {
+    std::lock_guard lock(m_mutex);
+    m_videoUrl = url;
+}
+
+std::vector<SaveUtils::Highlight> SaveUtils::allHighlights() const {
+    std::lock_guard lock(m_mutex);
+    return m_allHighlights;
+}
+
+void SaveUtils::addHighlight(double start, double duration) {
+    TQAlert::makeToast(tr("Highlight Captured!\n(Will be saved on stop recording)"), QString(), 2.0);
+    std::lock_guard lock(m_mutex);
+    m_allHighlights.push_back({start, duration});
+}
+
+bool SaveUtils::highlightsAvailable() const {
+    std::lock_guard lock(m_mutex);
+    return !m_allHighlights.empty();
+}
+
+void SaveUtils::reset() {
+    std::lock_guard lock(m_mutex);
+    m_allHighlights.clear();
+}
+
+void SaveUtils::saveHighlights(const QUrl& url, CompletionHandler handler) {
+    auto batch = std::make_shared<Batch>();
+    batch->source = url.toLocalFile();
+    batch->handler = std::move(handler);
+    batch->photos = m_photos;
+    {
+        // The noted highlights belong to this recording; notes taken from
+        // now on belong to the next one.
+        std::lock_guard lock(m_mutex);
+        batch->highlights.swap(m_allHighlights);
+    }
+    TQAlert::makeActivity(tr("Creating Highlights..."));
+
+    MainQueue::async([weak = std::weak_ptr<Engine>(m_engine), settings = m_settings, documents = m_documentsDirectory,
+                      batch] {
+        batch->album = settings->highlightsAlbumName();
+        const bool withAudio = settings->highlightsAudioIsOn();
+        const std::shared_ptr<Engine> engine = weak.lock();
+        if (!engine) {
+            finishBatch(batch, false, MediaError{MediaErrorCode::WriteFailed, tr("Highlights are no longer saved.")});
+            return;
+        }
+        if (batch->highlights.empty()) {
+            transferBatch(batch);
+            return;
+        }
+        batch->remaining = batch->highlights.size();
+        batch->clips.resize(batch->highlights.size());
+        for (size_t i = 0; i < batch->highlights.size(); ++i) {
+            engine->pool.start([batch, i, withAudio, documents] {
+                const Highlight h = batch->highlights[i];
+                const QString target = freshPath(documents, uuidText(), QStringLiteral("mp4"));
+                // From a quarter second after the noted start to its end.
+                const ClipCutter::Result result = HighlightClipMaker::make(
+                    batch->source, target, h.start + 0.25, h.duration - 0.25, ClipCutter::Options{withAudio, false});
+                bool last = false;
+                {
+                    std::lock_guard lock(batch->mutex);
+                    if (result.ok()) batch->clips[i] = target;
+                    else if (!batch->firstError) batch->firstError = result.error;
+                    last = --batch->remaining == 0;
+                }
+                if (last) MainQueue::async([batch] { transferBatch(batch); });
+            });
+        }
+    });
+}
+
+void SaveUtils::saveHighlight(double start, double duration) {
+    const QString source = videoUrl().toLocalFile();
+    MainQueue::async([weak = std::weak_ptr<Engine>(m_engine), settings = m_settings, documents = m_documentsDirectory,
+                      photos = m_photos, source, start, duration] {
+        const QString album = settings->highlightsAlbumName();
+        const bool withAudio = settings->highlightsAudioIsOn();
+        const std::shared_ptr<Engine> engine = weak.lock();
+        if (!engine) return;
+        engine->pool.start([=] {
+            const QString target = freshPath(documents, uuidText(), QStringLiteral("mp4"));
+            // With sound, a file still being written may hold sound only up to
+            // an earlier point than the picture: the clip ends with the sound.
+            const ClipCutter::Result result =
+                HighlightClipMaker::make(source, target, start, duration, ClipCutter::Options{withAudio, withAudio});
+            if (!result.ok()) {
+                reportCutFailure(*result.error, withAudio);
+                return;
+            }
+            transferToAlbum({target}, album, photos, [](bool success, const std::optional<MediaError>& error) {
+                if (success) TQAlert::makeToast(tr("Highlight Saved!"), QString(), 1.0);
+                else TQAlert::makeToast(saveFailedText(error), QString(), 5.0);
+            });
+        });
+    });
+}
+
+QUrl SaveUtils::urlFromUUID() const {
+    return urlFromUUIDwithExtension(QStringLiteral("mp4"));
+}
+
+QUrl SaveUtils::urlFromUUIDwithExtension(const QString& extension) const {
+    return QUrl::fromLocalFile(freshPath(m_documentsDirectory, uuidText(), extension));
+}
+
+QUrl SaveUtils::urlFromDate(const QString& extension) const {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd_HH.mm.ss"));
+    return QUrl::fromLocalFile(freshPath(m_documentsDirectory, stamp, extension));
+}
+
+void SaveUtils::restoreHighlights() {
+    std::vector<Highlight> restored;
+    // Stored data: only entries that are two finite numbers are taken.
+    for (const QVariant& entry : m_settings->defaults().arrayForKey(kHighlightsArrayKey)) {
+        if (entry.typeId() != QMetaType::QVariantList) continue;
+        const QVariantList pair = entry.toList();
+        if (pair.size() != 2) continue;
+        bool startOk = false, durationOk = false;
+        const double start = pair[0].toDouble(&startOk);
+        const double duration = pair[1].toDouble(&durationOk);
+        const auto isNumber = [](const QVariant& v) {
+            const int type = v.typeId();
+            return type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong ||
+                   type == QMetaType::UInt || type == QMetaType::ULongLong || type == QMetaType::Float;
+        };
+        if (!isNumber(pair[0]) || !isNumber(pair[1]) || !startOk || !durationOk || !std::isfinite(start) ||
+            !std::isfinite(duration))
+            continue;
+        restored.push_back({start, duration});
+    }
+    std::lock_guard lock(m_mutex);
+    m_allHighlights = std::move(restored);
+}
+
+bool SaveUtils::waitForDone(int msecs) {
+    return m_engine->pool.waitForDone(msecs);
+}

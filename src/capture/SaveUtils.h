@@ -1,0 +1,101 @@
+#pragma once
+#include "capture/TQPhotosManager.h"
+
+#include <QString>
+#include <QUrl>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class Settings;
+
+// Highlights: short clips cut out of a recording and saved into the
+// highlights album. "Save After" notes each highlight (addHighlight) and cuts
+// them all from the finished recording (saveHighlights); "Save During" cuts
+// one at once from the file being recorded (saveHighlight).
+//
+// Clips are cut by stream copy (ClipCutter) into a private temporary folder,
+// then renamed into the Documents folder under a new UUID name and moved into
+// the album by TQPhotosManager. A clip that fails to reach the album stays in
+// Documents, where the library lists it among the recovered videos.
+//
+// Threads: addHighlight on the GUI thread; the rest from any thread. Settings
+// are read on the GUI thread; cutting runs on this object's worker pool; every
+// message goes through TQAlert, which shows it on the GUI thread.
+class SaveUtils {
+public:
+    using CompletionHandler = TQPhotosManager::CompletionHandler;
+
+    struct Highlight {
+        double start = 0;     // seconds from the beginning of the recording
+        double duration = 0;  // seconds
+        bool operator==(const Highlight&) const = default;
+    };
+
+    // Null or empty members: Settings::getInstance(), AppPaths::documentsDir(),
+    // and TQPhotosManager's own defaults.
+    struct Services {
+        Settings* settings = nullptr;
+        QString documentsDirectory;
+        TQPhotosManager::Services photos;
+    };
+
+    SaveUtils();
+    explicit SaveUtils(Services services);
+    SaveUtils(const SaveUtils&) = delete;
+    SaveUtils& operator=(const SaveUtils&) = delete;
+    // Waits for the cuts under way.
+    ~SaveUtils();
+
+    static SaveUtils& getInstance();
+
+    // The file of the recording in progress; set by the video capture.
+    QUrl videoUrl() const;
+    void setVideoUrl(const QUrl& url);
+    Settings& settings() const { return *m_settings; }
+    std::vector<Highlight> allHighlights() const;
+    QString documentsDirectory() const { return m_documentsDirectory; }
+
+    // Notes a highlight of the recording in progress ("Save After").
+    void addHighlight(double start, double duration);
+    bool highlightsAvailable() const;
+    void reset();
+    // Cuts every noted highlight from the finished recording `url` and moves
+    // the clips into the highlights album, in the order they were noted.
+    // The call takes the noted list over (later notes belong to the next
+    // recording); `handler` runs once, on the library's queue, with the
+    // transfer's outcome. A highlight that cannot be cut is left out; when
+    // none can be, the handler hears NO with the reason. Several batches may
+    // run at once, each with its own list and handler.
+    void saveHighlights(const QUrl& url, CompletionHandler handler);
+    // Cuts one highlight from the recording in progress now ("Save During").
+    void saveHighlight(double start, double duration);
+
+    // New Documents file names; a file already there is deleted.
+    QUrl urlFromUUID() const;
+    QUrl urlFromUUIDwithExtension(const QString& extension) const;
+    QUrl urlFromDate(const QString& extension) const;
+    // Replaces the noted highlights with those stored under "kHighlightsArrayKey".
+    void restoreHighlights();
+
+    static constexpr const char* kHighlightsArrayKey = "kHighlightsArrayKey";
+
+    // Blocks until no cut is running or queued; false on timeout.
+    bool waitForDone(int msecs = -1);
+
+private:
+    struct Engine;
+
+    Settings* m_settings;
+    const QString m_documentsDirectory;
+    const TQPhotosManager::Services m_photos;
+
+    mutable std::mutex m_mutex;  // guards the list and the recording's address
+    std::vector<Highlight> m_allHighlights;
+    QUrl m_videoUrl;
+
+    // The worker pool; queued GUI-thread steps hold it weakly, so a step
+    // that runs after this object is gone finds it missing.
+    std::shared_ptr<Engine> m_engine;
+};

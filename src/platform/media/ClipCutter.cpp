@@ -1,0 +1,381 @@
+#include "platform/media/ClipCutter.h"
+
+#include "platform/camera/LibAv.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+using Error = ClipCutter::Error;
+using ErrorCode = ClipCutter::ErrorCode;
+
+constexpr int64_t kNone = std::numeric_limits<int64_t>::min();
+
+int64_t toUs(int64_t ts, AVRational timeBase) {
+    return ts == AV_NOPTS_VALUE ? kNone : av_rescale_q(ts, timeBase, AV_TIME_BASE_Q);
+}
+
+struct OutputDeleter {
+    void operator()(AVFormatContext* context) const {
+        if (context->pb) avio_closep(&context->pb);
+        avformat_free_context(context);
+    }
+};
+using OutputPtr = std::unique_ptr<AVFormatContext, OutputDeleter>;
+
+// One opened source with the streams the clip takes.
+struct Source {
+    LibAv::FormatContextPtr format;
+    int video = -1;
+    int audio = -1;
+    AVStream* videoStream() const { return format->streams[video]; }
+    AVStream* audioStream() const { return audio >= 0 ? format->streams[audio] : nullptr; }
+};
+
+std::optional<Error> open(const QString& path, bool includeAudio, Source& source) {
+    if (path.isEmpty()) return Error{ErrorCode::SourceUnreadable, QStringLiteral("No movie was given.")};
+    if (!QFile::exists(path))
+        return Error{ErrorCode::SourceUnreadable, QStringLiteral("The movie %1 does not exist.").arg(path)};
+    AVFormatContext* raw = nullptr;
+    const QByteArray name = QFile::encodeName(path);
+    int rc = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
+    if (rc < 0)
+        return Error{ErrorCode::SourceUnreadable,
+                     QStringLiteral("The movie %1 cannot be opened: %2").arg(path, LibAv::errorText(rc))};
+    source.format.reset(raw);
+    rc = avformat_find_stream_info(raw, nullptr);
+    if (rc < 0)
+        return Error{ErrorCode::SourceUnreadable,
+                     QStringLiteral("The movie %1 cannot be read: %2").arg(path, LibAv::errorText(rc))};
+    source.video = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (source.video < 0)
+        return Error{ErrorCode::NoVideoTrack, QStringLiteral("The movie %1 has no picture.").arg(path)};
+    if (includeAudio) {
+        source.audio = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, source.video, nullptr, 0);
+        if (source.audio < 0)
+            return Error{ErrorCode::NoAudioTrack, QStringLiteral("The movie %1 has no sound.").arg(path)};
+    }
+    return std::nullopt;
+}
+
+// What the first reading of the range found, in microseconds of the source.
+struct Extent {
+    int64_t keyDts = kNone;       // the key frame the picture is decoded from (video time base)
+    int64_t firstPts = kNone;     // the frame on screen at the start (video time base)
+    int64_t firstPtsUs = kNone;
+    int64_t videoEndUs = kNone;   // where the last picture in the range ends
+    int64_t audioEndUs = kNone;   // where the last sound in the range ends
+};
+
+struct Packet {
+    int64_t ptsUs;
+    int64_t dtsUs;
+    int64_t endUs;
+};
+
+Packet timesOf(const AVPacket* packet, AVRational timeBase) {
+    const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+    Packet p{toUs(pts, timeBase), toUs(dts, timeBase), kNone};
+    if (p.ptsUs != kNone) p.endUs = p.ptsUs + std::max<int64_t>(0, toUs(packet->duration, timeBase));
+    return p;
+}
+
+enum class Walk { Done, ReadFromStart, Failed };
+
+// Reads the source's packets from about `seekUs` (after the first picture)
+// on and hands each packet of the clip's streams to `visit`, which answers
+// whether to go on. With a negative `seekUs` reading starts at the
+// beginning. `visit` answers ReadFromStart when the seek went past what the
+// clip needs.
+template <typename Visit>
+Walk walk(Source& source, int64_t seekUs, Visit&& visit, std::optional<Error>& error) {
+    AVStream* video = source.videoStream();
+    if (seekUs >= 0) {
+        const int64_t origin = video->start_time != AV_NOPTS_VALUE ? video->start_time : 0;
+        const int64_t target = origin + av_rescale_q(seekUs, AV_TIME_BASE_Q, video->time_base);
+        if (av_seek_frame(source.format.get(), source.video, target, AVSEEK_FLAG_BACKWARD) < 0)
+            return Walk::ReadFromStart;
+    }
+    LibAv::PacketPtr packet(av_packet_alloc());
+    if (!packet) {
+        error = Error{ErrorCode::WriteFailed, QStringLiteral("Out of memory.")};
+        return Walk::Failed;
+    }
+    for (;;) {
+        // A read error ends the input: a movie still being written ends in
+        // a fragment cut short.
+        if (av_read_frame(source.format.get(), packet.get()) < 0) return Walk::Done;
+        const bool wanted = packet->stream_index == source.video || packet->stream_index == source.audio;
+        if (!wanted || (packet->flags & AV_PKT_FLAG_CORRUPT) || packet->size <= 0) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        const std::optional<Walk> stop = visit(packet.get());
+        av_packet_unref(packet.get());
+        if (stop) return *stop;
+    }
+}
+
+// Runs `walk` from near the start of the range, and once more from the
+// beginning of the file when seeking could not place the reading well.
+template <typename Visit, typename Reset>
+bool walkRange(const QString& path, bool includeAudio, int64_t seekUs, Visit&& visit, Reset&& reset,
+               std::optional<Error>& error) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Source source;
+        if ((error = open(path, includeAudio, source))) return false;
+        reset(source);
+        const Walk result = walk(source, attempt == 0 ? seekUs : -1, visit, error);
+        if (result == Walk::Done) return true;
+        if (result == Walk::Failed) return false;
+    }
+    return true;
+}
+
+OutputPtr makeOutput(const QString& outputPath, const Source& source, std::optional<Error>& error) {
+    AVFormatContext* raw = nullptr;
+    const QByteArray name = QFile::encodeName(outputPath);
+    int rc = avformat_alloc_output_context2(&raw, nullptr, "mp4", name.constData());
+    if (rc < 0 || !raw) {
+        error = Error{ErrorCode::WriteFailed, QStringLiteral("No MP4 writer: %1").arg(LibAv::errorText(rc))};
+        return nullptr;
+    }
+    OutputPtr output(raw);
+    for (AVStream* in : {source.videoStream(), source.audioStream()}) {
+        if (!in) continue;
+        AVStream* out = avformat_new_stream(raw, nullptr);
+        if (!out || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0) {
+            error = Error{ErrorCode::WriteFailed, QStringLiteral("The clip's tracks cannot be made.")};
+            return nullptr;
+        }
+        out->codecpar->codec_tag = 0;
+        out->time_base = in->time_base;
+        out->disposition = in->disposition;
+        av_dict_copy(&out->metadata, in->metadata, 0);
+        // Orientation and similar facts travel as stream side data.
+        for (int i = 0; i < in->nb_side_data; ++i) {
+            const AVPacketSideData& side = in->side_data[i];
+            uint8_t* copy = av_stream_new_side_data(out, side.type, side.size);
+            if (copy) memcpy(copy, side.data, side.size);
+        }
+    }
+    rc = avio_open(&raw->pb, name.constData(), AVIO_FLAG_WRITE);
+    if (rc < 0) {
+        error = Error{ErrorCode::WriteFailed,
+                      QStringLiteral("The clip %1 cannot be written: %2").arg(outputPath, LibAv::errorText(rc))};
+        return nullptr;
+    }
+    rc = avformat_write_header(raw, nullptr);
+    if (rc < 0) {
+        error = Error{ErrorCode::WriteFailed,
+                      QStringLiteral("The clip %1 cannot be started: %2").arg(outputPath, LibAv::errorText(rc))};
+        return nullptr;
+    }
+    return output;
+}
+
+// First reading: where the picture starts (the frame on screen at the start
+// and its key frame) and how far picture and sound reach within the range.
+bool scan(const QString& path, bool includeAudio, int64_t startUs, int64_t endUs, int64_t& originUs, Extent& extent,
+          std::optional<Error>& error) {
+    AVRational videoBase{1, 1}, audioBase{1, 1};
+    int videoIndex = -1;
+    int64_t lastKeyDts = kNone;
+    bool firstVideo = true, seeked = false, videoDone = false, audioDone = false;
+    int attempt = 0;
+
+    auto reset = [&](Source& source) {
+        const AVStream* video = source.videoStream();
+        videoBase = video->time_base;
+        videoIndex = source.video;
+        if (const AVStream* audio = source.audioStream()) audioBase = audio->time_base;
+        originUs = video->start_time != AV_NOPTS_VALUE ? toUs(video->start_time, videoBase) : 0;
+        extent = Extent{};
+        lastKeyDts = kNone;
+        firstVideo = true;
+        seeked = attempt++ == 0 && startUs > 0;
+        videoDone = false;
+        audioDone = !includeAudio;
+    };
+    auto visit = [&](const AVPacket* packet) -> std::optional<Walk> {
+        const bool isVideo = packet->stream_index == videoIndex;
+        const Packet p = timesOf(packet, isVideo ? videoBase : audioBase);
+        if (p.ptsUs == kNone) return std::nullopt;
+        const int64_t s = originUs + startUs, e = originUs + endUs;
+        if (isVideo) {
+            const bool key = packet->flags & AV_PKT_FLAG_KEY;
+            if (firstVideo) {
+                firstVideo = false;
+                // After a seek the reading must begin on a key frame no later
+                // than the start, or frames the clip needs were skipped.
+                if (seeked && (!key || p.ptsUs > s)) return Walk::ReadFromStart;
+            }
+            const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+            if (key && extent.firstPts == kNone) lastKeyDts = dts;
+            if (p.dtsUs >= e) videoDone = true;
+            if (p.endUs > s && p.ptsUs < e && lastKeyDts != kNone) {
+                if (extent.firstPts == kNone || pts < extent.firstPts) {
+                    extent.firstPts = pts;
+                    extent.firstPtsUs = p.ptsUs;
+                    extent.keyDts = lastKeyDts;
+                }
+                extent.videoEndUs = std::max(extent.videoEndUs, p.endUs);
+            }
+        } else if (p.ptsUs >= e) {
+            audioDone = true;
+        } else {
+            extent.audioEndUs = std::max(extent.audioEndUs, p.endUs);
+        }
+        if (videoDone && audioDone) return Walk::Done;
+        return std::nullopt;
+    };
+    return walkRange(path, includeAudio, startUs > 0 ? startUs : -1, visit, reset, error);
+}
+
+// Second reading: copies the packets of the clip into the output.
+bool copy(const QString& path, const QString& outputPath, bool includeAudio, int64_t startUs, int64_t endUs,
+          const Extent& extent, ClipCutter::Clip& clip, std::optional<Error>& error) {
+    OutputPtr output;
+    int videoIndex = -1, audioIndex = -1;
+    AVRational videoBase{1, 1}, audioBase{1, 1};
+    int64_t audioOffset = 0;
+    int64_t originUs = 0;
+    int64_t videoEndUs = kNone;  // where the last shown picture ends
+    bool keySeen = false, firstVideo = true, seeked = false;
+    bool videoDone = false, audioDone = !includeAudio;
+    int attempt = 0;
+    clip = ClipCutter::Clip{};
+
+    auto reset = [&](Source& source) {
+        videoIndex = source.video;
+        audioIndex = source.audio;
+        videoBase = source.videoStream()->time_base;
+        if (AVStream* audio = source.audioStream()) {
+            audioBase = audio->time_base;
+            audioOffset = av_rescale_q(extent.firstPts, videoBase, audioBase);
+        }
+        const AVStream* video = source.videoStream();
+        originUs = video->start_time != AV_NOPTS_VALUE ? toUs(video->start_time, videoBase) : 0;
+        keySeen = false;
+        firstVideo = true;
+        videoDone = false;
+        audioDone = !includeAudio;
+        seeked = attempt++ == 0 && startUs > 0;
+        clip = ClipCutter::Clip{};
+        videoEndUs = kNone;
+        // A second reading starts the file over: sound copied before the
+        // first picture of the first reading must not stay in it.
+        output.reset();
+        output = makeOutput(outputPath, source, error);
+    };
+    auto visit = [&](AVPacket* packet) -> std::optional<Walk> {
+        if (!output) return Walk::Failed;
+        const bool isVideo = packet->stream_index == videoIndex;
+        const Packet p = timesOf(packet, isVideo ? videoBase : audioBase);
+        if (p.ptsUs == kNone) return std::nullopt;
+        const int64_t e = originUs + endUs;
+        bool write = false;
+        if (isVideo) {
+            const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+            if (firstVideo) {
+                firstVideo = false;
+                if (seeked && dts > extent.keyDts) return Walk::ReadFromStart;
+            }
+            if (dts == extent.keyDts) keySeen = true;
+            if (p.dtsUs >= e) videoDone = true;
+            write = keySeen && p.ptsUs < e;
+            if (write) {
+                if (p.ptsUs >= extent.firstPtsUs) videoEndUs = std::max(videoEndUs, p.endUs);
+                if (packet->pts != AV_NOPTS_VALUE) packet->pts -= extent.firstPts;
+                if (packet->dts != AV_NOPTS_VALUE) packet->dts -= extent.firstPts;
+                packet->stream_index = 0;
+                ++clip.videoPackets;
+            }
+        } else {
+            if (p.ptsUs >= e) audioDone = true;
+            write = p.endUs > extent.firstPtsUs && p.ptsUs < e;
+            if (write) {
+                if (packet->pts != AV_NOPTS_VALUE) packet->pts -= audioOffset;
+                if (packet->dts != AV_NOPTS_VALUE) packet->dts -= audioOffset;
+                packet->stream_index = 1;
+                ++clip.audioPackets;
+            }
+        }
+        if (write) {
+            // The muxer may have picked its own time base for the stream.
+            const AVStream* out = output->streams[packet->stream_index];
+            av_packet_rescale_ts(packet, isVideo ? videoBase : audioBase, out->time_base);
+            packet->pos = -1;
+            packet->flags &= ~AV_PKT_FLAG_DISCARD;
+            const int rc = av_interleaved_write_frame(output.get(), packet);
+            if (rc < 0) {
+                error = Error{ErrorCode::WriteFailed,
+                              QStringLiteral("The clip %1 cannot be written: %2").arg(outputPath, LibAv::errorText(rc))};
+                return Walk::Failed;
+            }
+        }
+        if (videoDone && audioDone) return Walk::Done;
+        return std::nullopt;
+    };
+    if (!walkRange(path, includeAudio, startUs > 0 ? startUs : -1, visit, reset, error)) return false;
+    if (!output) return false;
+    if (clip.videoPackets == 0) {
+        error = Error{ErrorCode::EmptyRange, QStringLiteral("The movie %1 ended before the clip.").arg(path)};
+        return false;
+    }
+    const int rc = av_write_trailer(output.get());
+    if (rc < 0) {
+        error = Error{ErrorCode::WriteFailed,
+                      QStringLiteral("The clip %1 cannot be finished: %2").arg(outputPath, LibAv::errorText(rc))};
+        return false;
+    }
+    output.reset();
+    clip.start = double(extent.firstPtsUs - originUs) / 1e6;
+    clip.duration = double(videoEndUs - extent.firstPtsUs) / 1e6;
+    return true;
+}
+}  // namespace
+
+ClipCutter::Result ClipCutter::cut(const QString& sourcePath, const QString& outputPath, double start,
+                                   double duration, const Options& options) {
+    Result result;
+    if (!std::isfinite(start) || !std::isfinite(duration) || duration <= 0) {
+        result.error = Error{ErrorCode::EmptyRange, QStringLiteral("The clip's time range is empty.")};
+        return result;
+    }
+    const int64_t startUs = std::llround(std::max(0.0, start) * 1e6);
+    int64_t endUs = std::llround((start + duration) * 1e6);
+
+    int64_t originUs = 0;
+    Extent extent;
+    if (!scan(sourcePath, options.includeAudio, startUs, endUs, originUs, extent, result.error)) return result;
+    const bool noPicture = extent.firstPts == kNone;
+    const bool noSound = options.includeAudio && (extent.audioEndUs == kNone || extent.audioEndUs <= extent.firstPtsUs);
+    if (noPicture || noSound) {
+        result.error = Error{ErrorCode::EmptyRange,
+                             noPicture ? QStringLiteral("The movie %1 has no picture from %2 s to %3 s.")
+                                             .arg(sourcePath)
+                                             .arg(start)
+                                             .arg(start + duration)
+                                       : QStringLiteral("The movie %1 has no sound from %2 s to %3 s.")
+                                             .arg(sourcePath)
+                                             .arg(start)
+                                             .arg(start + duration)};
+        return result;
+    }
+    if (options.endAtShortestStream) {
+        int64_t reach = extent.videoEndUs;
+        if (options.includeAudio) reach = std::min(reach, extent.audioEndUs);
+        endUs = std::min(endUs, reach - originUs);
+    }
+
+    if (!copy(sourcePath, outputPath, options.includeAudio, startUs, endUs, extent, result.clip, result.error)) {
+        QFile::remove(outputPath);
+        return result;
+    }
+    return result;
+}

@@ -1,0 +1,112 @@
+// Placement and scaling of a board on the video canvas.
+#include "app/Settings.h"
+#include "scoreboard/BoardPlacement.h"
+#include "scoreboard/ClockLabelView.h"
+#include "scoreboard/ImageView.h"
+#include "scoreboard/Label.h"
+#include "scoreboard/SBStorage.h"
+#include "scoreboard/ScoreboardBase.h"
+#include "scoreboard/ScoreboardElement.h"
+
+double ScoreboardBase::scaleFactor() const {
+    return BoardPlacement::scaleFactor(QSizeF(m_scoreboardCanvasSize), m_sbOrientation, sb().scalePercentage());
+}
+
+EdgeInsets ScoreboardBase::scoreboardMargins() const {
+    return BoardPlacement::scaledMargins(sb().margins(), scaleFactor());
+}
+
+double ScoreboardBase::backgroundImageScale() const {
+    const QSize canvas = m_scoreboardCanvasSize;
+    QSize frame = m_dynamicElement->frameSize();
+    if (frame.isEmpty())
+        frame = canvas * BoardPlacement::outputScale(m_services.settings.videoResolutionType());
+    const double output = canvas.width() > 0 && !frame.isEmpty() ? double(frame.width()) / canvas.width() : 1.0;
+    const double s = scaleFactor();
+    return s > 0 ? s * output : output;
+}
+
+void ScoreboardBase::positionScoreboard() {
+    if (const auto canvas = BoardPlacement::canvasSize(m_services.settings.videoResolutionType(), m_sbOrientation))
+        m_scoreboardCanvasSize = *canvas;
+    const ScoreboardLocation location = sb().scoreboardLocation();
+    const QPointF corner = BoardPlacement::drawPoint(location, QSizeF(m_scoreboardCanvasSize), m_scoreboardArea.size(),
+                                                     scoreboardMargins());
+    const QPointF moved = corner - m_currentDrawPoint;
+    m_currentDrawPoint = corner;
+    m_currentLocation = location;
+    m_scoreboardArea = QRectF(corner, m_scoreboardArea.size());
+    for (const auto& view : placedViews()) view->setFrame(view->frame().translated(moved));
+}
+
+void ScoreboardBase::scaleView(View& view) {
+    BoardPlacement::scaleView(view, m_currentLocation, QSizeF(m_scoreboardCanvasSize), scoreboardMargins(),
+                              scaleFactor());
+}
+
+void ScoreboardBase::scaleLabel(View& label, double scale) {
+    label.setTransform(QTransform::fromScale(scale, scale));
+    scaleView(label);
+}
+
+void ScoreboardBase::createDynamicCanvasViews() {
+    const double s = scaleFactor();
+    const QRectF canvas(QPointF(0, 0), QSizeF(m_scoreboardCanvasSize));
+
+    // The output resolution decides how sharp the background is drawn.
+    if (!m_dynamicElement->canvasViews())
+        m_dynamicElement->setFrameSize(m_scoreboardCanvasSize *
+                                       BoardPlacement::outputScale(m_services.settings.videoResolutionType()));
+
+    m_scoreboardImageView = std::make_shared<ImageView>(m_scoreboardArea);
+    m_scoreboardImageView->setImage(createBackgroundImage());
+    m_scoreboardImageView->setTransform(QTransform::fromScale(s, s));
+    scaleView(*m_scoreboardImageView);
+    m_scaledScoreboardArea = m_scoreboardImageView->frame();
+    scaleScoreboardNormalizedToDeviceScreenSize();
+
+    if (!m_labelsHaveBeenScaled) {
+        for (const auto& view : placedViews()) scaleLabel(*view, s);
+        m_labelsHaveBeenScaled = true;
+    }
+
+    m_scoreboardView = std::make_shared<View>(canvas);
+    m_scoreboardView->addSubview(m_scoreboardImageView);
+    // The placement order is the tree's order too.
+    for (const auto& view : placedViews()) m_scoreboardView->addSubview(view);
+    m_scoreboardView->setHidden(m_scoreboardHidden);
+
+    m_dynamcicCanvasViews = std::make_shared<View>(canvas);
+    updateBrandingViews();
+    m_dynamcicCanvasViews->addSubview(m_scoreboardView);
+    m_dynamcicCanvasViews->addSubview(m_brandOneImageView);
+    m_dynamcicCanvasViews->addSubview(m_brandTwoImageView);
+    m_dynamicElement->setCanvasViews(m_dynamcicCanvasViews);
+}
+
+void ScoreboardBase::scaleScoreboardNormalizedToDeviceScreenSize() {
+    const QSizeF screen = m_services.screenSize ? m_services.screenSize() : QSizeF();
+    const int64_t orientation = m_services.interfaceOrientation ? m_services.interfaceOrientation() : 1;
+    m_scaledScoreboardArea = BoardPlacement::screenRect(m_scaledScoreboardArea, QSizeF(m_scoreboardCanvasSize), screen,
+                                                        orientation, m_currentLocation, scoreboardMargins());
+}
+
+void ScoreboardBase::changeOrienation(int64_t orientation) {
+    if (orientation == m_sbOrientation) return;
+    m_sbOrientation = orientation;
+    // Branding frames depend on the canvas.
+    sb().brandingOne().setUpdatedNeeded(true);
+    sb().brandingTwo().setUpdatedNeeded(true);
+    positionScoreboard();
+    if (!m_outputBlendFilter) return;
+    // The frames turn with the canvas; the blend reports their real size once they arrive.
+    const QSize oldFrame = m_dynamicElement->frameSize();
+    const QSize turned = m_scoreboardCanvasSize *
+                         BoardPlacement::outputScale(m_services.settings.videoResolutionType());
+    if (!oldFrame.isEmpty() && (oldFrame.width() > oldFrame.height()) != (turned.width() > turned.height()))
+        m_dynamicElement->setFrameSize(oldFrame.transposed());
+    createDynamicCanvasViews();
+    m_scoreboardView->setHidden(m_scoreboardHidden);
+    // Rendered also while hidden: the branding images move with the canvas.
+    m_dynamicElement->setNeedsDisplay();
+}

@@ -1,0 +1,192 @@
+#include "CameraControlsFakes.h"
+#include "capture/TQAudioCapture.h"
+#include "platform/frames/AudioBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace capturetest;
+
+namespace {
+
+AudioInput input(const char* device, AudioPortType type) {
+    return {QStringLiteral("pulse"), QString::fromLatin1(device), QString::fromLatin1(device), type};
+}
+
+struct InputCase {
+    const char* name;
+    std::vector<AudioInput> inputs;
+    const char* expected;  // empty: no choice
+};
+
+void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
+
+class PreferredInput : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(PreferredInput, LastMicrophoneListedWins) {
+    const auto chosen = TQAudioCapture::choosePreferredInput(GetParam().inputs);
+    EXPECT_EQ(chosen ? chosen->id() : QString(), QString::fromLatin1(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PreferredInput,
+    ::testing::Values(
+        InputCase{"none", {}, ""},
+        InputCase{"only_unknown_kinds", {input("virtual", AudioPortType::Other)}, ""},
+        InputCase{"headset_after_built_in",
+                  {input("builtin", AudioPortType::BuiltInMicrophone), input("headset", AudioPortType::HeadsetMicrophone)},
+                  "pulse:headset"},
+        InputCase{"built_in_after_headset",
+                  {input("headset", AudioPortType::HeadsetMicrophone), input("builtin", AudioPortType::BuiltInMicrophone)},
+                  "pulse:builtin"},
+        InputCase{"unknown_kind_last_does_not_win",
+                  {input("usb", AudioPortType::UsbAudio), input("virtual", AudioPortType::Other)}, "pulse:usb"},
+        InputCase{"every_kind",
+                  {input("a", AudioPortType::LineIn), input("b", AudioPortType::BluetoothHandsFree),
+                   input("c", AudioPortType::UsbAudio)},
+                  "pulse:c"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Delivered : TQAudioCaptureDelegate {
+    void captureOutput(TQAudioCapture&, const QByteArray& audioData) override { buffers.push_back(audioData); }
+    std::vector<QByteArray> buffers;
+};
+
+AudioBuffer loudBuffer() {
+    AudioBuffer buffer;
+    buffer.samples = {1000, -1000, 32767, -32768, 7, -7};
+    return buffer;
+}
+
+struct AudioFixture : ::testing::Test {
+    std::vector<AudioInput> listed{input("builtin", AudioPortType::BuiltInMicrophone),
+                                   input("usb-mic", AudioPortType::UsbAudio)};
+    std::atomic<int> listings = 0;
+    ScriptedCamera camera;
+    TQAudioCapture capture{TQAudioCaptureConfiguration{48000, 2}, [this] {
+                               ++listings;
+                               return listed;
+                           }};
+    void TearDown() override { capture.setCamera(nullptr); }
+    void settle() { capture.waitUntilIdle(); }
+    void restart() {
+        capture.setRunning(false);
+        capture.setRunning(true);
+        settle();
+    }
+};
+
+TEST_F(AudioFixture, StartingTwiceStartsOnceAndAStopWaitsForTheStart) {
+    capture.setRunning(true);
+    capture.setRunning(true);
+    capture.setRunning(false);
+    EXPECT_EQ(listings.load(), 1);
+    EXPECT_FALSE(capture.isRunning());
+    EXPECT_FALSE(capture.isCapturing());
+    EXPECT_EQ(capture.preferredInput(), "pulse:usb-mic");
+}
+
+TEST_F(AudioFixture, StoppedCameraTakesTheChoiceForItsNextStartWithoutOpeningSound) {
+    capture.setCamera(&camera);
+    capture.setRunning(true);
+    capture.setRunning(false);
+    EXPECT_EQ(camera.audioInput(), "pulse:usb-mic");
+    EXPECT_TRUE(camera.audioWorkerInputs().isEmpty()) << "no sound stream opened";
+
+    camera.setAudioEnabled(true);
+    ASSERT_TRUE(camera.start());
+    EXPECT_EQ(camera.audioWorkerInputs(), QStringList{"pulse:usb-mic"});
+    camera.stop();
+}
+
+TEST_F(AudioFixture, RunningCameraSoundIsNotInterruptedAndTakesTheChoiceAtItsNextStart) {
+    camera.setAudioEnabled(true);
+    ASSERT_TRUE(camera.start());
+    ASSERT_EQ(camera.audioWorkerInputs(), QStringList{""});
+    capture.setCamera(&camera);
+
+    capture.setRunning(true);
+    capture.setRunning(false);
+    EXPECT_EQ(camera.audioWorkerInputs(), QStringList{""}) << "no second stream, no restart";
+    EXPECT_EQ(camera.audioInput(), QString());
+
+    camera.stop();
+    capture.applyPreferredInput(camera);
+    ASSERT_TRUE(camera.start());
+    EXPECT_EQ(camera.audioWorkerInputs(), (QStringList{"", "pulse:usb-mic"}));
+    camera.stop();
+}
+
+TEST_F(AudioFixture, ANewMicrophoneIsChosenAtTheNextStart) {
+    capture.setRunning(true);
+    settle();
+    EXPECT_EQ(capture.preferredInput(), "pulse:usb-mic");
+    listed.push_back(input("headset", AudioPortType::HeadsetMicrophone));
+    capture.handleRouteChange();
+    EXPECT_EQ(capture.preferredInput(), "pulse:usb-mic") << "not before the next start";
+    restart();
+    EXPECT_EQ(capture.preferredInput(), "pulse:headset");
+    // Nothing suitable any more: the last choice stands.
+    listed = {input("virtual", AudioPortType::Other)};
+    capture.didEnterBackground();
+    capture.didBecomeActive();
+    settle();
+    EXPECT_EQ(capture.preferredInput(), "pulse:headset");
+    EXPECT_EQ(listings.load(), 3);
+}
+
+TEST_F(AudioFixture, MutedBuffersAreAllZeros) {
+    Delivered delegate;
+    capture.setDelegate(&delegate);
+    capture.captureAudio(loudBuffer());
+    EXPECT_TRUE(delegate.buffers.empty()) << "nothing while stopped";
+
+    capture.setRunning(true);
+    settle();
+    capture.captureAudio(loudBuffer());
+    capture.setMuted(true);
+    capture.captureAudio(loudBuffer());
+    ASSERT_EQ(delegate.buffers.size(), 2u);
+    const AudioBuffer loud = loudBuffer();
+    EXPECT_EQ(delegate.buffers[0], QByteArray(reinterpret_cast<const char*>(loud.samples.data()), 12));
+    EXPECT_EQ(delegate.buffers[1], QByteArray(12, '\0'));
+    EXPECT_TRUE(capture.muted());
+    capture.setDelegate(nullptr);
+}
+
+TEST_F(AudioFixture, InterruptionStopsDeliveryAndResumesOnlyWhenTold) {
+    Delivered delegate;
+    capture.setDelegate(&delegate);
+    capture.setRunning(true);
+    settle();
+
+    capture.handleInterruption(true, false);
+    EXPECT_TRUE(capture.isRunning());
+    EXPECT_FALSE(capture.isCapturing());
+    capture.captureAudio(loudBuffer());
+    capture.handleInterruption(false, false);
+    settle();
+    EXPECT_FALSE(capture.isCapturing()) << "ended without the resume option";
+
+    // Through the background and back.
+    capture.didEnterBackground();
+    capture.didBecomeActive();
+    settle();
+    EXPECT_TRUE(capture.isCapturing());
+
+    capture.handleInterruption(true, false);
+    capture.handleInterruption(false, true);
+    settle();
+    EXPECT_TRUE(capture.isCapturing());
+    capture.captureAudio(loudBuffer());
+    EXPECT_EQ(delegate.buffers.size(), 1u);
+    capture.setDelegate(nullptr);
+}
+
+TEST_F(AudioFixture, ConfigurationIsKept) {
+    EXPECT_EQ(capture.configuration().audioSampleRate, 48000);
+    EXPECT_EQ(capture.configuration().numberOfChannels, 2);
+}
+
+}  // namespace

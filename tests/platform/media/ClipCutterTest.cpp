@@ -1,0 +1,156 @@
+#include "platform/media/ClipCutter.h"
+#include "support/ClipTestMovies.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+using ClipTestMovies::Picture;
+
+// The source picture on screen at `t`: the last one starting no later.
+int pictureAt(const std::vector<Picture>& pictures, double t) {
+    int found = 0;
+    for (size_t i = 0; i < pictures.size(); ++i)
+        if (pictures[i].time <= t + 1e-9) found = int(i);
+    return found;
+}
+
+// The last source picture starting before `t`.
+int lastPictureBefore(const std::vector<Picture>& pictures, double t) {
+    int found = -1;
+    for (size_t i = 0; i < pictures.size(); ++i)
+        if (pictures[i].time < t - 1e-9) found = int(i);
+    return found;
+}
+
+struct ClipCutterTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString output(const QString& name = "clip.mp4") const { return QDir(dir.path()).filePath(name); }
+
+    // The clip holds exactly the source pictures from the one on screen at
+    // `start` to the last one that starts before the end, in order, and
+    // plays from the first of them.
+    void expectPictures(const QString& clip, double start, double end) {
+        const std::vector<Picture>& source = ClipTestMovies::recordingPictures();
+        ASSERT_FALSE(source.empty());
+        const int first = pictureAt(source, start);
+        const int last = lastPictureBefore(source, end);
+        const std::vector<Picture> pictures = ClipTestMovies::decodePictures(clip);
+        ASSERT_EQ(int(pictures.size()), last - first + 1);
+        EXPECT_NEAR(pictures.front().time, 0.0, 1e-6);
+        for (size_t i = 0; i < pictures.size(); ++i)
+            ASSERT_EQ(pictures[i].digest, source[first + i].digest) << "clip picture " << i;
+    }
+};
+}  // namespace
+
+TEST_F(ClipCutterTest, CutsTheRangeFromThePictureOnScreenAtItsStart) {
+    struct Case {
+        const char* name;
+        double start, duration;
+    };
+    const Case cases[] = {
+        {"noted highlight of 10 s at 30 s", 30.25, 9.75},
+        {"immediate highlight of 10 s at 30 s", 30.0, 10.0},
+        {"from the beginning", 0.0, 3.0},
+        {"on a key frame", 31.0, 1.0},
+        {"past the end of the movie", 58.0, 10.0},
+    };
+    const double frame = 1.0 / 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString clip = output();
+        QFile::remove(clip);
+        const ClipCutter::Result result = ClipCutter::cut(ClipTestMovies::recording(), clip, c.start, c.duration, {});
+        ASSERT_TRUE(result.ok()) << result.error->message.toStdString();
+        expectPictures(clip, c.start, c.start + c.duration);
+
+        const double end = std::min(c.start + c.duration, 60.0);
+        EXPECT_NEAR(result.clip.start, c.start, frame);
+        EXPECT_NEAR(result.clip.duration, end - c.start, 2 * frame);
+        EXPECT_NEAR(ClipTestMovies::streamDuration(clip, "video"), end - c.start, 2 * frame);
+        // Sound from the same instant, to within one AAC frame either end.
+        EXPECT_NEAR(ClipTestMovies::streamDuration(clip, "audio"), end - c.start, 2 * 1024.0 / 48000 + frame);
+        EXPECT_GT(result.clip.audioPackets, 0);
+    }
+}
+
+TEST_F(ClipCutterTest, WithoutSoundTheClipHasOnlyAPicture) {
+    const ClipCutter::Result result =
+        ClipCutter::cut(ClipTestMovies::recording(), output(), 30.25, 9.75, ClipCutter::Options{false, false});
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(ClipTestMovies::streamTypes(output()), std::vector<QString>{"video"});
+    EXPECT_EQ(result.clip.audioPackets, 0);
+    expectPictures(output(), 30.25, 40.0);
+}
+
+TEST_F(ClipCutterTest, EndsWithTheSoundWhenAskedTo) {
+    const QString source = ClipTestMovies::recordingWithShortSound();  // sound stops at 35 s
+    ClipCutter::Options options;
+    ASSERT_TRUE(ClipCutter::cut(source, output("full.mp4"), 30, 10, options).ok());
+    EXPECT_NEAR(ClipTestMovies::streamDuration(output("full.mp4"), "video"), 10.0, 0.07);
+
+    options.endAtShortestStream = true;
+    const ClipCutter::Result result = ClipCutter::cut(source, output("short.mp4"), 30, 10, options);
+    ASSERT_TRUE(result.ok());
+    const double video = ClipTestMovies::streamDuration(output("short.mp4"), "video");
+    const double audio = ClipTestMovies::streamDuration(output("short.mp4"), "audio");
+    EXPECT_NEAR(audio, 5.0, 0.07);
+    EXPECT_NEAR(video, audio, 1.0 / 30 + 1024.0 / 48000);
+    EXPECT_NEAR(result.clip.duration, video, 1e-3);
+}
+
+TEST_F(ClipCutterTest, ReadsAFileStillBeingWritten) {
+    const QString source = ClipTestMovies::unfinishedRecording(0.6);  // about 36 s, last fragment cut short
+    ASSERT_FALSE(source.isEmpty());
+    const ClipCutter::Result result = ClipCutter::cut(source, output(), 30, 10, ClipCutter::Options{true, true});
+    ASSERT_TRUE(result.ok()) << result.error->message.toStdString();
+    EXPECT_GT(result.clip.duration, 3.0);
+    EXPECT_LT(result.clip.duration, 9.0);
+    const std::vector<Picture> pictures = ClipTestMovies::decodePictures(output());
+    const std::vector<Picture>& full = ClipTestMovies::recordingPictures();
+    ASSERT_FALSE(pictures.empty());
+    const int first = ClipTestMovies::find(full, pictures.front().digest);
+    EXPECT_EQ(first, pictureAt(full, 30.0));
+    for (size_t i = 0; i < pictures.size(); ++i) ASSERT_EQ(pictures[i].digest, full[first + i].digest);
+    EXPECT_NEAR(ClipTestMovies::streamDuration(output(), "video"), ClipTestMovies::streamDuration(output(), "audio"),
+                1.0 / 30 + 1024.0 / 48000);
+}
+
+TEST_F(ClipCutterTest, FailuresLeaveNoOutput) {
+    using Code = ClipCutter::ErrorCode;
+    QFile notAMovie(QDir(dir.path()).filePath("notes.mp4"));
+    ASSERT_TRUE(notAMovie.open(QIODevice::WriteOnly));
+    notAMovie.write("not a movie at all");
+    notAMovie.close();
+    struct Case {
+        const char* name;
+        QString source;
+        QString output;
+        double start, duration;
+        ClipCutter::Options options;
+        Code code;
+    };
+    const Case cases[] = {
+        {"missing source", output("missing.mp4"), output(), 1, 2, {}, Code::SourceUnreadable},
+        {"not a movie", notAMovie.fileName(), output(), 1, 2, {}, Code::SourceUnreadable},
+        {"sound asked of a silent movie", ClipTestMovies::silentRecording(), output(), 1, 2, {}, Code::NoAudioTrack},
+        {"after the end", ClipTestMovies::recording(), output(), 70, 10, {}, Code::EmptyRange},
+        {"no length", ClipTestMovies::recording(), output(), 30, 0, {}, Code::EmptyRange},
+        {"negative length", ClipTestMovies::recording(), output(), 30, -0.2, {}, Code::EmptyRange},
+        {"output folder missing", ClipTestMovies::recording(), QDir(dir.path()).filePath("no/such/clip.mp4"), 1, 2,
+         {}, Code::WriteFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ClipCutter::Result result = ClipCutter::cut(c.source, c.output, c.start, c.duration, c.options);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error->code, c.code);
+        EXPECT_FALSE(result.error->message.isEmpty());
+        EXPECT_FALSE(QFile::exists(c.output));
+    }
+    // Without sound, a silent movie is fine.
+    EXPECT_TRUE(ClipCutter::cut(ClipTestMovies::silentRecording(), output(), 1, 2, ClipCutter::Options{false, false}).ok());
+}
