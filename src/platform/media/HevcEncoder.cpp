@@ -53,12 +53,12 @@ std::unique_ptr<HevcEncoder> HevcEncoder::open(const HevcEncoderSettings& settin
                            : pixelRate <= 30.0e6    ? QStringLiteral("superfast")
                                                     : QStringLiteral("ultrafast");
 
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    enc->m_ctx.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* ctx = enc->m_ctx.get();
     if (!ctx) {
         fail(error, "out of memory");
         return nullptr;
     }
-    enc->m_ctx = ctx;
     ctx->width = enc->m_settings.width;
     ctx->height = enc->m_settings.height;
     ctx->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -84,7 +84,7 @@ std::unique_ptr<HevcEncoder> HevcEncoder::open(const HevcEncoderSettings& settin
         fail(error, "cannot open libx265: " + averror(rc));
         return nullptr;
     }
-    enc->m_packet = av_packet_alloc();
+    enc->m_packet.reset(av_packet_alloc());
     if (!enc->m_packet) {
         fail(error, "out of memory");
         return nullptr;
@@ -92,28 +92,21 @@ std::unique_ptr<HevcEncoder> HevcEncoder::open(const HevcEncoderSettings& settin
     return enc;
 }
 
-HevcEncoder::~HevcEncoder() {
-    avcodec_free_context(&m_ctx);
-    av_packet_free(&m_packet);
-    av_frame_free(&m_scaled);
-    sws_freeContext(m_sws);
-}
+HevcEncoder::~HevcEncoder() = default;
 
 bool HevcEncoder::encode(const VideoFramePtr& frame, bool forceKeyFrame, std::vector<EncodedPacketPtr>& out) {
     if (!frame || frame->ptsUs() <= m_lastPts) return false;
     if (!m_scaled) {
-        m_scaled = av_frame_alloc();
-        if (!m_scaled) return false;
-        m_scaled->width = m_ctx->width;
-        m_scaled->height = m_ctx->height;
-        m_scaled->format = AV_PIX_FMT_YUV420P;
-        if (av_frame_get_buffer(m_scaled, 0) < 0) {
-            av_frame_free(&m_scaled);
-            return false;
-        }
+        AvHandle<AVFrame> scaled(av_frame_alloc());
+        if (!scaled) return false;
+        scaled->width = m_ctx->width;
+        scaled->height = m_ctx->height;
+        scaled->format = AV_PIX_FMT_YUV420P;
+        if (av_frame_get_buffer(scaled.get(), 0) < 0) return false;
+        m_scaled = std::move(scaled);
     }
     // libx265 copies the picture in, so one frame of our own is enough.
-    if (av_frame_make_writable(m_scaled) < 0) return false;
+    if (av_frame_make_writable(m_scaled.get()) < 0) return false;
     const uint8_t* src[3] = {frame->data(0), frame->data(1), frame->data(2)};
     const int srcStride[3] = {frame->stride(0), frame->stride(1), frame->stride(2)};
     if (frame->width() == m_ctx->width && frame->height() == m_ctx->height) {
@@ -125,28 +118,29 @@ bool HevcEncoder::encode(const VideoFramePtr& frame, bool forceKeyFrame, std::ve
                             size_t(rowBytes));
         }
     } else {
-        m_sws = sws_getCachedContext(m_sws, frame->width(), frame->height(), AV_PIX_FMT_YUV420P, m_ctx->width,
-                                     m_ctx->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        m_sws.reset(sws_getCachedContext(m_sws.release(), frame->width(), frame->height(), AV_PIX_FMT_YUV420P,
+                                         m_ctx->width, m_ctx->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                                         nullptr, nullptr));
         if (!m_sws) return false;
-        sws_scale(m_sws, src, srcStride, 0, frame->height(), m_scaled->data, m_scaled->linesize);
+        sws_scale(m_sws.get(), src, srcStride, 0, frame->height(), m_scaled->data, m_scaled->linesize);
     }
     m_scaled->pts = frame->ptsUs();
     m_scaled->pict_type = forceKeyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     m_scaled->color_range = AVCOL_RANGE_MPEG;
     m_scaled->colorspace = AVCOL_SPC_BT709;
     m_lastPts = frame->ptsUs();
-    return send(m_scaled, out);
+    return send(m_scaled.get(), out);
 }
 
 void HevcEncoder::flush(std::vector<EncodedPacketPtr>& out) { send(nullptr, out); }
 
 bool HevcEncoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
-    int rc = avcodec_send_frame(m_ctx, frame);
+    int rc = avcodec_send_frame(m_ctx.get(), frame);
     if (rc < 0 && rc != AVERROR_EOF) {
         Log::warning(kLog, "HEVC encoder refused a frame: " + averror(rc));
         return false;
     }
-    while ((rc = avcodec_receive_packet(m_ctx, m_packet)) >= 0) {
+    while ((rc = avcodec_receive_packet(m_ctx.get(), m_packet.get())) >= 0) {
         auto packet = std::make_shared<EncodedPacket>();
         packet->kind = EncodedPacket::Kind::Video;
         packet->ptsUs = m_packet->pts;
@@ -154,7 +148,7 @@ bool HevcEncoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
         packet->keyFrame = (m_packet->flags & AV_PKT_FLAG_KEY) != 0;
         packet->data.assign(m_packet->data, m_packet->data + m_packet->size);
         out.push_back(std::move(packet));
-        av_packet_unref(m_packet);
+        av_packet_unref(m_packet.get());
     }
     return true;
 }

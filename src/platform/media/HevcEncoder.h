@@ -1,15 +1,11 @@
 #pragma once
 #include "platform/frames/VideoFrame.h"
+#include "platform/media/AvHandles.h"
 #include "platform/media/EncodedPacket.h"
 
 #include <QString>
 #include <memory>
 #include <vector>
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
-struct SwsContext;
 
 struct HevcEncoderSettings {
     int width = 1920;
@@ -37,7 +33,7 @@ public:
     bool encode(const VideoFramePtr& frame, bool forceKeyFrame, std::vector<EncodedPacketPtr>& out);
     void flush(std::vector<EncodedPacketPtr>& out);
 
-    const AVCodecContext* context() const { return m_ctx; }
+    const AVCodecContext* context() const { return m_ctx.get(); }
     const HevcEncoderSettings& settings() const { return m_settings; }
 
 private:
@@ -45,9 +41,9 @@ private:
     bool send(AVFrame* frame, std::vector<EncodedPacketPtr>& out);
 
     HevcEncoderSettings m_settings;
-    AVCodecContext* m_ctx = nullptr;
-    AVPacket* m_packet = nullptr;
-    AVFrame* m_scaled = nullptr;
-    SwsContext* m_sws = nullptr;
+    AvHandle<AVCodecContext> m_ctx;
+    AvHandle<AVPacket> m_packet;
+    AvHandle<AVFrame> m_scaled;
+    AvHandle<SwsContext> m_sws;
     int64_t m_lastPts = INT64_MIN;
 };

@@ -1,6 +1,7 @@
 #include "platform/media/Mp4Writer.h"
 
 #include "platform/Log.h"
+#include "platform/media/AvHandles.h"
 #include "platform/media/H264Encoder.h"
 #include "platform/media/HevcEncoder.h"
 
@@ -41,6 +42,11 @@ public:
     void flush(std::vector<EncodedPacketPtr>& out) { h264 ? h264->flush(out) : hevc->flush(out); }
     const AVCodecContext* context() const { return h264 ? h264->context() : hevc->context(); }
 };
+
+void Mp4OutputClose::operator()(AVFormatContext* context) const {
+    if (context->pb) avio_closep(&context->pb);
+    avformat_free_context(context);
+}
 
 bool Mp4Writer::hevcAvailable() { return HevcEncoder::isAvailable(); }
 
@@ -130,19 +136,21 @@ bool Mp4Writer::open(QString* error) {
     }
 
     const QByteArray format = m_settings.format.toUtf8();
-    int rc = avformat_alloc_output_context2(&m_format, nullptr, format.constData(), nullptr);
+    AVFormatContext* context = nullptr;
+    int rc = avformat_alloc_output_context2(&context, nullptr, format.constData(), nullptr);
+    m_format.reset(context);
     if (rc < 0 || !m_format) return failed("cannot make the movie muxer: " + averror(rc));
     m_format->flush_packets = 1;
     m_format->flags |= AVFMT_FLAG_FLUSH_PACKETS;
 
-    m_videoStream = avformat_new_stream(m_format, nullptr);
+    m_videoStream = avformat_new_stream(m_format.get(), nullptr);
     if (!m_videoStream) return failed("out of memory");
     avcodec_parameters_from_context(m_videoStream->codecpar, m_video->context());
     if (video.codec == Mp4VideoCodec::Hevc) m_videoStream->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
     m_videoStream->time_base = AVRational{1, 90000};
     m_videoStream->avg_frame_rate = av_d2q(video.frameRate, 100000);
     if (m_audio) {
-        m_audioStream = avformat_new_stream(m_format, nullptr);
+        m_audioStream = avformat_new_stream(m_format.get(), nullptr);
         if (!m_audioStream) return failed("out of memory");
         avcodec_parameters_from_context(m_audioStream->codecpar, m_audio->context());
         m_audioStream->time_base = AVRational{1, m_settings.audio->sampleRate};
@@ -160,7 +168,7 @@ bool Mp4Writer::open(QString* error) {
     av_dict_set(&options, "movflags", "frag_keyframe+delay_moov+default_base_moof", 0);
     const auto fragmentUs = static_cast<int64_t>(std::max(0.1, m_settings.fragmentSeconds) * 1e6);
     av_dict_set_int(&options, "min_frag_duration", fragmentUs, 0);
-    rc = avformat_write_header(m_format, &options);
+    rc = avformat_write_header(m_format.get(), &options);
     av_dict_free(&options);
     if (rc < 0) return failed(QString("cannot write the header of %1: %2").arg(m_path, averror(rc)));
     m_headerWritten = true;
@@ -169,10 +177,6 @@ bool Mp4Writer::open(QString* error) {
 
 Mp4Writer::~Mp4Writer() {
     if (!m_finished) finish();
-    if (m_format) {
-        if (m_format->pb) avio_closep(&m_format->pb);
-        avformat_free_context(m_format);
-    }
 }
 
 bool Mp4Writer::fail(const QString& message) {
@@ -201,11 +205,8 @@ bool Mp4Writer::muxVideo(const std::vector<EncodedPacketPtr>& packets) {
         if (m_pending.empty() || m_pending.front().first != packet->ptsUs) return fail("encoder time stamps lost");
         const int64_t timeUs = m_pending.front().second;
         m_pending.pop_front();
-        AVPacket* pkt = av_packet_alloc();
-        if (!pkt || av_new_packet(pkt, static_cast<int>(packet->data.size())) < 0) {
-            av_packet_free(&pkt);
-            return fail("out of memory");
-        }
+        AvHandle<AVPacket> pkt(av_packet_alloc());
+        if (!pkt || av_new_packet(pkt.get(), static_cast<int>(packet->data.size())) < 0) return fail("out of memory");
         std::copy(packet->data.begin(), packet->data.end(), pkt->data);
         const AVRational us{1, 1000000};
         int64_t ts = av_rescale_q(timeUs, us, m_videoStream->time_base);
@@ -215,8 +216,7 @@ bool Mp4Writer::muxVideo(const std::vector<EncodedPacketPtr>& packets) {
         pkt->duration = av_rescale_q(1, av_inv_q(m_videoStream->avg_frame_rate), m_videoStream->time_base);
         pkt->stream_index = m_videoStream->index;
         if (packet->keyFrame) pkt->flags |= AV_PKT_FLAG_KEY;
-        const int rc = av_write_frame(m_format, pkt);
-        av_packet_free(&pkt);
+        const int rc = av_write_frame(m_format.get(), pkt.get());
         if (rc < 0 || m_format->pb->error < 0)
             return fail("cannot write the movie: " + averror(rc < 0 ? rc : m_format->pb->error));
         ++m_videoFrames;
@@ -234,27 +234,20 @@ bool Mp4Writer::writeAudio(const AudioBuffer& buffer) {
 bool Mp4Writer::muxAudio(const std::vector<EncodedPacketPtr>& packets) {
     const int64_t frameSize = AacEncoder::kFrameSize;
     for (const auto& packet : packets) {
-        AVPacket* pkt = av_packet_alloc();
-        if (!pkt || av_new_packet(pkt, static_cast<int>(packet->data.size())) < 0) {
-            av_packet_free(&pkt);
-            return fail("out of memory");
-        }
+        AvHandle<AVPacket> pkt(av_packet_alloc());
+        if (!pkt || av_new_packet(pkt.get(), static_cast<int>(packet->data.size())) < 0) return fail("out of memory");
         std::copy(packet->data.begin(), packet->data.end(), pkt->data);
         int64_t ts = av_rescale_q(packet->ptsUs, AVRational{1, 1000000}, m_audioStream->time_base);
         // The encoder's packets follow each other sample-exactly; keep the
         // rounding of the microsecond stamps from showing.
         if (m_nextAudioPts != INT64_MIN && std::llabs(ts - m_nextAudioPts) <= 2) ts = m_nextAudioPts;
-        if (m_nextAudioPts != INT64_MIN && ts < m_nextAudioPts) {
-            av_packet_free(&pkt);  // would overlap what is written
-            continue;
-        }
+        if (m_nextAudioPts != INT64_MIN && ts < m_nextAudioPts) continue;  // would overlap what is written
         m_nextAudioPts = ts + frameSize;
         pkt->pts = pkt->dts = ts;
         pkt->duration = frameSize;
         pkt->stream_index = m_audioStream->index;
         pkt->flags |= AV_PKT_FLAG_KEY;
-        const int rc = av_write_frame(m_format, pkt);
-        av_packet_free(&pkt);
+        const int rc = av_write_frame(m_format.get(), pkt.get());
         if (rc < 0 || m_format->pb->error < 0)
             return fail("cannot write the movie: " + averror(rc < 0 ? rc : m_format->pb->error));
     }
@@ -276,7 +269,7 @@ bool Mp4Writer::finish() {
         m_audio->flush(out);
         ok = muxAudio(out) && ok;
     }
-    int rc = av_write_trailer(m_format);
+    int rc = av_write_trailer(m_format.get());
     if (rc < 0) ok = fail("cannot finish the movie: " + averror(rc));
     rc = avio_closep(&m_format->pb);
     if (rc < 0) ok = fail("cannot close the movie: " + averror(rc));

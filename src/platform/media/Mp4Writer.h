@@ -13,6 +13,11 @@ struct AVFormatContext;
 struct AVStream;
 struct EncodedPacket;
 
+// Closes the file of an output context and frees it.
+struct Mp4OutputClose {
+    void operator()(AVFormatContext* context) const;
+};
+
 enum class Mp4VideoCodec { H264, Hevc };
 
 struct Mp4VideoSettings {
@@ -84,7 +89,7 @@ private:
 
     QString m_path;
     Mp4WriterSettings m_settings;
-    AVFormatContext* m_format = nullptr;
+    std::unique_ptr<AVFormatContext, Mp4OutputClose> m_format;
     AVStream* m_videoStream = nullptr;
     AVStream* m_audioStream = nullptr;
     std::unique_ptr<VideoEncoder> m_video;
