@@ -84,7 +84,7 @@ std::unique_ptr<H264Encoder> H264Encoder::open(const H264EncoderSettings& settin
     ctx->color_primaries = AVCOL_PRI_BT709;
     ctx->color_trc = AVCOL_TRC_BT709;
     av_opt_set(ctx->priv_data, "preset", enc->m_preset.toUtf8().constData(), 0);
-    av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
+    if (!settings.tune.isEmpty()) av_opt_set(ctx->priv_data, "tune", settings.tune.toUtf8().constData(), 0);
     const QString profile = settings.profile.toLower();
     av_opt_set(ctx->priv_data, "profile",
                profile.contains("high") ? "high" : profile.contains("main") ? "main" : "baseline", 0);

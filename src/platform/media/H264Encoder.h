@@ -17,6 +17,7 @@ struct H264EncoderSettings {
     QString profile = "baseline";  // baseline, main or high
     QString preset;             // x264 speed preset; empty: chosen by pixel rate
     double vbvSeconds = 1.0;    // decoder buffer, in seconds of the bit rate
+    QString tune = "zerolatency";  // x264 tune; empty: none (frame threads and lookahead, for files)
 };
 
 // H.264 through libx264 (libavcodec): no B-frames, zero latency, rate control

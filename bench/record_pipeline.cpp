@@ -1,0 +1,124 @@
+// Recording throughput at 1080p30: the same raw pictures (the built-in test
+// pattern with grain) go (a) through the project's movie writer as fast as it takes
+// them, and (b) through the ffmpeg command-line tool with the same x264
+// settings and the same fragmented MP4 output. Prints both frame rates and,
+// last, `ratio <project fps ÷ ffmpeg fps>` (goal: at least 0.9).
+//
+// The board blend in front of the writer is not part of this run yet: the
+// project's path here is writer only (see bench/board_blend for the blend).
+#include "capture/CaptureMovieWriter.h"
+#include "platform/camera/TestPattern.h"
+#include "platform/media/H264Encoder.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <future>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kFps = 30;
+constexpr int kDistinct = 60;  // two seconds of different pictures, looped
+constexpr int kLoops = 4;
+constexpr int kFrames = kDistinct * kLoops;
+
+double runProject(const std::vector<VideoFrame>& pictures, const QString& path) {
+    QFile::remove(path);
+    auto pool = FramePool::create(kWidth, kHeight, 16);
+    CaptureMovieWriter writer(path, QSizeF(kWidth, kHeight));
+    writer.setEncodingLiveVideo(false);  // wait for the encoder instead of dropping
+    QElapsedTimer timer;
+    timer.start();
+    writer.startRecording();
+    for (int i = 0; i < kFrames; ++i) {
+        // Copied in like a decoder or a pipe would hand it over.
+        MutableVideoFramePtr frame = pool->acquire();
+        const VideoFrame& source = pictures[size_t(i % kDistinct)];
+        std::copy_n(source.data(0), source.byteSize(), frame->data(0));
+        frame->setPtsUs(int64_t(i) * 1000000 / kFps);
+        writer.newFrame(frame, 0);
+    }
+    std::promise<void> done;
+    writer.finishRecordingWithCompletionHandler([&] { done.set_value(); });
+    done.get_future().wait();
+    return kFrames / (timer.nsecsElapsed() / 1e9);
+}
+
+double runFfmpeg(const QString& raw, const QString& path, int bitRate, const QString& preset) {
+    QFile::remove(path);
+    const QStringList args = {
+        "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+        "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", QString("%1x%2").arg(kWidth).arg(kHeight),
+        "-r", QString::number(kFps), "-stream_loop", QString::number(kLoops - 1), "-i", raw,
+        "-c:v", "libx264", "-preset", preset, "-profile:v", "high", "-bf", "0", "-g", "30",
+        "-forced-idr", "1", "-b:v", QString::number(bitRate), "-maxrate", QString::number(bitRate),
+        "-bufsize", QString::number(2 * bitRate),
+        "-movflags", "frag_keyframe+delay_moov+default_base_moof", "-min_frag_duration", "1000000", path};
+    QProcess ffmpeg;
+    QElapsedTimer timer;
+    timer.start();
+    ffmpeg.start("ffmpeg", args);
+    if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0) {
+        std::fprintf(stderr, "ffmpeg failed: %s\n", ffmpeg.readAllStandardError().constData());
+        return 0;
+    }
+    return kFrames / (timer.nsecsElapsed() / 1e9);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString raw = dir.filePath("pictures.yuv");
+    std::vector<VideoFrame> pictures;
+    {
+        TestPattern pattern(kFps);
+        std::minstd_rand rng(42);
+        QFile file(raw);
+        if (!file.open(QIODevice::WriteOnly)) return 1;
+        for (int i = 0; i < kDistinct; ++i) {
+            pictures.emplace_back(kWidth, kHeight);
+            pattern.render(i, pictures.back());
+            // Camera-like grain, so the encoder works as hard as on a real picture.
+            uint8_t* luma = pictures.back().data(0);
+            for (size_t p = 0; p < size_t(kWidth) * kHeight; ++p)
+                luma[p] = uint8_t(std::clamp(int(luma[p]) + int(rng() % 17) - 8, 16, 235));
+            file.write(reinterpret_cast<const char*>(pictures.back().data(0)), qint64(pictures.back().byteSize()));
+        }
+    }
+    Mp4VideoSettings video;
+    video.width = kWidth;
+    video.height = kHeight;
+    video.frameRate = kFps;
+    const int bitRate = Mp4Writer::defaultBitRate(video);
+    const QString preset = H264Encoder::presetForPixelRate(double(kWidth) * kHeight * kFps);
+    std::printf("record_pipeline: %d frames %dx%d at %d fps, x264 %s, %d bit/s, no B-frames, key frame every 30\n",
+                kFrames, kWidth, kHeight, kFps, qPrintable(preset), bitRate);
+    std::printf("board blend step: not included (no board yet)\n");
+
+    // Best of three runs each, alternating, so a busy moment does not decide.
+    double project = 0;
+    double reference = 0;
+    for (int round = 0; round < 3; ++round) {
+        const double a = runProject(pictures, dir.filePath("project.mp4"));
+        const double b = runFfmpeg(raw, dir.filePath("ffmpeg.mp4"), bitRate, preset);
+        std::printf("round %d: project %.1f fps (%lld bytes), ffmpeg %.1f fps (%lld bytes)\n", round + 1, a,
+                    QFileInfo(dir.filePath("project.mp4")).size(), b, QFileInfo(dir.filePath("ffmpeg.mp4")).size());
+        project = std::max(project, a);
+        reference = std::max(reference, b);
+    }
+    std::printf("project writer: %.1f fps\n", project);
+    std::printf("ffmpeg cli:     %.1f fps\n", reference);
+    std::printf("ratio %.3f\n", reference > 0 ? project / reference : 0.0);
+    return 0;
+}

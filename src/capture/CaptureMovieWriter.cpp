@@ -1,0 +1,295 @@
+#include "capture/CaptureMovieWriter.h"
+
+#include "platform/Log.h"
+
+#include <QMetaType>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kLog = "vardlo.capture";
+// Work the queue may hold before live input is dropped: a few frames' worth.
+constexpr int kMaxPendingVideo = 8;
+constexpr int kMaxPendingAudio = 64;
+// Longer holes in the sound are left to the encoder, which moves its clock on.
+constexpr int64_t kMaxSilenceUs = 5000000;
+
+// A number stored in the settings; text and other types are not numbers.
+std::optional<double> numberOf(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return value.toDouble();
+    default:
+        return std::nullopt;
+    }
+}
+
+AacEncoderSettings defaultAudioSettings() {
+    AacEncoderSettings s;
+    s.channels = 1;
+    s.sampleRate = 48000;
+    s.bitRate = 64000;
+    return s;
+}
+
+}  // namespace
+
+CaptureMovieWriter::CaptureMovieWriter(const QString& moviePath, const QSizeF& size)
+    : CaptureMovieWriter(moviePath, size, QString::fromLatin1(kFileTypeMpeg4), {}) {}
+
+CaptureMovieWriter::CaptureMovieWriter(const QString& moviePath, const QSizeF& size, const QString& fileType,
+                                       const QVariantMap& outputSettings)
+    : m_path(moviePath), m_videoSize(size), m_fileType(fileType) {
+    m_settings.format = fileType;
+    m_settings.video.codec = Mp4VideoCodec::H264;
+    m_settings.video.width = static_cast<int>(size.width());
+    m_settings.video.height = static_cast<int>(size.height());
+    m_settings.video.maxKeyFrameInterval = kMaxKeyFrameInterval;
+    applyOutputSettings(outputSettings);
+    m_timeline.setFrameIntervalUs(static_cast<int64_t>(std::llround(1e6 / m_settings.video.frameRate)));
+
+    const Mp4VideoSettings& video = m_settings.video;
+    if (video.width < 16 || video.height < 16 || video.width > 8192 || video.height > 8192)
+        m_creationError = QString("unusable movie size %1 x %2").arg(video.width).arg(video.height);
+    else
+        Mp4Writer::canWrite(m_path, m_settings.format, &m_creationError);
+    if (!m_creationError.isEmpty()) Log::warning(kLog, "movie writer: " + m_creationError);
+}
+
+CaptureMovieWriter::~CaptureMovieWriter() {
+    {
+        std::lock_guard lock(m_lock);
+        m_timeline.stop();
+    }
+    m_queue.sync([this] {
+        if (m_mp4 && !m_mp4->isFinished()) m_mp4->finish();
+        m_mp4.reset();
+    });
+}
+
+void CaptureMovieWriter::applyOutputSettings(const QVariantMap& outputSettings) {
+    if (outputSettings.isEmpty()) return;
+    Mp4VideoSettings& video = m_settings.video;
+    if (const auto live = numberOf(outputSettings.value(kEncodingLiveVideoKey))) m_encodingLiveVideo = *live != 0;
+    if (outputSettings.value(kCodecKey).toString() == QLatin1String(kCodecHEVC)) video.codec = Mp4VideoCodec::Hevc;
+    if (const auto width = numberOf(outputSettings.value(kWidthKey)); width && *width >= 1 && *width <= 8192)
+        video.width = static_cast<int>(*width);
+    if (const auto height = numberOf(outputSettings.value(kHeightKey)); height && *height >= 1 && *height <= 8192)
+        video.height = static_cast<int>(*height);
+    const QVariantMap compression = outputSettings.value(kCompressionPropertiesKey).toMap();
+    if (const auto rate = numberOf(compression.value(kAverageBitRateKey)); rate && *rate >= 1)
+        video.bitRate = static_cast<int>(std::min(*rate, 500e6));
+    if (const auto interval = numberOf(compression.value(kMaxKeyFrameIntervalKey)); interval && *interval >= 1)
+        video.maxKeyFrameInterval = static_cast<int>(std::min<double>(*interval, kMaxKeyFrameInterval));
+    if (const auto fps = numberOf(compression.value(kExpectedSourceFrameRateKey)); fps && *fps >= 1 && *fps <= 240)
+        video.frameRate = *fps;
+    const QString profile = compression.value(kProfileLevelKey).toString();
+    if (profile.contains("High", Qt::CaseInsensitive))
+        video.profile = "high";
+    else if (profile.contains("Main", Qt::CaseInsensitive))
+        video.profile = "main";
+    else if (profile.contains("Baseline", Qt::CaseInsensitive))
+        video.profile = "baseline";
+}
+
+void CaptureMovieWriter::setDelegate(CaptureMovieWriterDelegate* delegate) {
+    std::lock_guard lock(m_delegateMutex);
+    m_delegate = delegate;
+}
+
+void CaptureMovieWriter::reportFailure(const QString& error) {
+    std::lock_guard lock(m_delegateMutex);
+    if (m_delegate) m_delegate->movieRecordingFailedWithError(error);
+}
+
+void CaptureMovieWriter::endProcessing() {
+    std::lock_guard lock(m_delegateMutex);
+    if (m_delegate) m_delegate->movieRecordingCompleted();
+}
+
+void CaptureMovieWriter::setHasAudioTrack(bool hasAudioTrack) {
+    setHasAudioTrack(hasAudioTrack, defaultAudioSettings());
+}
+
+void CaptureMovieWriter::setHasAudioTrack(bool hasAudioTrack, const AacEncoderSettings& audioSettings) {
+    std::lock_guard lock(m_lock);
+    if (m_started) {
+        Log::warning(kLog, "movie writer: the sound track cannot change once recording started");
+        return;
+    }
+    m_timeline.setHasAudio(hasAudioTrack);
+    m_audioSettings = audioSettings;
+}
+
+bool CaptureMovieWriter::hasAudioTrack() const {
+    std::lock_guard lock(m_lock);
+    return m_timeline.hasAudio();
+}
+
+void CaptureMovieWriter::setPaused(bool paused) {
+    std::lock_guard lock(m_lock);
+    m_timeline.setPaused(paused);
+}
+
+bool CaptureMovieWriter::isPaused() const {
+    std::lock_guard lock(m_lock);
+    return m_timeline.isPaused();
+}
+
+bool CaptureMovieWriter::isRecording() const {
+    std::lock_guard lock(m_lock);
+    return m_timeline.isRecording();
+}
+
+double CaptureMovieWriter::duration() const {
+    std::lock_guard lock(m_lock);
+    return double(m_timeline.durationUs()) / 1e6;
+}
+
+bool CaptureMovieWriter::waitForRoom(std::atomic<int>& pending, int limit) {
+    std::unique_lock lock(m_roomMutex);
+    m_room.wait(lock, [&] { return pending.load() < limit; });
+    return true;
+}
+
+void CaptureMovieWriter::taskDone(std::atomic<int>& pending) {
+    {
+        std::lock_guard lock(m_roomMutex);
+        --pending;
+    }
+    m_room.notify_all();
+}
+
+void CaptureMovieWriter::newFrame(const VideoFramePtr& frame, int index) {
+    (void)index;
+    if (!frame || !m_enabled) return;
+    const bool live = m_encodingLiveVideo;
+    if (!live) waitForRoom(m_pendingVideo, kMaxPendingVideo);
+    std::lock_guard lock(m_lock);
+    const bool ready = !live || m_pendingVideo.load() < kMaxPendingVideo;
+    const MovieTimeline::Video video = m_timeline.video(frame->ptsUs(), ready);
+    if (!video.write) return;
+    ++m_pendingVideo;
+    // Queued under the lock, so the queue sees pictures and the finish in the order decided here.
+    m_queue.async([this, frame, video] {
+        writeVideo(frame, video.fileUs, video.keyFrame);
+        taskDone(m_pendingVideo);
+    });
+}
+
+void CaptureMovieWriter::processAudioBuffer(const AudioBufferPtr& buffer) {
+    if (!buffer || buffer->frames() <= 0 || buffer->sampleRate < 1000 || buffer->channels < 1) return;
+    const bool live = m_encodingLiveVideo;
+    if (!live) waitForRoom(m_pendingAudio, kMaxPendingAudio);
+    std::lock_guard lock(m_lock);
+    const bool ready = !live || m_pendingAudio.load() < kMaxPendingAudio;
+    const MovieTimeline::Audio audio = m_timeline.audio(buffer->ptsUs, buffer->durationUs(), ready);
+    if (!audio.write) return;
+    ++m_pendingAudio;
+    const bool mute = m_muteRecordedAudio;
+    m_queue.async([this, buffer, audio, mute] {
+        // A private copy: the camera's buffer is shared with the live stream.
+        auto copy = std::make_shared<AudioBuffer>();
+        copy->sampleRate = buffer->sampleRate;
+        copy->channels = buffer->channels;
+        copy->ptsUs = audio.fileUs;
+        const int64_t skip = std::clamp<int64_t>(
+            std::llround(double(audio.skipUs) * buffer->sampleRate / 1e6), 0, buffer->frames());
+        if (mute)
+            copy->samples.assign(size_t(buffer->frames() - skip) * buffer->channels, 0);
+        else
+            copy->samples.assign(buffer->samples.begin() + skip * buffer->channels, buffer->samples.end());
+        if (!copy->samples.empty()) writeAudio(copy);
+        taskDone(m_pendingAudio);
+    });
+}
+
+void CaptureMovieWriter::writeVideo(const VideoFramePtr& frame, int64_t fileUs, bool keyFrame) {
+    if (!m_mp4 || m_mp4->isFinished()) return;
+    if (!m_mp4->writeVideo(frame, fileUs, keyFrame) && m_mp4->failed()) failOnQueue(m_mp4->errorString());
+}
+
+void CaptureMovieWriter::writeAudio(const AudioBufferPtr& buffer) {
+    if (!m_mp4 || m_mp4->isFinished()) return;
+    // Sound not recorded around a cut becomes exact silence, so the sound
+    // written stays in step with the pictures to the sample.
+    const int64_t gapUs = m_audioNextUs == INT64_MIN ? 0 : buffer->ptsUs - m_audioNextUs;
+    const int64_t gapFrames = std::llround(double(gapUs) * buffer->sampleRate / 1e6);
+    if (gapFrames > 0 && gapUs <= kMaxSilenceUs) {
+        AudioBuffer silence;
+        silence.sampleRate = buffer->sampleRate;
+        silence.channels = buffer->channels;
+        silence.ptsUs = m_audioNextUs;
+        silence.samples.assign(size_t(gapFrames) * buffer->channels, 0);
+        if (!m_mp4->writeAudio(silence) && m_mp4->failed()) return failOnQueue(m_mp4->errorString());
+    }
+    if (!m_mp4->writeAudio(*buffer) && m_mp4->failed()) return failOnQueue(m_mp4->errorString());
+    m_audioNextUs = buffer->ptsUs + buffer->durationUs();
+}
+
+void CaptureMovieWriter::failOnQueue(const QString& error) {
+    {
+        std::lock_guard lock(m_lock);
+        if (m_failed) return;
+        m_failed = true;
+        m_timeline.stop();
+    }
+    Log::warning(kLog, "movie writer failed: " + error);
+    reportFailure(error);
+}
+
+void CaptureMovieWriter::startRecording() {
+    QString error;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_started) {
+            Log::warning(kLog, "movie writer: a writer records one file only");
+            return;
+        }
+        if (m_creationError.isEmpty()) {
+            m_started = true;
+            Mp4WriterSettings settings = m_settings;
+            if (m_timeline.hasAudio()) settings.audio = m_audioSettings.value_or(defaultAudioSettings());
+            m_queue.async([this, settings] {
+                QString openError;
+                m_mp4 = Mp4Writer::create(m_path, settings, &openError);
+                if (!m_mp4) failOnQueue(openError);
+            });
+            m_timeline.start();
+        } else {
+            error = m_creationError;
+        }
+    }
+    if (!error.isEmpty()) reportFailure(error);
+}
+
+void CaptureMovieWriter::finishRecordingWithCompletionHandler(std::function<void()> handler) {
+    bool failedAlready = false;
+    {
+        std::lock_guard lock(m_lock);
+        m_timeline.stop();
+        failedAlready = m_failed;
+        if (!failedAlready) {
+            m_queue.async([this, handler = std::move(handler)] {
+                if (m_mp4 && !m_mp4->isFinished() && !m_mp4->finish()) failOnQueue(m_mp4->errorString());
+                if (handler) handler();
+            });
+        }
+    }
+    if (failedAlready && handler) handler();
+}
+
+void CaptureMovieWriter::finishRecording() { finishRecordingWithCompletionHandler({}); }
+
+void CaptureMovieWriter::waitUntilQueueIsEmpty() {
+    m_queue.sync([] {});
+}

@@ -1,0 +1,156 @@
+#pragma once
+#include "capture/CaptureMovieWriterDelegate.h"
+#include "capture/MovieTimeline.h"
+#include "platform/SerialQueue.h"
+#include "platform/frames/AudioBuffer.h"
+#include "platform/frames/FrameTarget.h"
+#include "platform/media/Mp4Writer.h"
+
+#include <QSizeF>
+#include <QString>
+#include <QVariantMap>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// Writes one recording file from the finished pictures of the frame chain (as
+// a frame target) and the camera's sound (processAudioBuffer). Pauses are cut
+// out inside the file (MovieTimeline); the sound can be muted while
+// recording. The file is a fragmented MP4 (Mp4Writer), so a recording whose
+// process dies stays playable up to its last second.
+//
+// Pictures arrive on the processing thread and sound on the audio thread;
+// both only queue work, and the encoding runs on the writer's own queue.
+// With live encoding (the default) an item that the queue cannot take at once
+// is dropped; otherwise the caller waits. Control calls come from any thread.
+class CaptureMovieWriter final : public FrameTarget {
+public:
+    // Output-settings keys, as the video configuration writes them.
+    static constexpr const char* kEncodingLiveVideoKey = "EncodingLiveVideo";
+    static constexpr const char* kCodecKey = "codec";
+    static constexpr const char* kWidthKey = "width";
+    static constexpr const char* kHeightKey = "height";
+    static constexpr const char* kCompressionPropertiesKey = "compressionProperties";
+    static constexpr const char* kAverageBitRateKey = "averageBitRate";
+    static constexpr const char* kMaxKeyFrameIntervalKey = "maxKeyFrameInterval";
+    static constexpr const char* kExpectedSourceFrameRateKey = "expectedSourceFrameRate";
+    static constexpr const char* kProfileLevelKey = "profileLevel";
+    static constexpr const char* kCodecHEVC = "hvc1";
+    // File types.
+    static constexpr const char* kFileTypeQuickTimeMovie = "mov";
+    static constexpr const char* kFileTypeMpeg4 = "mp4";
+    // Pictures are never more than this many frames apart from a key frame.
+    static constexpr int kMaxKeyFrameInterval = 30;
+
+    // H.264 at size, in an MPEG-4 file.
+    CaptureMovieWriter(const QString& moviePath, const QSizeF& size);
+    // outputSettings as the video configuration makes them ("codec", "width",
+    // "height", "compressionProperties", and "EncodingLiveVideo"); empty: as above.
+    CaptureMovieWriter(const QString& moviePath, const QSizeF& size, const QString& fileType,
+                       const QVariantMap& outputSettings);
+    // A recording not finished is finished (the file is closed properly).
+    ~CaptureMovieWriter() override;
+    CaptureMovieWriter(const CaptureMovieWriter&) = delete;
+    CaptureMovieWriter& operator=(const CaptureMovieWriter&) = delete;
+
+    // Not owned; the owner clears it before it goes. No call is in progress once this returns.
+    void setDelegate(CaptureMovieWriterDelegate* delegate);
+
+    void setEncodingLiveVideo(bool live) { m_encodingLiveVideo = live; }
+    bool encodingLiveVideo() const { return m_encodingLiveVideo; }
+    // Kept for the callers' sake: the camera's sound is raw samples, always encoded to AAC.
+    void setShouldPassthroughAudio(bool passthrough) { m_shouldPassthroughAudio = passthrough; }
+    bool shouldPassthroughAudio() const { return m_shouldPassthroughAudio; }
+    // Read for every sound buffer; may change at any time.
+    void setMuteRecordedAudio(bool mute) { m_muteRecordedAudio = mute; }
+    bool muteRecordedAudio() const { return m_muteRecordedAudio; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool enabled() const { return m_enabled; }
+
+    // The sound track must be set before the recording starts; later changes are ignored.
+    // Default: AAC, one channel, 48 kHz (any input rate is converted), 64 kbit/s.
+    void setHasAudioTrack(bool hasAudioTrack);
+    void setHasAudioTrack(bool hasAudioTrack, const AacEncoderSettings& audioSettings);
+    bool hasAudioTrack() const;
+
+    void setPaused(bool paused);
+    bool isPaused() const;
+    bool isRecording() const;
+
+    // Frame target: pictures of the chain (I420).
+    void newFrame(const VideoFramePtr& frame, int index) override;
+    // The camera's sound; the caller's buffer is never changed.
+    void processAudioBuffer(const AudioBufferPtr& buffer);
+
+    // Opens the file on the writer's queue. A file that cannot be made is
+    // reported to the delegate and the recording does not start. Once only.
+    void startRecording();
+    // Stops taking pictures and sound, writes what was taken, closes the file,
+    // then calls the handler on the writer's queue (also when nothing was recorded).
+    void finishRecordingWithCompletionHandler(std::function<void()> handler);
+    void finishRecording();
+
+    // The recorded time in seconds: the time in the file of the last picture
+    // written, pauses not counted; 0 before the first picture.
+    double duration() const;
+
+    // The chain no longer feeds this writer: tells the delegate.
+    void endProcessing();
+
+    QString moviePath() const { return m_path; }
+    QSizeF videoSize() const { return m_videoSize; }
+    QString fileType() const { return m_fileType; }
+    // Why the file cannot be made; empty when it can.
+    QString creationError() const { return m_creationError; }
+    // The settings the file will be written with.
+    const Mp4WriterSettings& writerSettings() const { return m_settings; }
+
+    // Waits until everything queued so far has been handled (tests, benchmarks).
+    void waitUntilQueueIsEmpty();
+
+private:
+    void applyOutputSettings(const QVariantMap& outputSettings);
+    bool waitForRoom(std::atomic<int>& pending, int limit);
+    void writeVideo(const VideoFramePtr& frame, int64_t fileUs, bool keyFrame);
+    void writeAudio(const AudioBufferPtr& buffer);
+    void failOnQueue(const QString& error);
+    void reportFailure(const QString& error);
+    void taskDone(std::atomic<int>& pending);
+
+    const QString m_path;
+    const QSizeF m_videoSize;
+    QString m_fileType;
+    QString m_creationError;
+    Mp4WriterSettings m_settings;
+
+    std::atomic<bool> m_encodingLiveVideo{true};
+    std::atomic<bool> m_shouldPassthroughAudio{false};
+    std::atomic<bool> m_muteRecordedAudio{false};
+    std::atomic<bool> m_enabled{true};
+
+    std::recursive_mutex m_delegateMutex;
+    CaptureMovieWriterDelegate* m_delegate = nullptr;
+
+    // The writer's object lock: the time line and the state of the recording.
+    mutable std::mutex m_lock;
+    MovieTimeline m_timeline;
+    std::optional<AacEncoderSettings> m_audioSettings;
+    bool m_started = false;
+    bool m_failed = false;
+
+    // Work handed to the queue and not yet done; room is waited for here.
+    std::atomic<int> m_pendingVideo{0};
+    std::atomic<int> m_pendingAudio{0};
+    std::mutex m_roomMutex;
+    std::condition_variable m_room;
+
+    // Used on the queue only.
+    std::unique_ptr<Mp4Writer> m_mp4;
+    int64_t m_audioNextUs = INT64_MIN;  // where the sound written so far ends, in the file
+
+    // Last member: destroyed first, so queued work never outlives what it uses.
+    SerialQueue m_queue{QStringLiteral("movie writer")};
+};

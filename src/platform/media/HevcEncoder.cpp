@@ -1,0 +1,154 @@
+#include "platform/media/HevcEncoder.h"
+
+#include "platform/Log.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kLog = "vardlo.media";
+
+QString averror(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+bool fail(QString* error, const QString& message) {
+    if (error) *error = message;
+    Log::warning(kLog, "HEVC encoder: " + message);
+    return false;
+}
+
+}  // namespace
+
+bool HevcEncoder::isAvailable() { return avcodec_find_encoder_by_name("libx265") != nullptr; }
+
+std::unique_ptr<HevcEncoder> HevcEncoder::open(const HevcEncoderSettings& settings, QString* error) {
+    if (settings.width < 16 || settings.height < 16 || settings.width > 8192 || settings.height > 8192 ||
+        !(settings.frameRate > 0 && settings.frameRate <= 240) || settings.bitRate <= 0 ||
+        settings.keyFrameInterval < 1) {
+        fail(error, QString("unusable settings %1x%2 at %3 fps, %4 bit/s")
+                        .arg(settings.width).arg(settings.height).arg(settings.frameRate).arg(settings.bitRate));
+        return nullptr;
+    }
+    const AVCodec* codec = avcodec_find_encoder_by_name("libx265");
+    if (!codec) {
+        fail(error, "libx265 is not available in this FFmpeg");
+        return nullptr;
+    }
+    std::unique_ptr<HevcEncoder> enc(new HevcEncoder());
+    enc->m_settings = settings;
+    enc->m_settings.width &= ~1;
+    enc->m_settings.height &= ~1;
+    const double pixelRate = double(enc->m_settings.width) * enc->m_settings.height * settings.frameRate;
+    const QString preset = !settings.preset.isEmpty() ? settings.preset
+                           : pixelRate <= 30.0e6    ? QStringLiteral("superfast")
+                                                    : QStringLiteral("ultrafast");
+
+    enc->m_ctx.reset(avcodec_alloc_context3(codec));
+    AVCodecContext* ctx = enc->m_ctx.get();
+    if (!ctx) {
+        fail(error, "out of memory");
+        return nullptr;
+    }
+    ctx->width = enc->m_settings.width;
+    ctx->height = enc->m_settings.height;
+    ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+    ctx->time_base = AVRational{1, 1000000};
+    ctx->framerate = av_d2q(settings.frameRate, 100000);
+    ctx->gop_size = settings.keyFrameInterval;
+    ctx->max_b_frames = 0;
+    ctx->bit_rate = settings.bitRate;
+    ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    ctx->color_range = AVCOL_RANGE_MPEG;
+    ctx->colorspace = AVCOL_SPC_BT709;
+    ctx->color_primaries = AVCOL_PRI_BT709;
+    ctx->color_trc = AVCOL_TRC_BT709;
+    av_opt_set(ctx->priv_data, "preset", preset.toUtf8().constData(), 0);
+    av_opt_set_int(ctx->priv_data, "forced-idr", 1, 0);
+    // Closed GOPs: every key frame is an IDR, where a stream copy may begin.
+    const QByteArray params = QString("bframes=0:open-gop=0:keyint=%1:min-keyint=1:log-level=error")
+                                  .arg(settings.keyFrameInterval)
+                                  .toUtf8();
+    av_opt_set(ctx->priv_data, "x265-params", params.constData(), 0);
+    const int rc = avcodec_open2(ctx, codec, nullptr);
+    if (rc < 0) {
+        fail(error, "cannot open libx265: " + averror(rc));
+        return nullptr;
+    }
+    enc->m_packet.reset(av_packet_alloc());
+    if (!enc->m_packet) {
+        fail(error, "out of memory");
+        return nullptr;
+    }
+    return enc;
+}
+
+HevcEncoder::~HevcEncoder() = default;
+
+bool HevcEncoder::encode(const VideoFramePtr& frame, bool forceKeyFrame, std::vector<EncodedPacketPtr>& out) {
+    if (!frame || frame->ptsUs() <= m_lastPts) return false;
+    if (!m_scaled) {
+        AvHandle<AVFrame> scaled(av_frame_alloc());
+        if (!scaled) return false;
+        scaled->width = m_ctx->width;
+        scaled->height = m_ctx->height;
+        scaled->format = AV_PIX_FMT_YUV420P;
+        if (av_frame_get_buffer(scaled.get(), 0) < 0) return false;
+        m_scaled = std::move(scaled);
+    }
+    // libx265 copies the picture in, so one frame of our own is enough.
+    if (av_frame_make_writable(m_scaled.get()) < 0) return false;
+    const uint8_t* src[3] = {frame->data(0), frame->data(1), frame->data(2)};
+    const int srcStride[3] = {frame->stride(0), frame->stride(1), frame->stride(2)};
+    if (frame->width() == m_ctx->width && frame->height() == m_ctx->height) {
+        for (int p = 0; p < 3; ++p) {
+            const int rowBytes = p == 0 ? m_ctx->width : m_ctx->width / 2;
+            const int rows = p == 0 ? m_ctx->height : m_ctx->height / 2;
+            for (int r = 0; r < rows; ++r)
+                std::memcpy(m_scaled->data[p] + size_t(r) * m_scaled->linesize[p], src[p] + size_t(r) * srcStride[p],
+                            size_t(rowBytes));
+        }
+    } else {
+        m_sws.reset(sws_getCachedContext(m_sws.release(), frame->width(), frame->height(), AV_PIX_FMT_YUV420P,
+                                         m_ctx->width, m_ctx->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
+                                         nullptr, nullptr));
+        if (!m_sws) return false;
+        sws_scale(m_sws.get(), src, srcStride, 0, frame->height(), m_scaled->data, m_scaled->linesize);
+    }
+    m_scaled->pts = frame->ptsUs();
+    m_scaled->pict_type = forceKeyFrame ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    m_scaled->color_range = AVCOL_RANGE_MPEG;
+    m_scaled->colorspace = AVCOL_SPC_BT709;
+    m_lastPts = frame->ptsUs();
+    return send(m_scaled.get(), out);
+}
+
+void HevcEncoder::flush(std::vector<EncodedPacketPtr>& out) { send(nullptr, out); }
+
+bool HevcEncoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
+    int rc = avcodec_send_frame(m_ctx.get(), frame);
+    if (rc < 0 && rc != AVERROR_EOF) {
+        Log::warning(kLog, "HEVC encoder refused a frame: " + averror(rc));
+        return false;
+    }
+    while ((rc = avcodec_receive_packet(m_ctx.get(), m_packet.get())) >= 0) {
+        auto packet = std::make_shared<EncodedPacket>();
+        packet->kind = EncodedPacket::Kind::Video;
+        packet->ptsUs = m_packet->pts;
+        packet->dtsUs = m_packet->dts == AV_NOPTS_VALUE ? m_packet->pts : m_packet->dts;
+        packet->keyFrame = (m_packet->flags & AV_PKT_FLAG_KEY) != 0;
+        packet->data.assign(m_packet->data, m_packet->data + m_packet->size);
+        out.push_back(std::move(packet));
+        av_packet_unref(m_packet.get());
+    }
+    return true;
+}

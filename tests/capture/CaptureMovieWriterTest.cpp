@@ -1,0 +1,345 @@
+#include "capture/CaptureMovieWriter.h"
+#include "platform/camera/TestPattern.h"
+#include "platform/camera/TestPatternSource.h"
+#include "platform/camera/TestTone.h"
+#include "support/MovieReader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Listener final : public CaptureMovieWriterDelegate {
+public:
+    void movieRecordingFailedWithError(const QString& error) override {
+        std::lock_guard lock(mutex);
+        errors << error;
+    }
+    void movieRecordingCompleted() override { ++completed; }
+    QStringList failures() {
+        std::lock_guard lock(mutex);
+        return errors;
+    }
+    std::mutex mutex;
+    QStringList errors;
+    std::atomic<int> completed{0};
+};
+
+// Finishes the recording and waits until the file is complete.
+bool finish(CaptureMovieWriter& writer) {
+    std::promise<void> done;
+    writer.finishRecordingWithCompletionHandler([&] { done.set_value(); });
+    return done.get_future().wait_for(60s) == std::future_status::ready;
+}
+
+// The built-in camera's pictures and sound with made-up time stamps, handed
+// over in the order a camera delivers them (a sound buffer once it is
+// complete) and as fast as the writer takes them.
+class FastCamera {
+public:
+    static constexpr int kBufferFrames = 1024;
+    FastCamera(int width, int height, int fps)
+        : m_fps(fps), m_pattern(fps), m_tone(48000, 2), m_pool(FramePool::create(width, height)) {}
+
+    // Plays the source time line on to `seconds`; every sound buffer handed
+    // over is also given to `onSound`.
+    void playTo(double seconds, CaptureMovieWriter& writer,
+                const std::function<void(const AudioBufferPtr&)>& onSound = {}) {
+        const int64_t untilUs = int64_t(seconds * 1e6);
+        for (;;) {
+            const int64_t frameUs = m_frame * 1000000 / m_fps;
+            const int64_t soundEndUs = (m_sample + kBufferFrames) * 1000000 / 48000;
+            if (frameUs >= untilUs && soundEndUs > untilUs) return;
+            if (frameUs <= soundEndUs && frameUs < untilUs) {
+                MutableVideoFramePtr frame = m_pool->acquire();
+                m_pattern.render(m_frame, *frame);
+                frame->setPtsUs(kBaseUs + frameUs);
+                writer.newFrame(frame, 0);
+                ++m_frame;
+            } else {
+                auto buffer = std::make_shared<AudioBuffer>();
+                buffer->sampleRate = 48000;
+                buffer->channels = 2;
+                buffer->ptsUs = kBaseUs + m_sample * 1000000 / 48000;
+                buffer->samples.resize(size_t(kBufferFrames) * 2);
+                m_tone.render(m_sample, buffer->samples.data(), kBufferFrames);
+                if (onSound) onSound(buffer);
+                writer.processAudioBuffer(buffer);
+                m_sample += kBufferFrames;
+            }
+        }
+    }
+
+private:
+    static constexpr int64_t kBaseUs = 5000000000;  // the source clock need not start at 0
+    int m_fps;
+    TestPattern m_pattern;
+    TestTone m_tone;
+    std::shared_ptr<FramePool> m_pool;
+    int64_t m_frame = 0;
+    int64_t m_sample = 0;
+};
+
+class CaptureMovieWriterTest : public ::testing::Test {
+protected:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    std::unique_ptr<CaptureMovieWriter> makeWriter(const QString& file, QSizeF size = {640, 360}) {
+        auto writer = std::make_unique<CaptureMovieWriter>(path(file), size);
+        writer->setHasAudioTrack(true);
+        writer->setDelegate(&m_listener);
+        return writer;
+    }
+    QTemporaryDir m_dir;
+    Listener m_listener;
+};
+
+}  // namespace
+
+// 2 s recording, 2 s pause, 2 s recording from the built-in camera in real
+// time: about 4 s and 120 pictures, one jump in the frame index and none in
+// the time stamps, and flash and click still together after the cut.
+TEST_F(CaptureMovieWriterTest, PauseIsCutOutOfTheFile) {
+    auto writer = makeWriter("pause.mp4");
+    TestPatternSource camera;
+    camera.setCaptureFormat(CaptureFormat{640, 360, 30});
+    camera.setAudioEnabled(true);
+    camera.setFrameCallback([&](const VideoFramePtr& frame) { writer->newFrame(frame, 0); });
+    camera.setAudioCallback([&](const AudioBufferPtr& buffer) { writer->processAudioBuffer(buffer); });
+    ASSERT_TRUE(camera.start()) << camera.errorString().toStdString();
+    // Half a second in, so that neither the resume nor the stop falls on a
+    // click: the first sound buffer after a resume may be dropped while the
+    // pictures catch up.
+    std::this_thread::sleep_for(500ms);
+    writer->startRecording();
+    std::this_thread::sleep_for(2s);
+    writer->setPaused(true);
+    const double durationAtPause = writer->duration();
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(writer->duration(), durationAtPause);  // grows only while recording
+    writer->setPaused(false);
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(finish(*writer));
+    camera.stop();
+    EXPECT_TRUE(m_listener.failures().isEmpty()) << m_listener.failures().join("; ").toStdString();
+    EXPECT_NEAR(writer->duration(), 4.0, 0.3);
+
+    const MovieReader::Movie movie = MovieReader::read(path("pause.mp4"));
+    ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+    ASSERT_GE(movie.pictures.size(), 100u);
+    EXPECT_LE(movie.pictures.size(), 126u);
+    EXPECT_NEAR(movie.pictures.back().time - movie.pictures.front().time, 4.0, 0.3);
+
+    // Within each stretch the file's times are the camera's (a frame the
+    // camera skipped on a busy machine leaves its own hole, nothing more); at
+    // the cut, the index jumps and the time goes on by at most three frames.
+    int jumps = 0;
+    for (size_t i = 1; i < movie.pictures.size(); ++i) {
+        const auto& before = movie.pictures[i - 1];
+        const auto& now = movie.pictures[i];
+        ASSERT_TRUE(before.index && now.index) << "unreadable frame index at " << now.time;
+        const int64_t step = *now.index - *before.index;
+        const double elapsed = now.time - before.time;
+        EXPECT_GT(elapsed, 0.0);
+        if (step > 30) {
+            ++jumps;
+            EXPECT_LE(elapsed, 0.1) << "hole in the time stamps at the cut, " << now.time;
+        } else {
+            EXPECT_TRUE(step >= 1 && step <= 10) << "index step " << step << " at " << now.time;
+            EXPECT_NEAR(elapsed, step / 30.0, 0.002) << "at " << now.time;
+        }
+    }
+    EXPECT_EQ(jumps, 1);
+
+    ASSERT_TRUE(movie.hasAudio);
+    EXPECT_NEAR(movie.audioSeconds(), 4.0, 0.35);
+    EXPECT_GT(movie.peak(movie.audioStart, movie.audioStart + movie.audioSeconds()), 0.2);
+    const std::vector<double> clicks = movie.clickTimes();
+    int flashes = 0;
+    for (const auto& picture : movie.pictures) {
+        if (!picture.flash) continue;
+        ++flashes;
+        const auto nearest = std::min_element(clicks.begin(), clicks.end(), [&](double a, double b) {
+            return std::abs(a - picture.time) < std::abs(b - picture.time);
+        });
+        ASSERT_NE(nearest, clicks.end());
+        EXPECT_NEAR(*nearest, picture.time, 0.005) << "flash at " << picture.time;
+    }
+    EXPECT_GE(flashes, 3);
+}
+
+// Muting zeroes the sound in the file from the next buffer on; the buffers
+// the camera shares with the live stream are left as they were.
+TEST_F(CaptureMovieWriterTest, MuteSilencesTheFileButNotTheCallersBuffers) {
+    auto writer = makeWriter("mute.mp4");
+    writer->setEncodingLiveVideo(false);
+    writer->startRecording();
+    FastCamera camera(640, 360, 30);
+    std::vector<std::pair<AudioBufferPtr, std::vector<int16_t>>> handed;
+    const auto keep = [&](const AudioBufferPtr& b) { handed.emplace_back(b, b->samples); };
+    camera.playTo(1.0, *writer, keep);
+    writer->setMuteRecordedAudio(true);
+    camera.playTo(2.0, *writer, keep);
+    ASSERT_TRUE(finish(*writer));
+    for (const auto& [buffer, original] : handed) ASSERT_EQ(buffer->samples, original);
+
+    const MovieReader::Movie movie = MovieReader::read(path("mute.mp4"));
+    ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+    ASSERT_TRUE(movie.hasAudio);
+    EXPECT_GT(movie.peak(0.1, 0.9), 0.2);
+    EXPECT_LT(movie.peak(1.1, 1.95), 0.01);
+    EXPECT_NEAR(movie.pictures.size(), 60u, 1.0);
+}
+
+// Finishing while paused keeps the file up to the pause; the recorded time is
+// zero before the first picture.
+TEST_F(CaptureMovieWriterTest, FinishWhilePausedKeepsTheFileUpToThePause) {
+    auto writer = makeWriter("paused.mp4");
+    writer->setEncodingLiveVideo(false);
+    EXPECT_EQ(writer->duration(), 0.0);
+    writer->startRecording();
+    EXPECT_TRUE(writer->isRecording());
+    EXPECT_EQ(writer->duration(), 0.0);
+    FastCamera camera(640, 360, 30);
+    camera.playTo(1.0, *writer);
+    writer->setPaused(true);
+    EXPECT_TRUE(writer->isPaused());
+    camera.playTo(2.0, *writer);
+    ASSERT_TRUE(finish(*writer));
+    EXPECT_FALSE(writer->isRecording());
+    EXPECT_NEAR(writer->duration(), 29.0 / 30, 0.001);
+    const MovieReader::Movie movie = MovieReader::read(path("paused.mp4"));
+    EXPECT_EQ(movie.pictures.size(), 30u);
+    EXPECT_NEAR(movie.audioSeconds(), 1.0, 0.05);
+    writer->endProcessing();
+    EXPECT_EQ(m_listener.completed.load(), 1);
+}
+
+// Stopped before the first picture: nothing to write, nothing failed.
+TEST_F(CaptureMovieWriterTest, StopBeforeAnyPictureIsNoFailure) {
+    auto writer = makeWriter("empty.mp4");
+    writer->startRecording();
+    ASSERT_TRUE(finish(*writer));
+    EXPECT_TRUE(m_listener.failures().isEmpty()) << m_listener.failures().join("; ").toStdString();
+    EXPECT_EQ(writer->duration(), 0.0);
+    auto unused = makeWriter("never-started.mp4");
+    ASSERT_TRUE(finish(*unused));
+    EXPECT_FALSE(QFile::exists(path("never-started.mp4")));
+}
+
+// A file that cannot be made is reported to the delegate: at once when the
+// folder is unusable (the recording does not start), from the writer's queue
+// when writing fails (the recording stops). The finish handler runs either way.
+TEST_F(CaptureMovieWriterTest, UnwritableFileIsReported) {
+    QFile blocker(path("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    struct Case {
+        QString file;
+        bool reportedAtStart;
+    };
+    std::vector<Case> cases = {{path("not-a-folder/movie.mp4"), true}, {path("missing/movie.mp4"), true}};
+    if (QFile::exists("/dev/full")) cases.push_back({"/dev/full", false});  // every write fails: disk full
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        Listener listener;
+        CaptureMovieWriter writer(c.file, QSizeF(320, 240));
+        writer.setHasAudioTrack(true);
+        writer.setDelegate(&listener);
+        EXPECT_EQ(writer.creationError().isEmpty(), !c.reportedAtStart);
+        writer.startRecording();
+        if (c.reportedAtStart) {
+            EXPECT_EQ(listener.failures().size(), 1);
+            EXPECT_FALSE(writer.isRecording());
+        } else {
+            FastCamera camera(320, 240, 30);
+            writer.setEncodingLiveVideo(false);
+            camera.playTo(2.5, writer);  // past the first fragment
+            writer.waitUntilQueueIsEmpty();
+            EXPECT_EQ(listener.failures().size(), 1);
+            EXPECT_FALSE(writer.isRecording());
+        }
+        EXPECT_TRUE(finish(writer));
+        EXPECT_FALSE(QFile::exists(c.file) && c.reportedAtStart);
+        writer.setDelegate(nullptr);
+    }
+}
+
+// A recording whose process is killed mid-way leaves a file that plays up to
+// its last complete second.
+TEST_F(CaptureMovieWriterTest, KilledRecordingStaysPlayable) {
+    const QString tool = QCoreApplication::applicationDirPath() + "/record_test_pattern";
+    ASSERT_TRUE(QFile::exists(tool)) << "build the tools first";
+    QProcess recorder;
+    recorder.start(tool, {path("killed.mp4"), "640", "360", "30"});
+    ASSERT_TRUE(recorder.waitForStarted());
+    QByteArray said;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!said.contains("recording") && std::chrono::steady_clock::now() < deadline) {
+        recorder.waitForReadyRead(1000);
+        said += recorder.readAllStandardOutput();
+    }
+    ASSERT_TRUE(said.contains("recording")) << recorder.readAllStandardError().toStdString();
+    std::this_thread::sleep_for(5s);
+    ::kill(pid_t(recorder.processId()), SIGKILL);
+    recorder.waitForFinished(10000);
+    EXPECT_EQ(recorder.exitStatus(), QProcess::CrashExit);
+
+    EXPECT_GE(MovieReader::probeDuration(path("killed.mp4")), 4.0);
+    const MovieReader::Movie movie = MovieReader::read(path("killed.mp4"));
+    ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+    ASSERT_FALSE(movie.pictures.empty());
+    // The pictures the encoder still held (its look-ahead) are lost with the
+    // last, unfinished fragment; the sound runs a little further.
+    EXPECT_GE(movie.pictures.back().time, 3.5);
+    EXPECT_GT(movie.audioSeconds(), 3.9);
+}
+
+// The video configuration's custom settings choose codec, size, bit rate,
+// rate and profile; key frames never lie more than 30 frames apart; only
+// numbers count as numbers.
+TEST(CaptureMovieWriterSettings, OutputSettingsAreRead) {
+    QTemporaryDir dir;
+    const QVariantMap custom{
+        {"codec", "hvc1"},
+        {"width", 1280},
+        {"height", 720},
+        {"EncodingLiveVideo", false},
+        {"compressionProperties",
+         QVariantMap{{"averageBitRate", qlonglong(8000000)},
+                     {"maxKeyFrameInterval", 60},
+                     {"expectedSourceFrameRate", 60},
+                     {"profileLevel", "H264_Main_AutoLevel"}}},
+    };
+    CaptureMovieWriter writer(dir.filePath("a.mov"), QSizeF(1920, 1080), "mov", custom);
+    const Mp4WriterSettings& s = writer.writerSettings();
+    EXPECT_EQ(s.format, "mov");
+    EXPECT_EQ(s.video.codec, Mp4VideoCodec::Hevc);
+    EXPECT_EQ(s.video.width, 1280);
+    EXPECT_EQ(s.video.height, 720);
+    EXPECT_EQ(s.video.bitRate, 8000000);
+    EXPECT_EQ(s.video.maxKeyFrameInterval, 30);
+    EXPECT_EQ(s.video.frameRate, 60.0);
+    EXPECT_EQ(s.video.profile, "main");
+    EXPECT_FALSE(writer.encodingLiveVideo());
+
+    CaptureMovieWriter texts(dir.filePath("b.mp4"), QSizeF(640, 360), "mp4",
+                             QVariantMap{{"width", "999"}, {"EncodingLiveVideo", "NO"}});
+    EXPECT_EQ(texts.writerSettings().video.width, 640);
+    EXPECT_TRUE(texts.encodingLiveVideo());
+    EXPECT_EQ(texts.writerSettings().video.codec, Mp4VideoCodec::H264);
+
+    CaptureMovieWriter unknownType(dir.filePath("c.avi"), QSizeF(640, 360), "avi", {});
+    EXPECT_FALSE(unknownType.creationError().isEmpty());
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Reads a recorded movie back with libavformat/libavcodec, and with the
+// ffprobe tool for packet facts, for tests of the movie writers.
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace MovieReader {
+
+struct Picture {
+    double time = 0;                 // seconds, as the file presents it
+    std::optional<int64_t> index;    // test-pattern frame index, when readable
+    bool flash = false;              // a test-pattern flash frame
+};
+
+struct Movie {
+    QString error;                   // empty when the file was read
+    std::vector<Picture> pictures;
+    bool hasAudio = false;
+    int sampleRate = 0;
+    double audioStart = 0;           // seconds
+    std::vector<int16_t> audio;      // first channel, from audioStart on
+    double audioSeconds() const { return sampleRate > 0 ? double(audio.size()) / sampleRate : 0; }
+    // Times (seconds) where a test-tone click starts.
+    std::vector<double> clickTimes() const;
+    // Largest absolute sample from `from` to `to` seconds, 0..1.
+    double peak(double from, double to) const;
+};
+
+// The whole movie, or, when `onlyVideo`, only its pictures.
+Movie read(const QString& path, bool onlyVideo = false);
+
+struct Packet {
+    double pts = 0;
+    double dts = 0;
+    bool key = false;
+};
+// The video packets in file order (ffprobe).
+std::vector<Packet> videoPackets(const QString& path);
+// A stream's entry of ffprobe -show_streams ("codec_name", "codec_tag_string", "has_b_frames"...).
+QString streamField(const QString& path, const char* streamSelector, const char* field);
+// ffprobe's duration of the file in seconds; 0 when it cannot read it.
+double probeDuration(const QString& path);
+
+}  // namespace MovieReader
