@@ -1,5 +1,7 @@
 #include "platform/media/AacEncoder.h"
 
+#include "platform/media/AvHandles.h"
+
 #include "platform/Log.h"
 
 extern "C" {
@@ -20,12 +22,6 @@ constexpr const char* kLog = "vardlo.media";
 // a gap longer than kMaxFillUs moves the clock on instead of playing silence.
 constexpr int64_t kToleranceUs = 50000;
 constexpr int64_t kMaxFillUs = 5000000;
-
-QString averror(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <memory>
 
 struct AVAudioFifo;
@@ -21,3 +22,6 @@ struct AvFree {
 
 template <typename T>
 using AvHandle = std::unique_ptr<T, AvFree>;
+
+// FFmpeg's text for an error code.
+QString averror(int code);

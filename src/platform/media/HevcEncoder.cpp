@@ -1,5 +1,7 @@
 #include "platform/media/HevcEncoder.h"
 
+#include "platform/media/AvHandles.h"
+
 #include "platform/Log.h"
 
 extern "C" {
@@ -14,12 +16,6 @@ extern "C" {
 namespace {
 
 constexpr const char* kLog = "vardlo.media";
-
-QString averror(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
 
 bool fail(QString* error, const QString& message) {
     if (error) *error = message;

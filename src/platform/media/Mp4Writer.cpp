@@ -20,12 +20,6 @@ namespace {
 
 constexpr const char* kLog = "vardlo.media";
 
-QString averror(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
 bool knownFormat(const QString& format) { return format == "mp4" || format == "mov"; }
 
 }  // namespace
