@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace MovieWriterKeys;
+
 namespace {
 
 constexpr const char* kLog = "vardlo.capture";

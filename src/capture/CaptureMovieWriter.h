@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/media/MovieWriterKeys.h"
 #include "capture/CaptureMovieWriterDelegate.h"
 #include "capture/MovieTimeline.h"
 #include "platform/SerialQueue.h"
@@ -28,17 +29,8 @@
 // is dropped; otherwise the caller waits. Control calls come from any thread.
 class CaptureMovieWriter final : public FrameTarget {
 public:
-    // Output-settings keys, as the video configuration writes them.
+    // Output-settings key of its own; the others are MovieWriterKeys.
     static constexpr const char* kEncodingLiveVideoKey = "EncodingLiveVideo";
-    static constexpr const char* kCodecKey = "codec";
-    static constexpr const char* kWidthKey = "width";
-    static constexpr const char* kHeightKey = "height";
-    static constexpr const char* kCompressionPropertiesKey = "compressionProperties";
-    static constexpr const char* kAverageBitRateKey = "averageBitRate";
-    static constexpr const char* kMaxKeyFrameIntervalKey = "maxKeyFrameInterval";
-    static constexpr const char* kExpectedSourceFrameRateKey = "expectedSourceFrameRate";
-    static constexpr const char* kProfileLevelKey = "profileLevel";
-    static constexpr const char* kCodecHEVC = "hvc1";
     // File types.
     static constexpr const char* kFileTypeQuickTimeMovie = "mov";
     static constexpr const char* kFileTypeMpeg4 = "mp4";

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/media/MovieWriterKeys.h"
 #include <QSizeF>
 #include <QString>
 #include <QVariantMap>
@@ -30,18 +31,6 @@ public:
         static Environment system();
     };
 
-    // Writer settings keys. The codec is "avc1" (H.264) or "hvc1" (HEVC),
-    // the sample-entry names the movie file uses for them.
-    static constexpr const char* kCodecKey = "codec";
-    static constexpr const char* kWidthKey = "width";
-    static constexpr const char* kHeightKey = "height";
-    static constexpr const char* kCompressionPropertiesKey = "compressionProperties";
-    static constexpr const char* kAverageBitRateKey = "averageBitRate";
-    static constexpr const char* kMaxKeyFrameIntervalKey = "maxKeyFrameInterval";
-    static constexpr const char* kExpectedSourceFrameRateKey = "expectedSourceFrameRate";
-    static constexpr const char* kProfileLevelKey = "profileLevel";
-    static constexpr const char* kCodecH264 = "avc1";
-    static constexpr const char* kCodecHEVC = "hvc1";
     static constexpr const char* kProfileH264HighAutoLevel = "H264_High_AutoLevel";
     static constexpr const char* kProfileHEVCMainAutoLevel = "HEVC_Main_AutoLevel";
 
