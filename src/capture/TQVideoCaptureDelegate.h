@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/frames/AudioBuffer.h"
+#include "platform/frames/VideoFrame.h"
+
+#include <QString>
+
+class TQVideoCapture;
+
+// What the video capture tells its owner (the live session). Every call is
+// optional: the defaults do nothing.
+class TQVideoCaptureDelegate {
+public:
+    virtual ~TQVideoCaptureDelegate() = default;
+    // Declared for the delegate; the capture itself never sends it.
+    virtual void tqVideoCaptureInitializationComplete() {}
+    // One finished composite picture, on the processing thread, while
+    // streaming is switched on in the settings. Not copied: use it before returning
+    // or keep the shared pointer.
+    virtual void captureOutput(TQVideoCapture& capture, const VideoFramePtr& pixelBuffer) {
+        (void)capture;
+        (void)pixelBuffer;
+    }
+    // The movie writer failed; the recording status is not changed by the capture.
+    virtual void movieRecordingFailedWithError(const QString& error) { (void)error; }
+    // A recording's save ended: true saved to the album, false not saved.
+    virtual void tqVideoCaptureMovieWasSaved(bool saved) { (void)saved; }
+    // Merge progress: 0..100 percent, 101 merged and now saving, -1 no progress for a while.
+    virtual void tqVideoCaptureSaveProgress(int progress) { (void)progress; }
+    // A camera picture before it is processed, on the capture thread.
+    virtual void willOutputSampleBuffer(const VideoFramePtr& sampleBuffer) { (void)sampleBuffer; }
+    // A camera sound buffer, on the audio thread, before the movie writer gets it.
+    virtual void willOutputAudioSampleBuffer(const AudioBufferPtr& sampleBuffer) { (void)sampleBuffer; }
+};
