@@ -1,4 +1,4 @@
-#include "live/TQLiveAudioConfiguration.h"
+#include "capture/TQLiveAudioConfiguration.h"
 
 #include <gtest/gtest.h>
 

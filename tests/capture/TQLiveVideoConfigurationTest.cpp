@@ -1,6 +1,6 @@
 #include "app/CaptureSessionPreset.h"
 #include "app/Settings.h"
-#include "live/TQLiveVideoConfiguration.h"
+#include "capture/TQLiveVideoConfiguration.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 

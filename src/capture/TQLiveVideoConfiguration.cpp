@@ -1,4 +1,4 @@
-#include "live/TQLiveVideoConfiguration.h"
+#include "capture/TQLiveVideoConfiguration.h"
 
 #include "app/CaptureSessionPreset.h"
 #include "app/Settings.h"
