@@ -168,7 +168,14 @@ bool copyRanges(Job& job) {
         seekTo(source, w.startUs);
         const AVRational vBase = source.videoStream()->time_base;
         const AVRational aBase = audioFits ? source.audioStream()->time_base : AVRational{1, 1};
-        int64_t firstUs = kNone, endUs = kNone, previousUs = kNone, stepUs = 0;
+        // Fragmented sources may give packets no duration; the muxer would
+        // then cut the last picture off with its edit list.
+        const AVRational rate = source.videoStream()->avg_frame_rate;
+        int64_t firstUs = kNone, endUs = kNone, previousUs = kNone;
+        int64_t stepUs = rate.num > 0 && rate.den > 0 ? av_rescale(1000000, rate.den, rate.num) : 33333;
+        const int audioFrame = audioFits && source.audioStream()->codecpar->frame_size > 0
+                                   ? source.audioStream()->codecpar->frame_size
+                                   : 1024;
         bool videoDone = false, audioDone = !audioFits;
         while (!(videoDone && audioDone) && av_read_frame(source.format.get(), packet.get()) >= 0) {
             if (cancelled(job)) return false;
@@ -182,6 +189,7 @@ bool copyRanges(Job& job) {
                     if (firstUs == kNone) firstUs = us;
                     if (previousUs != kNone && us > previousUs) stepUs = us - previousUs;
                     previousUs = us;
+                    if (packet->duration <= 0) packet->duration = av_rescale_q(stepUs, AV_TIME_BASE_Q, vBase);
                     endUs = std::max(endUs, us + std::max(toUs(packet->duration, vBase), stepUs));
                     const int64_t outUs = insertionUs + us - firstUs;
                     packet->pts = packet->dts = av_rescale_q(outUs, AV_TIME_BASE_Q, outVideo->time_base);
@@ -199,6 +207,8 @@ bool copyRanges(Job& job) {
                     const int64_t outPts = av_rescale_q(insertionUs + us - w.startUs, AV_TIME_BASE_Q, outAudio->time_base);
                     if (lastAudioEnd == kNone || outPts >= lastAudioEnd) {
                         packet->pts = packet->dts = outPts;
+                        if (packet->duration <= 0)
+                            packet->duration = av_rescale_q(audioFrame, AVRational{1, outAudio->codecpar->sample_rate}, aBase);
                         packet->duration = av_rescale_q(packet->duration, aBase, outAudio->time_base);
                         lastAudioEnd = outPts + std::max<int64_t>(1, packet->duration);
                         packet->stream_index = outAudio->index;

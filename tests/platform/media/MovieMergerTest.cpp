@@ -155,3 +155,14 @@ TEST_F(MovieMergerTest, CancelledExportEndsCancelledWithoutOutput) {
 }
 
 }  // namespace
+namespace {
+// The source's packets carry no durations: the last picture of the movie must
+// still be shown, for a range ending on a frame or between two.
+TEST_F(MovieMergerTest, TheMovieKeepsTheLastPictureOfItsLastRange) {
+    for (double end : {40.0, 39.5}) {
+        MovieMerger merger({{a, 0, end / kRate}}, dir.filePath("o.mp4"), {});
+        ASSERT_EQ(merger.run(), MovieMerger::Status::Completed);
+        EXPECT_EQ(indices(MovieReader::read(dir.filePath("o.mp4"))), run(0, 40)) << end;
+    }
+}
+}  // namespace
