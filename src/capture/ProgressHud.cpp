@@ -65,6 +65,7 @@ void ProgressHud::hide() {
     m_buttonAction = nullptr;
     if (m_widget) m_widget->dismiss();
     m_widget = nullptr;
+    if (m_observer) m_observer(m_state);
 }
 
 void ProgressHud::hideAfter(double seconds) {
@@ -78,6 +79,7 @@ void ProgressHud::pressButton() {
 
 void ProgressHud::changed() {
     if (m_widget) m_widget->setState(m_state, [this] { pressButton(); });
+    if (m_observer) m_observer(m_state);
 }
 
 void ProgressHud::showProgress(QWidget* view, const QString& text) {

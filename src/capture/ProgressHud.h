@@ -47,6 +47,8 @@ public:
     void hideAfter(double seconds);
 
     const State& state() const { return m_state; }
+    // Hears every change of the state (a log of what the user saw).
+    void setObserver(std::function<void(const State&)> observer) { m_observer = std::move(observer); }
     QWidget* view() const { return m_view; }
     ProgressHudWidget* widget() const;
     // What a click on the button does.
@@ -67,6 +69,7 @@ private:
     Scheduler& m_scheduler;
     State m_state;
     std::function<void()> m_buttonAction;
+    std::function<void(const State&)> m_observer;
     QPointer<QWidget> m_view;
     QPointer<ProgressHudWidget> m_widget;
     ScheduledTimer m_hideTimer;

@@ -1,6 +1,7 @@
 #include "capture/ProgressHudWidget.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -76,14 +77,14 @@ QRect ProgressHudWidget::bezelRect() const {
         width = std::max(width, r.width() + 2 * kMargin);
         height += 8 + r.height();
     }
-    if (m_button->isVisible()) height += 12 + m_button->sizeHint().height();
+    if (!m_button->isHidden()) height += 12 + m_button->sizeHint().height();
     height = std::max(kMinHeight, height + kMargin);
     width = std::min(width, std::max(kMinWidth, this->width() - 20));
     return QRect((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }
 
 void ProgressHudWidget::layoutButton() {
-    if (!m_button->isVisible()) return;
+    if (!!m_button->isHidden()) return;
     const QRect bezel = bezelRect();
     const QSize size = m_button->sizeHint();
     m_button->setGeometry(bezel.center().x() - size.width() / 2, bezel.bottom() - kMargin - size.height(),
@@ -97,6 +98,9 @@ bool ProgressHudWidget::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+void ProgressHudWidget::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void ProgressHudWidget::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
 void ProgressHudWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);

@@ -17,9 +17,13 @@ public:
     // Fades out and deletes itself.
     void dismiss();
     QRect bezelRect() const;
+    QPushButton* button() const { return m_button; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The view under the HUD takes no clicks while it is shown.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -425,12 +425,13 @@ void TQRecordingControl::createVideoByMergingClips() {
                 const double start = span.afterPicture ? span.start + half : 0.0;
                 const double end = std::max(start, span.start + span.length + half);
                 prepared.ranges.push_back({source, start, end - start});
-                prepared.lengths.push_back(end - start);
+                // A span from the first picture holds that picture too.
+                prepared.lengths.push_back(std::max(0.0, span.length) + (span.afterPicture ? 0.0 : 2 * half));
             }
             // One span that is the whole file needs no merge; one that ends
             // before a pause that was never resumed does.
             prepared.wholeFile = spans.size() == 1 && !spans.front().afterPicture &&
-                                 prepared.lengths.front() >= fileLength - 3 * half;
+                                 prepared.lengths.front() >= fileLength - half;
         }
         for (double length : prepared.lengths) prepared.total += length;
         if (prepared.ranges.empty()) prepared.error = tr("Nothing was recorded.");
@@ -460,7 +461,7 @@ void TQRecordingControl::mergePrepared(const Prepared& prepared) {
                                                         cutHighlightsThenSave(m_merger->outputPath(), prepared);
                                                 }); });
     }
-    if (prepared.total > kProgressDisplaySeconds) {
+    if (prepared.total > kProgressDisplaySeconds + 1e-6) {
         m_hud.show(m_host.preView(), ProgressHud::Mode::Indeterminate, tr("Creating Video..."));
         if (m_merged) m_poll.start();
     } else {

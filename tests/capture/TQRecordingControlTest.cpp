@@ -354,3 +354,78 @@ TEST_F(TQRecordingControlTest, CustomSettingsAreSwitchedOffWhereTheyGainNothing)
 }
 
 }  // namespace
+
+namespace {
+// --- What the save shows
+
+TEST_F(TQRecordingControlTest, OnlyAMergedMovieLongerThanThirtySecondsShowsItsProgress) {
+    struct Case {
+        int secondSpan;  // frames
+        bool creating;
+    };
+    for (const Case c : {Case{450, false}, Case{453, true}}) {
+        SCOPED_TRACE(c.secondSpan);
+        std::vector<QString> labels;
+        control->progressHud().setObserver([&](const ProgressHud::State& s) {
+            if (labels.empty() || labels.back() != s.label) labels.push_back(s.label);
+        });
+        host.savedResults.clear();
+        host.progressReports.clear();
+        setMode(TQRecordingControl::PauseMode::PauseFree);
+        // 450 + 450 frames: exactly 30 s.
+        play({{Status::Recording, 450}, {Status::Paused, 10}, {Status::Recording, c.secondSpan}, {Status::Stopped}});
+        ASSERT_TRUE(waitForSave());
+        EXPECT_EQ(host.savedResults, std::vector<bool>{true});
+        const bool showedCreating = std::find(labels.begin(), labels.end(), "Creating Video...") != labels.end();
+        const bool showedSaving = std::find(labels.begin(), labels.end(), "Saving...") != labels.end();
+        EXPECT_EQ(showedCreating, c.creating);
+        EXPECT_EQ(showedSaving, !c.creating);
+        // The export's end is the poll's last word: 101 once, before the album's answer.
+        EXPECT_EQ(host.progressReports, c.creating ? std::vector<int>{101} : std::vector<int>{});
+        EXPECT_EQ(labels.back(), "Video saved to Photos library");
+        control->progressHud().setObserver(nullptr);
+        scheduler.advance(2.0);
+    }
+}
+
+// --- Highlights noted during a recording that is merged
+
+TEST_F(TQRecordingControlTest, HighlightsOfAMergedRecordingAreCutFromTheMergedMovie) {
+    struct Case {
+        const char* name;
+        TQRecordingControl::PauseMode mode;
+        double start;  // on the writer's time line when it is noted
+        int64_t first, last;  // source frames the clip may show
+    };
+    // Noted in the second span, 0.5 s long; the clip runs from a quarter second after its start.
+    const std::vector<Case> cases = {
+        {"pause-free", TQRecordingControl::PauseMode::PauseFree, 2.0, 67, 75},
+        {"clips", TQRecordingControl::PauseMode::Clips, 0.5, 72, 80},
+    };
+    settings.setHighlightsMode(HighlightsMode::SaveAfter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-%1").arg(c.name)));
+        host.savedResults.clear();
+        host.nextIndex = 0;
+        setMode(c.mode);
+        make();
+        play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 40}});
+        saver->addHighlight(c.start, 0.5);
+        play({{Status::Stopped}});
+        ASSERT_TRUE(waitForSave());
+        EXPECT_EQ(host.savedResults, std::vector<bool>{true});
+        EXPECT_FALSE(saver->highlightsAvailable());
+        const auto clips = album("Kaldrun Highlights");
+        ASSERT_EQ(clips.size(), 1u);
+        const std::vector<int64_t> shown = indices(pathOf(clips[0]));
+        ASSERT_GE(shown.size(), 6u);
+        EXPECT_GE(shown.front(), c.first);
+        EXPECT_LE(shown.front(), c.first + 2);
+        EXPECT_LE(shown.back(), c.last);
+        for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], shown[i - 1] + 1);
+        EXPECT_EQ(album("Kaldrun").size(), 1u);
+        EXPECT_TRUE(documentMovies().isEmpty()) << documentMovies().join(",").toStdString();
+    }
+}
+}  // namespace
