@@ -180,7 +180,9 @@ bool TQRecordingControl::isRecordingOrPaused() const {
     return m_status == TQMovieWriterStatus::Recording || m_status == TQMovieWriterStatus::Paused;
 }
 
-bool TQRecordingControl::readyToResumeRecording() const { return m_readyToResumeRecording; }
+// The save of the last recording still needs its files and its writer's
+// state: a new recording waits for it.
+bool TQRecordingControl::readyToResumeRecording() const { return m_readyToResumeRecording && !m_saving; }
 
 double TQRecordingControl::movieDuration() const {
     // A clip waiting to start adds nothing yet.
@@ -191,6 +193,10 @@ double TQRecordingControl::movieDuration() const {
 void TQRecordingControl::setMovieWriterStatus(TQMovieWriterStatus status) {
     // A clip being finished still counts as the recording's writer.
     if ((!m_writer && !m_clipFinishing) || status == m_status) return;
+    if (m_saving) {
+        Log::info(kLog, QStringLiteral("the last recording is still being saved; status %1 ignored").arg(int(status)));
+        return;
+    }
     const TQMovieWriterStatus previous = m_status;
     m_status = status;
     switch (status) {

@@ -219,7 +219,12 @@ TEST_F(TQRecordingControlTest, ClipsModeJoinsTheClipsAndDeletesThem) {
     EXPECT_TRUE(control->captureAndSaveUsingVideoClips());
     play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 36}, {Status::Paused, 10},
           {Status::Recording, 24}, {Status::Stopped}});
+    // Until the save is over, a new recording waits: its clips would be taken for the old one's.
+    EXPECT_FALSE(control->readyToResumeRecording());
+    control->setMovieWriterStatus(Status::Recording);
+    EXPECT_EQ(control->movieWriterStatus(), Status::Stopped);
     ASSERT_TRUE(waitForSave());
+    EXPECT_TRUE(control->readyToResumeRecording());
 
     EXPECT_EQ(host.savedResults, std::vector<bool>{true});
     const auto saved = album("Kaldrun");
@@ -300,6 +305,24 @@ TEST_F(TQRecordingControlTest, AnAlbumThatCannotBeWrittenKeepsTheFileAndSaysSo) 
     control->progressHud().pressButton();
     scheduler.advance(2);
     EXPECT_FALSE(control->progressHud().state().visible);
+}
+
+TEST_F(TQRecordingControlTest, AMergeThatFailsSavesNothingAndLeavesNoMovieBehind) {
+    setMode(TQRecordingControl::PauseMode::PauseFree);
+    play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 20}});
+    // The recording is gone from Documents before the merge reads it.
+    ASSERT_TRUE(QFile::remove(control->saveVideoUrl()));
+    play({{Status::Stopped}});
+    ASSERT_TRUE(waitForSave());
+    EXPECT_EQ(host.savedResults, std::vector<bool>{false});
+    EXPECT_TRUE(album("Kaldrun").empty());
+    EXPECT_TRUE(documentMovies().isEmpty()) << documentMovies().join(",").toStdString();
+    scheduler.advance(2.0);
+    EXPECT_FALSE(control->progressHud().state().visible);
+    // The next recording gets a writer of its own.
+    ASSERT_TRUE(control->movieWriterIsSet());
+    EXPECT_FALSE(control->movieWriter()->isRecording());
+    EXPECT_TRUE(control->readyToResumeRecording());
 }
 
 // --- Disk and settings
