@@ -161,6 +161,12 @@ CameraScreenView::CameraScreenView(MainViewController& controller, UIEngine& ui,
     statusLayout->addWidget(m_liveName);
     statusLayout->addWidget(m_stats);
 
+    // The container of the board's control panels.
+    m_controlsContainer = new QWidget(this);
+    auto* containerLayout = new QVBoxLayout(m_controlsContainer);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    m_controlsContainer->hide();
+
     // Side bar.
     m_sidebar = new QWidget(this);
     auto* side = new QVBoxLayout(m_sidebar);
@@ -216,6 +222,7 @@ void CameraScreenView::apply() {
     setButton(m_live, m_controller.liveStreamIconButton());
     m_paused->setVisible(m_controller.pausedGraphicShown());
     m_sidebar->setVisible(!m_controller.sidebarControlsHidden());
+    m_topBar->setVisible(!m_controller.topbarControlsHidden());
     m_liveStatus->setVisible(!m_controller.liveStatusViewHidden());
     m_liveName->setText(m_controller.liveStreamLabelText());
     m_stats->setText(m_controller.liveStreamStatsText());
@@ -239,6 +246,30 @@ void CameraScreenView::relayout() {
     m_liveStatus->adjustSize();
     const int statusY = atBottom ? height() - kTopBarHeight - m_liveStatus->height() - 12 : kTopBarHeight + 12;
     m_liveStatus->move(16, statusY);
+    const int panelWidth = qMin(360, width() / 3);
+    m_controlsContainer->setGeometry(16, sideTop + 64, panelWidth, height() - kTopBarHeight - 80);
+}
+
+void CameraScreenView::addControlsToContainerView(QWidget* screen) {
+    removeCurrentControls();
+    if (!screen) return;
+    screen->setParent(m_controlsContainer);
+    m_controlsContainer->layout()->addWidget(screen);
+    screen->show();
+    m_controlsVC = screen;
+    m_controlsShown = true;
+    m_controlsContainer->show();
+}
+
+void CameraScreenView::removeCurrentControls() {
+    if (!m_controlsShown) return;
+    // The screen stays the container's child (and the last one shown) until replaced.
+    if (m_controlsVC) {
+        m_controlsContainer->layout()->removeWidget(m_controlsVC);
+        m_controlsVC->hide();
+    }
+    m_controlsShown = false;
+    m_controlsContainer->hide();
 }
 
 void CameraScreenView::fadeOutSplash() {

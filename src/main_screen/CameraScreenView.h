@@ -1,6 +1,7 @@
 #pragma once
 #include "main_screen/MainViewController.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class BlinkingImage;
@@ -21,6 +22,12 @@ class CameraScreenView : public QWidget {
 public:
     // Registers its status widgets with `ui`.
     CameraScreenView(MainViewController& controller, UIEngine& ui, Scheduler& scheduler, QWidget* parent = nullptr);
+
+    // The controls container: one child screen at a time, pinned to its edges.
+    void addControlsToContainerView(QWidget* screen);
+    void removeCurrentControls();
+    QWidget* controlsVC() const { return m_controlsVC; }
+    QWidget* controlsContainerView() const { return m_controlsContainer; }
 
     ScreenButton* startResumeButton() const { return m_record; }
     ScreenButton* stopButton() const { return m_stop; }
@@ -56,5 +63,8 @@ private:
     ScreenButton* m_audio = nullptr;
     ScreenButton* m_live = nullptr;
     QWidget* m_splash = nullptr;
+    QWidget* m_controlsContainer = nullptr;
+    QPointer<QWidget> m_controlsVC;
+    bool m_controlsShown = false;
     QString m_healthImage;
 };

@@ -216,6 +216,29 @@ void MainViewController::configureAppFromUniversalLink(const QList<QPair<QString
     emit universalLinkReceived(queryItems);
 }
 
+void MainViewController::setControlViewsHidden(bool hidden) {
+    const bool value = hidden || m_whiteLabelUserInterfaceIsShown;
+    m_topbarHidden = value;
+    m_sidebarHidden = value;
+    m_audioButton.hidden = value || !m_settings.showAudioControl();
+    m_liveStreamIconButton.hidden = value || !m_settings.liveStreamEnabled();
+    m_liveStatusViewHidden = value || !m_settings.liveStreamEnabled();
+    m_cameraZoomHidden = value || !m_settings.showZoomIndicator();
+    emit controlViewsVisibilityChanged();
+    changed();
+}
+
+void MainViewController::showBasketballControls(bool show) {
+    m_whiteLabelUserInterfaceIsShown = show;
+    m_sidebarHidden = show;
+    m_cameraZoomHidden = show;
+    m_topbarHidden = show;
+    m_audioButton.hidden = show || !m_settings.showAudioControl();
+    m_liveStreamIconButton.hidden = show || !m_settings.liveStreamEnabled();
+    m_liveStatusViewHidden = show || !m_settings.liveStreamEnabled();
+    changed();
+}
+
 void MainViewController::toggleAudio() {
     // The audio button mutes the stream's and the recording's sound.
     m_audioButton.selected = !m_audioButton.selected;

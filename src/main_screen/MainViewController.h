@@ -95,6 +95,14 @@ public:
     // The view's splash fade finished.
     void splashRemoved();
     bool sidebarControlsHidden() const { return m_sidebarHidden; }
+    bool topbarControlsHidden() const { return m_topbarHidden; }
+    bool cameraZoomViewHidden() const { return m_cameraZoomHidden; }
+    // Hides or shows the camera controls; they stay hidden while the
+    // partner basketball controls replace them.
+    void setControlViewsHidden(bool hidden);
+    // The partner basketball controls in place of the camera controls.
+    void showBasketballControls(bool show);
+    bool whiteLabelUserInterfaceIsShown() const { return m_whiteLabelUserInterfaceIsShown; }
     bool topBarAtBottom() const { return m_topBarAtBottom; }
 
     // ---- Recording
@@ -180,6 +188,8 @@ signals:
     void universalLinkReceived(const QList<QPair<QString, QString>>& queryItems);
     // Anything the view draws changed.
     void controlsChanged();
+    // The control views change inside a short cross-dissolve.
+    void controlViewsVisibilityChanged();
     // The view fades the splash out and then calls splashRemoved().
     void splashRemovalRequested();
     // The status overlay: a text shown at once (null: hidden), or shown and faded out.
@@ -223,6 +233,9 @@ private:
     bool m_justLaunched = false;
     bool m_splashShown = false;
     bool m_sidebarHidden = true;
+    bool m_topbarHidden = false;
+    bool m_cameraZoomHidden = false;
+    bool m_whiteLabelUserInterfaceIsShown = false;
     bool m_didStopFromMovieRecordingError = false;
     bool m_saveReportPending = false;  // a recording error promised to report the save
     bool m_userStartedRecordingActionFromVardlo = false;

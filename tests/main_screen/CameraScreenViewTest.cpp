@@ -76,3 +76,39 @@ TEST_F(ViewFixture, APausedRecordingVeilsThePictureButNotTheControls) {
     EXPECT_LT(veilIndex, barIndex);
     EXPECT_LT(barIndex, children);
 }
+
+TEST_F(ViewFixture, TheControlsContainerHoldsOneScreenAtATime) {
+    CameraScreenView& screen = show();
+    auto* clock = new QWidget;
+    auto* rack = new QWidget;
+    screen.addControlsToContainerView(clock);
+    EXPECT_TRUE(screen.controlsContainerView()->isVisibleTo(&screen));
+    EXPECT_EQ(clock->parentWidget(), screen.controlsContainerView());
+    screen.addControlsToContainerView(rack);
+    EXPECT_FALSE(clock->isVisibleTo(&screen));
+    EXPECT_TRUE(rack->isVisibleTo(&screen));
+    EXPECT_EQ(screen.controlsVC(), rack);
+    screen.removeCurrentControls();
+    EXPECT_FALSE(screen.controlsContainerView()->isVisibleTo(&screen));
+    EXPECT_EQ(screen.controlsVC(), rack) << "kept until replaced";
+}
+
+TEST_F(ViewFixture, ControlViewsStayHiddenWhileThePartnerControlsReplaceThem) {
+    setLive(true, true, false);
+    CameraScreenView& screen = show();
+    controller->setControlViewsHidden(true);
+    EXPECT_FALSE(screen.topBar()->isVisibleTo(&screen));
+    EXPECT_FALSE(screen.startResumeButton()->isVisibleTo(&screen));
+    controller->setControlViewsHidden(false);
+    EXPECT_TRUE(screen.topBar()->isVisibleTo(&screen));
+    EXPECT_TRUE(screen.liveStreamIconButton()->isVisibleTo(&screen));
+
+    controller->showBasketballControls(true);
+    controller->setControlViewsHidden(false);
+    EXPECT_FALSE(screen.topBar()->isVisibleTo(&screen));
+    EXPECT_FALSE(screen.startResumeButton()->isVisibleTo(&screen));
+    EXPECT_TRUE(controller->liveStreamIconButton().hidden);
+    controller->showBasketballControls(false);
+    EXPECT_TRUE(screen.startResumeButton()->isVisibleTo(&screen));
+    EXPECT_FALSE(controller->liveStreamIconButton().hidden);
+}
