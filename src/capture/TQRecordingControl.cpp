@@ -204,6 +204,8 @@ void TQRecordingControl::setMovieWriterStatus(TQMovieWriterStatus status) {
         if (previous != TQMovieWriterStatus::Paused) {
             // A new recording keeps its mode to its save.
             m_mode = pauseMode();
+            m_keepUncut = m_mode == PauseMode::PauseFree &&
+                          m_settings.altRecordingModeOption() == AltRecordingModeOption::PauseFree;
             m_spans.clear();
             m_clipPaths.clear();
             m_clipHighlightCounts.clear();
@@ -343,8 +345,7 @@ void TQRecordingControl::showSavingThenSave() {
 
 void TQRecordingControl::saveVideoToLibrary() {
     // The uncut recording is saved as well when it differs from the merged movie.
-    const bool keepFull = m_mode == PauseMode::PauseFree &&
-                          m_settings.altRecordingModeOption() == AltRecordingModeOption::PauseFree && m_merged;
+    const bool keepFull = m_keepUncut && m_merged;
     m_hud.setCustomView(QStringLiteral("Checkmark"));
     if (m_mode == PauseMode::Plain || keepFull) {
         TQPhotosManager transfer(m_host.preView(), m_settings.libraryAlbumName(), {m_saveVideoUrl}, photoServices());

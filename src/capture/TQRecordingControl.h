@@ -125,6 +125,7 @@ private:
     std::shared_ptr<CaptureMovieWriter> m_writer;
     TQMovieWriterStatus m_status = TQMovieWriterStatus::None;
     PauseMode m_mode = PauseMode::Plain;
+    bool m_keepUncut = false;  // pause-free: the uncut recording is saved too
     bool m_readyToResumeRecording = true;
     bool m_isPaused = true;
     double m_startTime = 0;
