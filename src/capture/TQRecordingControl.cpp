@@ -483,6 +483,11 @@ void TQRecordingControl::exportEnded() {
     m_poll.stop();
     if (m_merger->status() == MovieMerger::Status::Completed) {
         m_mergedPath = m_merger->outputPath();
+        Log::info(kLog, m_merger->transcoded()
+                            ? QStringLiteral("merged %1 s, encoded again").arg(m_merger->duration())
+                            : QStringLiteral("merged %1 s, %2 pictures bridged")
+                                  .arg(m_merger->duration())
+                                  .arg(m_merger->reencodedPictures()));
         return;
     }
     // Nothing is saved or deleted: the recording stays in Documents.

@@ -4,6 +4,7 @@
 #include "platform/camera/LibAv.h"
 #include "platform/frames/AudioBuffer.h"
 #include "platform/frames/VideoFrame.h"
+#include "platform/media/H264Encoder.h"
 #include "platform/media/Mp4Writer.h"
 
 #include <QFile>
@@ -97,6 +98,123 @@ bool sameParameters(const AVCodecParameters* a, const AVCodecParameters* b) {
            (a->extradata_size == 0 || std::memcmp(a->extradata, b->extradata, a->extradata_size) == 0);
 }
 
+MutableVideoFramePtr toVideoFrame(const AVFrame* in, int width, int height, LibAv::SwsPtr& sws) {
+    auto frame = std::make_shared<VideoFrame>(width, height);
+    if (in->format == AV_PIX_FMT_YUV420P && in->width == width && in->height == height) {
+        for (int plane = 0; plane < 3; ++plane)
+            for (int row = 0; row < frame->planeHeight(plane); ++row)
+                std::memcpy(frame->data(plane) + row * frame->stride(plane), in->data[plane] + row * in->linesize[plane],
+                            frame->stride(plane));
+        return frame;
+    }
+    sws.reset(sws_getCachedContext(sws.release(), in->width, in->height, AVPixelFormat(in->format), width, height,
+                                   AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!sws) return nullptr;
+    uint8_t* planes[3] = {frame->data(0), frame->data(1), frame->data(2)};
+    const int strides[3] = {frame->stride(0), frame->stride(1), frame->stride(2)};
+    sws_scale(sws.get(), in->data, in->linesize, 0, in->height, planes, strides);
+    return frame;
+}
+
+// --- Bridging: a range that starts between key frames gets its pictures up to
+// the next key frame encoded again, with an encoder whose parameter sets are
+// byte for byte those of the source, so the copied pictures after them decode
+// under the same track header.
+
+std::vector<std::pair<const uint8_t*, size_t>> annexBUnits(const uint8_t* data, size_t size) {
+    std::vector<std::pair<const uint8_t*, size_t>> units;
+    size_t i = 0, start = SIZE_MAX;
+    while (i + 3 <= size) {
+        const bool code3 = data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1;
+        if (code3) {
+            if (start != SIZE_MAX) {
+                size_t end = i;
+                while (end > start && data[end - 1] == 0) --end;
+                units.emplace_back(data + start, end - start);
+            }
+            i += 3;
+            start = i;
+            continue;
+        }
+        ++i;
+    }
+    if (start != SIZE_MAX && start < size) units.emplace_back(data + start, size - start);
+    return units;
+}
+
+std::vector<QByteArray> annexBParameterSets(const std::vector<uint8_t>& data) {
+    std::vector<QByteArray> sets;
+    for (auto [unit, size] : annexBUnits(data.data(), data.size()))
+        if (size > 0 && ((unit[0] & 0x1f) == 7 || (unit[0] & 0x1f) == 8))
+            sets.emplace_back(reinterpret_cast<const char*>(unit), qsizetype(size));
+    return sets;
+}
+
+// The SPS and PPS of an avcC record with 4-byte lengths; nothing otherwise.
+std::optional<std::vector<QByteArray>> avcCParameterSets(const uint8_t* data, int size) {
+    if (!data || size < 7 || data[0] != 1 || (data[4] & 3) != 3) return std::nullopt;
+    std::vector<QByteArray> sets;
+    int at = 5;
+    for (int kind = 0; kind < 2; ++kind) {
+        if (at >= size) return std::nullopt;
+        const int count = kind == 0 ? (data[at] & 0x1f) : data[at];
+        ++at;
+        for (int i = 0; i < count; ++i) {
+            if (at + 2 > size) return std::nullopt;
+            const int length = (data[at] << 8) | data[at + 1];
+            at += 2;
+            if (at + length > size) return std::nullopt;
+            sets.emplace_back(reinterpret_cast<const char*>(data + at), length);
+            at += length;
+        }
+    }
+    return sets;
+}
+
+// Encoder settings whose parameter sets match the source's, when there are such.
+std::optional<H264EncoderSettings> bridgeSettings(const AVStream* video) {
+    const AVCodecParameters* p = video->codecpar;
+    if (p->codec_id != AV_CODEC_ID_H264 || p->video_delay > 0 || p->width < 16 || p->height < 16) return std::nullopt;
+    const auto sets = avcCParameterSets(p->extradata, p->extradata_size);
+    if (!sets) return std::nullopt;
+    const AVRational rate = video->avg_frame_rate;
+    H264EncoderSettings s;
+    s.width = p->width;
+    s.height = p->height;
+    s.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 30.0;
+    s.keyFrameInterval = 30;
+    s.profile = "high";
+    s.vbvSeconds = 2.0;
+    s.tune.clear();
+    Mp4VideoSettings video264;
+    video264.width = s.width;
+    video264.height = s.height;
+    video264.frameRate = s.frameRate;
+    // The recording's own rate is not in the file; the level may depend on it.
+    for (int64_t bitRate : {int64_t(Mp4Writer::defaultBitRate(video264)), p->bit_rate}) {
+        if (bitRate <= 0) continue;
+        s.bitRate = int(std::min<int64_t>(bitRate, 200000000));
+        const std::unique_ptr<H264Encoder> probe = H264Encoder::open(s);
+        if (probe && annexBParameterSets(probe->extradata()) == *sets) return s;
+    }
+    return std::nullopt;
+}
+
+// An encoded picture as the track stores it: 4-byte lengths, no parameter sets.
+bool toLengthPrefixed(const EncodedPacket& encoded, AVPacket* packet) {
+    std::vector<uint8_t> out;
+    for (auto [unit, size] : annexBUnits(encoded.data.data(), encoded.data.size())) {
+        const int type = size > 0 ? unit[0] & 0x1f : 0;
+        if (type == 0 || type == 7 || type == 8 || type == 9) continue;
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(size >> shift));
+        out.insert(out.end(), unit, unit + size);
+    }
+    if (out.empty() || av_new_packet(packet, int(out.size())) < 0) return false;
+    std::memcpy(packet->data, out.data(), out.size());
+    if (encoded.keyFrame) packet->flags |= AV_PKT_FLAG_KEY;
+    return true;
+}
+
 struct Job {
     const std::vector<MovieMerger::Range>& ranges;
     QString output;
@@ -105,6 +223,8 @@ struct Job {
     std::function<void(double)> progress;  // seconds merged so far
     QString error;
     double merged = 0;  // seconds of the result
+    std::optional<H264EncoderSettings> bridge;  // ranges may start between key frames
+    int64_t reencoded = 0;                      // pictures encoded again
 };
 
 bool cancelled(Job& job) {
@@ -177,6 +297,86 @@ bool copyRanges(Job& job) {
                                    ? source.audioStream()->codecpar->frame_size
                                    : 1024;
         bool videoDone = false, audioDone = !audioFits;
+
+        // The pictures from the key frame before the start, and the coders of a bridge.
+        std::vector<LibAv::PacketPtr> leadIn;
+        LibAv::CodecContextPtr decoder;
+        std::unique_ptr<H264Encoder> encoder;
+        LibAv::FramePtr picture(av_frame_alloc());
+        LibAv::SwsPtr sws;
+        bool decided = false, bridging = false, firstBridged = true;
+        auto writeVideo = [&](AVPacket* out, int64_t outUs) -> bool {
+            out->pts = out->dts = av_rescale_q(outUs, AV_TIME_BASE_Q, outVideo->time_base);
+            if (lastVideoDts != kNone && out->dts <= lastVideoDts) out->pts = out->dts = lastVideoDts + 1;
+            lastVideoDts = out->dts;
+            out->stream_index = outVideo->index;
+            out->pos = -1;
+            job.progress(double(outUs) / 1e6);
+            rc = av_interleaved_write_frame(output.get(), out);
+            if (rc < 0) job.error = QStringLiteral("%1 cannot be written: %2").arg(job.output, LibAv::errorText(rc));
+            return rc >= 0;
+        };
+        auto writeEncoded = [&](const std::vector<EncodedPacketPtr>& encoded) -> bool {
+            LibAv::PacketPtr out(av_packet_alloc());
+            for (const EncodedPacketPtr& e : encoded) {
+                if (!toLengthPrefixed(*e, out.get())) continue;
+                out->duration = av_rescale_q(stepUs, AV_TIME_BASE_Q, outVideo->time_base);
+                ++job.reencoded;
+                if (!writeVideo(out.get(), e->ptsUs)) return false;
+                av_packet_unref(out.get());
+            }
+            return true;
+        };
+        // Decoded pictures of the range go to the bridge's encoder.
+        auto drainDecoder = [&]() -> bool {
+            while (avcodec_receive_frame(decoder.get(), picture.get()) == 0) {
+                const int64_t ts = picture->best_effort_timestamp != AV_NOPTS_VALUE ? picture->best_effort_timestamp
+                                                                                     : picture->pts;
+                const int64_t us = toUs(ts, vBase);
+                if (!bridging || us == kNone || us < w.startUs - kToleranceUs || us >= w.endUs - kToleranceUs) {
+                    av_frame_unref(picture.get());
+                    continue;
+                }
+                MutableVideoFramePtr frame = toVideoFrame(picture.get(), job.bridge->width, job.bridge->height, sws);
+                av_frame_unref(picture.get());
+                if (!frame) return job.error = QStringLiteral("A picture cannot be converted."), false;
+                const int64_t outUs = insertionUs + us - firstUs;
+                frame->setPtsUs(outUs);
+                std::vector<EncodedPacketPtr> encoded;
+                encoder->encode(frame, firstBridged, encoded);
+                firstBridged = false;
+                if (!writeEncoded(encoded)) return false;
+            }
+            return true;
+        };
+        auto endBridge = [&]() -> bool {
+            if (!bridging) return true;
+            avcodec_send_packet(decoder.get(), nullptr);
+            if (!drainDecoder()) return false;
+            bridging = false;
+            std::vector<EncodedPacketPtr> encoded;
+            encoder->flush(encoded);
+            encoder.reset();
+            decoder.reset();
+            return writeEncoded(encoded);
+        };
+        auto startBridge = [&]() -> bool {
+            const AVCodec* codec = avcodec_find_decoder(source.videoStream()->codecpar->codec_id);
+            decoder.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
+            if (!decoder) return job.error = QStringLiteral("No picture decoder."), false;
+            decoder->thread_count = 1;  // a picture out for each one in
+            QString error;
+            if (avcodec_parameters_to_context(decoder.get(), source.videoStream()->codecpar) < 0 ||
+                avcodec_open2(decoder.get(), codec, nullptr) < 0 || !(encoder = H264Encoder::open(*job.bridge, &error)))
+                return job.error = QStringLiteral("The pictures cannot be encoded again. %1").arg(error), false;
+            bridging = true;
+            firstBridged = true;
+            for (const LibAv::PacketPtr& p : leadIn)
+                if (avcodec_send_packet(decoder.get(), p.get()) < 0 || !drainDecoder()) break;
+            leadIn.clear();
+            return true;
+        };
+
         while (!(videoDone && audioDone) && av_read_frame(source.format.get(), packet.get()) >= 0) {
             if (cancelled(job)) return false;
             const bool isVideo = packet->stream_index == source.video;
@@ -184,21 +384,35 @@ bool copyRanges(Job& job) {
             const int64_t us = toUs(ptsOf(packet.get()), isVideo ? vBase : aBase);
             bool write = false;
             if (isVideo && us != kNone) {
-                if (us >= w.endUs - kToleranceUs) videoDone = true;
-                else if (us >= w.startUs - kToleranceUs) {
+                const bool key = packet->flags & AV_PKT_FLAG_KEY;
+                if (us >= w.endUs - kToleranceUs) {
+                    videoDone = true;
+                    if (!endBridge()) return false;
+                } else if (us < w.startUs - kToleranceUs) {
+                    if (job.bridge) {
+                        if (key) leadIn.clear();
+                        leadIn.emplace_back(av_packet_clone(packet.get()));
+                    }
+                } else {
                     if (firstUs == kNone) firstUs = us;
                     if (previousUs != kNone && us > previousUs) stepUs = us - previousUs;
                     previousUs = us;
                     if (packet->duration <= 0) packet->duration = av_rescale_q(stepUs, AV_TIME_BASE_Q, vBase);
                     endUs = std::max(endUs, us + std::max(toUs(packet->duration, vBase), stepUs));
-                    const int64_t outUs = insertionUs + us - firstUs;
-                    packet->pts = packet->dts = av_rescale_q(outUs, AV_TIME_BASE_Q, outVideo->time_base);
-                    if (lastVideoDts != kNone && packet->dts <= lastVideoDts) packet->pts = packet->dts = lastVideoDts + 1;
-                    lastVideoDts = packet->dts;
-                    packet->duration = av_rescale_q(packet->duration, vBase, outVideo->time_base);
-                    packet->stream_index = outVideo->index;
-                    write = true;
-                    job.progress(double(outUs) / 1e6);
+                    if (!decided) {
+                        decided = true;
+                        if (!key && !job.bridge)
+                            return job.error = QStringLiteral("%1 has no key frame at %2 s.").arg(range.path).arg(range.start), false;
+                        if (!key && !startBridge()) return false;
+                        leadIn.clear();
+                    }
+                    if (bridging && key && !endBridge()) return false;
+                    if (bridging) {
+                        if (avcodec_send_packet(decoder.get(), packet.get()) < 0 || !drainDecoder()) return false;
+                    } else {
+                        packet->duration = av_rescale_q(packet->duration, vBase, outVideo->time_base);
+                        if (!writeVideo(packet.get(), insertionUs + us - firstUs)) return false;
+                    }
                 }
             } else if (isAudio && us != kNone) {
                 if (us >= w.endUs - kToleranceUs) audioDone = true;
@@ -223,6 +437,7 @@ bool copyRanges(Job& job) {
             }
             av_packet_unref(packet.get());
         }
+        if (!endBridge()) return false;
         if (firstUs != kNone) insertionUs += endUs - firstUs;
     }
     if (lastVideoDts == kNone) return job.error = QStringLiteral("The ranges hold no picture."), false;
@@ -278,24 +493,6 @@ struct Decoder {
         return toUs(ts, stream->time_base);
     }
 };
-
-MutableVideoFramePtr toVideoFrame(const AVFrame* in, int width, int height, LibAv::SwsPtr& sws) {
-    auto frame = std::make_shared<VideoFrame>(width, height);
-    if (in->format == AV_PIX_FMT_YUV420P && in->width == width && in->height == height) {
-        for (int plane = 0; plane < 3; ++plane)
-            for (int row = 0; row < frame->planeHeight(plane); ++row)
-                std::memcpy(frame->data(plane) + row * frame->stride(plane), in->data[plane] + row * in->linesize[plane],
-                            frame->stride(plane));
-        return frame;
-    }
-    sws.reset(sws_getCachedContext(sws.release(), in->width, in->height, AVPixelFormat(in->format), width, height,
-                                   AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
-    if (!sws) return nullptr;
-    uint8_t* planes[3] = {frame->data(0), frame->data(1), frame->data(2)};
-    const int strides[3] = {frame->stride(0), frame->stride(1), frame->stride(2)};
-    sws_scale(sws.get(), in->data, in->linesize, 0, in->height, planes, strides);
-    return frame;
-}
 
 // Decoding and encoding again: some range starts between key frames.
 bool transcodeRanges(Job& job) {
@@ -460,10 +657,12 @@ MovieMerger::Status MovieMerger::run() {
     double total = 0;
     for (const Range& r : m_ranges) total += std::max(0.0, r.duration);
 
-    // Copy when every range starts on a key frame of one shared encoding.
-    // A source without sound among sources with it is encoded again too,
-    // so its stretch gets real silence rather than a hole in the sound.
-    bool copy = true;
+    // Copy when every range shares one encoding and starts on a key frame;
+    // a range that starts between key frames is bridged where the encoder
+    // can make the source's very parameter sets. Otherwise everything is
+    // encoded again. A source without sound among sources with it is encoded
+    // again too, so its stretch gets real silence rather than a hole in the sound.
+    bool copy = true, aligned = true;
     const AVCodecParameters* shared = nullptr;
     std::vector<Source> sources(m_ranges.size());
     int withSound = 0;
@@ -480,7 +679,12 @@ MovieMerger::Status MovieMerger::run() {
         if (shared && !sameParameters(shared, params)) copy = false;
         shared = shared ? shared : params;
         const std::optional<bool> key = startsOnKeyFrame(sources[i], windowOf(m_ranges[i], sources[i]));
-        if (key.has_value() && !*key) copy = false;
+        if (key.has_value() && !*key) aligned = false;
+    }
+    std::optional<H264EncoderSettings> bridge;
+    if (copy && !aligned) {
+        bridge = bridgeSettings(sources.front().videoStream());
+        copy = bridge.has_value();
     }
     sources.clear();
     m_transcoded = !copy;
@@ -490,13 +694,14 @@ MovieMerger::Status MovieMerger::run() {
             [this, total](double seconds) {
                 if (total > 0) m_progress = float(std::clamp(seconds / total, 0.0, 1.0));
             },
-            {}, 0};
+            {}, 0, bridge, 0};
     const bool ok = copy ? copyRanges(job) : transcodeRanges(job);
     if (!ok || m_cancel.load()) {
         fail(job.error.isEmpty() ? QStringLiteral("The merge was cancelled.") : job.error);
         return m_status;
     }
     m_duration = job.merged;
+    m_reencoded = copy ? job.reencoded : -1;
     m_progress = 1.0f;
     m_status = Status::Completed;
     return m_status;

@@ -10,13 +10,15 @@
 
 // Joins time ranges of movies, in order, into one new MP4.
 //
-// Ranges that each begin on a key frame (a clip file, a span from the start
-// of a recording) are joined by stream copy: packets are carried over as they
-// are, so the join costs only the reading and writing. A range that begins
-// between key frames cannot be copied without showing the pictures before
-// its start, so when any range does, the whole movie is decoded and encoded
-// again with the first source's codec, size, rate and bit rate. Either way
-// the result shows exactly the frames of the ranges.
+// Ranges of one shared encoding are joined by stream copy: packets are
+// carried over as they are. A range that starts between key frames has its
+// pictures up to the next key frame decoded and encoded again (a bridge), by
+// an encoder whose parameter sets are byte for byte the source's, so the
+// copied pictures after it decode under the same track header. Where no such
+// encoder can be made (another encoder wrote the source, HEVC) or the sources
+// differ in encoding, the whole movie is decoded and encoded again with the
+// first source's codec, size, rate and bit rate. Either way the result shows
+// exactly the frames of the ranges.
 //
 // Times are seconds from a source's first video frame; a range holds the
 // frames that start from `start` up to before `start + duration` (a frame
@@ -53,8 +55,11 @@ public:
     float progress() const { return m_progress.load(); }
     QString errorString() const;
     QString outputPath() const { return m_output; }
-    // Whether the ranges had to be encoded again.
+    // Whether the whole movie had to be encoded again.
     bool transcoded() const { return m_transcoded.load(); }
+    // Pictures encoded again to bridge ranges that start between key frames
+    // (the rest copied); -1 when the whole movie was encoded again.
+    int64_t reencodedPictures() const { return m_reencoded.load(); }
     // Seconds of the merged movie (once completed).
     double duration() const { return m_duration.load(); }
 
@@ -75,6 +80,7 @@ private:
     std::atomic<float> m_progress{0};
     std::atomic<bool> m_cancel{false};
     std::atomic<bool> m_transcoded{false};
+    std::atomic<int64_t> m_reencoded{0};
     std::atomic<double> m_duration{0};
     mutable std::mutex m_mutex;
     QString m_error;

@@ -17,10 +17,10 @@ constexpr int kRate = 30;
 
 // A recording like the movie writer's: the test pattern (frame index in code)
 // with the test tone, a key frame every 30 frames, no B-frames.
-QString makeSource(const QString& path, int frames, bool withAudio = true) {
+QString makeSource(const QString& path, int frames, bool withAudio = true, int width = kWidth, int height = kHeight) {
     Mp4WriterSettings settings;
-    settings.video.width = kWidth;
-    settings.video.height = kHeight;
+    settings.video.width = width;
+    settings.video.height = height;
     settings.video.frameRate = kRate;
     if (withAudio) settings.audio = AacEncoderSettings{1, 48000, 64000};
     auto writer = Mp4Writer::create(path, settings);
@@ -29,7 +29,7 @@ QString makeSource(const QString& path, int frames, bool withAudio = true) {
     TestTone tone(48000, 1);
     constexpr int kSamplesPerFrame = 48000 / kRate;
     for (int i = 0; i < frames; ++i) {
-        auto frame = std::make_shared<VideoFrame>(kWidth, kHeight);
+        auto frame = std::make_shared<VideoFrame>(width, height);
         pattern.render(i, *frame);
         const int64_t us = int64_t(i) * 1000000 / kRate;
         frame->setPtsUs(us);
@@ -65,37 +65,42 @@ protected:
         ASSERT_TRUE(dir.isValid());
         a = makeSource(dir.filePath("a.mp4"), 150);
         b = makeSource(dir.filePath("b.mp4"), 60);
+        c = makeSource(dir.filePath("c.mp4"), 60, true, 256, 144);
         ASSERT_FALSE(a.isEmpty());
         ASSERT_FALSE(b.isEmpty());
+        ASSERT_FALSE(c.isEmpty());
     }
     QTemporaryDir dir;
-    QString a, b;
+    QString a, b, c;
 };
 
 struct Case {
     const char* name;
-    std::vector<std::tuple<int, int, int>> ranges;  // source (0 a, 1 b), first frame, frame count
-    bool transcoded;
+    std::vector<std::tuple<int, int, int>> ranges;  // source (0 a, 1 b, 2 c), first frame, frame count
+    int64_t reencoded;  // pictures encoded again; -1: the whole movie
 };
 
 TEST_F(MovieMergerTest, ShowsExactlyTheFramesOfEachRangeInOrder) {
     const std::vector<Case> cases = {
-        {"key-aligned ranges are copied", {{0, 0, 45}, {1, 0, 60}, {0, 90, 20}}, false},
-        {"a range between key frames is encoded again", {{0, 0, 20}, {0, 47, 31}, {1, 13, 17}}, true},
+        {"key-aligned ranges are copied", {{0, 0, 45}, {1, 0, 60}, {0, 90, 20}}, 0},
+        // 47..59 up to the key frame at 60, and 13..29 that end before the next one.
+        {"ranges between key frames are bridged to the next key frame", {{0, 0, 20}, {0, 47, 31}, {1, 13, 17}}, 30},
+        {"sources encoded differently are encoded again", {{0, 0, 20}, {2, 30, 15}}, -1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
         std::vector<MovieMerger::Range> ranges;
         std::vector<int64_t> expected;
-        for (auto [source, first, count] : c.ranges) {
-            ranges.push_back({source == 0 ? a : b, double(first) / kRate, double(count) / kRate});
+        for (auto [source, first, count] : test.ranges) {
+            ranges.push_back({source == 0 ? a : source == 1 ? b : c, double(first) / kRate, double(count) / kRate});
             const auto part = run(first, count);
             expected.insert(expected.end(), part.begin(), part.end());
         }
-        const QString out = dir.filePath(QStringLiteral("out-%1.mp4").arg(c.transcoded));
+        const QString out = dir.filePath(QStringLiteral("out-%1.mp4").arg(test.reencoded));
         MovieMerger merger(ranges, out, {});
         ASSERT_EQ(merger.run(), MovieMerger::Status::Completed) << merger.errorString().toStdString();
-        EXPECT_EQ(merger.transcoded(), c.transcoded);
+        EXPECT_EQ(merger.transcoded(), test.reencoded < 0);
+        EXPECT_EQ(merger.reencodedPictures(), test.reencoded);
         EXPECT_FLOAT_EQ(merger.progress(), 1.0f);
 
         const MovieReader::Movie movie = MovieReader::read(out);
