@@ -83,7 +83,9 @@ TQRecordingControl::~TQRecordingControl() {
     m_alive.reset();
     m_poll.stop();
     m_merger.reset();
-    dropWriter();
+    // The host is being torn down around us: the writer goes without telling it.
+    if (m_writer) m_writer->setDelegate(nullptr);
+    m_writer.reset();
 }
 
 // --- Writer
