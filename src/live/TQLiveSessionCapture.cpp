@@ -1,0 +1,78 @@
+// The live session's two captures and what it forwards to them.
+#include "live/TQLiveSession.h"
+
+#include "capture/TQAudioCapture.h"
+
+#if __has_include("capture/TQVideoCapture.h")
+#include "capture/TQVideoCapture.h"
+#define VARDLO_HAVE_VIDEO_CAPTURE 1
+#endif
+
+TQAudioCapture& TQLiveSession::audioCaptureSource() {
+    if (!m_audioCaptureSource) {
+        TQAudioCaptureConfiguration configuration;
+        configuration.audioSampleRate = m_audioConfiguration->audioSampleRate();
+        configuration.numberOfChannels = m_audioConfiguration->numberOfChannels();
+        m_audioCaptureSource = std::make_unique<TQAudioCapture>(configuration);
+    }
+    return *m_audioCaptureSource;
+}
+
+bool TQLiveSession::muted() { return audioCaptureSource().muted(); }
+
+void TQLiveSession::setMuted(bool muted) {
+    audioCaptureSource().setMuted(muted);
+    m_engine->setSilence(muted);
+}
+
+#ifdef VARDLO_HAVE_VIDEO_CAPTURE
+
+TQVideoCapture& TQLiveSession::videoCaptureSource() {
+    if (!m_videoCaptureSource) {
+        std::unique_ptr<TQVideoCapture> capture =
+            m_services.makeVideoCapture ? m_services.makeVideoCapture(*m_videoConfiguration)
+                                        : std::make_unique<TQVideoCapture>(*m_videoConfiguration);
+        capture->setDelegate(this);
+        m_videoCaptureSource = std::move(capture);
+    }
+    return *m_videoCaptureSource;
+}
+
+void TQLiveSession::setCaptureLiveStreamingIsActive(bool active) {
+    if (m_videoCaptureSource) m_videoCaptureSource->setLiveStreamingIsActive(active);
+}
+
+void TQLiveSession::releaseCaptures() {
+    if (m_videoCaptureSource) {
+        m_videoCaptureSource->setRunning(false);
+        m_videoCaptureSource->setDelegate(nullptr);
+    }
+    if (m_audioCaptureSource) m_audioCaptureSource->setRunning(false);
+    m_videoCaptureSource.reset();
+    m_audioCaptureSource.reset();
+}
+
+QWidget* TQLiveSession::preView() { return videoCaptureSource().preView(); }
+void TQLiveSession::setPreView(QWidget* view) { videoCaptureSource().setPreView(view); }
+int64_t TQLiveSession::captureDevicePosition() { return videoCaptureSource().captureDevicePosition(); }
+void TQLiveSession::setCaptureDevicePosition(int64_t position) { videoCaptureSource().setCaptureDevicePosition(position); }
+double TQLiveSession::brightLevel() { return videoCaptureSource().brightLevel(); }
+void TQLiveSession::setBrightLevel(double level) { videoCaptureSource().setBrightLevel(level); }
+double TQLiveSession::zoomScale() { return videoCaptureSource().zoomScale(); }
+void TQLiveSession::setZoomScale(double scale) { videoCaptureSource().setZoomScale(scale); }
+void TQLiveSession::focusAtPoint(QPointF point) { videoCaptureSource().focusAtPoint(point); }
+void TQLiveSession::autofocus() { videoCaptureSource().autofocus(); }
+bool TQLiveSession::mirror() { return videoCaptureSource().mirror(); }
+void TQLiveSession::setMirror(bool mirror) { videoCaptureSource().setMirror(mirror); }
+
+#else
+
+// Until the video capture exists only the audio side is real.
+void TQLiveSession::setCaptureLiveStreamingIsActive(bool active) { (void)active; }
+
+void TQLiveSession::releaseCaptures() {
+    if (m_audioCaptureSource) m_audioCaptureSource->setRunning(false);
+    m_audioCaptureSource.reset();
+}
+
+#endif
