@@ -110,7 +110,6 @@ void TQLiveSession::startLive(const std::optional<TQLiveStreamInfo>& info) {
     // A stream that is up, or waiting for its retry, is stopped completely first.
     if (m_uploading || m_isBroadcasting) stopBroadcasting();
     m_streamInfo = next;
-    m_uploading = true;
     startEngineStreaming();
 }
 
@@ -124,6 +123,8 @@ void TQLiveSession::startEngineStreaming() {
         m_engine->setAudioEncoderSettings(audio);
         m_engine->setVideoEncoderSettings(video);
         started = m_engine->startVideoEncoding();
+        // From here on buffers reach the engine; never before its encoders run.
+        m_uploading = started;
     });
     if (!started) {
         Log::warning(kLog, "the stream's encoders did not start");

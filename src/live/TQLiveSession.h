@@ -1,4 +1,5 @@
 #pragma once
+#include "capture/TQAudioCapture.h"
 #include "capture/TQLiveAudioConfiguration.h"
 #include "capture/TQLiveVideoConfiguration.h"
 #include "capture/TQVideoCaptureDelegate.h"
@@ -22,7 +23,6 @@
 #include <optional>
 
 class QWidget;
-class TQAudioCapture;
 class TQVideoCapture;
 
 // What a live session uses from outside; each one left empty gets the real one.

@@ -27,6 +27,9 @@ void TQLiveSession::connectionStateDidChange(int32_t connection, ConnectionState
 void TQLiveSession::handleConnectionState(int32_t connection, int state, int status, const QVariantMap& info) {
     // Reports of an earlier stream's connection (a restart, a retry) say nothing about this one.
     if (m_connectionId == -1 || connection != m_connectionId) return;
+    // After a stop only the connection's end matters; its progress queued
+    // before the stop would otherwise bring back a stream that is gone.
+    if (!m_isBroadcasting && state != int(ConnectionState::Disconnected)) return;
     setCaptureLiveStreamingIsActive(false);
     m_connectionState = state;
     std::optional<TQLiveStreamState> next;
