@@ -3,6 +3,7 @@
 #include "LiveSessionFixture.h"
 
 #include "live/StreamingEngineAdapter.h"
+#include "support/FakeRtmpServer.h"
 #include "support/NginxRtmpServer.h"
 #include "support/TestMedia.h"
 
@@ -102,4 +103,46 @@ TEST_F(LiveSessionNginx, ServerThatStaysAwayEndsInFailed) {
     EXPECT_FALSE(s.isBroadcasting());
     EXPECT_FALSE(s.uploading());
     EXPECT_EQ(s.retryCount(), 0);
+}
+
+// The authentication fallback with the real engine: a Limelight account meets
+// a server that asks for the Adobe scheme, and gets in with it on the retry.
+TEST(LiveSessionAuthentication, FallsBackToTheSchemeTheServerAsksFor) {
+    FakeRtmpServer::Options options;
+    options.auth = FakeRtmpServer::Auth::Adobe;
+    options.user = "coach";
+    options.password = "s3cret";
+    FakeRtmpServer server(options);
+    RecordingAlertPresenter alerts;
+    TQAlert::setPresenter(&alerts);
+    RecordingLiveSessionDelegate delegate;
+    {
+        TQLiveSession::Services s;
+        s.audioIsMuted = [] { return false; };
+        s.selectedAccountAuthType = [] { return int32_t(LiveStreamAuthType::Limelight); };
+        TQLiveVideoConfiguration::Environment environment;
+        environment.presetIsSupported = [](const QString&) { return true; };
+        environment.hevcIsSupported = [] { return false; };
+        TQLiveSession session(TQLiveAudioConfiguration::defaultConfigurationForQuality(3),
+                              TQLiveVideoConfiguration::defaultConfigurationForQuality(0, 3, environment), s);
+        session.setDelegate(&delegate);
+        TQLiveStreamInfo info;
+        info.url = server.url("live", "key");
+        info.username = "coach";
+        info.password = "s3cret";
+        info.authMode = int32_t(LiveStreamAuthType::Limelight);
+        session.startLive(info);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (delegate.states.size() < 4 && std::chrono::steady_clock::now() < end)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(delegate.states, (std::vector<int>{1, 5, 1, 2}));
+        ASSERT_EQ(alerts.toasts().size(), 1u);
+        EXPECT_EQ(alerts.toasts()[0].title, "Authentication failed");
+        EXPECT_EQ(alerts.toasts()[0].message, "Retrying in 5 seconds with new authentication type: RTMP (adobe)");
+        EXPECT_EQ(session.streamInfo().authMode, int32_t(LiveStreamAuthType::RtmpAdobe));
+        EXPECT_EQ(server.publishes(), 1);
+        session.setDelegate(nullptr);
+        session.stopLive();
+    }
+    TQAlert::setPresenter(nullptr);
 }
