@@ -1,0 +1,214 @@
+#include "capture/CaptureVideoCamera.h"
+
+#include "app/CaptureSessionPreset.h"
+#include "capture/CaptureMovieWriter.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kDefaultFrameRate = 30;
+const QSize kHighPresetSize(1920, 1080);
+
+}  // namespace
+
+CaptureVideoCamera::CaptureVideoCamera(SerialQueue& processingQueue, CameraDevices devices,
+                                       const QString& sessionPreset, int64_t cameraPosition)
+    : FrameInput(processingQueue), m_devices(std::move(devices)), m_sessionPreset(sessionPreset) {
+    m_position = m_devices.hasPosition(cameraPosition) ? cameraPosition : 1;
+    const std::optional<CameraDevice> device = m_devices.deviceForPosition(m_position);
+    m_source = device ? device->open() : CameraDevice::testPattern(1).open();
+    const QSize size = CaptureSessionPreset::size(m_sessionPreset);
+    m_format = CaptureFormat{size.isEmpty() ? kHighPresetSize.width() : size.width(),
+                             size.isEmpty() ? kHighPresetSize.height() : size.height(), kDefaultFrameRate};
+    attachSource(*m_source);
+    applyFormat();
+    updateOrientationSendToTargets();
+}
+
+CaptureVideoCamera::~CaptureVideoCamera() {
+    // No callback runs once the source has stopped.
+    m_source->stop();
+}
+
+void CaptureVideoCamera::setDelegate(CaptureVideoCameraDelegate* delegate) {
+    std::lock_guard lock(m_delegateMutex);
+    m_delegate = delegate;
+}
+
+void CaptureVideoCamera::attachSource(CameraSource& source) {
+    source.setFrameCallback([this](const VideoFramePtr& frame) { pushFrame(frame); });
+    source.setAudioCallback([this](const AudioBufferPtr& buffer) { deliverAudio(buffer); });
+    source.setAudioEnabled(m_audioOn);
+}
+
+bool CaptureVideoCamera::startCameraCapture() { return m_source->start(); }
+
+void CaptureVideoCamera::stopCameraCapture() { m_source->stop(); }
+
+bool CaptureVideoCamera::isRunning() const { return m_source->isRunning(); }
+
+QString CaptureVideoCamera::errorString() const { return m_source->errorString(); }
+
+// --- Sound ---------------------------------------------------------------------------------
+
+bool CaptureVideoCamera::addAudioInputsAndOutputs() {
+    if (m_audioOn) return false;
+    m_audioOn = true;
+    m_source->setAudioEnabled(true);
+    return true;
+}
+
+bool CaptureVideoCamera::removeAudioInputsAndOutputs() {
+    if (!m_audioOn) return false;
+    m_audioOn = false;
+    m_source->setAudioEnabled(false);
+    return true;
+}
+
+void CaptureVideoCamera::setAudioEncodingTarget(const std::shared_ptr<CaptureMovieWriter>& target) {
+    if (target) {
+        m_addedAudioInputsDueToEncodingTarget = addAudioInputsAndOutputs() || m_addedAudioInputsDueToEncodingTarget;
+    } else if (m_addedAudioInputsDueToEncodingTarget) {
+        removeAudioInputsAndOutputs();
+        m_addedAudioInputsDueToEncodingTarget = false;
+    }
+    if (target && !target->hasAudioTrack()) target->setHasAudioTrack(true);
+    std::lock_guard lock(m_audioTargetMutex);
+    m_audioTarget = target;
+}
+
+std::shared_ptr<CaptureMovieWriter> CaptureVideoCamera::audioEncodingTarget() const {
+    std::lock_guard lock(m_audioTargetMutex);
+    return m_audioTarget;
+}
+
+void CaptureVideoCamera::deliverAudio(const AudioBufferPtr& buffer) {
+    {
+        std::lock_guard lock(m_delegateMutex);
+        if (m_delegate) m_delegate->willOutputAudioSampleBuffer(buffer);
+    }
+    if (const auto target = audioEncodingTarget()) target->processAudioBuffer(buffer);
+}
+
+// --- Pictures ------------------------------------------------------------------------------
+
+void CaptureVideoCamera::processFrame(const VideoFramePtr& frame) {
+    if (m_capturePaused.load()) return;
+    {
+        std::lock_guard lock(m_delegateMutex);
+        if (m_delegate) m_delegate->willOutputSampleBuffer(frame);
+    }
+    sendFrame(m_rotator.apply(frame, m_rotation.load()));
+    m_processed.fetch_add(1);
+}
+
+void CaptureVideoCamera::waitForProcessing() {
+    processingQueue().sync([] {});
+}
+
+// --- Camera switch -------------------------------------------------------------------------
+
+int64_t CaptureVideoCamera::cameraPosition() const { return m_position; }
+
+bool CaptureVideoCamera::isTestPattern() const {
+    const std::optional<CameraDevice> device = m_devices.deviceForPosition(m_position);
+    return !device || device->kind() == CameraDevice::Kind::TestPattern;
+}
+
+QString CaptureVideoCamera::cameraLabel() const { return m_source->label(); }
+
+void CaptureVideoCamera::rotateCamera() {
+    if (!isFrontFacingCameraPresent()) return;
+    const int64_t position = m_position == 1 ? 2 : 1;
+    const std::optional<CameraDevice> device = m_devices.deviceForPosition(position);
+    if (!device) return;
+    std::unique_ptr<CameraSource> next = device->open();
+    const bool wasRunning = m_source->isRunning();
+    m_source->stop();
+    attachSource(*next);
+    next->setCaptureFormat(m_format);
+    if (wasRunning && !next->start()) {
+        // The new camera cannot be opened: the old one goes on.
+        next->stop();
+        m_source->start();
+        return;
+    }
+    m_source = std::move(next);
+    m_position = position;
+    setOutputImageOrientation(m_outputImageOrientation);
+}
+
+// --- Format --------------------------------------------------------------------------------
+
+void CaptureVideoCamera::setCaptureSessionPreset(const QString& preset) {
+    m_sessionPreset = preset;
+    const QSize size = CaptureSessionPreset::size(preset);
+    const QSize wanted = size.isEmpty() ? kHighPresetSize : size;
+    m_format.width = wanted.width();
+    m_format.height = wanted.height();
+    applyFormat();
+}
+
+void CaptureVideoCamera::setFrameRate(int64_t frameRate) {
+    m_frameRate = frameRate;
+    m_format.frameRate = frameRate > 0 ? static_cast<int>(std::min<int64_t>(frameRate, 240)) : kDefaultFrameRate;
+    applyFormat();
+}
+
+void CaptureVideoCamera::setFrameRate(int64_t frameRate, QSizeF forVideoSize) {
+    if (frameRate < 31) {
+        setFrameRate(frameRate);
+        return;
+    }
+    const QSizeF longFirst = forVideoSize.width() >= forVideoSize.height() ? forVideoSize : forVideoSize.transposed();
+    configureCamera(60, longFirst);
+}
+
+bool CaptureVideoCamera::configureCamera(int64_t frameRate, QSizeF videoSize) {
+    const int width = static_cast<int>(std::lround(videoSize.width()));
+    const int height = static_cast<int>(std::lround(videoSize.height()));
+    for (const CameraFormat& format : m_source->formats()) {
+        if (format.width != width || format.height != height) continue;
+        if (std::lround(format.maxFrameRate()) != frameRate) continue;
+        m_format = CaptureFormat{width, height, static_cast<int>(frameRate)};
+        applyFormat();
+        return true;
+    }
+    return false;
+}
+
+CaptureFormat CaptureVideoCamera::captureFormat() const { return m_format; }
+
+void CaptureVideoCamera::applyFormat() {
+    if (m_source->activeFormat() == m_format) return;
+    m_source->setCaptureFormat(m_format);
+}
+
+// --- Orientation and mirroring -------------------------------------------------------------
+
+void CaptureVideoCamera::setOutputImageOrientation(int64_t orientation) {
+    m_outputImageOrientation = orientation;
+    updateOrientationSendToTargets();
+}
+
+void CaptureVideoCamera::setHorizontallyMirrorFrontFacingCamera(bool mirror) {
+    m_mirrorFront = mirror;
+    updateOrientationSendToTargets();
+}
+
+void CaptureVideoCamera::setHorizontallyMirrorRearFacingCamera(bool mirror) {
+    m_mirrorRear = mirror;
+    updateOrientationSendToTargets();
+}
+
+FrameRotation::Mode CaptureVideoCamera::rotationFor(int64_t position, bool mirrored, int64_t orientation) {
+    (void)position;
+    (void)orientation;
+    return mirrored ? FrameRotation::Mode::FlipHorizontal : FrameRotation::Mode::None;
+}
+
+void CaptureVideoCamera::updateOrientationSendToTargets() {
+    const bool mirrored = m_position == 2 ? m_mirrorFront : m_mirrorRear;
+    m_rotation.store(rotationFor(m_position, mirrored, m_outputImageOrientation));
+}

@@ -1,0 +1,422 @@
+#include "capture/TQVideoCapture.h"
+
+#include "app/Settings.h"
+#include "capture/CameraPreviewView.h"
+#include "capture/CaptureMovieWriter.h"
+#include "capture/CaptureVideoCamera.h"
+#include "capture/TQLiveVideoConfiguration.h"
+#include "capture/TQVideoCaptureDelegate.h"
+#include "platform/camera/CameraSelection.h"
+#include "platform/frames/CropFilter.h"
+#include "platform/frames/PassThroughFilter.h"
+#include "scoreboard/SBStorage.h"
+#include "scoreboard/ScoreboardBase.h"
+#include "scoreboard/ScoreboardFactory.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <chrono>
+#include <cmath>
+#include <future>
+
+namespace {
+
+// The composite is never larger than this on its long side (4K records on a 1080p canvas).
+constexpr double kMaxCanvasLongSide = 1920;
+// How long the picture of the old camera covers a camera switch.
+constexpr double kCameraSwitchCover = 0.3;
+
+}  // namespace
+
+TQVideoCaptureServices TQVideoCaptureServices::standard() {
+    return TQVideoCaptureServices{
+        Settings::getInstance(),
+        ScoreboardServices::standard(),
+        [] {
+            const auto selection = CameraSelection::fromCommandLine(QCoreApplication::arguments());
+            return CameraDevices::discover(selection.value_or(CameraSelection()));
+        },
+    };
+}
+
+TQVideoCapture::TQVideoCapture(TQLiveVideoConfiguration& configuration, TQVideoCaptureServices services)
+    : m_configuration(configuration),
+      m_services(std::move(services)),
+      m_settings(m_services.settings),
+      m_controls(m_sessionQueue, m_settings, m_services.board.scheduler, m_services.board.center),
+      m_recording(*this, m_settings) {
+    initialize();
+}
+
+TQVideoCapture::~TQVideoCapture() {
+    setDelegate(nullptr);
+    m_controls.setCamera(nullptr);
+    if (m_videoCamera) {
+        m_videoCamera->setDelegate(nullptr);
+        m_videoCamera->stopCameraCapture();
+        m_videoCamera->setAudioEncodingTarget(nullptr);
+    }
+    // Nothing of the chain runs once the queue is empty.
+    m_processingQueue.sync([] {});
+    if (m_output) m_output->setFrameProcessingCompletion({});
+    if (m_cameraPreviewView) {
+        m_cameraPreviewView->setParent(nullptr);
+        delete m_cameraPreviewView.data();
+    }
+}
+
+void TQVideoCapture::setDelegate(TQVideoCaptureDelegate* delegate) {
+    std::lock_guard lock(m_delegateMutex);
+    m_delegate = delegate;
+}
+
+TQVideoCaptureDelegate* TQVideoCapture::delegate() const {
+    std::lock_guard lock(m_delegateMutex);
+    return m_delegate;
+}
+
+// --- Set-up --------------------------------------------------------------------------------
+
+void TQVideoCapture::initialize() {
+    m_currentOrientation = m_services.board.interfaceOrientation ? m_services.board.interfaceOrientation()
+                                                                 : m_configuration.outputImageOrientation();
+    videoCamera();
+    setVideoCameraStablization();
+    setZoomScale(m_settings.deviceSupportsUltraWideCamera() ? 2.0 : 1.0);
+    reloadMirror();
+    initializeScoreboard();
+}
+
+CaptureVideoCamera& TQVideoCapture::videoCamera() {
+    if (m_videoCamera) return *m_videoCamera;
+    m_videoCamera = std::make_shared<CaptureVideoCamera>(
+        m_processingQueue, m_services.cameras ? m_services.cameras() : CameraDevices::discover(),
+        m_configuration.avSessionPreset(), 1);
+    m_videoCamera->setOutputImageOrientation(m_configuration.outputImageOrientation());
+    m_videoCamera->setHorizontallyMirrorFrontFacingCamera(true);
+    m_videoCamera->setHorizontallyMirrorRearFacingCamera(false);
+    m_videoCamera->setDelegate(this);
+    m_videoCamera->setFrameRate(videoFrameRate(), m_configuration.writerVideoSize());
+    m_videoCamera->addAudioInputsAndOutputs();
+    m_controls.setCamera(&m_videoCamera->inputCamera());
+
+    // The camera stage: digital zoom and the canvas's shape, before the board is laid over.
+    m_cameraStage = std::make_shared<CropFilter>();
+    m_cameraStage->setCentreCrop(true);
+    updateCameraStage();
+    m_controls.digitalZoom().attach(m_cameraStage);
+    m_videoCamera->addTarget(m_cameraStage);
+    return *m_videoCamera;
+}
+
+QSize TQVideoCapture::canvasSize() const {
+    QSizeF size = m_configuration.writerVideoSize();
+    const double longSide = std::max(size.width(), size.height());
+    if (longSide > kMaxCanvasLongSide) size *= kMaxCanvasLongSide / longSide;
+    // Even sides for the pictures' half-size colour planes.
+    const int width = std::max(2, int(std::lround(size.width() / 2)) * 2);
+    const int height = std::max(2, int(std::lround(size.height() / 2)) * 2);
+    return {width, height};
+}
+
+void TQVideoCapture::updateCameraStage() {
+    if (m_cameraStage) m_cameraStage->setOutputSize(canvasSize());
+}
+
+CameraPreviewView* TQVideoCapture::cameraPreviewView() {
+    if (!m_cameraPreviewView) {
+        m_cameraPreviewView = new CameraPreviewView();
+        updatePreviewCaption();
+    }
+    return m_cameraPreviewView.data();
+}
+
+void TQVideoCapture::updatePreviewCaption() {
+    if (!m_cameraPreviewView) return;
+    // Said plainly, so that nobody takes the test picture for a broken camera.
+    m_cameraPreviewView->setCaption(videoCamera().isTestPattern() ? videoCamera().cameraLabel() : QString());
+}
+
+void TQVideoCapture::initializeScoreboard() {
+    // The writer of a running recording goes on in the new chain.
+    std::vector<FrameTargetLink> writers;
+    if (m_output)
+        for (const FrameTargetLink& link : m_output->targets())
+            if (std::dynamic_pointer_cast<CaptureMovieWriter>(link.target)) writers.push_back(link);
+
+    if (m_filter) m_filter->removeAllTargets();
+    if (m_output) {
+        m_output->removeAllTargets();
+        m_output->setFrameProcessingCompletion({});
+    }
+    m_cameraStage->removeAllTargets();
+
+    m_filter = std::make_shared<PassThroughFilter>();
+    m_output = std::make_shared<CropFilter>(QRectF(0, 0, 1, 1));
+    m_cameraStage->addTarget(m_filter);
+
+    for (const FrameTargetLink& link : writers) m_output->addTarget(link.target, link.index);
+    if (const auto writer = m_recording.movieWriter()) m_output->addTarget(writer);
+
+    m_filter->addTarget(m_output);
+    m_filter->addTarget(cameraPreviewView()->target());
+    createScoreboard();
+
+    // The chain outlives no capture: the destructor empties the processing queue first.
+    m_output->setFrameProcessingCompletion([this](const VideoFramePtr& frame) { processVideo(frame); });
+}
+
+void TQVideoCapture::createScoreboard() {
+    const SBStyle style = m_services.board.storage.style();
+    if (!ScoreboardFactory::hasBoard(style)) {
+        m_scoreboard.reset();
+        return;
+    }
+    // The new board takes the place of the old one, which leaves the old chain as it goes.
+    m_scoreboard = ScoreboardFactory::createBoard(style, m_filter, m_services.board);
+}
+
+void TQVideoCapture::scoreboardStyleChanged() {
+    initializeScoreboard();
+    if (m_scoreboard) m_scoreboard->setScoreboardHidden(false);
+    sendScoreboardChangedNotification();
+}
+
+void TQVideoCapture::sendScoreboardChangedNotification() {
+    if (!m_scoreboard) return;
+    m_services.board.center.post(QString::fromLatin1(kScoreboardDidChangeNotification),
+                                 QVariant::fromValue(this),
+                                 {{QString::fromLatin1(kScoreboardKey), QVariant::fromValue(m_scoreboard.get())}});
+}
+
+void TQVideoCapture::setScoreboardHidden(bool hidden) {
+    m_settings.setScoreboardIsVisible(!hidden);
+    if (m_scoreboard) m_scoreboard->setScoreboardHidden(hidden);
+}
+
+// --- Frames --------------------------------------------------------------------------------
+
+void TQVideoCapture::processVideo(const VideoFramePtr& frame) {
+    if (!frame || !m_settings.liveStreamEnabled()) return;
+    std::lock_guard lock(m_delegateMutex);
+    if (m_delegate) m_delegate->captureOutput(*this, frame);
+}
+
+void TQVideoCapture::willOutputSampleBuffer(const VideoFramePtr& sampleBuffer) {
+    std::lock_guard lock(m_delegateMutex);
+    if (m_delegate) m_delegate->willOutputSampleBuffer(sampleBuffer);
+}
+
+void TQVideoCapture::willOutputAudioSampleBuffer(const AudioBufferPtr& sampleBuffer) {
+    std::lock_guard lock(m_delegateMutex);
+    if (m_delegate) m_delegate->willOutputAudioSampleBuffer(sampleBuffer);
+}
+
+QImage TQVideoCapture::currentImage() {
+    if (!m_output) return {};
+    if (m_scoreboard && !m_scoreboard->scoreboardHidden()) return m_scoreboard->grabCameraSnapshotImage();
+    std::future<VideoFramePtr> next = m_output->nextFrame();
+    if (next.wait_for(std::chrono::seconds(1)) != std::future_status::ready) return {};
+    const VideoFramePtr frame = next.get();
+    return frame ? frame->toImage() : QImage();
+}
+
+// --- Running and the preview ---------------------------------------------------------------
+
+void TQVideoCapture::setRunning(bool running) {
+    if (running == m_running) return;
+    m_running = running;
+    if (running) {
+        videoCamera().startCameraCapture();
+    } else {
+        videoCamera().stopCameraCapture();
+    }
+}
+
+void TQVideoCapture::setPreView(QWidget* host) {
+    CameraPreviewView* view = cameraPreviewView();
+    if (view->parentWidget() == host) return;
+    if (QWidget* old = view->parentWidget()) old->removeEventFilter(view);
+    view->setParent(nullptr);
+    if (!host) return;
+    view->setParent(host);
+    view->setGeometry(0, 0, host->width(), host->height());
+    view->lower();
+    view->show();
+    // Follows the host's size.
+    host->installEventFilter(view);
+}
+
+QWidget* TQVideoCapture::preView() const {
+    return m_cameraPreviewView ? m_cameraPreviewView->parentWidget() : nullptr;
+}
+
+// --- Orientation and the application's state -----------------------------------------------
+
+void TQVideoCapture::orientationChanged(int64_t interfaceOrientation) {
+    if (m_recording.isRecordingOrPaused() || liveStreamingIsActive()) return;
+    const int64_t o = interfaceOrientation;
+    if (o == m_currentOrientation) return;
+    m_currentOrientation = o;
+
+    const QSizeF size = m_configuration.videoSize();
+    const QSizeF portrait = m_configuration.landscape() ? size.transposed() : size;
+    m_configuration.setOutputImageOrientation(o);
+    if (o == 1 || o == 2) {
+        videoCamera().setOutputImageOrientation(o);
+        m_configuration.setVideoSize(portrait);
+    } else if (o == 3 || o == 4) {
+        videoCamera().setOutputImageOrientation(o);
+        m_configuration.setVideoSize(portrait.transposed());
+    }
+    updateCameraStage();
+    if (m_scoreboard) m_scoreboard->changeOrienation(o);
+    resetMovieWriter();
+}
+
+void TQVideoCapture::didEnterBackground() {
+    videoCamera().pauseCameraCapture();
+    videoCamera().waitForProcessing();
+}
+
+void TQVideoCapture::didBecomeActive() { videoCamera().resumeCameraCapture(); }
+
+// --- Camera controls -----------------------------------------------------------------------
+
+int64_t TQVideoCapture::captureDevicePosition() const {
+    return m_videoCamera ? m_videoCamera->cameraPosition() : 1;
+}
+
+void TQVideoCapture::setCaptureDevicePosition(int64_t position) {
+    if (position == captureDevicePosition()) return;
+    if (!videoCamera().isFrontFacingCameraPresent()) return;
+
+    // The switch is cut out of a plain recording.
+    if (!m_switchPausedWriter && m_recording.movieWriterStatus() == TQMovieWriterStatus::Recording &&
+        !m_settings.alternativeRecordingIsOn()) {
+        m_switchPausedWriter = m_recording.movieWriter();
+        if (m_switchPausedWriter) m_switchPausedWriter->setPaused(true);
+    }
+
+    // The last picture covers the host while the camera changes.
+    QWidget* host = preView();
+    if (host && !m_switchCover) {
+        m_switchCover = new QLabel(host);
+        m_switchCover->setPixmap(host->grab());
+        m_switchCover->setGeometry(host->rect());
+        m_switchCover->show();
+        m_switchCover->raise();
+    }
+
+    setTorch(0);
+    m_controls.setCamera(nullptr);
+    videoCamera().rotateCamera();
+    m_controls.setCamera(&videoCamera().inputCamera());
+    videoCamera().setFrameRate(videoFrameRate(), m_configuration.writerVideoSize());
+    updatePreviewCaption();
+
+    m_switchTimer = ScheduledTimer(m_services.board.scheduler,
+                                   m_services.board.scheduler.after(kCameraSwitchCover, [this] { finishCameraSwitch(); }));
+}
+
+void TQVideoCapture::finishCameraSwitch() {
+    m_switchTimer.release();
+    if (m_switchCover) m_switchCover->deleteLater();
+    m_switchCover.clear();
+    if (captureDevicePosition() == 1) setVideoCameraStablization();
+    if (m_switchPausedWriter) m_switchPausedWriter->setPaused(false);
+    m_switchPausedWriter.reset();
+}
+
+void TQVideoCapture::toggleCamera() {
+    autofocus();
+    setCaptureDevicePosition(captureDevicePosition() == 2 ? 1 : 2);
+    reloadMirror();
+}
+
+bool TQVideoCapture::zoomIsEnabledOnDevice() const { return m_controls.zoomIsEnabledOnDevice(); }
+void TQVideoCapture::setZoomScale(double zoomScale) { m_controls.setZoomScale(zoomScale); }
+double TQVideoCapture::zoomScale() const { return m_controls.zoomScale(); }
+void TQVideoCapture::rampToVideoZoomFactor(double factor) { m_controls.rampToVideoZoomFactor(factor); }
+
+void TQVideoCapture::setMirror(bool mirror) {
+    m_controls.setMirror(mirror);
+    reloadMirror();
+}
+
+bool TQVideoCapture::mirror() const { return m_controls.mirror(); }
+
+void TQVideoCapture::reloadMirror() {
+    m_controls.reloadMirror();
+    videoCamera().setHorizontallyMirrorFrontFacingCamera(m_controls.mirrorsPicture());
+}
+
+void TQVideoCapture::toggleFocusLockAtPoint(QPointF point) { m_controls.toggleFocusLockAtPoint(point); }
+void TQVideoCapture::focusAtPoint(QPointF point) { m_controls.focusAtPoint(point); }
+void TQVideoCapture::autofocus() { m_controls.autofocus(); }
+void TQVideoCapture::setTorch(int64_t torch) { m_controls.setTorch(torch); }
+int64_t TQVideoCapture::torch() const { return m_controls.torch(); }
+void TQVideoCapture::setVideoCameraStablization() { m_controls.setVideoCameraStablization(); }
+
+int64_t TQVideoCapture::videoFrameRate() const {
+    const auto type = m_settings.videoResolutionType();
+    const bool sixty = type == VideoResolutionType::HD1080At60 || type == VideoResolutionType::HD720At60;
+    return m_settings.customizeVideoOutputSettings() && sixty ? 60 : 30;
+}
+
+// --- Recording -----------------------------------------------------------------------------
+
+std::shared_ptr<CaptureMovieWriter> TQVideoCapture::movieWriter() { return m_recording.movieWriter(); }
+bool TQVideoCapture::movieWriterIsSet() const { return m_recording.movieWriterIsSet(); }
+void TQVideoCapture::resetMovieWriter() { m_recording.resetMovieWriter(); }
+void TQVideoCapture::setMovieWriterStatus(TQMovieWriterStatus status) { m_recording.setMovieWriterStatus(status); }
+TQMovieWriterStatus TQVideoCapture::movieWriterStatus() const { return m_recording.movieWriterStatus(); }
+bool TQVideoCapture::readyToResumeRecording() const { return m_recording.readyToResumeRecording(); }
+double TQVideoCapture::movieDuration() const { return m_recording.movieDuration(); }
+bool TQVideoCapture::captureAndSaveUsingVideoClips() const { return m_recording.captureAndSaveUsingVideoClips(); }
+double TQVideoCapture::spaceNeededForRecording(uint64_t minutes) const {
+    return m_recording.spaceNeededForRecording(minutes);
+}
+
+void TQVideoCapture::attachMovieWriterToOutput(const std::shared_ptr<CaptureMovieWriter>& writer) {
+    if (writer && m_output) m_output->addTarget(writer);
+}
+
+void TQVideoCapture::detachMovieWriterFromOutput(const std::shared_ptr<CaptureMovieWriter>& writer) {
+    if (writer && m_output) m_output->removeTarget(writer);
+}
+
+void TQVideoCapture::removeAllOutputTargets() {
+    if (m_output) m_output->removeAllTargets();
+}
+
+void TQVideoCapture::setAudioEncodingTarget(const std::shared_ptr<CaptureMovieWriter>& writer) {
+    videoCamera().setAudioEncodingTarget(writer);
+}
+
+void TQVideoCapture::reapplyCaptureSettings() {
+    if (videoCamera().captureSessionPreset() != m_configuration.avSessionPreset())
+        videoCamera().setCaptureSessionPreset(m_configuration.avSessionPreset());
+    videoCamera().setFrameRate(videoFrameRate(), m_configuration.writerVideoSize());
+    updateCameraStage();
+    setZoomScale(zoomScale());
+}
+
+QSizeF TQVideoCapture::writerVideoSize() const { return m_configuration.writerVideoSize(); }
+
+QVariantMap TQVideoCapture::movieWriterCustomSettings() const { return m_configuration.movieWriterCustomSettings(); }
+
+void TQVideoCapture::movieRecordingFailedWithError(const QString& error) {
+    std::lock_guard lock(m_delegateMutex);
+    if (m_delegate) m_delegate->movieRecordingFailedWithError(error);
+}
+
+void TQVideoCapture::movieWasSaved(bool saved) {
+    std::lock_guard lock(m_delegateMutex);
+    if (m_delegate) m_delegate->tqVideoCaptureMovieWasSaved(saved);
+}
+
+void TQVideoCapture::saveProgress(int progress) {
+    std::lock_guard lock(m_delegateMutex);
+    if (m_delegate) m_delegate->tqVideoCaptureSaveProgress(progress);
+}

@@ -1,0 +1,209 @@
+#pragma once
+#include "capture/CaptureVideoCameraDelegate.h"
+#include "capture/TQCameraControls.h"
+#include "capture/TQMovieWriterStatus.h"
+#include "capture/TQRecordingControl.h"
+#include "capture/TQRecordingHost.h"
+#include "platform/Scheduler.h"
+#include "platform/SerialQueue.h"
+#include "platform/camera/CameraDevices.h"
+#include "scoreboard/ScoreboardServices.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPointF>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class CaptureMovieWriter;
+class CaptureVideoCamera;
+class CameraPreviewView;
+class CropFilter;
+class PassThroughFilter;
+
+class ScoreboardBase;
+class Settings;
+class TQLiveVideoConfiguration;
+class TQVideoCaptureDelegate;
+
+// What the video capture works with, handed in so tests can use fresh stores,
+// a private notification centre, a manual scheduler and their own cameras.
+struct TQVideoCaptureServices {
+    Settings& settings;
+    ScoreboardServices board;  // the board store, centre and scheduler the boards use
+    // The cameras to choose from (discovered once, when the capture is made).
+    std::function<CameraDevices()> cameras;
+
+    // The application's: Settings, the standard board services, and the
+    // cameras of `--camera` / VARDLO_CAMERA (the first camera, else the test pattern).
+    static TQVideoCaptureServices standard();
+};
+
+// The video side of capture: the camera, the frame chain that carries its
+// picture with the board over it to the screen, the movie writer and the live
+// stream, the board of the stored style, the camera controls and the
+// recording (TQRecordingControl) of the current file.
+//
+// The chain: camera → camera stage (digital zoom, and a centre crop to the
+// recording canvas's shape, scaled to the canvas) → pass-through filter →
+// the board's blend (when the style has a board) → crop output (the finished
+// composite: movie writer, live stream) and preview.
+//
+// Threads: control calls from the main thread. Pictures are processed on the
+// processing queue; one that arrives while the previous one is still in the
+// chain is dropped. The delegate's captureOutput runs on the processing
+// queue, willOutputAudioSampleBuffer on the camera's audio thread.
+class TQVideoCapture final : private CaptureVideoCameraDelegate, public TQRecordingHost {
+public:
+    static constexpr const char* kScoreboardDidChangeNotification = "kScoreboardDidChangeNotification";
+    static constexpr const char* kScoreboardKey = "Scoreboard";
+
+    // The configuration is not owned: the live session owns it and outlives the capture.
+    explicit TQVideoCapture(TQLiveVideoConfiguration& configuration,
+                            TQVideoCaptureServices services = TQVideoCaptureServices::standard());
+    // Stops the camera and removes the preview from its host.
+    ~TQVideoCapture() override;
+    TQVideoCapture(const TQVideoCapture&) = delete;
+    TQVideoCapture& operator=(const TQVideoCapture&) = delete;
+
+    // Not owned; the owner clears it before it goes. No call is in progress once this returns.
+    void setDelegate(TQVideoCaptureDelegate* delegate);
+    TQVideoCaptureDelegate* delegate() const;
+
+    // True starts the camera, false stops it; the same value again does nothing.
+    void setRunning(bool running);
+    bool running() const { return m_running; }
+
+    // The preview goes into the host behind its other children, filling it.
+    void setPreView(QWidget* host);
+    QWidget* preView() const override;
+    // The preview widget itself (made on first use).
+    CameraPreviewView* cameraPreviewView();
+
+    // Camera controls.
+    int64_t captureDevicePosition() const;
+    void setCaptureDevicePosition(int64_t position);
+    void toggleCamera();
+    bool zoomIsEnabledOnDevice() const;
+    void setZoomScale(double zoomScale);
+    double zoomScale() const;
+    void rampToVideoZoomFactor(double factor);
+    void setMirror(bool mirror);
+    bool mirror() const;
+    void reloadMirror();
+    void setBrightLevel(double brightLevel) { m_brightLevel = brightLevel; }
+    double brightLevel() const { return m_brightLevel; }
+    void toggleFocusLockAtPoint(QPointF point);
+    void focusAtPoint(QPointF point);
+    void autofocus();
+    void setTorch(int64_t torch);
+    int64_t torch() const;
+    void setVideoCameraStablization();
+    TQCameraControls& cameraControls() { return m_controls; }
+
+    // Set by the live session: true only while the stream is on the air.
+    void setLiveStreamingIsActive(bool active) { m_liveStreamingIsActive.store(active); }
+    bool liveStreamingIsActive() const { return m_liveStreamingIsActive.load(); }
+
+    // The board of the stored style, or null for a style without one.
+    ScoreboardBase* scoreboard() const { return m_scoreboard.get(); }
+    // Rebuilds chain and board for the stored style (a running recording goes
+    // on into the same file) and posts kScoreboardDidChangeNotification.
+    void scoreboardStyleChanged();
+    void setScoreboardHidden(bool hidden);
+
+    // A still of the composite; a null image when no picture comes within a second.
+    QImage currentImage();
+
+    TQLiveVideoConfiguration& configuration() { return m_configuration; }
+    // 60 for the 60 fps recording resolutions with custom video settings, else 30.
+    int64_t videoFrameRate() const;
+    // The size of the composite: the recording size, at most 1920 on its long side.
+    QSize canvasSize() const;
+
+    // Window and application events (the main screen forwards them). An
+    // orientation change while recording, paused or streaming is dropped.
+    void orientationChanged(int64_t interfaceOrientation);
+    int64_t currentOrientation() const { return m_currentOrientation; }
+    void didEnterBackground();
+    void didBecomeActive();
+
+    // Recording, done by TQRecordingControl.
+    std::shared_ptr<CaptureMovieWriter> movieWriter();
+    bool movieWriterIsSet() const;
+    void resetMovieWriter();
+    void setMovieWriterStatus(TQMovieWriterStatus status);
+    TQMovieWriterStatus movieWriterStatus() const;
+    bool readyToResumeRecording() const;
+    double movieDuration() const;
+    bool captureAndSaveUsingVideoClips() const;
+    double spaceNeededForRecording(uint64_t minutes) const;
+    TQRecordingControl& recordingControl() { return m_recording; }
+
+    // For tests and benches: the camera source in use (wait for queued
+    // pictures with its waitForProcessing()) and the composite's output.
+    CaptureVideoCamera& videoCamera();
+    const std::shared_ptr<CropFilter>& output() const { return m_output; }
+
+    // TQRecordingHost.
+    void attachMovieWriterToOutput(const std::shared_ptr<CaptureMovieWriter>& writer) override;
+    void detachMovieWriterFromOutput(const std::shared_ptr<CaptureMovieWriter>& writer) override;
+    void removeAllOutputTargets() override;
+    void setAudioEncodingTarget(const std::shared_ptr<CaptureMovieWriter>& writer) override;
+    void reapplyCaptureSettings() override;
+    QSizeF writerVideoSize() const override;
+    QVariantMap movieWriterCustomSettings() const override;
+    void movieRecordingFailedWithError(const QString& error) override;
+    void movieWasSaved(bool saved) override;
+    void saveProgress(int progress) override;
+
+private:
+    void initialize();
+    void initializeScoreboard();
+    void createScoreboard();
+    void sendScoreboardChangedNotification();
+    void processVideo(const VideoFramePtr& frame);
+    void updateCameraStage();
+    void updatePreviewCaption();
+    void finishCameraSwitch();
+    // CaptureVideoCameraDelegate.
+    void willOutputSampleBuffer(const VideoFramePtr& sampleBuffer) override;
+    void willOutputAudioSampleBuffer(const AudioBufferPtr& sampleBuffer) override;
+
+    TQLiveVideoConfiguration& m_configuration;
+    TQVideoCaptureServices m_services;
+    Settings& m_settings;
+
+    mutable std::recursive_mutex m_delegateMutex;
+    TQVideoCaptureDelegate* m_delegate = nullptr;
+
+    // Queues first: what runs on them is destroyed before them.
+    SerialQueue m_processingQueue{QStringLiteral("processing")};
+    SerialQueue m_sessionQueue{QStringLiteral("session queue")};
+
+    std::shared_ptr<CaptureVideoCamera> m_videoCamera;
+    std::shared_ptr<CropFilter> m_cameraStage;
+    std::shared_ptr<PassThroughFilter> m_filter;
+    std::shared_ptr<CropFilter> m_output;
+    QPointer<CameraPreviewView> m_cameraPreviewView;
+    std::unique_ptr<ScoreboardBase> m_scoreboard;
+
+    TQCameraControls m_controls;
+    TQRecordingControl m_recording;
+
+    // A camera switch in progress: the old picture over the host, a paused recording.
+    QPointer<QLabel> m_switchCover;
+    std::shared_ptr<CaptureMovieWriter> m_switchPausedWriter;
+    ScheduledTimer m_switchTimer;
+
+    bool m_running = false;
+    std::atomic<bool> m_liveStreamingIsActive{false};
+    int64_t m_currentOrientation = 3;
+    double m_brightLevel = 0;
+};
