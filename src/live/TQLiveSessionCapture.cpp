@@ -3,10 +3,7 @@
 
 #include "capture/TQAudioCapture.h"
 
-#if __has_include("capture/TQVideoCapture.h")
 #include "capture/TQVideoCapture.h"
-#define VARDLO_HAVE_VIDEO_CAPTURE 1
-#endif
 
 TQAudioCapture& TQLiveSession::audioCaptureSource() {
     if (!m_audioCaptureSource) {
@@ -24,8 +21,6 @@ void TQLiveSession::setMuted(bool muted) {
     audioCaptureSource().setMuted(muted);
     m_engine->setSilence(muted);
 }
-
-#ifdef VARDLO_HAVE_VIDEO_CAPTURE
 
 TQVideoCapture& TQLiveSession::videoCaptureSource() {
     if (!m_videoCaptureSource) {
@@ -65,14 +60,3 @@ void TQLiveSession::autofocus() { videoCaptureSource().autofocus(); }
 bool TQLiveSession::mirror() { return videoCaptureSource().mirror(); }
 void TQLiveSession::setMirror(bool mirror) { videoCaptureSource().setMirror(mirror); }
 
-#else
-
-// Until the video capture exists only the audio side is real.
-void TQLiveSession::setCaptureLiveStreamingIsActive(bool active) { (void)active; }
-
-void TQLiveSession::releaseCaptures() {
-    if (m_audioCaptureSource) m_audioCaptureSource->setRunning(false);
-    m_audioCaptureSource.reset();
-}
-
-#endif

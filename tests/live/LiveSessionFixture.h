@@ -1,5 +1,6 @@
 #pragma once
 #include "FakeLiveStreamEngine.h"
+#include "RecordingLiveSessionDelegate.h"
 #include "app/Settings.h"
 #include "app/TQAlert.h"
 #include "live/TQLiveSession.h"
@@ -16,23 +17,6 @@
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
-// Records what the session tells the main camera screen.
-class RecordingLiveSessionDelegate : public TQLiveSessionDelegate {
-public:
-    void liveSessionLiveStateDidChange(TQLiveSession&, TQLiveStreamState state) override { states.push_back(int(state)); }
-    void liveSessionConnectionStatistics(TQLiveSession&, const ConnectionStatistics& s) override {
-        statistics.push_back(s);
-    }
-    void movieRecordingFailedWithError(const QString& error) override { events << "failed " + error; }
-    void tqVideoCaptureMovieWasSaved(bool saved) override { events << QString("saved %1").arg(int(saved)); }
-    void tqVideoCaptureSaveProgress(int progress) override { events << QString("progress %1").arg(progress); }
-    void tqVideoCaptureInitializationComplete() override { events << "initialized"; }
-
-    std::vector<int> states;
-    std::vector<ConnectionStatistics> statistics;
-    QStringList events;
-};
 
 // A session over a fake engine, a manual clock and recorded toasts. Engine
 // reports run at once on the calling (GUI) thread.
