@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "app/TQAlert.h"
 #include "capture/TQAudioCapture.h"
+#include "capture/TQVideoCapture.h"
 #include "live/StreamingEngineAdapter.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"

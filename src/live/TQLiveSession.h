@@ -184,8 +184,7 @@ private:
     ScheduledTimer m_updateStatsInfoTimer;
     ScheduledTimer m_retryTimer;
 
-    // Shared so a capture type not complete here can still be dropped here.
-    std::shared_ptr<TQVideoCapture> m_videoCaptureSource;
+    std::unique_ptr<TQVideoCapture> m_videoCaptureSource;
     std::unique_ptr<TQAudioCapture> m_audioCaptureSource;
 
     // Engine reports queued for the GUI thread check it before they run.

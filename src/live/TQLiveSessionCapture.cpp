@@ -24,11 +24,9 @@ void TQLiveSession::setMuted(bool muted) {
 
 TQVideoCapture& TQLiveSession::videoCaptureSource() {
     if (!m_videoCaptureSource) {
-        std::unique_ptr<TQVideoCapture> capture =
-            m_services.makeVideoCapture ? m_services.makeVideoCapture(*m_videoConfiguration)
-                                        : std::make_unique<TQVideoCapture>(*m_videoConfiguration);
-        capture->setDelegate(this);
-        m_videoCaptureSource = std::move(capture);
+        m_videoCaptureSource = m_services.makeVideoCapture ? m_services.makeVideoCapture(*m_videoConfiguration)
+                                                           : std::make_unique<TQVideoCapture>(*m_videoConfiguration);
+        m_videoCaptureSource->setDelegate(this);
     }
     return *m_videoCaptureSource;
 }

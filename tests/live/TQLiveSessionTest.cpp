@@ -53,7 +53,7 @@ TEST_F(LiveSession, EngineIsSetUpOnceWithTheStoredMuteAndNothingStarted) {
     EXPECT_TRUE(s.audioCaptureSource().muted());
 }
 
-// What the engine is given for each audio and video preset.
+// What the engine is given at a start, for each audio and video preset.
 TEST_F(LiveSession, EncoderSettingsFollowThePresets) {
     struct Audio {
         int64_t quality;
@@ -62,62 +62,74 @@ TEST_F(LiveSession, EncoderSettingsFollowThePresets) {
     };
     for (const Audio& a : {Audio{0, 16000, 64000}, Audio{1, 44100, 96000}, Audio{2, 44100, 128000},
                            Audio{3, 48000, 128000}, Audio{7, 44100, 96000}}) {
-        const AudioEncoderSettings s =
-            TQLiveSession::createAudioEncoderSettings(TQLiveAudioConfiguration::defaultConfigurationForQuality(a.quality));
+        make(9, a.quality).startLive(info());
+        const AudioEncoderSettings s = engine->audioSettings();
         EXPECT_EQ(s.channels, 2) << a.quality;
         EXPECT_EQ(s.sampleRate, a.rate) << a.quality;
         EXPECT_EQ(s.bitRate, a.bitRate) << a.quality;
         EXPECT_EQ(s.manufacturer, "appl");
     }
-    // Sample rates and bit rates the encoder does not take fall back.
+    // Sample rates the encoder does not take fall back; its bit rates pass.
     TQLiveAudioConfiguration odd = TQLiveAudioConfiguration::defaultConfigurationForQuality(3);
     odd.setAudioSampleRate(22050);
     odd.setAudioBitrate(32000);
     EXPECT_EQ(TQLiveSession::createAudioEncoderSettings(odd).sampleRate, 44100.0);
     EXPECT_EQ(TQLiveSession::createAudioEncoderSettings(odd).bitRate, 32000);
 
+    // Landscape: the long side is the width; a key frame every two seconds.
     struct Video {
-        int64_t quality, orientation;
         int width, height;
         double fps;
-        int keyFrames, bitRate;
+        int bitRate;
     };
-    for (const Video& v : {Video{0, 3, 640, 360, 15, 30, 500000}, Video{5, 1, 540, 960, 30, 60, 800000},
-                           Video{9, 4, 1280, 720, 30, 60, 2500000}, Video{11, 3, 854, 480, 30, 60, 600000},
-                           Video{14, 1, 2160, 3840, 30, 60, 13000000}, Video{16, 3, 1920, 1080, 60, 120, 6000000}}) {
-        const VideoEncoderSettings s = TQLiveSession::createVideoEncoderSettings(video(v.quality, v.orientation));
-        EXPECT_EQ(s.width, v.width) << v.quality;
-        EXPECT_EQ(s.height, v.height) << v.quality;
-        EXPECT_EQ(s.frameRate, v.fps) << v.quality;
-        EXPECT_EQ(s.maxKeyFrameInterval, v.keyFrames) << v.quality;
-        EXPECT_EQ(s.bitRate, v.bitRate) << v.quality;
+    const Video presets[] = {
+        {640, 360, 15, 500000},    {640, 360, 24, 600000},    {640, 360, 30, 600000},     {960, 540, 15, 800000},
+        {960, 540, 24, 800000},    {960, 540, 30, 800000},    {1280, 720, 15, 1000000},   {1280, 720, 24, 1200000},
+        {1280, 720, 30, 1200000},  {1280, 720, 30, 2500000},  {1920, 1080, 30, 3500000},  {854, 480, 30, 600000},
+        {960, 540, 30, 800000},    {2560, 1440, 30, 6000000}, {3840, 2160, 30, 13000000}, {1280, 720, 60, 4500000},
+        {1920, 1080, 60, 6000000},
+    };
+    for (int64_t quality = 0; quality <= 16; ++quality) {
+        const Video& v = presets[quality];
+        make(quality).startLive(info());
+        const VideoEncoderSettings s = engine->videoSettings();
+        EXPECT_EQ(s.width, v.width) << quality;
+        EXPECT_EQ(s.height, v.height) << quality;
+        EXPECT_EQ(s.frameRate, v.fps) << quality;
+        EXPECT_EQ(s.maxKeyFrameInterval, int(2 * v.fps)) << quality;
+        EXPECT_EQ(s.bitRate, v.bitRate) << quality;
         EXPECT_EQ(s.pixelFormat, "420v");
         EXPECT_EQ(s.codec, "avc1");
         EXPECT_EQ(s.profile, "baseline");
         EXPECT_EQ(s.limit, 0);
     }
-    // A size with fractions is truncated.
+    // Portrait: the short side is the width. A size with fractions is truncated.
+    EXPECT_EQ(TQLiveSession::createVideoEncoderSettings(video(5, 1)).width, 540);
     TQLiveVideoConfiguration fractional = video();
     fractional.setVideoSize(QSizeF(1279.9, 719.5));
     EXPECT_EQ(TQLiveSession::createVideoEncoderSettings(fractional).width, 1279);
     EXPECT_EQ(TQLiveSession::createVideoEncoderSettings(fractional).height, 719);
 }
 
-TEST_F(LiveSession, CredentialsReachTheEngineOnlyAsAPair) {
+// What reaches the engine from an account: credentials only as a pair.
+TEST_F(LiveSession, AccountsConnectWithCredentialsOnlyAsAPair) {
     struct Case {
         const char* user;
         const char* password;
-        int32_t mode;
+        int32_t type;
         int authType;
         bool credentials;
     };
     for (const Case& c : {Case{"me", "secret", 3, 3, true}, Case{"me", "", 3, 0, false}, Case{"", "secret", 1, 0, false},
-                          Case{"", "", 4, 0, false}, Case{"me", "secret", 0, 0, true}}) {
-        TQLiveStreamInfo i = info("rtmp://example.org/app/key");
-        i.username = c.user;
-        i.password = c.password;
-        i.authMode = c.mode;
-        const ConnectionSettings s = TQLiveSession::createConnectionSettings(i);
+                          Case{"", "", 4, 0, false}, Case{"me", "secret", 1, 1, true}}) {
+        LiveStreamAccount account("Mine");
+        account.setStreamLink("rtmp://example.org/app/");
+        account.key = "key";
+        account.username = c.user;
+        account.password = c.password;
+        account.authType = c.type;
+        make().startLive(TQLiveStreamInfo::fromAccount(account));
+        const ConnectionSettings s = engine->connectionSettings();
         EXPECT_EQ(s.url, "rtmp://example.org/app/key");
         EXPECT_EQ(s.mode, 0);
         EXPECT_EQ(s.authType, c.authType) << c.user << '/' << c.password;
