@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace capture_test;
 
@@ -196,4 +197,51 @@ TEST(LiveSessionCapture, StreamOfTheCompositeReachesTheServer) {
         EXPECT_GT(matches, samples * 9 / 10) << matches << " of " << samples << "; overlay "
                                              << overlay.width() << "x" << overlay.height();
     }
+}
+
+// Pictures from the processing thread and sound from the audio thread while
+// the GUI thread starts, restarts and stops streams: nothing reaches the
+// engine outside an upload. Also run under ThreadSanitizer.
+TEST(LiveSessionCaptureThreads, PushesDuringStartsAndStopsStayInsideUploads) {
+    World world;
+    TQLiveSession::Services s = world.services();
+    FakeLiveStreamEngine* engine = nullptr;
+    s.makeEngine = [&] {
+        auto e = std::make_unique<FakeLiveStreamEngine>();
+        engine = e.get();
+        return e;
+    };
+    s.scheduler = &world.scheduler;
+    s.mainQueue = [](std::function<void()> task) { task(); };
+    TQLiveSession session(TQLiveAudioConfiguration::defaultConfigurationForQuality(3), world.configuration, s);
+    TQVideoCapture& capture = session.videoCaptureSource();
+    std::atomic<bool> quit{false};
+    std::thread pictures([&] {
+        const VideoFramePtr frame = std::make_shared<VideoFrame>(64, 36);
+        while (!quit) session.captureOutput(capture, frame);
+    });
+    std::thread sound([&] {
+        const AudioBufferPtr buffer = std::make_shared<AudioBuffer>();
+        while (!quit) session.willOutputAudioSampleBuffer(buffer);
+    });
+    for (int round = 0; round < 30; ++round) {
+        const int videoBefore = engine->videoPushes();
+        const int audioBefore = engine->audioPushes();
+        session.startLive(TQLiveStreamInfo{"rtmp://127.0.0.1/live/key", {}, {}, 0});
+        const int32_t id = session.connectionId();
+        for (int state : {0, 1, 2, 3}) engine->report(id, state);
+        ASSERT_TRUE(runUntil([&] { return engine->videoPushes() > videoBefore && engine->audioPushes() > audioBefore; }));
+        if (round % 3 == 0) session.stopLive();
+    }
+    session.stopLive();
+    const int video = engine->videoPushes();
+    const int audio = engine->audioPushes();
+    const VideoFramePtr late = std::make_shared<VideoFrame>(64, 36);
+    for (int i = 0; i < 200; ++i) session.captureOutput(capture, late);
+    quit = true;
+    pictures.join();
+    sound.join();
+    EXPECT_EQ(engine->videoPushes(), video);
+    EXPECT_EQ(engine->audioPushes(), audio);
+    EXPECT_EQ(engine->pushesOutsideEncoding(), 0);
 }
