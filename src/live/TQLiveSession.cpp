@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
