@@ -452,3 +452,45 @@ TEST_F(TQRecordingControlTest, HighlightsOfAMergedRecordingAreCutFromTheMergedMo
     }
 }
 }  // namespace
+
+namespace {
+// --- The writer
+
+TEST_F(TQRecordingControlTest, CustomSettingsMakeAQuickTimeWriterAndItsRecordingsMergeExactly) {
+    settings.setVideoResolutionType(VideoResolutionType::HD720);
+    settings.setCustomizeVideoOutputSettings(true);
+    host.customSettings = {
+        {"codec", "avc1"},
+        {"width", FakeRecordingHost::kWidth},
+        {"height", FakeRecordingHost::kHeight},
+        {"compressionProperties", QVariantMap{{"averageBitRate", 2000000},
+                                              {"maxKeyFrameInterval", 30},
+                                              {"expectedSourceFrameRate", 30},
+                                              {"profileLevel", "H264_High_AutoLevel"}}},
+    };
+    setMode(TQRecordingControl::PauseMode::PauseFree);
+    make();
+    ASSERT_TRUE(control->movieWriterIsSet());
+    EXPECT_EQ(control->movieWriter()->fileType(), CaptureMovieWriter::kFileTypeQuickTimeMovie);
+    EXPECT_EQ(control->movieWriter()->writerSettings().video.bitRate, 2000000);
+    play({{Status::Recording, 25}, {Status::Paused, 14}, {Status::Recording, 33}, {Status::Stopped}});
+    ASSERT_TRUE(waitForSave());
+    const auto saved = album("Kaldrun");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(indices(pathOf(saved[0])), expected(recorded));
+}
+
+TEST_F(TQRecordingControlTest, AWriterFailureReachesTheDelegateAndLeavesTheStatus) {
+    // Documents is a file: the writer cannot make its own.
+    control.reset();
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    QFile blocker(documents);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    make();
+    control->setMovieWriterStatus(Status::Recording);
+    EXPECT_EQ(control->movieWriterStatus(), Status::Recording);
+    ASSERT_EQ(host.failureList().size(), 1);
+    EXPECT_FALSE(host.failureList().front().isEmpty());
+}
+}  // namespace
