@@ -226,6 +226,7 @@ void TQRecordingControl::setMovieWriterStatus(TQMovieWriterStatus status) {
         }
         m_startTime = m_writer->duration();
         m_spanAfterPicture = previous == TQMovieWriterStatus::Paused;
+        m_recordedBitRate = m_writer->writerSettings().video.bitRate;
         if (m_mode == PauseMode::PauseFree) {
             if (!m_writer->isRecording()) m_writer->startRecording();
         } else if (m_writer->isPaused()) {
@@ -278,6 +279,7 @@ void TQRecordingControl::setMovieWriterStatus(TQMovieWriterStatus status) {
 }
 
 void TQRecordingControl::startClip() {
+    m_recordedBitRate = m_writer->writerSettings().video.bitRate;
     m_startPending = false;
     m_readyToResumeRecording = false;
     m_writer->startRecording();
@@ -462,7 +464,7 @@ void TQRecordingControl::mergePrepared(const Prepared& prepared) {
     const QString single = m_mode == PauseMode::Clips ? prepared.ranges.front().path : m_saveVideoUrl;
     if (m_merged) {
         m_merger = std::make_unique<MovieMerger>(prepared.ranges, urlFromUUID(),
-                                                 MovieMerger::Options{!m_settings.audioIsMuted()});
+                                                 MovieMerger::Options{!m_settings.audioIsMuted(), m_recordedBitRate});
         m_merger->exportAsynchronously(
             [alive = alive(), this, prepared] { onMain(alive, [this, prepared] {
                                                     exportEnded();

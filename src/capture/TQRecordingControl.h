@@ -126,6 +126,7 @@ private:
     TQMovieWriterStatus m_status = TQMovieWriterStatus::None;
     PauseMode m_mode = PauseMode::Plain;
     bool m_keepUncut = false;  // pause-free: the uncut recording is saved too
+    int m_recordedBitRate = 0; // of the writer's pictures (0: its default)
     bool m_readyToResumeRecording = true;
     bool m_isPaused = true;
     double m_startTime = 0;

@@ -172,7 +172,7 @@ std::optional<std::vector<QByteArray>> avcCParameterSets(const uint8_t* data, in
 }
 
 // Encoder settings whose parameter sets match the source's, when there are such.
-std::optional<H264EncoderSettings> bridgeSettings(const AVStream* video) {
+std::optional<H264EncoderSettings> bridgeSettings(const AVStream* video, int sourceBitRate) {
     const AVCodecParameters* p = video->codecpar;
     if (p->codec_id != AV_CODEC_ID_H264 || p->video_delay > 0 || p->width < 16 || p->height < 16) return std::nullopt;
     const auto sets = avcCParameterSets(p->extradata, p->extradata_size);
@@ -190,8 +190,9 @@ std::optional<H264EncoderSettings> bridgeSettings(const AVStream* video) {
     video264.width = s.width;
     video264.height = s.height;
     video264.frameRate = s.frameRate;
-    // The recording's own rate is not in the file; the level may depend on it.
-    for (int64_t bitRate : {int64_t(Mp4Writer::defaultBitRate(video264)), p->bit_rate}) {
+    // The recording's own rate is not in the file, and the level may depend
+    // on it: the caller's, the writer's default, and the measured one are tried.
+    for (int64_t bitRate : {int64_t(sourceBitRate), int64_t(Mp4Writer::defaultBitRate(video264)), p->bit_rate}) {
         if (bitRate <= 0) continue;
         s.bitRate = int(std::min<int64_t>(bitRate, 200000000));
         const std::unique_ptr<H264Encoder> probe = H264Encoder::open(s);
@@ -683,7 +684,7 @@ MovieMerger::Status MovieMerger::run() {
     }
     std::optional<H264EncoderSettings> bridge;
     if (copy && !aligned) {
-        bridge = bridgeSettings(sources.front().videoStream());
+        bridge = bridgeSettings(sources.front().videoStream(), m_options.sourceBitRate);
         copy = bridge.has_value();
     }
     sources.clear();

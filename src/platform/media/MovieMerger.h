@@ -37,6 +37,9 @@ public:
     };
     struct Options {
         bool includeAudio = true;
+        // The bit rate the sources were encoded at, when known (bits per
+        // second); it may decide the encoder's level, so a bridge needs it.
+        int sourceBitRate = 0;
     };
     enum class Status { Waiting, Exporting, Completed, Failed, Cancelled };
 

@@ -17,8 +17,10 @@ constexpr int kRate = 30;
 
 // A recording like the movie writer's: the test pattern (frame index in code)
 // with the test tone, a key frame every 30 frames, no B-frames.
-QString makeSource(const QString& path, int frames, bool withAudio = true, int width = kWidth, int height = kHeight) {
+QString makeSource(const QString& path, int frames, bool withAudio = true, int width = kWidth, int height = kHeight,
+                   int bitRate = 0) {
     Mp4WriterSettings settings;
+    settings.video.bitRate = bitRate;
     settings.video.width = width;
     settings.video.height = height;
     settings.video.frameRate = kRate;
@@ -168,6 +170,24 @@ TEST_F(MovieMergerTest, TheMovieKeepsTheLastPictureOfItsLastRange) {
         MovieMerger merger({{a, 0, end / kRate}}, dir.filePath("o.mp4"), {});
         ASSERT_EQ(merger.run(), MovieMerger::Status::Completed);
         EXPECT_EQ(indices(MovieReader::read(dir.filePath("o.mp4"))), run(0, 40)) << end;
+    }
+}
+}  // namespace
+
+namespace {
+// A recording made at a rate of its own: the encoder's level follows the
+// rate, so only with that rate can a bridge make the same parameter sets.
+TEST_F(MovieMergerTest, ABridgeNeedsTheRateTheSourceWasRecordedAt) {
+    const QString fast = makeSource(dir.filePath("fast.mp4"), 90, true, kWidth, kHeight, 2000000);
+    for (int hint : {0, 2000000}) {
+        SCOPED_TRACE(hint);
+        MovieMerger merger({{fast, 0, 1.0}, {fast, 40.0 / kRate, 1.0}}, dir.filePath("o.mp4"), {true, hint});
+        ASSERT_EQ(merger.run(), MovieMerger::Status::Completed);
+        EXPECT_EQ(merger.transcoded(), hint == 0);
+        EXPECT_EQ(merger.reencodedPictures(), hint == 0 ? -1 : 20);
+        std::vector<int64_t> expected = run(0, 30);
+        for (int64_t i : run(40, 30)) expected.push_back(i);
+        EXPECT_EQ(indices(MovieReader::read(dir.filePath("o.mp4"))), expected);
     }
 }
 }  // namespace
