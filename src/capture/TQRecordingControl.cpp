@@ -360,7 +360,7 @@ void TQRecordingControl::saveVideoToLibrary() {
             const QString description = error ? error->description : QString();
             onMain(alive, [this, keepFull, success, description] {
                 resetMovieWriter();
-                m_host.movieWasSaved(success);
+                saveEnded(success);
                 if (success) {
                     m_hud.setMode(ProgressHud::Mode::CustomView);
                     m_hud.setLabel(keepFull ? tr("Videos saved to Photos library") : tr("Video saved to Photos library"));
@@ -375,7 +375,7 @@ void TQRecordingControl::saveVideoToLibrary() {
                                          .replace(QStringLiteral("%@"), description));
                     m_hud.setButton(tr("Ok"), [this] { closeHUD(); });
                 }
-                saveEnded(success);
+                m_host.movieWasSaved(success);
             });
         });
         return;
@@ -387,12 +387,13 @@ void TQRecordingControl::saveVideoToLibrary() {
     if (m_mode == PauseMode::Clips)
         for (const QString& clip : m_clipPaths)
             if (QFileInfo::exists(clip)) QFile::remove(clip);
-    m_host.movieWasSaved(true);
     saveEnded(true);
     resetMovieWriter();
     closeHUD();
+    m_host.movieWasSaved(true);
 }
 
+// Before the delegate hears of it, so it may start the next recording at once.
 void TQRecordingControl::saveEnded(bool) {
     m_spans.clear();
     m_clipPaths.clear();
@@ -454,10 +455,10 @@ void TQRecordingControl::createVideoByMergingClips() {
 void TQRecordingControl::mergePrepared(const Prepared& prepared) {
     if (!prepared.error.isEmpty()) {
         Log::warning(kLog, prepared.error);
-        m_host.movieWasSaved(false);
+        saveEnded(false);
         resetMovieWriter();
         closeHUD();
-        saveEnded(false);
+        m_host.movieWasSaved(false);
         return;
     }
     m_merged = !prepared.wholeFile;
@@ -496,10 +497,10 @@ void TQRecordingControl::exportEnded() {
     }
     // Nothing is saved or deleted: the recording stays in Documents.
     Log::warning(kLog, QStringLiteral("merge failed: %1").arg(m_merger->errorString()));
-    m_host.movieWasSaved(false);
+    saveEnded(false);
     resetMovieWriter();
     closeHUD();
-    saveEnded(false);
+    m_host.movieWasSaved(false);
 }
 
 void TQRecordingControl::cutHighlightsThenSave(const QString& movie, const Prepared& prepared) {
@@ -554,8 +555,8 @@ void TQRecordingControl::saveVideosWithAssets(const QStringList& assets, bool sa
             }
             // The transfer has shown its error; the files stay in Documents.
             resetMovieWriter();
-            m_host.movieWasSaved(false);
             saveEnded(false);
+            m_host.movieWasSaved(false);
         });
     });
 }

@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -39,7 +40,10 @@ public:
         std::lock_guard lock(m_mutex);
         failures << error;
     }
-    void movieWasSaved(bool saved) override { savedResults.push_back(saved); }
+    void movieWasSaved(bool saved) override {
+        savedResults.push_back(saved);
+        if (onSaved) onSaved(saved);
+    }
     void saveProgress(int progress) override { progressReports.push_back(progress); }
 
     // The camera runs for `count` frames.
@@ -76,6 +80,7 @@ public:
     QVariantMap customSettings;
     int reapplied = 0;
     std::vector<bool> savedResults;
+    std::function<void(bool)> onSaved;
     std::vector<int> progressReports;
     int64_t nextIndex = 0;
 

@@ -137,12 +137,17 @@ struct TQRecordingControlTest : ::testing::Test {
 
 TEST_F(TQRecordingControlTest, PlainModeCutsThePauseOutOfTheOneFile) {
     setMode(TQRecordingControl::PauseMode::Plain);
+    bool readyWhenSaved = false;
+    host.onSaved = [&](bool) { readyWhenSaved = control->readyToResumeRecording(); };
     play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 30}});
     EXPECT_NEAR(control->movieDuration(), 59 * kFrame, kFrame + 1e-6);
     play({{Status::Stopped}});
     ASSERT_TRUE(waitForSave());
 
     EXPECT_EQ(host.savedResults, std::vector<bool>{true});
+    // The delegate may start the next recording as soon as it hears.
+    EXPECT_TRUE(readyWhenSaved);
+    host.onSaved = nullptr;
     const auto saved = album("Kaldrun");
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(indices(pathOf(saved[0])), expected(recorded));
