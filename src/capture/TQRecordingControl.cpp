@@ -466,12 +466,9 @@ void TQRecordingControl::mergePrepared(const Prepared& prepared) {
     if (m_merged) {
         m_merger = std::make_unique<MovieMerger>(prepared.ranges, urlFromUUID(),
                                                  MovieMerger::Options{!m_settings.audioIsMuted(), m_recordedBitRate});
-        m_merger->exportAsynchronously(
-            [alive = alive(), this, prepared] { onMain(alive, [this, prepared] {
-                                                    exportEnded();
-                                                    if (m_merger && m_merger->status() == MovieMerger::Status::Completed)
-                                                        cutHighlightsThenSave(m_merger->outputPath(), prepared);
-                                                }); });
+        m_merger->exportAsynchronously([alive = alive(), this, prepared] {
+            onMain(alive, [this, prepared] { exportEnded(prepared); });
+        });
     }
     if (prepared.total > kProgressDisplaySeconds + 1e-6) {
         m_hud.show(m_host.preView(), ProgressHud::Mode::Indeterminate, tr("Creating Video..."));
@@ -482,7 +479,7 @@ void TQRecordingControl::mergePrepared(const Prepared& prepared) {
     if (!m_merged) cutHighlightsThenSave(single, prepared);
 }
 
-void TQRecordingControl::exportEnded() {
+void TQRecordingControl::exportEnded(const Prepared& prepared) {
     // One last look, so the poll's last word comes before the album's.
     if (m_poll.running()) m_poll.updateExportDisplay();
     m_poll.stop();
@@ -493,6 +490,7 @@ void TQRecordingControl::exportEnded() {
                             : QStringLiteral("merged %1 s, %2 pictures bridged")
                                   .arg(m_merger->duration())
                                   .arg(m_merger->reencodedPictures()));
+        cutHighlightsThenSave(m_mergedPath, prepared);
         return;
     }
     // Nothing is saved or deleted: the recording stays in Documents.

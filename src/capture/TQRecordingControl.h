@@ -103,7 +103,7 @@ private:
     void createVideoByMergingClips();
     void mergePrepared(const Prepared& prepared);
     void cutHighlightsThenSave(const QString& movie, const Prepared& prepared);
-    void exportEnded();
+    void exportEnded(const Prepared& prepared);
     void saveMergedMovie(const QString& path);
     void saveVideosWithAssets(const QStringList& assets, bool savePauseFreeVersion, const QString& album);
     void saveEnded(bool saved);
