@@ -2,12 +2,14 @@
 #include "VideoCaptureTestSupport.h"
 
 #include "capture/CameraPreviewView.h"
+#include "platform/camera/CameraSelection.h"
 #include "platform/camera/TestPatternSource.h"
 #include "platform/frames/FramePreviewWidget.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -140,4 +142,37 @@ TEST(TQVideoCapturePreview, CameraSwitchCoversTheHostAndChangesTheDevice) {
     deleteLaterNow();
     EXPECT_TRUE(coverLabels(host).empty());
     capture.setRunning(false);
+}
+
+// A camera that cannot be used gives the test pattern, and the preview says why.
+TEST(TQVideoCapturePreview, UnusableCameraChoiceIsExplainedInThePreview) {
+    CaptureWorld world;
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("no-such-movie.mp4");
+    const QString deviceDir = dir.path();  // no /dev/video nodes here
+    TQVideoCapture capture(world.configuration, world.captureServices([missing, deviceDir] {
+        return CameraDevices::discover(CameraSelection::parse(missing), deviceDir);
+    }));
+    EXPECT_TRUE(capture.videoCamera().isTestPattern());
+    const QString caption = capture.cameraPreviewView()->caption();
+    EXPECT_TRUE(caption.contains(QStringLiteral("test pattern"))) << caption.toStdString();
+    EXPECT_FALSE(caption.isEmpty());
+    EXPECT_EQ(caption, capture.videoCamera().devicesWarning());
+}
+
+// In the background the camera's pictures are dropped; back in front they flow again.
+TEST(TQVideoCapturePreview, BackgroundPausesThePictures) {
+    CaptureWorld world;
+    TQVideoCapture capture(world.configuration, world.captureServices());
+    auto picture = std::make_shared<VideoFrame>(1280, 720);
+    picture->fill(100, 128, 128);
+    capture.didEnterBackground();
+    EXPECT_TRUE(capture.videoCamera().capturePaused());
+    capture.videoCamera().pushFrame(picture);
+    capture.videoCamera().waitForProcessing();
+    EXPECT_EQ(capture.videoCamera().processedFrameCount(), 0);
+    capture.didBecomeActive();
+    capture.videoCamera().pushFrame(picture);
+    capture.videoCamera().waitForProcessing();
+    EXPECT_EQ(capture.videoCamera().processedFrameCount(), 1);
 }
