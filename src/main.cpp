@@ -14,6 +14,10 @@
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainViewController.h"
 #include "main_screen/MainWindow.h"
+#include "main_screen/QtSoundPlayer.h"
+#include "main_screen/UIEngine.h"
+#include "capture/RecordingSpaceMonitor.h"
+#include "capture/TQUtils.h"
 #include "platform/AppPaths.h"
 #include "platform/IdleInhibitor.h"
 #include "platform/MainQueue.h"
@@ -29,6 +33,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QSessionManager>
+#include <QPointer>
 #include <QUrl>
 #include <memory>
 
@@ -41,6 +46,27 @@ public:
 
 private:
     std::function<void()> m_done;
+};
+
+// Stands in for the camera pipeline until it is built: nothing records or streams.
+class NoCaptureSession final : public MainScreenSession {
+public:
+    TQMovieWriterStatus movieWriterStatus() const override { return TQMovieWriterStatus::None; }
+    void setMovieWriterStatus(TQMovieWriterStatus) override {}
+    bool readyToResumeRecording() const override { return false; }
+    double movieDuration() const override { return 0; }
+    double spaceNeededForRecording(uint64_t) const override { return 0; }
+    bool movieWriterIsSet() const override { return false; }
+    void resetMovieWriter() override {}
+    int liveState() const override { return 0; }
+    void startLive(const LiveStartInfo&) override {}
+    void stopLive() override {}
+    void setVideoRunning(bool) override {}
+    void setAudioRunning(bool) override {}
+    void setMuted(bool) override {}
+    void setScoreboardHidden(bool) override {}
+    void setBrandingOneHidden(bool) override {}
+    void setBrandingTwoHidden(bool) override {}
 };
 
 QStringList linkArguments(const QStringList& arguments) {
@@ -112,26 +138,38 @@ int main(int argc, char** argv) {
         MainQueue::async([&window, message] { showAlert(&window, QObject::tr("Keyring Not Available"), message); });
     });
 
+    QtSoundPlayer sounds;
     auto openMainViewController = [&] {
         Settings& settings = Settings::getInstance();
         settings.setPreferences();
+        UIEngine& ui = UIEngine::getInstance();
+        QPointer<CameraScreenView> cameraScreen;
         MainViewController::Services services;
         services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
         services.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
         services.showAlert = [&window](const QString& title, const QString& message) { showAlert(&window, title, message); };
         services.settingsDump = [&settings] { return settings.settingsString(SBStorage::getInstance().storageString()); };
-        services.boardLocation = [] { return static_cast<int>(SBStorage::getInstance().scoreboardLocation()); };
-        controller = std::make_unique<MainViewController>(settings, services);
-        auto* cameraScreen = new CameraScreenView(*controller);
+        services.makeSession = [](const LiveStreamAccount&) -> std::unique_ptr<MainScreenSession> {
+            return std::make_unique<NoCaptureSession>();
+        };
+        services.sounds = &sounds;
+        services.freeSpaceIsAvailableOnDisk = [] { return TQUtils::freeSpaceIsAvailableOnDisk(); };
+        services.freeSpaceForRecording = [&settings] {
+            return TQUtils::freeSpaceIsAvailableForRecording(RecordingSpaceMonitor::defaultFreeBytes()(),
+                                                             settings.videoBitRate());
+        };
+        services.freeSpaceLeftInGB = [] { return TQUtils::freeSpaceLeftInGB(); };
+        services.checkForNewRecoveredVideos = [] { TQUtils::checkForNewRecoveredVideos(); };
+        services.displayHelpScreen = [&cameraScreen] {
+            if (cameraScreen) (new HelpView(cameraScreen))->present();
+        };
+        controller = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
+                                                          Scheduler::main(), services);
+        cameraScreen = new CameraScreenView(*controller, ui, Scheduler::main());
         window.setRootViewController(cameraScreen);
-        // The help pager, once, the first time the camera screen is shown.
-        if (!defaults.boolForKey("helpScreenWasDisplayedv3.0")) {
-            auto* help = new HelpView(cameraScreen);
-            help->present();
-        }
-        defaults.setBool("helpScreenWasDisplayedv3.0", true);
+        controller->viewDidLoad();
+        controller->viewDidAppear();
         delegate.setMainViewController(controller.get());
-        controller->updateTopbarConstraints();
         const QStringList links = std::exchange(pendingLinks, {});
         for (const QString& link : links) handleLink(link);
     };

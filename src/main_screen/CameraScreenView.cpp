@@ -1,23 +1,298 @@
 #include "main_screen/CameraScreenView.h"
 
-#include "main_screen/MainViewController.h"
+#include "live/LiveStreamStatusView.h"
+#include "main_screen/BlinkingImage.h"
+#include "main_screen/RecordingTimeLabel.h"
+#include "main_screen/ScreenButton.h"
+#include "main_screen/ScreenIcons.h"
+#include "main_screen/UIEngine.h"
 
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
 
-CameraScreenView::CameraScreenView(MainViewController& controller, QWidget* parent)
-    : QWidget(parent), m_controller(controller) {
+namespace {
+constexpr int kTopBarHeight = 60;
+constexpr int kSidebarWidth = 112;
+constexpr int kSplashFadeMs = 800;
+
+// A translucent strip behind the top bar's buttons.
+class BarBackground : public QWidget {
+public:
+    using QWidget::QWidget;
+    bool atBottom = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(atBottom ? 1 : 0, QColor(0, 0, 0, 170));
+        g.setColorAt(atBottom ? 0 : 1, QColor(0, 0, 0, 40));
+        p.fillRect(rect(), g);
+    }
+};
+
+// The rounded status area: health, account name, statistics.
+class Pill : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 150));
+        p.drawRoundedRect(rect(), 5, 5);
+    }
+};
+
+// The launch picture shown until the camera screen is ready.
+class SplashView : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, QColor(16, 22, 36));
+        g.setColorAt(1, QColor(6, 8, 14));
+        p.fillRect(rect(), g);
+        QFont title("DejaVu Sans");
+        title.setBold(true);
+        title.setPixelSize(qMax(24, height() / 9));
+        title.setLetterSpacing(QFont::PercentageSpacing, 115);
+        p.setFont(title);
+        p.setPen(QColor(245, 245, 245));
+        const QRect upper(0, 0, width(), height() / 2 + title.pixelSize() / 3);
+        p.drawText(upper, Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("VARDLO"));
+        QFont sub("DejaVu Sans");
+        sub.setPixelSize(qMax(12, height() / 36));
+        p.setFont(sub);
+        p.setPen(QColor(170, 178, 192));
+        p.drawText(QRect(0, height() / 2 + title.pixelSize() / 2, width(), sub.pixelSize() * 3), Qt::AlignHCenter | Qt::AlignTop,
+                   QStringLiteral("Sports video with a live scoreboard"));
+        const QPointF dot(width() / 2.0, height() * 0.72);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(232, 48, 48));
+        p.drawEllipse(dot, 7, 7);
+    }
+};
+
+QLabel* whiteLabel(QWidget* parent, int pixelSize, bool bold) {
+    auto* label = new QLabel(parent);
+    QFont f("DejaVu Sans");
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    label->setFont(f);
+    label->setStyleSheet("color: #f2f2f2; background: transparent;");
+    return label;
+}
+}  // namespace
+
+CameraScreenView::CameraScreenView(MainViewController& controller, UIEngine& ui, Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_ui(ui) {
     setObjectName("MainViewController");
-    connect(&controller, &MainViewController::topBarPlacementChanged, this, qOverload<>(&QWidget::update));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(640, 400);
+
+    // Stacking, bottom to top: the camera preview (inserted by the capture),
+    // the paused veil, the live status overlay, the bars, the splash.
+    m_paused = new QWidget(this);
+    m_paused->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_paused->setAutoFillBackground(true);
+    QPalette veil = m_paused->palette();
+    veil.setColor(QPalette::Window, QColor(255, 255, 255, 128));
+    m_paused->setPalette(veil);
+    m_paused->hide();
+
+    m_statusOverlay = new LiveStreamStatusView(this, scheduler);
+
+    // Top bar.
+    auto* bar = new BarBackground(this);
+    m_topBar = bar;
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(16, 8, 16, 8);
+    barLayout->setSpacing(14);
+    auto* settingsButton = new ScreenButton("Topbar-Settings", {36, 36}, bar);
+    auto* libraryButton = new ScreenButton("Topbar-Library", {36, 36}, bar);
+    auto* remoteButton = new ScreenButton("Topbar-Remote", {36, 36}, bar);
+    barLayout->addWidget(settingsButton);
+    barLayout->addWidget(libraryButton);
+    barLayout->addWidget(remoteButton);
+    barLayout->addStretch(1);
+    auto* timePill = new Pill(bar);
+    auto* timeLayout = new QHBoxLayout(timePill);
+    timeLayout->setContentsMargins(12, 4, 14, 4);
+    timeLayout->setSpacing(8);
+    m_light = new BlinkingImage(scheduler, timePill);
+    m_light->setFixedSize(16, 16);
+    m_time = new RecordingTimeLabel(scheduler, timePill);
+    QFont timeFont("DejaVu Sans Mono");
+    timeFont.setPixelSize(20);
+    timeFont.setBold(true);
+    m_time->setFont(timeFont);
+    m_time->setStyleSheet("color: #f2f2f2; background: transparent;");
+    timeLayout->addWidget(m_light);
+    timeLayout->addWidget(m_time);
+    barLayout->addWidget(timePill);
+    barLayout->addStretch(1);
+    auto* boardButton = new ScreenButton("Topbar-Scoreboard", {40, 36}, bar);
+    auto* cameraButton = new ScreenButton("Topbar-Camera", {36, 36}, bar);
+    barLayout->addWidget(boardButton);
+    barLayout->addWidget(cameraButton);
+
+    // Live status area.
+    m_liveStatus = new Pill(this);
+    auto* statusLayout = new QHBoxLayout(m_liveStatus);
+    statusLayout->setContentsMargins(10, 5, 12, 5);
+    statusLayout->setSpacing(8);
+    m_health = new QLabel(m_liveStatus);
+    m_health->setFixedSize(22, 22);
+    m_liveName = whiteLabel(m_liveStatus, 14, true);
+    m_stats = whiteLabel(m_liveStatus, 13, false);
+    statusLayout->addWidget(m_health);
+    statusLayout->addWidget(m_liveName);
+    statusLayout->addWidget(m_stats);
+
+    // The container of the board's control panels.
+    m_controlsContainer = new QWidget(this);
+    auto* containerLayout = new QVBoxLayout(m_controlsContainer);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+    m_controlsContainer->hide();
+
+    // Side bar.
+    m_sidebar = new QWidget(this);
+    auto* side = new QVBoxLayout(m_sidebar);
+    side->setContentsMargins(0, 12, 0, 12);
+    side->setSpacing(18);
+    m_live = new ScreenButton("Sidebar-LiveBlue", {84, 44}, m_sidebar);
+    m_record = new ScreenButton("Sidebar-Record", {84, 84}, m_sidebar);
+    m_stop = new ScreenButton("Sidebar-Stop", {60, 60}, m_sidebar);
+    m_photo = new ScreenButton("Sidebar-Photo", {60, 60}, m_sidebar);
+    m_audio = new ScreenButton("Sidebar-AudioOn", {44, 44}, m_sidebar);
+    side->addStretch(1);
+    for (QWidget* w : {static_cast<QWidget*>(m_live), static_cast<QWidget*>(m_record), static_cast<QWidget*>(m_stop),
+                       static_cast<QWidget*>(m_photo), static_cast<QWidget*>(m_audio)})
+        side->addWidget(w, 0, Qt::AlignHCenter);
+    side->addStretch(1);
+
+    m_splash = new SplashView(this);
+
+    // The status widgets that recording, live and remote code drive.
+    ui.setRecordingTimerLabel(m_time);
+    ui.setRecordingLight(m_light);
+    ui.setAudioButton(m_audio);
+    ui.setLiveStreamStatsLabel(m_stats);
+
+    connect(m_record, &QAbstractButton::clicked, &controller, &MainViewController::toggleStartRecordingFromUI);
+    connect(m_stop, &QAbstractButton::clicked, &controller, &MainViewController::stopRecord);
+    connect(m_live, &QAbstractButton::clicked, &controller, &MainViewController::liveStreamStartStopAction);
+    connect(m_audio, &QAbstractButton::clicked, this, [this] { m_ui.toggleAudio(m_audio); });
+    connect(settingsButton, &QAbstractButton::clicked, this, [this, settingsButton] { m_ui.settingsAction(settingsButton); });
+    connect(&controller, &MainViewController::controlsChanged, this, &CameraScreenView::apply);
+    connect(&controller, &MainViewController::topBarPlacementChanged, this, &CameraScreenView::relayout);
+    connect(&controller, &MainViewController::splashRemovalRequested, this, &CameraScreenView::fadeOutSplash);
+    connect(&controller, &MainViewController::liveStatusRequested, this, [this](const QString& text, bool fadeOut) {
+        if (fadeOut) m_statusOverlay->setTextWithAnimation(text, true);
+        else m_statusOverlay->setText(text);
+    });
+    apply();
+    relayout();
+}
+
+void CameraScreenView::apply() {
+    const auto setButton = [](ScreenButton* button, const MainViewController::ButtonState& state) {
+        button->setImages(state.image, state.selectedImage);
+        button->setSelected(state.selected);
+        button->setEnabled(state.enabled);
+        button->setDarkensWhenTouched(state.darkensWhenTouched);
+        button->setVisible(!state.hidden);
+    };
+    setButton(m_record, m_controller.startResumeButton());
+    setButton(m_stop, m_controller.stopButton());
+    setButton(m_photo, m_controller.photoHighlightsButton());
+    setButton(m_audio, m_controller.audioButton());
+    setButton(m_live, m_controller.liveStreamIconButton());
+    m_paused->setVisible(m_controller.pausedGraphicShown());
+    m_sidebar->setVisible(!m_controller.sidebarControlsHidden());
+    m_topBar->setVisible(!m_controller.topbarControlsHidden());
+    m_liveStatus->setVisible(!m_controller.liveStatusViewHidden());
+    m_liveName->setText(m_controller.liveStreamLabelText());
+    m_stats->setText(m_controller.liveStreamStatsText());
+    if (m_healthImage != m_controller.liveStreamHealthImage()) {
+        m_healthImage = m_controller.liveStreamHealthImage();
+        m_health->setPixmap(ScreenIcons::pixmap(m_healthImage, m_health->size(), devicePixelRatioF()));
+    }
+    m_liveStatus->adjustSize();
+    relayout();
+}
+
+void CameraScreenView::relayout() {
+    const bool atBottom = m_controller.topBarAtBottom();
+    static_cast<BarBackground*>(m_topBar)->atBottom = atBottom;
+    m_topBar->setGeometry(0, atBottom ? height() - kTopBarHeight : 0, width(), kTopBarHeight);
+    m_topBar->update();
+    m_paused->setGeometry(rect());
+    m_splash->setGeometry(rect());
+    const int sideTop = atBottom ? 0 : kTopBarHeight;
+    m_sidebar->setGeometry(width() - kSidebarWidth, sideTop, kSidebarWidth, height() - kTopBarHeight);
+    m_liveStatus->adjustSize();
+    const int statusY = atBottom ? height() - kTopBarHeight - m_liveStatus->height() - 12 : kTopBarHeight + 12;
+    m_liveStatus->move(16, statusY);
+    const int panelWidth = qMin(360, width() / 3);
+    m_controlsContainer->setGeometry(16, sideTop + 64, panelWidth, height() - kTopBarHeight - 80);
+}
+
+void CameraScreenView::addControlsToContainerView(QWidget* screen) {
+    removeCurrentControls();
+    if (!screen) return;
+    screen->setParent(m_controlsContainer);
+    m_controlsContainer->layout()->addWidget(screen);
+    screen->show();
+    m_controlsVC = screen;
+    m_controlsShown = true;
+    m_controlsContainer->show();
+}
+
+void CameraScreenView::removeCurrentControls() {
+    if (!m_controlsShown) return;
+    // The screen stays the container's child (and the last one shown) until replaced.
+    if (m_controlsVC) {
+        m_controlsContainer->layout()->removeWidget(m_controlsVC);
+        m_controlsVC->hide();
+    }
+    m_controlsShown = false;
+    m_controlsContainer->hide();
+}
+
+void CameraScreenView::fadeOutSplash() {
+    if (!m_splash) return;
+    auto* effect = new QGraphicsOpacityEffect(m_splash);
+    m_splash->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", m_splash);
+    fade->setDuration(kSplashFadeMs);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QPropertyAnimation::finished, this, [this] {
+        m_splash->hide();
+        m_controller.splashRemoved();
+    });
+    fade->start();
+}
+
+void CameraScreenView::resizeEvent(QResizeEvent*) {
+    relayout();
 }
 
 void CameraScreenView::paintEvent(QPaintEvent*) {
+    // Behind the camera picture, seen until its first frame.
     QPainter p(this);
     p.fillRect(rect(), QColor(8, 10, 16));
-    const int barHeight = 48;
-    const QRect bar = m_controller.topBarAtBottom() ? QRect(0, height() - barHeight, width(), barHeight)
-                                                    : QRect(0, 0, width(), barHeight);
-    p.fillRect(bar, QColor(0, 0, 0, 160));
-    p.setPen(QColor(235, 235, 235));
-    p.setFont(QFont("Liberation Sans", 14, QFont::Bold));
-    p.drawText(bar.adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("VARDLO"));
 }

@@ -1,14 +1,187 @@
 #include "main_screen/MainViewController.h"
 
+#include "app/LiveStreamAccount.h"
 #include "app/Settings.h"
 #include "app/TQDevice.h"
+#include "main_screen/MainScreenNotifications.h"
+#include "main_screen/UIEngine.h"
+#include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
+#include "scoreboard/SBStorage.h"
 
 #include <QSysInfo>
 #include <QUrlQuery>
 
-MainViewController::MainViewController(Settings& settings, Services services, QObject* parent)
-    : QObject(parent), m_settings(settings), m_services(std::move(services)) {}
+namespace {
+// The single-account settings of older versions.
+constexpr const char* kOldTypeKey = "SettingsLiveStreamTypeKey";
+constexpr const char* kOldLinkKey = "SettingsLiveStreamLinkKey";
+constexpr const char* kOldStreamKey = "SettingsLiveStreamKey";
+constexpr const char* kOldQualityKey = "SettingsLiveStreamQualityKey";
+constexpr const char* kOldAudioQualityKey = "SettingsLiveStreamAudioQualityKey";
+constexpr const char* kOldKeyframeKey = "SettingsLiveStreamKeyframeIntervalKey";
+constexpr const char* kHelpShownKey = "helpScreenWasDisplayedv3.0";
+}  // namespace
+
+MainViewController::MainViewController(Settings& settings, SBStorage& sb, SecretStore& secrets, UIEngine& ui,
+                                       Scheduler& scheduler, Services services, QObject* parent)
+    : QObject(parent),
+      m_settings(settings),
+      m_sb(sb),
+      m_secrets(secrets),
+      m_ui(ui),
+      m_scheduler(scheduler),
+      m_services(std::move(services)),
+      m_liveStreamOverlay(std::make_unique<LiveStreamStatusController>(scheduler)) {
+    m_startResumeButton.image = m_recordButtonImage;
+    m_stopButton.image = QStringLiteral("Sidebar-Stop");
+    m_stopButton.enabled = false;
+    m_photoHighlightsButton.image = QStringLiteral("Sidebar-Photo");
+    m_audioButton.image = QStringLiteral("Sidebar-AudioOn");
+    m_audioButton.selectedImage = QStringLiteral("Sidebar-AudioOff");
+    m_audioButton.hidden = true;
+    m_liveStreamIconButton.hidden = true;
+}
+
+MainViewController::~MainViewController() = default;
+
+MainScreenRemote& MainViewController::remote() const {
+    static MainScreenRemote none;
+    return m_services.remote ? *m_services.remote : none;
+}
+
+// ---- Load
+
+void MainViewController::viewDidLoad() {
+    setupUserInterfaceEngine();
+    // The external display's setting is read from freshly loaded preferences.
+    m_settings.setPreferences();
+    if (m_services.setupExternalScreen) m_services.setupExternalScreen(m_settings.showExternalScreenScoreboard());
+    initializeController();
+}
+
+void MainViewController::setupUserInterfaceEngine() {
+    // The screen's widgets register themselves with the engine when the view
+    // builds them; here the screen listens to the engine's button taps.
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    m_observers.emplace_back(center, center.addObserver(kEngineToggleAudio, this, [this](const Notification&) {
+                                 toggleAudio();
+                             }));
+    m_observers.emplace_back(center, center.addObserver(kEngineSettingsActionNotification, this,
+                                                        [this](const Notification&) {
+                                                            if (m_services.showSettings) m_services.showSettings();
+                                                        }));
+}
+
+void MainViewController::initializeController() {
+    m_launchIsComplete = false;
+    m_splashShown = true;
+    m_settings.setPreferences();
+    settingsSetLiveStreamAccounts();
+    setupLiveStreamUI();
+    updateTopbarConstraints();
+
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    m_observers.emplace_back(center, center.addObserver(kLiveStreamStartSelected, this, [this](const Notification&) {
+                                 startLiveStreamRecording();
+                             }));
+    m_observers.emplace_back(center, center.addObserver(kLiveStreamStopSelected, this, [this](const Notification&) {
+                                 stopRecording();
+                             }));
+
+    m_launchStep = ScheduledTimer(m_scheduler, m_scheduler.after(0, [this] {
+        m_launchStep.release();
+        launchStep();
+    }));
+
+    m_didStopFromMovieRecordingError = false;
+    UserDefaults& defaults = m_settings.defaults();
+    defaults.setBool("SettingsQuovantRemoteKey", false);  // the remote link is off at every launch
+    defaults.setInteger("SettingsTorchKey", 0);
+    defaults.setDouble("SettingsBrightnessKey", m_services.screenBrightness ? m_services.screenBrightness() : 1.0);
+
+    m_justLaunched = true;
+    m_pauseClipStartTime = 0;
+    m_audioButton.hidden = !m_settings.showAudioControl();
+    m_audioButton.selected = m_settings.audioIsMuted();
+    changed();
+}
+
+void MainViewController::settingsSetLiveStreamAccounts() {
+    UserDefaults& defaults = m_settings.defaults();
+    if (LiveStreamAccount::liveStreamAccounts(defaults, m_secrets).isEmpty()) {
+        LiveStreamAccount account(QStringLiteral("Default"));
+        if (defaults.hasObjectForKey(kOldTypeKey)) {
+            const int64_t type = defaults.integerForKey(kOldTypeKey);
+            if (type >= 0 && type <= static_cast<int64_t>(LiveStreamServiceType::Other)) account.type = type;
+        }
+        if (defaults.hasObjectForKey(kOldLinkKey)) account.setStreamLink(defaults.stringForKey(kOldLinkKey));
+        if (defaults.hasObjectForKey(kOldStreamKey)) account.key = defaults.stringForKey(kOldStreamKey);
+        if (defaults.hasObjectForKey(kOldQualityKey)) account.videoQuality = defaults.integerForKey(kOldQualityKey);
+        if (defaults.hasObjectForKey(kOldAudioQualityKey))
+            account.audioQuality = defaults.integerForKey(kOldAudioQualityKey);
+        if (defaults.hasObjectForKey(kOldKeyframeKey))
+            account.keyframeInterval = defaults.doubleForKey(kOldKeyframeKey);
+        account.addToLiveStreamAccounts(defaults, m_secrets);
+        // The old key sat in the defaults file in clear text. Once the secret
+        // store keeps it for good it goes; a store that only holds it for this
+        // run leaves it where it was rather than lose it.
+        if (defaults.hasPersistentObjectForKey(kOldStreamKey) && m_secrets.isPersistent() &&
+            m_secrets.value(LiveStreamAccount::streamKeySecretName(account.name)).value_or(QString()) == account.key)
+            defaults.removeObject(kOldStreamKey);
+    }
+    m_settings.setLiveStreamAccount(LiveStreamAccount::selectedAccount(defaults, m_secrets));
+}
+
+MainScreenSession& MainViewController::liveSession() {
+    if (!m_session) {
+        m_session = m_services.makeSession(m_settings.liveStreamAccount());
+        m_session->setMuted(m_settings.audioIsMuted());
+    }
+    return *m_session;
+}
+
+void MainViewController::launchStep() {
+    liveSession().setVideoRunning(true);
+    liveSession().setScoreboardHidden(!m_settings.scoreboardIsVisible());
+    m_sidebarHidden = false;
+    // The launch completes at once: the camera may still be starting.
+    tqVideoCaptureInitializationComplete();
+}
+
+void MainViewController::tqVideoCaptureInitializationComplete() {
+    if (m_launchIsComplete) return;
+    liveSession().setAudioRunning(true);
+    removeVardloSplashScreen();
+    m_launchIsComplete = true;
+    changed();
+}
+
+void MainViewController::removeVardloSplashScreen() {
+    if (!m_splashShown) return;
+    emit splashRemovalRequested();
+}
+
+void MainViewController::splashRemoved() {
+    if (!m_splashShown) return;
+    m_splashShown = false;
+    if (m_services.checkForNewRecoveredVideos) m_services.checkForNewRecoveredVideos();
+    changed();
+}
+
+void MainViewController::viewDidAppear() {
+    if (!m_justLaunched) return;
+    UserDefaults& defaults = m_settings.defaults();
+    if (!defaults.boolForKey(kHelpShownKey) && m_services.displayHelpScreen) m_services.displayHelpScreen();
+    defaults.setBool(kHelpShownKey, true);
+    m_justLaunched = false;
+}
+
+bool MainViewController::shouldAutorotate() const {
+    return m_launchIsComplete && !isRecordingOrStreaming();
+}
+
+// ---- Application delegate
 
 void MainViewController::enteredBackground() {
     // Recording and streaming controls hook in here: a running stream is
@@ -16,7 +189,7 @@ void MainViewController::enteredBackground() {
 }
 
 void MainViewController::backgroundTaskEnded() {
-    // Stops and saves a running or paused recording; nothing runs yet.
+    if (isRecordingOrStreaming()) stopRecording();
 }
 
 void MainViewController::resume() {
@@ -25,7 +198,7 @@ void MainViewController::resume() {
 
 void MainViewController::updateTopbarConstraints() {
     // The top bar sits opposite the board: at the bottom when the board is at the top.
-    const int location = m_services.boardLocation ? m_services.boardLocation() : 0;
+    const int location = static_cast<int>(m_sb.scoreboardLocation());
     const bool atBottom = location >= 0 && location <= 2;
     if (atBottom == m_topBarAtBottom) return;
     m_topBarAtBottom = atBottom;
@@ -42,6 +215,39 @@ void MainViewController::addLiveStreamAccountFromUrl(const QUrl& url) {
 void MainViewController::configureAppFromUniversalLink(const QList<QPair<QString, QString>>& queryItems) {
     emit universalLinkReceived(queryItems);
 }
+
+void MainViewController::setControlViewsHidden(bool hidden) {
+    const bool value = hidden || m_whiteLabelUserInterfaceIsShown;
+    m_topbarHidden = value;
+    m_sidebarHidden = value;
+    m_audioButton.hidden = value || !m_settings.showAudioControl();
+    m_liveStreamIconButton.hidden = value || !m_settings.liveStreamEnabled();
+    m_liveStatusViewHidden = value || !m_settings.liveStreamEnabled();
+    m_cameraZoomHidden = value || !m_settings.showZoomIndicator();
+    emit controlViewsVisibilityChanged();
+    changed();
+}
+
+void MainViewController::showBasketballControls(bool show) {
+    m_whiteLabelUserInterfaceIsShown = show;
+    m_sidebarHidden = show;
+    m_cameraZoomHidden = show;
+    m_topbarHidden = show;
+    m_audioButton.hidden = show || !m_settings.showAudioControl();
+    m_liveStreamIconButton.hidden = show || !m_settings.liveStreamEnabled();
+    m_liveStatusViewHidden = show || !m_settings.liveStreamEnabled();
+    changed();
+}
+
+void MainViewController::toggleAudio() {
+    // The audio button mutes the stream's and the recording's sound.
+    m_audioButton.selected = !m_audioButton.selected;
+    m_settings.setAudioIsMuted(m_audioButton.selected);
+    if (m_session) m_session->setMuted(m_audioButton.selected);
+    changed();
+}
+
+// ---- Support mail
 
 QString MainViewController::supportMailBody() const {
     QString body = tr("troubleBody");

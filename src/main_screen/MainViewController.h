@@ -1,27 +1,72 @@
 #pragma once
 #include "app/MainScreen.h"
+#include "live/LiveStreamStatusController.h"
+#include "main_screen/MainScreenRemote.h"
+#include "main_screen/MainScreenSession.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
 
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <QUrlQuery>
 #include <functional>
+#include <memory>
+#include <vector>
 
+class LiveStreamAccount;
+class SBStorage;
+class SecretStore;
 class Settings;
+class SoundPlayer;
+class UIEngine;
 
 // The main camera screen's controller: no widgets here, only state and rules.
-// MainWindow draws it and forwards input.
+// CameraScreenView draws it and forwards input. It makes the live session on
+// first use and is the session's delegate (through the session's adapter,
+// which calls the report operations below on the GUI thread).
 class MainViewController : public QObject, public MainScreen {
     Q_OBJECT
 public:
     struct Services {
-        std::function<int()> boardLocation;           // ScoreboardLocation of the board, 0..5
         std::function<QString()> settingsDump;        // the settings dump for support mails
         std::function<bool(const QUrl&)> openUrl;     // the desktop's URL handler
         std::function<void(const QString&)> copyText;  // the clipboard
         std::function<void(const QString& title, const QString& message)> showAlert;
+        // The live session, made once from the selected account.
+        std::function<std::unique_ptr<MainScreenSession>(const LiveStreamAccount& account)> makeSession;
+        MainScreenRemote* remote = nullptr;  // none: nothing linked
+        SoundPlayer* sounds = nullptr;       // none: silent
+        // Free-space tests: before a start, and while a recording runs.
+        std::function<bool()> freeSpaceIsAvailableOnDisk;
+        std::function<bool()> freeSpaceForRecording;
+        std::function<double()> freeSpaceLeftInGB;
+        std::function<void(bool shown)> setupExternalScreen;
+        std::function<double()> screenBrightness;
+        std::function<void()> displayHelpScreen;
+        std::function<void()> checkForNewRecoveredVideos;
+        std::function<void()> showSettings;
+        std::function<void()> iTunesUserReviewCheck;
+        // The game-clock panel: running (shown with its clock counting), its
+        // start/pause toggle, and its stop (true also hides the panel).
+        std::function<bool()> gameClockIsRunning;
+        std::function<void()> toggleGameClock;
+        std::function<void(bool hide)> stopGameClockTimer;
     };
-    MainViewController(Settings& settings, Services services, QObject* parent = nullptr);
+
+    // How one button of the screen looks.
+    struct ButtonState {
+        QString image;          // normal state
+        QString selectedImage;  // empty: the normal image
+        bool selected = false;
+        bool enabled = true;
+        bool hidden = false;
+        bool darkensWhenTouched = true;
+    };
+
+    MainViewController(Settings& settings, SBStorage& sb, SecretStore& secrets, UIEngine& ui, Scheduler& scheduler,
+                       Services services, QObject* parent = nullptr);
+    ~MainViewController() override;
 
     // MainScreen
     void enteredBackground() override;
@@ -32,7 +77,97 @@ public:
     void addLiveStreamAccountFromUrl(const QUrl& url) override;
     void configureAppFromUniversalLink(const QList<QPair<QString, QString>>& queryItems) override;
 
+    // ---- Launch and life cycle
+    // The load; the launch step follows on the next turn of the main queue.
+    void viewDidLoad();
+    void viewDidAppear();
+    // Moves an old single account into an empty account list, then puts
+    // the selected account into the settings.
+    void settingsSetLiveStreamAccounts();
+    // The live session, made on first use.
+    MainScreenSession& liveSession();
+    bool hasLiveSession() const { return m_session != nullptr; }
+    void tqVideoCaptureInitializationComplete();
+    bool shouldAutorotate() const;
+    bool launchIsComplete() const { return m_launchIsComplete; }
+    bool justLaunched() const { return m_justLaunched; }
+    bool splashShown() const { return m_splashShown; }
+    // The view's splash fade finished.
+    void splashRemoved();
+    bool sidebarControlsHidden() const { return m_sidebarHidden; }
+    bool topbarControlsHidden() const { return m_topbarHidden; }
+    bool cameraZoomViewHidden() const { return m_cameraZoomHidden; }
+    // Hides or shows the camera controls; they stay hidden while the
+    // partner basketball controls replace them.
+    void setControlViewsHidden(bool hidden);
+    // The partner basketball controls in place of the camera controls.
+    void showBasketballControls(bool show);
+    bool whiteLabelUserInterfaceIsShown() const { return m_whiteLabelUserInterfaceIsShown; }
     bool topBarAtBottom() const { return m_topBarAtBottom; }
+
+    // ---- Recording
+    void toggleStartRecordingFromUI();
+    void toggleStartRecording();
+    void stopRecord();
+    void stopRecording();
+    void startRecording();
+    void pauseRecording();
+    void resumeRecording();
+    void setBrandingImagesHidden(bool hidden);
+    bool freeSpaceIsAvailable();
+    void startCheckingDiskSpace();
+    void warningCheckForFreeSpace();
+    void movieRecordingFailedWithError(const QString& error);
+    void tqVideoCaptureMovieWasSaved(bool saved);
+    void tqVideoCaptureSaveProgress(int64_t progress);
+    void setUserStartedRecordingActionFromVardlo(bool on) { m_userStartedRecordingActionFromVardlo = on; }
+
+    bool videoRecordingIsActive() const;
+    bool videoRecordingIsPaused() const;
+    bool liveStreamingIsActive() const;
+    bool isRecordingOrStreaming() const;
+    bool savingVideoToDisk() const;
+    double movieWriterDuration() const;
+    bool brandingShowOnPauseIsActive() const;
+    // Live streaming on with its own start/stop button beside the record button.
+    bool usesSeparateLiveControls() const;
+    bool pausedGraphicShown() const { return m_pausedGraphicShown; }
+    bool freeSpaceTimerIsRunning() const { return m_freeSpaceTimer.isActive(); }
+    double pauseClipStartTime() const { return m_pauseClipStartTime; }
+    bool didStopFromMovieRecordingError() const { return m_didStopFromMovieRecordingError; }
+
+    // ---- Live streaming
+    void setupLiveStreamUI();
+    void setupLiveStreamIconButton();
+    void liveStreamStartStopAction();
+    void startLiveStreamRecording();
+    void liveStopAction();
+    void liveStateDidChange(int state);
+    void handleLiveStateDidChange(int state);
+    void connectionStatistics(const LiveStatistics& statistics);
+    void startWritingToDisk();
+    bool liveStreamErrorOccurred() const { return m_liveStreamErrorOccurred; }
+    int64_t healthStatus() const { return m_healthStatus; }
+    const QString& liveStreamStatsText() const { return m_liveStreamStatsText; }
+    const QString& liveStreamLabelText() const { return m_liveStreamLabelText; }
+    const QString& liveStreamHealthImage() const { return m_liveStreamHealthImage; }
+    bool liveStatusViewHidden() const { return m_liveStatusViewHidden; }
+    const QString& recordButtonImage() const { return m_recordButtonImage; }
+    // The status overlay's text and whether it shows or fades out.
+    LiveStreamStatusController& liveStreamOverlay() { return *m_liveStreamOverlay; }
+
+    static QString bandwidthToString(uint64_t bitsPerSecond);
+    static QString trafficToString(uint64_t bytes);
+    // The publish URL of a stream link and key without any user name or password.
+    static QString urlWithoutCredentials(const QString& url);
+
+    // The buttons, as the view shows them.
+    const ButtonState& startResumeButton() const { return m_startResumeButton; }
+    const ButtonState& stopButton() const { return m_stopButton; }
+    const ButtonState& photoHighlightsButton() const { return m_photoHighlightsButton; }
+    const ButtonState& liveStreamIconButton() const { return m_liveStreamIconButton; }
+    const ButtonState& audioButton() const { return m_audioButton; }
+    void toggleAudio();
 
     // The support e-mail: plain-text body, opened as a mailto: link; when no
     // mail program takes it, the report is copied to the clipboard instead.
@@ -40,13 +175,84 @@ public:
     void sendSupportMail();
     static QString supportAddress() { return QStringLiteral("support@vardlo.app"); }
 
+    // Texts of the screen's alerts and toasts.
+    static constexpr const char* kLiveStreamStartSelected = "kLiveStreamStartSelected";
+    static constexpr const char* kLiveStreamStopSelected = "kLiveStreamStopSelected";
+    static constexpr double kStartDelayWithSound = 0.5;
+    static constexpr double kStartDelay = 0.01;
+    static constexpr double kFreeSpaceCheckSeconds = 20.0;
+
 signals:
     void topBarPlacementChanged(bool atBottom);
     void accountLinkReceived(const QUrlQuery& query);
     void universalLinkReceived(const QList<QPair<QString, QString>>& queryItems);
+    // Anything the view draws changed.
+    void controlsChanged();
+    // The control views change inside a short cross-dissolve.
+    void controlViewsVisibilityChanged();
+    // The view fades the splash out and then calls splashRemoved().
+    void splashRemovalRequested();
+    // The status overlay: a text shown at once (null: hidden), or shown and faded out.
+    void liveStatusRequested(const QString& text, bool fadeOut);
 
 private:
+    void initializeController();
+    void setupUserInterfaceEngine();
+    void launchStep();
+    void removeVardloSplashScreen();
+    void addPausedGraphic();
+    void removePausedGraphic();
+    void checkDiskSpace();
+    void cancelPendingStart();
+    void sendStatus(int64_t code, int64_t value);
+    void sendResponse(int64_t code, int64_t value);
+    void playSound(int soundId);
+    void setLiveStatusText(const QString& text);
+    void setLiveStatusTextFading(const QString& text);
+    void liveStreamFailed();
+    void liveStreamStopped();
+    void changed() { emit controlsChanged(); }
+    MainScreenRemote& remote() const;
+
     Settings& m_settings;
+    SBStorage& m_sb;
+    SecretStore& m_secrets;
+    UIEngine& m_ui;
+    Scheduler& m_scheduler;
     Services m_services;
+    std::unique_ptr<MainScreenSession> m_session;
+    std::unique_ptr<LiveStreamStatusController> m_liveStreamOverlay;
+    std::vector<NotificationObservation> m_observers;
+
+    ScheduledTimer m_launchStep;
+    ScheduledTimer m_pendingStart;
+    ScheduledTimer m_freeSpaceTimer;
+
     bool m_topBarAtBottom = false;
+    bool m_launchIsComplete = false;
+    bool m_justLaunched = false;
+    bool m_splashShown = false;
+    bool m_sidebarHidden = true;
+    bool m_topbarHidden = false;
+    bool m_cameraZoomHidden = false;
+    bool m_whiteLabelUserInterfaceIsShown = false;
+    bool m_didStopFromMovieRecordingError = false;
+    bool m_saveReportPending = false;  // a recording error promised to report the save
+    bool m_userStartedRecordingActionFromVardlo = false;
+    bool m_liveStreamErrorOccurred = false;
+    bool m_pausedGraphicShown = false;
+    bool m_liveStatusViewHidden = true;
+    double m_pauseClipStartTime = 0;
+    int64_t m_healthStatus = -1;
+    uint64_t m_liveStreamUpdateStatsOnRemoteCounter = 0;
+    QString m_recordButtonImage = QStringLiteral("Sidebar-Record");
+    QString m_liveStreamStatsText;
+    QString m_liveStreamLabelText;
+    QString m_liveStreamHealthImage = QStringLiteral("LiveStatus-NoData");
+
+    ButtonState m_startResumeButton;
+    ButtonState m_stopButton;
+    ButtonState m_photoHighlightsButton;
+    ButtonState m_liveStreamIconButton;
+    ButtonState m_audioButton;
 };

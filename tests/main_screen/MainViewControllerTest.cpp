@@ -1,42 +1,175 @@
-#include "app/Settings.h"
-#include "main_screen/MainViewController.h"
-#include "platform/SecretStore.h"
-#include "platform/UserDefaults.h"
+#include "MainScreenFakes.h"
 
-#include <QDir>
+#include "app/LiveStreamAccount.h"
+
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QUrlQuery>
-#include <gtest/gtest.h>
 
 namespace {
-struct MainScreenFixture : ::testing::Test {
-    QTemporaryDir dir;
-    UserDefaults defaults{QDir(dir.path()).filePath("d.json")};
-    MemorySecretStore secrets;
-    Settings settings{defaults, secrets, Settings::Probes{[] { return false; }, [] { return false; }}};
-    int location = 0;
+// A keyring that keeps values for good.
+struct PersistentSecretStore final : SecretStore {
+    MemorySecretStore values;
+    std::optional<QString> value(const QString& key) override { return values.value(key); }
+    bool setValue(const QString& key, const QString& value) override {
+        values.setValue(key, value);
+        return true;
+    }
+    void remove(const QString& key) override { values.remove(key); }
+    bool isPersistent() const override { return true; }
+};
+
+struct MainScreenFixture : ScreenFixture {
     QList<QUrl> opened;
     QString clipboard;
-    QStringList alerts;
+    QStringList alertTitles;
     bool mailProgram = true;
-    std::unique_ptr<MainViewController> make() {
-        MainViewController::Services s;
-        s.boardLocation = [this] { return location; };
+    QList<bool> externalScreen;
+    int helpShown = 0;
+
+    MainViewController& load(SecretStore* store = nullptr) {
+        MainViewController::Services s = services();
         s.settingsDump = [] { return QStringLiteral("---- DUMP ----\nline: YES\n"); };
         s.openUrl = [this](const QUrl& u) {
             opened << u;
             return mailProgram;
         };
         s.copyText = [this](const QString& t) { clipboard = t; };
-        s.showAlert = [this](const QString& title, const QString&) { alerts << title; };
-        return std::make_unique<MainViewController>(settings, s);
+        s.showAlert = [this](const QString& title, const QString&) { alertTitles << title; };
+        s.setupExternalScreen = [this](bool shown) { externalScreen << shown; };
+        s.displayHelpScreen = [this] { ++helpShown; };
+        controller = std::make_unique<MainViewController>(settings, sb, store ? *store : secrets, ui, scheduler, s);
+        controller->viewDidLoad();
+        return *controller;
     }
 };
 }  // namespace
 
+TEST_F(MainScreenFixture, LoadPreparesTheScreenAndTheQueuedLaunchStartsTheCaptureWithoutWaitingForFrames) {
+    // Stored while no settings were loaded: the load reads it freshly.
+    defaults.setBool("SettingsShowExternalScreenScoreboardKey", true);
+    defaults.setBool("SettingsShowScoreboardKey", true);
+    defaults.setBool("SettingsLiveStreamIsOnKey", true);
+    defaults.setInteger("SettingsTorchKey", 2);
+    defaults.setBool("SettingsQuovantRemoteKey", true);
+    MainViewController& screen = load();
+    QSignalSpy splashGoing(&screen, &MainViewController::splashRemovalRequested);
+
+    EXPECT_EQ(externalScreen, QList<bool>{true});
+    EXPECT_TRUE(screen.splashShown());
+    EXPECT_FALSE(screen.launchIsComplete());
+    EXPECT_FALSE(screen.shouldAutorotate());
+    EXPECT_FALSE(screen.hasLiveSession()) << "the session is made by the launch step, after the load returned";
+    EXPECT_EQ(screen.liveStreamLabelText(), "Default") << "accounts are in place before the live controls";
+    EXPECT_FALSE(screen.liveStreamIconButton().hidden);
+    EXPECT_FALSE(defaults.boolForKey("SettingsQuovantRemoteKey"));
+    EXPECT_EQ(defaults.integerForKey("SettingsTorchKey"), 0);
+    EXPECT_TRUE(screen.sidebarControlsHidden());
+
+    scheduler.advance(0);
+    ASSERT_TRUE(screen.hasLiveSession());
+    // No frame ever arrives from the fake: the launch completes anyway.
+    EXPECT_EQ(session->calls, (QStringList{"muted 0", "video 1", "board hidden 0", "audio 1"}));
+    EXPECT_TRUE(screen.launchIsComplete());
+    EXPECT_TRUE(screen.shouldAutorotate());
+    EXPECT_FALSE(screen.sidebarControlsHidden());
+    EXPECT_EQ(splashGoing.count(), 1);
+    EXPECT_TRUE(screen.splashShown()) << "until the view's fade ends";
+    screen.splashRemoved();
+    EXPECT_FALSE(screen.splashShown());
+}
+
+TEST_F(MainScreenFixture, AnOldSingleAccountMovesIntoAnEmptyListOnce) {
+    struct Case {
+        const char* name;
+        bool oldKeys;
+        bool listExists;
+    };
+    for (const Case& c : {Case{"empty list, no old keys", false, false}, Case{"empty list, old keys", true, false},
+                          Case{"list exists, old keys", true, true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        UserDefaults d(QDir(home.path()).filePath("d.json"));
+        PersistentSecretStore store;
+        Settings s(d, store, Settings::Probes{[] { return false; }, [] { return false; }});
+        SBStorage board(d, s);
+        if (c.oldKeys) {
+            d.setInteger("SettingsLiveStreamTypeKey", 5);
+            d.setString("SettingsLiveStreamLinkKey", "rtmp://old.example/live/");
+            d.setString("SettingsLiveStreamKey", "old-secret");
+            d.setInteger("SettingsLiveStreamQualityKey", 4);
+            d.setInteger("SettingsLiveStreamAudioQualityKey", 1);
+            d.setDouble("SettingsLiveStreamKeyframeIntervalKey", 2.5);
+        }
+        if (c.listExists) {
+            LiveStreamAccount mine("Club");
+            mine.type = 3;
+            mine.addToLiveStreamAccounts(d, store);
+        }
+        for (int launch = 0; launch < 2; ++launch) {
+            MainViewController screen(s, board, store, ui, scheduler, services());
+            screen.settingsSetLiveStreamAccounts();
+        }
+        const QVariantList list = LiveStreamAccount::liveStreamAccounts(d, store);
+        ASSERT_EQ(list.size(), 1) << "a second launch adds nothing";
+        const LiveStreamAccount account = s.liveStreamAccount();
+        if (c.listExists) {
+            EXPECT_EQ(account.name, "Club");
+            EXPECT_EQ(d.stringForKey("SettingsLiveStreamKey"), "old-secret") << "only a migrated key is removed";
+            continue;
+        }
+        EXPECT_EQ(account.name, "Default");
+        const LiveStreamAccount defaultsOnly("Default");
+        if (c.oldKeys) {
+            EXPECT_EQ(account.type, 5);
+            EXPECT_EQ(account.streamLink(), "rtmp://old.example/live/");
+            EXPECT_EQ(account.key, "old-secret");
+            EXPECT_EQ(account.videoQuality, 4);
+            EXPECT_EQ(account.audioQuality, 1);
+            EXPECT_DOUBLE_EQ(account.keyframeInterval, 2.5);
+            // The clear-text key is gone from the defaults file; the rest stays.
+            EXPECT_FALSE(d.hasObjectForKey("SettingsLiveStreamKey"));
+            EXPECT_EQ(d.stringForKey("SettingsLiveStreamLinkKey"), "rtmp://old.example/live/");
+            QFile file(QDir(home.path()).filePath("d.json"));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(file.readAll().contains("old-secret"));
+        } else {
+            EXPECT_EQ(account.type, defaultsOnly.type);
+            EXPECT_EQ(account.streamLink(), defaultsOnly.streamLink());
+            EXPECT_TRUE(account.key.isEmpty());
+            EXPECT_EQ(account.videoQuality, defaultsOnly.videoQuality);
+        }
+    }
+}
+
+TEST_F(MainScreenFixture, AClearTextKeyStaysWhenTheKeyringOnlyHoldsItForThisRun) {
+    defaults.setString("SettingsLiveStreamKey", "old-secret");
+    MainViewController screen(settings, sb, secrets, ui, scheduler, services());
+    screen.settingsSetLiveStreamAccounts();
+    EXPECT_EQ(settings.liveStreamAccount().key, "old-secret");
+    EXPECT_EQ(defaults.stringForKey("SettingsLiveStreamKey"), "old-secret");
+}
+
+TEST_F(MainScreenFixture, TheHelpPagerShowsOnTheFirstAppearanceOfTheFirstLaunchOnly) {
+    load();
+    controller->viewDidAppear();
+    controller->viewDidAppear();
+    EXPECT_EQ(helpShown, 1);
+    load();
+    controller->viewDidAppear();
+    EXPECT_EQ(helpShown, 1);
+}
+
+TEST_F(MainScreenFixture, RotationIsRefusedWhileARecordingIsPaused) {
+    load();
+    scheduler.advance(0);
+    session->status = TQMovieWriterStatus::Paused;
+    EXPECT_FALSE(controller->shouldAutorotate());
+    session->status = TQMovieWriterStatus::Stopped;
+    EXPECT_TRUE(controller->shouldAutorotate());
+}
+
 TEST_F(MainScreenFixture, OnlyAccountLinksWithHostAppAndPathV1AreTaken) {
-    auto controller = make();
+    load();
     QSignalSpy spy(controller.get(), &MainViewController::accountLinkReceived);
     const struct { const char* url; bool taken; } cases[] = {
         {"vardlo://app/v1?service=3&name=Club", true},
@@ -54,16 +187,16 @@ TEST_F(MainScreenFixture, OnlyAccountLinksWithHostAppAndPathV1AreTaken) {
 }
 
 TEST_F(MainScreenFixture, TopBarSitsOppositeTheBoard) {
-    auto controller = make();
+    load();
     for (int loc = 0; loc <= 5; ++loc) {
-        location = loc;
+        sb.setScoreboardLocation(static_cast<ScoreboardLocation>(loc));
         controller->updateTopbarConstraints();
         EXPECT_EQ(controller->topBarAtBottom(), loc <= 2) << loc;
     }
 }
 
 TEST_F(MainScreenFixture, SupportMailCarriesTheReportOrFallsBackToTheClipboard) {
-    auto controller = make();
+    load();
     const QString body = controller->supportMailBody();
     EXPECT_TRUE(body.contains("\n\nAppVersion: "));
     EXPECT_TRUE(body.contains("\nSettings Information (Needed to replicate any issues reported):\n ---- DUMP ----\nline: YES\n"));
@@ -76,5 +209,5 @@ TEST_F(MainScreenFixture, SupportMailCarriesTheReportOrFallsBackToTheClipboard) 
     mailProgram = false;
     controller->sendSupportMail();
     EXPECT_EQ(clipboard, body);
-    EXPECT_EQ(alerts, QStringList{"No Mail Program"});
+    EXPECT_EQ(alertTitles, QStringList{"No Mail Program"});
 }

@@ -1,0 +1,352 @@
+// The camera screen's recording control: record, pause, resume and stop.
+#include "main_screen/MainViewController.h"
+
+#include "app/Settings.h"
+#include "app/TQAlert.h"
+#include "main_screen/SoundPlayer.h"
+#include "main_screen/UIEngine.h"
+#include "scoreboard/SBStorage.h"
+
+namespace {
+const char* const kStopRecordingTitle = "Stop Recording?";
+const char* const kStopRecordingMessage = "Are you sure you want to stop the video recording?";
+const char* const kStopLiveTitle = "Stop Live Streaming?";
+const char* const kStopLiveMessage = "Are you sure you want to stop Live Streaming?";
+const char* const kStopBothTitle = "Stop Recording and Live Streaming?";
+const char* const kStopBothMessage = "Are you sure you want to stop the video recording and Live Streaming?";
+}  // namespace
+
+// ---- Derived state
+
+bool MainViewController::videoRecordingIsActive() const {
+    return m_session && m_session->movieWriterStatus() == TQMovieWriterStatus::Recording;
+}
+
+bool MainViewController::videoRecordingIsPaused() const {
+    return m_session && m_session->movieWriterStatus() == TQMovieWriterStatus::Paused;
+}
+
+bool MainViewController::liveStreamingIsActive() const {
+    return m_session && m_session->liveState() == static_cast<int>(LiveState::Start);
+}
+
+bool MainViewController::isRecordingOrStreaming() const {
+    return videoRecordingIsActive() || videoRecordingIsPaused() || liveStreamingIsActive();
+}
+
+bool MainViewController::savingVideoToDisk() const {
+    return m_settings.liveStreamEnabled() ? m_settings.liveStreamSaveToDisk() : true;
+}
+
+double MainViewController::movieWriterDuration() const {
+    if (!savingVideoToDisk() || !m_session) return 0;
+    return m_session->movieDuration();
+}
+
+bool MainViewController::brandingShowOnPauseIsActive() const {
+    return m_sb.brandingOne().showOnPause() || m_sb.brandingTwo().showOnPause();
+}
+
+bool MainViewController::usesSeparateLiveControls() const {
+    // Separate buttons need a recording of their own: without saving to disk
+    // the record button is the stream's.
+    return m_settings.liveStreamEnabled() && m_settings.liveStreamSaveToDisk() && m_settings.liveStreamUseSeparateUX();
+}
+
+// ---- Record button
+
+void MainViewController::toggleStartRecordingFromUI() {
+    m_userStartedRecordingActionFromVardlo = true;
+    toggleStartRecording();
+}
+
+void MainViewController::toggleStartRecording() {
+    const bool wasRecording = m_startResumeButton.selected;
+    MainScreenSession& session = liveSession();
+    if (!wasRecording && !session.readyToResumeRecording()) {
+        sendStatus(videoRecordingIsPaused() ? 9 : 8, 0);
+        return;
+    }
+    const bool combined = m_settings.liveStreamEnabled() && !usesSeparateLiveControls();
+    if (combined && isRecordingOrStreaming()) {
+        if (!savingVideoToDisk()) {
+            // Streaming only: the button shows and hides the pause branding.
+            if (brandingShowOnPauseIsActive()) {
+                setBrandingImagesHidden(wasRecording);
+                m_startResumeButton.image = wasRecording ? "Sidebar-BrandingShow" : "Sidebar-BrandingHide";
+                m_startResumeButton.selected = !m_startResumeButton.selected;
+                changed();
+            }
+            return;
+        }
+    } else if (combined) {
+        // The recording follows from the stream's states.
+        startLiveStreamRecording();
+        return;
+    }
+
+    m_startResumeButton.selected = !m_startResumeButton.selected;
+    if (!freeSpaceIsAvailable()) {
+        m_startResumeButton.selected = false;
+        changed();
+        return;
+    }
+    if (!wasRecording) {
+        playSound(SoundPlayer::kBeginSound);
+        m_startResumeButton.enabled = false;
+        m_startResumeButton.image = QStringLiteral("Sidebar-Pause");
+        const double delay = m_settings.soundEffectsAreOn() ? kStartDelayWithSound : kStartDelay;
+        if (videoRecordingIsPaused()) {
+            removePausedGraphic();
+            m_pendingStart = ScheduledTimer(m_scheduler, m_scheduler.after(delay, [this] {
+                m_pendingStart.release();
+                resumeRecording();
+            }));
+        } else {
+            m_pendingStart = ScheduledTimer(m_scheduler, m_scheduler.after(delay, [this] {
+                m_pendingStart.release();
+                startRecording();
+            }));
+            m_stopButton.enabled = true;
+            m_photoHighlightsButton.enabled = true;
+        }
+        changed();
+    } else {
+        playSound(SoundPlayer::kEndSound);
+        if (m_sb.pauseGameClockOnRecordingPause() && m_services.gameClockIsRunning && m_services.gameClockIsRunning() &&
+            m_services.toggleGameClock)
+            m_services.toggleGameClock();
+        pauseRecording();
+    }
+}
+
+// ---- Transitions
+
+void MainViewController::startRecording() {
+    cancelPendingStart();
+    m_pauseClipStartTime = 0;
+    liveSession().setMovieWriterStatus(TQMovieWriterStatus::Recording);
+    startCheckingDiskSpace();
+    m_ui.startTimerLabel();
+    m_startResumeButton.enabled = savingVideoToDisk();
+    sendStatus(7, 0);
+    changed();
+}
+
+void MainViewController::pauseRecording() {
+    cancelPendingStart();
+    m_startResumeButton.image = QStringLiteral("Sidebar-Record");
+    m_ui.pauseTimerLabel();
+    addPausedGraphic();
+    setBrandingImagesHidden(false);
+    liveSession().setMovieWriterStatus(TQMovieWriterStatus::Paused);
+    if (m_userStartedRecordingActionFromVardlo) sendStatus(9, 0);
+    changed();
+}
+
+void MainViewController::resumeRecording() {
+    cancelPendingStart();
+    setBrandingImagesHidden(true);
+    m_pauseClipStartTime = movieWriterDuration();
+    liveSession().setMovieWriterStatus(TQMovieWriterStatus::Recording);
+    m_startResumeButton.enabled = true;
+    m_ui.startTimerLabel();
+    if (m_userStartedRecordingActionFromVardlo) sendStatus(7, 0);
+    changed();
+}
+
+void MainViewController::cancelPendingStart() {
+    m_pendingStart.reset();
+}
+
+void MainViewController::addPausedGraphic() {
+    m_pausedGraphicShown = true;
+}
+
+void MainViewController::removePausedGraphic() {
+    m_pausedGraphicShown = false;
+}
+
+void MainViewController::setBrandingImagesHidden(bool hidden) {
+    if (!liveStreamingIsActive()) return;
+    if (m_settings.muteAudioOnPause() && m_settings.liveStreamSaveToDisk()) {
+        // The stream's sound is off while the branding shows.
+        m_settings.setShowAudioControl(true);
+        m_audioButton.hidden = false;
+        m_audioButton.selected = !hidden;
+        toggleAudio();
+    }
+    if (m_sb.brandingOne().showOnPause()) liveSession().setBrandingOneHidden(hidden);
+    if (m_sb.brandingTwo().showOnPause()) liveSession().setBrandingTwoHidden(hidden);
+    changed();
+}
+
+// ---- Stop
+
+void MainViewController::stopRecord() {
+    m_userStartedRecordingActionFromVardlo = true;
+    if (m_settings.showStopConfirmation()) {
+        QString title = kStopRecordingTitle;
+        QString message = kStopRecordingMessage;
+        if (m_settings.liveStreamEnabled()) {
+            if (!savingVideoToDisk()) {
+                title = kStopLiveTitle;
+                message = kStopLiveMessage;
+            } else if (!usesSeparateLiveControls() && liveStreamingIsActive()) {
+                title = videoRecordingIsActive() ? kStopBothTitle : kStopLiveTitle;
+                message = videoRecordingIsActive() ? kStopBothMessage : kStopLiveMessage;
+            }
+        }
+        TQAlert::displayAlert(title, message, QStringLiteral("YES"), QStringLiteral("No"), [this](bool yes) {
+            if (yes) stopRecording();
+        });
+    } else {
+        stopRecording();
+    }
+    if (movieWriterDuration() > 30 && !m_liveStreamErrorOccurred && m_services.iTunesUserReviewCheck)
+        m_services.iTunesUserReviewCheck();
+}
+
+void MainViewController::stopRecording() {
+    cancelPendingStart();
+    if (m_services.stopGameClockTimer) m_services.stopGameClockTimer(false);
+    const bool combined = m_settings.liveStreamEnabled() && !usesSeparateLiveControls();
+    if (isRecordingOrStreaming()) {
+        setBrandingImagesHidden(true);
+        if (!combined || m_liveStreamErrorOccurred || m_didStopFromMovieRecordingError) {
+            if (videoRecordingIsActive() || videoRecordingIsPaused())
+                liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
+            // With the stream on the record button, its stop ends the stream too.
+            if (combined && liveStreamingIsActive()) liveSession().stopLive();
+        } else {
+            // The recording ends through the stream's stopped state.
+            liveSession().stopLive();
+        }
+    } else if (combined && m_session) {
+        const int state = m_session->liveState();
+        if (state == static_cast<int>(LiveState::Pending) || state == static_cast<int>(LiveState::Error) ||
+            state == static_cast<int>(LiveState::Refresh)) {
+            setLiveStatusText(QString());
+            m_session->stopLive();
+        }
+    }
+    // One free-space timer per recording: a stopped one needs none.
+    m_freeSpaceTimer.reset();
+    removePausedGraphic();
+    m_startResumeButton.image = m_recordButtonImage;
+    m_startResumeButton.selected = false;
+    m_startResumeButton.enabled = true;
+    if (m_userStartedRecordingActionFromVardlo) sendStatus(8, 0);
+    m_stopButton.enabled = false;
+    m_photoHighlightsButton.enabled = m_settings.photoButtonSingleTap() != GestureOption::GestureOptionHighlights;
+    m_ui.stopTimerLabel();
+    playSound(SoundPlayer::kEndSound);
+    changed();
+}
+
+// ---- Free space
+
+bool MainViewController::freeSpaceIsAvailable() {
+    if (!m_services.freeSpaceIsAvailableOnDisk || m_services.freeSpaceIsAvailableOnDisk()) return true;
+    TQAlert::displayAlert(QStringLiteral("Not Enough Free Space"),
+                          QStringLiteral("Please go to iOS Settings » General » Usage to reclaim additional space on "
+                                         "your device."));
+    remote().turnQuovantRemoteOn(false);
+    return false;
+}
+
+void MainViewController::startCheckingDiskSpace() {
+    // A new recording replaces the timer of the last one, so a quick stop
+    // and start never leaves two timers that would stop it twice.
+    m_freeSpaceTimer.reset();
+    if (!savingVideoToDisk()) return;
+    m_freeSpaceTimer = ScheduledTimer(m_scheduler, m_scheduler.after(0, [this] {
+        m_freeSpaceTimer.release();
+        m_freeSpaceTimer = ScheduledTimer(m_scheduler, m_scheduler.every(kFreeSpaceCheckSeconds, [this] {
+            checkDiskSpace();
+        }));
+        checkDiskSpace();
+    }));
+}
+
+void MainViewController::checkDiskSpace() {
+    if (!m_session) return;
+    switch (m_session->movieWriterStatus()) {
+    case TQMovieWriterStatus::Recording: {
+        const auto& enough = m_services.freeSpaceForRecording ? m_services.freeSpaceForRecording
+                                                              : m_services.freeSpaceIsAvailableOnDisk;
+        if (enough && !enough()) {
+            stopRecording();
+            remote().turnQuovantRemoteOn(false);
+        }
+        break;
+    }
+    case TQMovieWriterStatus::Stopped:
+        m_freeSpaceTimer.reset();
+        break;
+    case TQMovieWriterStatus::None:
+    case TQMovieWriterStatus::Paused:
+        break;
+    }
+}
+
+void MainViewController::warningCheckForFreeSpace() {
+    if (!m_services.freeSpaceLeftInGB) return;
+    const double freeGB = m_services.freeSpaceLeftInGB();
+    const double needed = liveSession().spaceNeededForRecording(60);
+    if (freeGB >= needed) return;
+    TQAlert::displayAlert(QStringLiteral("Low Disk Space Warning"),
+                          QString::asprintf("The amount of free space available on your device is low (approx %.2f "
+                                            "GB).\n\nConsider freeing up space before recording to prevent errors or "
+                                            "lost video.",
+                                            freeGB));
+}
+
+// ---- Reports of the capture
+
+void MainViewController::movieRecordingFailedWithError(const QString& error) {
+    (void)error;  // the user is told the same whatever failed
+    m_didStopFromMovieRecordingError = true;
+    m_settings.setCountForReviewCheck(0);
+    if (remote().isConnectedToRemote()) {
+        sendStatus(21, 0);
+    } else {
+        // The save has not happened yet: its outcome is told when it is known.
+        m_saveReportPending = true;
+        TQAlert::displayAlert(QStringLiteral("Video Recording Error"),
+                              QStringLiteral("Recording had to be stopped due to an error. Video will be saved to the "
+                                             "Photos Library.\n\nIf this error occurs frequently try using the "
+                                             "'Alternate Recording Mode' located in settings under 'Camera & Video "
+                                             "Options'."));
+    }
+    stopRecording();
+}
+
+void MainViewController::tqVideoCaptureMovieWasSaved(bool saved) {
+    sendStatus(saved ? 10 : 11, 0);
+    if (!std::exchange(m_saveReportPending, false)) return;
+    if (saved)
+        TQAlert::makeOkToast(QStringLiteral("The video recorded before the error was saved to the Photos Library."),
+                             QStringLiteral("Video Saved"), 10);
+    else
+        TQAlert::displayAlert(QStringLiteral("Video Not Saved"),
+                              QStringLiteral("The video recorded before the error could not be saved."));
+}
+
+void MainViewController::tqVideoCaptureSaveProgress(int64_t progress) {
+    sendStatus(23, progress);
+}
+
+// ---- Helpers
+
+void MainViewController::sendStatus(int64_t code, int64_t value) {
+    remote().sendStatus(code, value);
+}
+
+void MainViewController::sendResponse(int64_t code, int64_t value) {
+    remote().sendResponse(code, value);
+}
+
+void MainViewController::playSound(int soundId) {
+    if (m_settings.soundEffectsAreOn() && m_services.sounds) m_services.sounds->playSystemSound(soundId);
+}

@@ -1,0 +1,38 @@
+#include "main_screen/QtSoundPlayer.h"
+
+#include <QSoundEffect>
+#include <QUrl>
+
+static void initSoundResources() {
+    Q_INIT_RESOURCE(sounds);
+}
+
+QtSoundPlayer::QtSoundPlayer(QObject* parent) : QObject(parent) {
+    static const bool loaded = (initSoundResources(), true);
+    (void)loaded;
+    // Loaded ahead, so the first sound is not late.
+    for (int id : {kBeginSound, kEndSound}) {
+        auto* effect = new QSoundEffect(this);
+        effect->setSource(QUrl("qrc" + resourceFor(id)));
+        effect->setVolume(0.8f);
+        m_effects[id] = effect;
+    }
+}
+
+QString QtSoundPlayer::resourceFor(int soundId) {
+    switch (soundId) {
+    case kBeginSound:
+        return QStringLiteral(":/sounds/begin_record.wav");
+    case kEndSound:
+        return QStringLiteral(":/sounds/end_record.wav");
+    default:
+        return {};
+    }
+}
+
+void QtSoundPlayer::playSystemSound(int soundId) {
+    const auto it = m_effects.find(soundId);
+    if (it == m_effects.end()) return;
+    it->second->stop();
+    it->second->play();
+}

@@ -1,0 +1,114 @@
+#include "MainScreenFakes.h"
+
+#include "app/LiveStreamAccount.h"
+#include "main_screen/CameraScreenView.h"
+#include "main_screen/ScreenButton.h"
+
+#include <QImage>
+
+namespace {
+struct ViewFixture : ScreenFixture {
+    std::unique_ptr<CameraScreenView> view;
+
+    CameraScreenView& show() {
+        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, services());
+        view = std::make_unique<CameraScreenView>(*controller, ui, scheduler);
+        view->resize(1280, 720);
+        controller->viewDidLoad();
+        scheduler.advance(0);
+        view->splash()->hide();  // its fade runs on real time
+        controller->splashRemoved();
+        return *view;
+    }
+
+    // Kept for a look when VARDLO_RENDER_DIR is set.
+    QImage grab(const QString& name) {
+        const QImage image = view->grab().toImage();
+        const QString dir = qEnvironmentVariable("VARDLO_RENDER_DIR");
+        if (!dir.isEmpty()) image.save(QDir(dir).filePath(name + ".png"));
+        return image;
+    }
+};
+}  // namespace
+
+TEST_F(ViewFixture, TheTopBarSitsOppositeTheBoardAndTheSideBarHoldsTheControls) {
+    for (const int location : {4, 1}) {
+        sb.setScoreboardLocation(static_cast<ScoreboardLocation>(location));
+        CameraScreenView& screen = show();
+        const QImage image = grab(QStringLiteral("camera-screen-location-%1").arg(location));
+        const bool atBottom = location <= 2;
+        EXPECT_EQ(screen.topBar()->geometry().top() > 360, atBottom) << location;
+        EXPECT_TRUE(screen.startResumeButton()->isVisibleTo(&screen));
+        EXPECT_FALSE(screen.stopButton()->isEnabled());
+        EXPECT_FALSE(screen.liveStreamIconButton()->isVisibleTo(&screen)) << "live streaming is off";
+        // The record button's red dot is drawn at its centre.
+        const QPoint centre = screen.startResumeButton()->mapTo(&screen, screen.startResumeButton()->rect().center());
+        const QColor dot = image.pixelColor(centre * image.devicePixelRatio());
+        EXPECT_GT(dot.red(), 180);
+        EXPECT_LT(dot.green(), 90);
+    }
+}
+
+TEST_F(ViewFixture, APausedRecordingVeilsThePictureButNotTheControls) {
+    setLive(true, true, false);
+    LiveStreamAccount account("Club TV");
+    account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
+    account.setStreamLink("rtmp://127.0.0.1/live/");
+    account.key = "club";
+    account.addToLiveStreamAccounts(defaults, secrets);
+    defaults.setInteger("SettingsLiveStreamSavingStateKey", 1);
+    CameraScreenView& screen = show();
+    liveState(LiveState::Start);
+    controller->connectionStatistics({2500000, 3 * 1048576, 0.2});
+    startRecordingNow();
+    controller->toggleStartRecordingFromUI();  // pause
+    ASSERT_TRUE(controller->pausedGraphicShown());
+    const QImage image = grab("camera-screen-paused-live");
+    EXPECT_TRUE(screen.pausedOverlay()->isVisibleTo(&screen));
+    EXPECT_TRUE(screen.liveStreamIconButton()->isVisibleTo(&screen));
+    EXPECT_TRUE(screen.liveStreamIconButton()->isSelected());
+    // The veil lightens the dark picture; the controls stay above it.
+    const QColor veiled = image.pixelColor(QPoint(400, 400) * image.devicePixelRatio());
+    EXPECT_GT(veiled.lightness(), 100);
+    const int children = static_cast<int>(screen.children().size());
+    const int veilIndex = static_cast<int>(screen.children().indexOf(screen.pausedOverlay()));
+    const int barIndex = static_cast<int>(screen.children().indexOf(screen.topBar()));
+    EXPECT_LT(veilIndex, barIndex);
+    EXPECT_LT(barIndex, children);
+}
+
+TEST_F(ViewFixture, TheControlsContainerHoldsOneScreenAtATime) {
+    CameraScreenView& screen = show();
+    auto* clock = new QWidget;
+    auto* rack = new QWidget;
+    screen.addControlsToContainerView(clock);
+    EXPECT_TRUE(screen.controlsContainerView()->isVisibleTo(&screen));
+    EXPECT_EQ(clock->parentWidget(), screen.controlsContainerView());
+    screen.addControlsToContainerView(rack);
+    EXPECT_FALSE(clock->isVisibleTo(&screen));
+    EXPECT_TRUE(rack->isVisibleTo(&screen));
+    EXPECT_EQ(screen.controlsVC(), rack);
+    screen.removeCurrentControls();
+    EXPECT_FALSE(screen.controlsContainerView()->isVisibleTo(&screen));
+    EXPECT_EQ(screen.controlsVC(), rack) << "kept until replaced";
+}
+
+TEST_F(ViewFixture, ControlViewsStayHiddenWhileThePartnerControlsReplaceThem) {
+    setLive(true, true, false);
+    CameraScreenView& screen = show();
+    controller->setControlViewsHidden(true);
+    EXPECT_FALSE(screen.topBar()->isVisibleTo(&screen));
+    EXPECT_FALSE(screen.startResumeButton()->isVisibleTo(&screen));
+    controller->setControlViewsHidden(false);
+    EXPECT_TRUE(screen.topBar()->isVisibleTo(&screen));
+    EXPECT_TRUE(screen.liveStreamIconButton()->isVisibleTo(&screen));
+
+    controller->showBasketballControls(true);
+    controller->setControlViewsHidden(false);
+    EXPECT_FALSE(screen.topBar()->isVisibleTo(&screen));
+    EXPECT_FALSE(screen.startResumeButton()->isVisibleTo(&screen));
+    EXPECT_TRUE(controller->liveStreamIconButton().hidden);
+    controller->showBasketballControls(false);
+    EXPECT_TRUE(screen.startResumeButton()->isVisibleTo(&screen));
+    EXPECT_FALSE(controller->liveStreamIconButton().hidden);
+}

@@ -1,0 +1,303 @@
+#include "MainScreenFakes.h"
+
+#include "app/LiveStreamAccount.h"
+
+namespace {
+struct LiveFixture : ScreenFixture {
+    LiveStreamAccount account{"Club"};
+
+    LiveFixture() {
+        account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
+        account.setStreamLink("rtmp://127.0.0.1/live/");
+        account.key = "club";
+        account.addToLiveStreamAccounts(defaults, secrets);
+        defaults.setBool("ShowStopConfirmationKey", false);
+        defaults.setInteger("SettingsLiveStreamSavingStateKey", 1);
+    }
+    void useAccount(const LiveStreamAccount& a) { a.addToLiveStreamAccounts(defaults, secrets); }
+};
+}  // namespace
+
+TEST(LiveStreamTexts, BandwidthAndTrafficUseTheirUnitSteps) {
+    const struct { uint64_t bits; const char* text; } bandwidth[] = {
+        {0, "   0 bps"},        {999, " 999 bps"},          {1000, "1.0 Kbps"},
+        {999999, "1000.0 Kbps"}, {2500000, "2.5 Mbps"},      {1000000000, "1.0 Gbps"},
+    };
+    for (const auto& c : bandwidth) EXPECT_EQ(MainViewController::bandwidthToString(c.bits), c.text) << c.bits;
+    const struct { uint64_t bytes; const char* text; } traffic[] = {
+        {0, "   0 B"},          {1023, "1023 B"},          {1024, "1.0 KB"},
+        {1048575, "1024.0 KB"}, {1048576, "1.0 MB"},       {3 * 1048576, "3.0 MB"},
+        {1073741824, "1.0 GB"},
+    };
+    for (const auto& c : traffic) EXPECT_EQ(MainViewController::trafficToString(c.bytes), c.text) << c.bytes;
+}
+
+TEST(LiveStreamTexts, CredentialsLeaveThePublishUrl) {
+    EXPECT_EQ(MainViewController::urlWithoutCredentials("rtmp://user:pw@host:1935/app/key"), "rtmp://host:1935/app/key");
+    EXPECT_EQ(MainViewController::urlWithoutCredentials("rtmps://host/app/k@y"), "rtmps://host/app/k@y");
+    EXPECT_EQ(MainViewController::urlWithoutCredentials("rtmp://host/app/key"), "rtmp://host/app/key");
+}
+
+TEST_F(LiveFixture, StatisticsShowRateTrafficAndHealth) {
+    setLive(true, false, false);
+    launch();
+    liveState(LiveState::Start);
+    const struct { double latency; const char* image; int64_t health; } cases[] = {
+        {0.5, "LiveStatus-Good", 3}, {1.0, "LiveStatus-Good", 3}, {1.01, "LiveStatus-Ok", 2},
+        {5.0, "LiveStatus-Ok", 2},   {5.01, "LiveStatus-Bad", 1},
+    };
+    for (const auto& c : cases) {
+        controller->connectionStatistics({2500000, 3 * 1048576, c.latency});
+        EXPECT_EQ(controller->liveStreamHealthImage(), c.image) << c.latency;
+        EXPECT_EQ(controller->healthStatus(), c.health);
+    }
+    EXPECT_EQ(controller->liveStreamStatsText(), "2.5 Mbps, 3.0 MB");
+}
+
+TEST_F(LiveFixture, TheRemoteHearsTheHealthOnTheFirstThreeTicksThenEveryFourth) {
+    setLive(true, false, false);
+    launch();
+    liveState(LiveState::Start);
+    remote.statuses.clear();
+    controller->connectionStatistics({1000, 10, 0});  // before the first sync: not counted
+    remote.synced = true;
+    QList<int> sentAt;
+    for (int tick = 1; tick <= 12; ++tick) {
+        const qsizetype before = remote.statuses.size();
+        controller->connectionStatistics({1000, 10, 0});
+        if (remote.statuses.size() > before) sentAt << tick;
+    }
+    EXPECT_EQ(sentAt, (QList<int>{1, 2, 3, 7, 11}));
+    EXPECT_EQ(remote.statuses.first(), "16:3");
+}
+
+TEST_F(LiveFixture, AStartGoesByTheAccountType) {
+    setLive(true, false, false);
+    LiveStreamAccount withCredentials("Creds");
+    withCredentials.type = static_cast<int64_t>(LiveStreamServiceType::Other);
+    withCredentials.setStreamLink("rtmp://ann:pw@127.0.0.1:1935/live/");
+    withCredentials.key = "club";
+    withCredentials.username = "bob";
+    withCredentials.password = "secret";
+    withCredentials.authType = 3;
+    useAccount(withCredentials);
+    launch();
+    controller->startLiveStreamRecording();
+    ASSERT_EQ(session->starts.size(), 1u);
+    EXPECT_EQ(session->starts[0].url, "rtmp://127.0.0.1:1935/live/club");
+    EXPECT_EQ(session->starts[0].username, "bob");
+    EXPECT_EQ(session->starts[0].password, "secret");
+    EXPECT_EQ(session->starts[0].authMode, 3);
+
+    LiveStreamAccount noKey("No Key");
+    noKey.type = static_cast<int64_t>(LiveStreamServiceType::Twitch);
+    useAccount(noKey);
+    launch();
+    controller->startLiveStreamRecording();
+    EXPECT_TRUE(session->starts.empty());
+    ASSERT_TRUE(alerts.visibleToast());
+    EXPECT_EQ(alerts.visibleToast()->title, "Configuration Error");
+    EXPECT_TRUE(alerts.visibleToast()->message.startsWith(
+        "Make sure your Live Stream settings (Stream Link and Stream Key) are set correctly."));
+
+    for (const auto type : {LiveStreamServiceType::YouTubeAPI, LiveStreamServiceType::Facebook}) {
+        LiveStreamAccount page("Page");
+        page.type = static_cast<int64_t>(type);
+        page.key = "k";
+        useAccount(page);
+        launch();
+        controller->startLiveStreamRecording();
+        EXPECT_TRUE(session->starts.empty());
+        EXPECT_EQ(alerts.visibleToast()->title, "Not Available Yet");
+        EXPECT_TRUE(alerts.visibleToast()->message.contains(LiveStreamAccount::serviceTypeName(page.type)));
+    }
+}
+
+TEST_F(LiveFixture, EveryLiveStateSetsTheControlsTextsAndRemoteAnswers) {
+    enum Layout { Combined, Separate };
+    struct Case {
+        const char* name;
+        LiveState state;
+        Layout layout;
+        bool saving;
+        bool recording;  // a recording runs (10 s recorded) when the state arrives
+        bool recordEnabled, stopEnabled, liveSelected;
+        const char* overlay;
+        const char* toastTitle;   // "" none
+        const char* toastEnd;     // how the toast's own message ends
+        bool recordingStopped;    // the movie is finished and saved
+        const char* remote;       // statuses "s" or responses "r" sent
+    };
+    const Case cases[] = {
+        {"connecting", LiveState::Pending, Combined, true, false, false, false, false, "Connecting...", "", "", false, ""},
+        {"streaming, combined, saving", LiveState::Start, Combined, true, false, true, true, true, "Connected", "", "",
+         false, "s17:0"},
+        {"streaming, combined, not saving", LiveState::Start, Combined, false, false, false, true, true, "Connected", "",
+         "", false, "s17:0"},
+        {"streaming, separate", LiveState::Start, Separate, true, false, true, false, true, "Connected", "", "", false,
+         "r5:0"},
+        {"stopped, combined, recording", LiveState::Stop, Combined, true, true, true, false, false, "Stopped", "", "",
+         true, ""},
+        {"stopped, separate, recording", LiveState::Stop, Separate, true, true, true, false, false, "Stopped", "", "",
+         false, "r6:0"},
+        {"reconnecting while recording", LiveState::Refresh, Combined, true, true, false, true, false,
+         "Reconnecting but still\nRecording to Disk...", "", "", false, ""},
+        {"reconnecting, not saving", LiveState::Refresh, Combined, false, false, false, true, false, "Reconnecting...",
+         "", "", false, ""},
+        {"failed while recording", LiveState::Failed, Combined, true, true, true, false, false, "Problem Connecting",
+         "Live Stream Connection Issue", "NOTE: Video Recording will continue until stopped.", false, "s17:3"},
+        {"failed, combined, saving, nothing recorded", LiveState::Failed, Combined, true, false, true, false, false,
+         "Problem Connecting", "Live Stream Connection Issue",
+         "Consider turning off Live Streaming or using the 'Separate Start/Stop Buttons' setting.", false, "s17:3"},
+        {"failed, separate", LiveState::Failed, Separate, true, false, true, false, false, "Problem Connecting",
+         "Live Stream Connection Issue", "your settings are correct.", false, "s17:3"},
+        {"failed, combined, not saving", LiveState::Failed, Combined, false, false, true, false, false,
+         "Problem Connecting", "Live Stream Connection Issue",
+         "Check Live Stream Settings and verify you have a data connection sufficient for Streaming.", false, "s17:3"},
+        {"error is handled as failed", LiveState::Error, Combined, false, false, true, false, false,
+         "Problem Connecting", "Live Stream Connection Issue", "sufficient for Streaming.", false, "s17:3"},
+        {"authentication error", LiveState::AuthError, Combined, true, true, true, false, false, "Stopped",
+         "Authentication Error", "Verify your Live Stream settings are correct.", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLive(true, c.saving, c.layout == Separate);
+        launch();
+        alerts.clear();
+        remote = FakeRemote{};
+        if (c.recording) {
+            session->status = TQMovieWriterStatus::Recording;
+            session->duration = 10;
+        }
+        const int stopsBefore = session->stops;
+        liveState(c.state);
+        scheduler.advance(0);  // the overlay's fade starts on the next turn
+
+        EXPECT_EQ(controller->startResumeButton().enabled, c.recordEnabled);
+        EXPECT_EQ(controller->stopButton().enabled, c.stopEnabled);
+        EXPECT_EQ(controller->liveStreamIconButton().selected, c.liveSelected);
+        EXPECT_EQ(controller->liveStreamOverlay().text(), c.overlay);
+        const bool fades = c.state != LiveState::Pending && c.state != LiveState::Refresh;
+        EXPECT_EQ(controller->liveStreamOverlay().isHidden(), fades);
+        if (*c.toastTitle) {
+            ASSERT_FALSE(alerts.toasts().empty());
+            const ToastRequest toast = alerts.toasts().front();
+            EXPECT_EQ(toast.title, c.toastTitle);
+            EXPECT_TRUE(toast.message.contains(QString::fromUtf8(c.toastEnd) + "\n\n(Tap to Dismiss)")) << toast.message.toStdString();
+        } else {
+            EXPECT_TRUE(alerts.toasts().empty());
+        }
+        const bool stopped = !session->statusLog.empty() && session->statusLog.back() == TQMovieWriterStatus::Stopped;
+        EXPECT_EQ(stopped, c.recordingStopped);
+        QStringList sent;
+        for (const QString& s : remote.statuses) sent << "s" + s;
+        for (const QString& r : remote.responses) sent << "r" + r;
+        EXPECT_EQ(sent.join(","), c.remote);
+        if (c.state == LiveState::Failed && (c.saving || c.layout == Separate)) {
+            EXPECT_EQ(session->stops, stopsBefore + 1) << "the failed stream is stopped";
+        }
+        if (c.state == LiveState::Stop || c.state == LiveState::AuthError) {
+            EXPECT_EQ(controller->liveStreamHealthImage(), "LiveStatus-NoData");
+            EXPECT_EQ(controller->liveStreamStatsText(), "Not Streaming");
+        }
+    }
+}
+
+TEST_F(LiveFixture, AfterAFailedStreamTheRecordingGoesOnAndTheNextStopEndsIt) {
+    setLive(true, true, false);
+    launch();
+    liveState(LiveState::Start);
+    startRecordingNow();
+    session->duration = 10;
+    liveState(LiveState::Failed);
+    liveState(LiveState::Stop);
+    EXPECT_EQ(session->status, TQMovieWriterStatus::Recording) << "the stopped state leaves the recording running";
+    EXPECT_TRUE(controller->liveStreamErrorOccurred());
+    controller->stopRecord();
+    EXPECT_EQ(session->status, TQMovieWriterStatus::Stopped) << "stopped directly, no stream to wait for";
+}
+
+TEST_F(LiveFixture, TheCombinedStopEndsTheStreamAndTheRecordingEndsWithIt) {
+    setLive(true, true, false);
+    launch();
+    controller->toggleStartRecordingFromUI();
+    ASSERT_EQ(session->starts.size(), 1u);
+    liveState(LiveState::Pending);
+    liveState(LiveState::Start);
+    startRecordingNow();
+    session->duration = 5;
+    controller->stopRecord();
+    EXPECT_EQ(session->stops, 1);
+    EXPECT_EQ(session->status, TQMovieWriterStatus::Recording) << "the stream's stopped state ends the recording";
+    liveState(LiveState::Stop);
+    EXPECT_EQ(session->status, TQMovieWriterStatus::Stopped);
+}
+
+TEST_F(LiveFixture, StopWhileOnlyConnectingHidesTheOverlayAndStopsTheAttempt) {
+    setLive(true, false, false);
+    launch();
+    controller->toggleStartRecordingFromUI();
+    liveState(LiveState::Pending);
+    controller->stopRecord();
+    EXPECT_EQ(session->stops, 1);
+    EXPECT_TRUE(controller->liveStreamOverlay().isHidden());
+}
+
+TEST_F(LiveFixture, TheSavingPromptStartsTheRecordingOrWaitsForGood) {
+    setLive(true, true, false);
+    defaults.setInteger("SettingsLiveStreamSavingStateKey", 0);
+    launch();
+    liveState(LiveState::Start);
+    ASSERT_EQ(alerts.alertCount(), 1);
+    EXPECT_EQ(alerts.alert(0).title, "Live Streaming Has Started");
+    EXPECT_EQ(alerts.buttonTitles(0),
+              (QStringList{"Start Now", "Wait (I'll start later)", "Always Wait (Don't show again)"}));
+    ASSERT_TRUE(alerts.press(0, "Start Now"));
+    scheduler.advance(0.5);
+    EXPECT_EQ(session->status, TQMovieWriterStatus::Recording);
+
+    launch();
+    liveState(LiveState::Start);
+    ASSERT_TRUE(alerts.press(1, "Always Wait (Don't show again)"));
+    EXPECT_EQ(defaults.integerForKey("SettingsLiveStreamSavingStateKey"), 1);
+    launch();
+    liveState(LiveState::Start);
+    scheduler.advance(1);
+    EXPECT_EQ(alerts.alertCount(), 2) << "no prompt";
+    EXPECT_TRUE(session->statusLog.empty()) << "and no recording";
+
+    defaults.setInteger("SettingsLiveStreamSavingStateKey", 2);
+    launch();
+    liveState(LiveState::Start);
+    scheduler.advance(0.5);
+    EXPECT_EQ(session->status, TQMovieWriterStatus::Recording) << "saving state Recording starts at once";
+}
+
+TEST_F(LiveFixture, TheSeparateLiveButtonStartsAndAsksBeforeStopping) {
+    setLive(true, true, true);
+    defaults.setBool("ShowStopConfirmationKey", true);
+    launch();
+    EXPECT_EQ(controller->liveStreamIconButton().image, "Sidebar-LiveStart");
+    EXPECT_EQ(controller->startResumeButton().image, "Sidebar-StartRecord");
+    controller->liveStreamStartStopAction();
+    ASSERT_EQ(session->starts.size(), 1u);
+    liveState(LiveState::Start);
+    controller->liveStreamStartStopAction();
+    ASSERT_EQ(alerts.alertCount(), 1);
+    EXPECT_EQ(alerts.alert(0).title, "Stop Live Streaming?");
+    ASSERT_TRUE(alerts.press(0, "Yes"));
+    EXPECT_EQ(session->stops, 1);
+}
+
+TEST_F(LiveFixture, WithoutSavingTheTimerCountsTheStreamAndTheBrandingButtonAppears) {
+    setLive(true, false, false);
+    BrandSettings one = sb.brandingOne();
+    one.setShowOnPause(true);
+    sb.setBrandingOne(one);
+    launch();
+    liveState(LiveState::Start);
+    EXPECT_EQ(light->light().mode(), BlinkingLight::Mode::Blinking);
+    EXPECT_EQ(controller->startResumeButton().image, "Sidebar-BrandingShow");
+    EXPECT_TRUE(controller->startResumeButton().enabled);
+    EXPECT_TRUE(session->calls.contains("branding1 hidden 1"));
+}

@@ -1,0 +1,158 @@
+#pragma once
+#include "app/Settings.h"
+#include "app/TQAlert.h"
+#include "main_screen/BlinkingImage.h"
+#include "main_screen/MainScreenRemote.h"
+#include "main_screen/MainScreenSession.h"
+#include "main_screen/MainViewController.h"
+#include "main_screen/SoundPlayer.h"
+#include "main_screen/UIEngine.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "scoreboard/SBStorage.h"
+#include "support/RecordingAlertPresenter.h"
+
+#include <QDir>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <vector>
+
+// A session that does what it is told and nothing on its own: the test
+// plays the stream's states.
+struct FakeSession final : MainScreenSession {
+    TQMovieWriterStatus status = TQMovieWriterStatus::None;
+    std::vector<TQMovieWriterStatus> statusLog;
+    bool ready = true;
+    double duration = 0;
+    int state = 0;
+    std::vector<LiveStartInfo> starts;
+    int stops = 0;
+    QStringList calls;  // capture and board calls in order
+    bool muted = false;
+
+    TQMovieWriterStatus movieWriterStatus() const override { return status; }
+    void setMovieWriterStatus(TQMovieWriterStatus s) override {
+        status = s;
+        statusLog.push_back(s);
+    }
+    bool readyToResumeRecording() const override { return ready; }
+    double movieDuration() const override { return duration; }
+    double spaceNeededForRecording(uint64_t minutes) const override { return 0.06 * double(minutes); }
+    bool movieWriterIsSet() const override { return true; }
+    void resetMovieWriter() override {}
+    int liveState() const override { return state; }
+    void startLive(const LiveStartInfo& info) override { starts.push_back(info); }
+    void stopLive() override { ++stops; }
+    void setVideoRunning(bool r) override { calls << QStringLiteral("video %1").arg(r); }
+    void setAudioRunning(bool r) override { calls << QStringLiteral("audio %1").arg(r); }
+    void setMuted(bool m) override {
+        muted = m;
+        calls << QStringLiteral("muted %1").arg(m);
+    }
+    void setScoreboardHidden(bool h) override { calls << QStringLiteral("board hidden %1").arg(h); }
+    void setBrandingOneHidden(bool h) override { calls << QStringLiteral("branding1 hidden %1").arg(h); }
+    void setBrandingTwoHidden(bool h) override { calls << QStringLiteral("branding2 hidden %1").arg(h); }
+};
+
+struct FakeRemote final : MainScreenRemote {
+    bool connected = false;
+    bool synced = false;
+    bool expected = false;
+    QStringList statuses;   // "code:value"
+    QStringList responses;  // "code:value"
+    std::vector<bool> remoteSwitches;
+    bool isConnectedToRemote() const override { return connected; }
+    bool remoteConnectionComplete() const override { return synced; }
+    bool remoteResponseExpected() const override { return expected; }
+    void setRemoteResponseExpected(bool e) override { expected = e; }
+    void sendStatus(int64_t code, int64_t value) override { statuses << QStringLiteral("%1:%2").arg(code).arg(value); }
+    void sendResponse(int64_t code, int64_t value) override {
+        responses << QStringLiteral("%1:%2").arg(code).arg(value);
+        expected = false;
+    }
+    void turnQuovantRemoteOn(bool on) override { remoteSwitches.push_back(on); }
+};
+
+struct FakeSounds final : SoundPlayer {
+    std::vector<int> played;
+    void playSystemSound(int id) override { played.push_back(id); }
+};
+
+// The camera screen's controller over fakes, a manual clock and the real
+// settings and board store in a temporary folder.
+struct ScreenFixture : ::testing::Test {
+    QTemporaryDir dir;
+    UserDefaults defaults{QDir(dir.path()).filePath("d.json")};
+    MemorySecretStore secrets;
+    Settings settings{defaults, secrets, Settings::Probes{[] { return false; }, [] { return false; }}};
+    SBStorage sb{defaults, settings};
+    NotificationCenter center;
+    UIEngine ui{center, nullptr};
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    RecordingAlertPresenter alerts;
+    FakeRemote remote;
+    FakeSounds sounds;
+    FakeSession* session = nullptr;  // owned by the controller
+    bool freeSpace = true;
+    bool freeSpaceWhileRecording = true;
+    int reviewChecks = 0;
+    std::unique_ptr<BlinkingImage> light;
+    std::unique_ptr<MainViewController> controller;
+
+    ScreenFixture() {
+        TQAlert::setPresenter(&alerts);
+        light = std::make_unique<BlinkingImage>(scheduler);
+        ui.setRecordingLight(light.get());
+    }
+    ~ScreenFixture() override {
+        controller.reset();
+        TQAlert::setPresenter(nullptr);
+    }
+
+    MainViewController::Services services() {
+        MainViewController::Services s;
+        s.makeSession = [this](const LiveStreamAccount&) {
+            auto made = std::make_unique<FakeSession>();
+            session = made.get();
+            return made;
+        };
+        s.remote = &remote;
+        s.sounds = &sounds;
+        s.freeSpaceIsAvailableOnDisk = [this] { return freeSpace; };
+        s.freeSpaceForRecording = [this] { return freeSpaceWhileRecording; };
+        s.freeSpaceLeftInGB = [] { return 100.0; };
+        s.iTunesUserReviewCheck = [this] { ++reviewChecks; };
+        return s;
+    }
+
+    // Settings as stored, then a loaded screen whose launch step has run.
+    MainViewController& launch() {
+        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, services());
+        controller->viewDidLoad();
+        scheduler.advance(0);
+        return *controller;
+    }
+
+    void setLive(bool on, bool saveToDisk, bool separate) {
+        defaults.setBool("SettingsLiveStreamIsOnKey", on);
+        defaults.setBool("SettingsLiveStreamSaveToDiskKey", saveToDisk);
+        defaults.setBool("SettingsLiveStreamUseSeparateUX", separate);
+        settings.setPreferences();
+    }
+
+    // A recording started from the record button, past its start delay.
+    void startRecordingNow() {
+        controller->toggleStartRecordingFromUI();
+        scheduler.advance(0.5);
+    }
+
+    // The stream's state as the session reports it.
+    void liveState(LiveState s) {
+        session->state = static_cast<int>(s);
+        controller->liveStateDidChange(static_cast<int>(s));
+    }
+};

@@ -1,0 +1,340 @@
+#include "MainScreenFakes.h"
+
+#include "app/LiveStreamAccount.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+enum class Writer { None, Recording, Paused };
+enum class Outcome { StartsRecording, Pauses, Resumes, StartsLive, TogglesBranding, Nothing };
+
+struct RecordingFixture : ScreenFixture {
+    RecordingFixture() {
+        defaults.setBool("ShowStopConfirmationKey", true);
+        LiveStreamAccount account("Club");
+        account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
+        account.setStreamLink("rtmp://127.0.0.1/live/");
+        account.key = "club";
+        account.addToLiveStreamAccounts(defaults, secrets);
+    }
+
+    // The screen in a state reached the way a user gets there.
+    void reach(Writer writer, bool streaming) {
+        defaults.setInteger("SettingsLiveStreamSavingStateKey", 1);  // no prompt when the stream comes up
+        settings.setPreferences();
+        launch();
+        if (streaming) liveState(LiveState::Start);
+        if (writer != Writer::None) startRecordingNow();
+        if (writer == Writer::Paused) controller->toggleStartRecordingFromUI();
+        session->calls.clear();
+        session->statusLog.clear();
+    }
+};
+}  // namespace
+
+TEST_F(RecordingFixture, TheRecordButtonDecidesBetweenRecordingStreamingAndBranding) {
+    struct Case {
+        const char* name;
+        bool liveOn, saving, separateUX, streaming;
+        Writer writer;
+        bool brandingOnPause;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"live off, nothing running", false, true, false, false, Writer::None, false, Outcome::StartsRecording},
+        {"live off, recording", false, true, false, false, Writer::Recording, false, Outcome::Pauses},
+        {"live off, paused", false, true, false, false, Writer::Paused, false, Outcome::Resumes},
+        {"combined, saving, nothing running", true, true, false, false, Writer::None, false, Outcome::StartsLive},
+        {"combined, not saving, nothing running", true, false, false, false, Writer::None, false, Outcome::StartsLive},
+        {"combined, not saving, streaming, branding", true, false, false, true, Writer::None, true,
+         Outcome::TogglesBranding},
+        {"combined, not saving, streaming, no branding", true, false, false, true, Writer::None, false, Outcome::Nothing},
+        {"combined, saving, streaming", true, true, false, true, Writer::None, false, Outcome::StartsRecording},
+        {"combined, saving, streaming, recording", true, true, false, true, Writer::Recording, true, Outcome::Pauses},
+        {"combined, saving, streaming, paused", true, true, false, true, Writer::Paused, true, Outcome::Resumes},
+        {"separate, nothing running", true, true, true, false, Writer::None, false, Outcome::StartsRecording},
+        {"separate, streaming, recording", true, true, true, true, Writer::Recording, true, Outcome::Pauses},
+        {"separate, streaming, paused", true, true, true, true, Writer::Paused, true, Outcome::Resumes},
+        // Separate buttons need saving to disk: without it the record button is the stream's.
+        {"separate asked, not saving", true, false, true, false, Writer::None, false, Outcome::StartsLive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLive(c.liveOn, c.saving, c.separateUX);
+        BrandSettings one = sb.brandingOne();
+        one.setShowOnPause(c.brandingOnPause);
+        sb.setBrandingOne(one);
+        reach(c.writer, c.streaming);
+        const size_t liveStarts = session->starts.size();
+
+        controller->toggleStartRecordingFromUI();
+        scheduler.advance(0.5);
+
+        const TQMovieWriterStatus status = session->status;
+        switch (c.outcome) {
+        case Outcome::StartsRecording:
+            EXPECT_EQ(session->statusLog, std::vector{TQMovieWriterStatus::Recording});
+            EXPECT_TRUE(controller->startResumeButton().selected);
+            EXPECT_EQ(controller->startResumeButton().image, "Sidebar-Pause");
+            EXPECT_TRUE(controller->stopButton().enabled);
+            break;
+        case Outcome::Pauses:
+            EXPECT_EQ(status, TQMovieWriterStatus::Paused);
+            EXPECT_TRUE(controller->pausedGraphicShown());
+            EXPECT_EQ(controller->startResumeButton().image, "Sidebar-Record");
+            EXPECT_EQ(light->light().mode(), BlinkingLight::Mode::Steady);
+            // The pause branding shows only on a paused stream.
+            EXPECT_EQ(session->calls.contains("branding1 hidden 0"), c.brandingOnPause && c.streaming);
+            break;
+        case Outcome::Resumes:
+            EXPECT_EQ(status, TQMovieWriterStatus::Recording);
+            EXPECT_FALSE(controller->pausedGraphicShown());
+            EXPECT_EQ(light->light().mode(), BlinkingLight::Mode::Blinking);
+            EXPECT_EQ(session->calls.contains("branding1 hidden 1"), c.brandingOnPause && c.streaming);
+            break;
+        case Outcome::StartsLive:
+            EXPECT_EQ(session->starts.size(), liveStarts + 1);
+            EXPECT_TRUE(session->statusLog.empty());
+            break;
+        case Outcome::TogglesBranding:
+            EXPECT_TRUE(session->statusLog.empty());
+            EXPECT_EQ(session->calls, QStringList{"branding1 hidden 0"});
+            EXPECT_EQ(controller->startResumeButton().image, "Sidebar-BrandingHide");
+            controller->toggleStartRecordingFromUI();
+            EXPECT_EQ(session->calls, (QStringList{"branding1 hidden 0", "branding1 hidden 1"}));
+            EXPECT_EQ(controller->startResumeButton().image, "Sidebar-BrandingShow");
+            break;
+        case Outcome::Nothing:
+            EXPECT_TRUE(session->statusLog.empty());
+            EXPECT_TRUE(session->calls.isEmpty());
+            EXPECT_EQ(session->starts.size(), liveStarts);
+            break;
+        }
+        if (c.outcome != Outcome::StartsLive) {
+            EXPECT_EQ(session->starts.size(), liveStarts);
+        }
+    }
+}
+
+TEST_F(RecordingFixture, TheMovieStartsHalfASecondAfterTheTapWithSoundsAndAtOnceWithout) {
+    for (const bool soundsOn : {true, false}) {
+        SCOPED_TRACE(soundsOn ? "sounds on" : "sounds off");
+        defaults.setBool("SettingsSoundEffects2Key", soundsOn);
+        launch();
+        sounds.played.clear();
+        controller->toggleStartRecordingFromUI();
+        EXPECT_FALSE(controller->startResumeButton().enabled) << "disabled until the start";
+        EXPECT_EQ(sounds.played, soundsOn ? std::vector<int>{1113} : std::vector<int>{});
+        scheduler.advance(soundsOn ? 0.49 : 0.009);
+        EXPECT_EQ(session->status, TQMovieWriterStatus::None);
+        scheduler.advance(0.01);
+        EXPECT_EQ(session->status, TQMovieWriterStatus::Recording);
+        EXPECT_TRUE(controller->startResumeButton().enabled);
+        EXPECT_EQ(light->light().mode(), BlinkingLight::Mode::Blinking);
+
+        // Pause and resume the same way.
+        controller->toggleStartRecordingFromUI();
+        EXPECT_EQ(session->status, TQMovieWriterStatus::Paused);
+        controller->toggleStartRecordingFromUI();
+        scheduler.advance(soundsOn ? 0.49 : 0.009);
+        EXPECT_EQ(session->status, TQMovieWriterStatus::Paused);
+        scheduler.advance(0.01);
+        EXPECT_EQ(session->status, TQMovieWriterStatus::Recording);
+        EXPECT_EQ(sounds.played, soundsOn ? (std::vector<int>{1113, 1114, 1113}) : std::vector<int>{});
+    }
+}
+
+TEST_F(RecordingFixture, AStopBeforeTheDelayedStartKeepsTheRecordingFromStarting) {
+    defaults.setBool("SettingsSoundEffects2Key", true);
+    defaults.setBool("ShowStopConfirmationKey", false);
+    launch();
+    controller->toggleStartRecordingFromUI();
+    controller->stopRecord();
+    scheduler.advance(2);
+    EXPECT_TRUE(session->statusLog.empty());
+    EXPECT_FALSE(controller->startResumeButton().selected);
+    EXPECT_EQ(light->light().mode(), BlinkingLight::Mode::Hidden);
+}
+
+TEST_F(RecordingFixture, TheStopConfirmationNamesWhatStops) {
+    struct Case {
+        const char* name;
+        bool liveOn, saving, separateUX, streaming;
+        Writer writer;
+        const char* title;
+        const char* message;
+    };
+    const char* rec = "Are you sure you want to stop the video recording?";
+    const char* live = "Are you sure you want to stop Live Streaming?";
+    const Case cases[] = {
+        {"live off", false, true, false, false, Writer::Recording, "Stop Recording?", rec},
+        {"not saving", true, false, false, true, Writer::None, "Stop Live Streaming?", live},
+        {"saving, separate", true, true, true, true, Writer::Recording, "Stop Recording?", rec},
+        {"combined, streaming and recording", true, true, false, true, Writer::Recording,
+         "Stop Recording and Live Streaming?", "Are you sure you want to stop the video recording and Live Streaming?"},
+        {"combined, streaming, paused", true, true, false, true, Writer::Paused, "Stop Live Streaming?", live},
+        {"combined, no stream", true, true, false, false, Writer::None, "Stop Recording?", rec},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLive(c.liveOn, c.saving, c.separateUX);
+        reach(c.writer, c.streaming);
+        alerts.clear();
+        controller->stopRecord();
+        ASSERT_EQ(alerts.alertCount(), 1);
+        EXPECT_EQ(alerts.alert(0).title, c.title);
+        EXPECT_EQ(alerts.alert(0).message, c.message);
+        EXPECT_TRUE(alerts.buttonTitles(0).contains("YES"));
+        EXPECT_TRUE(alerts.buttonTitles(0).contains("No"));
+        EXPECT_TRUE(session->statusLog.empty()) << "nothing stops before the answer";
+        ASSERT_TRUE(alerts.press(0, "YES"));
+        EXPECT_FALSE(controller->stopButton().enabled);
+        EXPECT_EQ(light->light().mode(), BlinkingLight::Mode::Hidden);
+    }
+}
+
+TEST_F(RecordingFixture, YesStopsAndSavesNoKeepsRecordingAndBothRunTheReviewCheckAfterThirtySeconds) {
+    launch();
+    startRecordingNow();
+    session->duration = 31;
+    controller->stopRecord();
+    ASSERT_TRUE(alerts.press(0, "No"));
+    EXPECT_EQ(session->status, TQMovieWriterStatus::Recording);
+    EXPECT_EQ(reviewChecks, 1);
+    controller->stopRecord();
+    ASSERT_TRUE(alerts.press(1, "YES"));
+    EXPECT_EQ(session->status, TQMovieWriterStatus::Stopped);
+    EXPECT_EQ(reviewChecks, 2);
+    EXPECT_EQ(controller->startResumeButton().image, "Sidebar-Record");
+    EXPECT_FALSE(controller->startResumeButton().selected);
+    EXPECT_EQ(remote.statuses, (QStringList{"7:0", "8:0"}));
+}
+
+TEST_F(RecordingFixture, OneFreeSpaceTimerStopsTheRecordingOnceWhenTheDiskFills) {
+    defaults.setBool("ShowStopConfirmationKey", false);
+    launch();
+    startRecordingNow();
+    scheduler.advance(5);
+    controller->stopRecord();
+    EXPECT_FALSE(controller->freeSpaceTimerIsRunning());
+    scheduler.advance(5);
+    startRecordingNow();  // a stop and a start within 20 s
+    freeSpaceWhileRecording = false;
+    scheduler.advance(60);
+    const auto stops = std::count(session->statusLog.begin(), session->statusLog.end(), TQMovieWriterStatus::Stopped);
+    EXPECT_EQ(stops, 2) << "the user's stop and one stop for the full disk";
+    EXPECT_EQ(remote.remoteSwitches, std::vector<bool>{false});
+    EXPECT_FALSE(controller->freeSpaceTimerIsRunning());
+}
+
+TEST_F(RecordingFixture, APausedRecordingIsNotStoppedForSpaceAndAStartWithoutSpaceIsRefused) {
+    launch();
+    startRecordingNow();
+    controller->toggleStartRecordingFromUI();  // pause
+    freeSpaceWhileRecording = false;
+    scheduler.advance(60);
+    EXPECT_EQ(session->status, TQMovieWriterStatus::Paused);
+
+    launch();
+    freeSpace = false;
+    controller->toggleStartRecordingFromUI();
+    scheduler.advance(1);
+    EXPECT_TRUE(session->statusLog.empty());
+    EXPECT_FALSE(controller->startResumeButton().selected);
+    ASSERT_TRUE(alerts.lastAlert());
+    EXPECT_EQ(alerts.lastAlert()->title, "Not Enough Free Space");
+    EXPECT_EQ(remote.remoteSwitches, std::vector<bool>{false});
+}
+
+TEST_F(RecordingFixture, RemoteStatusesFollowWhoStartedTheAction) {
+    launch();
+    session->ready = false;
+    controller->toggleStartRecording();
+    EXPECT_EQ(remote.statuses, QStringList{"8:0"}) << "a refused start only tells the remote";
+    session->ready = true;
+    remote.statuses.clear();
+
+    controller->setUserStartedRecordingActionFromVardlo(false);  // the remote's record command
+    controller->toggleStartRecording();
+    scheduler.advance(0.5);
+    controller->toggleStartRecording();
+    EXPECT_EQ(remote.statuses, QStringList{"7:0"}) << "a start always goes out, the remote's pause does not";
+    controller->toggleStartRecordingFromUI();
+    scheduler.advance(0.5);
+    controller->toggleStartRecordingFromUI();
+    EXPECT_EQ(remote.statuses, (QStringList{"7:0", "7:0", "9:0"}));
+}
+
+TEST_F(RecordingFixture, ARecordingErrorStopsSavesAndReportsTheSaveWhenItIsKnown) {
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved" : "not saved");
+        launch();
+        alerts.clear();
+        startRecordingNow();
+        controller->movieRecordingFailedWithError("encoder failed");
+        EXPECT_EQ(session->status, TQMovieWriterStatus::Stopped);
+        ASSERT_EQ(alerts.alertCount(), 1);
+        EXPECT_EQ(alerts.alert(0).title, "Video Recording Error");
+        EXPECT_TRUE(alerts.alert(0).message.startsWith(
+            "Recording had to be stopped due to an error. Video will be saved to the Photos Library."));
+        EXPECT_TRUE(alerts.toasts().empty());
+        controller->tqVideoCaptureMovieWasSaved(saved);
+        if (saved) {
+            ASSERT_EQ(alerts.toasts().size(), 1u);
+            EXPECT_EQ(alerts.toasts()[0].title, "Video Saved");
+        } else {
+            ASSERT_EQ(alerts.alertCount(), 2);
+            EXPECT_EQ(alerts.alert(1).title, "Video Not Saved");
+        }
+        EXPECT_TRUE(controller->didStopFromMovieRecordingError());
+    }
+    EXPECT_EQ(remote.statuses.filter(QRegularExpression("^1[01]:")), (QStringList{"10:0", "11:0"}));
+}
+
+TEST_F(RecordingFixture, WithTheRemoteLinkedARecordingErrorGoesToTheRemoteInstead) {
+    launch();
+    remote.connected = true;
+    startRecordingNow();
+    controller->movieRecordingFailedWithError("disk");
+    EXPECT_EQ(alerts.alertCount(), 0);
+    EXPECT_TRUE(remote.statuses.contains("21:0"));
+    controller->tqVideoCaptureSaveProgress(101);
+    EXPECT_EQ(remote.statuses.last(), "23:101");
+}
+
+TEST_F(RecordingFixture, AGameClockRunningWithPauseOnRecordingPauseIsPausedOnlyThen) {
+    for (const bool setting : {true, false}) {
+        sb.setPauseGameClockOnRecordingPause(setting);
+        bool running = true;
+        int toggles = 0;
+        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, [&] {
+            MainViewController::Services s = services();
+            s.gameClockIsRunning = [&] { return running; };
+            s.toggleGameClock = [&] { ++toggles; };
+            return s;
+        }());
+        controller->viewDidLoad();
+        scheduler.advance(0);
+        startRecordingNow();
+        controller->toggleStartRecordingFromUI();  // pause
+        controller->toggleStartRecordingFromUI();  // resume
+        scheduler.advance(0.5);
+        EXPECT_EQ(toggles, setting ? 1 : 0);
+    }
+}
+
+TEST_F(RecordingFixture, OneHourWarningWhenTheDiskHoldsLessThanAnHour) {
+    launch();
+    controller->warningCheckForFreeSpace();  // 100 GB free
+    EXPECT_EQ(alerts.alertCount(), 0);
+    auto s = services();
+    s.freeSpaceLeftInGB = [] { return 1.234; };
+    controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
+    controller->viewDidLoad();
+    scheduler.advance(0);
+    controller->warningCheckForFreeSpace();  // the fake needs 3.6 GB an hour
+    ASSERT_EQ(alerts.alertCount(), 1);
+    EXPECT_EQ(alerts.alert(0).title, "Low Disk Space Warning");
+    EXPECT_TRUE(alerts.alert(0).message.contains("(approx 1.23 GB)"));
+}
