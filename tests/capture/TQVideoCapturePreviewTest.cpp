@@ -176,3 +176,21 @@ TEST(TQVideoCapturePreview, BackgroundPausesThePictures) {
     capture.videoCamera().waitForProcessing();
     EXPECT_EQ(capture.videoCamera().processedFrameCount(), 1);
 }
+
+// The application's cameras follow VARDLO_CAMERA (the command line has no --camera here).
+TEST(TQVideoCapturePreview, StandardCamerasFollowTheEnvironment) {
+    const QByteArray saved = qgetenv("VARDLO_CAMERA");
+    qputenv("VARDLO_CAMERA", "test");
+    const CameraDevices test = TQVideoCaptureServices::standard().cameras();
+    QTemporaryDir dir;
+    qputenv("VARDLO_CAMERA", dir.filePath("missing.mp4").toUtf8());
+    const CameraDevices missing = TQVideoCaptureServices::standard().cameras();
+    if (saved.isEmpty()) qunsetenv("VARDLO_CAMERA");
+    else qputenv("VARDLO_CAMERA", saved);
+
+    ASSERT_TRUE(test.deviceForPosition(1).has_value());
+    EXPECT_EQ(test.deviceForPosition(1)->kind(), CameraDevice::Kind::TestPattern);
+    EXPECT_TRUE(test.warning().isEmpty());
+    EXPECT_EQ(missing.deviceForPosition(1)->kind(), CameraDevice::Kind::TestPattern);
+    EXPECT_FALSE(missing.warning().isEmpty());
+}
