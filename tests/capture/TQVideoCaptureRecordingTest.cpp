@@ -64,28 +64,6 @@ double meanDifference(const QImage& a, const QImage& b, const std::function<bool
     return count ? sum / double(count) : 0;
 }
 
-// Where the test tone's clicks start (seconds). A click is 10 ms of a loud
-// square wave; AAC smears some of its energy into the frame before it, so a
-// single loud sample is not enough: 2 ms of loud sound are.
-std::vector<double> clickOnsets(const MovieReader::Movie& movie) {
-    std::vector<double> out;
-    const auto& a = movie.audio;
-    const int window = std::max(1, movie.sampleRate / 500);
-    int64_t sum = 0;
-    int64_t last = -movie.sampleRate;
-    for (size_t i = 0; i < a.size(); ++i) {
-        sum += std::abs(int(a[i]));
-        if (i >= size_t(window)) sum -= std::abs(int(a[i - window]));
-        if (i + 1 < size_t(window) || sum / window < 14000) continue;
-        size_t start = i + 1 - size_t(window);
-        if (int64_t(start) - last < movie.sampleRate / 5) continue;
-        while (start < i && std::abs(int(a[start])) < 16384) ++start;
-        out.push_back(movie.audioStart + double(start) / movie.sampleRate);
-        last = int64_t(i);
-    }
-    return out;
-}
-
 // The first pictures have gone through the chain and the board has drawn itself at their size.
 void settleBoard(CaptureWorld& world, TQVideoCapture& capture) {
     const int64_t start = capture.videoCamera().processedFrameCount();
@@ -174,7 +152,7 @@ TEST(TQVideoCaptureRecording, PausedRecordingThroughTheWholeChain) {
 
     ASSERT_TRUE(movie.hasAudio);
     EXPECT_NEAR(movie.audioSeconds(), 4.0, 0.35);
-    const std::vector<double> clicks = clickOnsets(movie);
+    const std::vector<double> clicks = movie.clickTimes();
     int flashes = 0;
     for (const auto& picture : movie.pictures) {
         if (!picture.flash) continue;
