@@ -18,6 +18,10 @@
 #include "main_screen/UIEngine.h"
 #include "capture/RecordingSpaceMonitor.h"
 #include "capture/TQUtils.h"
+#include "capture/TQLiveVideoConfiguration.h"
+#include "capture/TQVideoCapture.h"
+#include "app/TQDevice.h"
+#include "scoreboard/ScoreboardBase.h"
 #include "platform/AppPaths.h"
 #include "platform/IdleInhibitor.h"
 #include "platform/MainQueue.h"
@@ -48,25 +52,40 @@ private:
     std::function<void()> m_done;
 };
 
-// Stands in for the camera pipeline until it is built: nothing records or streams.
-class NoCaptureSession final : public MainScreenSession {
+// The camera, the board and the recording, until the live session that
+// owns them lands: nothing streams yet.
+class CaptureOnlySession final : public MainScreenSession {
 public:
-    TQMovieWriterStatus movieWriterStatus() const override { return TQMovieWriterStatus::None; }
-    void setMovieWriterStatus(TQMovieWriterStatus) override {}
-    bool readyToResumeRecording() const override { return false; }
-    double movieDuration() const override { return 0; }
-    double spaceNeededForRecording(uint64_t) const override { return 0; }
-    bool movieWriterIsSet() const override { return false; }
-    void resetMovieWriter() override {}
+    explicit CaptureOnlySession(QWidget* preView)
+        : m_configuration(TQLiveVideoConfiguration::defaultConfigurationForQuality(
+              TQLiveVideoConfiguration::kDefaultQuality, TQDevice::kOrientationLandscapeRight)),
+          m_capture(m_configuration) {
+        m_capture.setPreView(preView);
+    }
+    TQMovieWriterStatus movieWriterStatus() const override { return m_capture.movieWriterStatus(); }
+    void setMovieWriterStatus(TQMovieWriterStatus status) override { m_capture.setMovieWriterStatus(status); }
+    bool readyToResumeRecording() const override { return m_capture.readyToResumeRecording(); }
+    double movieDuration() const override { return m_capture.movieDuration(); }
+    double spaceNeededForRecording(uint64_t minutes) const override { return m_capture.spaceNeededForRecording(minutes); }
+    bool movieWriterIsSet() const override { return m_capture.movieWriterIsSet(); }
+    void resetMovieWriter() override { m_capture.resetMovieWriter(); }
     int liveState() const override { return 0; }
     void startLive(const LiveStartInfo&) override {}
     void stopLive() override {}
-    void setVideoRunning(bool) override {}
+    void setVideoRunning(bool running) override { m_capture.setRunning(running); }
     void setAudioRunning(bool) override {}
     void setMuted(bool) override {}
-    void setScoreboardHidden(bool) override {}
-    void setBrandingOneHidden(bool) override {}
-    void setBrandingTwoHidden(bool) override {}
+    void setScoreboardHidden(bool hidden) override { m_capture.setScoreboardHidden(hidden); }
+    void setBrandingOneHidden(bool hidden) override {
+        if (ScoreboardBase* board = m_capture.scoreboard()) board->setBrandingOneHidden(hidden);
+    }
+    void setBrandingTwoHidden(bool hidden) override {
+        if (ScoreboardBase* board = m_capture.scoreboard()) board->setBrandingTwoHidden(hidden);
+    }
+
+private:
+    TQLiveVideoConfiguration m_configuration;
+    TQVideoCapture m_capture;
 };
 
 QStringList linkArguments(const QStringList& arguments) {
@@ -139,18 +158,18 @@ int main(int argc, char** argv) {
     });
 
     QtSoundPlayer sounds;
+    QPointer<CameraScreenView> cameraScreen;
     auto openMainViewController = [&] {
         Settings& settings = Settings::getInstance();
         settings.setPreferences();
         UIEngine& ui = UIEngine::getInstance();
-        QPointer<CameraScreenView> cameraScreen;
         MainViewController::Services services;
         services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
         services.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
         services.showAlert = [&window](const QString& title, const QString& message) { showAlert(&window, title, message); };
         services.settingsDump = [&settings] { return settings.settingsString(SBStorage::getInstance().storageString()); };
-        services.makeSession = [](const LiveStreamAccount&) -> std::unique_ptr<MainScreenSession> {
-            return std::make_unique<NoCaptureSession>();
+        services.makeSession = [&cameraScreen](const LiveStreamAccount&) -> std::unique_ptr<MainScreenSession> {
+            return std::make_unique<CaptureOnlySession>(cameraScreen);
         };
         services.sounds = &sounds;
         services.freeSpaceIsAvailableOnDisk = [] { return TQUtils::freeSpaceIsAvailableOnDisk(); };
