@@ -147,26 +147,39 @@ bool NginxRtmpServer::start(QString* error) {
         m_httpPort = freePort();
         m_tlsPort = freePort();
         m_wrongTlsPort = freePort();
-        QFile conf(m_dir.filePath("nginx.conf"));
-        if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-        conf.write(config().toUtf8());
-        conf.close();
-        m_process = std::make_unique<QProcess>();
-        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process->start("nginx", {"-p", m_dir.path(), "-c", conf.fileName()});
-        if (!m_process->waitForStarted(5000)) {
-            if (error) *error = "nginx did not start: " + m_process->errorString();
-            return false;
-        }
-        for (int i = 0; i < 100; ++i) {
-            if (canConnect(m_rtmpPort) && canConnect(m_httpPort) && (!m_options.tls || canConnect(m_tlsPort)))
-                return true;
-            if (m_process->state() != QProcess::Running) break;
-            QThread::msleep(50);
-        }
-        stop();
+        if (launch(error)) return true;
+        if (error && !error->isEmpty()) return false;
     }
     if (error) *error = "nginx did not come up: " + errorLog();
+    return false;
+}
+
+bool NginxRtmpServer::restart(QString* error) {
+    stop();
+    if (launch(error)) return true;
+    if (error && error->isEmpty()) *error = "nginx did not come back: " + errorLog();
+    return false;
+}
+
+bool NginxRtmpServer::launch(QString* error) {
+    QFile conf(m_dir.filePath("nginx.conf"));
+    if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    conf.write(config().toUtf8());
+    conf.close();
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->start("nginx", {"-p", m_dir.path(), "-c", conf.fileName()});
+    if (!m_process->waitForStarted(5000)) {
+        if (error) *error = "nginx did not start: " + m_process->errorString();
+        return false;
+    }
+    for (int i = 0; i < 100; ++i) {
+        if (canConnect(m_rtmpPort) && canConnect(m_httpPort) && (!m_options.tls || canConnect(m_tlsPort)))
+            return true;
+        if (m_process->state() != QProcess::Running) break;
+        QThread::msleep(50);
+    }
+    stop();
     return false;
 }
 

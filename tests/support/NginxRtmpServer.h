@@ -24,6 +24,8 @@ public:
     ~NginxRtmpServer();
 
     bool start(QString* error = nullptr);
+    // Stops the server and starts it again on the same ports.
+    bool restart(QString* error = nullptr);
     void stop();
     void kill();  // SIGKILL, as a crash would
     bool isRunning() const;
@@ -48,6 +50,7 @@ public:
 
 private:
     bool makeCertificates(QString* error);
+    bool launch(QString* error);  // on the chosen ports
     QString config() const;
 
     Options m_options;

@@ -1,0 +1,9 @@
+#include "live/StreamingEngineAdapter.h"
+
+StreamingEngineAdapter::StreamingEngineAdapter(StreamingEngine::Options options) : m_engine(std::move(options)) {}
+
+StreamingEngineAdapter::~StreamingEngineAdapter() = default;
+
+void StreamingEngineAdapter::releaseConnection(int32_t connection) {
+    m_releases.async([this, connection] { m_engine.releaseConnection(connection); });
+}

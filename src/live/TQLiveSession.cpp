@@ -1,0 +1,220 @@
+#include "live/TQLiveSession.h"
+
+#include "app/Settings.h"
+#include "app/TQAlert.h"
+#include "capture/TQAudioCapture.h"
+#include "capture/TQVideoCapture.h"
+#include "live/StreamingEngineAdapter.h"
+#include "platform/Log.h"
+#include "platform/MainQueue.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr const char* kLog = "vardlo.live";
+
+int clampToInt(int64_t value) {
+    return int(std::clamp<int64_t>(value, 0, std::numeric_limits<int32_t>::max()));
+}
+
+template <class T>
+std::unique_ptr<T> required(std::optional<T>& value, const char* reason) {
+    if (!value) throw TQLiveSessionInitError(QString::fromLatin1(reason));
+    return std::make_unique<T>(std::move(*value));
+}
+
+TQLiveSession::Services withDefaults(TQLiveSession::Services s) {
+    if (!s.makeEngine) s.makeEngine = [] { return std::make_unique<StreamingEngineAdapter>(); };
+    if (!s.makeConditioner) s.makeConditioner = [](int64_t, LiveStreamEngine&) { return nullptr; };
+    if (!s.mainQueue) s.mainQueue = [](std::function<void()> task) { MainQueue::async(std::move(task)); };
+    if (!s.audioIsMuted) s.audioIsMuted = [] { return Settings::getInstance().audioIsMuted(); };
+    if (!s.selectedAccountAuthType)
+        s.selectedAccountAuthType = [] { return Settings::getInstance().liveStreamAccount().authType; };
+    return s;
+}
+
+}  // namespace
+
+TQLiveSession::TQLiveSession(std::optional<TQLiveAudioConfiguration> audioConfiguration,
+                             std::optional<TQLiveVideoConfiguration> videoConfiguration, Services services)
+    : m_audioConfiguration(required(audioConfiguration, "audioConfiguration is nil ")),
+      m_videoConfiguration(required(videoConfiguration, "videoConfiguration is nil ")),
+      m_services(withDefaults(std::move(services))),
+      m_scheduler(m_services.scheduler ? *m_services.scheduler : Scheduler::main()) {
+    m_engine = m_services.makeEngine();
+    m_engine->setSilence(m_services.audioIsMuted());
+    m_engine->setDelegate(this);
+    m_engine->setInterleaving(true);
+}
+
+TQLiveSession::~TQLiveSession() {
+    // No report may start once the session is going; one under way is waited for.
+    m_engine->setDelegate(nullptr);
+    m_updateStatsInfoTimer.reset();
+    m_retryTimer.reset();
+    // The captures stop first, so no buffer arrives while the engine goes.
+    releaseCaptures();
+    m_uploading = false;
+    m_workQueue.sync([] {});
+    m_streamConditioner.reset();
+    m_engine.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Engine settings
+
+AudioEncoderSettings TQLiveSession::createAudioEncoderSettings(const TQLiveAudioConfiguration& configuration) {
+    AudioEncoderSettings s;
+    s.channels = clampToInt(configuration.numberOfChannels());
+    s.sampleRate = configuration.getAudioSampleRateHz();
+    s.bitRate = clampToInt(configuration.getAudioBitRateBps());
+    s.manufacturer = QStringLiteral("appl");
+    return s;
+}
+
+VideoEncoderSettings TQLiveSession::createVideoEncoderSettings(const TQLiveVideoConfiguration& configuration) {
+    VideoEncoderSettings s;
+    s.pixelFormat = QStringLiteral("420v");
+    s.limit = 0;
+    s.codec = QStringLiteral("avc1");
+    s.profile = QStringLiteral("baseline");
+    const QSizeF size = configuration.videoSize();
+    s.width = int(size.width());
+    s.height = int(size.height());
+    s.frameRate = double(configuration.videoFrameRate());
+    s.maxKeyFrameInterval = clampToInt(configuration.videoMaxKeyframeInterval());
+    s.bitRate = clampToInt(configuration.videoBitRate());
+    return s;
+}
+
+ConnectionSettings TQLiveSession::createConnectionSettings(const TQLiveStreamInfo& info) {
+    ConnectionSettings s;
+    s.url = info.url;
+    s.mode = 0;
+    s.authType = 0;
+    // Half a pair of credentials is no credentials at all.
+    if (!info.password.isEmpty() && !info.username.isEmpty()) {
+        s.username = info.username;
+        s.password = info.password;
+        s.authType = info.authMode;
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// Start and stop
+
+void TQLiveSession::startLive(const std::optional<TQLiveStreamInfo>& info) {
+    if (!info) return;
+    const TQLiveStreamInfo next = *info;  // may be our own streamInfo
+    // A stream that is up, or waiting for its retry, is stopped completely first.
+    if (m_uploading || m_isBroadcasting) stopBroadcasting();
+    m_streamInfo = next;
+    startEngineStreaming();
+}
+
+void TQLiveSession::startEngineStreaming() {
+    std::unique_ptr<StreamConditioner> conditioner = m_services.makeConditioner(m_adaptiveBitrateMode, *m_engine);
+    m_streamConditioner = std::move(conditioner);
+    const AudioEncoderSettings audio = createAudioEncoderSettings(*m_audioConfiguration);
+    const VideoEncoderSettings video = createVideoEncoderSettings(*m_videoConfiguration);
+    bool started = false;
+    m_workQueue.sync([&] {
+        m_engine->setAudioEncoderSettings(audio);
+        m_engine->setVideoEncoderSettings(video);
+        started = m_engine->startVideoEncoding();
+        // From here on buffers reach the engine; never before its encoders run.
+        m_uploading = started;
+    });
+    if (!started) {
+        Log::warning(kLog, "the stream's encoders did not start");
+        giveUp(TQLiveStreamState::Failed);
+        return;
+    }
+    m_isBroadcasting = true;
+    m_updateStatsInfoTimer =
+        ScheduledTimer(m_scheduler, m_scheduler.every(kStatisticsInterval, [this] { updateInfo(); }));
+
+    const ConnectionSettings connection = createConnectionSettings(m_streamInfo);
+    int32_t id = -1;
+    m_workQueue.sync([&] { id = m_engine->createConnection(connection); });
+    m_connectionId = id;
+    m_connectionState = int(ConnectionState::Created);
+    if (id == -1) {
+        Log::warning(kLog, "the stream's connection was refused", {m_streamInfo.url, m_streamInfo.password});
+        giveUp(TQLiveStreamState::Failed);
+        return;
+    }
+    if (m_streamConditioner) m_streamConditioner->addConnectionWithId(id);
+    const double now = m_scheduler.clock().now();
+    m_connectionStatistics = ConnectionStatistics(now);
+    m_broadcastStartTime = now;
+    reportState(TQLiveStreamState::Connecting);
+    if (m_streamConditioner) m_streamConditioner->startWithBitrate(clampToInt(m_videoConfiguration->videoBitRate()), {id});
+}
+
+void TQLiveSession::stopLive() {
+    m_retryCount = 0;
+    stopBroadcasting();
+}
+
+void TQLiveSession::stopBroadcasting() {
+    m_uploading = false;
+    m_isBroadcasting = false;
+    m_updateStatsInfoTimer.reset();
+    m_retryTimer.reset();
+    const int32_t id = m_connectionId;
+    m_workQueue.sync([&] {
+        m_engine->stopAudioEncoding();
+        m_engine->stopVideoEncoding();
+        if (id != -1) m_engine->releaseConnection(id);
+    });
+    if (m_streamConditioner) {
+        if (id != -1) m_streamConditioner->removeConnectionWithId(id);
+        m_streamConditioner->stop();
+    }
+    TQAlert::removeToast();
+}
+
+void TQLiveSession::giveUp(TQLiveStreamState state) {
+    m_retryCount = 0;
+    stopBroadcasting();
+    reportState(state);
+}
+
+// ---------------------------------------------------------------------------
+// Media path
+
+void TQLiveSession::captureOutput(TQVideoCapture& capture, const VideoFramePtr& pixelBuffer) {
+    (void)capture;
+    m_workQueue.sync([&] {
+        if (m_uploading.load()) m_engine->pushVideo(pixelBuffer);
+    });
+}
+
+void TQLiveSession::willOutputAudioSampleBuffer(const AudioBufferPtr& sampleBuffer) {
+    m_workQueue.sync([&] {
+        if (m_uploading.load()) m_engine->pushAudio(sampleBuffer);
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Forwarded capture events
+
+void TQLiveSession::movieRecordingFailedWithError(const QString& error) {
+    if (TQLiveSessionDelegate* d = m_delegate) d->movieRecordingFailedWithError(error);
+}
+
+void TQLiveSession::tqVideoCaptureMovieWasSaved(bool saved) {
+    if (TQLiveSessionDelegate* d = m_delegate) d->tqVideoCaptureMovieWasSaved(saved);
+}
+
+void TQLiveSession::tqVideoCaptureSaveProgress(int progress) {
+    if (TQLiveSessionDelegate* d = m_delegate) d->tqVideoCaptureSaveProgress(progress);
+}
+
+void TQLiveSession::tqVideoCaptureInitializationComplete() {
+    if (TQLiveSessionDelegate* d = m_delegate) d->tqVideoCaptureInitializationComplete();
+}

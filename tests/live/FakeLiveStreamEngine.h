@@ -1,0 +1,157 @@
+#pragma once
+#include "live/LiveStreamEngine.h"
+#include "live/StreamConditioner.h"
+
+#include <QStringList>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <optional>
+
+// A scripted engine: records every call in order (with the conditioner's, so
+// one list shows a whole sequence), answers as told and sends the connection
+// states a test asks for. Safe to call from any thread.
+class FakeLiveStreamEngine final : public LiveStreamEngine {
+public:
+    // Answers.
+    std::atomic<bool> startResult{true};
+    std::atomic<bool> refuseConnections{false};
+
+    void setDelegate(StreamingEngineDelegate* delegate) override {
+        std::lock_guard lock(m_mutex);
+        m_delegate = delegate;
+    }
+    void setSilence(bool silent) override {
+        log(QString("setSilence %1").arg(int(silent)));
+        m_silence = silent;
+    }
+    bool silence() const override { return m_silence.load(); }
+    void setInterleaving(bool on) override { log(QString("setInterleaving %1").arg(int(on))); }
+    void setAudioEncoderSettings(const AudioEncoderSettings& settings) override {
+        std::lock_guard lock(m_mutex);
+        m_calls << "setAudioEncoderSettings";
+        m_audio = settings;
+    }
+    void setVideoEncoderSettings(const VideoEncoderSettings& settings) override {
+        std::lock_guard lock(m_mutex);
+        m_calls << "setVideoEncoderSettings";
+        m_video = settings;
+    }
+    bool startVideoEncoding() override {
+        log("startVideoEncoding");
+        const bool ok = startResult.load();
+        if (ok) m_encoding = true;
+        return ok;
+    }
+    void stopVideoEncoding() override {
+        log("stopVideoEncoding");
+        m_encoding = false;
+    }
+    void stopAudioEncoding() override {
+        log("stopAudioEncoding");
+        m_encoding = false;
+    }
+    int32_t createConnection(const ConnectionSettings& settings) override {
+        std::lock_guard lock(m_mutex);
+        m_calls << "createConnection";
+        m_connection = settings;
+        if (refuseConnections) return -1;
+        return m_next++;
+    }
+    void releaseConnection(int32_t connection) override { log(QString("releaseConnection %1").arg(connection)); }
+    uint64_t bytesSent(int32_t connection) const override {
+        std::lock_guard lock(m_mutex);
+        auto it = m_bytes.find(connection);
+        return it == m_bytes.end() ? 0 : it->second.first;
+    }
+    uint64_t bytesDelivered(int32_t connection) const override {
+        std::lock_guard lock(m_mutex);
+        auto it = m_bytes.find(connection);
+        return it == m_bytes.end() ? 0 : it->second.second;
+    }
+    void updateBitrate(int32_t bitsPerSecond) override { log(QString("updateBitrate %1").arg(bitsPerSecond)); }
+    void pushVideo(const VideoFramePtr&) override {
+        ++m_videoPushes;
+        if (!m_encoding) ++m_pushesOutsideEncoding;
+    }
+    void pushAudio(const AudioBufferPtr&) override {
+        ++m_audioPushes;
+        if (!m_encoding) ++m_pushesOutsideEncoding;
+    }
+
+    // Reads and scripting.
+    void log(const QString& call) {
+        std::lock_guard lock(m_mutex);
+        m_calls << call;
+    }
+    QStringList calls() const {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    void clearCalls() {
+        std::lock_guard lock(m_mutex);
+        m_calls.clear();
+    }
+    AudioEncoderSettings audioSettings() const {
+        std::lock_guard lock(m_mutex);
+        return m_audio;
+    }
+    VideoEncoderSettings videoSettings() const {
+        std::lock_guard lock(m_mutex);
+        return m_video;
+    }
+    ConnectionSettings connectionSettings() const {
+        std::lock_guard lock(m_mutex);
+        return m_connection;
+    }
+    int32_t lastConnection() const {
+        std::lock_guard lock(m_mutex);
+        return m_next - 1;
+    }
+    void setBytes(int32_t connection, uint64_t sent, uint64_t delivered) {
+        std::lock_guard lock(m_mutex);
+        m_bytes[connection] = {sent, delivered};
+    }
+    // Sends a connection state as the engine's thread would.
+    void report(int32_t connection, int state, int status = 0, const QVariantMap& info = {}) {
+        StreamingEngineDelegate* d;
+        {
+            std::lock_guard lock(m_mutex);
+            d = m_delegate;
+        }
+        if (d) d->connectionStateDidChange(connection, ConnectionState(state), ConnectionStatus(status), info);
+    }
+    int videoPushes() const { return m_videoPushes; }
+    int audioPushes() const { return m_audioPushes; }
+    int pushesOutsideEncoding() const { return m_pushesOutsideEncoding; }
+
+private:
+    mutable std::mutex m_mutex;
+    StreamingEngineDelegate* m_delegate = nullptr;
+    QStringList m_calls;
+    AudioEncoderSettings m_audio;
+    VideoEncoderSettings m_video;
+    ConnectionSettings m_connection;
+    int32_t m_next = 0;
+    std::map<int32_t, std::pair<uint64_t, uint64_t>> m_bytes;
+    std::atomic<bool> m_silence{false};
+    std::atomic<bool> m_encoding{false};
+    std::atomic<int> m_videoPushes{0};
+    std::atomic<int> m_audioPushes{0};
+    std::atomic<int> m_pushesOutsideEncoding{0};
+};
+
+// Writes its calls into the engine's list.
+class FakeStreamConditioner final : public StreamConditioner {
+public:
+    explicit FakeStreamConditioner(FakeLiveStreamEngine& engine) : m_engine(engine) {}
+    void addConnectionWithId(int32_t c) override { m_engine.log(QString("conditioner add %1").arg(c)); }
+    void removeConnectionWithId(int32_t c) override { m_engine.log(QString("conditioner remove %1").arg(c)); }
+    void startWithBitrate(int32_t bps, const std::vector<int32_t>& connections) override {
+        m_engine.log(QString("conditioner start %1 %2").arg(bps).arg(connections.size() == 1 ? connections[0] : -2));
+    }
+    void stop() override { m_engine.log("conditioner stop"); }
+
+private:
+    FakeLiveStreamEngine& m_engine;
+};
