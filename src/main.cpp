@@ -13,15 +13,12 @@
 #include "scoreboard/SBStorage.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainViewController.h"
+#include "main_screen/MainScreenLiveSession.h"
 #include "main_screen/MainWindow.h"
 #include "main_screen/QtSoundPlayer.h"
 #include "main_screen/UIEngine.h"
 #include "capture/RecordingSpaceMonitor.h"
 #include "capture/TQUtils.h"
-#include "capture/TQLiveVideoConfiguration.h"
-#include "capture/TQVideoCapture.h"
-#include "app/TQDevice.h"
-#include "scoreboard/ScoreboardBase.h"
 #include "platform/AppPaths.h"
 #include "platform/IdleInhibitor.h"
 #include "platform/MainQueue.h"
@@ -50,42 +47,6 @@ public:
 
 private:
     std::function<void()> m_done;
-};
-
-// The camera, the board and the recording, until the live session that
-// owns them lands: nothing streams yet.
-class CaptureOnlySession final : public MainScreenSession {
-public:
-    explicit CaptureOnlySession(QWidget* preView)
-        : m_configuration(TQLiveVideoConfiguration::defaultConfigurationForQuality(
-              TQLiveVideoConfiguration::kDefaultQuality, TQDevice::kOrientationLandscapeRight)),
-          m_capture(m_configuration) {
-        m_capture.setPreView(preView);
-    }
-    TQMovieWriterStatus movieWriterStatus() const override { return m_capture.movieWriterStatus(); }
-    void setMovieWriterStatus(TQMovieWriterStatus status) override { m_capture.setMovieWriterStatus(status); }
-    bool readyToResumeRecording() const override { return m_capture.readyToResumeRecording(); }
-    double movieDuration() const override { return m_capture.movieDuration(); }
-    double spaceNeededForRecording(uint64_t minutes) const override { return m_capture.spaceNeededForRecording(minutes); }
-    bool movieWriterIsSet() const override { return m_capture.movieWriterIsSet(); }
-    void resetMovieWriter() override { m_capture.resetMovieWriter(); }
-    int liveState() const override { return 0; }
-    void startLive(const LiveStartInfo&) override {}
-    void stopLive() override {}
-    void setVideoRunning(bool running) override { m_capture.setRunning(running); }
-    void setAudioRunning(bool) override {}
-    void setMuted(bool) override {}
-    void setScoreboardHidden(bool hidden) override { m_capture.setScoreboardHidden(hidden); }
-    void setBrandingOneHidden(bool hidden) override {
-        if (ScoreboardBase* board = m_capture.scoreboard()) board->setBrandingOneHidden(hidden);
-    }
-    void setBrandingTwoHidden(bool hidden) override {
-        if (ScoreboardBase* board = m_capture.scoreboard()) board->setBrandingTwoHidden(hidden);
-    }
-
-private:
-    TQLiveVideoConfiguration m_configuration;
-    TQVideoCapture m_capture;
 };
 
 QStringList linkArguments(const QStringList& arguments) {
@@ -168,14 +129,14 @@ int main(int argc, char** argv) {
         services.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
         services.showAlert = [&window](const QString& title, const QString& message) { showAlert(&window, title, message); };
         services.settingsDump = [&settings] { return settings.settingsString(SBStorage::getInstance().storageString()); };
-        services.makeSession = [&cameraScreen](const LiveStreamAccount&) -> std::unique_ptr<MainScreenSession> {
-            return std::make_unique<CaptureOnlySession>(cameraScreen);
+        services.makeSession = [&controller, &cameraScreen](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
+            return MainScreenLiveSession::make(account, Settings::getInstance(), *controller, cameraScreen);
         };
         services.sounds = &sounds;
         services.freeSpaceIsAvailableOnDisk = [] { return TQUtils::freeSpaceIsAvailableOnDisk(); };
-        services.freeSpaceForRecording = [&settings] {
+        services.freeSpaceForRecording = [] {
             return TQUtils::freeSpaceIsAvailableForRecording(RecordingSpaceMonitor::defaultFreeBytes()(),
-                                                             settings.videoBitRate());
+                                                             Settings::getInstance().videoBitRate());
         };
         services.freeSpaceLeftInGB = [] { return TQUtils::freeSpaceLeftInGB(); };
         services.checkForNewRecoveredVideos = [] { TQUtils::checkForNewRecoveredVideos(); };

@@ -58,8 +58,8 @@ TEST_F(ViewFixture, APausedRecordingVeilsThePictureButNotTheControls) {
     account.addToLiveStreamAccounts(defaults, secrets);
     defaults.setInteger("SettingsLiveStreamSavingStateKey", 1);
     CameraScreenView& screen = show();
-    liveState(LiveState::Start);
-    controller->connectionStatistics({2500000, 3 * 1048576, 0.2});
+    liveState(TQLiveStreamState::Streaming);
+    controller->connectionStatistics(statistics(2500000, 3 * 1048576, 0.2));
     startRecordingNow();
     controller->toggleStartRecordingFromUI();  // pause
     ASSERT_TRUE(controller->pausedGraphicShown());
