@@ -86,6 +86,8 @@ TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->liveStreamStatsText().contains("bps,"); }, kWaitMs));
     EXPECT_NE(screen->liveStreamHealthImage(), "LiveStatus-NoData");
     live(2);
+    if (const QString dir = qEnvironmentVariable("VARDLO_RENDER_DIR"); !dir.isEmpty())
+        view->grab().save(QDir(dir).filePath("camera-screen-streaming.png"));
     screen->stopRecord();
     EXPECT_EQ(alerts.lastAlert()->title, "Stop Live Streaming?");
     ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "YES"));
