@@ -1,16 +1,19 @@
 // Recording throughput at 1080p30: the same raw pictures (the built-in test
-// pattern with grain) go (a) through the project's movie writer as fast as it takes
-// them, and (b) through the ffmpeg command-line tool with the same x264
-// settings and the same fragmented MP4 output. Prints both frame rates and,
-// last, `ratio <project fps ÷ ffmpeg fps>` (goal: at least 0.9).
-//
-// The board blend in front of the writer is not part of this run yet: the
-// project's path here is writer only (see bench/board_blend for the blend).
+// pattern with grain) go (a) through the project's recording path as fast as
+// it takes them: the Flipboard laid over each picture by the board's blend
+// (the board attached to a pass-through filter, as in the capture's chain),
+// then the movie writer; and (b) through the ffmpeg command-line tool with the
+// same board image overlaid, the same x264 settings and the same fragmented
+// MP4 output. Prints both frame rates and, last,
+// `ratio <project fps ÷ ffmpeg fps>` (goal: at least 0.9).
 #include "capture/CaptureMovieWriter.h"
 #include "platform/camera/TestPattern.h"
+#include "platform/frames/PassThroughFilter.h"
 #include "platform/media/H264Encoder.h"
+#include "scoreboard/ScoreboardFactory.h"
+#include "scoreboard/ScoreboardTestSupport.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -31,34 +34,69 @@ constexpr int kDistinct = 60;  // two seconds of different pictures, looped
 constexpr int kLoops = 4;
 constexpr int kFrames = kDistinct * kLoops;
 
-double runProject(const std::vector<VideoFrame>& pictures, const QString& path) {
+// Takes frames and keeps none (the preview's place in the chain).
+class NullTarget : public FrameTarget {
+public:
+    void newFrame(const VideoFramePtr&, int) override {}
+};
+
+// The Flipboard of a fresh board store, landscape at 1080p.
+struct Board {
+    BoardWorld world;
+    std::shared_ptr<PassThroughFilter> filter = std::make_shared<PassThroughFilter>();
+    std::unique_ptr<ScoreboardBase> board;
+
+    explicit Board(const std::shared_ptr<FrameTarget>& writer) {
+        world.orientation = 3;
+        world.screen = QSizeF(kWidth, kHeight);
+        filter->addTarget(writer);
+        filter->addTarget(std::make_shared<NullTarget>());
+        board = ScoreboardFactory::createBoard(SBStyle::Flipboard, filter, world.services());
+    }
+    // The first picture tells the board its size; it draws itself at it.
+    void settle(const VideoFramePtr& first) {
+        filter->newFrame(first, 0);
+        world.settle(*board);
+    }
+    QImage rendering() const { return board->dynamicElement()->lastRendering(); }
+};
+
+double runProject(const std::vector<VideoFrame>& pictures, const QString& path, QImage* rendering = nullptr) {
     QFile::remove(path);
     auto pool = FramePool::create(kWidth, kHeight, 16);
-    CaptureMovieWriter writer(path, QSizeF(kWidth, kHeight));
-    writer.setEncodingLiveVideo(false);  // wait for the encoder instead of dropping
+    auto writer = std::make_shared<CaptureMovieWriter>(path, QSizeF(kWidth, kHeight));
+    writer->setEncodingLiveVideo(false);  // wait for the encoder instead of dropping
+    Board board(writer);
+    {
+        MutableVideoFramePtr first = pool->acquire();
+        std::copy_n(pictures[0].data(0), pictures[0].byteSize(), first->data(0));
+        board.settle(first);  // before the recording starts: not written
+    }
+    if (rendering) *rendering = board.rendering();
     QElapsedTimer timer;
     timer.start();
-    writer.startRecording();
+    writer->startRecording();
     for (int i = 0; i < kFrames; ++i) {
         // Copied in like a decoder or a pipe would hand it over.
         MutableVideoFramePtr frame = pool->acquire();
         const VideoFrame& source = pictures[size_t(i % kDistinct)];
         std::copy_n(source.data(0), source.byteSize(), frame->data(0));
         frame->setPtsUs(int64_t(i) * 1000000 / kFps);
-        writer.newFrame(frame, 0);
+        board.filter->newFrame(frame, 0);
     }
     std::promise<void> done;
-    writer.finishRecordingWithCompletionHandler([&] { done.set_value(); });
+    writer->finishRecordingWithCompletionHandler([&] { done.set_value(); });
     done.get_future().wait();
     return kFrames / (timer.nsecsElapsed() / 1e9);
 }
 
-double runFfmpeg(const QString& raw, const QString& path, int bitRate, const QString& preset) {
+double runFfmpeg(const QString& raw, const QString& board, const QString& path, int bitRate, const QString& preset) {
     QFile::remove(path);
     const QStringList args = {
         "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
         "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", QString("%1x%2").arg(kWidth).arg(kHeight),
         "-r", QString::number(kFps), "-stream_loop", QString::number(kLoops - 1), "-i", raw,
+        "-i", board, "-filter_complex", "[0:v][1:v]overlay=0:0:format=yuv420",
         "-c:v", "libx264", "-preset", preset, "-profile:v", "high", "-bf", "0", "-g", "30",
         "-forced-idr", "1", "-b:v", QString::number(bitRate), "-maxrate", QString::number(bitRate),
         "-bufsize", QString::number(2 * bitRate),
@@ -77,7 +115,8 @@ double runFfmpeg(const QString& raw, const QString& path, int bitRate, const QSt
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString raw = dir.filePath("pictures.yuv");
     std::vector<VideoFrame> pictures;
@@ -104,21 +143,32 @@ int main(int argc, char** argv) {
     const QString preset = H264Encoder::presetForPixelRate(double(kWidth) * kHeight * kFps);
     std::printf("record_pipeline: %d frames %dx%d at %d fps, x264 %s, %d bit/s, no B-frames, key frame every 30\n",
                 kFrames, kWidth, kHeight, kFps, qPrintable(preset), bitRate);
-    std::printf("board blend step: not included (no board yet)\n");
+    // The board as the project lays it over the pictures, for the ffmpeg tool to overlay the same.
+    const QString boardImage = dir.filePath("board.png");
+    {
+        QImage rendering;
+        runProject(pictures, dir.filePath("warm-up.mp4"), &rendering);
+        if (rendering.size() != QSize(kWidth, kHeight) ||
+            !rendering.convertToFormat(QImage::Format_ARGB32).save(boardImage)) {
+            std::fprintf(stderr, "no board rendering\n");
+            return 1;
+        }
+    }
+    std::printf("board blend step: Flipboard over every picture (both paths)\n");
 
     // Best of three runs each, alternating, so a busy moment does not decide.
     double project = 0;
     double reference = 0;
     for (int round = 0; round < 3; ++round) {
         const double a = runProject(pictures, dir.filePath("project.mp4"));
-        const double b = runFfmpeg(raw, dir.filePath("ffmpeg.mp4"), bitRate, preset);
+        const double b = runFfmpeg(raw, boardImage, dir.filePath("ffmpeg.mp4"), bitRate, preset);
         std::printf("round %d: project %.1f fps (%lld bytes), ffmpeg %.1f fps (%lld bytes)\n", round + 1, a,
                     QFileInfo(dir.filePath("project.mp4")).size(), b, QFileInfo(dir.filePath("ffmpeg.mp4")).size());
         project = std::max(project, a);
         reference = std::max(reference, b);
     }
-    std::printf("project writer: %.1f fps\n", project);
-    std::printf("ffmpeg cli:     %.1f fps\n", reference);
+    std::printf("project board + writer: %.1f fps\n", project);
+    std::printf("ffmpeg overlay + x264:  %.1f fps\n", reference);
     std::printf("ratio %.3f\n", reference > 0 ? project / reference : 0.0);
     return 0;
 }

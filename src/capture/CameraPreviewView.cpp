@@ -31,10 +31,8 @@ void CameraPreviewView::resizeEvent(QResizeEvent* event) {
 
 void CameraPreviewView::placeCaption() {
     m_caption->adjustSize();
-    // Bottom centre of the view, clear of the edge controls.
-    const int x = (width() - m_caption->width()) / 2;
-    const int y = height() - m_caption->height() - height() / 12;
-    m_caption->move(std::max(0, x), std::max(0, y));
+    // Top left, away from the board's usual places at the bottom and the controls at the right.
+    m_caption->move(12, 12);
     m_caption->raise();
 }
 

@@ -128,6 +128,7 @@ void CaptureVideoCamera::rotateCamera() {
     m_source->stop();
     attachSource(*next);
     next->setCaptureFormat(m_format);
+    m_requestedFormat = m_format;
     if (wasRunning && !next->start()) {
         // The new camera cannot be opened: the old one goes on.
         next->stop();
@@ -181,7 +182,10 @@ bool CaptureVideoCamera::configureCamera(int64_t frameRate, QSizeF videoSize) {
 CaptureFormat CaptureVideoCamera::captureFormat() const { return m_format; }
 
 void CaptureVideoCamera::applyFormat() {
-    if (m_source->activeFormat() == m_format) return;
+    // A camera takes the nearest format it offers; asking again for the same
+    // would restart a running camera for nothing.
+    if (m_requestedFormat == m_format) return;
+    m_requestedFormat = m_format;
     m_source->setCaptureFormat(m_format);
 }
 

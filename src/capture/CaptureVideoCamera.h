@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class CaptureMovieWriter;
 
@@ -115,6 +116,7 @@ private:
     QString m_sessionPreset;
     int64_t m_frameRate = 0;
     CaptureFormat m_format;
+    std::optional<CaptureFormat> m_requestedFormat;  // what the source was last asked for
     int64_t m_outputImageOrientation = 3;
     bool m_mirrorFront = false;
     bool m_mirrorRear = false;

@@ -162,6 +162,11 @@ bool SaveUtils::highlightsAvailable() const {
     return !m_allHighlights.empty();
 }
 
+void SaveUtils::setAllHighlights(std::vector<Highlight> highlights) {
+    std::lock_guard lock(m_mutex);
+    m_allHighlights = std::move(highlights);
+}
+
 void SaveUtils::reset() {
     std::lock_guard lock(m_mutex);
     m_allHighlights.clear();

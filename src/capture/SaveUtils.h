@@ -60,6 +60,9 @@ public:
     // Notes a highlight of the recording in progress ("Save After").
     void addHighlight(double start, double duration);
     bool highlightsAvailable() const;
+    // Replaces the noted highlights, without a toast: a recording saved as a
+    // merged movie moves them onto the merged movie's time line.
+    void setAllHighlights(std::vector<Highlight> highlights);
     void reset();
     // Cuts every noted highlight from the finished recording `url` and moves
     // the clips into the highlights album, in the order they were noted.

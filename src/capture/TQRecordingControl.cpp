@@ -1,18 +1,575 @@
 #include "capture/TQRecordingControl.h"
 
+#include "app/Settings.h"
 #include "capture/CaptureMovieWriter.h"
+#include "capture/SaveUtils.h"
 #include "capture/TQRecordingHost.h"
+#include "platform/AppPaths.h"
+#include "platform/Log.h"
+#include "platform/MainQueue.h"
+#include "platform/MediaStore.h"
+#include "platform/media/MovieMerger.h"
 
-// Placeholder until recording control is built: never makes a writer.
-TQRecordingControl::TQRecordingControl(TQRecordingHost& host, Settings& settings) : m_host(host), m_settings(settings) {}
-TQRecordingControl::~TQRecordingControl() = default;
-std::shared_ptr<CaptureMovieWriter> TQRecordingControl::movieWriter() { return m_writer; }
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThreadPool>
+#include <QUrl>
+#include <QUuid>
+#include <algorithm>
+
+namespace {
+constexpr const char* kLog = "vardlo.recording";
+// A merged movie longer than this shows its progress.
+constexpr double kProgressDisplaySeconds = 30.0;
+// Each clip is joined without its last tenth of a second.
+constexpr double kClipTailSeconds = 0.1;
+
+QString tr(const char* text) { return QCoreApplication::translate("TQRecordingControl", text); }
+
+QString savedDetails() { return tr("Tap 'Library' button to view, play or delete videos.\n"); }
+
+// Runs `task` on the main queue while the control still exists.
+void onMain(const std::weak_ptr<int>& alive, std::function<void()> task) {
+    MainQueue::async([alive, task = std::move(task)] {
+        if (alive.lock()) task();
+    });
+}
+
+// Seconds `t` of a recording kept whole, counted on the merged movie made of `spans`.
+double mergedTime(double t, const std::vector<std::pair<double, double>>& spans) {
+    double out = 0;
+    for (const auto& [start, length] : spans) out += std::clamp(t - start, 0.0, length);
+    return out;
+}
+}  // namespace
+
+// The writer's failures go to the capture's delegate unchanged.
+class TQRecordingControl::WriterEvents final : public CaptureMovieWriterDelegate {
+public:
+    explicit WriterEvents(TQRecordingHost& host) : m_host(host) {}
+    void movieRecordingFailedWithError(const QString& error) override { m_host.movieRecordingFailedWithError(error); }
+
+private:
+    TQRecordingHost& m_host;
+};
+
+TQRecordingControl::TQRecordingControl(TQRecordingHost& host, Settings& settings)
+    : TQRecordingControl(host, settings, Services{}) {}
+
+TQRecordingControl::TQRecordingControl(TQRecordingHost& host, Settings& settings, Services services)
+    : m_host(host),
+      m_settings(settings),
+      m_scheduler(services.scheduler ? *services.scheduler : Scheduler::main()),
+      m_saveUtils(services.saveUtils ? *services.saveUtils : SaveUtils::getInstance()),
+      m_library(services.library),
+      m_documentsDirectory(services.documentsDirectory.isEmpty() ? AppPaths::documentsDir()
+                                                                 : services.documentsDirectory),
+      m_randomDraw(services.randomDraw ? std::move(services.randomDraw)
+                                       : [] { return int(QRandomGenerator::global()->bounded(4)); }),
+      m_writerEvents(std::make_unique<WriterEvents>(host)),
+      m_hud(m_scheduler),
+      m_poll(
+          m_scheduler, m_hud,
+          [this] {
+              return m_merger ? ExportProgressPoll::Reading{m_merger->status(), m_merger->progress()}
+                              : ExportProgressPoll::Reading{};
+          },
+          [this](int progress) { m_host.saveProgress(progress); }, [this] { return m_randomDraw(); }) {}
+
+TQRecordingControl::~TQRecordingControl() {
+    m_alive.reset();
+    m_poll.stop();
+    m_merger.reset();
+    // The host is being torn down around us: the writer goes without telling it.
+    if (m_writer) m_writer->setDelegate(nullptr);
+    m_writer.reset();
+}
+
+// --- Writer
+
+TQRecordingControl::PauseMode TQRecordingControl::pauseMode() const {
+    if (!m_settings.alternativeRecordingIsOn()) return PauseMode::Plain;
+    return m_settings.altRecordingModeOption() == AltRecordingModeOption::SpaceSaver ? PauseMode::Clips
+                                                                                     : PauseMode::PauseFree;
+}
+
+bool TQRecordingControl::captureAndSaveUsingVideoClips() const { return pauseMode() == PauseMode::Clips; }
+
+std::shared_ptr<CaptureMovieWriter> TQRecordingControl::movieWriter() {
+    if (m_writer) return m_writer;
+    if (m_settings.liveStreamEnabled() && !m_settings.liveStreamSaveToDisk()) {
+        m_readyToResumeRecording = true;
+        return nullptr;
+    }
+    m_saveVideoUrl.clear();
+    const QSizeF size = m_host.writerVideoSize();
+    verifyCustomVideoSettingsAreNeeded();
+    const QString path = saveVideoUrl();
+    if (m_settings.customizeVideoOutputSettings())
+        m_writer = std::make_shared<CaptureMovieWriter>(
+            path, size, QString::fromLatin1(CaptureMovieWriter::kFileTypeQuickTimeMovie), m_host.movieWriterCustomSettings());
+    else
+        m_writer = std::make_shared<CaptureMovieWriter>(path, size);
+    m_writer->setEncodingLiveVideo(true);
+    m_writer->setShouldPassthroughAudio(false);
+    m_writer->setMuteRecordedAudio(m_settings.audioIsMuted());
+    m_writer->setPaused(false);
+    // Taking the camera's sound gives the file its sound track.
+    m_writer->setHasAudioTrack(true);
+    m_host.setAudioEncodingTarget(m_writer);
+    m_writer->setDelegate(m_writerEvents.get());
+    m_readyToResumeRecording = true;
+    return m_writer;
+}
+
 bool TQRecordingControl::movieWriterIsSet() const { return m_writer != nullptr; }
-void TQRecordingControl::resetMovieWriter() { m_host.removeAllOutputTargets(); }
-void TQRecordingControl::setMovieWriterStatus(TQMovieWriterStatus) {}
+
+void TQRecordingControl::dropWriter() {
+    if (!m_writer) return;
+    m_writer->setDelegate(nullptr);
+    m_host.setAudioEncodingTarget(nullptr);
+    m_writer.reset();
+}
+
+void TQRecordingControl::resetMovieWriter() {
+    m_host.removeAllOutputTargets();
+    dropWriter();
+    if (const auto writer = movieWriter()) m_host.attachMovieWriterToOutput(writer);
+    m_host.reapplyCaptureSettings();
+}
+
+void TQRecordingControl::verifyCustomVideoSettingsAreNeeded() {
+    if (m_settings.videoResolutionType() != VideoResolutionType::HD1080 || !m_settings.customizeVideoOutputSettings())
+        return;
+    const float rate = m_settings.videoBitRate();
+    bool custom = true;
+    if (!m_settings.deviceSupportsHEVC() && rate >= 15 && rate <= 17) custom = false;
+    else if (m_settings.deviceSupportsHEVC() && m_settings.videoFormatType() == VideoFormatType::HighEfficiency &&
+             rate <= 10)
+        custom = rate < 8;
+    m_settings.setCustomizeVideoOutputSettings(custom);
+}
+
+QString TQRecordingControl::saveVideoUrl() {
+    if (m_saveVideoUrl.isEmpty()) {
+        m_saveVideoUrl = urlFromUUID();
+        m_saveUtils.setVideoUrl(QUrl::fromLocalFile(m_saveVideoUrl));
+    }
+    return m_saveVideoUrl;
+}
+
+QString TQRecordingControl::urlFromUUIDwithExtension(const QString& extension) const {
+    QDir().mkpath(m_documentsDirectory);
+    const QString name = QStringLiteral("%1.%2").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), extension);
+    const QString path = QDir(m_documentsDirectory).filePath(name);
+    if (QFileInfo(path).isFile()) QFile::remove(path);
+    return path;
+}
+
+double TQRecordingControl::frameInterval() const {
+    const double rate = m_writer ? m_writer->writerSettings().video.frameRate : 30.0;
+    return 1.0 / std::clamp(rate, 1.0, 240.0);
+}
+
+// --- Status
+
 TQMovieWriterStatus TQRecordingControl::movieWriterStatus() const { return m_status; }
-bool TQRecordingControl::isRecordingOrPaused() const { return false; }
-bool TQRecordingControl::readyToResumeRecording() const { return true; }
-double TQRecordingControl::movieDuration() const { return 0.0; }
-bool TQRecordingControl::captureAndSaveUsingVideoClips() const { return false; }
-double TQRecordingControl::spaceNeededForRecording(uint64_t) const { return 0.0; }
+
+bool TQRecordingControl::isRecordingOrPaused() const {
+    return m_status == TQMovieWriterStatus::Recording || m_status == TQMovieWriterStatus::Paused;
+}
+
+// The save of the last recording still needs its files and its writer's
+// state: a new recording waits for it.
+bool TQRecordingControl::readyToResumeRecording() const { return m_readyToResumeRecording && !m_saving; }
+
+double TQRecordingControl::movieDuration() const {
+    // A clip waiting to start adds nothing yet.
+    if (m_isPaused || m_startPending || !m_writer) return m_movieDuration;
+    return m_movieDuration + (m_writer->duration() - m_startTime);
+}
+
+void TQRecordingControl::setMovieWriterStatus(TQMovieWriterStatus status) {
+    // A clip being finished still counts as the recording's writer.
+    if ((!m_writer && !m_clipFinishing) || status == m_status) return;
+    if (m_saving) {
+        Log::info(kLog, QStringLiteral("the last recording is still being saved; status %1 ignored").arg(int(status)));
+        return;
+    }
+    const TQMovieWriterStatus previous = m_status;
+    m_status = status;
+    switch (status) {
+    case TQMovieWriterStatus::Recording: {
+        if (previous != TQMovieWriterStatus::Paused) {
+            // A new recording keeps its mode to its save.
+            m_mode = pauseMode();
+            m_keepUncut = m_mode == PauseMode::PauseFree &&
+                          m_settings.altRecordingModeOption() == AltRecordingModeOption::PauseFree;
+            m_spans.clear();
+            m_clipPaths.clear();
+            m_clipHighlightCounts.clear();
+            m_movieDuration = 0;
+        }
+        m_isPaused = false;
+        if (m_mode == PauseMode::Clips) {
+            m_startTime = 0;
+            // The previous clip is still being closed: the new one starts once it is.
+            if (!m_readyToResumeRecording || m_clipFinishing || !m_writer) {
+                m_startPending = true;
+                return;
+            }
+            startClip();
+            return;
+        }
+        m_startTime = m_writer->duration();
+        m_spanAfterPicture = previous == TQMovieWriterStatus::Paused;
+        m_recordedBitRate = m_writer->writerSettings().video.bitRate;
+        if (m_mode == PauseMode::PauseFree) {
+            if (!m_writer->isRecording()) m_writer->startRecording();
+        } else if (m_writer->isPaused()) {
+            m_writer->setPaused(false);
+        } else {
+            m_writer->startRecording();
+        }
+        return;
+    }
+    case TQMovieWriterStatus::Paused: {
+        m_isPaused = true;
+        if (m_mode == PauseMode::Clips) {
+            if (m_startPending) {
+                // The clip never started: nothing to finish.
+                m_startPending = false;
+                return;
+            }
+            m_movieDuration += m_writer->duration();
+            m_clipHighlightCounts.push_back(m_saveUtils.allHighlights().size());
+            finishClip();
+            return;
+        }
+        m_pauseTime = m_writer->duration();
+        const double length = m_pauseTime - m_startTime;
+        m_movieDuration += length;
+        m_spans.push_back({m_startTime, length, m_spanAfterPicture});
+        if (m_mode == PauseMode::Plain) m_writer->setPaused(true);
+        return;
+    }
+    case TQMovieWriterStatus::Stopped: {
+        m_movieDuration = 0;
+        m_saving = true;
+        if (m_mode == PauseMode::PauseFree && !m_isPaused)
+            m_spans.push_back({m_startTime, m_writer->duration() - m_startTime, m_spanAfterPicture});
+        if (m_mode == PauseMode::Clips && (m_isPaused || m_startPending)) {
+            m_startPending = false;
+            m_isPaused = true;
+            // The last clip's file must be closed before it is joined.
+            if (m_clipFinishing) m_stopPending = true;
+            else stopWhilePausedInClips();
+            return;
+        }
+        if (m_mode == PauseMode::Clips) m_clipHighlightCounts.push_back(m_saveUtils.allHighlights().size());
+        finishWriterThenSave();
+        return;
+    }
+    case TQMovieWriterStatus::None:
+        return;
+    }
+}
+
+void TQRecordingControl::startClip() {
+    m_recordedBitRate = m_writer->writerSettings().video.bitRate;
+    m_startPending = false;
+    m_readyToResumeRecording = false;
+    m_writer->startRecording();
+    m_clipPaths.append(saveVideoUrl());
+}
+
+void TQRecordingControl::finishClip() {
+    m_clipFinishing = true;
+    const CaptureMovieWriter* finishing = m_writer.get();
+    m_writer->finishRecordingWithCompletionHandler(
+        [alive = alive(), this, finishing] { onMain(alive, [this, finishing] { clipFinished(finishing); }); });
+}
+
+void TQRecordingControl::clipFinished(const CaptureMovieWriter* finished) {
+    m_clipFinishing = false;
+    if (m_writer.get() == finished) {
+        if (m_settings.liveStreamEnabled() && m_settings.liveStreamSaveToDisk())
+            m_host.detachMovieWriterFromOutput(m_writer);
+        dropWriter();
+    }
+    m_readyToResumeRecording = true;
+    resetMovieWriter();
+    if (m_stopPending) {
+        m_stopPending = false;
+        stopWhilePausedInClips();
+        return;
+    }
+    if (m_startPending && m_status == TQMovieWriterStatus::Recording && m_writer) startClip();
+}
+
+void TQRecordingControl::finishWriterThenSave() {
+    m_writer->finishRecordingWithCompletionHandler([alive = alive(), this] { onMain(alive, [this] { saveVideo(); }); });
+}
+
+void TQRecordingControl::stopWhilePausedInClips() {
+    if (m_clipPaths.size() == 1) m_saveVideoUrl = m_clipPaths.front();
+    saveVideo();
+}
+
+// --- Saving
+
+TQPhotosManager::Services TQRecordingControl::photoServices() {
+    TQPhotosManager::Services services;
+    services.library = m_library;
+    services.hud = &m_hud;
+    return services;
+}
+
+void TQRecordingControl::saveVideo() {
+    if (m_mode != PauseMode::Plain) {
+        createVideoByMergingClips();
+        return;
+    }
+    if (m_settings.highlightsMode() == HighlightsMode::SaveAfter && m_saveUtils.highlightsAvailable()) {
+        m_saveUtils.saveHighlights(QUrl::fromLocalFile(m_saveVideoUrl), [alive = alive(), this](bool, const auto&) {
+            onMain(alive, [this] { showSavingThenSave(); });
+        });
+        return;
+    }
+    showSavingThenSave();
+}
+
+void TQRecordingControl::showSavingThenSave() {
+    m_hud.show(m_host.preView(), ProgressHud::Mode::Indeterminate, tr("Saving..."));
+    saveVideoToLibrary();
+}
+
+void TQRecordingControl::saveVideoToLibrary() {
+    // The uncut recording is saved as well when it differs from the merged movie.
+    const bool keepFull = m_keepUncut && m_merged;
+    m_hud.setCustomView(QStringLiteral("Checkmark"));
+    if (m_mode == PauseMode::Plain || keepFull) {
+        TQPhotosManager transfer(m_host.preView(), m_settings.libraryAlbumName(), {m_saveVideoUrl}, photoServices());
+        transfer.setShouldMoveFile(true);
+        transfer.setDisplayBeginHud(false);
+        transfer.setDisplayEndHud(false);
+        transfer.saveVideos([alive = alive(), this, keepFull](bool success, const std::optional<MediaError>& error) {
+            const QString description = error ? error->description : QString();
+            onMain(alive, [this, keepFull, success, description] {
+                resetMovieWriter();
+                saveEnded(success);
+                if (success) {
+                    m_hud.setMode(ProgressHud::Mode::CustomView);
+                    m_hud.setLabel(keepFull ? tr("Videos saved to Photos library") : tr("Video saved to Photos library"));
+                    m_hud.setDetails(savedDetails());
+                    closeHUD();
+                } else {
+                    // The file stays in Documents, where the library lists it among the recovered videos.
+                    m_hud.setMode(ProgressHud::Mode::Text);
+                    m_hud.setLabel(tr("Saving Error in Photos Library"));
+                    m_hud.setDetails(tr("Videos could not be saved to the Photos library but should be accessible "
+                                        "from the 'Recovered Videos' area.\n\nMore detail: \n%@")
+                                         .replace(QStringLiteral("%@"), description));
+                    m_hud.setButton(tr("Ok"), [this] { closeHUD(); });
+                }
+                m_host.movieWasSaved(success);
+            });
+        });
+        return;
+    }
+    m_hud.setMode(ProgressHud::Mode::CustomView);
+    m_hud.setLabel(tr("Video saved to Photos library"));
+    m_hud.setDetails(savedDetails());
+    if (QFileInfo::exists(m_saveVideoUrl)) QFile::remove(m_saveVideoUrl);
+    if (m_mode == PauseMode::Clips)
+        for (const QString& clip : m_clipPaths)
+            if (QFileInfo::exists(clip)) QFile::remove(clip);
+    saveEnded(true);
+    resetMovieWriter();
+    closeHUD();
+    m_host.movieWasSaved(true);
+}
+
+// Before the delegate hears of it, so it may start the next recording at once.
+void TQRecordingControl::saveEnded(bool) {
+    m_spans.clear();
+    m_clipPaths.clear();
+    m_clipHighlightCounts.clear();
+    m_merged = false;
+    m_mergedPath.clear();
+    m_saving = false;
+}
+
+void TQRecordingControl::closeHUD() { m_hud.hideAfter(2.0); }
+
+// --- Merging
+
+void TQRecordingControl::createVideoByMergingClips() {
+    // The clip files' lengths are read from the files, off the main thread.
+    const PauseMode mode = m_mode;
+    const QString source = m_saveVideoUrl;
+    const QStringList clips = m_clipPaths;
+    const std::vector<Span> spans = m_spans;
+    const double half = frameInterval() / 2;
+    auto task = [alive = alive(), this, mode, source, clips, spans, half] {
+        Prepared prepared;
+        if (mode == PauseMode::Clips) {
+            for (const QString& clip : clips) {
+                const std::optional<double> length = MovieMerger::videoDuration(clip);
+                if (!length) {
+                    // A clip that cannot be read is left out of the movie.
+                    Log::warning(kLog, QStringLiteral("clip %1 cannot be read; left out").arg(clip));
+                    continue;
+                }
+                const double kept = std::max(0.0, *length - kClipTailSeconds);
+                prepared.ranges.push_back({clip, 0.0, kept});
+                prepared.lengths.push_back(kept);
+            }
+            prepared.wholeFile = clips.size() == 1;
+        } else {
+            const double fileLength = MovieMerger::videoDuration(source).value_or(0);
+            for (const Span& span : spans) {
+                // A span holds the pictures after its start up to its end: those
+                // written while it was recording.
+                const double start = span.afterPicture ? span.start + half : 0.0;
+                const double end = std::max(start, span.start + span.length + half);
+                prepared.ranges.push_back({source, start, end - start});
+                // A span from the first picture holds that picture too.
+                prepared.lengths.push_back(std::max(0.0, span.length) + (span.afterPicture ? 0.0 : 2 * half));
+            }
+            // One span that is the whole file needs no merge; one that ends
+            // before a pause that was never resumed does.
+            prepared.wholeFile = spans.size() == 1 && !spans.front().afterPicture &&
+                                 prepared.lengths.front() >= fileLength - half;
+        }
+        for (double length : prepared.lengths) prepared.total += length;
+        if (prepared.ranges.empty()) prepared.error = tr("Nothing was recorded.");
+        onMain(alive, [this, prepared] { mergePrepared(prepared); });
+    };
+    QThreadPool::globalInstance()->start(std::move(task));
+}
+
+void TQRecordingControl::mergePrepared(const Prepared& prepared) {
+    if (!prepared.error.isEmpty()) {
+        Log::warning(kLog, prepared.error);
+        saveEnded(false);
+        resetMovieWriter();
+        closeHUD();
+        m_host.movieWasSaved(false);
+        return;
+    }
+    m_merged = !prepared.wholeFile;
+    const QString single = m_mode == PauseMode::Clips ? prepared.ranges.front().path : m_saveVideoUrl;
+    if (m_merged) {
+        m_merger = std::make_unique<MovieMerger>(prepared.ranges, urlFromUUID(),
+                                                 MovieMerger::Options{!m_settings.audioIsMuted(), m_recordedBitRate});
+        m_merger->exportAsynchronously([alive = alive(), this, prepared] {
+            onMain(alive, [this, prepared] { exportEnded(prepared); });
+        });
+    }
+    if (prepared.total > kProgressDisplaySeconds + 1e-6) {
+        m_hud.show(m_host.preView(), ProgressHud::Mode::Indeterminate, tr("Creating Video..."));
+        if (m_merged) m_poll.start();
+    } else {
+        m_hud.show(m_host.preView(), ProgressHud::Mode::Indeterminate, tr("Saving..."));
+    }
+    if (!m_merged) cutHighlightsThenSave(single, prepared);
+}
+
+void TQRecordingControl::exportEnded(const Prepared& prepared) {
+    // One last look, so the poll's last word comes before the album's.
+    if (m_poll.running()) m_poll.updateExportDisplay();
+    m_poll.stop();
+    if (m_merger->status() == MovieMerger::Status::Completed) {
+        m_mergedPath = m_merger->outputPath();
+        Log::info(kLog, m_merger->transcoded()
+                            ? QStringLiteral("merged %1 s, encoded again").arg(m_merger->duration())
+                            : QStringLiteral("merged %1 s, %2 pictures bridged")
+                                  .arg(m_merger->duration())
+                                  .arg(m_merger->reencodedPictures()));
+        cutHighlightsThenSave(m_mergedPath, prepared);
+        return;
+    }
+    // Nothing is saved or deleted: the recording stays in Documents.
+    Log::warning(kLog, QStringLiteral("merge failed: %1").arg(m_merger->errorString()));
+    saveEnded(false);
+    resetMovieWriter();
+    closeHUD();
+    m_host.movieWasSaved(false);
+}
+
+void TQRecordingControl::cutHighlightsThenSave(const QString& movie, const Prepared& prepared) {
+    const QString album = m_settings.libraryAlbumName();
+    if (m_settings.highlightsMode() != HighlightsMode::SaveAfter || !m_saveUtils.highlightsAvailable()) {
+        saveVideosWithAssets({movie}, true, album);
+        return;
+    }
+    // Highlights were noted on the writer's time line: the uncut recording,
+    // or the clip that was recording. They are cut from the merged movie.
+    std::vector<SaveUtils::Highlight> moved;
+    const std::vector<SaveUtils::Highlight> noted = m_saveUtils.allHighlights();
+    if (m_mode == PauseMode::Clips) {
+        for (size_t i = 0; i < noted.size(); ++i) {
+            size_t clip = 0;
+            while (clip + 1 < prepared.lengths.size() && clip < m_clipHighlightCounts.size() &&
+                   i >= m_clipHighlightCounts[clip])
+                ++clip;
+            double offset = 0;
+            for (size_t k = 0; k < clip; ++k) offset += prepared.lengths[k];
+            const double length = clip < prepared.lengths.size() ? prepared.lengths[clip] : 0;
+            const double start = std::clamp(noted[i].start, 0.0, length);
+            const double end = std::clamp(noted[i].start + noted[i].duration, 0.0, length);
+            moved.push_back({offset + start, end - start});
+        }
+    } else {
+        std::vector<std::pair<double, double>> spans;
+        for (const auto& range : prepared.ranges) spans.emplace_back(range.start, range.duration);
+        for (const auto& h : noted) {
+            const double start = mergedTime(h.start, spans);
+            moved.push_back({start, mergedTime(h.start + h.duration, spans) - start});
+        }
+    }
+    m_saveUtils.setAllHighlights(std::move(moved));
+    m_saveUtils.saveHighlights(QUrl::fromLocalFile(movie),
+                               [alive = alive(), this, movie, album](bool, const std::optional<MediaError>&) {
+                                   onMain(alive, [this, movie, album] { saveVideosWithAssets({movie}, true, album); });
+                               });
+}
+
+void TQRecordingControl::saveVideosWithAssets(const QStringList& assets, bool savePauseFreeVersion,
+                                              const QString& album) {
+    TQPhotosManager transfer(m_host.preView(), album, assets, photoServices());
+    transfer.setShouldMoveFile(true);
+    transfer.setDisplayBeginHud(false);
+    transfer.setDisplayEndHud(false);
+    transfer.saveVideos([alive = alive(), this, savePauseFreeVersion](bool success, const std::optional<MediaError>&) {
+        onMain(alive, [this, success, savePauseFreeVersion] {
+            if (success && savePauseFreeVersion) {
+                saveVideoToLibrary();
+                return;
+            }
+            // The transfer has shown its error; the files stay in Documents.
+            resetMovieWriter();
+            saveEnded(false);
+            m_host.movieWasSaved(false);
+        });
+    });
+}
+
+// --- Disk
+
+double TQRecordingControl::spaceNeededForRecording(uint64_t minutes) const {
+    double rate = 0;
+    if (m_settings.customizeVideoOutputSettings()) {
+        rate = m_settings.videoBitRate();
+        if (m_settings.videoFormatType() == VideoFormatType::HighEfficiency) rate /= 2;
+    } else {
+        rate = m_settings.deviceSupportsHEVC() ? 5.05 : 10.1;
+    }
+    double gigabytes = rate * double(minutes) * 0.0075;
+    if (m_settings.alternativeRecordingIsOn()) gigabytes *= 1.5;
+    return gigabytes;
+}

@@ -1,10 +1,21 @@
 #pragma once
+#include "capture/CaptureMovieWriterDelegate.h"
+#include "capture/ExportProgressPoll.h"
+#include "capture/ProgressHud.h"
 #include "capture/TQMovieWriterStatus.h"
+#include "capture/TQPhotosManager.h"
 
+#include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CaptureMovieWriter;
+class MovieMerger;
+class SaveUtils;
+class Scheduler;
 class Settings;
 class TQRecordingHost;
 
@@ -14,7 +25,21 @@ class TQRecordingHost;
 // Control calls come from the main thread.
 class TQRecordingControl {
 public:
+    // Null or empty members: Scheduler::main(), SaveUtils::getInstance(),
+    // AppPaths::documentsDir(), the shared media library, a uniform random draw.
+    struct Services {
+        Scheduler* scheduler = nullptr;
+        SaveUtils* saveUtils = nullptr;
+        MediaStore* library = nullptr;
+        QString documentsDirectory;
+        std::function<int()> randomDraw;  // 0 to 3
+    };
+
+    // How a recording's pauses are handled.
+    enum class PauseMode { Plain, PauseFree, Clips };
+
     TQRecordingControl(TQRecordingHost& host, Settings& settings);
+    TQRecordingControl(TQRecordingHost& host, Settings& settings, Services services);
     ~TQRecordingControl();
     TQRecordingControl(const TQRecordingControl&) = delete;
     TQRecordingControl& operator=(const TQRecordingControl&) = delete;
@@ -37,9 +62,93 @@ public:
     // Gigabytes a recording of this many minutes needs.
     double spaceNeededForRecording(uint64_t minutes) const;
 
+    // The mode the settings ask for now (a recording keeps the one it started in).
+    PauseMode pauseMode() const;
+    // The file of the current recording (or clip).
+    QString saveVideoUrl();
+    // A new Documents path named by a new UUID; a file already there is deleted.
+    QString urlFromUUIDwithExtension(const QString& extension) const;
+    QString urlFromUUID() const { return urlFromUUIDwithExtension(QStringLiteral("mp4")); }
+    // The HUD the save shows over the host's view.
+    ProgressHud& progressHud() { return m_hud; }
+    // Whether a save is under way (from the stop until the album has answered).
+    bool isSaving() const { return m_saving; }
+
 private:
+    struct Span {
+        double start = 0;
+        double length = 0;
+        bool afterPicture = false;  // the writer had pictures when the span began
+    };
+    class WriterEvents;
+    // What the merge needs, worked out off the main thread.
+    struct Prepared {
+        std::vector<MovieMerger::Range> ranges;
+        std::vector<double> lengths;  // of each entry in the merged movie
+        double total = 0;             // seconds of the merged movie
+        bool wholeFile = false;       // one entry that is its whole file: nothing to merge
+        QString error;
+    };
+
+    void verifyCustomVideoSettingsAreNeeded();
+    void dropWriter();
+    void startClip();
+    void finishClip();
+    void clipFinished(const CaptureMovieWriter* finished);
+    void finishWriterThenSave();
+    void stopWhilePausedInClips();
+    void saveVideo();
+    void showSavingThenSave();
+    void saveVideoToLibrary();
+    void createVideoByMergingClips();
+    void mergePrepared(const Prepared& prepared);
+    void cutHighlightsThenSave(const QString& movie, const Prepared& prepared);
+    void exportEnded(const Prepared& prepared);
+    void saveMergedMovie(const QString& path);
+    void saveVideosWithAssets(const QStringList& assets, bool savePauseFreeVersion, const QString& album);
+    void saveEnded(bool saved);
+    void closeHUD();
+    QString documentsDirectory() const { return m_documentsDirectory; }
+    TQPhotosManager::Services photoServices();
+    std::weak_ptr<int> alive() const { return m_alive; }
+    double frameInterval() const;
+
     TQRecordingHost& m_host;
     Settings& m_settings;
+    Scheduler& m_scheduler;
+    SaveUtils& m_saveUtils;
+    MediaStore* m_library;
+    const QString m_documentsDirectory;
+    std::function<int()> m_randomDraw;
+    std::unique_ptr<WriterEvents> m_writerEvents;
+
     std::shared_ptr<CaptureMovieWriter> m_writer;
     TQMovieWriterStatus m_status = TQMovieWriterStatus::None;
+    PauseMode m_mode = PauseMode::Plain;
+    bool m_keepUncut = false;  // pause-free: the uncut recording is saved too
+    int m_recordedBitRate = 0; // of the writer's pictures (0: its default)
+    bool m_readyToResumeRecording = true;
+    bool m_isPaused = true;
+    double m_startTime = 0;
+    double m_pauseTime = 0;
+    double m_movieDuration = 0;
+    bool m_spanAfterPicture = false;
+    // One recording's spans (plain, pause-free) or clip files (clips).
+    std::vector<Span> m_spans;
+    QStringList m_clipPaths;
+    // How many highlights had been noted when each clip ended.
+    std::vector<size_t> m_clipHighlightCounts;
+    QString m_saveVideoUrl;
+    // Clips: a clip is being finished; a start or stop waits for it.
+    bool m_clipFinishing = false;
+    bool m_startPending = false;
+    bool m_stopPending = false;
+    bool m_saving = false;
+    bool m_merged = false;
+    QString m_mergedPath;
+
+    ProgressHud m_hud;
+    std::unique_ptr<MovieMerger> m_merger;
+    ExportProgressPoll m_poll;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -6,6 +6,7 @@
 #include "capture/CaptureVideoCamera.h"
 #include "capture/TQLiveVideoConfiguration.h"
 #include "capture/TQVideoCaptureDelegate.h"
+#include "platform/Log.h"
 #include "platform/camera/CameraSelection.h"
 #include "platform/frames/CropFilter.h"
 #include "platform/frames/PassThroughFilter.h"
@@ -25,6 +26,7 @@ namespace {
 constexpr double kMaxCanvasLongSide = 1920;
 // How long the picture of the old camera covers a camera switch.
 constexpr double kCameraSwitchCover = 0.3;
+constexpr const char* kLog = "vardlo.capture";
 
 }  // namespace
 
@@ -33,7 +35,9 @@ TQVideoCaptureServices TQVideoCaptureServices::standard() {
         Settings::getInstance(),
         ScoreboardServices::standard(),
         [] {
-            const auto selection = CameraSelection::fromCommandLine(QCoreApplication::arguments());
+            QString error;
+            const auto selection = CameraSelection::fromCommandLine(QCoreApplication::arguments(), &error);
+            if (!selection) Log::warning(kLog, error + QStringLiteral("; the first camera is used"));
             return CameraDevices::discover(selection.value_or(CameraSelection()));
         },
     };
@@ -133,8 +137,12 @@ CameraPreviewView* TQVideoCapture::cameraPreviewView() {
 
 void TQVideoCapture::updatePreviewCaption() {
     if (!m_cameraPreviewView) return;
-    // Said plainly, so that nobody takes the test picture for a broken camera.
-    m_cameraPreviewView->setCaption(videoCamera().isTestPattern() ? videoCamera().cameraLabel() : QString());
+    // Said plainly, so that nobody takes the test picture for a broken camera,
+    // with the reason when the chosen camera could not be used.
+    QString caption;
+    if (videoCamera().isTestPattern())
+        caption = videoCamera().devicesWarning().isEmpty() ? videoCamera().cameraLabel() : videoCamera().devicesWarning();
+    m_cameraPreviewView->setCaption(caption);
 }
 
 void TQVideoCapture::initializeScoreboard() {
@@ -227,7 +235,8 @@ void TQVideoCapture::setRunning(bool running) {
     if (running == m_running) return;
     m_running = running;
     if (running) {
-        videoCamera().startCameraCapture();
+        if (!videoCamera().startCameraCapture())
+            Log::warning(kLog, QStringLiteral("the camera cannot be started: ") + videoCamera().errorString());
     } else {
         videoCamera().stopCameraCapture();
     }

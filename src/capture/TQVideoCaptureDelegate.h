@@ -26,7 +26,7 @@ public:
     virtual void tqVideoCaptureMovieWasSaved(bool saved) { (void)saved; }
     // Merge progress: 0..100 percent, 101 merged and now saving, -1 no progress for a while.
     virtual void tqVideoCaptureSaveProgress(int progress) { (void)progress; }
-    // A camera picture before it is processed, on the capture thread.
+    // A camera picture, on the processing thread, just before the chain takes it.
     virtual void willOutputSampleBuffer(const VideoFramePtr& sampleBuffer) { (void)sampleBuffer; }
     // A camera sound buffer, on the audio thread, before the movie writer gets it.
     virtual void willOutputAudioSampleBuffer(const AudioBufferPtr& sampleBuffer) { (void)sampleBuffer; }

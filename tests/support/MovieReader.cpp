@@ -23,10 +23,25 @@ double seconds(int64_t ts, AVRational tb) { return ts == AV_NOPTS_VALUE ? 0 : do
 
 }  // namespace
 
+// A click is 10 ms of a loud square wave. AAC smears some of its energy into
+// the frame before it, so one loud sample does not make a click: 2 ms of loud
+// sound do, and the click starts at the first loud sample of those 2 ms.
 std::vector<double> Movie::clickTimes() const {
     std::vector<double> out;
-    for (int64_t at : TestPatternCode::findClicks(audio.data(), int64_t(audio.size()), 1, sampleRate))
-        out.push_back(audioStart + double(at) / sampleRate);
+    if (sampleRate <= 0) return out;
+    const size_t window = size_t(std::max(1, sampleRate / 500));
+    int64_t sum = 0;
+    int64_t last = -sampleRate;
+    for (size_t i = 0; i < audio.size(); ++i) {
+        sum += std::abs(int(audio[i]));
+        if (i >= window) sum -= std::abs(int(audio[i - window]));
+        if (i + 1 < window || sum / int64_t(window) < 14000) continue;
+        size_t start = i + 1 - window;
+        if (int64_t(start) - last < sampleRate / 5) continue;
+        while (start < i && std::abs(int(audio[start])) < 16384) ++start;
+        out.push_back(audioStart + double(start) / sampleRate);
+        last = int64_t(i);
+    }
     return out;
 }
 

@@ -1,0 +1,501 @@
+#include "capture/TQRecordingControl.h"
+
+#include "FakeRecordingHost.h"
+#include "app/Settings.h"
+#include "app/TQAlert.h"
+#include "capture/SaveUtils.h"
+#include "platform/Clock.h"
+#include "platform/MediaStore.h"
+#include "platform/Scheduler.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "platform/media/MovieMerger.h"
+#include "support/MovieReader.h"
+#include "support/RecordingAlertPresenter.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+using Status = TQMovieWriterStatus;
+constexpr double kFrame = 1.0 / FakeRecordingHost::kRate;
+
+// One step of a recording: a status request, then frames of the camera.
+struct Step {
+    Status status;
+    int frames = 0;
+    bool settle = true;  // let queued work (a clip being closed) finish before the frames
+};
+
+struct TQRecordingControlTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString documents = QDir(dir.path()).filePath("Documents");
+    MemorySecretStore secrets;
+    UserDefaults defaults{QDir(dir.path()).filePath("defaults.json")};
+    Settings settings{defaults, secrets, Settings::Probes{[] { return false; }, [] { return false; }}};
+    std::unique_ptr<MediaStore> library = std::make_unique<MediaStore>(QDir(dir.path()).filePath("Library"));
+    RecordingAlertPresenter alerts;
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    QWidget view;
+    FakeRecordingHost host{&view};
+    std::unique_ptr<SaveUtils> saver;
+    std::unique_ptr<TQRecordingControl> control;
+    // Frame indices fed while the recording was recording, one run per span.
+    std::vector<std::pair<int64_t, int64_t>> recorded;
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        TQAlert::setPresenter(&alerts);
+        view.resize(640, 360);
+        make();
+    }
+    void TearDown() override {
+        control.reset();
+        saver.reset();
+        QCoreApplication::processEvents();
+        TQAlert::setPresenter(nullptr);
+    }
+    void make() {
+        control.reset();
+        saver = std::make_unique<SaveUtils>(
+            SaveUtils::Services{&settings, documents, TQPhotosManager::Services{library.get(), nullptr}});
+        control = std::make_unique<TQRecordingControl>(
+            host, settings,
+            TQRecordingControl::Services{&scheduler, saver.get(), library.get(), documents, [] { return 2; }});
+        control->resetMovieWriter();
+    }
+    void setMode(TQRecordingControl::PauseMode mode, AltRecordingModeOption option = AltRecordingModeOption::None) {
+        settings.setAlternativeRecordingIsOn(mode != TQRecordingControl::PauseMode::Plain);
+        settings.setAltRecordingModeOption(mode == TQRecordingControl::PauseMode::Clips ? AltRecordingModeOption::SpaceSaver
+                                                                                        : option);
+    }
+
+    // Runs the GUI thread's queue until `done` holds; a guard against hanging, not a speed check.
+    template <typename Pred>
+    bool waitUntil(Pred done) {
+        const QDeadlineTimer deadline(60000);
+        while (!done()) {
+            if (deadline.hasExpired()) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
+        QCoreApplication::processEvents();
+        return true;
+    }
+    // Lets a clip being closed finish (a new writer waits for the next clip).
+    void settle() {
+        ASSERT_TRUE(waitUntil([&] {
+            const auto writer = control->movieWriter();
+            return writer && !host.targets.empty() && host.targets.back() == writer &&
+                   (control->movieWriterStatus() != Status::Recording || writer->isRecording());
+        }));
+    }
+
+    void play(const std::vector<Step>& steps) {
+        for (const Step& step : steps) {
+            control->setMovieWriterStatus(step.status);
+            if (step.frames == 0) continue;
+            if (step.settle) settle();
+            const int64_t first = host.nextIndex;
+            host.feed(step.frames);
+            if (step.status == Status::Recording) recorded.emplace_back(first, host.nextIndex);
+        }
+    }
+    bool waitForSave() { return waitUntil([&] { return !host.savedResults.empty() && !control->isSaving(); }); }
+
+    std::vector<MediaAsset> album(const QString& title) const {
+        const auto albums = library->fetchAlbumsWithTitle(title);
+        return albums.empty() ? std::vector<MediaAsset>{} : library->fetchAssetsInAlbum(albums.front().identifier);
+    }
+    QString pathOf(const MediaAsset& asset) const { return library->filePath(asset); }
+    QStringList documentMovies() const {
+        return QDir(documents).entryList({"*.mp4", "*.mov"}, QDir::Files);
+    }
+
+    static std::vector<int64_t> indices(const QString& path) {
+        std::vector<int64_t> out;
+        for (const auto& p : MovieReader::read(path, true).pictures) out.push_back(p.index.value_or(-1));
+        return out;
+    }
+    // The indices of runs [first, end), each less `dropTail` frames at its end.
+    static std::vector<int64_t> expected(const std::vector<std::pair<int64_t, int64_t>>& runs, int dropTail = 0) {
+        std::vector<int64_t> out;
+        for (auto [first, end] : runs)
+            for (int64_t i = first; i < end - dropTail; ++i) out.push_back(i);
+        return out;
+    }
+};
+
+// --- The three modes
+
+TEST_F(TQRecordingControlTest, PlainModeCutsThePauseOutOfTheOneFile) {
+    setMode(TQRecordingControl::PauseMode::Plain);
+    bool readyWhenSaved = false;
+    host.onSaved = [&](bool) { readyWhenSaved = control->readyToResumeRecording(); };
+    play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 30}});
+    EXPECT_NEAR(control->movieDuration(), 59 * kFrame, kFrame + 1e-6);
+    play({{Status::Stopped}});
+    ASSERT_TRUE(waitForSave());
+
+    EXPECT_EQ(host.savedResults, std::vector<bool>{true});
+    // The delegate may start the next recording as soon as it hears.
+    EXPECT_TRUE(readyWhenSaved);
+    host.onSaved = nullptr;
+    const auto saved = album("Kaldrun");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(indices(pathOf(saved[0])), expected(recorded));
+    EXPECT_NEAR(*MovieMerger::videoDuration(pathOf(saved[0])), 60 * kFrame, kFrame);
+    EXPECT_TRUE(documentMovies().isEmpty()) << documentMovies().join(",").toStdString();
+    EXPECT_EQ(control->progressHud().state().label, "Video saved to Photos library");
+    EXPECT_EQ(control->progressHud().state().details, "Tap 'Library' button to view, play or delete videos.\n");
+    EXPECT_EQ(control->progressHud().state().mode, ProgressHud::Mode::CustomView);
+    EXPECT_EQ(control->progressHud().state().imageName, "Checkmark");
+    scheduler.advance(2.0);
+    EXPECT_FALSE(control->progressHud().state().visible);
+    // A fresh writer waits for the next recording.
+    EXPECT_TRUE(control->movieWriterIsSet());
+    EXPECT_FALSE(control->movieWriter()->isRecording());
+}
+
+struct PauseFreeCase {
+    const char* name;
+    AltRecordingModeOption option;
+    std::vector<Step> steps;
+    bool keepsUncut;  // the uncut recording reaches the album too
+    const char* label;
+};
+
+TEST_F(TQRecordingControlTest, PauseFreeModeMergesTheRecordedSpans) {
+    const std::vector<PauseFreeCase> cases = {
+        {"two spans", AltRecordingModeOption::None,
+         {{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 25}, {Status::Stopped}}, false,
+         "Video saved to Photos library"},
+        {"three spans, uncut kept", AltRecordingModeOption::PauseFree,
+         {{Status::Recording, 20}, {Status::Paused, 13}, {Status::Recording, 17}, {Status::Paused, 9},
+          {Status::Recording, 31}, {Status::Stopped}},
+         true, "Videos saved to Photos library"},
+        // The paused footage after the last span is not part of the movie.
+        {"stopped while paused", AltRecordingModeOption::None,
+         {{Status::Recording, 40}, {Status::Paused, 25}, {Status::Stopped}}, false, "Video saved to Photos library"},
+        {"stopped while paused, uncut kept", AltRecordingModeOption::PauseFree,
+         {{Status::Recording, 40}, {Status::Paused, 25}, {Status::Stopped}}, true, "Videos saved to Photos library"},
+        // One span that is the whole file is the movie itself, saved once.
+        {"no pause", AltRecordingModeOption::PauseFree, {{Status::Recording, 45}, {Status::Stopped}}, false,
+         "Video saved to Photos library"},
+    };
+    for (const PauseFreeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-%1").arg(c.name)));
+        host.savedResults.clear();
+        host.nextIndex = 0;
+        recorded.clear();
+        setMode(TQRecordingControl::PauseMode::PauseFree, c.option);
+        make();
+        const int64_t fed0 = host.nextIndex;
+        play(c.steps);
+        ASSERT_TRUE(waitForSave());
+
+        EXPECT_EQ(host.savedResults, std::vector<bool>{true});
+        auto saved = album("Kaldrun");
+        ASSERT_EQ(saved.size(), c.keepsUncut ? 2u : 1u);
+        // The merged movie goes first, the uncut recording after it.
+        const std::vector<int64_t> merged = indices(pathOf(saved[0]));
+        EXPECT_EQ(merged, expected(recorded));
+        double spans = 0;
+        for (auto [first, end] : recorded) spans += double(end - first) * kFrame;
+        EXPECT_NEAR(*MovieMerger::videoDuration(pathOf(saved[0])), spans, kFrame);
+        if (c.keepsUncut) {
+            EXPECT_EQ(indices(pathOf(saved[1])), expected({{fed0, host.nextIndex}}));
+        }
+        EXPECT_TRUE(documentMovies().isEmpty()) << documentMovies().join(",").toStdString();
+        EXPECT_EQ(control->progressHud().state().label, c.label);
+    }
+}
+
+TEST_F(TQRecordingControlTest, ClipsModeJoinsTheClipsAndDeletesThem) {
+    setMode(TQRecordingControl::PauseMode::Clips);
+    EXPECT_TRUE(control->captureAndSaveUsingVideoClips());
+    play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 36}, {Status::Paused, 10},
+          {Status::Recording, 24}, {Status::Stopped}});
+    // Until the save is over, a new recording waits: its clips would be taken for the old one's.
+    EXPECT_FALSE(control->readyToResumeRecording());
+    control->setMovieWriterStatus(Status::Recording);
+    EXPECT_EQ(control->movieWriterStatus(), Status::Stopped);
+    ASSERT_TRUE(waitForSave());
+    EXPECT_TRUE(control->readyToResumeRecording());
+
+    EXPECT_EQ(host.savedResults, std::vector<bool>{true});
+    const auto saved = album("Kaldrun");
+    ASSERT_EQ(saved.size(), 1u);
+    // Each clip is joined without its last tenth of a second (three frames).
+    EXPECT_EQ(indices(pathOf(saved[0])), expected(recorded, 3));
+    EXPECT_NEAR(*MovieMerger::videoDuration(pathOf(saved[0])), (30 + 36 + 24 - 9) * kFrame, kFrame);
+    EXPECT_TRUE(documentMovies().isEmpty()) << documentMovies().join(",").toStdString();
+    EXPECT_EQ(control->progressHud().state().label, "Video saved to Photos library");
+}
+
+TEST_F(TQRecordingControlTest, ClipsModeStoppedWhilePausedWithOneClipSavesThatClip) {
+    setMode(TQRecordingControl::PauseMode::Clips);
+    play({{Status::Recording, 30}, {Status::Paused, 10}, {Status::Stopped}});
+    ASSERT_TRUE(waitForSave());
+    const auto saved = album("Kaldrun");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(indices(pathOf(saved[0])), expected(recorded));
+    EXPECT_TRUE(documentMovies().isEmpty());
+}
+
+TEST_F(TQRecordingControlTest, ClipsModeStartBeforeThePreviousClipIsClosedWaitsForIt) {
+    setMode(TQRecordingControl::PauseMode::Clips);
+    play({{Status::Recording, 30}});
+    control->setMovieWriterStatus(Status::Paused);
+    control->setMovieWriterStatus(Status::Recording);
+    // Accepted, but the new clip starts only once the last one is closed.
+    EXPECT_EQ(control->movieWriterStatus(), Status::Recording);
+    EXPECT_FALSE(control->readyToResumeRecording());
+    EXPECT_NEAR(control->movieDuration(), 29 * kFrame, 1e-6);
+    settle();
+    EXPECT_TRUE(control->movieWriter()->isRecording());
+    play({{Status::Recording, 30}});  // the status is unchanged: the frames go on
+    // Stopped while paused, before the last clip is closed: the save waits for it.
+    control->setMovieWriterStatus(Status::Paused);
+    control->setMovieWriterStatus(Status::Stopped);
+    ASSERT_TRUE(waitForSave());
+    const auto saved = album("Kaldrun");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(indices(pathOf(saved[0])), expected(recorded, 3));
+    EXPECT_TRUE(documentMovies().isEmpty());
+}
+
+// --- Requests that change nothing
+
+TEST_F(TQRecordingControlTest, StreamingWithoutSavingMakesNoWriterAndIgnoresRequests) {
+    settings.setLiveStreamEnabled(true);
+    settings.setLiveStreamSaveToDisk(false);
+    make();
+    EXPECT_FALSE(control->movieWriterIsSet());
+    EXPECT_EQ(control->movieWriter(), nullptr);
+    EXPECT_TRUE(control->readyToResumeRecording());
+    control->setMovieWriterStatus(Status::Recording);
+    EXPECT_EQ(control->movieWriterStatus(), Status::None);
+    EXPECT_TRUE(documentMovies().isEmpty());
+}
+
+// --- Failures
+
+TEST_F(TQRecordingControlTest, AnAlbumThatCannotBeWrittenKeepsTheFileAndSaysSo) {
+    library = std::make_unique<MediaStore>("/proc/vardlo-no-library");
+    make();
+    setMode(TQRecordingControl::PauseMode::Plain);
+    play({{Status::Recording, 20}, {Status::Stopped}});
+    ASSERT_TRUE(waitForSave());
+    EXPECT_EQ(host.savedResults, std::vector<bool>{false});
+    ASSERT_EQ(documentMovies().size(), 1);
+    EXPECT_EQ(indices(QDir(documents).filePath(documentMovies().front())), expected(recorded));
+    const ProgressHud::State& hud = control->progressHud().state();
+    EXPECT_EQ(hud.mode, ProgressHud::Mode::Text);
+    EXPECT_EQ(hud.label, "Saving Error in Photos Library");
+    EXPECT_TRUE(hud.details.startsWith("Videos could not be saved to the Photos library but should be accessible from "
+                                       "the 'Recovered Videos' area.\n\nMore detail: \n"));
+    EXPECT_GT(hud.details.size(), 120);
+    EXPECT_EQ(hud.buttonTitle, "Ok");
+    scheduler.advance(5);
+    EXPECT_TRUE(control->progressHud().state().visible);  // stays until tapped
+    control->progressHud().pressButton();
+    scheduler.advance(2);
+    EXPECT_FALSE(control->progressHud().state().visible);
+}
+
+TEST_F(TQRecordingControlTest, AMergeThatFailsSavesNothingAndLeavesNoMovieBehind) {
+    setMode(TQRecordingControl::PauseMode::PauseFree);
+    play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 20}});
+    // The recording is gone from Documents before the merge reads it.
+    ASSERT_TRUE(QFile::remove(control->saveVideoUrl()));
+    play({{Status::Stopped}});
+    ASSERT_TRUE(waitForSave());
+    EXPECT_EQ(host.savedResults, std::vector<bool>{false});
+    EXPECT_TRUE(album("Kaldrun").empty());
+    EXPECT_TRUE(documentMovies().isEmpty()) << documentMovies().join(",").toStdString();
+    scheduler.advance(2.0);
+    EXPECT_FALSE(control->progressHud().state().visible);
+    // The next recording gets a writer of its own.
+    ASSERT_TRUE(control->movieWriterIsSet());
+    EXPECT_FALSE(control->movieWriter()->isRecording());
+    EXPECT_TRUE(control->readyToResumeRecording());
+}
+
+// --- Disk and settings
+
+TEST_F(TQRecordingControlTest, SpaceNeededFollowsTheBitRate) {
+    struct Case {
+        bool custom, hevcDevice, alternative;
+        VideoFormatType format;
+        float bitRate;
+        double gigabytes;
+    };
+    const std::vector<Case> cases = {
+        {false, true, false, VideoFormatType::HighEfficiency, 8, 5.05 * 60 * 0.0075},
+        {false, true, true, VideoFormatType::HighEfficiency, 8, 3.40875},
+        {false, false, false, VideoFormatType::HighEfficiency, 8, 10.1 * 60 * 0.0075},
+        {true, true, false, VideoFormatType::HighEfficiency, 12, 6 * 60 * 0.0075},
+        {true, false, false, VideoFormatType::MostCompatible, 12, 12 * 60 * 0.0075},
+    };
+    for (const Case& c : cases) {
+        settings.setCustomizeVideoOutputSettings(c.custom);
+        settings.setDeviceSupportsHEVC(c.hevcDevice);
+        settings.setAlternativeRecordingIsOn(c.alternative);
+        settings.setVideoFormatType(c.format);
+        settings.setVideoBitRate(c.bitRate);
+        EXPECT_NEAR(control->spaceNeededForRecording(60), c.gigabytes, 1e-9);
+    }
+}
+
+TEST_F(TQRecordingControlTest, CustomSettingsAreSwitchedOffWhereTheyGainNothing) {
+    struct Case {
+        bool hevcDevice;
+        VideoFormatType format;
+        float bitRate;
+        bool custom;
+    };
+    const std::vector<Case> cases = {
+        {false, VideoFormatType::MostCompatible, 16, false},
+        {true, VideoFormatType::HighEfficiency, 9, false},
+        {true, VideoFormatType::HighEfficiency, 7, true},
+        {false, VideoFormatType::MostCompatible, 12, true},
+    };
+    for (const Case& c : cases) {
+        settings.setVideoResolutionType(VideoResolutionType::HD1080);
+        settings.setCustomizeVideoOutputSettings(true);
+        settings.setDeviceSupportsHEVC(c.hevcDevice);
+        settings.setVideoFormatType(c.format);
+        settings.setVideoBitRate(c.bitRate);
+        control->resetMovieWriter();
+        EXPECT_EQ(settings.customizeVideoOutputSettings(), c.custom);
+        EXPECT_EQ(defaults.boolForKey("SettingsVideoCustomizeKey"), c.custom);  // stored at once
+    }
+}
+
+}  // namespace
+
+namespace {
+// --- What the save shows
+
+TEST_F(TQRecordingControlTest, OnlyAMergedMovieLongerThanThirtySecondsShowsItsProgress) {
+    struct Case {
+        int secondSpan;  // frames
+        bool creating;
+    };
+    for (const Case c : {Case{450, false}, Case{453, true}}) {
+        SCOPED_TRACE(c.secondSpan);
+        std::vector<QString> labels;
+        control->progressHud().setObserver([&](const ProgressHud::State& s) {
+            if (labels.empty() || labels.back() != s.label) labels.push_back(s.label);
+        });
+        host.savedResults.clear();
+        host.progressReports.clear();
+        setMode(TQRecordingControl::PauseMode::PauseFree);
+        // 450 + 450 frames: exactly 30 s.
+        play({{Status::Recording, 450}, {Status::Paused, 10}, {Status::Recording, c.secondSpan}, {Status::Stopped}});
+        ASSERT_TRUE(waitForSave());
+        EXPECT_EQ(host.savedResults, std::vector<bool>{true});
+        const bool showedCreating = std::find(labels.begin(), labels.end(), "Creating Video...") != labels.end();
+        const bool showedSaving = std::find(labels.begin(), labels.end(), "Saving...") != labels.end();
+        EXPECT_EQ(showedCreating, c.creating);
+        EXPECT_EQ(showedSaving, !c.creating);
+        // The export's end is the poll's last word: 101 once, before the album's answer.
+        EXPECT_EQ(host.progressReports, c.creating ? std::vector<int>{101} : std::vector<int>{});
+        EXPECT_EQ(labels.back(), "Video saved to Photos library");
+        control->progressHud().setObserver(nullptr);
+        scheduler.advance(2.0);
+    }
+}
+
+// --- Highlights noted during a recording that is merged
+
+TEST_F(TQRecordingControlTest, HighlightsOfAMergedRecordingAreCutFromTheMergedMovie) {
+    struct Case {
+        const char* name;
+        TQRecordingControl::PauseMode mode;
+        double start;  // on the writer's time line when it is noted
+        int64_t first, last;  // source frames the clip may show
+    };
+    // Noted in the second span, 0.5 s long; the clip runs from a quarter second after its start.
+    const std::vector<Case> cases = {
+        {"pause-free", TQRecordingControl::PauseMode::PauseFree, 2.0, 67, 75},
+        {"clips", TQRecordingControl::PauseMode::Clips, 0.5, 72, 80},
+    };
+    settings.setHighlightsMode(HighlightsMode::SaveAfter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-%1").arg(c.name)));
+        host.savedResults.clear();
+        host.nextIndex = 0;
+        setMode(c.mode);
+        make();
+        play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 40}});
+        saver->addHighlight(c.start, 0.5);
+        play({{Status::Stopped}});
+        ASSERT_TRUE(waitForSave());
+        EXPECT_EQ(host.savedResults, std::vector<bool>{true});
+        EXPECT_FALSE(saver->highlightsAvailable());
+        const auto clips = album("Kaldrun Highlights");
+        ASSERT_EQ(clips.size(), 1u);
+        const std::vector<int64_t> shown = indices(pathOf(clips[0]));
+        ASSERT_GE(shown.size(), 6u);
+        EXPECT_GE(shown.front(), c.first);
+        EXPECT_LE(shown.front(), c.first + 2);
+        EXPECT_LE(shown.back(), c.last);
+        for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], shown[i - 1] + 1);
+        EXPECT_EQ(album("Kaldrun").size(), 1u);
+        EXPECT_TRUE(documentMovies().isEmpty()) << documentMovies().join(",").toStdString();
+    }
+}
+}  // namespace
+
+namespace {
+// --- The writer
+
+TEST_F(TQRecordingControlTest, CustomSettingsMakeAQuickTimeWriterAndItsRecordingsMergeExactly) {
+    settings.setVideoResolutionType(VideoResolutionType::HD720);
+    settings.setCustomizeVideoOutputSettings(true);
+    host.customSettings = {
+        {"codec", "avc1"},
+        {"width", FakeRecordingHost::kWidth},
+        {"height", FakeRecordingHost::kHeight},
+        {"compressionProperties", QVariantMap{{"averageBitRate", 2000000},
+                                              {"maxKeyFrameInterval", 30},
+                                              {"expectedSourceFrameRate", 30},
+                                              {"profileLevel", "H264_High_AutoLevel"}}},
+    };
+    setMode(TQRecordingControl::PauseMode::PauseFree);
+    make();
+    ASSERT_TRUE(control->movieWriterIsSet());
+    EXPECT_EQ(control->movieWriter()->fileType(), CaptureMovieWriter::kFileTypeQuickTimeMovie);
+    EXPECT_EQ(control->movieWriter()->writerSettings().video.bitRate, 2000000);
+    play({{Status::Recording, 25}, {Status::Paused, 14}, {Status::Recording, 33}, {Status::Stopped}});
+    ASSERT_TRUE(waitForSave());
+    const auto saved = album("Kaldrun");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(indices(pathOf(saved[0])), expected(recorded));
+}
+
+TEST_F(TQRecordingControlTest, AWriterFailureReachesTheDelegateAndLeavesTheStatus) {
+    // Documents is a file: the writer cannot make its own.
+    control.reset();
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    QFile blocker(documents);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    make();
+    control->setMovieWriterStatus(Status::Recording);
+    EXPECT_EQ(control->movieWriterStatus(), Status::Recording);
+    ASSERT_EQ(host.failureList().size(), 1);
+    EXPECT_FALSE(host.failureList().front().isEmpty());
+}
+}  // namespace

@@ -1,0 +1,189 @@
+// Recordings made through the whole chain (test pattern camera → camera
+// stage → board blend → crop output → movie writer), decoded back.
+#include "VideoCaptureTestSupport.h"
+
+#include "capture/CaptureMovieWriter.h"
+#include "platform/CameraTestSupport.h"
+#include "platform/camera/TestPattern.h"
+#include "platform/frames/CropFilter.h"
+#include "support/MovieReader.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+using namespace capture_test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class WriterListener final : public CaptureMovieWriterDelegate {
+public:
+    void movieRecordingFailedWithError(const QString& error) override {
+        std::lock_guard lock(mutex);
+        errors << error;
+    }
+    QStringList failures() {
+        std::lock_guard lock(mutex);
+        return errors;
+    }
+    std::mutex mutex;
+    QStringList errors;
+};
+
+bool finish(CaptureMovieWriter& writer) {
+    std::promise<void> done;
+    writer.finishRecordingWithCompletionHandler([&] { done.set_value(); });
+    return done.get_future().wait_for(60s) == std::future_status::ready;
+}
+
+// Picture `number` of a movie, decoded by the ffmpeg tool.
+std::optional<VideoFrame> decodePicture(const QString& movie, const QString& raw, int number, QSize size) {
+    const QString error = camera_test::runFfmpeg(
+        {"-i", movie, "-vf", QStringLiteral("select=eq(n\\,%1)").arg(number), "-vsync", "0", "-frames:v", "1", "-f",
+         "rawvideo", "-pix_fmt", "yuv420p", raw});
+    if (!error.isEmpty()) return std::nullopt;
+    auto frames = camera_test::readRaw(raw, size.width(), size.height());
+    if (frames.size() != 1) return std::nullopt;
+    return std::move(frames.front());
+}
+
+// Mean absolute difference per colour channel over the pixels `take` chooses.
+double meanDifference(const QImage& a, const QImage& b, const std::function<bool(int, int)>& take) {
+    double sum = 0;
+    int64_t count = 0;
+    for (int y = 0; y < a.height(); y += 2)
+        for (int x = 0; x < a.width(); x += 2) {
+            if (!take(x, y)) continue;
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            count += 3;
+        }
+    return count ? sum / double(count) : 0;
+}
+
+// The first pictures have gone through the chain and the board has drawn itself at their size.
+void settleBoard(CaptureWorld& world, TQVideoCapture& capture) {
+    const int64_t start = capture.videoCamera().processedFrameCount();
+    while (capture.videoCamera().processedFrameCount() < start + 3) {
+        std::this_thread::sleep_for(10ms);
+        QCoreApplication::processEvents();
+    }
+    capture.videoCamera().waitForProcessing();
+    if (capture.scoreboard()) world.settle(*capture.scoreboard());
+}
+
+}  // namespace
+
+// 2 s recording, 2 s pause, 2 s recording, with a style change in the first
+// stretch: about 4 s and 120 pictures, one jump in the frame index and no hole
+// in the times, flash and click together, the board's colours in its
+// rectangle and the camera picture undisturbed around it, and sound.
+TEST(TQVideoCaptureRecording, PausedRecordingThroughTheWholeChain) {
+    CaptureWorld world;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("match.mp4");
+    TQVideoCapture capture(world.configuration, world.captureServices());
+    NotificationRecorder notifications(world.center);
+    ASSERT_NE(capture.scoreboard(), nullptr) << "style 0 has a board";
+    const QSize canvas = capture.canvasSize();
+    ASSERT_EQ(canvas, QSize(1280, 720));
+
+    WriterListener listener;
+    auto writer = std::make_shared<CaptureMovieWriter>(path, capture.writerVideoSize());
+    writer->setDelegate(&listener);
+    capture.setAudioEncodingTarget(writer);
+    capture.attachMovieWriterToOutput(writer);
+    ASSERT_TRUE(writer->hasAudioTrack());
+
+    capture.setRunning(true);
+    settleBoard(world, capture);
+    // Half a second in, so that neither the resume nor the stop falls on a click.
+    std::this_thread::sleep_for(500ms);
+    writer->startRecording();
+    std::this_thread::sleep_for(1s);
+    // A new board while recording: the same writer goes on in the new chain.
+    ScoreboardBase* oldBoard = capture.scoreboard();
+    capture.scoreboardStyleChanged();
+    ASSERT_NE(capture.scoreboard(), nullptr);
+    EXPECT_NE(capture.scoreboard(), oldBoard);
+    settleBoard(world, capture);
+    std::this_thread::sleep_for(1s);
+    writer->setPaused(true);
+    std::this_thread::sleep_for(2s);
+    writer->setPaused(false);
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(finish(*writer));
+    capture.setRunning(false);
+    const QImage rendering = capture.scoreboard()->dynamicElement()->lastRendering();
+    EXPECT_TRUE(listener.failures().isEmpty()) << listener.failures().join("; ").toStdString();
+
+    // The style change was announced with the new board.
+    const auto changes = notifications.named(TQVideoCapture::kScoreboardDidChangeNotification);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].userInfo.value(TQVideoCapture::kScoreboardKey).value<ScoreboardBase*>(),
+              capture.scoreboard());
+    EXPECT_EQ(changes[0].object.value<TQVideoCapture*>(), &capture);
+
+    const MovieReader::Movie movie = MovieReader::read(path);
+    ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+    ASSERT_GE(movie.pictures.size(), 100u);
+    EXPECT_LE(movie.pictures.size(), 126u);
+    EXPECT_NEAR(movie.pictures.back().time - movie.pictures.front().time, 4.0, 0.3);
+    int jumps = 0;
+    for (size_t i = 1; i < movie.pictures.size(); ++i) {
+        const auto& before = movie.pictures[i - 1];
+        const auto& now = movie.pictures[i];
+        ASSERT_TRUE(before.index && now.index) << "unreadable frame index at " << now.time;
+        const int64_t step = *now.index - *before.index;
+        const double elapsed = now.time - before.time;
+        if (step > 30) {
+            ++jumps;
+            EXPECT_LE(elapsed, 0.1) << "hole in the time stamps at the cut, " << now.time;
+        } else {
+            // A picture dropped in the chain on a busy machine leaves its own hole, nothing more.
+            EXPECT_TRUE(step >= 1 && step <= 10) << "index step " << step << " at " << now.time;
+            EXPECT_NEAR(elapsed, step / 30.0, 0.002) << "at " << now.time;
+        }
+    }
+    EXPECT_EQ(jumps, 1);
+
+    ASSERT_TRUE(movie.hasAudio);
+    EXPECT_NEAR(movie.audioSeconds(), 4.0, 0.35);
+    const std::vector<double> clicks = movie.clickTimes();
+    int flashes = 0;
+    for (const auto& picture : movie.pictures) {
+        if (!picture.flash) continue;
+        ++flashes;
+        const auto nearest = std::min_element(clicks.begin(), clicks.end(), [&](double a, double b) {
+            return std::abs(a - picture.time) < std::abs(b - picture.time);
+        });
+        ASSERT_NE(nearest, clicks.end());
+        EXPECT_NEAR(*nearest, picture.time, 0.005) << "flash at " << picture.time;
+    }
+    EXPECT_GE(flashes, 3);
+
+    // A picture of the last stretch (not a flash) against the pattern with
+    // the board laid over it by QPainter.
+    ASSERT_EQ(rendering.size(), canvas);
+    const QRect board = inkBounds(rendering, 250);
+    ASSERT_FALSE(board.isEmpty());
+    EXPECT_LT(board.width(), canvas.width() / 2);
+    size_t number = movie.pictures.size() - 10;
+    while (movie.pictures[number].flash || *movie.pictures[number].index % 30 == 0) --number;
+    const auto decoded = decodePicture(path, dir.filePath("picture.yuv"), int(number), canvas);
+    ASSERT_TRUE(decoded.has_value());
+    VideoFrame plain(canvas.width(), canvas.height());
+    TestPattern(30).render(*movie.pictures[number].index, plain);
+    const QImage camera = plain.toImage();
+    QImage expected = camera.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter(&expected).drawImage(0, 0, rendering);
+    const QImage got = decoded->toImage();
+    const auto inBoard = [&](int x, int y) { return board.contains(x, y) && qAlpha(rendering.pixel(x, y)) == 255; };
+    const auto offBoard = [&](int x, int y) { return !board.adjusted(-4, -4, 4, 4).contains(x, y); };
+    EXPECT_LT(meanDifference(got, expected, inBoard), 8.0) << "the board's colours";
+    EXPECT_GT(meanDifference(got, camera, inBoard), 20.0) << "the board is there";
+    EXPECT_LT(meanDifference(got, expected, offBoard), 6.0) << "the camera picture around it";
+}
