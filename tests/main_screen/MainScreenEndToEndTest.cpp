@@ -56,7 +56,43 @@ TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
     screen->viewDidLoad();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
 
-    // RECORDING_STEPS
+    // Record 10 s with one pause.
+    screen->toggleStartRecordingFromUI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kWaitMs));
+    live(4);
+    screen->toggleStartRecordingFromUI();
+    ASSERT_TRUE(screen->videoRecordingIsPaused());
+    live(2);
+    screen->toggleStartRecordingFromUI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kWaitMs));
+    live(6);
+    screen->stopRecord();
+    ASSERT_TRUE(alerts.lastAlert());
+    EXPECT_EQ(alerts.lastAlert()->title, "Stop Recording?");
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "YES"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return remote.statuses.contains("10:0") || remote.statuses.contains("11:0"); },
+                                kWaitMs * 3));
+    EXPECT_TRUE(remote.statuses.contains("10:0")) << remote.statuses.join(" ").toStdString();
+
+    // The movie is in the album, about 10 s long: the pause is not in it.
+    MediaStore& library = MediaStore::sharedLibrary();
+    const auto albums = library.fetchAlbumsWithTitle("Vardlo Test");
+    ASSERT_EQ(albums.size(), 1u);
+    const auto movies = library.fetchAssetsInAlbum(albums[0].identifier);
+    ASSERT_EQ(movies.size(), 1u);
+    const QString path = library.filePath(movies[0]);
+    const double duration = MovieReader::probeDuration(path);
+    EXPECT_NEAR(duration, 10.0, 1.5);
+    // The test pattern numbers its frames: the pause shows as one jump of about 2 s.
+    const MovieReader::Movie movie = MovieReader::read(path, true);
+    ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+    ASSERT_GT(movie.pictures.size(), 100u);
+    const double fps = double(movie.pictures.size()) / duration;
+    int64_t largestJump = 0;
+    for (size_t i = 1; i < movie.pictures.size(); ++i)
+        if (movie.pictures[i].index && movie.pictures[i - 1].index)
+            largestJump = std::max(largestJump, *movie.pictures[i].index - *movie.pictures[i - 1].index);
+    EXPECT_NEAR(double(largestJump) / fps, 2.0, 0.8);
 
     // Live streaming on, with an account of a local server.
     NginxRtmpServer nginx;
