@@ -13,6 +13,7 @@
 #include "scoreboard/SBStorage.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainViewController.h"
+#include "main_screen/MainScreenLiveSession.h"
 #include "main_screen/MainWindow.h"
 #include "main_screen/QtSoundPlayer.h"
 #include "main_screen/UIEngine.h"
@@ -46,27 +47,6 @@ public:
 
 private:
     std::function<void()> m_done;
-};
-
-// Stands in for the camera pipeline until it is built: nothing records or streams.
-class NoCaptureSession final : public MainScreenSession {
-public:
-    TQMovieWriterStatus movieWriterStatus() const override { return TQMovieWriterStatus::None; }
-    void setMovieWriterStatus(TQMovieWriterStatus) override {}
-    bool readyToResumeRecording() const override { return false; }
-    double movieDuration() const override { return 0; }
-    double spaceNeededForRecording(uint64_t) const override { return 0; }
-    bool movieWriterIsSet() const override { return false; }
-    void resetMovieWriter() override {}
-    int liveState() const override { return 0; }
-    void startLive(const LiveStartInfo&) override {}
-    void stopLive() override {}
-    void setVideoRunning(bool) override {}
-    void setAudioRunning(bool) override {}
-    void setMuted(bool) override {}
-    void setScoreboardHidden(bool) override {}
-    void setBrandingOneHidden(bool) override {}
-    void setBrandingTwoHidden(bool) override {}
 };
 
 QStringList linkArguments(const QStringList& arguments) {
@@ -139,24 +119,24 @@ int main(int argc, char** argv) {
     });
 
     QtSoundPlayer sounds;
+    QPointer<CameraScreenView> cameraScreen;
     auto openMainViewController = [&] {
         Settings& settings = Settings::getInstance();
         settings.setPreferences();
         UIEngine& ui = UIEngine::getInstance();
-        QPointer<CameraScreenView> cameraScreen;
         MainViewController::Services services;
         services.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
         services.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
         services.showAlert = [&window](const QString& title, const QString& message) { showAlert(&window, title, message); };
         services.settingsDump = [&settings] { return settings.settingsString(SBStorage::getInstance().storageString()); };
-        services.makeSession = [](const LiveStreamAccount&) -> std::unique_ptr<MainScreenSession> {
-            return std::make_unique<NoCaptureSession>();
+        services.makeSession = [&controller, &cameraScreen](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
+            return MainScreenLiveSession::make(account, Settings::getInstance(), *controller, cameraScreen);
         };
         services.sounds = &sounds;
         services.freeSpaceIsAvailableOnDisk = [] { return TQUtils::freeSpaceIsAvailableOnDisk(); };
-        services.freeSpaceForRecording = [&settings] {
+        services.freeSpaceForRecording = [] {
             return TQUtils::freeSpaceIsAvailableForRecording(RecordingSpaceMonitor::defaultFreeBytes()(),
-                                                             settings.videoBitRate());
+                                                             Settings::getInstance().videoBitRate());
         };
         services.freeSpaceLeftInGB = [] { return TQUtils::freeSpaceLeftInGB(); };
         services.checkForNewRecoveredVideos = [] { TQUtils::checkForNewRecoveredVideos(); };

@@ -1,5 +1,7 @@
 #pragma once
 #include "capture/TQMovieWriterStatus.h"
+#include "live/TQLiveStreamInfo.h"
+#include "live/TQLiveStreamState.h"
 
 #include <QString>
 #include <cstdint>
@@ -22,40 +24,12 @@ public:
     virtual void resetMovieWriter() = 0;
 };
 
-// Where and how a stream is published. The URL carries no user name or
-// password: those travel apart, for the server's own authentication.
-struct LiveStartInfo {
-    QString url;
-    QString username;
-    QString password;
-    int32_t authMode = 0;  // LiveStreamAuthType
-};
-
-// Live-stream states as the session reports them.
-enum class LiveState : int {
-    Ready = 0,
-    Pending = 1,  // connecting
-    Start = 2,    // streaming
-    Stop = 3,
-    Error = 4,
-    Refresh = 5,  // reconnecting
-    Failed = 6,
-    AuthError = 7,
-};
-
-// One statistics report of a running stream.
-struct LiveStatistics {
-    double bps = 0;                 // bits per second sent
-    uint64_t prevBytesDelivered = 0;  // bytes delivered so far
-    double latency = 0;             // seconds
-};
-
 // What the camera screen asks of the stream.
 class MainScreenLiveSide {
 public:
     virtual ~MainScreenLiveSide() = default;
-    virtual int liveState() const = 0;  // LiveState
-    virtual void startLive(const LiveStartInfo& info) = 0;
+    virtual TQLiveStreamState liveState() const = 0;
+    virtual void startLive(const TQLiveStreamInfo& info) = 0;
     virtual void stopLive() = 0;
 };
 

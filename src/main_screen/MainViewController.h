@@ -1,5 +1,6 @@
 #pragma once
 #include "app/MainScreen.h"
+#include "live/ConnectionStatistics.h"
 #include "live/LiveStreamStatusController.h"
 #include "main_screen/MainScreenRemote.h"
 #include "main_screen/MainScreenSession.h"
@@ -142,9 +143,9 @@ public:
     void liveStreamStartStopAction();
     void startLiveStreamRecording();
     void liveStopAction();
-    void liveStateDidChange(int state);
+    void liveStateDidChange(TQLiveStreamState state);
     void handleLiveStateDidChange(int state);
-    void connectionStatistics(const LiveStatistics& statistics);
+    void connectionStatistics(const ConnectionStatistics& statistics);
     void startWritingToDisk();
     bool liveStreamErrorOccurred() const { return m_liveStreamErrorOccurred; }
     int64_t healthStatus() const { return m_healthStatus; }

@@ -102,7 +102,7 @@ void MainViewController::startLiveStreamRecording() {
             QStringLiteral("Configuration Error"), 10);
         return;
     }
-    LiveStartInfo info;
+    TQLiveStreamInfo info;
     info.url = urlWithoutCredentials(account.streamUrlString());
     info.username = account.username;
     info.password = account.password;
@@ -113,7 +113,7 @@ void MainViewController::startLiveStreamRecording() {
 }
 
 void MainViewController::liveStopAction() {
-    if (m_session && m_session->liveState() != static_cast<int>(LiveState::Start)) {
+    if (m_session && m_session->liveState() != TQLiveStreamState::Streaming) {
         setLiveStatusText(QString());
         m_liveStreamIconButton.selected = false;
         if (usesSeparateLiveControls()) m_startResumeButton.enabled = true;
@@ -125,21 +125,21 @@ void MainViewController::liveStopAction() {
 
 // ---- States
 
-void MainViewController::liveStateDidChange(int state) {
-    handleLiveStateDidChange(state);
+void MainViewController::liveStateDidChange(TQLiveStreamState state) {
+    handleLiveStateDidChange(static_cast<int>(state));
 }
 
 void MainViewController::handleLiveStateDidChange(int state) {
-    if (state <= 0 || state > static_cast<int>(LiveState::AuthError)) return;
+    if (state <= 0 || state > static_cast<int>(TQLiveStreamState::AuthenticationError)) return;
     const bool separate = usesSeparateLiveControls();
     const bool saving = savingVideoToDisk();
-    switch (static_cast<LiveState>(state)) {
-    case LiveState::Pending:
+    switch (static_cast<TQLiveStreamState>(state)) {
+    case TQLiveStreamState::Connecting:
         m_startResumeButton.enabled = false;
         if (separate) m_liveStreamIconButton.enabled = false;
         setLiveStatusText(QStringLiteral("Connecting..."));
         break;
-    case LiveState::Start:
+    case TQLiveStreamState::Streaming:
         m_liveStreamIconButton.selected = true;
         m_liveStreamIconButton.enabled = true;
         if (separate) {
@@ -165,17 +165,17 @@ void MainViewController::handleLiveStateDidChange(int state) {
         }
         setLiveStatusTextFading(QStringLiteral("Connected"));
         break;
-    case LiveState::AuthError:
+    case TQLiveStreamState::AuthenticationError:
         TQAlert::makeOkToast(QStringLiteral("Either your username/password credentials are incorrect or you are "
                                             "using the wrong Authentication Type. Verify your Live Stream settings "
                                             "are correct."),
                              QStringLiteral("Authentication Error"), 20);
         liveStreamStopped();
         break;
-    case LiveState::Stop:
+    case TQLiveStreamState::Stopped:
         liveStreamStopped();
         break;
-    case LiveState::Refresh:
+    case TQLiveStreamState::Reconnecting:
         m_startResumeButton.enabled = false;
         if (separate) {
             m_liveStreamIconButton.selected = true;
@@ -190,11 +190,11 @@ void MainViewController::handleLiveStateDidChange(int state) {
             remote().setRemoteResponseExpected(true);  // the request still waits for the outcome
         }
         break;
-    case LiveState::Error:
-    case LiveState::Failed:
+    case TQLiveStreamState::Error:
+    case TQLiveStreamState::Failed:
         liveStreamFailed();
         break;
-    case LiveState::Ready:
+    case TQLiveStreamState::None:
         break;
     }
     changed();
@@ -304,7 +304,7 @@ QString MainViewController::trafficToString(uint64_t n) {
     return QString::asprintf("%3.1f GB", static_cast<double>(n) / 1073741824.0);
 }
 
-void MainViewController::connectionStatistics(const LiveStatistics& statistics) {
+void MainViewController::connectionStatistics(const ConnectionStatistics& statistics) {
     const uint64_t bps = statistics.bps > 0 ? static_cast<uint64_t>(statistics.bps) : 0;
     const QString bandwidth = bandwidthToString(bps);
     const QString traffic = trafficToString(statistics.prevBytesDelivered);

@@ -27,7 +27,7 @@ bool MainViewController::videoRecordingIsPaused() const {
 }
 
 bool MainViewController::liveStreamingIsActive() const {
-    return m_session && m_session->liveState() == static_cast<int>(LiveState::Start);
+    return m_session && m_session->liveState() == TQLiveStreamState::Streaming;
 }
 
 bool MainViewController::isRecordingOrStreaming() const {
@@ -223,9 +223,9 @@ void MainViewController::stopRecording() {
             liveSession().stopLive();
         }
     } else if (combined && m_session) {
-        const int state = m_session->liveState();
-        if (state == static_cast<int>(LiveState::Pending) || state == static_cast<int>(LiveState::Error) ||
-            state == static_cast<int>(LiveState::Refresh)) {
+        const TQLiveStreamState state = m_session->liveState();
+        if (state == TQLiveStreamState::Connecting || state == TQLiveStreamState::Error ||
+            state == TQLiveStreamState::Reconnecting) {
             setLiveStatusText(QString());
             m_session->stopLive();
         }

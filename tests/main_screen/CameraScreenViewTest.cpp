@@ -58,8 +58,8 @@ TEST_F(ViewFixture, APausedRecordingVeilsThePictureButNotTheControls) {
     account.addToLiveStreamAccounts(defaults, secrets);
     defaults.setInteger("SettingsLiveStreamSavingStateKey", 1);
     CameraScreenView& screen = show();
-    liveState(LiveState::Start);
-    controller->connectionStatistics({2500000, 3 * 1048576, 0.2});
+    liveState(TQLiveStreamState::Streaming);
+    controller->connectionStatistics(statistics(2500000, 3 * 1048576, 0.2));
     startRecordingNow();
     controller->toggleStartRecordingFromUI();  // pause
     ASSERT_TRUE(controller->pausedGraphicShown());
@@ -111,4 +111,18 @@ TEST_F(ViewFixture, ControlViewsStayHiddenWhileThePartnerControlsReplaceThem) {
     controller->showBasketballControls(false);
     EXPECT_TRUE(screen.startResumeButton()->isVisibleTo(&screen));
     EXPECT_FALSE(controller->liveStreamIconButton().hidden);
+}
+
+TEST_F(ViewFixture, TheSplashCoversTheScreenUntilTheLaunchCompletes) {
+    controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, services());
+    view = std::make_unique<CameraScreenView>(*controller, ui, scheduler);
+    view->resize(1280, 720);
+    controller->viewDidLoad();
+    EXPECT_TRUE(view->splash()->isVisibleTo(view.get()));
+    const QImage image = grab("camera-screen-splash");
+    // Nothing of the side bar shows through: its record button would be red.
+    const QPoint record = view->startResumeButton()->mapTo(view.get(), view->startResumeButton()->rect().center());
+    EXPECT_LT(image.pixelColor(record * image.devicePixelRatio()).red(), 60);
+    scheduler.advance(0);
+    EXPECT_TRUE(controller->launchIsComplete());
 }

@@ -41,13 +41,13 @@ TEST(LiveStreamTexts, CredentialsLeaveThePublishUrl) {
 TEST_F(LiveFixture, StatisticsShowRateTrafficAndHealth) {
     setLive(true, false, false);
     launch();
-    liveState(LiveState::Start);
+    liveState(TQLiveStreamState::Streaming);
     const struct { double latency; const char* image; int64_t health; } cases[] = {
         {0.5, "LiveStatus-Good", 3}, {1.0, "LiveStatus-Good", 3}, {1.01, "LiveStatus-Ok", 2},
         {5.0, "LiveStatus-Ok", 2},   {5.01, "LiveStatus-Bad", 1},
     };
     for (const auto& c : cases) {
-        controller->connectionStatistics({2500000, 3 * 1048576, c.latency});
+        controller->connectionStatistics(statistics(2500000, 3 * 1048576, c.latency));
         EXPECT_EQ(controller->liveStreamHealthImage(), c.image) << c.latency;
         EXPECT_EQ(controller->healthStatus(), c.health);
     }
@@ -57,14 +57,14 @@ TEST_F(LiveFixture, StatisticsShowRateTrafficAndHealth) {
 TEST_F(LiveFixture, TheRemoteHearsTheHealthOnTheFirstThreeTicksThenEveryFourth) {
     setLive(true, false, false);
     launch();
-    liveState(LiveState::Start);
+    liveState(TQLiveStreamState::Streaming);
     remote.statuses.clear();
-    controller->connectionStatistics({1000, 10, 0});  // before the first sync: not counted
+    controller->connectionStatistics(statistics(1000, 10, 0));  // before the first sync: not counted
     remote.synced = true;
     QList<int> sentAt;
     for (int tick = 1; tick <= 12; ++tick) {
         const qsizetype before = remote.statuses.size();
-        controller->connectionStatistics({1000, 10, 0});
+        controller->connectionStatistics(statistics(1000, 10, 0));
         if (remote.statuses.size() > before) sentAt << tick;
     }
     EXPECT_EQ(sentAt, (QList<int>{1, 2, 3, 7, 11}));
@@ -117,7 +117,7 @@ TEST_F(LiveFixture, EveryLiveStateSetsTheControlsTextsAndRemoteAnswers) {
     enum Layout { Combined, Separate };
     struct Case {
         const char* name;
-        LiveState state;
+        TQLiveStreamState state;
         Layout layout;
         bool saving;
         bool recording;  // a recording runs (10 s recorded) when the state arrives
@@ -129,34 +129,34 @@ TEST_F(LiveFixture, EveryLiveStateSetsTheControlsTextsAndRemoteAnswers) {
         const char* remote;       // statuses "s" or responses "r" sent
     };
     const Case cases[] = {
-        {"connecting", LiveState::Pending, Combined, true, false, false, false, false, "Connecting...", "", "", false, ""},
-        {"streaming, combined, saving", LiveState::Start, Combined, true, false, true, true, true, "Connected", "", "",
+        {"connecting", TQLiveStreamState::Connecting, Combined, true, false, false, false, false, "Connecting...", "", "", false, ""},
+        {"streaming, combined, saving", TQLiveStreamState::Streaming, Combined, true, false, true, true, true, "Connected", "", "",
          false, "s17:0"},
-        {"streaming, combined, not saving", LiveState::Start, Combined, false, false, false, true, true, "Connected", "",
+        {"streaming, combined, not saving", TQLiveStreamState::Streaming, Combined, false, false, false, true, true, "Connected", "",
          "", false, "s17:0"},
-        {"streaming, separate", LiveState::Start, Separate, true, false, true, false, true, "Connected", "", "", false,
+        {"streaming, separate", TQLiveStreamState::Streaming, Separate, true, false, true, false, true, "Connected", "", "", false,
          "r5:0"},
-        {"stopped, combined, recording", LiveState::Stop, Combined, true, true, true, false, false, "Stopped", "", "",
+        {"stopped, combined, recording", TQLiveStreamState::Stopped, Combined, true, true, true, false, false, "Stopped", "", "",
          true, ""},
-        {"stopped, separate, recording", LiveState::Stop, Separate, true, true, true, false, false, "Stopped", "", "",
+        {"stopped, separate, recording", TQLiveStreamState::Stopped, Separate, true, true, true, false, false, "Stopped", "", "",
          false, "r6:0"},
-        {"reconnecting while recording", LiveState::Refresh, Combined, true, true, false, true, false,
+        {"reconnecting while recording", TQLiveStreamState::Reconnecting, Combined, true, true, false, true, false,
          "Reconnecting but still\nRecording to Disk...", "", "", false, ""},
-        {"reconnecting, not saving", LiveState::Refresh, Combined, false, false, false, true, false, "Reconnecting...",
+        {"reconnecting, not saving", TQLiveStreamState::Reconnecting, Combined, false, false, false, true, false, "Reconnecting...",
          "", "", false, ""},
-        {"failed while recording", LiveState::Failed, Combined, true, true, true, false, false, "Problem Connecting",
+        {"failed while recording", TQLiveStreamState::Failed, Combined, true, true, true, false, false, "Problem Connecting",
          "Live Stream Connection Issue", "NOTE: Video Recording will continue until stopped.", false, "s17:3"},
-        {"failed, combined, saving, nothing recorded", LiveState::Failed, Combined, true, false, true, false, false,
+        {"failed, combined, saving, nothing recorded", TQLiveStreamState::Failed, Combined, true, false, true, false, false,
          "Problem Connecting", "Live Stream Connection Issue",
          "Consider turning off Live Streaming or using the 'Separate Start/Stop Buttons' setting.", false, "s17:3"},
-        {"failed, separate", LiveState::Failed, Separate, true, false, true, false, false, "Problem Connecting",
+        {"failed, separate", TQLiveStreamState::Failed, Separate, true, false, true, false, false, "Problem Connecting",
          "Live Stream Connection Issue", "your settings are correct.", false, "s17:3"},
-        {"failed, combined, not saving", LiveState::Failed, Combined, false, false, true, false, false,
+        {"failed, combined, not saving", TQLiveStreamState::Failed, Combined, false, false, true, false, false,
          "Problem Connecting", "Live Stream Connection Issue",
          "Check Live Stream Settings and verify you have a data connection sufficient for Streaming.", false, "s17:3"},
-        {"error is handled as failed", LiveState::Error, Combined, false, false, true, false, false,
+        {"error is handled as failed", TQLiveStreamState::Error, Combined, false, false, true, false, false,
          "Problem Connecting", "Live Stream Connection Issue", "sufficient for Streaming.", false, "s17:3"},
-        {"authentication error", LiveState::AuthError, Combined, true, true, true, false, false, "Stopped",
+        {"authentication error", TQLiveStreamState::AuthenticationError, Combined, true, true, true, false, false, "Stopped",
          "Authentication Error", "Verify your Live Stream settings are correct.", true, ""},
     };
     for (const Case& c : cases) {
@@ -177,7 +177,7 @@ TEST_F(LiveFixture, EveryLiveStateSetsTheControlsTextsAndRemoteAnswers) {
         EXPECT_EQ(controller->stopButton().enabled, c.stopEnabled);
         EXPECT_EQ(controller->liveStreamIconButton().selected, c.liveSelected);
         EXPECT_EQ(controller->liveStreamOverlay().text(), c.overlay);
-        const bool fades = c.state != LiveState::Pending && c.state != LiveState::Refresh;
+        const bool fades = c.state != TQLiveStreamState::Connecting && c.state != TQLiveStreamState::Reconnecting;
         EXPECT_EQ(controller->liveStreamOverlay().isHidden(), fades);
         if (*c.toastTitle) {
             ASSERT_FALSE(alerts.toasts().empty());
@@ -193,10 +193,10 @@ TEST_F(LiveFixture, EveryLiveStateSetsTheControlsTextsAndRemoteAnswers) {
         for (const QString& s : remote.statuses) sent << "s" + s;
         for (const QString& r : remote.responses) sent << "r" + r;
         EXPECT_EQ(sent.join(","), c.remote);
-        if (c.state == LiveState::Failed && (c.saving || c.layout == Separate)) {
+        if (c.state == TQLiveStreamState::Failed && (c.saving || c.layout == Separate)) {
             EXPECT_EQ(session->stops, stopsBefore + 1) << "the failed stream is stopped";
         }
-        if (c.state == LiveState::Stop || c.state == LiveState::AuthError) {
+        if (c.state == TQLiveStreamState::Stopped || c.state == TQLiveStreamState::AuthenticationError) {
             EXPECT_EQ(controller->liveStreamHealthImage(), "LiveStatus-NoData");
             EXPECT_EQ(controller->liveStreamStatsText(), "Not Streaming");
         }
@@ -206,11 +206,11 @@ TEST_F(LiveFixture, EveryLiveStateSetsTheControlsTextsAndRemoteAnswers) {
 TEST_F(LiveFixture, AfterAFailedStreamTheRecordingGoesOnAndTheNextStopEndsIt) {
     setLive(true, true, false);
     launch();
-    liveState(LiveState::Start);
+    liveState(TQLiveStreamState::Streaming);
     startRecordingNow();
     session->duration = 10;
-    liveState(LiveState::Failed);
-    liveState(LiveState::Stop);
+    liveState(TQLiveStreamState::Failed);
+    liveState(TQLiveStreamState::Stopped);
     EXPECT_EQ(session->status, TQMovieWriterStatus::Recording) << "the stopped state leaves the recording running";
     EXPECT_TRUE(controller->liveStreamErrorOccurred());
     controller->stopRecord();
@@ -222,14 +222,14 @@ TEST_F(LiveFixture, TheCombinedStopEndsTheStreamAndTheRecordingEndsWithIt) {
     launch();
     controller->toggleStartRecordingFromUI();
     ASSERT_EQ(session->starts.size(), 1u);
-    liveState(LiveState::Pending);
-    liveState(LiveState::Start);
+    liveState(TQLiveStreamState::Connecting);
+    liveState(TQLiveStreamState::Streaming);
     startRecordingNow();
     session->duration = 5;
     controller->stopRecord();
     EXPECT_EQ(session->stops, 1);
     EXPECT_EQ(session->status, TQMovieWriterStatus::Recording) << "the stream's stopped state ends the recording";
-    liveState(LiveState::Stop);
+    liveState(TQLiveStreamState::Stopped);
     EXPECT_EQ(session->status, TQMovieWriterStatus::Stopped);
 }
 
@@ -237,7 +237,7 @@ TEST_F(LiveFixture, StopWhileOnlyConnectingHidesTheOverlayAndStopsTheAttempt) {
     setLive(true, false, false);
     launch();
     controller->toggleStartRecordingFromUI();
-    liveState(LiveState::Pending);
+    liveState(TQLiveStreamState::Connecting);
     controller->stopRecord();
     EXPECT_EQ(session->stops, 1);
     EXPECT_TRUE(controller->liveStreamOverlay().isHidden());
@@ -247,7 +247,7 @@ TEST_F(LiveFixture, TheSavingPromptStartsTheRecordingOrWaitsForGood) {
     setLive(true, true, false);
     defaults.setInteger("SettingsLiveStreamSavingStateKey", 0);
     launch();
-    liveState(LiveState::Start);
+    liveState(TQLiveStreamState::Streaming);
     ASSERT_EQ(alerts.alertCount(), 1);
     EXPECT_EQ(alerts.alert(0).title, "Live Streaming Has Started");
     EXPECT_EQ(alerts.buttonTitles(0),
@@ -257,18 +257,18 @@ TEST_F(LiveFixture, TheSavingPromptStartsTheRecordingOrWaitsForGood) {
     EXPECT_EQ(session->status, TQMovieWriterStatus::Recording);
 
     launch();
-    liveState(LiveState::Start);
+    liveState(TQLiveStreamState::Streaming);
     ASSERT_TRUE(alerts.press(1, "Always Wait (Don't show again)"));
     EXPECT_EQ(defaults.integerForKey("SettingsLiveStreamSavingStateKey"), 1);
     launch();
-    liveState(LiveState::Start);
+    liveState(TQLiveStreamState::Streaming);
     scheduler.advance(1);
     EXPECT_EQ(alerts.alertCount(), 2) << "no prompt";
     EXPECT_TRUE(session->statusLog.empty()) << "and no recording";
 
     defaults.setInteger("SettingsLiveStreamSavingStateKey", 2);
     launch();
-    liveState(LiveState::Start);
+    liveState(TQLiveStreamState::Streaming);
     scheduler.advance(0.5);
     EXPECT_EQ(session->status, TQMovieWriterStatus::Recording) << "saving state Recording starts at once";
 }
@@ -281,7 +281,7 @@ TEST_F(LiveFixture, TheSeparateLiveButtonStartsAndAsksBeforeStopping) {
     EXPECT_EQ(controller->startResumeButton().image, "Sidebar-StartRecord");
     controller->liveStreamStartStopAction();
     ASSERT_EQ(session->starts.size(), 1u);
-    liveState(LiveState::Start);
+    liveState(TQLiveStreamState::Streaming);
     controller->liveStreamStartStopAction();
     ASSERT_EQ(alerts.alertCount(), 1);
     EXPECT_EQ(alerts.alert(0).title, "Stop Live Streaming?");
@@ -295,7 +295,7 @@ TEST_F(LiveFixture, WithoutSavingTheTimerCountsTheStreamAndTheBrandingButtonAppe
     one.setShowOnPause(true);
     sb.setBrandingOne(one);
     launch();
-    liveState(LiveState::Start);
+    liveState(TQLiveStreamState::Streaming);
     EXPECT_EQ(light->light().mode(), BlinkingLight::Mode::Blinking);
     EXPECT_EQ(controller->startResumeButton().image, "Sidebar-BrandingShow");
     EXPECT_TRUE(controller->startResumeButton().enabled);

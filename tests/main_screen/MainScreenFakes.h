@@ -27,8 +27,8 @@ struct FakeSession final : MainScreenSession {
     std::vector<TQMovieWriterStatus> statusLog;
     bool ready = true;
     double duration = 0;
-    int state = 0;
-    std::vector<LiveStartInfo> starts;
+    TQLiveStreamState state = TQLiveStreamState::None;
+    std::vector<TQLiveStreamInfo> starts;
     int stops = 0;
     QStringList calls;  // capture and board calls in order
     bool muted = false;
@@ -43,8 +43,8 @@ struct FakeSession final : MainScreenSession {
     double spaceNeededForRecording(uint64_t minutes) const override { return 0.06 * double(minutes); }
     bool movieWriterIsSet() const override { return true; }
     void resetMovieWriter() override {}
-    int liveState() const override { return state; }
-    void startLive(const LiveStartInfo& info) override { starts.push_back(info); }
+    TQLiveStreamState liveState() const override { return state; }
+    void startLive(const TQLiveStreamInfo& info) override { starts.push_back(info); }
     void stopLive() override { ++stops; }
     void setVideoRunning(bool r) override { calls << QStringLiteral("video %1").arg(r); }
     void setAudioRunning(bool r) override { calls << QStringLiteral("audio %1").arg(r); }
@@ -80,6 +80,15 @@ struct FakeSounds final : SoundPlayer {
     std::vector<int> played;
     void playSystemSound(int id) override { played.push_back(id); }
 };
+
+// One statistics report of a stream.
+inline ConnectionStatistics statistics(double bps, uint64_t bytesDelivered, double latency) {
+    ConnectionStatistics s;
+    s.bps = bps;
+    s.prevBytesDelivered = bytesDelivered;
+    s.latency = latency;
+    return s;
+}
 
 // The camera screen's controller over fakes, a manual clock and the real
 // settings and board store in a temporary folder.
@@ -151,8 +160,8 @@ struct ScreenFixture : ::testing::Test {
     }
 
     // The stream's state as the session reports it.
-    void liveState(LiveState s) {
-        session->state = static_cast<int>(s);
-        controller->liveStateDidChange(static_cast<int>(s));
+    void liveState(TQLiveStreamState s) {
+        session->state = s;
+        controller->liveStateDidChange(s);
     }
 };

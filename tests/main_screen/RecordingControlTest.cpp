@@ -24,7 +24,7 @@ struct RecordingFixture : ScreenFixture {
         defaults.setInteger("SettingsLiveStreamSavingStateKey", 1);  // no prompt when the stream comes up
         settings.setPreferences();
         launch();
-        if (streaming) liveState(LiveState::Start);
+        if (streaming) liveState(TQLiveStreamState::Streaming);
         if (writer != Writer::None) startRecordingNow();
         if (writer == Writer::Paused) controller->toggleStartRecordingFromUI();
         session->calls.clear();

@@ -1,0 +1,135 @@
+#include "main_screen/MainScreenLiveSession.h"
+
+#include "app/LiveStreamAccount.h"
+#include "app/Settings.h"
+#include "app/TQDevice.h"
+#include "capture/TQAudioCapture.h"
+#include "capture/TQVideoCapture.h"
+#include "main_screen/MainViewController.h"
+#include "platform/MainQueue.h"
+#include "scoreboard/ScoreboardBase.h"
+
+MainScreenLiveSession::MainScreenLiveSession(std::unique_ptr<TQLiveSession> session, MainViewController& screen)
+    : m_session(std::move(session)), m_screen(&screen) {
+    m_session->setDelegate(this);
+}
+
+MainScreenLiveSession::~MainScreenLiveSession() {
+    m_session->setDelegate(nullptr);
+}
+
+std::unique_ptr<MainScreenLiveSession> MainScreenLiveSession::make(const LiveStreamAccount& account, Settings& settings,
+                                                                   MainViewController& screen, QWidget* preView,
+                                                                   TQLiveSessionServices services) {
+    // A desktop window is landscape.
+    TQLiveVideoConfiguration video =
+        TQLiveVideoConfiguration::defaultConfigurationForQuality(account.videoQuality, TQDevice::kOrientationLandscapeRight);
+    video.setAutorotate(false);
+    TQLiveAudioConfiguration audio = TQLiveAudioConfiguration::defaultConfigurationForQuality(account.audioQuality);
+    if (!services.audioIsMuted) services.audioIsMuted = [&settings] { return settings.audioIsMuted(); };
+    if (!services.selectedAccountAuthType)
+        services.selectedAccountAuthType = [&settings] { return settings.liveStreamAccount().authType; };
+    auto session = std::make_unique<TQLiveSession>(audio, video, std::move(services));
+    session->setShowDebugInfo(true);
+    session->setPreView(preView);
+    session->setCaptureDevicePosition(1);  // the back camera
+    session->setAdaptiveBitrateMode(static_cast<int64_t>(settings.liveStreamAdaptiveBitrate()));
+    return std::make_unique<MainScreenLiveSession>(std::move(session), screen);
+}
+
+TQMovieWriterStatus MainScreenLiveSession::movieWriterStatus() const {
+    return m_session->videoCaptureSource().movieWriterStatus();
+}
+
+void MainScreenLiveSession::setMovieWriterStatus(TQMovieWriterStatus status) {
+    m_session->videoCaptureSource().setMovieWriterStatus(status);
+}
+
+bool MainScreenLiveSession::readyToResumeRecording() const {
+    return m_session->videoCaptureSource().readyToResumeRecording();
+}
+
+double MainScreenLiveSession::movieDuration() const {
+    return m_session->videoCaptureSource().movieDuration();
+}
+
+double MainScreenLiveSession::spaceNeededForRecording(uint64_t minutes) const {
+    return m_session->videoCaptureSource().spaceNeededForRecording(minutes);
+}
+
+bool MainScreenLiveSession::movieWriterIsSet() const {
+    return m_session->videoCaptureSource().movieWriterIsSet();
+}
+
+void MainScreenLiveSession::resetMovieWriter() {
+    m_session->videoCaptureSource().resetMovieWriter();
+}
+
+TQLiveStreamState MainScreenLiveSession::liveState() const {
+    return m_session->liveStreamState();
+}
+
+void MainScreenLiveSession::startLive(const TQLiveStreamInfo& info) {
+    m_session->startLive(info);
+}
+
+void MainScreenLiveSession::stopLive() {
+    m_session->stopLive();
+}
+
+void MainScreenLiveSession::setVideoRunning(bool running) {
+    m_session->videoCaptureSource().setRunning(running);
+}
+
+void MainScreenLiveSession::setAudioRunning(bool running) {
+    m_session->audioCaptureSource().setRunning(running);
+}
+
+void MainScreenLiveSession::setMuted(bool muted) {
+    m_session->setMuted(muted);
+}
+
+void MainScreenLiveSession::setScoreboardHidden(bool hidden) {
+    m_session->videoCaptureSource().setScoreboardHidden(hidden);
+}
+
+void MainScreenLiveSession::setBrandingOneHidden(bool hidden) {
+    if (ScoreboardBase* board = m_session->videoCaptureSource().scoreboard()) board->setBrandingOneHidden(hidden);
+}
+
+void MainScreenLiveSession::setBrandingTwoHidden(bool hidden) {
+    if (ScoreboardBase* board = m_session->videoCaptureSource().scoreboard()) board->setBrandingTwoHidden(hidden);
+}
+
+// ---- Reports: states and statistics come on the GUI thread, the capture's
+// events from its own threads.
+
+void MainScreenLiveSession::liveSessionLiveStateDidChange(TQLiveSession&, TQLiveStreamState state) {
+    MainQueue::async([screen = m_screen, state] {
+        if (screen) screen->liveStateDidChange(state);
+    });
+}
+
+void MainScreenLiveSession::liveSessionConnectionStatistics(TQLiveSession&, const ConnectionStatistics& statistics) {
+    MainQueue::async([screen = m_screen, statistics] {
+        if (screen) screen->connectionStatistics(statistics);
+    });
+}
+
+void MainScreenLiveSession::movieRecordingFailedWithError(const QString& error) {
+    MainQueue::async([screen = m_screen, error] {
+        if (screen) screen->movieRecordingFailedWithError(error);
+    });
+}
+
+void MainScreenLiveSession::tqVideoCaptureMovieWasSaved(bool saved) {
+    MainQueue::async([screen = m_screen, saved] {
+        if (screen) screen->tqVideoCaptureMovieWasSaved(saved);
+    });
+}
+
+void MainScreenLiveSession::tqVideoCaptureSaveProgress(int progress) {
+    MainQueue::async([screen = m_screen, progress] {
+        if (screen) screen->tqVideoCaptureSaveProgress(progress);
+    });
+}

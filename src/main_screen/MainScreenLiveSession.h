@@ -1,0 +1,59 @@
+#pragma once
+#include "live/TQLiveSession.h"
+#include "live/TQLiveSessionDelegate.h"
+#include "main_screen/MainScreenSession.h"
+
+#include <QPointer>
+#include <memory>
+
+class LiveStreamAccount;
+class MainViewController;
+class QWidget;
+class Settings;
+
+// The live session as the camera screen uses it: the captures, the board, the
+// recording and the stream of one TQLiveSession, whose reports it hands to
+// the screen on the GUI thread.
+class MainScreenLiveSession final : public MainScreenSession, private TQLiveSessionDelegate {
+public:
+    MainScreenLiveSession(std::unique_ptr<TQLiveSession> session, MainViewController& screen);
+    ~MainScreenLiveSession() override;
+    MainScreenLiveSession(const MainScreenLiveSession&) = delete;
+    MainScreenLiveSession& operator=(const MainScreenLiveSession&) = delete;
+
+    // The screen's session for an account: its video and audio quality, the
+    // back camera, the preview in `preView` behind the screen's controls, the
+    // stored adaptive bit rate and mute.
+    static std::unique_ptr<MainScreenLiveSession> make(const LiveStreamAccount& account, Settings& settings,
+                                                       MainViewController& screen, QWidget* preView,
+                                                       TQLiveSessionServices services = {});
+
+    TQLiveSession& session() { return *m_session; }
+
+    TQMovieWriterStatus movieWriterStatus() const override;
+    void setMovieWriterStatus(TQMovieWriterStatus status) override;
+    bool readyToResumeRecording() const override;
+    double movieDuration() const override;
+    double spaceNeededForRecording(uint64_t minutes) const override;
+    bool movieWriterIsSet() const override;
+    void resetMovieWriter() override;
+    TQLiveStreamState liveState() const override;
+    void startLive(const TQLiveStreamInfo& info) override;
+    void stopLive() override;
+    void setVideoRunning(bool running) override;
+    void setAudioRunning(bool running) override;
+    void setMuted(bool muted) override;
+    void setScoreboardHidden(bool hidden) override;
+    void setBrandingOneHidden(bool hidden) override;
+    void setBrandingTwoHidden(bool hidden) override;
+
+private:
+    void liveSessionLiveStateDidChange(TQLiveSession& session, TQLiveStreamState state) override;
+    void liveSessionConnectionStatistics(TQLiveSession& session, const ConnectionStatistics& statistics) override;
+    void movieRecordingFailedWithError(const QString& error) override;
+    void tqVideoCaptureMovieWasSaved(bool saved) override;
+    void tqVideoCaptureSaveProgress(int progress) override;
+
+    std::unique_ptr<TQLiveSession> m_session;
+    QPointer<MainViewController> m_screen;
+};

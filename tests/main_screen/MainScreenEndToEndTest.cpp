@@ -1,0 +1,138 @@
+// The camera screen as a new user meets it, with the real capture, movie
+// writer and streaming engine: record with a pause, find the movie in the
+// album, then stream to a local nginx-rtmp and stop.
+#include "MainScreenFakes.h"
+
+#include "app/LiveStreamAccount.h"
+#include "capture/TQVideoCapture.h"
+#include "main_screen/CameraScreenView.h"
+#include "main_screen/MainScreenLiveSession.h"
+#include "platform/MediaStore.h"
+#include "support/MovieReader.h"
+#include "support/NginxRtmpServer.h"
+
+#include <QTest>
+
+namespace {
+constexpr int kWaitMs = 20000;  // generous: a slow machine must not fail, only take longer
+
+// Lets real time pass with the event loop running.
+void live(double seconds) {
+    QTest::qWait(static_cast<int>(seconds * 1000));
+}
+}  // namespace
+
+TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
+    qputenv("VARDLO_CAMERA", "test");
+    SecretStore::setShared(std::make_unique<MemorySecretStore>());
+    Settings& settings = Settings::getInstance();
+    UserDefaults& defaults = settings.defaults();
+    defaults.setBool("ShowStopConfirmationKey", true);
+    defaults.setBool("SettingsSoundEffects2Key", false);
+    defaults.setBool("SettingsLiveStreamIsOnKey", false);
+    defaults.setBool("SettingsShowScoreboardKey", true);
+    defaults.setString("SettingsAlbumName", "Vardlo Test");
+
+    NotificationCenter center;
+    UIEngine ui(center, nullptr);
+    RecordingAlertPresenter alerts;
+    TQAlert::setPresenter(&alerts);
+    FakeRemote remote;
+    std::unique_ptr<MainViewController> screen;
+    std::unique_ptr<CameraScreenView> view;
+    MainViewController::Services services;
+    services.remote = &remote;
+    services.freeSpaceIsAvailableOnDisk = [] { return true; };
+    services.makeSession = [&](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
+        return MainScreenLiveSession::make(account, settings, *screen, view.get());
+    };
+    screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
+                                                  Scheduler::main(), services);
+    view = std::make_unique<CameraScreenView>(*screen, ui, Scheduler::main());
+    view->resize(1280, 720);
+    view->show();
+
+    // Start: the launch completes without waiting for the camera.
+    screen->viewDidLoad();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
+
+    // Record 10 s with one pause.
+    screen->toggleStartRecordingFromUI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kWaitMs));
+    live(4);
+    screen->toggleStartRecordingFromUI();
+    ASSERT_TRUE(screen->videoRecordingIsPaused());
+    live(2);
+    screen->toggleStartRecordingFromUI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kWaitMs));
+    live(6);
+    screen->stopRecord();
+    ASSERT_TRUE(alerts.lastAlert());
+    EXPECT_EQ(alerts.lastAlert()->title, "Stop Recording?");
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "YES"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return remote.statuses.contains("10:0") || remote.statuses.contains("11:0"); },
+                                kWaitMs * 3));
+    EXPECT_TRUE(remote.statuses.contains("10:0")) << remote.statuses.join(" ").toStdString();
+
+    // The movie is in the album, about 10 s long: the pause is not in it.
+    MediaStore& library = MediaStore::sharedLibrary();
+    const auto albums = library.fetchAlbumsWithTitle("Vardlo Test");
+    ASSERT_EQ(albums.size(), 1u);
+    const auto movies = library.fetchAssetsInAlbum(albums[0].identifier);
+    ASSERT_EQ(movies.size(), 1u);
+    const QString path = library.filePath(movies[0]);
+    const double duration = MovieReader::probeDuration(path);
+    EXPECT_NEAR(duration, 10.0, 1.5);
+    // The test pattern numbers its frames: the pause shows as one jump of about 2 s.
+    const MovieReader::Movie movie = MovieReader::read(path, true);
+    ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+    ASSERT_GT(movie.pictures.size(), 100u);
+    const double fps = double(movie.pictures.size()) / duration;
+    int64_t largestJump = 0;
+    for (size_t i = 1; i < movie.pictures.size(); ++i)
+        if (movie.pictures[i].index && movie.pictures[i - 1].index)
+            largestJump = std::max(largestJump, *movie.pictures[i].index - *movie.pictures[i - 1].index);
+    EXPECT_NEAR(double(largestJump) / fps, 2.0, 0.8);
+
+    // Live streaming on, with an account of a local server.
+    NginxRtmpServer nginx;
+    QString error;
+    ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
+    LiveStreamAccount account("Local");
+    account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
+    account.setStreamLink(nginx.rtmpUrl("live", QString()));
+    account.key = "vardlo";
+    account.addToLiveStreamAccounts(defaults, SecretStore::shared());
+    defaults.setBool("SettingsLiveStreamIsOnKey", true);
+    defaults.setBool("SettingsLiveStreamSaveToDiskKey", false);
+    settings.setPreferences();
+    screen->settingsSetLiveStreamAccounts();
+    screen->setupLiveStreamUI();
+    EXPECT_FALSE(screen->liveStreamIconButton().hidden);
+    EXPECT_EQ(screen->liveStreamLabelText(), "Local");
+
+    QStringList overlayTexts;
+    QObject::connect(screen.get(), &MainViewController::liveStatusRequested,
+                     [&](const QString& text, bool) { overlayTexts << text; });
+    screen->toggleStartRecordingFromUI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlayTexts.contains("Connected"); }, kWaitMs));
+    EXPECT_TRUE(screen->liveStreamingIsActive());
+    EXPECT_EQ(overlayTexts.mid(0, 2), (QStringList{"Connecting...", "Connected"}));
+    EXPECT_TRUE(screen->liveStreamIconButton().selected);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->liveStreamStatsText().contains("bps,"); }, kWaitMs));
+    EXPECT_NE(screen->liveStreamHealthImage(), "LiveStatus-NoData");
+    live(2);
+    if (const QString dir = qEnvironmentVariable("VARDLO_RENDER_DIR"); !dir.isEmpty())
+        view->grab().save(QDir(dir).filePath("camera-screen-streaming.png"));
+    screen->stopRecord();
+    EXPECT_EQ(alerts.lastAlert()->title, "Stop Live Streaming?");
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "YES"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlayTexts.contains("Stopped"); }, kWaitMs));
+    EXPECT_EQ(screen->liveStreamStatsText(), "Not Streaming");
+    EXPECT_FALSE(screen->liveStreamIconButton().selected);
+    EXPECT_GT(nginx.bytesIn().value_or(0), 10000u);
+
+    view.reset();
+    screen.reset();
+    TQAlert::setPresenter(nullptr);
+}
