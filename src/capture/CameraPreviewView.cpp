@@ -31,8 +31,9 @@ void CameraPreviewView::resizeEvent(QResizeEvent* event) {
 
 void CameraPreviewView::placeCaption() {
     m_caption->adjustSize();
-    // Top left, away from the board's usual places at the bottom and the controls at the right.
-    m_caption->move(12, 12);
+    // Left edge, half-way down: the screen's top bar and the board take the top
+    // and bottom edges, its controls the right one.
+    m_caption->move(12, (height() - m_caption->height()) / 2);
     m_caption->raise();
 }
 

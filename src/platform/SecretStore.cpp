@@ -97,9 +97,15 @@ KeychainSecretStore::~KeychainSecretStore() = default;
 
 void KeychainSecretStore::fallBack(const QString& reason) {
     m_available = false;
-    const bool known = !reason.isEmpty() && reason != QLatin1String("Unknown error");
+    if (m_reason.isEmpty()) m_reason = reason;
+}
+
+// Told only when a secret is kept that would be lost at quit: a user without
+// any stream key is never bothered about the keyring.
+void KeychainSecretStore::tellSecretIsNotKept() {
+    const bool known = !m_reason.isEmpty() && m_reason != QLatin1String("Unknown error");
     reportUnavailableOnce(QObject::tr("No desktop keyring is available%1. Stream keys and passwords are kept only until Vardlo quits.")
-                              .arg(known ? QStringLiteral(" (%1)").arg(reason) : QString()));
+                              .arg(known ? QStringLiteral(" (%1)").arg(m_reason) : QString()));
 }
 
 std::optional<QString> KeychainSecretStore::value(const QString& key) {
@@ -122,7 +128,10 @@ std::optional<QString> KeychainSecretStore::value(const QString& key) {
 
 bool KeychainSecretStore::setValue(const QString& key, const QString& value) {
     m_memory.setValue(key, value);
-    if (!m_available) return false;
+    if (!m_available) {
+        if (!value.isEmpty()) tellSecretIsNotKept();
+        return false;
+    }
     const QString service = m_service;
     auto result = m_worker->run([service, key, value] {
         auto* job = new QKeychain::WritePasswordJob(service);
@@ -132,6 +141,7 @@ bool KeychainSecretStore::setValue(const QString& key, const QString& value) {
     });
     if (result.error == QKeychain::NoError) return true;
     fallBack(result.errorString);
+    if (!value.isEmpty()) tellSecretIsNotKept();
     return false;
 }
 

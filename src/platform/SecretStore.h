@@ -62,8 +62,10 @@ public:
 
 private:
     void fallBack(const QString& reason);
+    void tellSecretIsNotKept();
     const QString m_service;
     std::unique_ptr<KeychainWorker> m_worker;
     MemorySecretStore m_memory;  // values of this run, and everything once the service is gone
     bool m_available = true;
+    QString m_reason;  // why the keyring failed first
 };
