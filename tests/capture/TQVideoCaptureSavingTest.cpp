@@ -1,0 +1,105 @@
+// A recording driven through the video capture's status, as the camera screen
+// drives it: the real chain, the real writer, the merge-free plain save and
+// the album at the end.
+#include "VideoCaptureTestSupport.h"
+
+#include "platform/AppPaths.h"
+#include "platform/MediaStore.h"
+#include "support/MovieReader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
+
+using namespace capture_test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class SaveListener : public TQVideoCaptureDelegate {
+public:
+    void tqVideoCaptureMovieWasSaved(bool saved) override { results.push_back(saved); }
+    void movieRecordingFailedWithError(const QString& error) override { errors << error; }
+    std::vector<bool> results;
+    QStringList errors;
+};
+
+// Runs the GUI thread's queue (where saves end) while time passes.
+void pumpFor(std::chrono::milliseconds time) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < time.count()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+bool pumpUntil(const std::function<bool()>& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > 60000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+QStringList moviesIn(const QString& dir) { return QDir(dir).entryList({"*.mp4", "*.mov"}, QDir::Files); }
+
+}  // namespace
+
+TEST(TQVideoCaptureSaving, PlainRecordingWithOnePauseLandsInTheAlbum) {
+    CaptureWorld world;
+    TQVideoCapture capture(world.configuration, world.captureServices());
+    SaveListener listener;
+    capture.setDelegate(&listener);
+    ASSERT_TRUE(capture.movieWriterIsSet()) << "a writer waits for the first start";
+    const QStringList before = moviesIn(AppPaths::documentsDir());
+
+    capture.setRunning(true);
+    pumpFor(700ms);
+    capture.setMovieWriterStatus(TQMovieWriterStatus::Recording);
+    pumpFor(1500ms);
+    capture.setMovieWriterStatus(TQMovieWriterStatus::Paused);
+    EXPECT_NEAR(capture.movieDuration(), 1.5, 0.3);
+    // A turn of the window while a recording is open changes nothing.
+    capture.orientationChanged(1);
+    EXPECT_EQ(capture.currentOrientation(), 3);
+    EXPECT_EQ(capture.configuration().outputImageOrientation(), 3);
+    pumpFor(1000ms);
+    EXPECT_NEAR(capture.movieDuration(), 1.5, 0.3) << "the pause does not count";
+    capture.setMovieWriterStatus(TQMovieWriterStatus::Recording);
+    pumpFor(1500ms);
+    capture.setMovieWriterStatus(TQMovieWriterStatus::Stopped);
+    ASSERT_TRUE(pumpUntil([&] { return !listener.results.empty(); })) << "the save never ended";
+    capture.setRunning(false);
+
+    EXPECT_TRUE(listener.errors.isEmpty()) << listener.errors.join("; ").toStdString();
+    ASSERT_EQ(listener.results, std::vector<bool>{true});
+    EXPECT_EQ(moviesIn(AppPaths::documentsDir()), before) << "the recording moved into the library";
+
+    MediaStore& library = MediaStore::sharedLibrary();
+    const auto albums = library.fetchAlbumsWithTitle(world.settings.libraryAlbumName());
+    ASSERT_EQ(albums.size(), 1u);
+    const auto assets = library.fetchAssetsInAlbum(albums[0].identifier);
+    ASSERT_EQ(assets.size(), 1u);
+    const MovieReader::Movie movie = MovieReader::read(library.filePath(assets[0]));
+    ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+    EXPECT_NEAR(movie.pictures.back().time - movie.pictures.front().time, 3.0, 0.35);
+    int jumps = 0;
+    for (size_t i = 1; i < movie.pictures.size(); ++i) {
+        ASSERT_TRUE(movie.pictures[i - 1].index && movie.pictures[i].index);
+        if (*movie.pictures[i].index - *movie.pictures[i - 1].index > 15) ++jumps;
+    }
+    EXPECT_EQ(jumps, 1) << "one cut, where the pause was";
+    EXPECT_TRUE(movie.hasAudio);
+
+    // The next recording has its writer ready.
+    EXPECT_TRUE(capture.movieWriterIsSet());
+    EXPECT_TRUE(capture.readyToResumeRecording());
+}
