@@ -199,6 +199,7 @@ CameraScreenView::CameraScreenView(MainViewController& controller, UIEngine& ui,
     connect(&controller, &MainViewController::controlsChanged, this, &CameraScreenView::apply);
     connect(&controller, &MainViewController::topBarPlacementChanged, this, &CameraScreenView::relayout);
     connect(&controller, &MainViewController::splashRemovalRequested, this, &CameraScreenView::fadeOutSplash);
+    connect(&controller, &MainViewController::controlViewsVisibilityChanged, this, [this] { crossDissolve(400); });
     connect(&controller, &MainViewController::liveStatusRequested, this, [this](const QString& text, bool fadeOut) {
         if (fadeOut) m_statusOverlay->setTextWithAnimation(text, true);
         else m_statusOverlay->setText(text);
@@ -284,6 +285,25 @@ void CameraScreenView::fadeOutSplash() {
         m_splash->hide();
         m_controller.splashRemoved();
     });
+    fade->start();
+}
+
+void CameraScreenView::crossDissolve(int milliseconds) {
+    if (!isVisible()) return;
+    auto* snapshot = new QLabel(this);
+    snapshot->setObjectName("crossDissolve");
+    snapshot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    snapshot->setPixmap(grab());
+    snapshot->setGeometry(rect());
+    snapshot->raise();
+    snapshot->show();
+    auto* effect = new QGraphicsOpacityEffect(snapshot);
+    snapshot->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", snapshot);
+    fade->setDuration(milliseconds);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QPropertyAnimation::finished, snapshot, &QObject::deleteLater);
     fade->start();
 }
 

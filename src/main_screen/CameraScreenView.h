@@ -44,6 +44,8 @@ private:
     void apply();
     void relayout();
     void fadeOutSplash();
+    // Fades from the screen as it looks now to its next look.
+    void crossDissolve(int milliseconds);
 
     MainViewController& m_controller;
     UIEngine& m_ui;

@@ -189,7 +189,21 @@ void MainViewController::enteredBackground() {
 }
 
 void MainViewController::backgroundTaskEnded() {
+    const bool recording = videoRecordingIsActive() || videoRecordingIsPaused();
     if (isRecordingOrStreaming()) stopRecording();
+    // A combined stop leaves the recording to the stream's end, which a quit
+    // cannot wait for: the movie is finished here.
+    if (videoRecordingIsActive() || videoRecordingIsPaused())
+        liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
+    if (recording) m_quitWaitsForSave = true;
+}
+
+void MainViewController::finishPendingWork(std::function<void()> done) {
+    if (!m_quitWaitsForSave) {
+        done();
+        return;
+    }
+    m_pendingWorkDone = std::move(done);
 }
 
 void MainViewController::resume() {

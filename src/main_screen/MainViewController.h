@@ -77,6 +77,8 @@ public:
     void turnOffScreenDimming() override;
     void addLiveStreamAccountFromUrl(const QUrl& url) override;
     void configureAppFromUniversalLink(const QList<QPair<QString, QString>>& queryItems) override;
+    // Done once the recording stopped for the quit is saved (or at once when none was).
+    void finishPendingWork(std::function<void()> done) override;
 
     // ---- Launch and life cycle
     // The load; the launch step follows on the next turn of the main queue.
@@ -239,6 +241,8 @@ private:
     bool m_whiteLabelUserInterfaceIsShown = false;
     bool m_didStopFromMovieRecordingError = false;
     bool m_saveReportPending = false;  // a recording error promised to report the save
+    bool m_quitWaitsForSave = false;
+    std::function<void()> m_pendingWorkDone;
     bool m_userStartedRecordingActionFromVardlo = false;
     bool m_liveStreamErrorOccurred = false;
     bool m_pausedGraphicShown = false;

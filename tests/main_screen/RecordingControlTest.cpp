@@ -338,3 +338,21 @@ TEST_F(RecordingFixture, OneHourWarningWhenTheDiskHoldsLessThanAnHour) {
     EXPECT_EQ(alerts.alert(0).title, "Low Disk Space Warning");
     EXPECT_TRUE(alerts.alert(0).message.contains("(approx 1.23 GB)"));
 }
+
+TEST_F(RecordingFixture, AQuitStopsTheRecordingAndWaitsForItsSave) {
+    setLive(true, true, false);  // combined: a normal stop would wait for the stream's end
+    launch();
+    liveState(TQLiveStreamState::Streaming);
+    startRecordingNow();
+    controller->backgroundTaskEnded();
+    EXPECT_EQ(session->status, TQMovieWriterStatus::Stopped);
+    EXPECT_EQ(session->stops, 1);
+    int quits = 0;
+    controller->finishPendingWork([&] { ++quits; });
+    EXPECT_EQ(quits, 0);
+    controller->tqVideoCaptureMovieWasSaved(true);
+    EXPECT_EQ(quits, 1);
+    controller->backgroundTaskEnded();  // again: nothing left to wait for
+    controller->finishPendingWork([&] { ++quits; });
+    EXPECT_EQ(quits, 2);
+}
