@@ -161,8 +161,6 @@ public:
 
     static QString bandwidthToString(uint64_t bitsPerSecond);
     static QString trafficToString(uint64_t bytes);
-    // The publish URL of a stream link and key without any user name or password.
-    static QString urlWithoutCredentials(const QString& url);
 
     // The buttons, as the view shows them.
     const ButtonState& startResumeButton() const { return m_startResumeButton; }

@@ -71,17 +71,6 @@ void MainViewController::liveStreamStartStopAction() {
 
 // ---- Start and stop
 
-QString MainViewController::urlWithoutCredentials(const QString& url) {
-    const qsizetype scheme = url.indexOf(QStringLiteral("://"));
-    if (scheme < 0) return url;
-    const qsizetype hostStart = scheme + 3;
-    qsizetype authorityEnd = url.indexOf(QLatin1Char('/'), hostStart);
-    if (authorityEnd < 0) authorityEnd = url.size();
-    const qsizetype at = url.lastIndexOf(QLatin1Char('@'), authorityEnd - 1);
-    if (at < hostStart) return url;
-    return url.left(hostStart) + url.mid(at + 1);
-}
-
 void MainViewController::startLiveStreamRecording() {
     m_liveStreamUpdateStatsOnRemoteCounter = 0;
     const LiveStreamAccount& account = m_settings.liveStreamAccount();
@@ -102,11 +91,7 @@ void MainViewController::startLiveStreamRecording() {
             QStringLiteral("Configuration Error"), 10);
         return;
     }
-    TQLiveStreamInfo info;
-    info.url = urlWithoutCredentials(account.streamUrlString());
-    info.username = account.username;
-    info.password = account.password;
-    info.authMode = account.authType;
+    const TQLiveStreamInfo info = TQLiveStreamInfo::fromAccount(account);
     if (savingVideoToDisk() && m_settings.liveStreamEnabled() && !freeSpaceIsAvailable()) return;
     liveSession().startLive(info);
     playSound(SoundPlayer::kBeginSound);

@@ -249,8 +249,8 @@ void MainViewController::stopRecording() {
 bool MainViewController::freeSpaceIsAvailable() {
     if (!m_services.freeSpaceIsAvailableOnDisk || m_services.freeSpaceIsAvailableOnDisk()) return true;
     TQAlert::displayAlert(QStringLiteral("Not Enough Free Space"),
-                          QStringLiteral("Please go to iOS Settings » General » Usage to reclaim additional space on "
-                                         "your device."));
+                          QStringLiteral("Please delete files you no longer need, or empty the trash, to reclaim "
+                                         "additional space on your computer."));
     remote().turnQuovantRemoteOn(false);
     return false;
 }

@@ -1,6 +1,7 @@
 #include "MainScreenFakes.h"
 
 #include "app/LiveStreamAccount.h"
+#include "live/TQLiveStreamInfo.h"
 
 namespace {
 struct LiveFixture : ScreenFixture {
@@ -33,9 +34,9 @@ TEST(LiveStreamTexts, BandwidthAndTrafficUseTheirUnitSteps) {
 }
 
 TEST(LiveStreamTexts, CredentialsLeaveThePublishUrl) {
-    EXPECT_EQ(MainViewController::urlWithoutCredentials("rtmp://user:pw@host:1935/app/key"), "rtmp://host:1935/app/key");
-    EXPECT_EQ(MainViewController::urlWithoutCredentials("rtmps://host/app/k@y"), "rtmps://host/app/k@y");
-    EXPECT_EQ(MainViewController::urlWithoutCredentials("rtmp://host/app/key"), "rtmp://host/app/key");
+    EXPECT_EQ(TQLiveStreamInfo::urlWithoutCredentials("rtmp://user:pw@host:1935/app/key"), "rtmp://host:1935/app/key");
+    EXPECT_EQ(TQLiveStreamInfo::urlWithoutCredentials("rtmps://host/app/k@y"), "rtmps://host/app/k@y");
+    EXPECT_EQ(TQLiveStreamInfo::urlWithoutCredentials("rtmp://host/app/key"), "rtmp://host/app/key");
 }
 
 TEST_F(LiveFixture, StatisticsShowRateTrafficAndHealth) {
