@@ -2,6 +2,7 @@
 #include "platform/camera/TestPattern.h"
 #include "platform/camera/TestPatternSource.h"
 #include "platform/camera/TestTone.h"
+#include "support/MovieChecks.h"
 #include "support/MovieReader.h"
 
 #include <QCoreApplication>
@@ -141,42 +142,12 @@ TEST_F(CaptureMovieWriterTest, PauseIsCutOutOfTheFile) {
     EXPECT_LE(movie.pictures.size(), 126u);
     EXPECT_NEAR(movie.pictures.back().time - movie.pictures.front().time, 4.0, 0.3);
 
-    // Within each stretch the file's times are the camera's (a frame the
-    // camera skipped on a busy machine leaves its own hole, nothing more); at
-    // the cut, the index jumps and the time goes on by at most three frames.
-    int jumps = 0;
-    for (size_t i = 1; i < movie.pictures.size(); ++i) {
-        const auto& before = movie.pictures[i - 1];
-        const auto& now = movie.pictures[i];
-        ASSERT_TRUE(before.index && now.index) << "unreadable frame index at " << now.time;
-        const int64_t step = *now.index - *before.index;
-        const double elapsed = now.time - before.time;
-        EXPECT_GT(elapsed, 0.0);
-        if (step > 30) {
-            ++jumps;
-            EXPECT_LE(elapsed, 0.1) << "hole in the time stamps at the cut, " << now.time;
-        } else {
-            EXPECT_TRUE(step >= 1 && step <= 10) << "index step " << step << " at " << now.time;
-            EXPECT_NEAR(elapsed, step / 30.0, 0.002) << "at " << now.time;
-        }
-    }
-    EXPECT_EQ(jumps, 1);
+    EXPECT_EQ(movie_checks::countCleanCuts(movie), 1);
 
     ASSERT_TRUE(movie.hasAudio);
     EXPECT_NEAR(movie.audioSeconds(), 4.0, 0.35);
     EXPECT_GT(movie.peak(movie.audioStart, movie.audioStart + movie.audioSeconds()), 0.2);
-    const std::vector<double> clicks = movie.clickTimes();
-    int flashes = 0;
-    for (const auto& picture : movie.pictures) {
-        if (!picture.flash) continue;
-        ++flashes;
-        const auto nearest = std::min_element(clicks.begin(), clicks.end(), [&](double a, double b) {
-            return std::abs(a - picture.time) < std::abs(b - picture.time);
-        });
-        ASSERT_NE(nearest, clicks.end());
-        EXPECT_NEAR(*nearest, picture.time, 0.005) << "flash at " << picture.time;
-    }
-    EXPECT_GE(flashes, 3);
+    EXPECT_GE(movie_checks::countFlashesOnClicks(movie), 3);
 }
 
 // Muting zeroes the sound in the file from the next buffer on; the buffers

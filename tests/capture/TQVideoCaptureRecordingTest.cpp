@@ -6,6 +6,7 @@
 #include "platform/CameraTestSupport.h"
 #include "platform/camera/TestPattern.h"
 #include "platform/frames/CropFilter.h"
+#include "support/MovieChecks.h"
 #include "support/MovieReader.h"
 
 #include <QPainter>
@@ -132,38 +133,11 @@ TEST(TQVideoCaptureRecording, PausedRecordingThroughTheWholeChain) {
     ASSERT_GE(movie.pictures.size(), 100u);
     EXPECT_LE(movie.pictures.size(), 126u);
     EXPECT_NEAR(movie.pictures.back().time - movie.pictures.front().time, 4.0, 0.3);
-    int jumps = 0;
-    for (size_t i = 1; i < movie.pictures.size(); ++i) {
-        const auto& before = movie.pictures[i - 1];
-        const auto& now = movie.pictures[i];
-        ASSERT_TRUE(before.index && now.index) << "unreadable frame index at " << now.time;
-        const int64_t step = *now.index - *before.index;
-        const double elapsed = now.time - before.time;
-        if (step > 30) {
-            ++jumps;
-            EXPECT_LE(elapsed, 0.1) << "hole in the time stamps at the cut, " << now.time;
-        } else {
-            // A picture dropped in the chain on a busy machine leaves its own hole, nothing more.
-            EXPECT_TRUE(step >= 1 && step <= 10) << "index step " << step << " at " << now.time;
-            EXPECT_NEAR(elapsed, step / 30.0, 0.002) << "at " << now.time;
-        }
-    }
-    EXPECT_EQ(jumps, 1);
+    EXPECT_EQ(movie_checks::countCleanCuts(movie), 1);
 
     ASSERT_TRUE(movie.hasAudio);
     EXPECT_NEAR(movie.audioSeconds(), 4.0, 0.35);
-    const std::vector<double> clicks = movie.clickTimes();
-    int flashes = 0;
-    for (const auto& picture : movie.pictures) {
-        if (!picture.flash) continue;
-        ++flashes;
-        const auto nearest = std::min_element(clicks.begin(), clicks.end(), [&](double a, double b) {
-            return std::abs(a - picture.time) < std::abs(b - picture.time);
-        });
-        ASSERT_NE(nearest, clicks.end());
-        EXPECT_NEAR(*nearest, picture.time, 0.005) << "flash at " << picture.time;
-    }
-    EXPECT_GE(flashes, 3);
+    EXPECT_GE(movie_checks::countFlashesOnClicks(movie), 3);
 
     // A picture of the last stretch (not a flash) against the pattern with
     // the board laid over it by QPainter.
