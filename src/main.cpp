@@ -20,6 +20,7 @@
 #include "capture/RecordingSpaceMonitor.h"
 #include "capture/TQUtils.h"
 #include "platform/AppPaths.h"
+#include "platform/camera/LibAv.h"
 #include "platform/IdleInhibitor.h"
 #include "platform/MainQueue.h"
 #include "platform/QuitSignals.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(VARDLO_VERSION);
     QApplication::setDesktopFileName("vardlo");
     QApplication::setQuitOnLastWindowClosed(false);
+    LibAv::quietenLogs();
 
     SingleInstance instance(SingleInstance::defaultSocketPath());
     const QStringList startLinks = linkArguments(QApplication::arguments());

@@ -44,4 +44,7 @@ using SwrPtr = std::unique_ptr<SwrContext, SwrDeleter>;
 QString errorText(int code);
 // Registers libavdevice's inputs (v4l2, pulse, alsa) once per process.
 void registerDevices();
+// FFmpeg's own notes (encoder statistics, forced frame types) stay out of the
+// program's output; its errors still show.
+void quietenLogs();
 }  // namespace LibAv
