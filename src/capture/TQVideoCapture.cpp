@@ -333,7 +333,11 @@ void TQVideoCapture::finishCameraSwitch() {
     if (m_switchCover) m_switchCover->deleteLater();
     m_switchCover.clear();
     if (captureDevicePosition() == 1) setVideoCameraStablization();
-    if (m_switchPausedWriter) m_switchPausedWriter->setPaused(false);
+    // Only a recording that is still running goes on: a pause or stop asked
+    // for during the switch is the user's and stays.
+    if (m_switchPausedWriter && m_recording.movieWriterStatus() == TQMovieWriterStatus::Recording &&
+        m_recording.movieWriterIsSet() && m_recording.movieWriter() == m_switchPausedWriter)
+        m_switchPausedWriter->setPaused(false);
     m_switchPausedWriter.reset();
 }
 

@@ -3,6 +3,7 @@
 // the album at the end.
 #include "VideoCaptureTestSupport.h"
 
+#include "capture/CaptureMovieWriter.h"
 #include "platform/AppPaths.h"
 #include "platform/MediaStore.h"
 #include "support/MovieReader.h"
@@ -102,4 +103,29 @@ TEST(TQVideoCaptureSaving, PlainRecordingWithOnePauseLandsInTheAlbum) {
     // The next recording has its writer ready.
     EXPECT_TRUE(capture.movieWriterIsSet());
     EXPECT_TRUE(capture.readyToResumeRecording());
+}
+
+// A camera switch is cut out of a plain recording; a pause asked for while
+// the switch is under way stays a pause when the switch ends.
+TEST(TQVideoCaptureSaving, CameraSwitchIsCutOutAndNeverEndsAPause) {
+    CaptureWorld world;
+    TQVideoCapture capture(world.configuration, world.captureServices());
+    capture.setMovieWriterStatus(TQMovieWriterStatus::Recording);
+    const auto writer = capture.movieWriter();
+    ASSERT_TRUE(writer && writer->isRecording());
+
+    capture.setCaptureDevicePosition(2);
+    EXPECT_EQ(capture.captureDevicePosition(), 2);
+    EXPECT_TRUE(writer->isPaused()) << "the switch itself is not recorded";
+    world.scheduler.advance(1.0);
+    EXPECT_FALSE(writer->isPaused()) << "recording goes on with the other camera";
+
+    capture.setCaptureDevicePosition(1);
+    capture.setMovieWriterStatus(TQMovieWriterStatus::Paused);
+    world.scheduler.advance(1.0);
+    EXPECT_EQ(capture.movieWriterStatus(), TQMovieWriterStatus::Paused);
+    EXPECT_TRUE(writer->isPaused()) << "the user's pause outlasts the switch";
+
+    capture.setMovieWriterStatus(TQMovieWriterStatus::Recording);
+    EXPECT_FALSE(writer->isPaused());
 }
