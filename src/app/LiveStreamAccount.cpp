@@ -65,14 +65,16 @@ void moveSecrets(SecretStore& secrets, const QString& from, const QString& to) {
 }
 
 // Moves values an entry holds in the clear into the store and empties them.
-// True when the entry changed.
+// Without a keyring that keeps them past this run the entry keeps its value:
+// emptying it would lose the user's key at quit. True when the entry changed.
 bool takeClearSecrets(QVariantMap& entry, SecretStore& secrets) {
     bool changed = false;
     const QString name = entry.value(kName).toString();
     for (const SecretField& f : kSecretFields) {
         const QString clear = entry.value(f.entryKey).toString();
         if (clear.isEmpty()) continue;
-        secrets.setValue(f.itemName(name), clear);
+        const bool kept = secrets.setValue(f.itemName(name), clear) && secrets.isPersistent();
+        if (!kept) continue;
         entry.insert(f.entryKey, QString());
         changed = true;
     }

@@ -39,7 +39,7 @@ std::optional<QString> MemorySecretStore::value(const QString& key) {
 bool MemorySecretStore::setValue(const QString& key, const QString& value) {
     QMutexLocker lock(&m_mutex);
     m_values.insert(key, value);
-    return false;
+    return m_persistent;
 }
 
 void MemorySecretStore::remove(const QString& key) {

@@ -37,12 +37,15 @@ private:
 // In-memory store for tests (and the fallback of the real one).
 class MemorySecretStore final : public SecretStore {
 public:
+    // persistent: stands for a keyring that keeps values past the run (tests).
+    explicit MemorySecretStore(bool persistent = false) : m_persistent(persistent) {}
     std::optional<QString> value(const QString& key) override;
     bool setValue(const QString& key, const QString& value) override;
     void remove(const QString& key) override;
-    bool isPersistent() const override { return false; }
+    bool isPersistent() const override { return m_persistent; }
 
 private:
+    const bool m_persistent;
     QMutex m_mutex;
     QHash<QString, QString> m_values;
 };

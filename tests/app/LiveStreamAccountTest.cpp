@@ -16,7 +16,7 @@ using LSA = LiveStreamAccount;
 struct AccountFixture : ::testing::Test {
     QTemporaryDir dir;
     std::unique_ptr<UserDefaults> defaults = std::make_unique<UserDefaults>(file());
-    MemorySecretStore secrets;
+    MemorySecretStore secrets{true};  // a working keyring
 
     QString file() const { return dir.filePath("defaults.json"); }
     // What a later start of the program reads from disk.
@@ -217,6 +217,23 @@ TEST_F(AccountFixture, ClearTextFromAnOlderFileMovesIntoTheStoreOnFirstLoad) {
     relaunch();
     defaults->setInteger(LSA::kSelectedKey, 1);
     EXPECT_EQ(LSA::selectedAccount(*defaults, secrets).key, "old-key-2");
+}
+
+// Without a keyring nothing would keep the key past this run: the user's own
+// clear-text entry stays as it is rather than being lost at quit.
+TEST_F(AccountFixture, ClearTextStaysWhereNoKeyringCanKeepIt) {
+    MemorySecretStore forgetful;
+    defaults->setObject(LSA::kAccountsKey, QVariantList{clearEntry("Old", "old-key-1", "old-pw-1")});
+    defaults->setInteger(LSA::kSelectedKey, 0);
+    relaunch();
+
+    const LSA old = LSA::selectedAccount(*defaults, forgetful);
+    EXPECT_EQ(old.key, "old-key-1");
+    EXPECT_EQ(old.password, "old-pw-1");
+    relaunch();
+    EXPECT_TRUE(fileBytes().contains("old-key-1"));
+    MemorySecretStore nextRun;
+    EXPECT_EQ(LSA::selectedAccount(*defaults, nextRun).key, "old-key-1") << "still there at the next start";
 }
 
 TEST_F(AccountFixture, RemovingOrRenamingTakesTheSecretsAlong) {
