@@ -73,7 +73,7 @@ bool takeClearSecrets(QVariantMap& entry, SecretStore& secrets) {
     for (const SecretField& f : kSecretFields) {
         const QString clear = entry.value(f.entryKey).toString();
         if (clear.isEmpty()) continue;
-        const bool kept = secrets.setValue(f.itemName(name), clear) && secrets.isPersistent();
+        const bool kept = secrets.setValueIfKept(f.itemName(name), clear) && secrets.isPersistent();
         if (!kept) continue;
         entry.insert(f.entryKey, QString());
         changed = true;

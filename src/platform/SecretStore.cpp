@@ -127,11 +127,14 @@ std::optional<QString> KeychainSecretStore::value(const QString& key) {
 }
 
 bool KeychainSecretStore::setValue(const QString& key, const QString& value) {
+    const bool kept = setValueIfKept(key, value);
+    if (!kept && !value.isEmpty()) tellSecretIsNotKept();
+    return kept;
+}
+
+bool KeychainSecretStore::setValueIfKept(const QString& key, const QString& value) {
     m_memory.setValue(key, value);
-    if (!m_available) {
-        if (!value.isEmpty()) tellSecretIsNotKept();
-        return false;
-    }
+    if (!m_available) return false;
     const QString service = m_service;
     auto result = m_worker->run([service, key, value] {
         auto* job = new QKeychain::WritePasswordJob(service);
@@ -141,7 +144,6 @@ bool KeychainSecretStore::setValue(const QString& key, const QString& value) {
     });
     if (result.error == QKeychain::NoError) return true;
     fallBack(result.errorString);
-    if (!value.isEmpty()) tellSecretIsNotKept();
     return false;
 }
 

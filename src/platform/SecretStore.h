@@ -15,6 +15,10 @@ public:
     virtual std::optional<QString> value(const QString& key) = 0;
     // True when the value was stored for good; false when it is kept for this run only.
     virtual bool setValue(const QString& key, const QString& value) = 0;
+    // Like setValue, without telling the user when the value is not kept for
+    // good: for values that still have a home of their own (a clear-text entry
+    // the user wrote, which then stays).
+    virtual bool setValueIfKept(const QString& key, const QString& value) { return setValue(key, value); }
     virtual void remove(const QString& key) = 0;
     virtual bool isPersistent() const = 0;
 
@@ -60,6 +64,7 @@ public:
     ~KeychainSecretStore() override;
     std::optional<QString> value(const QString& key) override;
     bool setValue(const QString& key, const QString& value) override;
+    bool setValueIfKept(const QString& key, const QString& value) override;
     void remove(const QString& key) override;
     bool isPersistent() const override { return m_available; }
 

@@ -18,6 +18,8 @@ TEST(KeychainSecretStore, WithoutKeyringTellsOnlyWhenASecretWouldBeLost) {
         GTEST_SKIP() << "a keyring answers on this machine";
     }
     EXPECT_TRUE(told.isEmpty()) << "reading, or keeping nothing, loses nothing";
+    EXPECT_FALSE(store.setValueIfKept(QStringLiteral("typed-in"), QStringLiteral("still in its own file")));
+    EXPECT_TRUE(told.isEmpty()) << "a value with a home of its own loses nothing either";
 
     EXPECT_FALSE(store.setValue(key, QStringLiteral("live_123")));
     EXPECT_EQ(store.value(key), QStringLiteral("live_123")) << "kept for this run";
