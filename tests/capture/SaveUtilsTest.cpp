@@ -4,18 +4,17 @@
 #include "platform/MediaStore.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
+#include "support/EventLoopWait.h"
 #include "support/ClipTestMovies.h"
 #include "support/RecordingAlertPresenter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -55,14 +54,8 @@ struct SaveUtilsTest : ::testing::Test {
     }
 
     // Runs the GUI thread's queue until `done` holds; a guard against hanging, not a speed check.
-    template <typename Pred>
-    bool waitUntil(Pred done) {
-        const QDeadlineTimer deadline(60000);
-        while (!done()) {
-            if (deadline.hasExpired()) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(1);
-        }
+    bool waitUntil(const std::function<bool()>& done) {
+        if (!event_loop::runUntil(done)) return false;
         // Messages queued before the condition came true are shown too.
         QCoreApplication::processEvents();
         return true;

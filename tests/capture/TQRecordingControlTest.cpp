@@ -10,15 +10,14 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/media/MovieMerger.h"
+#include "support/EventLoopWait.h"
 #include "support/MovieReader.h"
 #include "support/RecordingAlertPresenter.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -78,14 +77,8 @@ struct TQRecordingControlTest : ::testing::Test {
     }
 
     // Runs the GUI thread's queue until `done` holds; a guard against hanging, not a speed check.
-    template <typename Pred>
-    bool waitUntil(Pred done) {
-        const QDeadlineTimer deadline(60000);
-        while (!done()) {
-            if (deadline.hasExpired()) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(1);
-        }
+    bool waitUntil(const std::function<bool()>& done) {
+        if (!event_loop::runUntil(done)) return false;
         QCoreApplication::processEvents();
         return true;
     }

@@ -6,15 +6,14 @@
 #include "capture/CaptureMovieWriter.h"
 #include "platform/AppPaths.h"
 #include "platform/MediaStore.h"
+#include "support/EventLoopWait.h"
 #include "support/MovieReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <thread>
 
 using namespace capture_test;
 using namespace std::chrono_literals;
@@ -29,27 +28,6 @@ public:
     QStringList errors;
 };
 
-// Runs the GUI thread's queue (where saves end) while time passes.
-void pumpFor(std::chrono::milliseconds time) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < time.count()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(5ms);
-    }
-}
-
-bool pumpUntil(const std::function<bool()>& done) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 60000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
 QStringList moviesIn(const QString& dir) { return QDir(dir).entryList({"*.mp4", "*.mov"}, QDir::Files); }
 
 }  // namespace
@@ -63,21 +41,21 @@ TEST(TQVideoCaptureSaving, PlainRecordingWithOnePauseLandsInTheAlbum) {
     const QStringList before = moviesIn(AppPaths::documentsDir());
 
     capture.setRunning(true);
-    pumpFor(700ms);
+    event_loop::runFor(700ms);
     capture.setMovieWriterStatus(TQMovieWriterStatus::Recording);
-    pumpFor(1500ms);
+    event_loop::runFor(1500ms);
     capture.setMovieWriterStatus(TQMovieWriterStatus::Paused);
     EXPECT_NEAR(capture.movieDuration(), 1.5, 0.3);
     // A turn of the window while a recording is open changes nothing.
     capture.orientationChanged(1);
     EXPECT_EQ(capture.currentOrientation(), 3);
     EXPECT_EQ(capture.configuration().outputImageOrientation(), 3);
-    pumpFor(1000ms);
+    event_loop::runFor(1000ms);
     EXPECT_NEAR(capture.movieDuration(), 1.5, 0.3) << "the pause does not count";
     capture.setMovieWriterStatus(TQMovieWriterStatus::Recording);
-    pumpFor(1500ms);
+    event_loop::runFor(1500ms);
     capture.setMovieWriterStatus(TQMovieWriterStatus::Stopped);
-    ASSERT_TRUE(pumpUntil([&] { return !listener.results.empty(); })) << "the save never ended";
+    ASSERT_TRUE(event_loop::runUntil([&] { return !listener.results.empty(); })) << "the save never ended";
     capture.setRunning(false);
 
     EXPECT_TRUE(listener.errors.isEmpty()) << listener.errors.join("; ").toStdString();

@@ -7,6 +7,7 @@
 #include "capture/VideoCaptureTestSupport.h"
 #include "live/TQLiveSession.h"
 #include "platform/camera/TestPatternCode.h"
+#include "support/EventLoopWait.h"
 #include "support/MovieReader.h"
 #include "support/NginxRtmpServer.h"
 #include "support/RecordingAlertPresenter.h"
@@ -38,15 +39,7 @@ struct World : CaptureWorld {
     }
 };
 
-// Runs the GUI thread until `done`; the bound only ends a stuck test.
-bool runUntil(const std::function<bool()>& done, double seconds = 60.0) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+using event_loop::runUntil;
 
 bool contains(const std::vector<int>& states, int state) {
     return std::find(states.begin(), states.end(), state) != states.end();

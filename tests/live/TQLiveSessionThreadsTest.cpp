@@ -2,6 +2,7 @@
 // GUI thread starts and stops streams, and engine reports from engine
 // threads. Also run under ThreadSanitizer (scripts/tsan-live).
 #include "LiveSessionFixture.h"
+#include "support/EventLoopWait.h"
 
 #include "platform/frames/AudioBuffer.h"
 
@@ -14,17 +15,7 @@ namespace {
 
 using LiveSessionThreads = LiveSessionFixture;
 
-// Runs the GUI thread's events until `done` holds; false after `seconds`
-// (a generous bound for a stuck test, not a speed check).
-bool waitUntil(const std::function<bool()>& done, double seconds = 20.0) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::yield();
-    }
-    return true;
-}
+bool waitUntil(const std::function<bool()>& done) { return event_loop::runUntil(done, 20.0); }
 
 }  // namespace
 
