@@ -1,6 +1,7 @@
 #include "platform/media/HevcEncoder.h"
 
 #include "platform/media/AvHandles.h"
+#include "platform/media/VideoPacketDrain.h"
 
 #include "platform/Log.h"
 
@@ -131,20 +132,8 @@ bool HevcEncoder::encode(const VideoFramePtr& frame, bool forceKeyFrame, std::ve
 void HevcEncoder::flush(std::vector<EncodedPacketPtr>& out) { send(nullptr, out); }
 
 bool HevcEncoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
-    int rc = avcodec_send_frame(m_ctx.get(), frame);
-    if (rc < 0 && rc != AVERROR_EOF) {
-        Log::warning(kLog, "HEVC encoder refused a frame: " + averror(rc));
-        return false;
-    }
-    while ((rc = avcodec_receive_packet(m_ctx.get(), m_packet.get())) >= 0) {
-        auto packet = std::make_shared<EncodedPacket>();
-        packet->kind = EncodedPacket::Kind::Video;
-        packet->ptsUs = m_packet->pts;
-        packet->dtsUs = m_packet->dts == AV_NOPTS_VALUE ? m_packet->pts : m_packet->dts;
-        packet->keyFrame = (m_packet->flags & AV_PKT_FLAG_KEY) != 0;
-        packet->data.assign(m_packet->data, m_packet->data + m_packet->size);
-        out.push_back(std::move(packet));
-        av_packet_unref(m_packet.get());
-    }
-    return true;
+    QString error;
+    if (encodeVideoFrame(m_ctx.get(), m_packet.get(), frame, out, error)) return true;
+    Log::warning(kLog, "HEVC encoder refused a frame: " + error);
+    return false;
 }
