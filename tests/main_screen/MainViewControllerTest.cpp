@@ -232,6 +232,7 @@ TEST_F(MainScreenFixture, EveryTopBarAndPhotoButtonActsOrSaysWhatIsComing) {
         {"camera, two cameras", [](MainViewController& c) { c.switchCamera(); }, true, "", "", "toggle camera"},
         {"board", [](MainViewController& c) { c.toggleScoreboard(); }, false, "", "", "board hidden 1"},
     };
+    defaults.setBool("SettingsShowScoreboardKey", true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MainViewController::Services s = services();
