@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
         };
         services.freeSpaceLeftInGB = [] { return TQUtils::freeSpaceLeftInGB(); };
         services.checkForNewRecoveredVideos = [] { TQUtils::checkForNewRecoveredVideos(); };
+        services.libraryLocation = [] { return QDir::toNativeSeparators(AppPaths::mediaLibraryDir()); };
         services.displayHelpScreen = [&cameraScreen] {
             if (cameraScreen) (new HelpView(cameraScreen))->present();
         };

@@ -32,6 +32,12 @@ public:
     virtual void releaseConnection(int32_t connection) = 0;
     virtual uint64_t bytesSent(int32_t connection) const = 0;
     virtual uint64_t bytesDelivered(int32_t connection) const = 0;
+    // How many bytes the server may receive before it acknowledges them: the
+    // delivered count rises in steps of this size. 0: every byte at once.
+    virtual uint64_t acknowledgementWindow(int32_t connection) const {
+        (void)connection;
+        return 0;
+    }
     virtual void updateBitrate(int32_t bitsPerSecond) = 0;
 
     virtual void pushVideo(const VideoFramePtr& frame) = 0;

@@ -1,6 +1,7 @@
 #include "live/StreamingEngineAdapter.h"
 
-StreamingEngineAdapter::StreamingEngineAdapter(StreamingEngine::Options options) : m_engine(std::move(options)) {}
+StreamingEngineAdapter::StreamingEngineAdapter(StreamingEngine::Options options)
+    : m_acknowledgementWindow(options.connection.ackWindow), m_engine(std::move(options)) {}
 
 StreamingEngineAdapter::~StreamingEngineAdapter() = default;
 

@@ -24,6 +24,8 @@ public:
     void releaseConnection(int32_t connection) override;
     uint64_t bytesSent(int32_t connection) const override { return m_engine.bytesSent(connection); }
     uint64_t bytesDelivered(int32_t connection) const override { return m_engine.bytesDelivered(connection); }
+    // The window every connection asks its server to acknowledge in.
+    uint64_t acknowledgementWindow(int32_t) const override { return m_acknowledgementWindow; }
     void updateBitrate(int32_t bitsPerSecond) override { m_engine.updateBitrate(bitsPerSecond); }
     void pushVideo(const VideoFramePtr& frame) override { m_engine.pushVideo(frame); }
     void pushAudio(const AudioBufferPtr& buffer) override { m_engine.pushAudio(buffer); }
@@ -31,6 +33,7 @@ public:
     StreamingEngine& engine() { return m_engine; }
 
 private:
+    uint64_t m_acknowledgementWindow;
     StreamingEngine m_engine;
     // Declared after the engine: destroyed (drained) first.
     SerialQueue m_releases{QStringLiteral("com.vardloe.liveSession.release")};

@@ -149,15 +149,20 @@ void TQLiveSession::startEngineStreaming() {
     }
     if (m_streamConditioner) m_streamConditioner->addConnectionWithId(id);
     const double now = m_scheduler.clock().now();
-    m_connectionStatistics = ConnectionStatistics(now);
+    m_connectionStatistics = ConnectionStatistics(now, m_engine->acknowledgementWindow(id));
     m_broadcastStartTime = now;
     reportState(TQLiveStreamState::Connecting);
     if (m_streamConditioner) m_streamConditioner->startWithBitrate(clampToInt(m_videoConfiguration->videoBitRate()), {id});
 }
 
 void TQLiveSession::stopLive() {
+    // A connection that already ended (the pause before a retry) reports no
+    // end of its own: the stop is reported here.
+    const bool ended = m_retryTimer.isActive() ||
+                       (m_isBroadcasting && m_connectionState == int(ConnectionState::Disconnected));
     m_retryCount = 0;
     stopBroadcasting();
+    if (ended) changeState(TQLiveStreamState::Stopped);
 }
 
 void TQLiveSession::stopBroadcasting() {

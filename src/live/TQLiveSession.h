@@ -90,7 +90,8 @@ public:
 
     // A missing info is ignored. A stream that is up is stopped first.
     void startLive(const std::optional<TQLiveStreamInfo>& info);
-    // The user's stop: ends the tries too.
+    // The user's stop: ends the tries too. Stopped follows: from the
+    // connection's end, or at once when the connection had already ended.
     void stopLive();
     // Stops the stream without ending the tries (the retry path's stop).
     void stopBroadcasting();

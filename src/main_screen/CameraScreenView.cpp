@@ -143,9 +143,9 @@ CameraScreenView::CameraScreenView(MainViewController& controller, UIEngine& ui,
     timeLayout->addWidget(m_time);
     barLayout->addWidget(timePill);
     barLayout->addStretch(1);
-    auto* boardButton = new ScreenButton("Topbar-Scoreboard", {40, 36}, bar);
+    m_board = new ScreenButton("Topbar-Scoreboard", {40, 36}, bar);
     auto* cameraButton = new ScreenButton("Topbar-Camera", {36, 36}, bar);
-    barLayout->addWidget(boardButton);
+    barLayout->addWidget(m_board);
     barLayout->addWidget(cameraButton);
 
     // Live status area.
@@ -196,6 +196,11 @@ CameraScreenView::CameraScreenView(MainViewController& controller, UIEngine& ui,
     connect(m_live, &QAbstractButton::clicked, &controller, &MainViewController::liveStreamStartStopAction);
     connect(m_audio, &QAbstractButton::clicked, this, [this] { m_ui.toggleAudio(m_audio); });
     connect(settingsButton, &QAbstractButton::clicked, this, [this, settingsButton] { m_ui.settingsAction(settingsButton); });
+    connect(libraryButton, &QAbstractButton::clicked, &controller, &MainViewController::showMediaLibrary);
+    connect(remoteButton, &QAbstractButton::clicked, &controller, &MainViewController::toggleRemote);
+    connect(m_board, &QAbstractButton::clicked, &controller, &MainViewController::toggleScoreboard);
+    connect(cameraButton, &QAbstractButton::clicked, &controller, &MainViewController::switchCamera);
+    connect(m_photo, &QAbstractButton::clicked, &controller, &MainViewController::toggleTakePhotoTopButton);
     connect(&controller, &MainViewController::controlsChanged, this, &CameraScreenView::apply);
     connect(&controller, &MainViewController::topBarPlacementChanged, this, &CameraScreenView::relayout);
     connect(&controller, &MainViewController::splashRemovalRequested, this, &CameraScreenView::fadeOutSplash);
@@ -221,6 +226,7 @@ void CameraScreenView::apply() {
     setButton(m_photo, m_controller.photoHighlightsButton());
     setButton(m_audio, m_controller.audioButton());
     setButton(m_live, m_controller.liveStreamIconButton());
+    setButton(m_board, m_controller.showScoreboardButton());
     m_paused->setVisible(m_controller.pausedGraphicShown());
     m_sidebar->setVisible(!m_controller.sidebarControlsHidden());
     m_topBar->setVisible(!m_controller.topbarControlsHidden());

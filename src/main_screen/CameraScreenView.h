@@ -32,6 +32,7 @@ public:
     ScreenButton* startResumeButton() const { return m_record; }
     ScreenButton* stopButton() const { return m_stop; }
     ScreenButton* liveStreamIconButton() const { return m_live; }
+    ScreenButton* showScoreboardButton() const { return m_board; }
     QWidget* topBar() const { return m_topBar; }
     QWidget* pausedOverlay() const { return m_paused; }
     QWidget* splash() const { return m_splash; }
@@ -64,6 +65,7 @@ private:
     ScreenButton* m_photo = nullptr;
     ScreenButton* m_audio = nullptr;
     ScreenButton* m_live = nullptr;
+    ScreenButton* m_board = nullptr;
     QWidget* m_splash = nullptr;
     QWidget* m_controlsContainer = nullptr;
     QPointer<QWidget> m_controlsVC;

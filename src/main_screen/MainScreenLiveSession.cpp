@@ -4,18 +4,22 @@
 #include "app/Settings.h"
 #include "app/TQDevice.h"
 #include "capture/TQAudioCapture.h"
+#include "capture/CaptureVideoCamera.h"
 #include "capture/TQVideoCapture.h"
 #include "main_screen/MainViewController.h"
 #include "platform/MainQueue.h"
 #include "scoreboard/ScoreboardBase.h"
 
 MainScreenLiveSession::MainScreenLiveSession(std::unique_ptr<TQLiveSession> session, MainViewController& screen)
-    : m_session(std::move(session)), m_screen(&screen) {
+    : m_screen(&screen), m_session(std::move(session)) {
     m_session->setDelegate(this);
 }
 
 MainScreenLiveSession::~MainScreenLiveSession() {
-    m_session->setDelegate(nullptr);
+    // The session goes first and waits for its captures' threads; a report
+    // they send meanwhile still finds the screen pointer, and the queued
+    // work checks it on the GUI thread.
+    m_session.reset();
 }
 
 std::unique_ptr<MainScreenLiveSession> MainScreenLiveSession::make(const LiveStreamAccount& account, Settings& settings,
@@ -91,6 +95,14 @@ void MainScreenLiveSession::setMuted(bool muted) {
 
 void MainScreenLiveSession::setScoreboardHidden(bool hidden) {
     m_session->videoCaptureSource().setScoreboardHidden(hidden);
+}
+
+bool MainScreenLiveSession::hasOtherCamera() const {
+    return m_session->videoCaptureSource().videoCamera().isFrontFacingCameraPresent();
+}
+
+void MainScreenLiveSession::toggleCamera() {
+    m_session->videoCaptureSource().toggleCamera();
 }
 
 void MainScreenLiveSession::setBrandingOneHidden(bool hidden) {

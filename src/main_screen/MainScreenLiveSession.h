@@ -44,6 +44,8 @@ public:
     void setAudioRunning(bool running) override;
     void setMuted(bool muted) override;
     void setScoreboardHidden(bool hidden) override;
+    bool hasOtherCamera() const override;
+    void toggleCamera() override;
     void setBrandingOneHidden(bool hidden) override;
     void setBrandingTwoHidden(bool hidden) override;
 
@@ -54,6 +56,8 @@ private:
     void tqVideoCaptureMovieWasSaved(bool saved) override;
     void tqVideoCaptureSaveProgress(int progress) override;
 
-    std::unique_ptr<TQLiveSession> m_session;
+    // Declared before the session, so it outlives the session's threads: a
+    // capture's report may still arrive while the session is being released.
     QPointer<MainViewController> m_screen;
+    std::unique_ptr<TQLiveSession> m_session;
 };

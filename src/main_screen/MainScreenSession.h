@@ -42,6 +42,9 @@ public:
     virtual void setAudioRunning(bool running) = 0;
     virtual void setMuted(bool muted) = 0;
     virtual void setScoreboardHidden(bool hidden) = 0;
+    // A camera at the other position (front and back) to switch to.
+    virtual bool hasOtherCamera() const = 0;
+    virtual void toggleCamera() = 0;
     virtual void setBrandingOneHidden(bool hidden) = 0;
     virtual void setBrandingTwoHidden(bool hidden) = 0;
 };

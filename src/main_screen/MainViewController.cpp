@@ -41,6 +41,7 @@ MainViewController::MainViewController(Settings& settings, SBStorage& sb, Secret
     m_audioButton.selectedImage = QStringLiteral("Sidebar-AudioOff");
     m_audioButton.hidden = true;
     m_liveStreamIconButton.hidden = true;
+    m_showScoreboardButton.image = QStringLiteral("Topbar-Scoreboard");
 }
 
 MainViewController::~MainViewController() = default;
@@ -69,7 +70,7 @@ void MainViewController::setupUserInterfaceEngine() {
                              }));
     m_observers.emplace_back(center, center.addObserver(kEngineSettingsActionNotification, this,
                                                         [this](const Notification&) {
-                                                            if (m_services.showSettings) m_services.showSettings();
+                                                            showSettings();
                                                         }));
 }
 
@@ -104,6 +105,7 @@ void MainViewController::initializeController() {
     m_pauseClipStartTime = 0;
     m_audioButton.hidden = !m_settings.showAudioControl();
     m_audioButton.selected = m_settings.audioIsMuted();
+    m_showScoreboardButton.selected = !m_settings.scoreboardIsVisible();
     changed();
 }
 

@@ -46,7 +46,8 @@ public:
         std::function<double()> screenBrightness;
         std::function<void()> displayHelpScreen;
         std::function<void()> checkForNewRecoveredVideos;
-        std::function<void()> showSettings;
+        std::function<void()> showSettings;  // none: not built yet, a toast says so
+        std::function<QString()> libraryLocation;  // the folder recordings are saved in
         std::function<void()> iTunesUserReviewCheck;
         // The game-clock panel: running (shown with its clock counting), its
         // start/pause toggle, and its stop (true also hides the panel).
@@ -170,6 +171,17 @@ public:
     const ButtonState& audioButton() const { return m_audioButton; }
     void toggleAudio();
 
+    // ---- Top-bar and photo buttons
+    void showSettings();
+    void showMediaLibrary();
+    void toggleRemote();
+    // The board button: shows or hides the board in the picture.
+    void toggleScoreboard();
+    void setScoreboardHidden(bool hidden);
+    const ButtonState& showScoreboardButton() const { return m_showScoreboardButton; }
+    void switchCamera();
+    void toggleTakePhotoTopButton();
+
     // The support e-mail: plain-text body, opened as a mailto: link; when no
     // mail program takes it, the report is copied to the clipboard instead.
     QString supportMailBody() const;
@@ -203,6 +215,8 @@ private:
     void removeVardloSplashScreen();
     void addPausedGraphic();
     void removePausedGraphic();
+    // Mutes or unmutes the stream for a pause of a live recording.
+    void setMutedForPause(bool muted);
     void checkDiskSpace();
     void cancelPendingStart();
     void sendStatus(int64_t code, int64_t value);
@@ -212,6 +226,8 @@ private:
     void setLiveStatusTextFading(const QString& text);
     void liveStreamFailed();
     void liveStreamStopped();
+    // The status area without a stream: no health, "Not Streaming".
+    void showNotStreaming();
     void changed() { emit controlsChanged(); }
     MainScreenRemote& remote() const;
 
@@ -244,6 +260,7 @@ private:
     bool m_userStartedRecordingActionFromVardlo = false;
     bool m_liveStreamErrorOccurred = false;
     bool m_pausedGraphicShown = false;
+    bool m_mutedForPause = false;  // the pause of a live recording muted the sound
     bool m_liveStatusViewHidden = true;
     double m_pauseClipStartTime = 0;
     int64_t m_healthStatus = -1;
@@ -258,4 +275,5 @@ private:
     ButtonState m_photoHighlightsButton;
     ButtonState m_liveStreamIconButton;
     ButtonState m_audioButton;
+    ButtonState m_showScoreboardButton;  // selected: the board is hidden
 };

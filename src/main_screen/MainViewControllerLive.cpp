@@ -188,9 +188,7 @@ void MainViewController::handleLiveStateDidChange(int state) {
 void MainViewController::liveStreamStopped() {
     const bool separate = usesSeparateLiveControls();
     m_liveStreamIconButton.selected = false;
-    m_liveStreamHealthImage = QStringLiteral("LiveStatus-NoData");
-    m_liveStreamStatsText = QStringLiteral("Not Streaming");
-    if (QLabel* label = m_ui.liveStreamStatsLabel()) label->setText(m_liveStreamStatsText);
+    showNotStreaming();
     m_startResumeButton.enabled = true;
     const bool recordingGoesOn = m_liveStreamErrorOccurred && savingVideoToDisk() && movieWriterDuration() > 1;
     if (!recordingGoesOn && !separate) {
@@ -203,9 +201,17 @@ void MainViewController::liveStreamStopped() {
     setLiveStatusTextFading(QStringLiteral("Stopped"));
 }
 
+void MainViewController::showNotStreaming() {
+    m_liveStreamHealthImage = QStringLiteral("LiveStatus-NoData");
+    m_liveStreamStatsText = QStringLiteral("Not Streaming");
+    if (QLabel* label = m_ui.liveStreamStatsLabel()) label->setText(m_liveStreamStatsText);
+}
+
 void MainViewController::liveStreamFailed() {
     const bool separate = usesSeparateLiveControls();
     m_liveStreamErrorOccurred = true;
+    // No stopped state follows the last try: the figures of the lost stream go now.
+    showNotStreaming();
     if (savingVideoToDisk() || separate) {
         liveStopAction();
         QString message = QStringLiteral(

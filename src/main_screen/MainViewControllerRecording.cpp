@@ -168,17 +168,32 @@ void MainViewController::removePausedGraphic() {
 }
 
 void MainViewController::setBrandingImagesHidden(bool hidden) {
-    if (!liveStreamingIsActive()) return;
-    if (m_settings.muteAudioOnPause() && m_settings.liveStreamSaveToDisk()) {
-        // The stream's sound is off while the branding shows.
+    const bool live = liveStreamingIsActive();
+    if (live && m_settings.muteAudioOnPause() && m_settings.liveStreamSaveToDisk()) {
+        // The stream's sound is off while the branding shows (paused), on while it is hidden.
         m_settings.setShowAudioControl(true);
         m_audioButton.hidden = false;
-        m_audioButton.selected = !hidden;
-        toggleAudio();
+        setMutedForPause(!hidden);
+    } else if (hidden && m_mutedForPause) {
+        // The stream went or the setting changed while paused: the pause's mute
+        // still ends with the pause, so the next recording is not silent.
+        setMutedForPause(false);
+    }
+    if (!live) {
+        changed();
+        return;
     }
     if (m_sb.brandingOne().showOnPause()) liveSession().setBrandingOneHidden(hidden);
     if (m_sb.brandingTwo().showOnPause()) liveSession().setBrandingTwoHidden(hidden);
     changed();
+}
+
+void MainViewController::setMutedForPause(bool muted) {
+    // The audio button's toggle does the muting, so the button, the stored
+    // setting and the session agree.
+    m_audioButton.selected = !muted;
+    toggleAudio();
+    m_mutedForPause = muted;
 }
 
 // ---- Stop
@@ -219,7 +234,11 @@ void MainViewController::stopRecording() {
             // With the stream on the record button, its stop ends the stream too.
             if (combined && liveStreamingIsActive()) liveSession().stopLive();
         } else {
-            // The recording ends through the stream's stopped state.
+            // The recording ends through the stream's stopped state. A stream
+            // that is not up (dropped, waiting for its retry) may never report
+            // one: its recording is finished here.
+            if (!liveStreamingIsActive() && (videoRecordingIsActive() || videoRecordingIsPaused()))
+                liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
             liveSession().stopLive();
         }
     } else if (combined && m_session) {
@@ -230,8 +249,11 @@ void MainViewController::stopRecording() {
             m_session->stopLive();
         }
     }
-    // One free-space timer per recording: a stopped one needs none.
-    m_freeSpaceTimer.reset();
+    // The pause's mute never outlives the recording.
+    if (m_mutedForPause) setMutedForPause(false);
+    // One free-space timer per recording: a stopped one needs none. A
+    // recording that ends with its stream keeps it until then.
+    if (!videoRecordingIsActive() && !videoRecordingIsPaused()) m_freeSpaceTimer.reset();
     removePausedGraphic();
     m_startResumeButton.image = m_recordButtonImage;
     m_startResumeButton.selected = false;

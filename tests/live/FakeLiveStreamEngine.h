@@ -69,6 +69,7 @@ public:
         auto it = m_bytes.find(connection);
         return it == m_bytes.end() ? 0 : it->second.second;
     }
+    uint64_t acknowledgementWindow(int32_t) const override { return window; }
     void updateBitrate(int32_t bitsPerSecond) override { log(QString("updateBitrate %1").arg(bitsPerSecond)); }
     void pushVideo(const VideoFramePtr&) override {
         ++m_videoPushes;
@@ -80,6 +81,7 @@ public:
     }
 
     // Reads and scripting.
+    std::atomic<uint64_t> window{0};
     void log(const QString& call) {
         std::lock_guard lock(m_mutex);
         m_calls << call;

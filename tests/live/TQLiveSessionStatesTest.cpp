@@ -180,6 +180,21 @@ TEST_F(LiveSessionStates, UnretriedEndsReportFailedAndStop) {
     }
 }
 
+// A connection that already ended reports no end of its own: the user's
+// stop during the pause before a retry reports the stopped state itself.
+TEST_F(LiveSessionStates, AStopWhileARetryWaitsReportsStopped) {
+    TQLiveSession& s = make();
+    const int32_t id = startStreaming();
+    engine->report(id, 4, 3);  // lost
+    ASSERT_TRUE(s.retryIsPending());
+    s.stopLive();
+    EXPECT_EQ(delegate.states, (std::vector<int>{1, 2, 5, 3}));
+    EXPECT_EQ(s.liveStreamState(), TQLiveStreamState::Stopped);
+    scheduler.advance(10);
+    EXPECT_EQ(delegate.states, (std::vector<int>{1, 2, 5, 3})) << "no retry after the stop";
+    EXPECT_EQ(engine->lastConnection(), id);
+}
+
 TEST_F(LiveSessionStates, ProgressQueuedBeforeAStopIsIgnored) {
     TQLiveSession& s = make();
     s.startLive(info());
@@ -226,6 +241,33 @@ TEST_F(LiveSessionStates, StatisticsExample) {
     EXPECT_EQ(delegate.statistics.size(), 2u);
 }
 
+// A server that acknowledges every 256 KiB: a steady 1 Mbit/s stream fills
+// a window about every 2.1 s, so its acknowledged count rises in steps that
+// one interval sometimes catches and sometimes misses.
+TEST_F(LiveSessionStates, ASteadyStreamReadsSteadyWhateverTheAcknowledgementSteps) {
+    TQLiveSession& s = make();
+    constexpr uint64_t kWindow = 262144;
+    engine->window = kWindow;
+    s.startLive(info());
+    const int32_t stream = s.connectionId();
+    for (int state : {0, 1, 2, 3}) engine->report(stream, state);
+    constexpr double kStep = 0.25;
+    constexpr uint64_t kBytesPerStep = 31250;  // 1,000,000 bit/s
+    uint64_t sent = 0;
+    for (int step = 0; step < 120; ++step) {  // 30 s
+        sent += kBytesPerStep;
+        engine->setBytes(stream, sent, sent / kWindow * kWindow);
+        scheduler.advance(kStep);
+    }
+    ASSERT_GE(delegate.statistics.size(), 14u);
+    for (size_t i = 0; i < delegate.statistics.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(delegate.statistics[i].bps, 1000000.0, 10000.0);
+        EXPECT_LE(delegate.statistics[i].latency, 1.0) << "a healthy stream";
+    }
+    s.stopLive();
+}
+
 TEST_F(LiveSessionStates, NoStatisticsBeforePublishing) {
     TQLiveSession& s = make();
     s.startLive(info());
@@ -238,6 +280,17 @@ TEST_F(LiveSessionStates, NoStatisticsBeforePublishing) {
     scheduler.advance(2);
     EXPECT_EQ(delegate.statistics.size(), 1u);
     s.stopLive();
+}
+
+TEST(ConnectionStatistics, BytesWithinTheWindowCountAsDeliveredAndTheRestAsBacklog) {
+    ConnectionStatistics st(0.0, 1000);
+    st.resetBase(0.0, 0, 0);
+    st.sample(2.0, 900, 0);  // all inside the window
+    EXPECT_DOUBLE_EQ(st.bps, 3600.0);
+    EXPECT_DOUBLE_EQ(st.latency, 0.0);
+    st.sample(4.0, 3900, 1000);  // 3000 sent, 1900 past the window still unacknowledged
+    EXPECT_DOUBLE_EQ(st.bps, (2000.0 - 900.0) * 8 / 2);
+    EXPECT_DOUBLE_EQ(st.latency, 1900.0 / 3000.0);
 }
 
 TEST(ConnectionStatistics, CountersThatGoBackCountAsNothing) {

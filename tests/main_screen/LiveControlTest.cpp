@@ -3,6 +3,8 @@
 #include "app/LiveStreamAccount.h"
 #include "live/TQLiveStreamInfo.h"
 
+#include <algorithm>
+
 namespace {
 struct LiveFixture : ScreenFixture {
     LiveStreamAccount account{"Club"};
@@ -171,6 +173,7 @@ TEST_F(LiveFixture, EveryLiveStateSetsTheControlsTextsAndRemoteAnswers) {
             session->duration = 10;
         }
         const int stopsBefore = session->stops;
+        controller->connectionStatistics(statistics(2500000, 3 * 1048576, 2.0));  // the stream's last figures
         liveState(c.state);
         scheduler.advance(0);  // the overlay's fade starts on the next turn
 
@@ -197,10 +200,11 @@ TEST_F(LiveFixture, EveryLiveStateSetsTheControlsTextsAndRemoteAnswers) {
         if (c.state == TQLiveStreamState::Failed && (c.saving || c.layout == Separate)) {
             EXPECT_EQ(session->stops, stopsBefore + 1) << "the failed stream is stopped";
         }
-        if (c.state == TQLiveStreamState::Stopped || c.state == TQLiveStreamState::AuthenticationError) {
-            EXPECT_EQ(controller->liveStreamHealthImage(), "LiveStatus-NoData");
-            EXPECT_EQ(controller->liveStreamStatsText(), "Not Streaming");
-        }
+        // A stream that ended, by a stop or for good, leaves no figures behind.
+        const bool ended = c.state == TQLiveStreamState::Stopped || c.state == TQLiveStreamState::AuthenticationError ||
+                           c.state == TQLiveStreamState::Failed || c.state == TQLiveStreamState::Error;
+        EXPECT_EQ(controller->liveStreamHealthImage(), ended ? "LiveStatus-NoData" : "LiveStatus-Ok");
+        EXPECT_EQ(controller->liveStreamStatsText(), ended ? "Not Streaming" : "2.5 Mbps, 3.0 MB");
     }
 }
 
@@ -301,4 +305,41 @@ TEST_F(LiveFixture, WithoutSavingTheTimerCountsTheStreamAndTheBrandingButtonAppe
     EXPECT_EQ(controller->startResumeButton().image, "Sidebar-BrandingShow");
     EXPECT_TRUE(controller->startResumeButton().enabled);
     EXPECT_TRUE(session->calls.contains("branding1 hidden 1"));
+}
+
+// The user's stop ends the recording in every state of the stream; only a
+// stream that is up is left to end it through its stopped state.
+TEST_F(LiveFixture, TheUsersStopEndsTheRecordingWhateverTheStreamIsDoing) {
+    struct Case {
+        const char* name;
+        std::vector<TQLiveStreamState> states;  // after the recording started
+        bool waitsForStoppedState;
+    };
+    const Case cases[] = {
+        {"streaming", {}, true},
+        {"waiting for the retry", {TQLiveStreamState::Reconnecting}, false},
+        {"connecting again after a retry", {TQLiveStreamState::Reconnecting, TQLiveStreamState::Connecting}, false},
+        {"failed for good", {TQLiveStreamState::Reconnecting, TQLiveStreamState::Failed}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLive(true, true, false);
+        launch();
+        liveState(TQLiveStreamState::Streaming);
+        startRecordingNow();
+        session->duration = 30;
+        for (const TQLiveStreamState s : c.states) liveState(s);
+        controller->stopRecord();
+        EXPECT_FALSE(controller->stopButton().enabled);
+        EXPECT_FALSE(controller->startResumeButton().selected);
+        if (c.waitsForStoppedState) {
+            EXPECT_EQ(session->status, TQMovieWriterStatus::Recording);
+            EXPECT_TRUE(controller->freeSpaceTimerIsRunning()) << "the recording still runs";
+            liveState(TQLiveStreamState::Stopped);
+        }
+        EXPECT_EQ(session->status, TQMovieWriterStatus::Stopped);
+        EXPECT_EQ(std::count(session->statusLog.begin(), session->statusLog.end(), TQMovieWriterStatus::Stopped), 1);
+        scheduler.advance(20);
+        EXPECT_FALSE(controller->freeSpaceTimerIsRunning());
+    }
 }

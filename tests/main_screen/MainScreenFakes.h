@@ -53,6 +53,9 @@ struct FakeSession final : MainScreenSession {
         calls << QStringLiteral("muted %1").arg(m);
     }
     void setScoreboardHidden(bool h) override { calls << QStringLiteral("board hidden %1").arg(h); }
+    bool otherCamera = false;
+    bool hasOtherCamera() const override { return otherCamera; }
+    void toggleCamera() override { calls << QStringLiteral("toggle camera"); }
     void setBrandingOneHidden(bool h) override { calls << QStringLiteral("branding1 hidden %1").arg(h); }
     void setBrandingTwoHidden(bool h) override { calls << QStringLiteral("branding2 hidden %1").arg(h); }
 };

@@ -211,3 +211,62 @@ TEST_F(MainScreenFixture, SupportMailCarriesTheReportOrFallsBackToTheClipboard) 
     EXPECT_EQ(clipboard, body);
     EXPECT_EQ(alertTitles, QStringList{"No Mail Program"});
 }
+
+// No button of the camera screen is silent: each one acts, or says in a
+// toast what it will do once its screen exists.
+TEST_F(MainScreenFixture, EveryTopBarAndPhotoButtonActsOrSaysWhatIsComing) {
+    struct Case {
+        const char* name;
+        std::function<void(MainViewController&)> tap;
+        bool otherCamera;
+        const char* toastTitle;  // "": no toast
+        const char* toastText;   // part of the toast's message
+        const char* sessionCall;  // "": none
+    };
+    const Case cases[] = {
+        {"settings", [](MainViewController& c) { c.showSettings(); }, false, "Not Available Yet", "settings screen", ""},
+        {"library", [](MainViewController& c) { c.showMediaLibrary(); }, false, "Not Available Yet", "/videos/here", ""},
+        {"remote", [](MainViewController& c) { c.toggleRemote(); }, false, "Not Available Yet", "Bluetooth remote", ""},
+        {"photo", [](MainViewController& c) { c.toggleTakePhotoTopButton(); }, false, "Not Available Yet", "photo", ""},
+        {"camera, one camera", [](MainViewController& c) { c.switchCamera(); }, false, "No Other Camera", "one camera", ""},
+        {"camera, two cameras", [](MainViewController& c) { c.switchCamera(); }, true, "", "", "toggle camera"},
+        {"board", [](MainViewController& c) { c.toggleScoreboard(); }, false, "", "", "board hidden 1"},
+    };
+    defaults.setBool("SettingsShowScoreboardKey", true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainViewController::Services s = services();
+        s.libraryLocation = [] { return QStringLiteral("/videos/here"); };
+        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
+        controller->viewDidLoad();
+        scheduler.advance(0);
+        session->otherCamera = c.otherCamera;
+        session->calls.clear();
+        alerts.clear();
+        c.tap(*controller);
+        if (*c.toastTitle) {
+            ASSERT_EQ(alerts.toasts().size(), 1u);
+            EXPECT_EQ(alerts.toasts()[0].title, c.toastTitle);
+            EXPECT_TRUE(alerts.toasts()[0].message.contains(c.toastText)) << alerts.toasts()[0].message.toStdString();
+        } else {
+            EXPECT_TRUE(alerts.toasts().empty());
+        }
+        EXPECT_EQ(session->calls.join(","), c.sessionCall);
+    }
+}
+
+TEST_F(MainScreenFixture, TheBoardButtonHidesAndShowsTheBoardAndRemembersIt) {
+    defaults.setBool("SettingsShowScoreboardKey", true);
+    load();
+    scheduler.advance(0);  // the launch step shows the board as stored
+    remote.statuses.clear();
+    EXPECT_FALSE(controller->showScoreboardButton().selected);
+    controller->toggleScoreboard();
+    EXPECT_TRUE(controller->showScoreboardButton().selected);
+    EXPECT_FALSE(settings.scoreboardIsVisible());
+    controller->toggleScoreboard();
+    EXPECT_FALSE(controller->showScoreboardButton().selected);
+    EXPECT_TRUE(settings.scoreboardIsVisible());
+    EXPECT_EQ(session->calls.filter("board hidden"), (QStringList{"board hidden 0", "board hidden 1", "board hidden 0"}));
+    EXPECT_EQ(remote.statuses, (QStringList{"24:0", "24:1"}));
+}

@@ -356,3 +356,44 @@ TEST_F(RecordingFixture, AQuitStopsTheRecordingAndWaitsForItsSave) {
     controller->finishPendingWork([&] { ++quits; });
     EXPECT_EQ(quits, 2);
 }
+
+// With "mute audio on pause" a live recording's sound is off exactly while
+// it is paused, whatever happened to the stream meanwhile.
+TEST_F(RecordingFixture, MuteOnPauseSilencesOnlyThePause) {
+    enum Step { Pause, Resume, Stop, StreamDrops };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<bool> mutedAfter;  // after each step
+    };
+    const Case cases[] = {
+        {"pause, resume, pause, stop", {Pause, Resume, Pause, Stop}, {true, false, true, false}},
+        {"stop while recording", {Stop}, {false}},
+        {"the stream drops while paused, then a resume", {Pause, StreamDrops, Resume}, {true, true, false}},
+        {"the stream drops while paused, then a stop", {Pause, StreamDrops, Stop}, {true, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.setBool("SettingsMuteAudioOnPauseKey", true);
+        defaults.setBool("ShowStopConfirmationKey", false);
+        defaults.setBool("SettingsAudioIsMutedKey", false);
+        setLive(true, true, false);
+        reach(Writer::Recording, true);
+        EXPECT_FALSE(session->muted) << "sound while recording";
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            switch (c.steps[i]) {
+            case Pause: controller->toggleStartRecordingFromUI(); break;
+            case Resume:
+                controller->toggleStartRecordingFromUI();
+                scheduler.advance(0.5);
+                break;
+            case Stop: controller->stopRecord(); break;
+            case StreamDrops: liveState(TQLiveStreamState::Reconnecting); break;
+            }
+            EXPECT_EQ(session->muted, c.mutedAfter[i]) << "after step " << i;
+            EXPECT_EQ(controller->audioButton().selected, c.mutedAfter[i]) << "after step " << i;
+            EXPECT_EQ(settings.audioIsMuted(), c.mutedAfter[i]) << "after step " << i;
+        }
+        EXPECT_FALSE(controller->audioButton().hidden) << "the mute shows while it is used";
+    }
+}

@@ -1,0 +1,65 @@
+// The camera screen's top-bar and photo buttons. Those whose screens are not
+// built yet say what is coming, so no tap goes unanswered.
+#include "main_screen/MainViewController.h"
+
+#include "app/Settings.h"
+#include "app/TQAlert.h"
+
+namespace {
+constexpr double kComingToastSeconds = 6;
+
+void comingLater(const QString& what) {
+    TQAlert::makeToast(QStringLiteral("%1 coming in a later version of Vardlo.").arg(what),
+                       QStringLiteral("Not Available Yet"), kComingToastSeconds);
+}
+}  // namespace
+
+void MainViewController::showSettings() {
+    if (m_services.showSettings) {
+        m_services.showSettings();
+        return;
+    }
+    comingLater(QStringLiteral("The settings screen is"));
+}
+
+void MainViewController::showMediaLibrary() {
+    const QString folder = m_services.libraryLocation ? m_services.libraryLocation() : QString();
+    QString message = QStringLiteral("The video library screen is coming in a later version of Vardlo.");
+    if (!folder.isEmpty())
+        message += QStringLiteral(" Your recordings are saved in %1 and open in any video player.").arg(folder);
+    TQAlert::makeToast(message, QStringLiteral("Not Available Yet"), kComingToastSeconds);
+}
+
+void MainViewController::toggleRemote() {
+    comingLater(QStringLiteral("The Bluetooth remote is"));
+}
+
+void MainViewController::toggleScoreboard() {
+    setScoreboardHidden(!m_showScoreboardButton.selected);
+}
+
+void MainViewController::setScoreboardHidden(bool hidden) {
+    m_showScoreboardButton.selected = hidden;
+    liveSession().setScoreboardHidden(hidden);
+    m_settings.setScoreboardIsVisible(!hidden);
+    sendStatus(24, hidden ? 0 : 1);
+    changed();
+}
+
+void MainViewController::switchCamera() {
+    if (!liveSession().hasOtherCamera()) {
+        TQAlert::makeToast(QStringLiteral("Only one camera was found, so there is no other camera to switch to."),
+                           QStringLiteral("No Other Camera"), kComingToastSeconds);
+        return;
+    }
+    liveSession().toggleCamera();
+}
+
+void MainViewController::toggleTakePhotoTopButton() {
+    switch (m_settings.photoButtonSingleTap()) {
+    case GestureOption::GestureOptionPhotoCapture: comingLater(QStringLiteral("Taking a photo of the picture is")); break;
+    case GestureOption::GestureOptionHighlights: comingLater(QStringLiteral("Saving highlight clips is")); break;
+    case GestureOption::GestureOptionShareScore: comingLater(QStringLiteral("Sharing the score is")); break;
+    default: comingLater(QStringLiteral("Showing and hiding the branding images from this button is")); break;
+    }
+}
