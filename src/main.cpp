@@ -147,6 +147,8 @@ int main(int argc, char** argv) {
         };
         controller = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
                                                           Scheduler::main(), services);
+        QObject::connect(controller.get(), &MainViewController::recordingOrStreamingChanged, &window,
+                         [&delegate](bool running) { delegate.setRecordingOrStreaming(running); });
         cameraScreen = new CameraScreenView(*controller, ui, Scheduler::main());
         window.setRootViewController(cameraScreen);
         controller->viewDidLoad();
@@ -175,14 +177,8 @@ int main(int argc, char** argv) {
         if (state == Qt::ApplicationActive) delegate.applicationDidBecomeActive();
         else if (state == Qt::ApplicationInactive) delegate.applicationWillResignActive();
     });
-    QObject::connect(&sleepMonitor, &SleepMonitor::goingToSleep, &window, [&] {
-        delegate.applicationWillResignActive();
-        delegate.applicationDidEnterBackground();
-    });
-    QObject::connect(&sleepMonitor, &SleepMonitor::wokeUp, &window, [&] {
-        delegate.applicationWillEnterForeground();
-        delegate.applicationDidBecomeActive();
-    });
+    QObject::connect(&sleepMonitor, &SleepMonitor::goingToSleep, &window, [&] { delegate.systemWillSleep(); });
+    QObject::connect(&sleepMonitor, &SleepMonitor::wokeUp, &window, [&] { delegate.systemDidWake(); });
 
     auto quit = [&] {
         delegate.applicationWillTerminate([&] {
