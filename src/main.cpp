@@ -1,5 +1,6 @@
 // Program entry: one Vardlo per user, the application delegate, and the window.
 #include "app/AppDelegate.h"
+#include "app/CommandLineInfo.h"
 #include "app/CustomPhotoAlbum.h"
 #include "app/DesktopPermissionsService.h"
 #include "app/HelpView.h"
@@ -38,6 +39,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 namespace {
 // Opens the main camera screen once the user finished the permissions screen.
@@ -66,6 +68,9 @@ void showAlert(QWidget*, const QString& title, const QString& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before the application object, which needs a display.
+    if (const std::optional<int> status = CommandLineInfo::answer(argc, argv)) return *status;
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Vardlo");
     QApplication::setApplicationName("vardlo");
