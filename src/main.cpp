@@ -183,7 +183,11 @@ int main(int argc, char** argv) {
         else if (state == Qt::ApplicationInactive) delegate.applicationWillResignActive();
     });
     QObject::connect(&sleepMonitor, &SleepMonitor::goingToSleep, &window, [&] { delegate.systemWillSleep(); });
-    QObject::connect(&sleepMonitor, &SleepMonitor::wokeUp, &window, [&] { delegate.systemDidWake(); });
+    QObject::connect(&sleepMonitor, &SleepMonitor::wokeUp, &window, [&] {
+        delegate.systemDidWake();
+        // Woken with another window in front: Vardlo is not the active one.
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive) delegate.applicationWillResignActive();
+    });
 
     auto quit = [&] {
         delegate.applicationWillTerminate([&] {

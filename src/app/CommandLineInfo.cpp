@@ -14,7 +14,8 @@ QString dataLocations() {
     QString text;
     if (!AppPaths::home().isEmpty()) text += QStringLiteral("  (VARDLO_HOME is %1)\n").arg(AppPaths::home());
     text += QStringLiteral("  settings        %1\n").arg(AppPaths::userDefaultsFile());
-    text += QStringLiteral("  recordings      %1\n").arg(AppPaths::documentsDir());
+    text += QStringLiteral("  documents       %1 (recordings being written, recovered videos)\n")
+                .arg(AppPaths::documentsDir());
     text += QStringLiteral("  media library   %1\n").arg(AppPaths::mediaLibraryDir());
     text += QStringLiteral("  stream keys and passwords: the desktop keyring (Secret Service); without one,\n"
                            "  stream keys stay in the settings file, readable only by you.\n");
