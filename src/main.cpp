@@ -1,5 +1,6 @@
 // Program entry: one Vardlo per user, the application delegate, and the window.
 #include "app/AppDelegate.h"
+#include "app/CommandLineInfo.h"
 #include "app/CustomPhotoAlbum.h"
 #include "app/DesktopPermissionsService.h"
 #include "app/HelpView.h"
@@ -38,6 +39,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 namespace {
 // Opens the main camera screen once the user finished the permissions screen.
@@ -66,6 +68,9 @@ void showAlert(QWidget*, const QString& title, const QString& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before the application object, which needs a display.
+    if (const std::optional<int> status = CommandLineInfo::answer(argc, argv)) return *status;
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Vardlo");
     QApplication::setApplicationName("vardlo");
@@ -148,6 +153,8 @@ int main(int argc, char** argv) {
         };
         controller = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
                                                           Scheduler::main(), services);
+        QObject::connect(controller.get(), &MainViewController::recordingOrStreamingChanged, &window,
+                         [&delegate](bool running) { delegate.setRecordingOrStreaming(running); });
         cameraScreen = new CameraScreenView(*controller, ui, Scheduler::main());
         window.setRootViewController(cameraScreen);
         controller->viewDidLoad();
@@ -176,13 +183,11 @@ int main(int argc, char** argv) {
         if (state == Qt::ApplicationActive) delegate.applicationDidBecomeActive();
         else if (state == Qt::ApplicationInactive) delegate.applicationWillResignActive();
     });
-    QObject::connect(&sleepMonitor, &SleepMonitor::goingToSleep, &window, [&] {
-        delegate.applicationWillResignActive();
-        delegate.applicationDidEnterBackground();
-    });
+    QObject::connect(&sleepMonitor, &SleepMonitor::goingToSleep, &window, [&] { delegate.systemWillSleep(); });
     QObject::connect(&sleepMonitor, &SleepMonitor::wokeUp, &window, [&] {
-        delegate.applicationWillEnterForeground();
-        delegate.applicationDidBecomeActive();
+        delegate.systemDidWake();
+        // Woken with another window in front: Vardlo is not the active one.
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive) delegate.applicationWillResignActive();
     });
 
     auto quit = [&] {

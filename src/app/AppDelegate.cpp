@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QUrlQuery>
 #include <memory>
+#include <utility>
 
 namespace {
 constexpr double kCheckInterval = 3.0;
@@ -38,14 +39,28 @@ void AppDelegate::populateRegistrationDomain(const QString& bundleFolder) {
     m_defaults.registerDefaults(defaults);
 }
 
+void AppDelegate::updateIdleTimer() {
+    // A long recording must not be cut by the screen saver because another
+    // window has the focus; asleep, there is nothing to keep awake.
+    m_idle.setIdleTimerDisabled(m_active || (m_recordingOrStreaming && !m_appInBackground));
+}
+
+void AppDelegate::setRecordingOrStreaming(bool running) {
+    m_recordingOrStreaming = running;
+    m_tasks.setHoldsSleepDelay(running);
+    updateIdleTimer();
+}
+
 void AppDelegate::applicationWillResignActive() {
     m_wasNotificationCenter = true;
-    m_idle.setIdleTimerDisabled(false);
+    m_active = false;
+    updateIdleTimer();
     if (m_mainViewController) m_mainViewController->turnOffScreenDimming();
 }
 
 void AppDelegate::applicationDidBecomeActive() {
-    m_idle.setIdleTimerDisabled(true);
+    m_active = true;
+    updateIdleTimer();
     if (m_wasNotificationCenter) {
         m_wasNotificationCenter = false;
         if (m_mainViewController) m_mainViewController->updateTopbarConstraints();
@@ -57,17 +72,20 @@ void AppDelegate::applicationDidBecomeActive() {
 
 void AppDelegate::applicationDidEnterBackground() {
     m_wasNotificationCenter = false;
-    m_idle.setIdleTimerDisabled(false);
+    m_active = false;
     m_appInBackground = true;
+    updateIdleTimer();
     if (m_mainViewController) m_mainViewController->enteredBackground();
     if (m_backgroundTask == BackgroundTasks::kInvalidTask) {
         m_backgroundTask = m_tasks.beginBackgroundTask([this] {
             if (m_mainViewController) m_mainViewController->backgroundTaskEnded();
-            m_tasks.endBackgroundTask(m_backgroundTask);
-            m_backgroundTask = BackgroundTasks::kInvalidTask;
+            endBackgroundTask();
         });
     }
-    checkTimeRemaining();
+    // A desktop's sleep waits only a few seconds: when that is already too
+    // little, waiting for the first check would leave the movie unsaved.
+    if (m_tasks.backgroundTimeRemaining() < kMinimumTimeLeft) backgroundTimeRunsShort();
+    else checkTimeRemaining();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
@@ -79,11 +97,37 @@ void AppDelegate::checkTimeRemaining() {
     m_check = ScheduledTimer(m_scheduler, m_scheduler.after(kCheckInterval, [this] {
         m_check.release();
         if (m_tasks.backgroundTimeRemaining() < kMinimumTimeLeft) {
-            if (m_mainViewController) m_mainViewController->backgroundTaskEnded();
-            return;  // polling stops; the task stays open until it expires
+            backgroundTimeRunsShort();
+            return;  // polling stops
         }
         if (m_appInBackground) checkTimeRemaining();
     }));
+}
+
+void AppDelegate::backgroundTimeRunsShort() {
+    if (!m_mainViewController) return;
+    m_mainViewController->backgroundTaskEnded();
+    const BackgroundTasks::TaskId task = m_backgroundTask;
+    m_mainViewController->finishPendingWork([this, task] {
+        if (task != BackgroundTasks::kInvalidTask && task == m_backgroundTask) endBackgroundTask();
+    });
+}
+
+void AppDelegate::endBackgroundTask() {
+    if (m_backgroundTask == BackgroundTasks::kInvalidTask) return;
+    m_tasks.endBackgroundTask(std::exchange(m_backgroundTask, BackgroundTasks::kInvalidTask));
+}
+
+void AppDelegate::systemWillSleep() {
+    applicationWillResignActive();
+    applicationDidEnterBackground();
+}
+
+void AppDelegate::systemDidWake() {
+    applicationWillEnterForeground();
+    applicationDidBecomeActive();
+    // The time granted was for this sleep; awake, nothing needs it any more.
+    endBackgroundTask();
 }
 
 void AppDelegate::applicationWillTerminate(std::function<void()> quit, double maxWaitSeconds) {

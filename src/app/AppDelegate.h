@@ -15,8 +15,8 @@ class IdleInhibitor;
 // keeps the screen awake while active, and tells the main camera screen when
 // the application resigns, returns, goes to the background (the system going
 // to sleep) or runs out of background time. Quitting first stops and saves a
-// running recording. URLs of the vardlo: scheme and universal links are handed
-// to the main camera screen.
+// running recording and waits for a save under way. URLs of the vardlo:
+// scheme and universal links are handed to the main camera screen.
 class AppDelegate {
 public:
     AppDelegate(UserDefaults& defaults, Scheduler& scheduler, BackgroundTasks& tasks, IdleInhibitor& idle);
@@ -36,9 +36,19 @@ public:
     void applicationDidEnterBackground();
     void applicationWillEnterForeground();
     // Quitting (window closed, SIGTERM/SIGINT, logout): the background-time-ended
-    // path, then `quit` once pending saves are done (or after `maxWaitSeconds`).
+    // path, then `quit` once the saves under way (the stopped recording, a
+    // merge, an album transfer) are done, or after `maxWaitSeconds`; the
+    // window stays up meanwhile with the save's progress.
     void applicationWillTerminate(std::function<void()> quit, double maxWaitSeconds = 60.0);
     void checkTimeRemaining();
+
+    // The system going to sleep is the desktop's background: the application
+    // resigns and enters the background; waking brings it back.
+    void systemWillSleep();
+    void systemDidWake();
+    // While a recording or a stream runs the screen stays awake whatever has
+    // the focus, and the system waits for its save before it sleeps.
+    void setRecordingOrStreaming(bool running);
 
     // Always false, like the platform's open-URL answer.
     bool openURL(const QUrl& url);
@@ -56,6 +66,12 @@ public:
         "Version/14.0.2 Safari/605.1.15";
 
 private:
+    void updateIdleTimer();
+    // Too little background time is left: stop and save now, and let the
+    // system go on once the movie is saved.
+    void backgroundTimeRunsShort();
+    void endBackgroundTask();
+
     UserDefaults& m_defaults;
     Scheduler& m_scheduler;
     BackgroundTasks& m_tasks;
@@ -64,6 +80,8 @@ private:
     bool m_wasNotificationCenter = false;
     bool m_appInBackground = false;
     bool m_terminating = false;
+    bool m_active = false;
+    bool m_recordingOrStreaming = false;
     BackgroundTasks::TaskId m_backgroundTask = BackgroundTasks::kInvalidTask;
     ScheduledTimer m_check;
 };

@@ -25,7 +25,7 @@ QFont font(double pixelSize, QFont::Weight weight = QFont::Bold, const char* fam
 // A playing field seen from the stands: grass stripes and white lines.
 void drawField(QPainter& p, const QRectF& r) {
     p.save();
-    p.setClipRect(r);
+    p.setClipRect(r, Qt::IntersectClip);
     const int stripes = 8;
     for (int i = 0; i < stripes; ++i) {
         const QRectF s(r.x() + r.width() * i / stripes, r.y(), r.width() / stripes + 1, r.height());
@@ -96,7 +96,7 @@ QRectF drawScreen(QPainter& p, const QRectF& r) {
     QPainterPath clip;
     clip.addRoundedRect(picture, m * 0.6, m * 0.6);
     p.save();
-    p.setClipPath(clip);
+    p.setClipPath(clip, Qt::IntersectClip);
     drawField(p, picture);
     p.restore();
     return picture;
@@ -319,7 +319,7 @@ void page6(QPainter& p, const QRectF& r) {
         QPainterPath clip;
         clip.addRoundedRect(t, u * 0.5, u * 0.5);
         p.save();
-        p.setClipPath(clip);
+        p.setClipPath(clip, Qt::IntersectClip);
         drawField(p, t);
         p.fillRect(QRectF(t.x(), t.bottom() - u * 1.6, t.width(), u * 1.6), QColor(0, 0, 0, 140));
         p.restore();

@@ -22,6 +22,16 @@ constexpr double kTapSlop = 8.0;           // pixels a click may move
 constexpr double kSettleFraction = 0.22;   // of a page, to go on after a drag
 constexpr double kFlickSpeed = 1.2;        // pages per second that go on anyway
 constexpr double kRubberBand = 0.3;        // how far past either end a drag follows
+constexpr int kPrimaryWidth = 120;
+constexpr int kPrimaryHeight = 44;
+const char* const kSecondaryStyle =
+    "QPushButton { color: rgb(200,208,224); background: transparent; border: none; font-size: 16px;"
+    " font-weight: 600; padding: 8px 14px; }"
+    "QPushButton:hover { color: white; }";
+const char* const kPrimaryStyle =
+    "QPushButton { color: white; background: rgb(255,149,0); border: none; border-radius: 8px; font-size: 16px;"
+    " font-weight: 600; }"
+    "QPushButton:hover { background: rgb(255,170,51); }";
 }  // namespace
 
 HelpView::HelpView(QWidget* host)
@@ -35,10 +45,6 @@ HelpView::HelpView(QWidget* host)
     m_dismissButton->setFlat(true);
     m_dismissButton->setCursor(Qt::PointingHandCursor);
     m_dismissButton->setFocusPolicy(Qt::NoFocus);
-    m_dismissButton->setStyleSheet(
-        "QPushButton { color: rgb(200,208,224); background: transparent; border: none; font-size: 16px;"
-        " font-weight: 600; padding: 8px 14px; }"
-        "QPushButton:hover { color: white; }");
     m_nextButton = new HLButton(tr("Next"), this);
     m_nextButton->setObjectName("nextButton");
     m_nextButton->setNewBackgroundColor(QColor(255, 149, 0));
@@ -111,18 +117,34 @@ QRect HelpView::helpArea() const {
 
 void HelpView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    placeButtons();
+}
+
+QRect HelpView::primaryButtonRect() const {
     const QRect area = helpArea();
-    const int y = height() - 66;
-    m_dismissButton->adjustSize();
-    m_dismissButton->move(area.left(), y + (44 - m_dismissButton->height()) / 2);
-    m_nextButton->setFixedSize(120, 44);
-    m_nextButton->move(area.right() - 120, y);
+    return {area.right() - kPrimaryWidth, height() - 66, kPrimaryWidth, kPrimaryHeight};
+}
+
+void HelpView::placeButtons() {
+    const QRect primary = primaryButtonRect();
+    m_nextButton->setFixedSize(primary.size());
+    m_nextButton->move(primary.topLeft());
+    // Without "Next", "Done" is the way on: it takes Next's place and look,
+    // so the pointer that clicked through the pages finds it there.
+    const bool dismissIsPrimary = m_controller->nextButtonHidden();
+    m_dismissButton->setStyleSheet(dismissIsPrimary ? kPrimaryStyle : kSecondaryStyle);
+    if (dismissIsPrimary) {
+        m_dismissButton->setGeometry(primary);
+    } else {
+        m_dismissButton->adjustSize();
+        m_dismissButton->move(helpArea().left(), primary.y() + (primary.height() - m_dismissButton->height()) / 2);
+    }
 }
 
 void HelpView::refresh() {
     m_dismissButton->setText(m_controller->dismissButtonTitle());
-    m_dismissButton->adjustSize();
     m_nextButton->setVisible(!m_controller->nextButtonHidden());
+    placeButtons();
     update();
 }
 
@@ -275,7 +297,14 @@ void HelpView::paintEvent(QPaintEvent*) {
     for (int page = first; page <= first + 1; ++page) {
         if (page < 0 || page >= m_controller->pageCount()) continue;
         const double x = area.x() + (page - m_position) * area.width();
-        paintPage(p, QRectF(x, area.y(), area.width(), area.height()), page);
+        const QRectF pageRect(x, area.y(), area.width(), area.height());
+        // Each page draws only inside its own part of the help area.
+        const QRectF visible = pageRect.intersected(QRectF(area));
+        if (visible.width() < 0.5) continue;
+        p.save();
+        p.setClipRect(visible, Qt::IntersectClip);
+        paintPage(p, pageRect, page);
+        p.restore();
     }
     p.restore();
     paintIndicator(p);

@@ -36,6 +36,8 @@ public:
     HLButton* nextButton() const { return m_nextButton; }
     // The rectangle the pages occupy.
     QRect helpArea() const;
+    // Where "Next" sits, and "Done" on the last page.
+    QRect primaryButtonRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +55,7 @@ private:
     void swipe(bool forward);
     void fadeOutAndClose();
     void refresh();
+    void placeButtons();
     void paintPage(QPainter& p, const QRectF& area, int page);
     void paintIndicator(QPainter& p);
     int targetPage() const;

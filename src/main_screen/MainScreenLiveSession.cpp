@@ -69,6 +69,10 @@ void MainScreenLiveSession::resetMovieWriter() {
     m_session->videoCaptureSource().resetMovieWriter();
 }
 
+bool MainScreenLiveSession::isSaving() const {
+    return m_session->videoCaptureSource().recordingControl().isSaving();
+}
+
 TQLiveStreamState MainScreenLiveSession::liveState() const {
     return m_session->liveStreamState();
 }

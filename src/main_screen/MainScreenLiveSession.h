@@ -37,6 +37,7 @@ public:
     double spaceNeededForRecording(uint64_t minutes) const override;
     bool movieWriterIsSet() const override;
     void resetMovieWriter() override;
+    bool isSaving() const override;
     TQLiveStreamState liveState() const override;
     void startLive(const TQLiveStreamInfo& info) override;
     void stopLive() override;

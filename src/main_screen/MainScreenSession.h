@@ -22,6 +22,8 @@ public:
     virtual double spaceNeededForRecording(uint64_t minutes) const = 0;
     virtual bool movieWriterIsSet() const = 0;
     virtual void resetMovieWriter() = 0;
+    // From a recording's stop until its movie is merged and in the album.
+    virtual bool isSaving() const { return false; }
 };
 
 // What the camera screen asks of the stream.

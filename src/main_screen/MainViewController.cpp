@@ -96,6 +96,8 @@ void MainViewController::initializeController() {
     }));
 
     m_didStopFromMovieRecordingError = false;
+    // A note left by an earlier run (quit or killed while asleep) is not about this one.
+    m_settings.setAppWentToBackgroundWhileRecording(false);
     UserDefaults& defaults = m_settings.defaults();
     defaults.setBool("SettingsQuovantRemoteKey", false);  // the remote link is off at every launch
     defaults.setInteger("SettingsTorchKey", 0);
@@ -183,33 +185,12 @@ bool MainViewController::shouldAutorotate() const {
     return m_launchIsComplete && !isRecordingOrStreaming();
 }
 
-// ---- Application delegate
+// ---- Application delegate (background and foreground: MainViewControllerBackground.cpp)
 
-void MainViewController::enteredBackground() {
-    // Recording and streaming controls hook in here: a running stream is
-    // stopped and a running recording paused before the system sleeps.
-}
-
-void MainViewController::backgroundTaskEnded() {
-    const bool recording = videoRecordingIsActive() || videoRecordingIsPaused();
-    if (isRecordingOrStreaming()) stopRecording();
-    // A combined stop leaves the recording to the stream's end, which a quit
-    // cannot wait for: the movie is finished here.
-    if (videoRecordingIsActive() || videoRecordingIsPaused())
-        liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
-    if (recording) m_quitWaitsForSave = true;
-}
-
-void MainViewController::finishPendingWork(std::function<void()> done) {
-    if (!m_quitWaitsForSave) {
-        done();
-        return;
-    }
-    m_pendingWorkDone = std::move(done);
-}
-
-void MainViewController::resume() {
-    if (m_settings.appWentToBackgroundWhileRecording()) m_settings.setAppWentToBackgroundWhileRecording(false);
+void MainViewController::changed() {
+    const bool running = isRecordingOrStreaming();
+    if (running != std::exchange(m_reportedRecordingOrStreaming, running)) emit recordingOrStreamingChanged(running);
+    emit controlsChanged();
 }
 
 void MainViewController::updateTopbarConstraints() {

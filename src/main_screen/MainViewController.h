@@ -13,6 +13,8 @@
 #include <QUrlQuery>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class LiveStreamAccount;
@@ -78,8 +80,12 @@ public:
     void turnOffScreenDimming() override;
     void addLiveStreamAccountFromUrl(const QUrl& url) override;
     void configureAppFromUniversalLink(const QList<QPair<QString, QString>>& queryItems) override;
-    // Done once the recording stopped for the quit is saved (or at once when none was).
+    // Done once the recording stopped for the quit and any save under way
+    // (merge, album transfer) have ended, or at once when nothing is saving.
     void finishPendingWork(std::function<void()> done) override;
+    // The title and message of the toast that tells, back from the
+    // background, what had to be stopped; none when nothing was lost.
+    std::optional<std::pair<QString, QString>> backgroundStopNotice() const;
 
     // ---- Launch and life cycle
     // The load; the launch step follows on the next turn of the main queue.
@@ -201,6 +207,9 @@ signals:
     void universalLinkReceived(const QList<QPair<QString, QString>>& queryItems);
     // Anything the view draws changed.
     void controlsChanged();
+    // A recording or a stream started, or the last of them ended (the
+    // desktop keeps the screen and the machine awake meanwhile).
+    void recordingOrStreamingChanged(bool running);
     // The control views change inside a short cross-dissolve.
     void controlViewsVisibilityChanged();
     // The view fades the splash out and then calls splashRemoved().
@@ -228,7 +237,10 @@ private:
     void liveStreamStopped();
     // The status area without a stream: no health, "Not Streaming".
     void showNotStreaming();
-    void changed() { emit controlsChanged(); }
+    void changed();
+    bool saveIsPending() const;
+    // A save has ended: whoever waits for pending work may go on.
+    void pendingSaveEnded();
     MainScreenRemote& remote() const;
 
     Settings& m_settings;
@@ -256,7 +268,9 @@ private:
     bool m_didStopFromMovieRecordingError = false;
     bool m_saveReportPending = false;  // a recording error promised to report the save
     bool m_quitWaitsForSave = false;
-    std::function<void()> m_pendingWorkDone;
+    std::vector<std::function<void()>> m_pendingWorkDone;
+    bool m_capturesPausedForBackground = false;
+    bool m_reportedRecordingOrStreaming = false;
     bool m_userStartedRecordingActionFromVardlo = false;
     bool m_liveStreamErrorOccurred = false;
     bool m_pausedGraphicShown = false;

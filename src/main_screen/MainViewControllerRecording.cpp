@@ -346,9 +346,7 @@ void MainViewController::movieRecordingFailedWithError(const QString& error) {
 
 void MainViewController::tqVideoCaptureMovieWasSaved(bool saved) {
     sendStatus(saved ? 10 : 11, 0);
-    if (std::exchange(m_quitWaitsForSave, false)) {
-        if (auto done = std::exchange(m_pendingWorkDone, {})) done();
-    }
+    pendingSaveEnded();
     if (!std::exchange(m_saveReportPending, false)) return;
     if (saved)
         TQAlert::makeOkToast(QStringLiteral("The video recorded before the error was saved to the Photos Library."),

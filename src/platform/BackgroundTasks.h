@@ -14,4 +14,7 @@ public:
     virtual void endBackgroundTask(TaskId id) = 0;
     // Seconds left before the system goes on without us; large when no deadline is pending.
     virtual double backgroundTimeRemaining() const = 0;
+    // Whether there is work that needs background time should the system go
+    // away now (a recording or a stream runs); without it none is granted.
+    virtual void setHoldsSleepDelay(bool hold) { (void)hold; }
 };

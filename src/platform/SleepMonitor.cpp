@@ -81,8 +81,9 @@ void SleepMonitor::endBackgroundTask(TaskId id) {
     m_tasks.erase(id);
     if (m_tasks.empty()) {
         m_expiry.stop();
-        // Let the machine go to sleep now that the work is done.
-        if (m_deadline >= 0) m_inhibitor = QDBusUnixFileDescriptor();
+        // Let the machine go to sleep now that the work is done; awake, keep
+        // the delay only while it is still wanted.
+        if (m_deadline >= 0 || !m_wantsDelay) m_inhibitor = QDBusUnixFileDescriptor();
     }
 }
 

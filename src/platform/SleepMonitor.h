@@ -20,7 +20,7 @@ public:
 
     bool isAvailable() const { return m_available; }
     // Take (or drop) the delay inhibitor; the main screen asks for it while recording or streaming.
-    void setHoldsSleepDelay(bool hold);
+    void setHoldsSleepDelay(bool hold) override;
 
     TaskId beginBackgroundTask(std::function<void()> expirationHandler) override;
     void endBackgroundTask(TaskId id) override;

@@ -2,11 +2,11 @@
 #include "app/MainScreen.h"
 #include "platform/IdleInhibitor.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeLifeCycle.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <limits>
 
 namespace {
 struct FakeMainScreen : MainScreen {
@@ -29,33 +29,6 @@ struct FakeMainScreen : MainScreen {
         calls << "finishPendingWork";
         pendingSave = std::move(done);
     }
-};
-
-// Background time that runs down on the manual clock from the moment the system "sleeps".
-struct FakeBackgroundTasks : BackgroundTasks {
-    const ManualClock& clock;
-    double deadline = -1;
-    int begun = 0, ended = 0;
-    std::function<void()> expiration;
-    explicit FakeBackgroundTasks(const ManualClock& c) : clock(c) {}
-    TaskId beginBackgroundTask(std::function<void()> handler) override {
-        ++begun;
-        expiration = std::move(handler);
-        return 42;
-    }
-    void endBackgroundTask(TaskId id) override {
-        EXPECT_EQ(id, 42u);
-        ++ended;
-    }
-    double backgroundTimeRemaining() const override {
-        return deadline < 0 ? std::numeric_limits<double>::max() : deadline - clock.now();
-    }
-};
-
-struct FakeIdle : IdleInhibitor {
-    bool disabled = false;
-    void setIdleTimerDisabled(bool d) override { disabled = d; }
-    bool idleTimerDisabled() const override { return disabled; }
 };
 
 struct LifeCycle : ::testing::Test {
@@ -86,14 +59,69 @@ TEST_F(LifeCycle, BackgroundChecksEveryThreeSecondsUntilLessThanSevenRemain) {
     scheduler.advance(113.9);
     EXPECT_TRUE(screen.calls.isEmpty());
     scheduler.advance(0.2);
-    EXPECT_EQ(screen.calls, QStringList{"backgroundTaskEnded"});
+    EXPECT_EQ(screen.calls, (QStringList{"backgroundTaskEnded", "finishPendingWork"}));
     scheduler.advance(60);
-    EXPECT_EQ(screen.calls, QStringList{"backgroundTaskEnded"});  // polling stopped
+    EXPECT_EQ(screen.calls, (QStringList{"backgroundTaskEnded", "finishPendingWork"}));  // polling stopped
     EXPECT_EQ(scheduler.pendingCount(), 0u);
-    EXPECT_EQ(tasks.ended, 0);  // only the expiration ends the task
+    EXPECT_EQ(tasks.ended, 0);  // the save has not reported yet
     tasks.expiration();
-    EXPECT_EQ(screen.calls, (QStringList{"backgroundTaskEnded", "backgroundTaskEnded"}));
+    EXPECT_EQ(screen.calls, (QStringList{"backgroundTaskEnded", "finishPendingWork", "backgroundTaskEnded"}));
     EXPECT_EQ(tasks.ended, 1);
+    screen.pendingSave();  // a save that ends after the expiration ends nothing twice
+    EXPECT_EQ(tasks.ended, 1);
+}
+
+TEST_F(LifeCycle, ASleepOfAFewSecondsStopsAndSavesAtOnceAndSleepsOnceSaved) {
+    delegate.setRecordingOrStreaming(true);
+    EXPECT_TRUE(tasks.holdsDelay);
+    tasks.deadline = 5;  // logind's usual delay
+    delegate.systemWillSleep();
+    EXPECT_EQ(screen.calls,
+              (QStringList{"turnOffScreenDimming", "enteredBackground", "backgroundTaskEnded", "finishPendingWork"}));
+    EXPECT_EQ(tasks.begun, 1);
+    EXPECT_EQ(tasks.ended, 0);  // the machine waits for the movie
+    screen.pendingSave();
+    EXPECT_EQ(tasks.ended, 1);
+    screen.calls.clear();
+    delegate.systemDidWake();
+    EXPECT_EQ(screen.calls, (QStringList{"updateTopbarConstraints", "resume"}));
+    EXPECT_EQ(tasks.ended, 1);
+}
+
+TEST_F(LifeCycle, WakingEndsTheBackgroundTimeOfThatSleep) {
+    tasks.deadline = 120;
+    delegate.systemWillSleep();
+    scheduler.advance(10);
+    delegate.systemDidWake();
+    EXPECT_EQ(tasks.ended, 1);
+    delegate.systemWillSleep();  // the next sleep gets time of its own
+    EXPECT_EQ(tasks.begun, 2);
+}
+
+TEST_F(LifeCycle, TheScreenStaysAwakeWhileRecordingWhateverHasTheFocus) {
+    struct Step {
+        const char* name;
+        std::function<void(AppDelegate&)> event;
+        bool idleDisabled;
+        bool sleepDelayHeld;
+    };
+    const Step steps[] = {
+        {"active", [](AppDelegate& d) { d.applicationDidBecomeActive(); }, true, false},
+        {"another window takes the focus", [](AppDelegate& d) { d.applicationWillResignActive(); }, false, false},
+        {"a recording starts meanwhile", [](AppDelegate& d) { d.setRecordingOrStreaming(true); }, true, true},
+        {"back to Vardlo", [](AppDelegate& d) { d.applicationDidBecomeActive(); }, true, true},
+        {"away again, still recording", [](AppDelegate& d) { d.applicationWillResignActive(); }, true, true},
+        {"the recording ends while away", [](AppDelegate& d) { d.setRecordingOrStreaming(false); }, false, false},
+        {"a stream starts while away", [](AppDelegate& d) { d.setRecordingOrStreaming(true); }, true, true},
+        {"the machine sleeps", [](AppDelegate& d) { d.applicationDidEnterBackground(); }, false, true},
+        {"it wakes", [](AppDelegate& d) { d.systemDidWake(); }, true, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.event(delegate);
+        EXPECT_EQ(idle.disabled, step.idleDisabled);
+        EXPECT_EQ(tasks.holdsDelay, step.sleepDelayHeld);
+    }
 }
 
 TEST_F(LifeCycle, ReturningEarlyStopsTheChecksAndResumes) {

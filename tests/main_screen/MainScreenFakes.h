@@ -43,6 +43,8 @@ struct FakeSession final : MainScreenSession {
     double spaceNeededForRecording(uint64_t minutes) const override { return 0.06 * double(minutes); }
     bool movieWriterIsSet() const override { return true; }
     void resetMovieWriter() override {}
+    bool saving = false;  // a merge or album transfer under way
+    bool isSaving() const override { return saving; }
     TQLiveStreamState liveState() const override { return state; }
     void startLive(const TQLiveStreamInfo& info) override { starts.push_back(info); }
     void stopLive() override { ++stops; }

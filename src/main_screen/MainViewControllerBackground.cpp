@@ -1,0 +1,105 @@
+// The camera screen going to the background (the system going to sleep),
+// running out of background time, and coming back.
+#include "main_screen/MainViewController.h"
+
+#include "app/Settings.h"
+#include "app/TQAlert.h"
+
+namespace {
+// The remote hears when the camera is away and when it is back.
+constexpr int64_t kStatusForeground = 22;
+constexpr double kBackgroundToastSeconds = 20;
+
+const char* const kLiveStoppedTitle = "WARNING: Live Streaming had to be stopped";
+const char* const kLiveStoppedMessage =
+    "Always stop Live Streaming before exiting Vardlo as the video camera can not operate in the background.";
+const char* const kLiveOrRecordingStoppedTitle = "WARNING: Live Streaming and/or Recording had to be stopped";
+const char* const kLiveOrRecordingStoppedMessage =
+    "Always stop Recording and/or Live Streaming before exiting Vardlo as the video camera can not operate in the "
+    "background. If recording, the video was saved to the Photos Library or Local Library.";
+const char* const kRecordingStoppedTitle = "WARNING: Recording Was Stopped";
+const char* const kRecordingStoppedMessage =
+    "Recording was either stopped automatically (video was saved in the Photos Library) or something went wrong and "
+    "the video was saved to the Local Library (Library > Recovered Videos). You should always stop recording before "
+    "exiting Vardlo as the video camera can not operate in the background.";
+}  // namespace
+
+void MainViewController::enteredBackground() {
+    if (liveStreamingIsActive()) {
+        m_settings.setAppWentToBackgroundWhileRecording(true);
+        liveStopAction();
+    }
+    if (videoRecordingIsActive()) {
+        m_settings.setAppWentToBackgroundWhileRecording(true);
+        toggleStartRecordingFromUI();  // the record button: pauses
+    }
+    sendStatus(kStatusForeground, 0);
+    // The camera and microphone rest while the machine sleeps.
+    if (m_launchIsComplete && m_session && !m_capturesPausedForBackground) {
+        m_capturesPausedForBackground = true;
+        m_session->setVideoRunning(false);
+        m_session->setAudioRunning(false);
+    }
+}
+
+void MainViewController::backgroundTaskEnded() {
+    const bool recording = videoRecordingIsActive() || videoRecordingIsPaused();
+    if (isRecordingOrStreaming()) {
+        m_settings.setAppWentToBackgroundWhileRecording(true);
+        stopRecording();
+    }
+    // A combined stop leaves the recording to the stream's end, which a quit
+    // or a sleeping machine cannot wait for: the movie is finished here.
+    if (videoRecordingIsActive() || videoRecordingIsPaused())
+        liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
+    if (recording) m_quitWaitsForSave = true;
+    remote().turnQuovantRemoteOn(false);
+}
+
+bool MainViewController::saveIsPending() const {
+    return m_quitWaitsForSave || (m_session && m_session->isSaving());
+}
+
+void MainViewController::finishPendingWork(std::function<void()> done) {
+    if (!saveIsPending()) {
+        done();
+        return;
+    }
+    m_pendingWorkDone.push_back(std::move(done));
+}
+
+void MainViewController::pendingSaveEnded() {
+    m_quitWaitsForSave = false;
+    if (saveIsPending()) return;
+    for (auto& done : std::exchange(m_pendingWorkDone, {})) done();
+}
+
+std::optional<std::pair<QString, QString>> MainViewController::backgroundStopNotice() const {
+    using Notice = std::pair<QString, QString>;
+    const Notice liveOnly{kLiveStoppedTitle, kLiveStoppedMessage};
+    if (m_settings.liveStreamEnabled()) {
+        if (!m_settings.liveStreamSaveToDisk()) return liveOnly;
+        if (m_settings.liveStreamUseSeparateUX() && videoRecordingIsPaused()) {
+            if (!liveStreamingIsActive()) return std::nullopt;
+            return liveOnly;
+        }
+        return Notice{kLiveOrRecordingStoppedTitle, kLiveOrRecordingStoppedMessage};
+    }
+    if (videoRecordingIsPaused()) return std::nullopt;  // merely paused: nothing was lost
+    return Notice{kRecordingStoppedTitle, kRecordingStoppedMessage};
+}
+
+void MainViewController::resume() {
+    if (std::exchange(m_capturesPausedForBackground, false) && m_session) {
+        m_session->setVideoRunning(true);
+        m_session->setAudioRunning(true);
+    }
+    if (m_settings.appWentToBackgroundWhileRecording()) {
+        m_settings.setAppWentToBackgroundWhileRecording(false);
+        if (const auto notice = backgroundStopNotice())
+            TQAlert::makeOkToast(notice->second, notice->first, kBackgroundToastSeconds);
+    } else {
+        warningCheckForFreeSpace();
+    }
+    sendStatus(kStatusForeground, 1);
+}
