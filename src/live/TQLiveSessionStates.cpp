@@ -12,6 +12,9 @@ namespace {
 constexpr const char* kRetryMessage = "Check Network Connection, Stream URL and/or Stream Key. Retrying in 5 seconds.";
 constexpr const char* kAuthRetryTitle = "Authentication failed";
 constexpr const char* kAuthRetryMessage = "Retrying in 5 seconds with new authentication type: %1";
+constexpr const char* kUntrustedTitle = "Server Not Trusted";
+constexpr const char* kUntrustedMessage =
+    "Not able to Live Stream: %1. Trying again cannot help; check the Stream URL or ask your streaming service.";
 
 }  // namespace
 
@@ -64,6 +67,13 @@ std::optional<TQLiveStreamState> TQLiveSession::handleDisconnection(int status, 
     switch (status) {
     case int(ConnectionStatus::ConnectionFailed):
     case int(ConnectionStatus::Lost):
+        if (info.value(StreamingErrorKind::kKey).toString() == StreamingErrorKind::kCertificate) {
+            // The same server would be refused again: say why instead of retrying.
+            TQAlert::displayAlert(QString::fromLatin1(kUntrustedTitle),
+                                  QString::fromLatin1(kUntrustedMessage).arg(info.value("error").toString()));
+            giveUp(TQLiveStreamState::Failed);
+            return std::nullopt;
+        }
         return retry(false);
     case int(ConnectionStatus::AuthenticationFailed): {
         // The last try (after a fallback or two failures): rejected again.

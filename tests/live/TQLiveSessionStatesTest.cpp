@@ -195,6 +195,38 @@ TEST_F(LiveSessionStates, AStopWhileARetryWaitsReportsStopped) {
     EXPECT_EQ(engine->lastConnection(), id);
 }
 
+// A refused certificate would be refused again: no retry, and the engine's
+// reason reaches the user; other failures with a kind still retry.
+TEST_F(LiveSessionStates, RefusedCertificateIsExplainedAndNotRetried) {
+    TQLiveSession& s = make();
+    s.startLive(info());
+    const int32_t id = s.connectionId();
+    engine->report(id, 0);
+    engine->report(id, 4, 1,
+                   {{"error", "the server's certificate is not trusted: self-signed certificate"},
+                    {"errorKind", "certificate"}});
+    EXPECT_EQ(delegate.states, (std::vector<int>{1, 6}));
+    EXPECT_TRUE(alerts.toasts().empty()) << "no retry toast";
+    EXPECT_EQ(scheduler.pendingCount(), 0u) << "no retry timer";
+    EXPECT_EQ(s.retryCount(), 0);
+    EXPECT_FALSE(s.isBroadcasting());
+    ASSERT_EQ(alerts.alertCount(), 1);
+    EXPECT_EQ(alerts.alert(0).title, "Server Not Trusted");
+    EXPECT_TRUE(alerts.alert(0).message.contains("the server's certificate is not trusted: self-signed certificate"))
+        << alerts.alert(0).message.toStdString();
+    EXPECT_EQ(engine->lastConnection(), id) << "no second attempt";
+}
+
+TEST_F(LiveSessionStates, ProtocolErrorOfTheServerIsRetried) {
+    TQLiveSession& s = make();
+    const int32_t id = startStreaming();
+    engine->report(id, 4, 3, {{"error", "the server broke the RTMP protocol: more than 64 chunk streams"},
+                              {"errorKind", "protocol"}});
+    EXPECT_EQ(delegate.states.back(), 5);
+    EXPECT_EQ(s.retryCount(), 1);
+    s.stopLive();
+}
+
 TEST_F(LiveSessionStates, ProgressQueuedBeforeAStopIsIgnored) {
     TQLiveSession& s = make();
     s.startLive(info());

@@ -253,8 +253,9 @@ void FakeRtmpServer::serveClient(int fd) {
             }
             peer.send(2, RtmpMessage::WindowAckSize, 0, be32(2500000));
             peer.status("_result", transaction, "status", "NetConnection.Connect.Success", "Connection succeeded.");
+            if (!m_options.afterConnect.isEmpty() && !peer.writeAll(m_options.afterConnect)) return;
         } else if (name == "createStream") {
-            peer.command({"_result", transaction, QVariant(), 1.0});
+            peer.command({"_result", transaction, QVariant(), m_options.createdStreamId});
         } else if (name == "publish") {
             ++m_publishes;
             peer.status("onStatus", 0, "status", "NetStream.Publish.Start", "Start publishing", 1);

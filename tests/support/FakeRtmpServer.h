@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -9,7 +10,8 @@
 
 // A small RTMP server on 127.0.0.1 for what nginx cannot show: the Adobe and
 // Limelight authentication challenges, pings, a server that never answers and
-// one that stops reading. Clients are served one after another on a thread of
+// one that stops reading, and a hostile one that follows its connect answer
+// with bytes of the test's choosing. Clients are served one after another on a thread of
 // its own, stopped by the destructor.
 class FakeRtmpServer {
 public:
@@ -26,6 +28,10 @@ public:
         // again once `restartAckCountAt` bytes have come (0: never).
         uint32_t ackWindow = 0;
         uint64_t restartAckCountAt = 0;
+        // Written as they are after the connect answer; chunk streams 2 and 3
+        // are the server's own, so these use others.
+        QByteArray afterConnect = QByteArray();
+        QVariant createdStreamId = 1.0;  // the createStream answer
     };
 
     explicit FakeRtmpServer(Options options);

@@ -21,7 +21,6 @@ enum Marker : uint8_t {
 };
 
 constexpr int kMaxDepth = 16;
-constexpr quint32 kMaxItems = 65536;
 
 void writeU16(QByteArray& out, quint16 v) {
     char b[2];
@@ -136,8 +135,8 @@ void Amf0::writeValue(QByteArray& out, const QVariant& value) {
     }
 }
 
-bool Amf0::readProperties(const QByteArray& in, qsizetype& pos, QVariantMap& map, int depth) {
-    for (quint32 count = 0; count <= kMaxItems; ++count) {
+bool Amf0::readProperties(const QByteArray& in, qsizetype& pos, QVariantMap& map, int depth, quint32& budget) {
+    while (true) {
         quint16 keyLength = 0;
         if (!readU16(in, pos, keyLength)) return false;
         if (keyLength == 0) {
@@ -150,16 +149,19 @@ bool Amf0::readProperties(const QByteArray& in, qsizetype& pos, QVariantMap& map
         QString key;
         if (!readUtf8(in, pos, keyLength, key)) return false;
         QVariant v;
-        if (!readValue(in, pos, v, depth + 1)) return false;
+        if (!readValue(in, pos, v, depth + 1, budget)) return false;
         map.insert(key, v);
     }
-    return false;
 }
 
-bool Amf0::readValue(const QByteArray& in, qsizetype& pos, QVariant& value) { return readValue(in, pos, value, 0); }
+bool Amf0::readValue(const QByteArray& in, qsizetype& pos, QVariant& value) {
+    quint32 budget = kMaxItems;
+    return readValue(in, pos, value, 0, budget);
+}
 
-bool Amf0::readValue(const QByteArray& in, qsizetype& pos, QVariant& value, int depth) {
-    if (depth > kMaxDepth || pos < 0 || pos >= in.size()) return false;
+bool Amf0::readValue(const QByteArray& in, qsizetype& pos, QVariant& value, int depth, quint32& budget) {
+    if (depth > kMaxDepth || pos < 0 || pos >= in.size() || budget == 0) return false;
+    --budget;  // every value counts, however small: a null costs the reader far more than its one byte
     const uint8_t marker = uint8_t(in[pos++]);
     switch (marker) {
     case kNumber: {
@@ -193,24 +195,24 @@ bool Amf0::readValue(const QByteArray& in, qsizetype& pos, QVariant& value, int 
     case kUndefined: value = QVariant(); return true;
     case kObject: {
         QVariantMap map;
-        if (!readProperties(in, pos, map, depth)) return false;
+        if (!readProperties(in, pos, map, depth, budget)) return false;
         value = map;
         return true;
     }
     case kEcmaArray: {
         quint32 ignoredCount = 0;
         QVariantMap map;
-        if (!readU32(in, pos, ignoredCount) || !readProperties(in, pos, map, depth)) return false;
+        if (!readU32(in, pos, ignoredCount) || !readProperties(in, pos, map, depth, budget)) return false;
         value = map;
         return true;
     }
     case kStrictArray: {
         quint32 n = 0;
-        if (!readU32(in, pos, n) || n > kMaxItems) return false;
+        if (!readU32(in, pos, n) || n > budget) return false;
         QVariantList list;
         for (quint32 i = 0; i < n; ++i) {
             QVariant v;
-            if (!readValue(in, pos, v, depth + 1)) return false;
+            if (!readValue(in, pos, v, depth + 1, budget)) return false;
             list.append(v);
         }
         value = list;
@@ -237,9 +239,10 @@ bool Amf0::readValue(const QByteArray& in, qsizetype& pos, QVariant& value, int 
 
 bool Amf0::readAll(const QByteArray& in, QVariantList& values) {
     qsizetype pos = 0;
+    quint32 budget = kMaxItems;
     while (pos < in.size()) {
         QVariant v;
-        if (!readValue(in, pos, v, 0)) return false;
+        if (!readValue(in, pos, v, 0, budget)) return false;
         values.append(v);
     }
     return true;

@@ -5,6 +5,7 @@
 #include "platform/streaming/FlvTags.h"
 #include "platform/streaming/RtmpAuth.h"
 #include "platform/streaming/RtmpHandshake.h"
+#include "platform/streaming/StreamingEngineDelegate.h"
 #include "platform/streaming/TcpTransport.h"
 #include "platform/streaming/TlsTransport.h"
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
@@ -21,9 +23,22 @@ namespace {
 constexpr const char* kLog = "vardlo.rtmp";
 constexpr uint32_t kChunkSize = 4096;
 constexpr size_t kOutHighWater = 64 * 1024;  // more waits in the packet queue, where it can be dropped
+// Above this, what the server asks to be answered (pings) is not: media stop
+// at the high water, so only a server that sends and never reads gets here.
+constexpr size_t kOutControlLimit = 4 * kOutHighWater;
+constexpr qsizetype kMaxStatusLog = 256;  // onStatus infos not yet looked at
+constexpr uint32_t kMaxStreamId = 1000000000;
 constexpr double kGoodbyeSeconds = 0.25;
 
 enum Transaction { kConnect = 1, kReleaseStream, kFcPublish, kCreateStream, kPublish, kFcUnpublish, kDeleteStream };
+
+// A number from the server, when it is a whole number from 0 to `max`.
+std::optional<uint32_t> wholeNumber(const QVariant& value, uint32_t max) {
+    if (value.typeId() != QMetaType::Double) return std::nullopt;
+    const double d = value.toDouble();
+    if (!(d >= 0 && d <= double(max)) || d != std::floor(d)) return std::nullopt;  // NaN fails the first test
+    return uint32_t(d);
+}
 
 QByteArray be32(uint32_t v) {
     QByteArray b(4, '\0');
@@ -176,6 +191,7 @@ void RtmpConnection::run() {
     }
     QVariantMap info = m_lastStatus;
     if (!outcome.error.isEmpty()) info.insert("error", outcome.error);
+    if (!outcome.kind.isEmpty()) info.insert(StreamingErrorKind::kKey, outcome.kind);
     report(ConnectionState::Disconnected, outcome.status, info);
 }
 
@@ -209,8 +225,12 @@ bool RtmpConnection::connectAndPublish(const QString& authQuery, Outcome& outcom
         outcome = {ConnectionStatus::Closed, QString()};
         return true;
     };
-    auto failed = [&](ConnectionStatus status, const QString& error) {
-        outcome = {status, error};
+    auto failed = [&](ConnectionStatus status, const QString& error, const QString& kind = QString()) {
+        outcome = {status, error, kind};
+        return true;
+    };
+    auto lostWaiting = [&](ConnectionStatus status, Pump p, const QString& timedOut) {
+        outcome = lost(status, p, timedOut);
         return true;
     };
     if (m_stop) return stopped();
@@ -223,10 +243,13 @@ bool RtmpConnection::connectAndPublish(const QString& authQuery, Outcome& outcom
     if (m_stop) return stopped();
     if (!transport) return failed(ConnectionStatus::ConnectionFailed, error);
     if (m_url.tls) {
+        TlsTransport::Failure why = TlsTransport::Failure::Other;
         transport = TlsTransport::handshake(std::move(transport), m_url.host, m_options.caFile, deadline, m_stopFd,
-                                            error);
+                                            error, why);
         if (m_stop) return stopped();
-        if (!transport) return failed(ConnectionStatus::ConnectionFailed, error);
+        if (!transport)
+            return failed(ConnectionStatus::ConnectionFailed, error,
+                          why == TlsTransport::Failure::Certificate ? StreamingErrorKind::kCertificate : QString());
     }
     setTransport(std::move(transport));
     m_reader = RtmpChunkReader();
@@ -234,7 +257,9 @@ bool RtmpConnection::connectAndPublish(const QString& authQuery, Outcome& outcom
     m_out.clear();
     m_outPos = 0;
     m_raw.clear();
+    m_awaited.clear();
     m_responses.clear();
+    m_protocolError.clear();
     m_statusLog.clear();
     m_serverClosed = false;
     m_counting = false;
@@ -254,17 +279,16 @@ bool RtmpConnection::connectAndPublish(const QString& authQuery, Outcome& outcom
         p = pump(deadline, [&] { return m_raw.size() >= RtmpHandshake::kPacketSize && pendingOut() == 0; });
     }
     if (p == Pump::Stopped) return stopped();
-    if (p != Pump::Ready) {
-        return failed(ConnectionStatus::ConnectionFailed,
-                      p == Pump::Timeout ? "timed out in the RTMP handshake" : "the RTMP handshake failed");
-    }
+    if (p == Pump::Timeout) return failed(ConnectionStatus::ConnectionFailed, "timed out in the RTMP handshake");
+    if (p != Pump::Ready) return failed(ConnectionStatus::ConnectionFailed, "the RTMP handshake failed");
     const QByteArray early = m_raw.mid(RtmpHandshake::kPacketSize);
     m_raw.clear();
     m_handshaking = false;
     m_counting = true;
     if (!early.isEmpty()) {
-        m_reader.feed(early.constData(), early.size());
+        if (!m_reader.feed(early.constData(), early.size())) protocolError(m_reader.error());
         while (m_reader.hasMessage()) handleMessage(m_reader.takeMessage());
+        if (!m_protocolError.isEmpty()) return lostWaiting(ConnectionStatus::ConnectionFailed, Pump::Failed, {});
     }
     if (!m_reportedConnected) {
         m_reportedConnected = true;
@@ -283,12 +307,11 @@ bool RtmpConnection::connectAndPublish(const QString& authQuery, Outcome& outcom
     connect.insert("flashVer", "FMLE/3.0 (compatible; Vardlo)");
     connect.insert("tcUrl", tcUrl);
     connect.insert("swfUrl", tcUrl);
+    awaitReply(kConnect);
     sendCommand({"connect", double(kConnect), connect});
     p = pump(now() + m_options.commandTimeout, [&] { return m_responses.count(kConnect) > 0; });
     if (p == Pump::Stopped) return stopped();
-    if (p != Pump::Ready)
-        return failed(ConnectionStatus::ConnectionFailed,
-                      p == Pump::Timeout ? "no answer to the connect command" : "the server closed the connection");
+    if (p != Pump::Ready) return lostWaiting(ConnectionStatus::ConnectionFailed, p, "no answer to the connect command");
     const Response connected = m_responses[kConnect];
     if (!connected.ok) {
         refusal = m_lastStatus.value("description").toString();
@@ -300,19 +323,18 @@ bool RtmpConnection::connectAndPublish(const QString& authQuery, Outcome& outcom
     // releaseStream, FCPublish, createStream, publish
     sendCommand({"releaseStream", double(kReleaseStream), QVariant(), m_url.streamName});
     sendCommand({"FCPublish", double(kFcPublish), QVariant(), m_url.streamName});
+    awaitReply(kCreateStream);
     sendCommand({"createStream", double(kCreateStream), QVariant()});
     p = pump(now() + m_options.commandTimeout, [&] { return m_responses.count(kCreateStream) > 0; });
     if (p == Pump::Stopped) return stopped();
-    if (p != Pump::Ready)
-        return failed(ConnectionStatus::Lost, p == Pump::Timeout ? "no answer to createStream"
-                                                                  : "the server closed the connection");
+    if (p != Pump::Ready) return lostWaiting(ConnectionStatus::Lost, p, "no answer to createStream");
     const Response created = m_responses[kCreateStream];
-    const QVariant streamId = created.values.value(3);
-    if (!created.ok || !streamId.canConvert<double>() || streamId.toDouble() < 0 || streamId.toDouble() > 1e9)
-        return failed(ConnectionStatus::Lost, "the server did not create a stream");
-    m_streamId = uint32_t(streamId.toDouble());
+    const std::optional<uint32_t> streamId = wholeNumber(created.values.value(3), kMaxStreamId);
+    if (!created.ok || !streamId) return failed(ConnectionStatus::Lost, "the server did not create a stream");
+    m_streamId = *streamId;
 
     m_statusLog.clear();
+    awaitReply(kPublish);
     sendCommand({"publish", double(kPublish), QVariant(), m_url.streamName, "live"}, m_streamId);
     QVariantMap publishStatus;
     p = pump(now() + m_options.commandTimeout, [&] {
@@ -327,9 +349,7 @@ bool RtmpConnection::connectAndPublish(const QString& authQuery, Outcome& outcom
         return m_responses.count(kPublish) > 0 && !m_responses[kPublish].ok;
     });
     if (p == Pump::Stopped) return stopped();
-    if (p != Pump::Ready)
-        return failed(ConnectionStatus::Lost, p == Pump::Timeout ? "no answer to publish"
-                                                                  : "the server closed the connection");
+    if (p != Pump::Ready) return lostWaiting(ConnectionStatus::Lost, p, "no answer to publish");
     if (publishStatus.value("code").toString() != "NetStream.Publish.Start") {
         const QString description = m_lastStatus.value("description").toString();
         return failed(RtmpAuth::isAuthenticationRefusal(description) ? ConnectionStatus::AuthenticationFailed
@@ -358,6 +378,7 @@ RtmpConnection::Outcome RtmpConnection::stream() {
 
         const Pump p = pumpOnce(drainDeadline > 0 ? 0.05 : 0.25, drainDeadline == 0);
         if (p == Pump::Closed || p == Pump::Failed) {
+            if (!m_protocolError.isEmpty()) return lost(ConnectionStatus::Lost, p, {});
             return {ConnectionStatus::Lost, m_serverClosed ? "the server closed the stream"
                                                            : "the connection to the server was lost"};
         }
@@ -379,6 +400,13 @@ RtmpConnection::Outcome RtmpConnection::stream() {
     return {ConnectionStatus::Closed, QString()};
 }
 
+RtmpConnection::Outcome RtmpConnection::lost(ConnectionStatus status, Pump p, const QString& timedOut) const {
+    if (!m_protocolError.isEmpty())
+        return {status, "the server broke the RTMP protocol: " + m_protocolError, StreamingErrorKind::kProtocol};
+    if (p == Pump::Timeout) return {status, timedOut};
+    return {status, "the server closed the connection"};
+}
+
 void RtmpConnection::finishPublishing() {
     m_queue.close();
     sendCommand({"FCUnpublish", double(kFcUnpublish), QVariant(), m_url.streamName});
@@ -391,12 +419,13 @@ void RtmpConnection::finishPublishing() {
 
 RtmpConnection::Pump RtmpConnection::pump(double deadline, const std::function<bool()>& done, bool watchStop) {
     while (true) {
+        if (!m_protocolError.isEmpty()) return Pump::Failed;
         if (done()) return Pump::Ready;
         if (watchStop && m_stop) return Pump::Stopped;
         const double left = deadline - now();
         if (left <= 0) return Pump::Timeout;
         const Pump p = pumpOnce(left, watchStop);
-        if (p == Pump::Closed || p == Pump::Failed) return done() ? Pump::Ready : p;
+        if (p == Pump::Closed || p == Pump::Failed) return done() && m_protocolError.isEmpty() ? Pump::Ready : p;
         if (p == Pump::Stopped) return p;
     }
 }
@@ -422,7 +451,7 @@ RtmpConnection::Pump RtmpConnection::pumpOnce(double waitSeconds, bool watchStop
     if (pendingOut() > 0 && (fds[0].revents & (t->writeEvents() | POLLERR | POLLHUP))) {
         if (!flushOut()) return Pump::Failed;
     }
-    if (m_reader.failed()) return Pump::Failed;
+    if (m_reader.failed() || !m_protocolError.isEmpty()) return Pump::Failed;
     return n == 0 ? Pump::Timeout : Pump::Ready;
 }
 
@@ -438,8 +467,14 @@ bool RtmpConnection::readAvailable() {
             continue;
         }
         m_received += got;
-        if (!m_reader.feed(buffer, qsizetype(got))) return false;
-        while (m_reader.hasMessage()) handleMessage(m_reader.takeMessage());
+        const bool fed = m_reader.feed(buffer, qsizetype(got));
+        if (m_reader.peakBufferedBytes() > m_peakBuffered.load()) m_peakBuffered = m_reader.peakBufferedBytes();
+        if (!fed) {
+            protocolError(m_reader.error());
+            return false;
+        }
+        while (m_reader.hasMessage() && m_protocolError.isEmpty()) handleMessage(m_reader.takeMessage());
+        if (!m_protocolError.isEmpty()) return false;
         if (m_peerWindow > 0 && m_received - m_lastAckSent >= m_peerWindow) {
             m_lastAckSent = m_received;
             sendControl(RtmpMessage::Acknowledgement, be32(uint32_t(m_received & 0xFFFFFFFFu)));
@@ -483,6 +518,8 @@ void RtmpConnection::sendCommand(const QVariantList& values, uint32_t streamId) 
     for (const QVariant& v : values) Amf0::writeValue(m.payload, v);
     send(m);
 }
+
+void RtmpConnection::awaitReply(int transaction) { m_awaited.insert(transaction); }
 
 void RtmpConnection::sendItem(const PacketQueue::Item& item) {
     const EncodedPacket& packet = *item.packet;
@@ -549,7 +586,8 @@ void RtmpConnection::handleMessage(const RtmpMessage& message) {
         if (p.size() >= 4) m_peerWindow = qFromBigEndian<uint32_t>(p.constData());
         break;
     case RtmpMessage::UserControl:
-        if (p.size() >= 6 && qFromBigEndian<uint16_t>(p.constData()) == 6) {  // ping request
+        if (p.size() >= 6 && qFromBigEndian<uint16_t>(p.constData()) == 6 &&  // ping request
+            pendingOut() < kOutControlLimit) {
             QByteArray pong(2, '\0');
             qToBigEndian<uint16_t>(7, pong.data());
             pong.append(p.mid(2, 4));
@@ -558,7 +596,7 @@ void RtmpConnection::handleMessage(const RtmpMessage& message) {
         break;
     case RtmpMessage::CommandAmf0: handleCommand(p); break;
     case 17:  // AMF3 command: a format byte, then AMF0
-        if (!p.isEmpty()) handleCommand(p.mid(1));
+        handleCommand(p.mid(1));
         break;
     default: break;
     }
@@ -566,20 +604,34 @@ void RtmpConnection::handleMessage(const RtmpMessage& message) {
 
 void RtmpConnection::handleCommand(const QByteArray& payload) {
     QVariantList values;
-    if (!Amf0::readAll(payload, values) || values.isEmpty()) return;
+    if (!Amf0::readAll(payload, values) || values.isEmpty()) {
+        protocolError(QString("a command of %1 bytes that is not AMF0 or holds more than %2 values")
+                          .arg(payload.size())
+                          .arg(Amf0::kMaxItems));
+        return;
+    }
     const QString name = values.value(0).toString();
     if (name == "_result" || name == "_error") {
-        const int transaction = int(values.value(1).toDouble());
+        // Kept only when a command waits for it: any other number, however
+        // many times it comes, is not ours.
+        const std::optional<uint32_t> transaction = wholeNumber(values.value(1), kDeleteStream);
+        if (!transaction || m_awaited.erase(int(*transaction)) == 0) return;
         const QVariant info = values.value(3);
         if (info.typeId() == QMetaType::QVariantMap && !info.toMap().isEmpty()) m_lastStatus = info.toMap();
-        m_responses[transaction] = Response{name == "_result", values};
+        m_responses[int(*transaction)] = Response{name == "_result", values};
+        if (m_responses.size() > m_peakKeptReplies.load()) m_peakKeptReplies = m_responses.size();
     } else if (name == "onStatus") {
         const QVariantMap info = values.value(3).toMap();
         if (!info.isEmpty()) {
+            if (m_statusLog.size() >= kMaxStatusLog) {
+                protocolError(QString("more than %1 status messages at once").arg(kMaxStatusLog));
+                return;
+            }
             m_lastStatus = info;
             m_statusLog.append(info);
         }
     } else if (name == "close") {
+        if (m_serverClosed) return;
         m_serverClosed = true;
         QVariantMap info;
         info.insert("level", "error");
@@ -587,6 +639,10 @@ void RtmpConnection::handleCommand(const QByteArray& payload) {
         info.insert("description", "the server closed the connection");
         m_statusLog.append(info);
     }
+}
+
+void RtmpConnection::protocolError(const QString& why) {
+    if (m_protocolError.isEmpty()) m_protocolError = why;
 }
 
 void RtmpConnection::onAcknowledgement(uint32_t sequence) {

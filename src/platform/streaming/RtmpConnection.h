@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 struct RtmpConnectionOptions {
@@ -51,6 +52,10 @@ public:
     uint64_t bytesDelivered() const { return m_delivered.load(); }
     uint64_t droppedPackets() const { return m_queue.dropped(); }
     int32_t id() const { return m_id; }
+    // The most the server made this connection hold at once: bytes of
+    // half-received messages, and replies kept for commands.
+    qsizetype peakBufferedBytes() const { return m_peakBuffered.load(); }
+    size_t peakKeptReplies() const { return m_peakKeptReplies.load(); }
 
     // Ends the connection (status Closed unless it already failed) and waits
     // at most `bound` seconds for its thread. False when the thread had to be
@@ -62,6 +67,7 @@ private:
     struct Outcome {
         ConnectionStatus status = ConnectionStatus::Closed;
         QString error;
+        QString kind = QString();  // a StreamingErrorKind value, or empty
     };
     struct Response {
         bool ok = false;
@@ -75,6 +81,8 @@ private:
     bool connectAndPublish(const QString& authQuery, Outcome& outcome, QString& refusal);
     Outcome stream();
     void finishPublishing();
+    // The outcome of a wait for the server that did not end in its answer.
+    Outcome lost(ConnectionStatus status, Pump p, const QString& timedOut) const;
 
     Pump pump(double deadline, const std::function<bool()>& done, bool watchStop = true);
     Pump pumpOnce(double waitSeconds, bool watchStop);
@@ -83,10 +91,14 @@ private:
     void handleMessage(const RtmpMessage& message);
     void handleCommand(const QByteArray& payload);
     void onAcknowledgement(uint32_t sequence);
+    // Ends the connection once the current read is handled: the server broke the protocol.
+    void protocolError(const QString& why);
 
     void send(const RtmpMessage& message);
     void sendControl(uint8_t type, const QByteArray& payload);
     void sendCommand(const QVariantList& values, uint32_t streamId = 0);
+    // The reply to `transaction` is kept when it comes; replies to anything else are not.
+    void awaitReply(int transaction);
     void sendItem(const PacketQueue::Item& item);
     size_t pendingOut() const { return size_t(m_out.size() - m_outPos); }
 
@@ -107,6 +119,8 @@ private:
     std::atomic<uint64_t> m_sent{0};
     std::atomic<uint64_t> m_delivered{0};
     std::atomic<bool> m_stop{false};
+    std::atomic<qsizetype> m_peakBuffered{0};
+    std::atomic<size_t> m_peakKeptReplies{0};
     int m_stopFd = -1;
     int m_dataFd = -1;
 
@@ -133,7 +147,9 @@ private:
     uint32_t m_peerWindow = 0;
     uint64_t m_ackBase = 0;
     uint32_t m_lastAck = 0;
+    std::set<int> m_awaited;
     std::map<int, Response> m_responses;
+    QString m_protocolError;
     QVariantMap m_lastStatus;
     QVariantList m_statusLog;  // onStatus infos not yet looked at
     bool m_serverClosed = false;

@@ -27,11 +27,18 @@ QString sslErrors() {
     return parts.join("; ");
 }
 
-bool isIpLiteral(const QString& host) {
-    const QByteArray h = host.toUtf8();
+bool isIpLiteral(const QByteArray& host) {
     in6_addr a6{};
     in_addr a4{};
-    return inet_pton(AF_INET, h.constData(), &a4) == 1 || inet_pton(AF_INET6, h.constData(), &a6) == 1;
+    return inet_pton(AF_INET, host.constData(), &a4) == 1 || inet_pton(AF_INET6, host.constData(), &a6) == 1;
+}
+
+// Makes the handshake check that the certificate names `host`. False when
+// the check cannot be set up; going on then would check the chain alone.
+bool expectPeerName(SSL* ssl, const QByteArray& host) {
+    if (host.isEmpty() || host.contains('\0')) return false;  // OpenSSL reads it as a C string
+    if (isIpLiteral(host)) return X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host.constData()) == 1;
+    return SSL_set_tlsext_host_name(ssl, host.constData()) == 1 && SSL_set1_host(ssl, host.constData()) == 1;
 }
 
 }  // namespace
@@ -41,7 +48,8 @@ void SslFree::operator()(ssl_st* p) const { SSL_free(p); }
 
 std::unique_ptr<TlsTransport> TlsTransport::handshake(std::unique_ptr<Transport> tcp, const QString& host,
                                                       const QString& caFile, double deadline, int cancelFd,
-                                                      QString& error) {
+                                                      QString& error, Failure& failure) {
+    failure = Failure::Other;
     ERR_clear_error();
     std::unique_ptr<TlsTransport> tls(new TlsTransport());
     tls->m_tcp = std::move(tcp);
@@ -69,12 +77,11 @@ std::unique_ptr<TlsTransport> TlsTransport::handshake(std::unique_ptr<Transport>
         error = "TLS setup failed: " + sslErrors();
         return nullptr;
     }
-    const QByteArray name = host.toUtf8();
-    if (isIpLiteral(host)) {
-        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), name.constData());
-    } else {
-        SSL_set_tlsext_host_name(ssl, name.constData());
-        SSL_set1_host(ssl, name.constData());
+    if (!expectPeerName(ssl, host.toUtf8())) {
+        ERR_clear_error();
+        error = QString("the server's certificate cannot be checked against the host name \"%1\"").arg(host);
+        failure = Failure::Certificate;
+        return nullptr;
     }
 
     while (true) {
@@ -87,11 +94,13 @@ std::unique_ptr<TlsTransport> TlsTransport::handshake(std::unique_ptr<Transport>
         else if (reason == SSL_ERROR_WANT_WRITE) events = POLLOUT;
         if (!events) {
             const long verify = SSL_get_verify_result(ssl);
-            if (verify != X509_V_OK)
-                error = QString("the server's certificate was not accepted: %1")
+            if (verify != X509_V_OK) {
+                error = QString("the server's certificate is not trusted: %1")
                             .arg(QString::fromUtf8(X509_verify_cert_error_string(verify)));
-            else
+                failure = Failure::Certificate;
+            } else {
                 error = "TLS handshake failed: " + sslErrors();
+            }
             return nullptr;
         }
         const double left = deadline - TcpTransport::now();

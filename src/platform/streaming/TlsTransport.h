@@ -14,12 +14,17 @@ struct SslFree {
 // TLS 1.2 or later over a connected TCP transport, through OpenSSL. The
 // server's chain is checked against `caFile` when one is given (tests, private
 // servers), otherwise against the system's trust store, and its certificate
-// must name `host`. SNI carries the host name.
+// must name `host`; a host whose check cannot be set up is refused rather
+// than left to the chain check alone. SNI carries the host name.
 class TlsTransport final : public Transport {
 public:
+    // Why a handshake failed: the server's certificate was refused (a retry
+    // cannot help), or anything else.
+    enum class Failure { Other, Certificate };
+
     static std::unique_ptr<TlsTransport> handshake(std::unique_ptr<Transport> tcp, const QString& host,
                                                    const QString& caFile, double deadline, int cancelFd,
-                                                   QString& error);
+                                                   QString& error, Failure& failure);
     ~TlsTransport() override;
 
     int fd() const override { return m_tcp->fd(); }

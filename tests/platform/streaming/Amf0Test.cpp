@@ -64,3 +64,32 @@ TEST(Amf0, RefusesHostileInput) {
     for (int i = 0; i < 100; ++i) deep += QByteArray::fromHex("0300016b");
     EXPECT_FALSE(Amf0::readAll(deep, values));
 }
+
+// A message of one-byte values decodes into far more memory than its size:
+// the count of values in one read is bounded, wherever they sit.
+TEST(Amf0, RefusesMoreValuesThanItsBoundInOneRead) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool readable;
+    };
+    const auto nulls = [](quint32 n) { return QByteArray(qsizetype(n), char(0x05)); };
+    const auto strictArray = [](quint32 n) {
+        QByteArray b = QByteArray::fromHex("0a");
+        b.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+        return b;
+    };
+    const quint32 bound = Amf0::kMaxItems;
+    const Case cases[] = {
+        {"top-level values at the bound", nulls(bound), true},
+        {"top-level values past the bound", nulls(bound + 1), false},
+        {"an array filling the bound", strictArray(bound - 1) + nulls(bound - 1), true},
+        {"arrays side by side past the bound",
+         strictArray(bound / 2) + nulls(bound / 2) + strictArray(bound / 2) + nulls(bound / 2), false},
+        {"a 4 MiB message of nulls", nulls(4 * 1024 * 1024), false},
+    };
+    for (const Case& c : cases) {
+        QVariantList values;
+        EXPECT_EQ(Amf0::readAll(c.bytes, values), c.readable) << c.name;
+    }
+}

@@ -1,5 +1,7 @@
 // The engine against a real nginx-rtmp server on 127.0.0.1.
 #include "platform/streaming/StreamingEngine.h"
+#include "platform/streaming/TcpTransport.h"
+#include "platform/streaming/TlsTransport.h"
 #include "support/NginxRtmpServer.h"
 #include "support/StateRecorder.h"
 #include "support/TestMedia.h"
@@ -238,6 +240,7 @@ TEST_F(StreamingEngineRtmps, RefusesAServerTheSystemStoreDoesNotTrust) {
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(states.states(id), (std::vector<int>{0, 4}));
     EXPECT_TRUE(end.info.value("error").toString().contains("certificate")) << end.info.value("error").toString().toStdString();
+    EXPECT_EQ(end.info.value("errorKind").toString(), "certificate");
     EXPECT_FALSE(QFile::exists(nginx.recordingPath("untrusted")));
     EXPECT_EQ(nginx.bytesIn().value_or(1), 0u);
 }
@@ -250,8 +253,38 @@ TEST_F(StreamingEngineRtmps, RefusesACertificateForAnotherHost) {
     const int32_t id = engine.createConnection({nginx.rtmpsUrl("live", "elsewhere", true), 0, 0, {}, {}});
     const auto end = states.waitFor(id, 4);
     EXPECT_EQ(end.status, 1);
-    EXPECT_TRUE(end.info.value("error").toString().contains("certificate")) << end.info.value("error").toString().toStdString();
+    EXPECT_TRUE(end.info.value("error").toString().contains("certificate is not trusted: hostname mismatch"))
+        << end.info.value("error").toString().toStdString();
+    EXPECT_EQ(end.info.value("errorKind").toString(), "certificate");
     EXPECT_FALSE(QFile::exists(nginx.recordingPath("elsewhere")));
+}
+
+// A host name whose check cannot be set up is refused, not left to the chain
+// check alone. OpenSSL reads names as C strings: past a NUL it would check
+// only "localhost", which the certificate names.
+TEST_F(StreamingEngineRtmps, RefusesAHostNameItCannotCheck) {
+    struct Case {
+        const char* name;
+        QString host;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"the certificate's name", QStringLiteral("localhost"), true},
+        {"the certificate's name, a NUL and more", QString::fromUtf8("localhost\0.elsewhere.example", 28), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const double deadline = TcpTransport::now() + 10;
+        std::unique_ptr<Transport> tcp = TcpTransport::connect("127.0.0.1", nginx.tlsPort(), deadline, -1, error);
+        ASSERT_TRUE(tcp) << error.toStdString();
+        TlsTransport::Failure failure = TlsTransport::Failure::Other;
+        const auto tls = TlsTransport::handshake(std::move(tcp), c.host, nginx.caFile(), deadline, -1, error, failure);
+        EXPECT_EQ(tls != nullptr, c.accepted) << error.toStdString();
+        if (!c.accepted) {
+            EXPECT_EQ(failure, TlsTransport::Failure::Certificate);
+        }
+    }
 }
 
 // nginx asks an HTTP service of the test's own before it lets a stream in.
