@@ -73,8 +73,7 @@ bool takeClearSecrets(QVariantMap& entry, SecretStore& secrets) {
     for (const SecretField& f : kSecretFields) {
         const QString clear = entry.value(f.entryKey).toString();
         if (clear.isEmpty()) continue;
-        const bool kept = secrets.setValueIfKept(f.itemName(name), clear) && secrets.isPersistent();
-        if (!kept) continue;
+        if (!secrets.takeForGood(f.itemName(name), clear)) continue;
         entry.insert(f.entryKey, QString());
         changed = true;
     }

@@ -180,29 +180,45 @@ void Settings::setPreferences() {
 
 void Settings::loadLiveStreamKeys() {
     UserDefaults& d = *m_defaults;
-    // Keys an older version kept in the defaults file move into the secret store.
+    // Keys typed into the defaults file (or left there by an older version)
+    // move into the secret store when it keeps them for good; without a
+    // keyring they stay in the file, their only home past this run.
+    QVariantMap clear;
     if (d.hasPersistentObjectForKey(kLiveStreamKeysKey)) {
-        const QVariantMap clear = d.dictionaryForKey(kLiveStreamKeysKey);
-        for (auto it = clear.cbegin(); it != clear.cend(); ++it) {
+        const QVariantMap stored = d.dictionaryForKey(kLiveStreamKeysKey);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
             bool ok = false;
             const int service = it.key().toInt(&ok);
-            if (ok && service >= 0 && service <= 5 && !it.value().toString().isEmpty())
-                m_secrets.setValue(liveStreamKeySecret(service), it.value().toString());
+            const QString value = it.value().toString();
+            if (!ok || service < 0 || service > 5 || value.isEmpty()) continue;
+            if (!m_secrets.takeForGood(liveStreamKeySecret(service), value)) clear.insert(QString::number(service), value);
         }
-        d.removeObject(kLiveStreamKeysKey);
+        if (clear != stored) storeClearLiveStreamKeys(clear);
     }
     QVariantMap keys;
-    for (int service = 0; service <= 5; ++service)
-        keys.insert(QString::number(service), m_secrets.value(liveStreamKeySecret(service)).value_or(QString()));
+    for (int service = 0; service <= 5; ++service) {
+        const QString id = QString::number(service);
+        const QString inFile = clear.value(id).toString();
+        keys.insert(id, !inFile.isEmpty() ? inFile : m_secrets.value(liveStreamKeySecret(service)).value_or(QString()));
+    }
     m_liveStreamKeys = keys;
 }
 
 void Settings::saveLiveStreamKeys() {
+    QVariantMap clear;
     for (int service = 0; service <= 5; ++service) {
-        const QString value = m_liveStreamKeys.value(QString::number(service)).toString();
+        const QString id = QString::number(service);
+        const QString value = m_liveStreamKeys.value(id).toString();
         if (value.isEmpty()) m_secrets.remove(liveStreamKeySecret(service));
-        else m_secrets.setValue(liveStreamKeySecret(service), value);
+        else if (!m_secrets.takeForGood(liveStreamKeySecret(service), value)) clear.insert(id, value);
     }
+    storeClearLiveStreamKeys(clear);
+}
+
+void Settings::storeClearLiveStreamKeys(const QVariantMap& keys) {
+    UserDefaults& d = *m_defaults;
+    if (!keys.isEmpty()) d.setObject(kLiveStreamKeysKey, keys);
+    else if (d.hasPersistentObjectForKey(kLiveStreamKeysKey)) d.removeObject(kLiveStreamKeysKey);
 }
 
 QString Settings::settingsString(const QString& boardDump) const {

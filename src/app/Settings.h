@@ -16,7 +16,8 @@ class SecretStore;
 // its own user-defaults key. The settings screen writes user defaults; then
 // setPreferences() reloads every property. Setters marked "writes at once" in
 // SettingsFields.h also store their key; the others change memory only.
-// Stream keys are kept in the SecretStore, never in the defaults file.
+// Stream keys are kept in the SecretStore when it keeps them for good (a
+// keyring); without one they stay in the defaults file so they outlive the run.
 class Settings {
 public:
     // What the machine can do, asked once at creation.
@@ -69,7 +70,8 @@ public:
     const QVariantMap& liveStreamKeys() const { return m_liveStreamKeys; }
     void setLiveStreamKeys(const QVariantMap& keys) { m_liveStreamKeys = keys; }
     QVariantMap& mutableLiveStreamKeys() { return m_liveStreamKeys; }
-    // Writes the keys into the secret store (the settings screen's save).
+    // Writes the keys into the secret store, or into the defaults file for want
+    // of a keyring (the settings screen's save).
     void saveLiveStreamKeys();
     const QVariantMap& liveStreamLinks() const { return m_liveStreamLinks; }
     void setLiveStreamLinks(const QVariantMap& links) { m_liveStreamLinks = links; }
@@ -87,6 +89,8 @@ public:
 
 private:
     void loadLiveStreamKeys();
+    // The keys only the defaults file keeps; none removes the entry.
+    void storeClearLiveStreamKeys(const QVariantMap& keys);
 
     UserDefaults* m_defaults;
     SecretStore& m_secrets;

@@ -1,6 +1,7 @@
 #include "app/SettingsDump.h"
 
 #include "app/Settings.h"
+#include "app/UrlText.h"
 #include "platform/UserDefaults.h"
 
 #include <QStringList>
@@ -17,11 +18,14 @@ QString describe(const QVariant& value) {
     return value.toString();
 }
 
-// A dictionary the way the platform described one.
-QString describe(const QVariantMap& map) {
+// A link as printed for support: user names and passwords typed into it stay out.
+QString link(const QString& text) { return object(UrlText::withoutCredentials(text)); }
+
+// A dictionary of links the way the platform described one.
+QString describeLinks(const QVariantMap& map) {
     QString out = "{\n";
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        QString value = it.value().toString();
+        QString value = UrlText::withoutCredentials(it.value().toString());
         value.replace('"', "\\\"");
         out += QStringLiteral("    %1 = \"%2\";\n").arg(it.key(), value);
     }
@@ -80,12 +84,12 @@ QString SettingsDump::settingsString(const Settings& s, const QString& boardDump
 
     section("---- LIVE STREAMING ----");
     line("liveStreamIsOn", yesNo(s.liveStreamEnabled()));
-    line("liveStreamLinks", describe(s.liveStreamLinks()));
+    line("liveStreamLinks", describeLinks(s.liveStreamLinks()));
     line("liveStreamAccount.type", LiveStreamAccount::serviceTypeName(a.type));
-    line("liveStreamAccount.link", a.streamLink());
+    line("liveStreamAccount.link", link(a.streamLink()));
     line("liveStreamAccount.username", object(a.username));
     line("liveStreamAccount.authType", num(a.authType));
-    line("liveStreamAccount.shareLink", object(a.shareLink));
+    line("liveStreamAccount.shareLink", link(a.shareLink));
     line("liveStreamAccount.videoQuality", videoQualityName(a.videoQuality));
     line("liveStreamAccount.audioQuality", audioQualityName(a.audioQuality));
     line("liveStreamAccount.keyframeInterval", fixed2(a.keyframeInterval));
@@ -96,7 +100,7 @@ QString SettingsDump::settingsString(const Settings& s, const QString& boardDump
     line("liveStreamPrivacyStatus", object(s.liveStreamPrivacyStatus()));
     line("liveStreamEventName", object(s.liveStreamEventName()));
     line("liveStreamEventDescription", object(s.liveStreamEventDescription()));
-    line("facebookGoLiveLink", object(s.facebookGoLiveLink()));
+    line("facebookGoLiveLink", link(s.facebookGoLiveLink()));
     line("userAgent", describe(d.objectForKey("LSFacebookUserAgentKey")));
     line("muteAudioOnPause", yesNo(s.muteAudioOnPause()));
     line("showBrandingOnPause", num(s.showBrandingOnPause()));
@@ -145,7 +149,7 @@ QString SettingsDump::settingsString(const Settings& s, const QString& boardDump
     line("sharingPhotoSize", num(s.sharingPhotoSize()));
     line("sharingContactList", object(s.sharingContactList()));
     line("sharingMessage", object(s.sharingMessage()));
-    line("sharingUrl", object(s.sharingUrl()));
+    line("sharingUrl", link(s.sharingUrl()));
 
     section("---- OTHER OPTIONS ----");
     line("showStatusBar", yesNo(s.showStatusBar()));

@@ -4,7 +4,7 @@
 class Settings;
 
 // The support dump of every setting, in fixed sections. It never prints a
-// password or a stream key.
+// password or a stream key, nor the user information typed into a link.
 class SettingsDump {
 public:
     static QString settingsString(const Settings& settings, const QString& boardDump);

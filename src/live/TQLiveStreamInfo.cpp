@@ -1,6 +1,7 @@
 #include "live/TQLiveStreamInfo.h"
 
 #include "app/LiveStreamAccount.h"
+#include "app/UrlText.h"
 
 TQLiveStreamInfo TQLiveStreamInfo::fromAccount(const LiveStreamAccount& account) {
     TQLiveStreamInfo info;
@@ -12,12 +13,5 @@ TQLiveStreamInfo TQLiveStreamInfo::fromAccount(const LiveStreamAccount& account)
 }
 
 QString TQLiveStreamInfo::urlWithoutCredentials(const QString& url) {
-    const qsizetype scheme = url.indexOf(QStringLiteral("://"));
-    if (scheme < 0) return url;
-    const qsizetype hostStart = scheme + 3;
-    qsizetype authorityEnd = url.indexOf(QLatin1Char('/'), hostStart);
-    if (authorityEnd < 0) authorityEnd = url.size();
-    const qsizetype at = url.lastIndexOf(QLatin1Char('@'), authorityEnd - 1);
-    if (at < hostStart) return url;
-    return url.left(hostStart) + url.mid(at + 1);
+    return UrlText::withoutCredentials(url);
 }

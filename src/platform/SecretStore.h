@@ -21,6 +21,9 @@ public:
     virtual bool setValueIfKept(const QString& key, const QString& value) { return setValue(key, value); }
     virtual void remove(const QString& key) = 0;
     virtual bool isPersistent() const = 0;
+    // Stores a value the user wrote in the clear elsewhere (setValueIfKept);
+    // true only when the store keeps it past this run, so the clear copy may go.
+    bool takeForGood(const QString& key, const QString& value) { return setValueIfKept(key, value) && isPersistent(); }
 
     // Called once (on the calling thread) the first time the store has to fall
     // back to memory, with a message for the user.

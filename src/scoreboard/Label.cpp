@@ -127,9 +127,14 @@ double Label::textWidthForFontSize(double size) const {
 void Label::paintContent(QPainter& painter) const {
     const TextBlock& block = textBlock();
     if (block.isEmpty()) return;
+    // Whatever the text, nothing of it (glyph overshoot, shadow, a line taller
+    // than the box) lands outside the label's own box.
+    painter.save();
+    painter.setClipRect(bounds(), Qt::IntersectClip);
     // Glyphs may reach a little beyond their line boxes.
     const double overshoot = block.fontSize() * 0.5;
     PaintLayer::drawWithShadow(painter, block.textRect().adjusted(-overshoot, -overshoot, overshoot, overshoot),
                                m_shadowColor, m_shadowOffset, m_shadowBlur,
                                [&block](QPainter& p) { block.draw(p); });
+    painter.restore();
 }

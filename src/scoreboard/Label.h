@@ -8,7 +8,8 @@
 
 // A board's text view: one font at a size in design units, a colour, horizontal
 // alignment (vertically the text is centred), optional shrink-to-fit down to a minimum
-// scale, line count and truncation, a shadow, and kerning.
+// scale, line count and truncation, a shadow, and kerning. Drawing never leaves the
+// label's box: text that does not fit is cut or clipped, shadow included.
 class Label : public View {
 public:
     explicit Label(const QRectF& frame = {});

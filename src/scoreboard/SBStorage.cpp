@@ -32,7 +32,7 @@ SBStorage& SBStorage::getInstance() {
 
 QVariantMap SBStorage::registeredDefaults() {
     QVariantMap r;
-#define VARDLO_SB_REGISTER_S(name, Name, key, registered) r.insert(key, QStringLiteral(registered));
+#define VARDLO_SB_REGISTER_S(name, Name, key, registered, limit) r.insert(key, QStringLiteral(registered));
 #define VARDLO_SB_REGISTER_U(name, Name, key, registered) \
     if ((registered) >= 0) r.insert(key, QVariant::fromValue<qlonglong>(registered));
 #define VARDLO_SB_REGISTER_B(name, Name, key, registered) r.insert(key, bool(registered));
@@ -54,7 +54,7 @@ void SBStorage::setInitialValues() {
     UserDefaults& d = m_defaults;
     d.registerDefaults(registeredDefaults());
 
-#define VARDLO_SB_LOAD_S(name, Name, key, registered) m_##name = readString(d, key);
+#define VARDLO_SB_LOAD_S(name, Name, key, registered, limit) m_##name = StoredText::capped(readString(d, key), limit);
 #define VARDLO_SB_LOAD_U(name, Name, key, registered) m_##name = std::max<int64_t>(0, d.integerForKey(key));
 #define VARDLO_SB_LOAD_B(name, Name, key, registered) m_##name = d.boolForKey(key);
 #define VARDLO_SB_LOAD_D(name, Name, key, registered) m_##name = d.doubleForKey(key);
@@ -81,10 +81,10 @@ void SBStorage::setInitialValues() {
     m_brandingTwo = BrandSettings::brandingForKey(kBrandingTwoKey, d);
 }
 
-#define VARDLO_SB_DEFINE_S(name, Name, key, registered) \
-    void SBStorage::set##Name(const QString& value) {   \
-        m_##name = value;                               \
-        storeString(m_defaults, key, m_##name);         \
+#define VARDLO_SB_DEFINE_S(name, Name, key, registered, limit) \
+    void SBStorage::set##Name(const QString& value) {          \
+        m_##name = StoredText::capped(value, limit);           \
+        storeString(m_defaults, key, m_##name);                \
     }
 #define VARDLO_SB_DEFINE_U(name, Name, key, registered) \
     void SBStorage::set##Name(int64_t value) {          \
@@ -149,7 +149,7 @@ void SBStorage::loadScoreboardPrefs() {
     const QVariant entry = m_scoreboardSettings.value(styleToString());
     if (entry.typeId() != QMetaType::QVariantMap) return;
     const QVariant gameType = entry.toMap().value(QStringLiteral("gameType"));
-    if (gameType.typeId() == QMetaType::QString) m_gameType = gameType.toString();
+    if (gameType.typeId() == QMetaType::QString) m_gameType = StoredText::capped(gameType.toString(), StoredText::kTitle);
 }
 
 QString SBStorage::styleToString() const {

@@ -28,9 +28,10 @@ public:
     UserDefaults& defaults() const { return m_defaults; }
 
     // Counters never go below 0: a negative value from a remote or a typed
-    // "-1" is stored as 0.
-#define VARDLO_SB_DECLARE_S(name, Name, key, registered) \
-    const QString& name() const { return m_##name; }     \
+    // "-1" is stored as 0. Texts are cut to their kind's StoredText limit, on
+    // setting and on reading what an earlier run (or a hand edit) stored.
+#define VARDLO_SB_DECLARE_S(name, Name, key, registered, limit) \
+    const QString& name() const { return m_##name; }            \
     void set##Name(const QString& value);
 #define VARDLO_SB_DECLARE_U(name, Name, key, registered) \
     int64_t name() const { return m_##name; }            \
@@ -103,7 +104,7 @@ private:
     UserDefaults& m_defaults;
     const Settings& m_settings;
 
-#define VARDLO_SB_MEMBER_S(name, Name, key, registered) QString m_##name;
+#define VARDLO_SB_MEMBER_S(name, Name, key, registered, limit) QString m_##name;
 #define VARDLO_SB_MEMBER_U(name, Name, key, registered) int64_t m_##name = 0;
 #define VARDLO_SB_MEMBER_B(name, Name, key, registered) bool m_##name = false;
 #define VARDLO_SB_MEMBER_D(name, Name, key, registered) double m_##name = 0.0;

@@ -42,3 +42,31 @@ TEST_F(DumpFixture, AccountLinesNameTheServiceAndNeverPrintSecrets) {
     EXPECT_FALSE(dump.contains("stream-key-123"));
     EXPECT_FALSE(dump.contains("hunter2"));
 }
+
+TEST_F(DumpFixture, LinksArePrintedWithoutTheUserInformationTypedIntoThem) {
+    LiveStreamAccount account("Club");
+    account.setStreamLink("rtmp://coach:pa55word@ingest.example.com:1935/live/");
+    account.shareLink = "https://viewer:s3cret@watch.example.com/club?game=1";
+    settings.setLiveStreamAccount(account);
+    settings.setLiveStreamLinks(QVariantMap{{"1", "rtmps://owner:t0ken@live.example.com/app/"}, {"5", ""}});
+    settings.setFacebookGoLiveLink("https://fan:l3tmein@www.example.com/live/producer/");
+    settings.setSharingUrl("https://share:0pen@club.example.com/scores#today");
+    const QString dump = SettingsDump::settingsString(settings, {});
+
+    const struct {
+        const char* line;
+        const char* secret;
+    } cases[] = {
+        {"\nliveStreamAccount.link: rtmp://ingest.example.com:1935/live/\n", "pa55word"},
+        {"\nliveStreamAccount.shareLink: https://watch.example.com/club?game=1\n", "s3cret"},
+        {"    1 = \"rtmps://live.example.com/app/\";\n", "t0ken"},
+        {"\nfacebookGoLiveLink: https://www.example.com/live/producer/\n", "l3tmein"},
+        {"\nsharingUrl: https://club.example.com/scores#today\n", "0pen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_TRUE(dump.contains(c.line));
+        EXPECT_FALSE(dump.contains(c.secret));
+    }
+    for (const char* user : {"coach:", "viewer:", "owner:", "fan:", "share:"}) EXPECT_FALSE(dump.contains(user)) << user;
+}

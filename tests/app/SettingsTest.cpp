@@ -219,9 +219,10 @@ TEST_F(SettingsFixture, SelectedAccount) {
     EXPECT_EQ(settings.liveStreamAccount().name, "Default");
 }
 
-TEST_F(SettingsFixture, ClearTextStreamKeysMoveIntoTheSecretStore) {
+TEST_F(SettingsFixture, ClearTextStreamKeysMoveIntoAKeyringThatKeepsThem) {
+    MemorySecretStore keyring(true);
     defaults->setObject("SettingsLiveStreamKeysKey", QVariantMap{{"1", "abc-123"}, {"3", ""}, {"9", "ignored"}});
-    Settings settings(*defaults, secrets, probes(true));
+    Settings settings(*defaults, keyring, probes(true));
     settings.setPreferences();
     EXPECT_EQ(settings.liveStreamKeys().value("1").toString(), "abc-123");
     EXPECT_EQ(settings.liveStreamKeys().size(), 6);
@@ -229,8 +230,36 @@ TEST_F(SettingsFixture, ClearTextStreamKeysMoveIntoTheSecretStore) {
     EXPECT_EQ(UserDefaults(defaults->filePath()).stringForKey("SettingsLiveStreamKeysKey"), "");
     settings.mutableLiveStreamKeys()["4"] = "fb-key";
     settings.saveLiveStreamKeys();
-    Settings again(*defaults, secrets, probes(true));
+    EXPECT_FALSE(defaults->hasPersistentObjectForKey("SettingsLiveStreamKeysKey"));
+    Settings again(*defaults, keyring, probes(true));
     again.setPreferences();
     EXPECT_EQ(again.liveStreamKeys().value("4").toString(), "fb-key");
     EXPECT_TRUE(defaults->dictionaryForKey("SettingsLiveStreamLinksKey").value("1").toString().endsWith("/live2/"));
+}
+
+TEST_F(SettingsFixture, WithoutAKeyringStreamKeysStayInTheDefaultsFile) {
+    defaults->setObject("SettingsLiveStreamKeysKey", QVariantMap{{"1", "abc-123"}, {"3", ""}, {"9", "ignored"}});
+    {
+        MemorySecretStore thisRunOnly;
+        Settings settings(*defaults, thisRunOnly, probes(true));
+        settings.setPreferences();
+        EXPECT_EQ(settings.liveStreamKeys().value("1").toString(), "abc-123");
+        EXPECT_EQ(UserDefaults(defaults->filePath()).dictionaryForKey("SettingsLiveStreamKeysKey"),
+                  (QVariantMap{{"1", "abc-123"}}));
+        settings.mutableLiveStreamKeys()["4"] = "fb-key";
+        settings.saveLiveStreamKeys();
+    }
+    // Quit and start again: the memory store is gone, the file is not.
+    relaunch();
+    MemorySecretStore nextRun;
+    Settings again(*defaults, nextRun, probes(true));
+    again.setPreferences();
+    EXPECT_EQ(again.liveStreamKeys().value("1").toString(), "abc-123");
+    EXPECT_EQ(again.liveStreamKeys().value("4").toString(), "fb-key");
+
+    // A key the user clears leaves the file too.
+    again.mutableLiveStreamKeys()["1"] = "";
+    again.mutableLiveStreamKeys()["4"] = "";
+    again.saveLiveStreamKeys();
+    EXPECT_FALSE(UserDefaults(defaults->filePath()).hasPersistentObjectForKey("SettingsLiveStreamKeysKey"));
 }

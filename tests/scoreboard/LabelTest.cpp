@@ -1,3 +1,4 @@
+#include "scoreboard/BoardRenderer.h"
 #include "scoreboard/Label.h"
 #include "scoreboard/TextBlock.h"
 
@@ -214,6 +215,46 @@ TEST_F(LabelTest, EmptyOrSizelessTextDrawsNothing) {
     EXPECT_TRUE(label->textBlock().isEmpty());
     label->setFontSize(std::numeric_limits<double>::quiet_NaN());
     EXPECT_TRUE(label->textBlock().isEmpty());
+}
+
+TEST_F(LabelTest, NoTextPaintsOutsideTheLabelsBox) {
+    const QString longName = QString("Wanderers Ag ").repeated(500);
+    const struct {
+        const char* name;
+        QSizeF size;
+        int lines;
+        LineBreakMode mode;
+        bool shrink;
+    } cases[] = {
+        {"name shrunk then cut", {106, 24}, 1, LineBreakMode::TruncatingTail, true},
+        {"box lower than the font", {106, 10}, 1, LineBreakMode::TruncatingTail, false},
+        {"clipped line", {106, 24}, 1, LineBreakMode::Clipping, false},
+        {"wrapped lines", {106, 30}, 0, LineBreakMode::WordWrapping, false},
+        {"cut lines", {106, 30}, 0, LineBreakMode::TruncatingMiddle, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = std::make_shared<View>(QRectF(0, 0, 400, 200));
+        const QRectF box(QPointF(147, 85), c.size);
+        auto label = std::make_shared<Label>(box);
+        label->setFont("HelveticaNeue-Bold", 24);
+        label->setText(longName);
+        label->setNumberOfLines(c.lines);
+        label->setLineBreakMode(c.mode);
+        label->setAdjustsFontSizeToFitWidth(c.shrink);
+        label->setMinimumScaleFactor(0.25);
+        label->setShadowColor(Qt::black);
+        label->setShadowOffset(QPointF(4, 4));
+        label->setShadowBlur(3);
+        root->addSubview(label);
+        for (double scale : {1.0, 2.0}) {
+            const QRect ink = inkBounds(BoardRenderer::render(*root, scale));
+            const QRect allowed = QTransform::fromScale(scale, scale).mapRect(box).toAlignedRect();
+            EXPECT_FALSE(ink.isEmpty()) << scale;
+            EXPECT_TRUE(allowed.contains(ink)) << scale << " ink " << ink.x() << "," << ink.y() << " "
+                                               << ink.width() << "x" << ink.height();
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "scoreboard/SBStorage.h"
 
 #include "app/Settings.h"
+#include "app/StoredText.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 
@@ -351,4 +352,44 @@ TEST_F(Fixture, GoldenDump) {
         "shotClockReset2Time: 20.0\n"
         "showShotClockControls: NO\n";
     EXPECT_EQ(s.storageString().toStdString(), expected.toStdString());
+}
+
+TEST_F(Fixture, StoredTextsAreCutToTheirKindsLimitOnSetAndOnLoad) {
+    const QString huge = QString("W").repeated(1'000'000);
+    const struct {
+        const char* name;
+        void (SBStorage::*set)(const QString&);
+        const QString& (SBStorage::*get)() const;
+        const char* key;
+        qsizetype limit;
+    } cases[] = {
+        {"home team", &SBStorage::setHomeTeam, &SBStorage::homeTeam, "kPrefsHomeTeamKey", StoredText::kTeamName},
+        {"away team", &SBStorage::setAwayTeam, &SBStorage::awayTeam, "kPrefsAwayTeamKey", StoredText::kTeamName},
+        {"game type", &SBStorage::setGameType, &SBStorage::gameType, "kPrefsGameTypeKey", StoredText::kTitle},
+        {"description", &SBStorage::setGameDescription, &SBStorage::gameDescription, "kPrefsGameDescriptionKey",
+         StoredText::kDescription},
+        {"score type", &SBStorage::setScoreType, &SBStorage::scoreType, "scoreTypeKey", StoredText::kTitle},
+        {"team colour", &SBStorage::setColorHomeTeam, &SBStorage::colorHomeTeam, "Team2ColorKey", StoredText::kCode},
+        {"margins", &SBStorage::setMargins, &SBStorage::margins, "SettingsScoreboardMarginsUIEdgeInsetsKey",
+         StoredText::kCode},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        (store.get()->*c.set)(huge);
+        EXPECT_EQ((store.get()->*c.get)(), huge.left(c.limit));
+        EXPECT_EQ(defaults->stringForKey(c.key).size(), c.limit);
+
+        // A file written by hand (or by a version without limits) is cut on reading.
+        EXPECT_EQ((launchWith({{c.key, huge}}).*c.get)(), huge.left(c.limit));
+    }
+    // A name within its limit is kept as it is.
+    store->setHomeTeam("Eagles");
+    EXPECT_EQ(launch().homeTeam(), "Eagles");
+}
+
+TEST_F(Fixture, PerStyleGameTypeIsCutLikeTheStoredOne) {
+    const QString huge = QString("Inning ").repeated(10'000);
+    store->saveScoreboardPrefs(huge, "gameType");
+    store->loadScoreboardPrefs();
+    EXPECT_EQ(store->gameType().size(), StoredText::kTitle);
 }

@@ -1,0 +1,10 @@
+#pragma once
+#include <QString>
+
+// Link texts as the user typed them, made safe to show or send on.
+struct UrlText {
+    // The link without "user:password@" in its authority; everything else is
+    // kept as written, so a key with characters a URL would encode reaches the
+    // server unchanged. Text that is not a link comes back as it is.
+    static QString withoutCredentials(const QString& url);
+};
