@@ -1,9 +1,10 @@
 #include "capture/CaptureMovieWriter.h"
+#include "platform/camera/CameraSource.h"
 #include "platform/camera/TestPattern.h"
-#include "platform/camera/TestPatternSource.h"
 #include "platform/camera/TestTone.h"
 #include "support/MovieChecks.h"
 #include "support/MovieReader.h"
+#include "support/TestPatternFeed.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -108,31 +109,36 @@ protected:
 
 }  // namespace
 
-// 2 s recording, 2 s pause, 2 s recording from the built-in camera in real
-// time: about 4 s and 120 pictures, one jump in the frame index and none in
-// the time stamps, and flash and click still together after the cut.
+// 2 s recording, 2 s pause, 2 s recording from the built-in camera, its
+// pictures and sound handed over from its own threads: about 4 s and 120
+// pictures, one jump in the frame index and none in the time stamps, and
+// flash and click still together after the cut. The test steps the camera's
+// time line and lets the writer take each picture before the next, as a
+// camera slower than the encoder would.
 TEST_F(CaptureMovieWriterTest, PauseIsCutOutOfTheFile) {
     auto writer = makeWriter("pause.mp4");
-    TestPatternSource camera;
-    camera.setCaptureFormat(CaptureFormat{640, 360, 30});
-    camera.setAudioEnabled(true);
-    camera.setFrameCallback([&](const VideoFramePtr& frame) { writer->newFrame(frame, 0); });
-    camera.setAudioCallback([&](const AudioBufferPtr& buffer) { writer->processAudioBuffer(buffer); });
-    ASSERT_TRUE(camera.start()) << camera.errorString().toStdString();
+    TestPatternFeed feed;
+    const std::unique_ptr<CameraSource> camera = feed.device(1).open();
+    camera->setCaptureFormat(CaptureFormat{640, 360, 30});
+    camera->setAudioEnabled(true);
+    camera->setFrameCallback([&](const VideoFramePtr& frame) { writer->newFrame(frame, 0); });
+    camera->setAudioCallback([&](const AudioBufferPtr& buffer) { writer->processAudioBuffer(buffer); });
+    ASSERT_TRUE(camera->start()) << camera->errorString().toStdString();
+    const auto written = [&] { writer->waitUntilQueueIsEmpty(); };
     // Half a second in, so that neither the resume nor the stop falls on a
     // click: the first sound buffer after a resume may be dropped while the
     // pictures catch up.
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(feed.playTo(0.5, written));
     writer->startRecording();
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(feed.playTo(2.5, written));
     writer->setPaused(true);
     const double durationAtPause = writer->duration();
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(feed.playTo(4.5, written));
     EXPECT_EQ(writer->duration(), durationAtPause);  // grows only while recording
     writer->setPaused(false);
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(feed.playTo(6.5, written));
     ASSERT_TRUE(finish(*writer));
-    camera.stop();
+    camera->stop();
     EXPECT_TRUE(m_listener.failures().isEmpty()) << m_listener.failures().join("; ").toStdString();
     EXPECT_NEAR(writer->duration(), 4.0, 0.3);
 

@@ -8,12 +8,12 @@
 #include "platform/frames/CropFilter.h"
 #include "support/MovieChecks.h"
 #include "support/MovieReader.h"
+#include "support/TestPatternFeed.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
 
 #include <future>
-#include <thread>
 
 using namespace capture_test;
 using namespace std::chrono_literals;
@@ -65,28 +65,45 @@ double meanDifference(const QImage& a, const QImage& b, const std::function<bool
     return count ? sum / double(count) : 0;
 }
 
-// The first pictures have gone through the chain and the board has drawn itself at their size.
-void settleBoard(CaptureWorld& world, TQVideoCapture& capture) {
-    const int64_t start = capture.videoCamera().processedFrameCount();
-    while (capture.videoCamera().processedFrameCount() < start + 3) {
-        std::this_thread::sleep_for(10ms);
-        QCoreApplication::processEvents();
+// Lets each picture through the chain before the feed hands over the next
+// (the camera stage drops a picture that comes while the last is still being
+// processed), and the writer take it (a live writer drops what it cannot
+// take at once), so the machine's speed decides nothing.
+struct Chain {
+    TestPatternFeed& feed;
+    TQVideoCapture& capture;
+    std::shared_ptr<CaptureMovieWriter> writer;
+
+    bool playTo(double seconds) {
+        return feed.playTo(seconds, [&] {
+            capture.videoCamera().waitForProcessing();
+            writer->waitUntilQueueIsEmpty();
+            QCoreApplication::processEvents();
+        });
     }
-    capture.videoCamera().waitForProcessing();
-    if (capture.scoreboard()) world.settle(*capture.scoreboard());
-}
+    // The next pictures have gone through the chain and the board has drawn itself at their size.
+    bool settleBoard(CaptureWorld& world) {
+        if (!playTo(feed.time() + 0.1)) return false;
+        if (capture.scoreboard()) world.settle(*capture.scoreboard());
+        return true;
+    }
+};
 
 }  // namespace
 
-// 2 s recording, 2 s pause, 2 s recording, with a style change in the first
-// stretch: about 4 s and 120 pictures, one jump in the frame index and no hole
-// in the times, flash and click together, the board's colours in its
-// rectangle and the camera picture undisturbed around it, and sound.
+// 2 s recording, 2 s pause, 2 s recording of the camera's time line, stepped
+// by the test, with a style change in the first stretch: about 4 s and 120
+// pictures, one jump in the frame index and no hole in the times, flash and
+// click together, the board's colours in its rectangle and the camera picture
+// undisturbed around it, and sound.
 TEST(TQVideoCaptureRecording, PausedRecordingThroughTheWholeChain) {
     CaptureWorld world;
     QTemporaryDir dir;
     const QString path = dir.filePath("match.mp4");
-    TQVideoCapture capture(world.configuration, world.captureServices());
+    TestPatternFeed feed;
+    TQVideoCapture capture(world.configuration, world.captureServices([&] {
+        return CameraDevices({feed.device(1), feed.device(2)});
+    }));
     NotificationRecorder notifications(world.center);
     ASSERT_NE(capture.scoreboard(), nullptr) << "style 0 has a board";
     const QSize canvas = capture.canvasSize();
@@ -100,22 +117,23 @@ TEST(TQVideoCaptureRecording, PausedRecordingThroughTheWholeChain) {
     ASSERT_TRUE(writer->hasAudioTrack());
 
     capture.setRunning(true);
-    settleBoard(world, capture);
+    Chain chain{feed, capture, writer};
+    ASSERT_TRUE(chain.settleBoard(world));
     // Half a second in, so that neither the resume nor the stop falls on a click.
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(chain.playTo(0.5));
     writer->startRecording();
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(chain.playTo(1.5));
     // A new board while recording: the same writer goes on in the new chain.
     ScoreboardBase* oldBoard = capture.scoreboard();
     capture.scoreboardStyleChanged();
     ASSERT_NE(capture.scoreboard(), nullptr);
     EXPECT_NE(capture.scoreboard(), oldBoard);
-    settleBoard(world, capture);
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(chain.settleBoard(world));
+    ASSERT_TRUE(chain.playTo(2.5));
     writer->setPaused(true);
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(chain.playTo(4.5));
     writer->setPaused(false);
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(chain.playTo(6.5));
     ASSERT_TRUE(finish(*writer));
     capture.setRunning(false);
     const QImage rendering = capture.scoreboard()->dynamicElement()->lastRendering();

@@ -87,12 +87,25 @@ TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
     const MovieReader::Movie movie = MovieReader::read(path, true);
     ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
     ASSERT_GT(movie.pictures.size(), 100u);
-    const double fps = double(movie.pictures.size()) / duration;
     int64_t largestJump = 0;
+    size_t jumpAt = 0;
     for (size_t i = 1; i < movie.pictures.size(); ++i)
-        if (movie.pictures[i].index && movie.pictures[i - 1].index)
-            largestJump = std::max(largestJump, *movie.pictures[i].index - *movie.pictures[i - 1].index);
-    EXPECT_NEAR(double(largestJump) / fps, 2.0, 0.8);
+        if (movie.pictures[i].index && movie.pictures[i - 1].index &&
+            *movie.pictures[i].index - *movie.pictures[i - 1].index > largestJump) {
+            largestJump = *movie.pictures[i].index - *movie.pictures[i - 1].index;
+            jumpAt = i;
+        }
+    ASSERT_GT(jumpAt, 0u);
+    // The pattern's index counts its own time line, pictures dropped on a busy
+    // machine included: its rate is measured from index and time outside the jump.
+    const MovieReader::Picture& first = movie.pictures.front();
+    const MovieReader::Picture& last = movie.pictures.back();
+    ASSERT_TRUE(first.index && last.index);
+    const double timeOutsideJump =
+        last.time - first.time - (movie.pictures[jumpAt].time - movie.pictures[jumpAt - 1].time);
+    ASSERT_GT(timeOutsideJump, 0.0);
+    const double patternRate = double(*last.index - *first.index - largestJump) / timeOutsideJump;
+    EXPECT_NEAR(double(largestJump) / patternRate, 2.0, 0.8);
 
     // Live streaming on, with an account of a local server.
     NginxRtmpServer nginx;

@@ -78,16 +78,28 @@ TEST(FramePreviewWidget, StaleFramesAreSkippedAndOnlyTheNewestIsShown) {
     EXPECT_EQ(widget.currentFrame()->ptsUs(), 5);
 }
 
+// Frames handed to a target whose widget is gone are let go at once, and a
+// hand-over still queued for the gone widget finds nothing to show.
 TEST(FramePreviewWidget, TargetOutlivingTheWidgetDropsFrames) {
     FrameTargetPtr target;
+    std::weak_ptr<const VideoFrame> queued;
     {
         FramePreviewWidget widget;
         target = widget.target();
-        target->newFrame(pictureFrame(1), 0);  // hand-over queued, widget gone before it runs
+        VideoFramePtr frame = pictureFrame(1);
+        queued = frame;
+        target->newFrame(frame, 0);  // hand-over queued, widget gone before it runs
+        frame.reset();
+        EXPECT_FALSE(queued.expired()) << "kept for the widget until the GUI thread takes it";
     }
-    target->newFrame(pictureFrame(2), 0);
+    EXPECT_TRUE(queued.expired()) << "let go with the widget";
+    VideoFramePtr frame = pictureFrame(2);
+    const std::weak_ptr<const VideoFrame> late = frame;
+    target->newFrame(frame, 0);
+    frame.reset();
+    EXPECT_TRUE(late.expired()) << "kept for a widget that is gone";
     QCoreApplication::processEvents();
-    SUCCEED();
+    EXPECT_TRUE(late.expired());
 }
 
 TEST(FramePreviewWidget, FillModesPlaceThePicture) {

@@ -8,7 +8,14 @@ CameraDevice CameraDevice::testPattern(int position) {
     return {Kind::TestPattern, QString(), TestPatternSource::labelFor(position), position};
 }
 
+CameraDevice CameraDevice::testPattern(int position, Opener open) {
+    CameraDevice device = testPattern(position);
+    device.m_open = std::make_shared<const Opener>(std::move(open));
+    return device;
+}
+
 std::unique_ptr<CameraSource> CameraDevice::open() const {
+    if (m_open) return (*m_open)();
     switch (m_kind) {
     case Kind::Video4Linux: return std::make_unique<V4l2CameraSource>(m_path, m_label, m_position);
     case Kind::File: return std::make_unique<VideoFileSource>(m_path, m_position);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <memory>
 
 class CameraSource;
@@ -13,6 +14,10 @@ public:
     CameraDevice(Kind kind, QString path, QString label, int position)
         : m_kind(kind), m_path(std::move(path)), m_label(std::move(label)), m_position(position) {}
     static CameraDevice testPattern(int position);
+    // The test pattern from a source the caller makes: tests that hand the
+    // pictures over one by one instead of on the machine's clock.
+    using Opener = std::function<std::unique_ptr<CameraSource>()>;
+    static CameraDevice testPattern(int position, Opener open);
 
     Kind kind() const { return m_kind; }
     QString path() const { return m_path; }  // empty for the test pattern
@@ -30,4 +35,5 @@ private:
     QString m_path;
     QString m_label;
     int m_position;
+    std::shared_ptr<const Opener> m_open;  // null: open() picks the source by kind
 };
