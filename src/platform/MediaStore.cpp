@@ -164,8 +164,7 @@ std::optional<MediaStore::Notice> MediaStore::repairNotice() const {
     notice.title = tr("Media Library Was Repaired");
     QString message = tr("The media library's index could not be read and was kept as %1. The videos and photos "
                          "found in the library folder (%2) were taken back in")
-                          .arg(QDir::toNativeSeparators(m_damagedIndexMovedTo))
-                          .arg(m_index.assets.size());
+                          .arg(QDir::toNativeSeparators(m_damagedIndexMovedTo), QString::number(m_recoveredFiles));
     if (m_restoredAlbums > 0)
         message += tr("; %1 albums were read back from the damaged copy. Albums it no longer held are missing: "
                       "add their videos to them again.")
