@@ -24,6 +24,7 @@
 #include "platform/camera/LibAv.h"
 #include "platform/IdleInhibitor.h"
 #include "platform/MainQueue.h"
+#include "platform/MediaStore.h"
 #include "platform/QuitSignals.h"
 #include "platform/Scheduler.h"
 #include "platform/SecretStore.h"
@@ -209,6 +210,21 @@ int main(int argc, char** argv) {
         });
     }
 
+    // A full disk keeps the old settings file; the user hears of it once.
+    defaults.setWriteFailureHandler([&window](const QString& reason) {
+        MainQueue::async([&window, reason] {
+            showAlert(&window, QObject::tr("Settings Not Saved"),
+                      QObject::tr("Vardlo could not save its settings: %1. The settings file keeps what it held "
+                                  "before; your changes are saved with the next one once there is room again.")
+                          .arg(reason));
+        });
+    });
+    if (const auto notice = MediaStore::sharedLibrary().repairNotice()) {
+        MainQueue::async([&window, notice = *notice] { showAlert(&window, notice.title, notice.message); });
+    }
+
     window.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    defaults.setWriteFailureHandler({});
+    return status;
 }

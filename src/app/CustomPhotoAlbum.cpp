@@ -3,9 +3,6 @@
 #include "app/CameraDiscovery.h"
 #include "platform/AppPaths.h"
 
-#include <QDir>
-#include <QTemporaryFile>
-
 bool CustomPhotoAlbum::vardloPermissionsWereGranted() {
     return missingPermissions().isEmpty();
 }
@@ -25,9 +22,7 @@ bool CustomPhotoAlbum::photoLibraryAccessIsGranted() {
 
 bool CustomPhotoAlbum::photoLibraryAccessIsGranted(const QString& libraryDir) {
     if (libraryDir.isEmpty() || !AppPaths::ensureDir(libraryDir)) return false;
-    QTemporaryFile probe(QDir(libraryDir).filePath(QStringLiteral(".vardlo-write-check-XXXXXX")));
-    if (!probe.open()) return false;
-    return probe.write("x", 1) == 1 && probe.flush();
+    return AppPaths::canCreateFilesIn(libraryDir);
 }
 
 QStringList CustomPhotoAlbum::missingPermissions() {

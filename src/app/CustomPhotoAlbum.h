@@ -14,8 +14,9 @@ public:
     static bool cameraAccessIsGranted();
     // An audio input or the built-in test tone (which always exists).
     static bool microphoneAccessIsGranted();
-    // The media library folder exists or can be made, and a file can be
-    // written there (a temporary file, removed again).
+    // The media library folder exists or can be made, and files can be
+    // made there. A full disk is not a refusal: asking the user for access
+    // would not help, and the recording reports the lack of space itself.
     static bool photoLibraryAccessIsGranted();
     static bool photoLibraryAccessIsGranted(const QString& libraryDir);
 

@@ -2,13 +2,14 @@
 
 #include "app/AppResources.h"
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace {
 
@@ -57,14 +58,13 @@ bool ImageStore::savePNGImageWithName(const QImage& image, const QString& name, 
     };
     if (image.isNull()) return fail(QStringLiteral("there is no picture"));
     if (!AppPaths::ensureDir(m_documentsDir)) return fail(QStringLiteral("cannot create %1").arg(m_documentsDir));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return fail(writer.errorString());
-    }
-    if (!file.commit()) return fail(file.errorString());
+    // Encoded in memory first, so the file is only replaced by a complete picture.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) return fail(writer.errorString());
+    if (const QString why = AtomicFile::write(path, png); !why.isEmpty()) return fail(why);
     return true;
 }
 

@@ -3,9 +3,12 @@
 
 #include "app/Settings.h"
 #include "app/TQAlert.h"
+#include "capture/RecordingErrorText.h"
 #include "main_screen/SoundPlayer.h"
 #include "main_screen/UIEngine.h"
 #include "scoreboard/SBStorage.h"
+
+#include <limits>
 
 namespace {
 const char* const kStopRecordingTitle = "Stop Recording?";
@@ -327,7 +330,6 @@ void MainViewController::warningCheckForFreeSpace() {
 // ---- Reports of the capture
 
 void MainViewController::movieRecordingFailedWithError(const QString& error) {
-    (void)error;  // the user is told the same whatever failed
     m_didStopFromMovieRecordingError = true;
     m_settings.setCountForReviewCheck(0);
     if (remote().isConnectedToRemote()) {
@@ -335,11 +337,10 @@ void MainViewController::movieRecordingFailedWithError(const QString& error) {
     } else {
         // The save has not happened yet: its outcome is told when it is known.
         m_saveReportPending = true;
-        TQAlert::displayAlert(QStringLiteral("Video Recording Error"),
-                              QStringLiteral("Recording had to be stopped due to an error. Video will be saved to the "
-                                             "Photos Library.\n\nIf this error occurs frequently try using the "
-                                             "'Alternate Recording Mode' located in settings under 'Camera & Video "
-                                             "Options'."));
+        // The user needs the cause: a full disk wants space, not another recording mode.
+        const int64_t freeBytes =
+            m_services.freeSpaceLeftInGB ? static_cast<int64_t>(m_services.freeSpaceLeftInGB() * 1e9) : std::numeric_limits<int64_t>::max();
+        TQAlert::displayAlert(QStringLiteral("Video Recording Error"), RecordingErrorText::message(error, freeBytes));
     }
     stopRecording();
 }

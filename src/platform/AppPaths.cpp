@@ -1,7 +1,12 @@
 #include "platform/AppPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <QUuid>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 QString AppPaths::home() {
     return qEnvironmentVariable("VARDLO_HOME");
@@ -32,4 +37,15 @@ QString AppPaths::runtimeDir() {
 
 bool AppPaths::ensureDir(const QString& path) {
     return QDir().mkpath(path);
+}
+
+bool AppPaths::canCreateFilesIn(const QString& dir) {
+    if (dir.isEmpty()) return false;
+    const QByteArray probe =
+        QFile::encodeName(QDir(dir).filePath(".write-check-" + QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == ENOSPC || errno == EDQUOT;
+    ::close(fd);
+    ::unlink(probe.constData());
+    return true;
 }

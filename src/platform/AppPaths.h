@@ -12,4 +12,8 @@ public:
     static QString runtimeDir();          // sockets and other per-session files
     // Makes sure a folder exists; returns false when it cannot be created.
     static bool ensureDir(const QString& path);
+    // Whether files can be made in the folder (a file is created and removed
+    // again). A full disk does not count against it: the folder is writable,
+    // there is only no room at the moment, which the writes themselves report.
+    static bool canCreateFilesIn(const QString& dir);
 };

@@ -1,6 +1,7 @@
 #include "platform/MediaStore.h"
 
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 #include "platform/MediaStoreFiles.h"
 #include "platform/MediaStoreProbe.h"
 
@@ -9,9 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
-#include <QTemporaryFile>
 #include <QtDebug>
 #include <algorithm>
 
@@ -50,14 +49,17 @@ void MediaStore::open() {
     std::lock_guard lock(m_mutex);
     bool rewrite = false;
     QFile file(indexPath());
+    QByteArray damaged;
     if (file.exists()) {
         std::optional<MediaStoreIndex> read;
         if (file.open(QIODevice::ReadOnly)) {
-            read = MediaStoreIndex::fromJson(file.readAll());
+            damaged = file.readAll();
+            read = MediaStoreIndex::fromJson(damaged);
             file.close();
         }
         if (read) {
             m_index = std::move(*read);
+            damaged.clear();
         } else {
             // Keep the damaged file for whoever wants to look at it; the
             // catalogue is rebuilt from the files below.
@@ -79,6 +81,24 @@ void MediaStore::open() {
         if (rewrite) writeIndex(m_index);
         return;
     }
+    adoptFiles(originals, rewrite);
+    // Files the damaged index listed are in again; so are its albums, as far as they can be read.
+    if (!m_damagedIndexMovedTo.isEmpty()) restoreAlbums(MediaStoreIndex::salvageAlbums(damaged));
+    if (rewrite) {
+        if (const auto error = writeIndex(m_index))
+            qWarning("Media library index not rewritten: %s", qPrintable(error->description));
+    }
+}
+
+void MediaStore::restoreAlbums(std::vector<MediaAlbum> albums) {
+    m_restoredAlbums = static_cast<int>(albums.size());
+    for (MediaAlbum& album : albums) {
+        album.assetIdentifiers.removeIf([this](const QString& id) { return !m_index.asset(id); });
+        m_index.albums.push_back(std::move(album));
+    }
+}
+
+void MediaStore::adoptFiles(const QDir& originals, bool& rewrite) {
     QSet<QString> onDisk;
     std::vector<MediaAsset> adopted;
     const QFileInfoList entries = originals.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -120,10 +140,6 @@ void MediaStore::open() {
     m_recoveredFiles = static_cast<int>(adopted.size());
     for (MediaAsset& asset : adopted) m_index.assets.push_back(std::move(asset));
     if (m_recoveredFiles > 0) rewrite = true;
-    if (rewrite) {
-        if (const auto error = writeIndex(m_index))
-            qWarning("Media library index not rewritten: %s", qPrintable(error->description));
-    }
 }
 
 QString MediaStore::damagedIndexMovedTo() const {
@@ -136,14 +152,34 @@ int MediaStore::recoveredFileCount() const {
     return m_recoveredFiles;
 }
 
+int MediaStore::restoredAlbumCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_restoredAlbums;
+}
+
+std::optional<MediaStore::Notice> MediaStore::repairNotice() const {
+    std::lock_guard lock(m_mutex);
+    if (m_damagedIndexMovedTo.isEmpty()) return std::nullopt;
+    Notice notice;
+    notice.title = tr("Media Library Was Repaired");
+    QString message = tr("The media library's index could not be read and was kept as %1. The videos and photos "
+                         "found in the library folder (%2) were taken back in")
+                          .arg(QDir::toNativeSeparators(m_damagedIndexMovedTo), QString::number(m_recoveredFiles));
+    if (m_restoredAlbums > 0)
+        message += tr("; %1 albums were read back from the damaged copy. Albums it no longer held are missing: "
+                      "add their videos to them again.")
+                       .arg(m_restoredAlbums);
+    else
+        message += tr(", but their albums could not be read from the damaged copy: add the videos to their albums "
+                      "again.");
+    notice.message = message;
+    return notice;
+}
+
 // --- Authorisation
 
 std::optional<MediaError> MediaStore::checkAccess() {
-    bool writable = AppPaths::ensureDir(originalsDir());
-    if (writable) {
-        QTemporaryFile probe(QDir(m_root).filePath(".access-XXXXXX"));
-        writable = probe.open();
-    }
+    const bool writable = AppPaths::ensureDir(originalsDir()) && AppPaths::canCreateFilesIn(m_root);
     m_status = writable ? MediaAuthorizationStatus::Authorized : MediaAuthorizationStatus::Denied;
     if (writable) return std::nullopt;
     return MediaError{MediaErrorCode::AccessDenied, tr("The media library folder %1 cannot be written.").arg(m_root)};
@@ -267,13 +303,10 @@ MediaStoreChange MediaStore::apply(const MediaStoreChangeRequest& request, const
 }
 
 std::optional<MediaError> MediaStore::writeIndex(const MediaStoreIndex& index) const {
-    QSaveFile file(indexPath());
-    if (file.open(QIODevice::WriteOnly)) {
-        const QByteArray bytes = index.toJson();
-        if (file.write(bytes) == bytes.size() && file.commit()) return std::nullopt;
-    }
+    const QString error = AtomicFile::write(indexPath(), index.toJson(), AtomicFile::Access::OwnerOnly);
+    if (error.isEmpty()) return std::nullopt;
     return MediaError{MediaErrorCode::IndexWriteFailed,
-                      tr("The media library's index could not be written: %1").arg(file.errorString())};
+                      tr("The media library's index could not be written: %1").arg(error)};
 }
 
 MediaChangeResult MediaStore::performChanges(const MediaStoreChangeRequest& request) {

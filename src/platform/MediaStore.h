@@ -4,6 +4,7 @@
 #include "platform/MediaStoreTypes.h"
 #include "platform/SerialQueue.h"
 
+#include <QDir>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -26,7 +27,8 @@
 // failure the files it staged are removed and the index stays as it was.
 //
 // An index that cannot be read is kept aside (index.json.damaged-…) and the
-// catalogue rebuilt from the files present; files the index does not know
+// catalogue rebuilt from the files present, with the albums that can still
+// be read from the damaged copy; files the index does not know
 // (a crash between a rename and the index write) are taken back in at open.
 class MediaStore {
 public:
@@ -88,6 +90,17 @@ public:
     // and how many files were taken back in from the folder.
     QString damagedIndexMovedTo() const;
     int recoveredFileCount() const;
+    // Albums of a damaged index that were read back from it (with those of
+    // their members whose files are still there).
+    int restoredAlbumCount() const;
+
+    // What to tell the user about a repair done at opening; none when the
+    // index was sound.
+    struct Notice {
+        QString title;
+        QString message;
+    };
+    std::optional<Notice> repairNotice() const;
 
 private:
     struct Observer {
@@ -103,6 +116,9 @@ private:
     };
 
     void open();
+    // Takes in the files the index does not know and drops entries whose file is gone.
+    void adoptFiles(const QDir& originals, bool& rewrite);
+    void restoreAlbums(std::vector<MediaAlbum> albums);
     std::optional<MediaError> checkAccess();
     std::optional<MediaError> validate(const MediaStoreChangeRequest& request, const MediaStoreIndex& index) const;
     static MediaStoreChange apply(const MediaStoreChangeRequest& request, const std::vector<Staged>& staged,
@@ -117,6 +133,7 @@ private:
     MediaStoreIndex m_index;
     QString m_damagedIndexMovedTo;
     int m_recoveredFiles = 0;
+    int m_restoredAlbums = 0;
 
     std::mutex m_observerMutex;
     std::vector<Observer> m_observers;

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QUuid>
 #include <cmath>
+#include <functional>
 
 namespace {
 QString dateText(const QDateTime& date) {
@@ -41,6 +42,46 @@ std::optional<MediaAsset> assetFrom(const QJsonValue& value) {
         asset.duration = duration.toDouble();
     asset.favorite = o.value("favorite").toBool(false);
     return asset;
+}
+
+// An album entry; members that are not identifiers, or repeated, are left out.
+std::optional<MediaAlbum> albumFrom(const QJsonObject& o, const std::function<bool(const QString&)>& isMember) {
+    MediaAlbum album;
+    album.identifier = o.value("id").toString();
+    if (!MediaStoreIndex::isIdentifier(album.identifier) || !o.value("title").isString()) return std::nullopt;
+    album.title = o.value("title").toString();
+    QSet<QString> members;
+    for (const QJsonValue& member : o.value("assets").toArray()) {
+        const QString id = member.toString();
+        if (!isMember(id) || members.contains(id)) continue;
+        members.insert(id);
+        album.assetIdentifiers.append(id);
+    }
+    return album;
+}
+
+// Every complete {...} in the text, innermost first, found by matching braces
+// outside strings. Each is handed over as it closes.
+void forEachObjectText(const QByteArray& text, const std::function<void(QByteArrayView)>& visit) {
+    std::vector<qsizetype> open;
+    bool inString = false;
+    bool escaped = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (c == '"') inString = true;
+        else if (c == '{') open.push_back(i);
+        else if (c == '}' && !open.empty()) {
+            const qsizetype start = open.back();
+            open.pop_back();
+            visit(QByteArrayView(text).sliced(start, i - start + 1));
+        }
+    }
 }
 }  // namespace
 
@@ -96,25 +137,30 @@ std::optional<MediaStoreIndex> MediaStoreIndex::fromJson(const QByteArray& bytes
         index.assets.push_back(std::move(*asset));
     }
     QSet<QString> albumIds;
+    const auto isAsset = [&assetIds](const QString& id) { return assetIds.contains(id); };
     for (const QJsonValue& value : root.value("albums").toArray()) {
         if (!value.isObject()) continue;
         const QJsonObject o = value.toObject();
-        MediaAlbum album;
-        album.identifier = o.value("id").toString();
-        if (!isIdentifier(album.identifier) || albumIds.contains(album.identifier) || !o.value("title").isString())
-            continue;
-        album.title = o.value("title").toString();
-        QSet<QString> members;
-        for (const QJsonValue& member : o.value("assets").toArray()) {
-            const QString id = member.toString();
-            if (!assetIds.contains(id) || members.contains(id)) continue;
-            members.insert(id);
-            album.assetIdentifiers.append(id);
-        }
-        albumIds.insert(album.identifier);
-        index.albums.push_back(std::move(album));
+        std::optional<MediaAlbum> album = albumFrom(o, isAsset);
+        if (!album || albumIds.contains(album->identifier)) continue;
+        albumIds.insert(album->identifier);
+        index.albums.push_back(std::move(*album));
     }
     return index;
+}
+
+std::vector<MediaAlbum> MediaStoreIndex::salvageAlbums(const QByteArray& damaged) {
+    std::vector<MediaAlbum> albums;
+    QSet<QString> albumIds;
+    forEachObjectText(damaged, [&](QByteArrayView text) {
+        const QJsonDocument doc = QJsonDocument::fromJson(text.toByteArray());
+        if (!doc.isObject()) return;
+        std::optional<MediaAlbum> album = albumFrom(doc.object(), isIdentifier);
+        if (!album || albumIds.contains(album->identifier)) return;
+        albumIds.insert(album->identifier);
+        albums.push_back(std::move(*album));
+    });
+    return albums;
 }
 
 const MediaAsset* MediaStoreIndex::asset(const QString& identifier) const {

@@ -21,6 +21,13 @@ public:
     // nullopt: not a readable index of this version.
     static std::optional<MediaStoreIndex> fromJson(const QByteArray& bytes);
 
+    // The albums still legible in an index that no longer reads as a whole
+    // (cut short by a crash or a full disk, or partly overwritten): every
+    // complete album entry found in the text, checked like a sound index's
+    // albums except that members are not checked against assets, which the
+    // caller knows better.
+    static std::vector<MediaAlbum> salvageAlbums(const QByteArray& damaged);
+
     const MediaAsset* asset(const QString& identifier) const;
     const MediaAlbum* album(const QString& identifier) const;
     MediaAlbum* album(const QString& identifier);

@@ -1,13 +1,13 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/AppPaths.h"
+#include "platform/AtomicFile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -30,6 +30,10 @@ void UserDefaults::load() {
     }
     const QByteArray bytes = file.readAll();
     file.close();
+    // Files written before the defaults were kept private.
+    const auto othersMay = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (file.permissions() & othersMay) file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error == QJsonParseError::NoError && doc.isObject()) {
@@ -42,19 +46,29 @@ void UserDefaults::load() {
     else m_corruptMovedTo = m_path;
 }
 
-void UserDefaults::saveLocked() {
+bool UserDefaults::saveLocked() {
     AppPaths::ensureDir(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_writeError = file.errorString();
-        return;
+    const QByteArray bytes = QJsonDocument(QJsonObject::fromVariantMap(m_persistent)).toJson(QJsonDocument::Indented);
+    const QString error = AtomicFile::write(m_path, bytes, AtomicFile::Access::OwnerOnly);
+    const bool newlyFailed = !error.isEmpty() && m_writeError.isEmpty();
+    m_writeError = error;
+    return newlyFailed;
+}
+
+void UserDefaults::setWriteFailureHandler(std::function<void(const QString&)> handler) {
+    QMutexLocker lock(&m_mutex);
+    m_writeFailureHandler = std::move(handler);
+}
+
+void UserDefaults::reportWriteFailure() {
+    std::function<void(const QString&)> handler;
+    QString reason;
+    {
+        QMutexLocker lock(&m_mutex);
+        handler = m_writeFailureHandler;
+        reason = m_writeError;
     }
-    file.write(QJsonDocument(QJsonObject::fromVariantMap(m_persistent)).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        m_writeError = file.errorString();
-        return;
-    }
-    m_writeError.clear();
+    if (handler) handler(reason);
 }
 
 void UserDefaults::registerDefaults(const QVariantMap& defaults) {
@@ -91,12 +105,16 @@ void UserDefaults::setObject(const QString& key, const QVariant& value) {
     auto it = m_persistent.constFind(key);
     if (it != m_persistent.cend() && it.value() == value && it.value().typeId() == value.typeId() && m_writeError.isEmpty()) return;
     m_persistent.insert(key, value);
-    saveLocked();
+    const bool newlyFailed = saveLocked();
+    lock.unlock();
+    if (newlyFailed) reportWriteFailure();
 }
 
 void UserDefaults::removeObject(const QString& key) {
     QMutexLocker lock(&m_mutex);
-    if (m_persistent.remove(key) > 0) saveLocked();
+    const bool newlyFailed = m_persistent.remove(key) > 0 && saveLocked();
+    lock.unlock();
+    if (newlyFailed) reportWriteFailure();
 }
 
 QVariantMap UserDefaults::persistentDomain() const {

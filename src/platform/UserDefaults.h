@@ -5,12 +5,18 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <cstdint>
+#include <functional>
 
 // Key-value user defaults: a persistent domain kept in a JSON file (every
 // write replaces the file atomically) over a registration domain held in
 // memory. Reads look at the persistent domain first. The typed getters
 // coerce like the phone platform did: "8" reads as 8.0, a missing key reads
 // as NO / 0 / 0.0 / empty. Safe to use from any thread.
+//
+// The file is readable by its owner only: without a keyring it may hold
+// stream keys. A write that fails (a full disk) leaves the file as it was;
+// the values stay in memory and go to disk with the next change that can be
+// written.
 class UserDefaults {
 public:
     explicit UserDefaults(QString filePath);
@@ -53,6 +59,10 @@ public:
     QString corruptFileMovedTo() const;
     // The last write that failed, or empty. Writes are retried with the next change.
     QString lastWriteError() const;
+    // Told (with the reason) when a write fails after the last one that
+    // worked, so a full disk is reported once, not at every change. Runs on
+    // the writing thread, with no lock held.
+    void setWriteFailureHandler(std::function<void(const QString& reason)> handler);
 
     // Coercions shared with other readers of plist-like values.
     static bool coerceBool(const QVariant& value);
@@ -61,7 +71,9 @@ public:
 
 private:
     void load();
-    void saveLocked();
+    // True when this write failed and the one before it had not.
+    bool saveLocked();
+    void reportWriteFailure();
 
     const QString m_path;
     mutable QMutex m_mutex;
@@ -69,4 +81,5 @@ private:
     QVariantMap m_registered;
     QString m_corruptMovedTo;
     QString m_writeError;
+    std::function<void(const QString&)> m_writeFailureHandler;
 };

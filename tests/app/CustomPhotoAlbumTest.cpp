@@ -1,5 +1,6 @@
 #include "app/CustomPhotoAlbum.h"
 #include "platform/AppPaths.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,18 @@ TEST(CustomPhotoAlbum, LibraryIsMadeAndWrittenWithoutLeavingFiles) {
     const QString library = root.filePath("Videos/Vardlo");
     EXPECT_TRUE(CustomPhotoAlbum::photoLibraryAccessIsGranted(library));
     EXPECT_TRUE(QFileInfo(library).isDir());
+    EXPECT_TRUE(QDir(library).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
+}
+
+// A full disk is no reason to ask for access: the folder is ours, only the
+// room is missing, and the recording says so itself.
+TEST(CustomPhotoAlbum, FullDiskIsNotARefusal) {
+    QTemporaryDir root;
+    const QString library = root.filePath("Videos/Vardlo");
+    ASSERT_TRUE(QDir().mkpath(library));
+    FileSizeLimit full(0);
+    ASSERT_TRUE(full.active());
+    EXPECT_TRUE(CustomPhotoAlbum::photoLibraryAccessIsGranted(library));
     EXPECT_TRUE(QDir(library).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "app/ImageStore.h"
 
 #include "platform/AppPaths.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,6 +72,34 @@ TEST_F(StoreFixture, FailedWriteKeepsTheOldFile) {
     QDir().mkpath(QDir(documents).filePath("Folder"));
     EXPECT_FALSE(store.savePNGImageWithName(picture(qRgb(1, 2, 3)), "Folder", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A full disk must leave the user's logo as it was, not an empty or cut-off file.
+TEST_F(StoreFixture, FullDiskKeepsTheOldPicture) {
+    ASSERT_TRUE(store.savePNGImageWithName(picture(qRgb(255, 0, 0)), "LBTeamLogoHome"));
+    const QString path = QDir(documents).filePath("LBTeamLogoHome");
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    old.close();
+    struct Case {
+        const char* name;
+        rlim_t allowedBytes;
+    };
+    for (const Case& c : {Case{"nothing fits", 0}, Case{"the header fits", 16}}) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        {
+            FileSizeLimit full(c.allowedBytes);
+            ASSERT_TRUE(full.active());
+            EXPECT_FALSE(store.savePNGImageWithName(picture(qRgb(0, 0, 255), 40, 30), "LBTeamLogoHome", &error));
+        }
+        EXPECT_FALSE(error.isEmpty());
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), before);
+        old.close();
+        EXPECT_EQ(QDir(documents).entryList(QDir::Files), QStringList{"LBTeamLogoHome"});
+    }
 }
 
 TEST_F(StoreFixture, FallsBackToThePackagedImageThenNone) {

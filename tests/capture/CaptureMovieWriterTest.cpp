@@ -1,8 +1,10 @@
 #include "capture/CaptureMovieWriter.h"
+#include "capture/RecordingErrorText.h"
 #include "platform/camera/CameraSource.h"
 #include "platform/camera/TestPattern.h"
 #include "platform/camera/TestTone.h"
 #include "support/MovieChecks.h"
+#include "support/FileSizeLimit.h"
 #include "support/MovieReader.h"
 #include "support/TestPatternFeed.h"
 
@@ -17,6 +19,7 @@
 #include <csignal>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -225,11 +228,17 @@ TEST_F(CaptureMovieWriterTest, UnwritableFileIsReported) {
     struct Case {
         QString file;
         bool reportedAtStart;
+        bool diskFull = false;
+        rlim_t fileSizeLimit = RLIM_INFINITY;  // below it, writes fail as on a full disk
     };
-    std::vector<Case> cases = {{path("not-a-folder/movie.mp4"), true}, {path("missing/movie.mp4"), true}};
-    if (QFile::exists("/dev/full")) cases.push_back({"/dev/full", false});  // every write fails: disk full
+    std::vector<Case> cases = {{path("not-a-folder/movie.mp4"), true},
+                               {path("missing/movie.mp4"), true},
+                               {path("full-disk.mp4"), false, true, 4096}};
+    if (QFile::exists("/dev/full")) cases.push_back({"/dev/full", false, true});  // every write fails: disk full
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
+        std::optional<FileSizeLimit> limit;
+        if (c.fileSizeLimit != RLIM_INFINITY) limit.emplace(c.fileSizeLimit);
         Listener listener;
         CaptureMovieWriter writer(c.file, QSizeF(320, 240));
         writer.setHasAudioTrack(true);
@@ -247,7 +256,12 @@ TEST_F(CaptureMovieWriterTest, UnwritableFileIsReported) {
             EXPECT_EQ(listener.failures().size(), 1);
             EXPECT_FALSE(writer.isRecording());
         }
+        // The cause reaches the user: a full disk is told as such.
+        ASSERT_FALSE(listener.failures().isEmpty());
+        EXPECT_EQ(RecordingErrorText::saysDiskIsFull(listener.failures()[0]), c.diskFull)
+            << listener.failures()[0].toStdString();
         EXPECT_TRUE(finish(writer));
+        limit.reset();
         EXPECT_FALSE(QFile::exists(c.file) && c.reportedAtStart);
         writer.setDelegate(nullptr);
     }

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 enum class Writer { None, Recording, Paused };
@@ -290,6 +292,42 @@ TEST_F(RecordingFixture, ARecordingErrorStopsSavesAndReportsTheSaveWhenItIsKnown
         EXPECT_TRUE(controller->didStopFromMovieRecordingError());
     }
     EXPECT_EQ(remote.statuses.filter(QRegularExpression("^1[01]:")), (QStringList{"10:0", "11:0"}));
+}
+
+// The alert says what stopped the recording and what to do: a full disk
+// wants space, not the alternate recording mode.
+TEST_F(RecordingFixture, ARecordingErrorAlertNamesItsCause) {
+    struct Case {
+        const char* name;
+        QString error;
+        double freeGB;
+        QString expected;
+        bool advisesAlternateMode;
+    };
+    const Case cases[] = {
+        {"disk full", "cannot write the movie: " + QString::fromLocal8Bit(std::strerror(ENOSPC)), 0.0025,
+         "The disk is full: 2 MB free.", false},
+        {"encoder", "encoder failed", 100.0, "Cause: Encoder failed.", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = services();
+        s.freeSpaceLeftInGB = [&c] { return c.freeGB; };
+        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
+        controller->viewDidLoad();
+        scheduler.advance(0);
+        alerts.clear();
+        startRecordingNow();
+        controller->movieRecordingFailedWithError(c.error);
+        ASSERT_EQ(alerts.alertCount(), 1);
+        EXPECT_EQ(alerts.alert(0).title, "Video Recording Error");
+        const QString message = alerts.alert(0).message;
+        EXPECT_TRUE(message.startsWith(
+            "Recording had to be stopped due to an error. Video will be saved to the Photos Library."));
+        EXPECT_TRUE(message.contains(c.expected)) << message.toStdString();
+        EXPECT_EQ(message.contains("'Alternate Recording Mode'"), c.advisesAlternateMode) << message.toStdString();
+        controller->tqVideoCaptureMovieWasSaved(true);
+    }
 }
 
 TEST_F(RecordingFixture, WithTheRemoteLinkedARecordingErrorGoesToTheRemoteInstead) {

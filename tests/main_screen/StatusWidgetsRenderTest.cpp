@@ -7,7 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
-#include "support/FakeBatterySource.h"
+#include "FakeBatterySource.h"
 
 #include <QCoreApplication>
 #include <QDir>

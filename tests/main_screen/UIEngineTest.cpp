@@ -6,7 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
-#include "support/FakeBatterySource.h"
+#include "FakeBatterySource.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,12 +1,15 @@
 #include "platform/MediaStore.h"
 #include "platform/MediaStoreFiles.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -373,4 +376,102 @@ TEST(MediaStoreIndexTest, UnsoundEntriesAreSkippedNotTrusted) {
         QString(R"({"version":1,"assets":[{"id":"%1","fileName":"%1","mediaType":42}],"albums":[]})").arg(good).toUtf8());
     ASSERT_TRUE(odd);
     EXPECT_EQ(odd->assets.at(0).mediaType, MediaType::Unknown);
+}
+
+namespace {
+mode_t accessBits(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
+}  // namespace
+
+// A full disk fails the change; the index on disk stays whole, so the next
+// start finds every asset and album instead of an empty library.
+TEST_F(MediaStoreFixture, FullDiskFailsTheChangeAndKeepsTheIndex) {
+    QString asset, album;
+    ASSERT_TRUE(store->createAlbum("Home Games", &album).success);
+    ASSERT_TRUE(store->createAsset(document("a.mp4"), MediaType::Video, MediaTransferMode::Copy, album, &asset).success);
+    const QByteArray before = readAll(store->indexPath());
+    const mode_t oldMask = ::umask(022);
+    EXPECT_EQ(accessBits(store->indexPath()), 0600u);  // private like the defaults
+    ::umask(oldMask);
+
+    for (const int allowedBytes : {0, 64}) {
+        SCOPED_TRACE(allowedBytes);
+        MediaChangeResult result;
+        {
+            FileSizeLimit full(allowedBytes);
+            ASSERT_TRUE(full.active());
+            result = store->createAlbum("Away Games");
+        }
+        EXPECT_FALSE(result.success);
+        ASSERT_TRUE(result.error);
+        EXPECT_EQ(result.error->code, MediaErrorCode::IndexWriteFailed);
+        EXPECT_EQ(readAll(store->indexPath()), before);
+        EXPECT_EQ(store->fetchAlbums().size(), 1u);
+    }
+    reopen();
+    EXPECT_TRUE(store->damagedIndexMovedTo().isEmpty());
+    EXPECT_FALSE(store->repairNotice());
+    ASSERT_EQ(store->fetchAlbums().size(), 1u);
+    EXPECT_EQ(store->fetchAlbums()[0].assetIdentifiers, QStringList{asset});
+    EXPECT_EQ(namesIn(root()), (std::set<QString>{"Originals", "index.json"}));
+}
+
+// The files of a damaged index are taken in again; their albums come back
+// from the damaged copy as far as it can still be read, and the user is told.
+TEST_F(MediaStoreFixture, DamagedIndexGivesBackTheAlbumsItStillHolds) {
+    QString a, b, c, first, second;
+    ASSERT_TRUE(store->createAlbum("Game One", &first).success);
+    ASSERT_TRUE(store->createAlbum("Game Two", &second).success);
+    ASSERT_TRUE(store->createAsset(document("a.mp4", 'a'), MediaType::Video, MediaTransferMode::Copy, first, &a).success);
+    ASSERT_TRUE(store->createAsset(document("b.mp4", 'b'), MediaType::Video, MediaTransferMode::Copy, first, &b).success);
+    ASSERT_TRUE(store->createAsset(document("c.mp4", 'c'), MediaType::Video, MediaTransferMode::Copy, second, &c).success);
+    ASSERT_TRUE(store->addAssets(second, {a}).success);
+    const QByteArray sound = readAll(store->indexPath());
+    ASSERT_TRUE(sound.contains("Game Two"));
+
+    using Albums = std::map<QString, QStringList>;
+    struct Case {
+        const char* name;
+        QByteArray damaged;
+        Albums expected;
+    };
+    QByteArray otherVersion = sound;
+    otherVersion.replace("\"version\": 1", "\"version\": 7");
+    const Case cases[] = {
+        {"cut short at the end", sound.left(sound.size() - 6), {{"Game One", {a, b}}, {"Game Two", {c, a}}}},
+        {"cut short in the second album", sound.left(sound.indexOf("Game Two")), {{"Game One", {a, b}}}},
+        {"written by another version", otherVersion, {{"Game One", {a, b}}, {"Game Two", {c, a}}}},
+        {"nothing legible", QByteArray(200, '\0'), {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        writeAll(store->indexPath(), test.damaged);
+        reopen();
+        ASSERT_FALSE(store->damagedIndexMovedTo().isEmpty());
+        QFile::remove(store->damagedIndexMovedTo());
+        EXPECT_EQ(store->fetchAssets().size(), 3u);
+        EXPECT_EQ(store->restoredAlbumCount(), static_cast<int>(test.expected.size()));
+        Albums albums;
+        for (const MediaAlbum& album : store->fetchAlbums()) albums[album.title] = album.assetIdentifiers;
+        EXPECT_EQ(albums, test.expected);
+
+        const auto notice = store->repairNotice();
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->title, "Media Library Was Repaired");
+        EXPECT_TRUE(notice->message.contains(store->damagedIndexMovedTo())) << notice->message.toStdString();
+        EXPECT_EQ(notice->message.contains("could not be read from the damaged copy"), test.expected.empty())
+            << notice->message.toStdString();
+
+        // What was restored is on disk: the next start repairs nothing and keeps the albums.
+        reopen();
+        EXPECT_FALSE(store->repairNotice());
+        Albums again;
+        for (const MediaAlbum& album : store->fetchAlbums()) again[album.title] = album.assetIdentifiers;
+        EXPECT_EQ(again, test.expected);
+        // Back to the sound index for the next case.
+        writeAll(store->indexPath(), sound);
+        reopen();
+    }
 }

@@ -1,9 +1,11 @@
 #include "platform/UserDefaults.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 struct Fixture : ::testing::Test {
@@ -71,4 +73,71 @@ TEST_F(Fixture, NullValueRemovesKey) {
     d.setString("K", "v");
     d.setObject("K", QVariant());
     EXPECT_FALSE(d.hasPersistentObjectForKey("K"));
+}
+
+namespace {
+QByteArray contentsOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+mode_t accessBits(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
+}  // namespace
+
+// A full disk must not replace the settings (and the accounts and keys in
+// them) with an empty or cut-off file; the user hears of it once.
+TEST_F(Fixture, FullDiskKeepsTheOldFileAndIsReportedOnce) {
+    struct Case {
+        const char* name;
+        int allowedBytes;  // how much of the new file fits; -1: as much as the old file
+    };
+    const Case cases[] = {{"nothing fits", 0}, {"the start fits", 40}, {"as much as before fits", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        UserDefaults d(path());
+        d.setString("SettingsLiveStreamKeysKey", "first key");
+        const QByteArray before = contentsOf(path());
+        ASSERT_FALSE(before.isEmpty());
+        QStringList reported;
+        d.setWriteFailureHandler([&](const QString& reason) { reported << reason; });
+        {
+            FileSizeLimit full(c.allowedBytes < 0 ? before.size() : c.allowedBytes);
+            ASSERT_TRUE(full.active());
+            d.setString("SettingsLiveStreamKeysKey", QString(4000, 'k'));
+            d.setBool("SettingsShowScoreboardKey", true);
+            d.removeObject("SettingsShowScoreboardKey");
+        }
+        EXPECT_EQ(contentsOf(path()), before);
+        EXPECT_EQ(UserDefaults(path()).stringForKey("SettingsLiveStreamKeysKey"), "first key");
+        EXPECT_EQ(reported.size(), 1);
+        EXPECT_FALSE(d.lastWriteError().isEmpty());
+        EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files), QStringList{"defaults.json"});
+        // Once there is room again, the next change stores everything held in memory.
+        d.setBool("SettingsShowScoreboardKey", true);
+        EXPECT_TRUE(d.lastWriteError().isEmpty());
+        UserDefaults again(path());
+        EXPECT_EQ(again.stringForKey("SettingsLiveStreamKeysKey"), QString(4000, 'k'));
+        EXPECT_TRUE(again.corruptFileMovedTo().isEmpty());
+        EXPECT_EQ(reported.size(), 1);
+    }
+}
+
+// Without a keyring the file holds stream keys: no other local user may read it.
+TEST_F(Fixture, FileIsPrivateToItsOwner) {
+    const mode_t oldMask = ::umask(022);
+    UserDefaults d(path());
+    d.setString("K", "v");
+    EXPECT_EQ(accessBits(path()), 0600u);
+
+    // A file left readable by an earlier version is closed at the next start.
+    ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    UserDefaults again(path());
+    EXPECT_EQ(accessBits(path()), 0600u);
+    EXPECT_EQ(again.stringForKey("K"), "v");
+    ::umask(oldMask);
 }
