@@ -92,7 +92,7 @@ TEST(BoardStyleTable, EveryBoardClassIsBuiltUnderItsRowsName) {
         const auto board = ScoreboardFactory::createBoard(row.style, chain.passThrough, world.services());
         ASSERT_TRUE(board);
         EXPECT_TRUE(board->isAttached());
-        EXPECT_EQ(board->scoreboardName(), nameOf(row));
+        EXPECT_EQ(board->scoreboardName().toStdString(), row.name);
         ++built;
     }
     EXPECT_GE(built, 1);
