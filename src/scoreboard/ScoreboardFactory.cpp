@@ -1,13 +1,15 @@
 #include "scoreboard/ScoreboardFactory.h"
 
-#include "scoreboard/Flipboard.h"
+#include "scoreboard/BoardStyleTable.h"
+#include "scoreboard/ScoreboardBase.h"
 
 std::unique_ptr<ScoreboardBase> ScoreboardFactory::createBoard(SBStyle style, const FrameOutputPtr& filter,
                                                                ScoreboardServices services) {
-    switch (style) {
-    case SBStyle::Flipboard: return ScoreboardBase::createWithFilter<Flipboard>(filter, std::move(services));
-    default: return nullptr;
-    }
+    if (!hasBoard(style)) return nullptr;
+    return boardStyleInfo(style)->makeBoard(filter, std::move(services));
 }
 
-bool ScoreboardFactory::hasBoard(SBStyle style) { return style == SBStyle::Flipboard; }
+bool ScoreboardFactory::hasBoard(SBStyle style) {
+    const BoardStyleInfo* row = boardStyleInfo(style);
+    return row && row->makeBoard;
+}

@@ -7,7 +7,8 @@
 
 class ScoreboardBase;
 
-// The board class of each style, built and attached to the pass-through filter.
+// The board class of each style, built and attached to the pass-through filter. Which class
+// a style has is the style table's (BoardStyleTable.h).
 class ScoreboardFactory {
 public:
     ScoreboardFactory() = delete;

@@ -7,7 +7,8 @@
 
 // What each board style shows and needs. Every part that behaves differently
 // by style asks here instead of testing style numbers itself. Any int value
-// of SBStyle is accepted, including ones outside the enumeration.
+// of SBStyle is accepted, including ones outside the enumeration. The answers
+// are read from the style table (BoardStyleTable.h).
 class VDUtils {
 public:
     VDUtils() = delete;
