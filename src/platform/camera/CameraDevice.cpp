@@ -8,8 +8,18 @@ CameraDevice CameraDevice::testPattern(int position) {
     return {Kind::TestPattern, QString(), TestPatternSource::labelFor(position), position};
 }
 
+CameraDevice CameraDevice::custom(QString label, int position, Opener opener) {
+    CameraDevice device(Kind::Custom, QString(), std::move(label), position);
+    device.m_opener = std::make_shared<const Opener>(std::move(opener));
+    return device;
+}
+
 std::unique_ptr<CameraSource> CameraDevice::open() const {
     switch (m_kind) {
+    case Kind::Custom:
+        if (m_opener && *m_opener)
+            if (auto source = (*m_opener)()) return source;
+        break;
     case Kind::Video4Linux: return std::make_unique<V4l2CameraSource>(m_path, m_label, m_position);
     case Kind::File: return std::make_unique<VideoFileSource>(m_path, m_position);
     case Kind::TestPattern: break;
