@@ -46,6 +46,7 @@ public:
     void setScoreboardHidden(bool hidden) override;
     void setBrandingOneHidden(bool hidden) override;
     void setBrandingTwoHidden(bool hidden) override;
+    void useTestPattern() override;
 
 private:
     void liveSessionLiveStateDidChange(TQLiveSession& session, TQLiveStreamState state) override;
@@ -53,6 +54,7 @@ private:
     void movieRecordingFailedWithError(const QString& error) override;
     void tqVideoCaptureMovieWasSaved(bool saved) override;
     void tqVideoCaptureSaveProgress(int progress) override;
+    void tqVideoCaptureCameraFailed(const QString& message, bool testPatternOffered) override;
 
     std::unique_ptr<TQLiveSession> m_session;
     QPointer<MainViewController> m_screen;

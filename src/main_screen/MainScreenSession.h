@@ -44,4 +44,6 @@ public:
     virtual void setScoreboardHidden(bool hidden) = 0;
     virtual void setBrandingOneHidden(bool hidden) = 0;
     virtual void setBrandingTwoHidden(bool hidden) = 0;
+    // The test pattern in place of the camera that failed.
+    virtual void useTestPattern() = 0;
 };
