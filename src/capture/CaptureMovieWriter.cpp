@@ -283,6 +283,7 @@ void CaptureMovieWriter::finishRecordingWithCompletionHandler(std::function<void
         if (!failedAlready) {
             m_queue.async([this, handler = std::move(handler)] {
                 if (m_mp4 && !m_mp4->isFinished() && !m_mp4->finish()) failOnQueue(m_mp4->errorString());
+                if (m_mp4) m_videoFramesWritten = m_mp4->videoFramesWritten();
                 if (handler) handler();
             });
         }

@@ -88,6 +88,8 @@ public:
     // The recorded time in seconds: the time in the file of the last picture
     // written, pauses not counted; 0 before the first picture.
     double duration() const;
+    // Pictures in the file, known once the recording is finished (0 before).
+    int64_t videoFramesWritten() const { return m_videoFramesWritten.load(); }
 
     // The chain no longer feeds this writer: tells the delegate.
     void endProcessing();
@@ -141,7 +143,8 @@ private:
 
     // Used on the queue only.
     std::unique_ptr<Mp4Writer> m_mp4;
-    int64_t m_audioNextUs = INT64_MIN;  // where the sound written so far ends, in the file
+    int64_t m_audioNextUs = INT64_MIN;
+    std::atomic<int64_t> m_videoFramesWritten{0};  // where the sound written so far ends, in the file
 
     // Last member: destroyed first, so queued work never outlives what it uses.
     SerialQueue m_queue{QStringLiteral("movie writer")};

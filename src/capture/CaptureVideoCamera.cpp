@@ -2,6 +2,7 @@
 
 #include "app/CaptureSessionPreset.h"
 #include "capture/CaptureMovieWriter.h"
+#include "platform/MainQueue.h"
 
 #include <cmath>
 
@@ -18,16 +19,24 @@ CaptureVideoCamera::CaptureVideoCamera(SerialQueue& processingQueue, CameraDevic
     m_position = m_devices.hasPosition(cameraPosition) ? cameraPosition : 1;
     const std::optional<CameraDevice> device = m_devices.deviceForPosition(m_position);
     m_source = device ? device->open() : CameraDevice::testPattern(1).open();
+    m_active = m_source;
+    m_activePosition = m_position;
     const QSize size = CaptureSessionPreset::size(m_sessionPreset);
     m_format = CaptureFormat{size.isEmpty() ? kHighPresetSize.width() : size.width(),
                              size.isEmpty() ? kHighPresetSize.height() : size.height(), kDefaultFrameRate};
-    attachSource(*m_source);
+    attachSource(*m_source, m_position);
     applyFormat();
     updateOrientationSendToTargets();
 }
 
 CaptureVideoCamera::~CaptureVideoCamera() {
-    // No callback runs once the source has stopped.
+    m_alive.reset();
+    // No callback runs once the sources have stopped: the one the queue
+    // started last, and the one the main thread knows.
+    m_cameraQueue.sync([this] {
+        m_wantRunning = false;
+        if (m_active) m_active->stop();
+    });
     m_source->stop();
 }
 
@@ -36,15 +45,35 @@ void CaptureVideoCamera::setDelegate(CaptureVideoCameraDelegate* delegate) {
     m_delegate = delegate;
 }
 
-void CaptureVideoCamera::attachSource(CameraSource& source) {
+void CaptureVideoCamera::attachSource(CameraSource& source, int64_t position) {
     source.setFrameCallback([this](const VideoFramePtr& frame) { pushFrame(frame); });
     source.setAudioCallback([this](const AudioBufferPtr& buffer) { deliverAudio(buffer); });
-    source.setAudioEnabled(m_audioOn);
+    source.setErrorCallback([this, position, label = source.label()](const QString& message) {
+        reportFailure(position, QStringLiteral("%1: %2").arg(label, message));
+    });
 }
 
-bool CaptureVideoCamera::startCameraCapture() { return m_source->start(); }
+void CaptureVideoCamera::reportFailure(int64_t position, const QString& message) {
+    std::lock_guard lock(m_delegateMutex);
+    if (m_delegate) m_delegate->cameraFailed(position, message);
+}
 
-void CaptureVideoCamera::stopCameraCapture() { m_source->stop(); }
+void CaptureVideoCamera::startCameraCapture() {
+    m_cameraQueue.async([this] {
+        m_wantRunning = true;
+        if (!m_active || m_active->isRunning()) return;
+        if (!m_active->start()) reportFailure(m_activePosition, m_active->errorString());
+    });
+}
+
+void CaptureVideoCamera::stopCameraCapture() {
+    m_cameraQueue.async([this] {
+        m_wantRunning = false;
+        if (m_active) m_active->stop();
+    });
+}
+
+void CaptureVideoCamera::waitForCameraQueue() { m_cameraQueue.sync([] {}); }
 
 bool CaptureVideoCamera::isRunning() const { return m_source->isRunning(); }
 
@@ -118,25 +147,67 @@ bool CaptureVideoCamera::isTestPattern() const {
 
 QString CaptureVideoCamera::cameraLabel() const { return m_source->label(); }
 
-void CaptureVideoCamera::rotateCamera() {
-    if (!isFrontFacingCameraPresent()) return;
+bool CaptureVideoCamera::rotateCamera(std::function<void(bool)> done) {
+    if (m_switching || !isFrontFacingCameraPresent()) return false;
     const int64_t position = m_position == 1 ? 2 : 1;
     const std::optional<CameraDevice> device = m_devices.deviceForPosition(position);
-    if (!device) return;
-    std::unique_ptr<CameraSource> next = device->open();
-    const bool wasRunning = m_source->isRunning();
-    m_source->stop();
-    attachSource(*next);
-    next->setCaptureFormat(m_format);
-    m_requestedFormat = m_format;
-    if (wasRunning && !next->start()) {
-        // The new camera cannot be opened: the old one goes on.
-        next->stop();
-        m_source->start();
-        return;
-    }
+    if (!device) return false;
+    return switchCamera(position, *device, std::move(done));
+}
+
+bool CaptureVideoCamera::switchToTestPattern(int64_t position, std::function<void(bool)> done) {
+    if (m_switching) return false;
+    if (position != 1 && position != 2) position = m_position;
+    m_devices.useTestPatternAt(int(position));
+    return switchCamera(position, CameraDevice::testPattern(int(position)), std::move(done));
+}
+
+bool CaptureVideoCamera::switchCamera(int64_t position, const CameraDevice& device, std::function<void(bool)> done) {
+    m_switching = true;
+    const CaptureFormat format = m_format;
+    const bool audio = m_audioOn;
+    m_cameraQueue.async([this, position, device, format, audio, alive = std::weak_ptr<int>(m_alive),
+                         done = std::move(done)]() mutable {
+        // Opening probes the device: here, never on the main thread.
+        std::shared_ptr<CameraSource> next = device.open();
+        attachSource(*next, position);
+        next->setAudioEnabled(audio);
+        next->setCaptureFormat(format);
+        bool switched = true;
+        if (m_wantRunning) {
+            if (m_active) m_active->stop();
+            if (!next->start()) {
+                switched = false;
+                reportFailure(position, next->errorString());
+                // The old camera goes on.
+                if (m_active && !m_active->start()) reportFailure(m_activePosition, m_active->errorString());
+            }
+        }
+        if (switched) {
+            m_active = next;
+            m_activePosition = position;
+        } else {
+            next.reset();
+        }
+        MainQueue::async([this, alive, next = std::move(next), position, format, done = std::move(done)]() mutable {
+            if (!alive.lock()) return;
+            const bool switched = next != nullptr;
+            adoptCamera(std::move(next), position, format);
+            if (done) done(switched);
+        });
+    });
+    return true;
+}
+
+void CaptureVideoCamera::adoptCamera(std::shared_ptr<CameraSource> next, int64_t position, const CaptureFormat& format) {
+    m_switching = false;
+    if (!next) return;
     m_source = std::move(next);
     m_position = position;
+    m_requestedFormat = format;
+    // Asked for while the switch ran.
+    if (m_source->audioEnabled() != m_audioOn) m_source->setAudioEnabled(m_audioOn);
+    applyFormat();
     setOutputImageOrientation(m_outputImageOrientation);
 }
 

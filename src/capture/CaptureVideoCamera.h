@@ -1,5 +1,6 @@
 #pragma once
 #include "capture/CaptureVideoCameraDelegate.h"
+#include "platform/SerialQueue.h"
 #include "platform/camera/CameraDevices.h"
 #include "platform/camera/CameraSource.h"
 #include "platform/frames/FrameInput.h"
@@ -9,6 +10,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +25,12 @@ class CaptureMovieWriter;
 // paused, pictures are accepted and dropped. Orientation and mirroring give a
 // rotation mode that is applied to every picture before the targets get it.
 //
+// Opening a camera can take seconds (a USB camera waking up), so starts,
+// stops and switches run in order on the camera's own queue; what they
+// change becomes visible on the main thread once they are done. A camera
+// that cannot be opened, or that stops delivering pictures, is reported to
+// the delegate (cameraFailed).
+//
 // Make it with std::make_shared. Control calls come from the main thread;
 // the processing queue must outlive the camera.
 class CaptureVideoCamera final : public FrameInput {
@@ -36,9 +44,13 @@ public:
     // Not owned; the owner clears it before it goes.
     void setDelegate(CaptureVideoCameraDelegate* delegate);
 
-    // False when the camera cannot be opened (errorString() says why).
-    bool startCameraCapture();
+    // Queued on the camera queue; a camera that cannot be opened is reported
+    // to the delegate (and errorString() says why).
+    void startCameraCapture();
     void stopCameraCapture();
+    // Waits until the starts, stops and switches asked for so far are done
+    // (shutdown, tests). Their results reach the main thread after that.
+    void waitForCameraQueue();
     bool isRunning() const;
     QString errorString() const;
     void pauseCameraCapture() { m_capturePaused.store(true); }
@@ -57,8 +69,15 @@ public:
 
     // Switches between the back (1) and front (2) camera, when a front
     // camera exists; a running camera keeps running. A camera that cannot be
-    // opened leaves the old one in use.
-    void rotateCamera();
+    // opened leaves the old one in use (and is reported). The switch runs on
+    // the camera queue; `done` runs on the main thread once it is over, with
+    // whether the camera changed. False, and `done` never runs, when no
+    // switch was started (no front camera, or a switch still under way).
+    bool rotateCamera(std::function<void(bool switched)> done = {});
+    // The test pattern plays `position` (1 or 2) from now on, and is switched
+    // to; `done` as for rotateCamera.
+    bool switchToTestPattern(int64_t position, std::function<void(bool switched)> done = {});
+    bool isSwitching() const { return m_switching; }
     int64_t cameraPosition() const;
     bool isFrontFacingCameraPresent() const { return m_devices.hasPosition(2); }
     bool isBackFacingCameraPresent() const { return m_devices.hasPosition(1); }
@@ -107,7 +126,10 @@ protected:
     void processFrame(const VideoFramePtr& frame) override;
 
 private:
-    void attachSource(CameraSource& source);
+    void attachSource(CameraSource& source, int64_t position);
+    bool switchCamera(int64_t position, const CameraDevice& device, std::function<void(bool)> done);
+    void adoptCamera(std::shared_ptr<CameraSource> next, int64_t position, const CaptureFormat& format);
+    void reportFailure(int64_t position, const QString& message);
     void applyFormat();
     void updateOrientationSendToTargets();
     void deliverAudio(const AudioBufferPtr& buffer);
@@ -132,6 +154,15 @@ private:
     std::shared_ptr<CaptureMovieWriter> m_audioTarget;
 
     FrameRotation m_rotator;  // processing thread only
-    std::unique_ptr<CameraSource> m_source;
+    // The camera in use as the main thread sees it.
+    std::shared_ptr<CameraSource> m_source;
     int64_t m_position = 1;
+    bool m_switching = false;
+    // Camera queue only: the camera it starts and stops, and whether it should run.
+    std::shared_ptr<CameraSource> m_active;
+    int64_t m_activePosition = 1;
+    bool m_wantRunning = false;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // Last: destroyed first, so nothing queued outlives the members it uses.
+    SerialQueue m_cameraQueue{QStringLiteral("camera")};
 };

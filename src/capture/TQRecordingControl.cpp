@@ -329,6 +329,10 @@ TQPhotosManager::Services TQRecordingControl::photoServices() {
 }
 
 void TQRecordingControl::saveVideo() {
+    if (m_mode != PauseMode::Clips && m_writer && m_writer->videoFramesWritten() == 0) {
+        nothingRecorded();
+        return;
+    }
     if (m_mode != PauseMode::Plain) {
         createVideoByMergingClips();
         return;
@@ -391,6 +395,19 @@ void TQRecordingControl::saveVideoToLibrary() {
     resetMovieWriter();
     closeHUD();
     m_host.movieWasSaved(true);
+}
+
+// A movie without a single picture (the camera gave none) is no video: it is
+// not saved, and the user is told why.
+void TQRecordingControl::nothingRecorded() {
+    Log::warning(kLog, QStringLiteral("no pictures were recorded; %1 not saved").arg(m_saveVideoUrl));
+    if (QFileInfo::exists(m_saveVideoUrl)) QFile::remove(m_saveVideoUrl);
+    m_hud.show(m_host.preView(), ProgressHud::Mode::Text, tr("Video Not Saved"));
+    m_hud.setDetails(tr("No pictures were recorded, so there is no video to save."));
+    m_hud.setButton(tr("Ok"), [this] { closeHUD(); });
+    saveEnded(false);
+    resetMovieWriter();
+    m_host.movieWasSaved(false);
 }
 
 // Before the delegate hears of it, so it may start the next recording at once.

@@ -98,6 +98,7 @@ private:
     void finishWriterThenSave();
     void stopWhilePausedInClips();
     void saveVideo();
+    void nothingRecorded();
     void showSavingThenSave();
     void saveVideoToLibrary();
     void createVideoByMergingClips();

@@ -7,6 +7,7 @@
 #include "capture/TQLiveVideoConfiguration.h"
 #include "capture/TQVideoCaptureDelegate.h"
 #include "platform/Log.h"
+#include "platform/MainQueue.h"
 #include "platform/camera/CameraSelection.h"
 #include "platform/frames/CropFilter.h"
 #include "platform/frames/PassThroughFilter.h"
@@ -53,11 +54,13 @@ TQVideoCapture::TQVideoCapture(TQLiveVideoConfiguration& configuration, TQVideoC
 }
 
 TQVideoCapture::~TQVideoCapture() {
+    m_alive.reset();
     setDelegate(nullptr);
     m_controls.setCamera(nullptr);
     if (m_videoCamera) {
         m_videoCamera->setDelegate(nullptr);
         m_videoCamera->stopCameraCapture();
+        m_videoCamera->waitForCameraQueue();
         m_videoCamera->setAudioEncodingTarget(nullptr);
     }
     // Nothing of the chain runs once the queue is empty.
@@ -140,7 +143,9 @@ void TQVideoCapture::updatePreviewCaption() {
     // Said plainly, so that nobody takes the test picture for a broken camera,
     // with the reason when the chosen camera could not be used.
     QString caption;
-    if (videoCamera().isTestPattern())
+    if (!m_cameraError.isEmpty())
+        caption = m_cameraError;
+    else if (videoCamera().isTestPattern())
         caption = videoCamera().devicesWarning().isEmpty() ? videoCamera().cameraLabel() : videoCamera().devicesWarning();
     m_cameraPreviewView->setCaption(caption);
 }
@@ -220,6 +225,33 @@ void TQVideoCapture::willOutputAudioSampleBuffer(const AudioBufferPtr& sampleBuf
     if (m_delegate) m_delegate->willOutputAudioSampleBuffer(sampleBuffer);
 }
 
+// --- Camera failures -----------------------------------------------------------------------
+
+void TQVideoCapture::cameraFailed(int64_t position, const QString& message) {
+    Log::warning(kLog, QStringLiteral("camera failed: ") + message);
+    MainQueue::async([this, alive = std::weak_ptr<int>(m_alive), position, message] {
+        if (alive.lock()) cameraDidFail(position, message);
+    });
+}
+
+void TQVideoCapture::cameraDidFail(int64_t position, const QString& message) {
+    // A failed switch leaves the old camera running: only the preview's own camera darkens it.
+    if (position == captureDevicePosition()) m_cameraError = message;
+    m_failedPosition = position;
+    updatePreviewCaption();
+    std::lock_guard lock(m_delegateMutex);
+    if (m_delegate) m_delegate->tqVideoCaptureCameraFailed(message, true);
+}
+
+void TQVideoCapture::useTestPattern() {
+    if (videoCamera().isSwitching()) return;
+    const int64_t position = m_failedPosition ? m_failedPosition : captureDevicePosition();
+    beginCameraSwitch();
+    videoCamera().switchToTestPattern(position, [this, alive = std::weak_ptr<int>(m_alive)](bool switched) {
+        if (alive.lock()) cameraSwitchDone(switched);
+    });
+}
+
 QImage TQVideoCapture::currentImage() {
     if (!m_output) return {};
     if (m_scoreboard && !m_scoreboard->scoreboardHidden()) return m_scoreboard->grabCameraSnapshotImage();
@@ -235,8 +267,16 @@ void TQVideoCapture::setRunning(bool running) {
     if (running == m_running) return;
     m_running = running;
     if (running) {
-        if (!videoCamera().startCameraCapture())
-            Log::warning(kLog, QStringLiteral("the camera cannot be started: ") + videoCamera().errorString());
+        // The chosen camera could not be used at all: the test pattern already stands in.
+        if (!m_devicesWarningTold && !videoCamera().devicesWarning().isEmpty()) {
+            m_devicesWarningTold = true;
+            MainQueue::async([this, alive = std::weak_ptr<int>(m_alive)] {
+                if (!alive.lock()) return;
+                std::lock_guard lock(m_delegateMutex);
+                if (m_delegate) m_delegate->tqVideoCaptureCameraFailed(videoCamera().devicesWarning(), false);
+            });
+        }
+        videoCamera().startCameraCapture();
     } else {
         videoCamera().stopCameraCapture();
     }
@@ -298,8 +338,14 @@ int64_t TQVideoCapture::captureDevicePosition() const {
 
 void TQVideoCapture::setCaptureDevicePosition(int64_t position) {
     if (position == captureDevicePosition()) return;
-    if (!videoCamera().isFrontFacingCameraPresent()) return;
+    if (!videoCamera().isFrontFacingCameraPresent() || videoCamera().isSwitching()) return;
+    beginCameraSwitch();
+    videoCamera().rotateCamera([this, alive = std::weak_ptr<int>(m_alive)](bool switched) {
+        if (alive.lock()) cameraSwitchDone(switched);
+    });
+}
 
+void TQVideoCapture::beginCameraSwitch() {
     // The switch is cut out of a plain recording.
     if (!m_switchPausedWriter && m_recording.movieWriterStatus() == TQMovieWriterStatus::Recording &&
         !m_settings.alternativeRecordingIsOn()) {
@@ -319,17 +365,30 @@ void TQVideoCapture::setCaptureDevicePosition(int64_t position) {
 
     setTorch(0);
     m_controls.setCamera(nullptr);
-    videoCamera().rotateCamera();
+    m_switchCoverTimeUp = false;
+    // The cover stays at least this long, and until the new camera is in use.
+    m_switchTimer = ScheduledTimer(m_services.board.scheduler, m_services.board.scheduler.after(kCameraSwitchCover, [this] {
+        m_switchTimer.release();
+        m_switchCoverTimeUp = true;
+        if (!videoCamera().isSwitching()) finishCameraSwitch();
+    }));
+}
+
+void TQVideoCapture::cameraSwitchDone(bool switched) {
     m_controls.setCamera(&videoCamera().inputCamera());
     videoCamera().setFrameRate(videoFrameRate(), m_configuration.writerVideoSize());
+    if (switched) {
+        m_cameraError.clear();
+        m_failedPosition = 0;
+    }
+    reloadMirror();
     updatePreviewCaption();
-
-    m_switchTimer = ScheduledTimer(m_services.board.scheduler,
-                                   m_services.board.scheduler.after(kCameraSwitchCover, [this] { finishCameraSwitch(); }));
+    if (m_switchCoverTimeUp) finishCameraSwitch();
 }
 
 void TQVideoCapture::finishCameraSwitch() {
     m_switchTimer.release();
+    m_switchCoverTimeUp = false;
     if (m_switchCover) m_switchCover->deleteLater();
     m_switchCover.clear();
     if (captureDevicePosition() == 1) setVideoCameraStablization();

@@ -76,7 +76,9 @@ public:
     void setDelegate(TQVideoCaptureDelegate* delegate);
     TQVideoCaptureDelegate* delegate() const;
 
-    // True starts the camera, false stops it; the same value again does nothing.
+    // True starts the camera, false stops it; the same value again does
+    // nothing. The camera opens on a background queue; a camera that cannot
+    // be opened is shown in the preview and told to the delegate.
     void setRunning(bool running);
     bool running() const { return m_running; }
 
@@ -90,6 +92,11 @@ public:
     int64_t captureDevicePosition() const;
     void setCaptureDevicePosition(int64_t position);
     void toggleCamera();
+    // Puts the test pattern in place of the camera that failed last (else the
+    // one in use) and switches to it.
+    void useTestPattern();
+    // Why the camera in use shows no picture; empty when it works.
+    QString cameraError() const { return m_cameraError; }
     bool zoomIsEnabledOnDevice() const;
     void setZoomScale(double zoomScale);
     double zoomScale() const;
@@ -172,9 +179,13 @@ private:
     void updateCameraStage();
     void updatePreviewCaption();
     void finishCameraSwitch();
+    void beginCameraSwitch();
+    void cameraSwitchDone(bool switched);
+    void cameraDidFail(int64_t position, const QString& message);
     // CaptureVideoCameraDelegate.
     void willOutputSampleBuffer(const VideoFramePtr& sampleBuffer) override;
     void willOutputAudioSampleBuffer(const AudioBufferPtr& sampleBuffer) override;
+    void cameraFailed(int64_t position, const QString& message) override;
 
     TQLiveVideoConfiguration& m_configuration;
     TQVideoCaptureServices m_services;
@@ -201,6 +212,12 @@ private:
     QPointer<QLabel> m_switchCover;
     std::shared_ptr<CaptureMovieWriter> m_switchPausedWriter;
     ScheduledTimer m_switchTimer;
+    bool m_switchCoverTimeUp = false;  // the cover has had its time; it goes once the switch is done too
+
+    QString m_cameraError;
+    int64_t m_failedPosition = 0;
+    bool m_devicesWarningTold = false;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 
     bool m_running = false;
     std::atomic<bool> m_liveStreamingIsActive{false};

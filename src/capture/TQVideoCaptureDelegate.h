@@ -26,6 +26,14 @@ public:
     virtual void tqVideoCaptureMovieWasSaved(bool saved) { (void)saved; }
     // Merge progress: 0..100 percent, 101 merged and now saving, -1 no progress for a while.
     virtual void tqVideoCaptureSaveProgress(int progress) { (void)progress; }
+    // The camera cannot be opened, stopped delivering pictures, or the chosen
+    // one could not be used; the message names it and says why. On the main
+    // thread. testPatternOffered: useTestPattern() would put the test pattern
+    // in its place (false when the test pattern already shows).
+    virtual void tqVideoCaptureCameraFailed(const QString& message, bool testPatternOffered) {
+        (void)message;
+        (void)testPatternOffered;
+    }
     // A camera picture, on the processing thread, just before the chain takes it.
     virtual void willOutputSampleBuffer(const VideoFramePtr& sampleBuffer) { (void)sampleBuffer; }
     // A camera sound buffer, on the audio thread, before the movie writer gets it.

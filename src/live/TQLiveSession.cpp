@@ -220,6 +220,10 @@ void TQLiveSession::tqVideoCaptureSaveProgress(int progress) {
     if (TQLiveSessionDelegate* d = m_delegate) d->tqVideoCaptureSaveProgress(progress);
 }
 
+void TQLiveSession::tqVideoCaptureCameraFailed(const QString& message, bool testPatternOffered) {
+    if (TQLiveSessionDelegate* d = m_delegate) d->tqVideoCaptureCameraFailed(message, testPatternOffered);
+}
+
 void TQLiveSession::tqVideoCaptureInitializationComplete() {
     if (TQLiveSessionDelegate* d = m_delegate) d->tqVideoCaptureInitializationComplete();
 }

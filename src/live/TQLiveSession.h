@@ -139,6 +139,7 @@ public:
     void movieRecordingFailedWithError(const QString& error) override;
     void tqVideoCaptureMovieWasSaved(bool saved) override;
     void tqVideoCaptureSaveProgress(int progress) override;
+    void tqVideoCaptureCameraFailed(const QString& message, bool testPatternOffered) override;
     void tqVideoCaptureInitializationComplete() override;
 
 private:

@@ -25,5 +25,9 @@ public:
     virtual void movieRecordingFailedWithError(const QString& error) { (void)error; }
     virtual void tqVideoCaptureMovieWasSaved(bool saved) { (void)saved; }
     virtual void tqVideoCaptureSaveProgress(int progress) { (void)progress; }
+    virtual void tqVideoCaptureCameraFailed(const QString& message, bool testPatternOffered) {
+        (void)message;
+        (void)testPatternOffered;
+    }
     virtual void tqVideoCaptureInitializationComplete() {}
 };

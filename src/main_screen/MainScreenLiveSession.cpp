@@ -117,6 +117,10 @@ void MainScreenLiveSession::setBrandingTwoHidden(bool hidden) {
     if (ScoreboardBase* board = m_session->videoCaptureSource().scoreboard()) board->setBrandingTwoHidden(hidden);
 }
 
+void MainScreenLiveSession::useTestPattern() {
+    m_session->videoCaptureSource().useTestPattern();
+}
+
 // ---- Reports: states and statistics come on the GUI thread, the capture's
 // events from its own threads.
 
@@ -147,5 +151,11 @@ void MainScreenLiveSession::tqVideoCaptureMovieWasSaved(bool saved) {
 void MainScreenLiveSession::tqVideoCaptureSaveProgress(int progress) {
     MainQueue::async([screen = m_screen, progress] {
         if (screen) screen->tqVideoCaptureSaveProgress(progress);
+    });
+}
+
+void MainScreenLiveSession::tqVideoCaptureCameraFailed(const QString& message, bool testPatternOffered) {
+    MainQueue::async([screen = m_screen, message, testPatternOffered] {
+        if (screen) screen->cameraDidFail(message, testPatternOffered);
     });
 }

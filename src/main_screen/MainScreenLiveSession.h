@@ -49,6 +49,7 @@ public:
     void toggleCamera() override;
     void setBrandingOneHidden(bool hidden) override;
     void setBrandingTwoHidden(bool hidden) override;
+    void useTestPattern() override;
 
 private:
     void liveSessionLiveStateDidChange(TQLiveSession& session, TQLiveStreamState state) override;
@@ -56,6 +57,7 @@ private:
     void movieRecordingFailedWithError(const QString& error) override;
     void tqVideoCaptureMovieWasSaved(bool saved) override;
     void tqVideoCaptureSaveProgress(int progress) override;
+    void tqVideoCaptureCameraFailed(const QString& message, bool testPatternOffered) override;
 
     // Declared before the session, so it outlives the session's threads: a
     // capture's report may still arrive while the session is being released.

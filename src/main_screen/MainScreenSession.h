@@ -49,4 +49,6 @@ public:
     virtual void toggleCamera() = 0;
     virtual void setBrandingOneHidden(bool hidden) = 0;
     virtual void setBrandingTwoHidden(bool hidden) = 0;
+    // The test pattern in place of the camera that failed.
+    virtual void useTestPattern() = 0;
 };

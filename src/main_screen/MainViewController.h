@@ -146,6 +146,13 @@ public:
     double pauseClipStartTime() const { return m_pauseClipStartTime; }
     bool didStopFromMovieRecordingError() const { return m_didStopFromMovieRecordingError; }
 
+    // ---- Camera
+    // The camera cannot be used: an alert says which and why, and offers the
+    // test pattern in its place when testPatternOffered.
+    void cameraDidFail(const QString& message, bool testPatternOffered);
+    static constexpr const char* kCameraNotAvailableTitle = "Camera Not Available";
+    static constexpr const char* kUseTestPatternTitle = "Use Test Pattern";
+
     // ---- Live streaming
     void setupLiveStreamUI();
     void setupLiveStreamIconButton();

@@ -1,6 +1,7 @@
 #include "capture/CaptureMovieWriter.h"
 #include "capture/CaptureVideoCamera.h"
 #include "platform/camera/TestPatternSource.h"
+#include "support/EventLoopWait.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -60,6 +61,20 @@ public:
     std::atomic<int> pictures{0};
     std::atomic<int> sounds{0};
 };
+
+// Switches the camera and waits until the switch is in use.
+void rotate(CaptureVideoCamera& camera) {
+    bool done = false;
+    if (!camera.rotateCamera([&](bool) { done = true; })) return;
+    ASSERT_TRUE(event_loop::runUntil([&] { return done; }));
+}
+
+// Starts the camera and waits until the camera queue has opened it.
+bool start(CaptureVideoCamera& camera) {
+    camera.startCameraCapture();
+    camera.waitForCameraQueue();
+    return camera.isRunning();
+}
 
 VideoFramePtr frameWithPts(int64_t pts, uint8_t leftLuma = 50, uint8_t rightLuma = 200) {
     auto frame = std::make_shared<VideoFrame>(8, 4);
@@ -128,7 +143,7 @@ TEST_F(CameraFixture, MirroringFlipsTheFrontCameraOnly) {
     auto camera = makeCamera();
     camera->setHorizontallyMirrorFrontFacingCamera(true);
     EXPECT_EQ(camera->outputRotation(), FrameRotation::Mode::None);
-    camera->rotateCamera();
+    rotate(*camera);
     ASSERT_EQ(camera->cameraPosition(), 2);
     EXPECT_EQ(camera->outputRotation(), FrameRotation::Mode::FlipHorizontal);
     camera->pushFrame(frameWithPts(1, 50, 200));
@@ -144,7 +159,7 @@ TEST_F(CameraFixture, MirroringFlipsTheFrontCameraOnly) {
         EXPECT_EQ(camera->outputRotation(), FrameRotation::Mode::FlipHorizontal) << orientation;
     }
     camera->setHorizontallyMirrorRearFacingCamera(false);
-    camera->rotateCamera();
+    rotate(*camera);
     EXPECT_EQ(camera->outputRotation(), FrameRotation::Mode::None);
 }
 
@@ -153,18 +168,19 @@ TEST_F(CameraFixture, MirroringFlipsTheFrontCameraOnly) {
 TEST_F(CameraFixture, CameraSwitchGoesToTheSecondDeviceAndBack) {
     auto camera = makeCamera();
     EXPECT_TRUE(camera->isFrontFacingCameraPresent());
-    ASSERT_TRUE(camera->startCameraCapture()) << camera->errorString().toStdString();
+    ASSERT_TRUE(start(*camera)) << camera->errorString().toStdString();
     ASSERT_TRUE(sink->waitForFrames(2));
-    camera->rotateCamera();
+    rotate(*camera);
     EXPECT_EQ(camera->cameraPosition(), 2);
     EXPECT_EQ(camera->cameraLabel(), TestPatternSource::labelFor(2));
     EXPECT_TRUE(camera->isRunning());
     const size_t before = sink->frames().size();
     ASSERT_TRUE(sink->waitForFrames(before + 2));
     EXPECT_EQ(camera->inputCamera().activeFormat(), camera->captureFormat()) << "the new camera has the same format";
-    camera->rotateCamera();
+    rotate(*camera);
     EXPECT_EQ(camera->cameraPosition(), 1);
     camera->stopCameraCapture();
+    camera->waitForCameraQueue();
     EXPECT_FALSE(camera->isRunning());
 }
 
@@ -172,7 +188,7 @@ TEST_F(CameraFixture, WithoutASecondDeviceTheCameraStays) {
     auto camera = makeCamera(CameraDevices({CameraDevice::testPattern(1)}), 2);
     EXPECT_EQ(camera->cameraPosition(), 1) << "no front camera: the back one";
     EXPECT_FALSE(camera->isFrontFacingCameraPresent());
-    camera->rotateCamera();
+    EXPECT_FALSE(camera->rotateCamera());
     EXPECT_EQ(camera->cameraPosition(), 1);
 }
 
@@ -210,9 +226,10 @@ TEST_F(CameraFixture, SoundGoesToTheDelegateAndTheAudioTarget) {
     camera->setAudioEncodingTarget(writer);
     EXPECT_TRUE(writer->hasAudioTrack());
     EXPECT_EQ(camera->audioEncodingTarget(), writer);
-    ASSERT_TRUE(camera->startCameraCapture());
+    ASSERT_TRUE(start(*camera));
     ASSERT_TRUE(sink->waitForFrames(10));
     camera->stopCameraCapture();
+    camera->waitForCameraQueue();
     EXPECT_GT(delegate.sounds.load(), 0);
     camera->setAudioEncodingTarget(nullptr);
     EXPECT_TRUE(camera->hasAudioInputs()) << "inputs added by the owner stay";

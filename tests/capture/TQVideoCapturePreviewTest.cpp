@@ -5,6 +5,7 @@
 #include "platform/camera/CameraSelection.h"
 #include "platform/camera/TestPatternSource.h"
 #include "platform/frames/FramePreviewWidget.h"
+#include "support/EventLoopWait.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -125,8 +126,8 @@ TEST(TQVideoCapturePreview, CameraSwitchCoversTheHostAndChangesTheDevice) {
     EXPECT_TRUE(coverLabels(host).empty()) << "the camera in use: nothing happens";
 
     capture.setCaptureDevicePosition(2);
-    EXPECT_EQ(capture.captureDevicePosition(), 2);
     ASSERT_EQ(coverLabels(host).size(), 1u);
+    ASSERT_TRUE(event_loop::runUntil([&] { return capture.captureDevicePosition() == 2; }));
     EXPECT_EQ(host.children().last(), coverLabels(host).front()) << "on top";
     EXPECT_EQ(capture.cameraPreviewView()->caption(), TestPatternSource::labelFor(2));
     EXPECT_EQ(capture.cameraControls().camera(), &capture.videoCamera().inputCamera());
@@ -137,7 +138,7 @@ TEST(TQVideoCapturePreview, CameraSwitchCoversTheHostAndChangesTheDevice) {
     EXPECT_TRUE(coverLabels(host).empty());
 
     capture.toggleCamera();
-    EXPECT_EQ(capture.captureDevicePosition(), 1);
+    ASSERT_TRUE(event_loop::runUntil([&] { return capture.captureDevicePosition() == 1; }));
     world.scheduler.advance(0.3);
     deleteLaterNow();
     EXPECT_TRUE(coverLabels(host).empty());

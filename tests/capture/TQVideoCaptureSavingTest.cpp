@@ -93,13 +93,14 @@ TEST(TQVideoCaptureSaving, CameraSwitchIsCutOutAndNeverEndsAPause) {
     ASSERT_TRUE(writer && writer->isRecording());
 
     capture.setCaptureDevicePosition(2);
-    EXPECT_EQ(capture.captureDevicePosition(), 2);
     EXPECT_TRUE(writer->isPaused()) << "the switch itself is not recorded";
+    ASSERT_TRUE(event_loop::runUntil([&] { return capture.captureDevicePosition() == 2; }));
     world.scheduler.advance(1.0);
     EXPECT_FALSE(writer->isPaused()) << "recording goes on with the other camera";
 
     capture.setCaptureDevicePosition(1);
     capture.setMovieWriterStatus(TQMovieWriterStatus::Paused);
+    ASSERT_TRUE(event_loop::runUntil([&] { return capture.captureDevicePosition() == 1; }));
     world.scheduler.advance(1.0);
     EXPECT_EQ(capture.movieWriterStatus(), TQMovieWriterStatus::Paused);
     EXPECT_TRUE(writer->isPaused()) << "the user's pause outlasts the switch";

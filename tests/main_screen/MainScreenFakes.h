@@ -60,6 +60,7 @@ struct FakeSession final : MainScreenSession {
     void toggleCamera() override { calls << QStringLiteral("toggle camera"); }
     void setBrandingOneHidden(bool h) override { calls << QStringLiteral("branding1 hidden %1").arg(h); }
     void setBrandingTwoHidden(bool h) override { calls << QStringLiteral("branding2 hidden %1").arg(h); }
+    void useTestPattern() override { calls << QStringLiteral("test pattern"); }
 };
 
 struct FakeRemote final : MainScreenRemote {

@@ -86,13 +86,43 @@ TEST(CameraDevices, WithoutCamerasTheTestPatternPlaysBothPositions) {
 
 TEST(CameraDevices, SelectionThatCannotBeFollowedFallsBackWithAWarning) {
     QTemporaryDir dir;
-    for (const CameraSelection& selection : {CameraSelection(Kind::Device, dir.filePath("video7")),
-                                             CameraSelection(Kind::File, dir.filePath("missing.mp4"))}) {
-        const CameraDevices devices = CameraDevices::discover(selection, dir.path());
-        ASSERT_TRUE(devices.deviceForPosition(1));
-        EXPECT_EQ(devices.deviceForPosition(1)->kind(), CameraDevice::Kind::TestPattern);
-        EXPECT_TRUE(devices.warning().contains(selection.path())) << devices.warning().toStdString();
+    QFile notAVideo(dir.filePath("notes.txt"));
+    ASSERT_TRUE(notAVideo.open(QIODevice::WriteOnly));
+    notAVideo.write("not a movie\n");
+    notAVideo.close();
+    QFile plainFile(dir.filePath("video3"));
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+    struct Case {
+        const char* name;
+        CameraSelection selection;
+        QString says;
+    };
+    const Case cases[] = {
+        {"device node that does not exist", CameraSelection(Kind::Device, dir.filePath("video7")), "does not exist"},
+        {"device path that is no camera", CameraSelection(Kind::Device, dir.filePath("video3")), "is not a camera"},
+        {"movie file that does not exist", CameraSelection(Kind::File, dir.filePath("missing.mp4")), "No such movie file"},
+        {"file that is no movie", CameraSelection(Kind::File, dir.filePath("notes.txt")), "cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        const CameraDevices devices = CameraDevices::discover(c.selection, dir.path());
+        ASSERT_TRUE(devices.deviceForPosition(1)) << c.name;
+        EXPECT_EQ(devices.deviceForPosition(1)->kind(), CameraDevice::Kind::TestPattern) << c.name;
+        EXPECT_TRUE(devices.warning().contains(c.selection.path()) || devices.warning().contains("notes.txt"))
+            << c.name << ": " << devices.warning().toStdString();
+        EXPECT_TRUE(devices.warning().contains(c.says)) << c.name << ": " << devices.warning().toStdString();
     }
+}
+
+// A camera that failed is replaced by the test pattern at its position; the
+// camera stays listed.
+TEST(CameraDevices, TestPatternTakesTheFailedCamerasPlace) {
+    CameraDevices devices({CameraDevice(CameraDevice::Kind::Video4Linux, "/dev/video0", "Desk Cam", 1),
+                           CameraDevice::testPattern(0)});
+    devices.useTestPatternAt(1);
+    ASSERT_TRUE(devices.deviceForPosition(1));
+    EXPECT_EQ(devices.deviceForPosition(1)->kind(), CameraDevice::Kind::TestPattern);
+    EXPECT_EQ(devices.devices().size(), 3u);
 }
 
 TEST(CameraDevices, MovieFileIsTheBackCamera) {

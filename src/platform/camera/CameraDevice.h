@@ -9,15 +9,18 @@ class CameraSource;
 // test pattern, with the position it plays (1 back, 2 front, 0 neither).
 class CameraDevice {
 public:
-    enum class Kind : int { TestPattern = 0, Video4Linux = 1, File = 2 };
+    enum class Kind : int { TestPattern = 0, Video4Linux = 1, File = 2, Custom = 3 };
+    using Opener = std::function<std::unique_ptr<CameraSource>()>;
 
     CameraDevice(Kind kind, QString path, QString label, int position)
         : m_kind(kind), m_path(std::move(path)), m_label(std::move(label)), m_position(position) {}
     static CameraDevice testPattern(int position);
     // The test pattern from a source the caller makes: tests that hand the
     // pictures over one by one instead of on the machine's clock.
-    using Opener = std::function<std::unique_ptr<CameraSource>()>;
     static CameraDevice testPattern(int position, Opener open);
+    // A camera whose source `opener` makes (tests use it for cameras that are
+    // slow to open or fail).
+    static CameraDevice custom(QString label, int position, Opener opener);
 
     Kind kind() const { return m_kind; }
     QString path() const { return m_path; }  // empty for the test pattern
@@ -35,5 +38,5 @@ private:
     QString m_path;
     QString m_label;
     int m_position;
-    std::shared_ptr<const Opener> m_open;  // null: open() picks the source by kind
+    std::shared_ptr<const Opener> m_opener;  // null: open() picks the source by kind
 };

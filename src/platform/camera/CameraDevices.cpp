@@ -36,6 +36,13 @@ std::optional<CameraDevice> CameraDevices::deviceForPosition(int position) const
     return std::nullopt;
 }
 
+void CameraDevices::useTestPatternAt(int position) {
+    if (position != 1 && position != 2) return;
+    for (CameraDevice& device : m_devices)
+        if (device.position() == position) device.setPosition(0);
+    m_devices.insert(m_devices.begin(), CameraDevice::testPattern(position));
+}
+
 CameraDevices CameraDevices::discover(const CameraSelection& selection, const QString& deviceDir) {
     std::vector<CameraDevice> cameras = v4l2Cameras(deviceDir);
     std::optional<CameraDevice> back;
@@ -55,6 +62,8 @@ CameraDevices CameraDevices::discover(const CameraSelection& selection, const QS
         } else if (auto info = V4l2Device::queryCapture(selection.path())) {
             back = CameraDevice(CameraDevice::Kind::Video4Linux, selection.path(),
                                 info->card.isEmpty() ? selection.path() : info->card, 0);
+        } else if (!QFileInfo::exists(selection.path())) {
+            warning = QObject::tr("%1 does not exist; the test pattern is shown instead").arg(selection.path());
         } else {
             warning = QObject::tr("%1 is not a camera; the test pattern is shown instead").arg(selection.path());
         }

@@ -20,6 +20,9 @@ public:
     const std::vector<CameraDevice>& devices() const { return m_devices; }
     std::optional<CameraDevice> deviceForPosition(int position) const;
     bool hasPosition(int position) const { return deviceForPosition(position).has_value(); }
+    // The test pattern plays this position (1 or 2) from now on, in place of
+    // a camera that failed.
+    void useTestPatternAt(int position);
     // Why the selection could not be followed (then the test pattern stands in); empty otherwise.
     QString warning() const { return m_warning; }
 
