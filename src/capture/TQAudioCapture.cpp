@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-TQAudioCapture::TQAudioCapture(TQAudioCaptureConfiguration configuration, InputList inputs)
+TQAudioCapture::TQAudioCapture(TQLiveAudioConfiguration& configuration, InputList inputs)
     : m_configuration(configuration), m_inputs(std::move(inputs)) {}
 
 TQAudioCapture::~TQAudioCapture() {
@@ -77,9 +77,10 @@ void TQAudioCapture::choosePreferredInputNow() {
         std::lock_guard lock(m_inputMutex);
         m_preferredInput = id;
     }
-    // A camera capturing sound now keeps its input until its next start:
-    // switching would cut the sound of a running recording.
-    if (m_camera && !(m_camera->isRunning() && m_camera->audioEnabled())) m_camera->setAudioInput(id);
+    // A camera capturing sound reopens it from the new input (a recording
+    // goes on, its writer fills the moment between with silence); the same
+    // input again changes nothing.
+    if (m_camera) m_camera->setAudioInput(id);
 }
 
 void TQAudioCapture::captureAudio(const AudioBuffer& buffer) {

@@ -12,13 +12,8 @@
 #include <vector>
 
 class CameraSource;
+class TQLiveAudioConfiguration;
 struct AudioBuffer;
-
-// The figures of the live session's audio configuration the capture keeps.
-struct TQAudioCaptureConfiguration {
-    int64_t audioSampleRate = 44100;
-    int64_t numberOfChannels = 2;
-};
 
 // The application's audio capture: its running state, the mute, the choice of
 // microphone, and the reaction to interruptions and to the application going
@@ -29,8 +24,8 @@ struct TQAudioCaptureConfiguration {
 // would fight over it. What it decides reaches that sound instead: at each
 // start it picks the preferred input from the system's list (the last
 // built-in, headset, Bluetooth, line-in or USB microphone listed) and hands it
-// to the camera, which uses it from its next start; a camera already
-// capturing sound is not interrupted for it. Sound handed to captureAudio()
+// to the camera; a camera capturing sound moves to it at once (and keeps its
+// sound when the choice is unchanged). Sound handed to captureAudio()
 // reaches the delegate while the capture runs, zeroed while muted.
 //
 // Starts run asynchronously and stops synchronously on its own serial queue,
@@ -39,13 +34,14 @@ class TQAudioCapture {
 public:
     using InputList = std::function<std::vector<AudioInput>()>;
 
-    explicit TQAudioCapture(TQAudioCaptureConfiguration configuration, InputList inputs = &AudioInputs::list);
+    // The configuration is not owned: the live session owns it and outlives the capture.
+    explicit TQAudioCapture(TQLiveAudioConfiguration& configuration, InputList inputs = &AudioInputs::list);
     ~TQAudioCapture();
     TQAudioCapture(const TQAudioCapture&) = delete;
     TQAudioCapture& operator=(const TQAudioCapture&) = delete;
 
-    // Fixed at creation, like the format of the sound it hands on.
-    const TQAudioCaptureConfiguration& configuration() const { return m_configuration; }
+    // The live session's own object: a quality change made here reaches its next stream.
+    TQLiveAudioConfiguration& configuration() const { return m_configuration; }
 
     void setRunning(bool running);
     // The state last asked for with setRunning().
@@ -70,7 +66,8 @@ public:
     void setCamera(CameraSource* camera);
     // The input chosen at the last start ("backend:device"); empty: the system's default.
     QString preferredInput() const;
-    // Hands the choice to a camera; the capture calls it before it starts the camera.
+    // Hands the choice to a camera: the live session does for each camera
+    // the video capture puts in place (a camera switch opens a new one).
     void applyPreferredInput(CameraSource& camera) const;
     // The input the capture prefers among these, in the system's order: every
     // microphone kind replaces the previous choice, so the last one wins.
@@ -91,7 +88,7 @@ public:
 private:
     void choosePreferredInputNow();
 
-    const TQAudioCaptureConfiguration m_configuration;
+    TQLiveAudioConfiguration& m_configuration;
     const InputList m_inputs;
     std::atomic<bool> m_running = false;
     std::atomic<bool> m_isRunning = false;

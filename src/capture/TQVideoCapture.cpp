@@ -85,9 +85,9 @@ TQVideoCaptureDelegate* TQVideoCapture::delegate() const {
 // --- Set-up --------------------------------------------------------------------------------
 
 void TQVideoCapture::initialize() {
-    m_currentOrientation = m_services.board.interfaceOrientation ? m_services.board.interfaceOrientation()
-                                                                 : m_configuration.outputImageOrientation();
     videoCamera();
+    // The chain is set up for the video's own shape, not the window's.
+    m_currentOrientation = videoOrientation();
     setVideoCameraStablization();
     setZoomScale(m_settings.deviceSupportsUltraWideCamera() ? 2.0 : 1.0);
     reloadMirror();
@@ -186,7 +186,34 @@ void TQVideoCapture::createScoreboard() {
         return;
     }
     // The new board takes the place of the old one, which leaves the old chain as it goes.
-    m_scoreboard = ScoreboardFactory::createBoard(style, m_filter, m_services.board);
+    m_scoreboard = ScoreboardFactory::createBoard(style, m_filter, boardServices());
+}
+
+ScoreboardServices TQVideoCapture::boardServices() {
+    ScoreboardServices services = m_services.board;
+    // The board is laid out on the video's canvas whatever the window's shape
+    // (a tall window would otherwise squeeze a portrait board onto wide video),
+    // and found on screen in the preview, which shows that canvas whole.
+    services.interfaceOrientation = [this] { return videoOrientation(); };
+    services.screenSize = [this] { return previewSize(); };
+    services.screenOrientation = [this] {
+        const QSizeF size = previewSize();
+        return size.width() >= size.height() ? int64_t(3) : int64_t(1);
+    };
+    return services;
+}
+
+int64_t TQVideoCapture::videoOrientation() const {
+    const int64_t o = m_configuration.outputImageOrientation();
+    const QSize canvas = canvasSize();
+    if (canvas.width() > canvas.height()) return o == 4 ? 4 : 3;
+    return o == 2 ? 2 : 1;
+}
+
+QSizeF TQVideoCapture::previewSize() const {
+    // Not in a window: not on screen.
+    if (!m_cameraPreviewView || !m_cameraPreviewView->parentWidget()) return {};
+    return QSizeF(m_cameraPreviewView->size());
 }
 
 void TQVideoCapture::scoreboardStyleChanged() {

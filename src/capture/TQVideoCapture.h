@@ -133,6 +133,9 @@ public:
     int64_t videoFrameRate() const;
     // The size of the composite: the recording size, at most 1920 on its long side.
     QSize canvasSize() const;
+    // The interface orientation the video is made for, read from its shape
+    // (1, 2 portrait; 3, 4 landscape): the board is laid out for it.
+    int64_t videoOrientation() const;
 
     // Window and application events (the main screen forwards them). An
     // orientation change while recording, paused or streaming is dropped.
@@ -174,6 +177,9 @@ private:
     void initialize();
     void initializeScoreboard();
     void createScoreboard();
+    // The board's services: the video's orientation, and the preview as its screen.
+    ScoreboardServices boardServices();
+    QSizeF previewSize() const;
     void sendScoreboardChangedNotification();
     void processVideo(const VideoFramePtr& frame);
     void updateCameraStage();

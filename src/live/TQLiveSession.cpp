@@ -9,6 +9,7 @@
 #include "platform/MainQueue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -120,31 +121,43 @@ void TQLiveSession::startEngineStreaming() {
     m_streamConditioner = std::move(conditioner);
     const AudioEncoderSettings audio = createAudioEncoderSettings(*m_audioConfiguration);
     const VideoEncoderSettings video = createVideoEncoderSettings(*m_videoConfiguration);
-    bool started = false;
-    m_workQueue.sync([&] {
-        m_engine->setAudioEncoderSettings(audio);
-        m_engine->setVideoEncoderSettings(video);
-        started = m_engine->startVideoEncoding();
-        // From here on buffers reach the engine; never before its encoders run.
-        m_uploading = started;
+    LiveStreamEngine* engine = m_engine.get();
+    // The engine's work runs on the queue (the engine outlives it, see the
+    // destructor). A start that answers too late is undone by the stop that
+    // giving up queues behind it.
+    const std::optional<bool> started = m_workQueue.syncFor<bool>(engineWait(), [engine, audio, video] {
+        engine->setAudioEncoderSettings(audio);
+        engine->setVideoEncoderSettings(video);
+        return engine->startVideoEncoding();
     });
-    if (!started) {
-        Log::warning(kLog, "the stream's encoders did not start");
-        giveUp(TQLiveStreamState::Failed);
+    if (!started || !*started) {
+        Log::warning(kLog, started ? QStringLiteral("the stream's encoders did not start")
+                                   : QStringLiteral("the stream's encoders did not answer in time"));
+        giveUp(TQLiveStreamState::Failed, bool(started));
         return;
     }
+    // From here on buffers reach the engine; never before its encoders run.
+    m_uploading = true;
     m_isBroadcasting = true;
     m_updateStatsInfoTimer =
         ScheduledTimer(m_scheduler, m_scheduler.every(kStatisticsInterval, [this] { updateInfo(); }));
 
     const ConnectionSettings connection = createConnectionSettings(m_streamInfo);
-    int32_t id = -1;
-    m_workQueue.sync([&] { id = m_engine->createConnection(connection); });
+    // A connection made after the wait gave up is nobody's: it is released at once.
+    const std::optional<int32_t> created = m_workQueue.syncFor<int32_t>(
+        engineWait(), [engine, connection] { return engine->createConnection(connection); },
+        [engine](int32_t late) {
+            if (late != -1) engine->releaseConnection(late);
+        });
+    const int32_t id = created.value_or(-1);
     m_connectionId = id;
     m_connectionState = int(ConnectionState::Created);
     if (id == -1) {
-        Log::warning(kLog, "the stream's connection was refused", {m_streamInfo.url, m_streamInfo.password});
-        giveUp(TQLiveStreamState::Failed);
+        Log::warning(kLog,
+                     created ? QStringLiteral("the stream's connection was refused")
+                             : QStringLiteral("the stream's connection did not answer in time"),
+                     {m_streamInfo.url, m_streamInfo.password});
+        giveUp(TQLiveStreamState::Failed, bool(created));
         return;
     }
     if (m_streamConditioner) m_streamConditioner->addConnectionWithId(id);
@@ -165,17 +178,26 @@ void TQLiveSession::stopLive() {
     if (ended) changeState(TQLiveStreamState::Stopped);
 }
 
-void TQLiveSession::stopBroadcasting() {
+void TQLiveSession::stopBroadcasting() { stopStream(true); }
+
+void TQLiveSession::stopStream(bool waitForEngine) {
     m_uploading = false;
     m_isBroadcasting = false;
     m_updateStatsInfoTimer.reset();
     m_retryTimer.reset();
     const int32_t id = m_connectionId;
-    m_workQueue.sync([&] {
-        m_engine->stopAudioEncoding();
-        m_engine->stopVideoEncoding();
-        if (id != -1) m_engine->releaseConnection(id);
-    });
+    LiveStreamEngine* engine = m_engine.get();
+    auto stop = [engine, id] {
+        engine->stopAudioEncoding();
+        engine->stopVideoEncoding();
+        if (id != -1) engine->releaseConnection(id);
+    };
+    // Not waited for behind work that already overran its wait; either way the
+    // stop stays queued and the engine ends stopped once it answers.
+    if (!waitForEngine)
+        m_workQueue.async(std::move(stop));
+    else if (!m_workQueue.syncFor(engineWait(), std::move(stop)))
+        Log::warning(kLog, "the stream's encoders did not stop in time; they stop once they answer");
     if (m_streamConditioner) {
         if (id != -1) m_streamConditioner->removeConnectionWithId(id);
         m_streamConditioner->stop();
@@ -183,10 +205,15 @@ void TQLiveSession::stopBroadcasting() {
     TQAlert::removeToast();
 }
 
-void TQLiveSession::giveUp(TQLiveStreamState state) {
+void TQLiveSession::giveUp(TQLiveStreamState state, bool waitForEngine) {
     m_retryCount = 0;
-    stopBroadcasting();
+    stopStream(waitForEngine);
     reportState(state);
+}
+
+std::chrono::milliseconds TQLiveSession::engineWait() const {
+    const double seconds = m_services.engineWait > 0 ? m_services.engineWait : kEngineWait;
+    return std::chrono::milliseconds(std::llround(seconds * 1000));
 }
 
 // ---------------------------------------------------------------------------

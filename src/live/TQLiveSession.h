@@ -17,6 +17,7 @@
 #include <QPointF>
 #include <QVariantMap>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +43,11 @@ struct TQLiveSessionServices {
     std::function<bool()> audioIsMuted;
     // The selected account's authentication type, read at each rejection.
     std::function<int32_t()> selectedAccountAuthType;
+    // The microphones the audio capture chooses from. Default: AudioInputs::list.
+    TQAudioCapture::InputList audioInputs;
+    // Seconds the GUI thread waits for the engine's part of a start or a stop.
+    // Default (0): TQLiveSession::kEngineWait.
+    double engineWait = 0;
 };
 
 // Turns the composed camera picture and the camera's sound into a live
@@ -60,6 +66,9 @@ public:
     static constexpr double kRetryDelay = 6.0;
     static constexpr double kRetryToastSeconds = 4.0;
     static constexpr int32_t kMaxAttempts = 3;
+    // An engine that takes longer to start or stop is given up on: the stream
+    // fails (a start) or is left to stop on its own (a stop).
+    static constexpr double kEngineWait = 5.0;
 
     using Services = TQLiveSessionServices;
 
@@ -81,6 +90,9 @@ public:
     bool showDebugInfo() const { return m_showDebugInfo; }
 
     // Made on first use; the video capture with the session as its delegate.
+    // The audio capture's choice of microphone reaches the video capture's
+    // camera; a camera switch goes through setCaptureDevicePosition() so the
+    // choice follows the new camera.
     TQVideoCapture& videoCaptureSource();
     TQAudioCapture& audioCaptureSource();
     // The same objects the captures use: a change reaches the next stream start.
@@ -151,13 +163,19 @@ private:
     std::optional<TQLiveStreamState> handleDisconnection(int status, const QVariantMap& info);
     TQLiveStreamState retry(bool authenticationChanged);
     void startEngineStreaming();
-    // Ends the tries: the stream is stopped and the state reported.
-    void giveUp(TQLiveStreamState state);
+    // Ends the tries: the stream is stopped and the state reported. Without
+    // waitForEngine the engine's stop is queued and not waited for (the
+    // engine already overran a wait).
+    void giveUp(TQLiveStreamState state, bool waitForEngine = true);
+    void stopStream(bool waitForEngine);
+    std::chrono::milliseconds engineWait() const;
     // Stored and sent when it differs from the stored state and a delegate is set.
     void changeState(TQLiveStreamState state);
     // Stored and sent (when a delegate is set) whatever the stored state is.
     void reportState(TQLiveStreamState state);
     void setCaptureLiveStreamingIsActive(bool active);
+    // The audio capture's choice of microphone goes to the video capture's camera.
+    void handCameraToAudioCapture();
     void releaseCaptures();
 
     std::unique_ptr<TQLiveAudioConfiguration> m_audioConfiguration;

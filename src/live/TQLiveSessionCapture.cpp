@@ -1,16 +1,16 @@
 // The live session's two captures and what it forwards to them.
 #include "live/TQLiveSession.h"
 
+#include "capture/CaptureVideoCamera.h"
 #include "capture/TQAudioCapture.h"
-
 #include "capture/TQVideoCapture.h"
 
 TQAudioCapture& TQLiveSession::audioCaptureSource() {
     if (!m_audioCaptureSource) {
-        TQAudioCaptureConfiguration configuration;
-        configuration.audioSampleRate = m_audioConfiguration->audioSampleRate();
-        configuration.numberOfChannels = m_audioConfiguration->numberOfChannels();
-        m_audioCaptureSource = std::make_unique<TQAudioCapture>(configuration);
+        m_audioCaptureSource = m_services.audioInputs
+                                   ? std::make_unique<TQAudioCapture>(*m_audioConfiguration, m_services.audioInputs)
+                                   : std::make_unique<TQAudioCapture>(*m_audioConfiguration);
+        handCameraToAudioCapture();
     }
     return *m_audioCaptureSource;
 }
@@ -27,8 +27,17 @@ TQVideoCapture& TQLiveSession::videoCaptureSource() {
         m_videoCaptureSource = m_services.makeVideoCapture ? m_services.makeVideoCapture(*m_videoConfiguration)
                                                            : std::make_unique<TQVideoCapture>(*m_videoConfiguration);
         m_videoCaptureSource->setDelegate(this);
+        handCameraToAudioCapture();
     }
     return *m_videoCaptureSource;
+}
+
+void TQLiveSession::handCameraToAudioCapture() {
+    if (!m_audioCaptureSource || !m_videoCaptureSource) return;
+    CameraSource& camera = m_videoCaptureSource->videoCamera().inputCamera();
+    m_audioCaptureSource->setCamera(&camera);
+    // A camera put in place by a switch starts on the system's microphone.
+    m_audioCaptureSource->applyPreferredInput(camera);
 }
 
 void TQLiveSession::setCaptureLiveStreamingIsActive(bool active) {
@@ -36,6 +45,7 @@ void TQLiveSession::setCaptureLiveStreamingIsActive(bool active) {
 }
 
 void TQLiveSession::releaseCaptures() {
+    if (m_audioCaptureSource) m_audioCaptureSource->setCamera(nullptr);
     if (m_videoCaptureSource) {
         m_videoCaptureSource->setRunning(false);
         m_videoCaptureSource->setDelegate(nullptr);
@@ -48,7 +58,13 @@ void TQLiveSession::releaseCaptures() {
 QWidget* TQLiveSession::preView() { return videoCaptureSource().preView(); }
 void TQLiveSession::setPreView(QWidget* view) { videoCaptureSource().setPreView(view); }
 int64_t TQLiveSession::captureDevicePosition() { return videoCaptureSource().captureDevicePosition(); }
-void TQLiveSession::setCaptureDevicePosition(int64_t position) { videoCaptureSource().setCaptureDevicePosition(position); }
+void TQLiveSession::setCaptureDevicePosition(int64_t position) {
+    TQVideoCapture& capture = videoCaptureSource();
+    // A switch replaces the camera: the audio capture lets go of the old one first.
+    if (m_audioCaptureSource) m_audioCaptureSource->setCamera(nullptr);
+    capture.setCaptureDevicePosition(position);
+    handCameraToAudioCapture();
+}
 double TQLiveSession::brightLevel() { return videoCaptureSource().brightLevel(); }
 void TQLiveSession::setBrightLevel(double level) { videoCaptureSource().setBrightLevel(level); }
 double TQLiveSession::zoomScale() { return videoCaptureSource().zoomScale(); }

@@ -1,9 +1,17 @@
 #include "platform/SerialQueue.h"
 
 #include <future>
+#include <pthread.h>
+
+QByteArray SerialQueue::threadName(const QString& label) {
+    // The kernel keeps 15 bytes of a name; reverse-DNS labels differ at their end.
+    const QByteArray name = label.toUtf8();
+    return name.size() <= kThreadNameBytes ? name : name.right(kThreadNameBytes);
+}
 
 SerialQueue::SerialQueue(QString label) : m_label(std::move(label)) {
     m_thread = std::thread([this] { run(); });
+    pthread_setname_np(m_thread.native_handle(), threadName(m_label).constData());
 }
 
 SerialQueue::~SerialQueue() {
@@ -35,6 +43,13 @@ void SerialQueue::sync(const std::function<void()>& task) {
         done.set_value();
     });
     finished.wait();
+}
+
+bool SerialQueue::syncFor(std::chrono::milliseconds timeout, std::function<void()> task) {
+    return syncFor<bool>(timeout, [task = std::move(task)] {
+        task();
+        return true;
+    }).has_value();
 }
 
 void SerialQueue::run() {

@@ -1,12 +1,17 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
-// A dispatch queue: one worker thread that runs submitted work in order.
+// A dispatch queue: one worker thread, named after the label so `top -H`
+// tells the queues apart, that runs submitted work in order.
 // Destruction finishes the work already queued, then joins the thread.
 class SerialQueue {
 public:
@@ -17,10 +22,27 @@ public:
 
     void async(std::function<void()> task);
     // Runs `task` on the queue and waits for it; runs it at once when called
-    // from the queue itself (so nested use cannot deadlock).
+    // from the queue itself (so nested use cannot deadlock). Unbounded: not
+    // for the GUI thread, which uses syncFor().
     void sync(const std::function<void()>& task);
+
+    // Runs `task` on the queue and waits for its result at most `timeout`;
+    // nothing when the wait ends first. The task is not cancelled: it runs to
+    // its end later and then hands its result to `late` on the queue, so the
+    // caller can undo what it did. Both must therefore own what they use
+    // (no references to the caller's locals). From the queue itself the task
+    // runs at once.
+    template <class T>
+    std::optional<T> syncFor(std::chrono::milliseconds timeout, std::function<T()> task,
+                             std::function<void(T)> late = {});
+    // The same for work without a result: true when it ended in time.
+    bool syncFor(std::chrono::milliseconds timeout, std::function<void()> task);
+
     bool isCurrent() const { return std::this_thread::get_id() == m_thread.get_id(); }
     const QString& label() const { return m_label; }
+    // The worker thread's name: the label, or its last 15 bytes when longer.
+    static QByteArray threadName(const QString& label);
+    static constexpr qsizetype kThreadNameBytes = 15;
 
 private:
     void run();
@@ -31,3 +53,34 @@ private:
     bool m_stopping = false;
     std::thread m_thread;
 };
+
+template <class T>
+std::optional<T> SerialQueue::syncFor(std::chrono::milliseconds timeout, std::function<T()> task,
+                                      std::function<void(T)> late) {
+    if (isCurrent()) return task();
+    // Shared by the waiter and the task: whichever comes second decides
+    // whether the result is the caller's or goes to `late`.
+    struct Handover {
+        std::mutex mutex;
+        std::condition_variable done;
+        std::optional<T> result;
+        bool abandoned = false;
+    };
+    auto handover = std::make_shared<Handover>();
+    async([handover, task = std::move(task), late = std::move(late)] {
+        T result = task();
+        {
+            std::lock_guard lock(handover->mutex);
+            if (!handover->abandoned) {
+                handover->result.emplace(std::move(result));
+                handover->done.notify_all();
+                return;
+            }
+        }
+        if (late) late(std::move(result));
+    });
+    std::unique_lock lock(handover->mutex);
+    if (!handover->done.wait_for(lock, timeout, [&] { return handover->result.has_value(); }))
+        handover->abandoned = true;
+    return std::move(handover->result);
+}

@@ -105,15 +105,18 @@ public:
     void createDynamicCanvasViews();
     void scaleView(View& view);
     void scaleLabel(View& label, double scale);
-    void scaleScoreboardNormalizedToDeviceScreenSize();
-    QRectF getArea() const { return m_scaledScoreboardArea; }
+    // The board's rectangle on the screen, as the screen is now.
+    QRectF scaleScoreboardNormalizedToDeviceScreenSize() const;
+    QRectF getArea() const { return scaleScoreboardNormalizedToDeviceScreenSize(); }
     void changeOrienation(int64_t orientation);
 
     QSize scoreboardCanvasSize() const { return m_scoreboardCanvasSize; }
     int64_t sbOrientation() const { return m_sbOrientation; }
     QPointF currentDrawPoint() const { return m_currentDrawPoint; }
     QRectF scoreboardArea() const { return m_scoreboardArea; }
-    QRectF scaledScoreboardArea() const { return m_scaledScoreboardArea; }
+    QRectF scaledScoreboardArea() const { return getArea(); }
+    // The scaled board on the canvas (its background's frame).
+    QRectF canvasScoreboardArea() const { return m_canvasScoreboardArea; }
     ScoreboardLocation currentLocation() const { return m_currentLocation; }
     bool labelsHaveBeenScaled() const { return m_labelsHaveBeenScaled; }
     // Pixels per design unit of the board's background image: its scale on the canvas times
@@ -287,7 +290,7 @@ private:
     std::shared_ptr<ScoreboardElement> m_dynamicElement;
     std::vector<FrameTargetLink> m_targets;
 
-    QRectF m_scaledScoreboardArea;
+    QRectF m_canvasScoreboardArea;
     QSize m_scoreboardCanvasSize;
     bool m_scoreboardHidden = false;
     bool m_labelsHaveBeenScaled = false;

@@ -62,8 +62,7 @@ void ScoreboardBase::createDynamicCanvasViews() {
     m_scoreboardImageView->setImage(createBackgroundImage());
     m_scoreboardImageView->setTransform(QTransform::fromScale(s, s));
     scaleView(*m_scoreboardImageView);
-    m_scaledScoreboardArea = m_scoreboardImageView->frame();
-    scaleScoreboardNormalizedToDeviceScreenSize();
+    m_canvasScoreboardArea = m_scoreboardImageView->frame();
 
     if (!m_labelsHaveBeenScaled) {
         for (const auto& view : placedViews()) scaleLabel(*view, s);
@@ -84,11 +83,12 @@ void ScoreboardBase::createDynamicCanvasViews() {
     m_dynamicElement->setCanvasViews(m_dynamcicCanvasViews);
 }
 
-void ScoreboardBase::scaleScoreboardNormalizedToDeviceScreenSize() {
+QRectF ScoreboardBase::scaleScoreboardNormalizedToDeviceScreenSize() const {
+    // Asked for each time: the screen (a window's preview) may have changed its size since.
     const QSizeF screen = m_services.screenSize ? m_services.screenSize() : QSizeF();
-    const int64_t orientation = m_services.interfaceOrientation ? m_services.interfaceOrientation() : 1;
-    m_scaledScoreboardArea = BoardPlacement::screenRect(m_scaledScoreboardArea, QSizeF(m_scoreboardCanvasSize), screen,
-                                                        orientation, m_currentLocation, scoreboardMargins());
+    const auto& orientation = m_services.screenOrientation ? m_services.screenOrientation : m_services.interfaceOrientation;
+    return BoardPlacement::screenRect(m_canvasScoreboardArea, QSizeF(m_scoreboardCanvasSize), screen,
+                                      orientation ? orientation() : 1, m_currentLocation, scoreboardMargins());
 }
 
 void ScoreboardBase::changeOrienation(int64_t orientation) {

@@ -21,5 +21,6 @@ ScoreboardServices ScoreboardServices::standard() {
             const QScreen* screen = QGuiApplication::primaryScreen();
             return screen ? QSizeF(screen->size()) : QSizeF(1080, 1920);
         },
+        {},
     };
 }

@@ -22,6 +22,8 @@ struct ScoreboardServices {
     std::function<int64_t()> interfaceOrientation;
     // The screen the camera picture is shown on, in points (either side first).
     std::function<QSizeF()> screenSize;
+    // That screen's orientation (1, 2 portrait; 3, 4 landscape). Empty: interfaceOrientation.
+    std::function<int64_t()> screenOrientation;
 
     // The application's services: the shared stores, the default centre, the main scheduler,
     // the main window's orientation and the primary screen.

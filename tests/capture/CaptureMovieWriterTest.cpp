@@ -55,8 +55,9 @@ bool finish(CaptureMovieWriter& writer) {
 class FastCamera {
 public:
     static constexpr int kBufferFrames = 1024;
-    FastCamera(int width, int height, int fps)
-        : m_fps(fps), m_pattern(fps), m_tone(48000, 2), m_pool(FramePool::create(width, height)) {}
+    FastCamera(int width, int height, int fps, int channels = 2)
+        : m_fps(fps), m_channels(channels), m_pattern(fps), m_tone(48000, channels),
+          m_pool(FramePool::create(width, height)) {}
 
     // Plays the source time line on to `seconds`; every sound buffer handed
     // over is also given to `onSound`.
@@ -76,9 +77,9 @@ public:
             } else {
                 auto buffer = std::make_shared<AudioBuffer>();
                 buffer->sampleRate = 48000;
-                buffer->channels = 2;
+                buffer->channels = m_channels;
                 buffer->ptsUs = kBaseUs + m_sample * 1000000 / 48000;
-                buffer->samples.resize(size_t(kBufferFrames) * 2);
+                buffer->samples.resize(size_t(kBufferFrames) * size_t(m_channels));
                 m_tone.render(m_sample, buffer->samples.data(), kBufferFrames);
                 if (onSound) onSound(buffer);
                 writer.processAudioBuffer(buffer);
@@ -90,6 +91,7 @@ public:
 private:
     static constexpr int64_t kBaseUs = 5000000000;  // the source clock need not start at 0
     int m_fps;
+    int m_channels;
     TestPattern m_pattern;
     TestTone m_tone;
     std::shared_ptr<FramePool> m_pool;
@@ -157,6 +159,34 @@ TEST_F(CaptureMovieWriterTest, PauseIsCutOutOfTheFile) {
     EXPECT_NEAR(movie.audioSeconds(), 4.0, 0.35);
     EXPECT_GT(movie.peak(movie.audioStart, movie.audioStart + movie.audioSeconds()), 0.2);
     EXPECT_GE(movie_checks::countFlashesOnClicks(movie), 3);
+}
+
+// The camera's stereo sound folded into the file's one channel is the
+// average of the two: the file is the same as from that sound in mono, and
+// the tone keeps its level. (A sum would take the test tone's 90 % clicks to
+// 127 %; what the AAC coder itself adds on top is the same in both files.)
+TEST_F(CaptureMovieWriterTest, StereoFoldedToMonoAddsNoGain) {
+    double decodedPeak[2] = {};
+    for (int channels : {1, 2}) {
+        SCOPED_TRACE(channels);
+        const QString file = QString("tone%1.mp4").arg(channels);
+        auto writer = makeWriter(file);
+        writer->setEncodingLiveVideo(false);
+        writer->startRecording();
+        FastCamera camera(640, 360, 30, channels);
+        camera.playTo(3.0, *writer);
+        ASSERT_TRUE(finish(*writer));
+
+        const MovieReader::Movie movie = MovieReader::read(path(file));
+        ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+        ASSERT_TRUE(movie.hasAudio);
+        ASSERT_GE(movie.clickTimes().size(), 2u);
+        // Between clicks: the 1 kHz tone at its own quarter of full scale.
+        EXPECT_NEAR(movie.peak(movie.audioStart + 0.3, movie.audioStart + 0.9), TestTone::kLevel, 0.03);
+        decodedPeak[channels - 1] = movie.decodedPeak;
+    }
+    EXPECT_GT(decodedPeak[0], 0.8) << "the clicks are loud";
+    EXPECT_LE(decodedPeak[1], decodedPeak[0] + 1e-6);
 }
 
 // Muting zeroes the sound in the file from the next buffer on; the buffers

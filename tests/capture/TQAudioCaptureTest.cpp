@@ -1,5 +1,6 @@
 #include "CameraControlsFakes.h"
 #include "capture/TQAudioCapture.h"
+#include "capture/TQLiveAudioConfiguration.h"
 #include "platform/frames/AudioBuffer.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,8 @@ struct AudioFixture : ::testing::Test {
                                    input("usb-mic", AudioPortType::UsbAudio)};
     std::atomic<int> listings = 0;
     ScriptedCamera camera;
-    TQAudioCapture capture{TQAudioCaptureConfiguration{48000, 2}, [this] {
+    TQLiveAudioConfiguration configuration = TQLiveAudioConfiguration::defaultConfigurationForQuality(3);
+    TQAudioCapture capture{configuration, [this] {
                                ++listings;
                                return listed;
                            }};
@@ -100,21 +102,21 @@ TEST_F(AudioFixture, StoppedCameraTakesTheChoiceForItsNextStartWithoutOpeningSou
     camera.stop();
 }
 
-TEST_F(AudioFixture, RunningCameraSoundIsNotInterruptedAndTakesTheChoiceAtItsNextStart) {
+// The sound the camera is capturing moves to the chosen microphone at once;
+// the same choice at a later start leaves it running.
+TEST_F(AudioFixture, RunningCameraSoundMovesToTheChosenMicrophone) {
     camera.setAudioEnabled(true);
     ASSERT_TRUE(camera.start());
     ASSERT_EQ(camera.audioWorkerInputs(), QStringList{""});
     capture.setCamera(&camera);
 
     capture.setRunning(true);
-    capture.setRunning(false);
-    EXPECT_EQ(camera.audioWorkerInputs(), QStringList{""}) << "no second stream, no restart";
-    EXPECT_EQ(camera.audioInput(), QString());
-
-    camera.stop();
-    capture.applyPreferredInput(camera);
-    ASSERT_TRUE(camera.start());
+    settle();
+    EXPECT_EQ(camera.audioInput(), "pulse:usb-mic");
     EXPECT_EQ(camera.audioWorkerInputs(), (QStringList{"", "pulse:usb-mic"}));
+
+    restart();
+    EXPECT_EQ(camera.audioWorkerInputs(), (QStringList{"", "pulse:usb-mic"})) << "no reopening for the same choice";
     camera.stop();
 }
 
@@ -184,9 +186,11 @@ TEST_F(AudioFixture, InterruptionStopsDeliveryAndResumesOnlyWhenTold) {
     capture.setDelegate(nullptr);
 }
 
-TEST_F(AudioFixture, ConfigurationIsKept) {
-    EXPECT_EQ(capture.configuration().audioSampleRate, 48000);
-    EXPECT_EQ(capture.configuration().numberOfChannels, 2);
+// The capture works on the caller's configuration, not a copy of it.
+TEST_F(AudioFixture, ConfigurationIsTheCallersObject) {
+    EXPECT_EQ(&capture.configuration(), &configuration);
+    capture.configuration().setAudioQuality(0);
+    EXPECT_EQ(configuration, TQLiveAudioConfiguration::defaultConfigurationForQuality(0));
 }
 
 }  // namespace

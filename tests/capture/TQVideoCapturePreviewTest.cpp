@@ -5,6 +5,7 @@
 #include "platform/camera/CameraSelection.h"
 #include "platform/camera/TestPatternSource.h"
 #include "platform/frames/FramePreviewWidget.h"
+#include "scoreboard/BoardPlacement.h"
 #include "support/EventLoopWait.h"
 
 #include <QApplication>
@@ -194,4 +195,44 @@ TEST(TQVideoCapturePreview, StandardCamerasFollowTheEnvironment) {
     EXPECT_TRUE(test.warning().isEmpty());
     EXPECT_EQ(missing.deviceForPosition(1)->kind(), CameraDevice::Kind::TestPattern);
     EXPECT_FALSE(missing.warning().isEmpty());
+}
+
+// A tall window (a portrait monitor, a tiling window manager) when the board
+// is made: the board still gets the wide canvas of the wide video, and its
+// area for taps is where the preview shows it, as the preview's size changes.
+TEST(TQVideoCapturePreview, BoardFollowsTheVideoAndItsAreaFollowsThePreview) {
+    CaptureWorld world;
+    world.orientation = 1;              // the window is taller than wide
+    world.screen = QSizeF(1080, 1920);  // the primary screen, unused
+    world.storage.setScoreboardLocation(ScoreboardLocation::BottomRight);
+    TQVideoCapture capture(world.configuration, world.captureServices());
+    ScoreboardBase* board = capture.scoreboard();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(capture.currentOrientation(), 3);
+    EXPECT_EQ(board->sbOrientation(), 3);
+    EXPECT_EQ(board->scoreboardCanvasSize(), capture.canvasSize());
+    EXPECT_EQ(board->dynamicElement()->frameSize(), capture.canvasSize());
+    EXPECT_TRUE(board->getArea().isEmpty()) << "not on screen before it has a window";
+
+    QWidget host;
+    capture.setPreView(&host);
+    host.show();
+    const QRectF onCanvas = board->canvasScoreboardArea();
+    ASSERT_FALSE(onCanvas.isEmpty());
+    for (const QSize size : {QSize(600, 1000), QSize(1000, 400)}) {
+        SCOPED_TRACE(size.width());
+        host.resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(capture.cameraPreviewView()->size(), size);
+        // The preview shows the canvas whole and centred: the board is where that puts it.
+        const QRectF picture = BoardPlacement::aspectFit(QSizeF(capture.canvasSize()), QRectF(QPointF(0, 0), QSizeF(size)));
+        const double r = picture.width() / capture.canvasSize().width();
+        const QRectF expected(picture.x() + onCanvas.x() * r, picture.y() + onCanvas.y() * r, onCanvas.width() * r,
+                              onCanvas.height() * r);
+        const QRectF area = board->getArea();
+        EXPECT_NEAR(area.x(), expected.x(), 1e-6);
+        EXPECT_NEAR(area.y(), expected.y(), 1e-6);
+        EXPECT_NEAR(area.width(), expected.width(), 1e-6);
+        EXPECT_NEAR(area.height(), expected.height(), 1e-6);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <atomic>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -38,20 +39,24 @@ public:
         m_video = settings;
     }
     bool startVideoEncoding() override {
+        waitIfHeld("startVideoEncoding");
         log("startVideoEncoding");
         const bool ok = startResult.load();
         if (ok) m_encoding = true;
         return ok;
     }
     void stopVideoEncoding() override {
+        waitIfHeld("stopVideoEncoding");
         log("stopVideoEncoding");
         m_encoding = false;
     }
     void stopAudioEncoding() override {
+        waitIfHeld("stopAudioEncoding");
         log("stopAudioEncoding");
         m_encoding = false;
     }
     int32_t createConnection(const ConnectionSettings& settings) override {
+        waitIfHeld("createConnection");
         std::lock_guard lock(m_mutex);
         m_calls << "createConnection";
         m_connection = settings;
@@ -78,6 +83,13 @@ public:
     void pushAudio(const AudioBufferPtr&) override {
         ++m_audioPushes;
         if (!m_encoding) ++m_pushesOutsideEncoding;
+    }
+
+    // Makes the named call wait, as a busy encoder thread would, until the
+    // gate opens (a promise the test keeps).
+    void hold(const QString& call, std::shared_future<void> gate) {
+        std::lock_guard lock(m_mutex);
+        m_holds[call] = std::move(gate);
     }
 
     // Reads and scripting.
@@ -128,7 +140,19 @@ public:
     int pushesOutsideEncoding() const { return m_pushesOutsideEncoding; }
 
 private:
+    void waitIfHeld(const QString& call) {
+        std::shared_future<void> gate;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto it = m_holds.find(call);
+            if (it == m_holds.end()) return;
+            gate = it->second;
+        }
+        gate.wait();
+    }
+
     mutable std::mutex m_mutex;
+    std::map<QString, std::shared_future<void>> m_holds;
     StreamingEngineDelegate* m_delegate = nullptr;
     QStringList m_calls;
     AudioEncoderSettings m_audio;

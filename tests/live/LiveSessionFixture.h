@@ -55,6 +55,7 @@ protected:
         s.mainQueue = [](std::function<void()> task) { task(); };
         s.audioIsMuted = [this] { return audioIsMuted; };
         s.selectedAccountAuthType = [this] { return accountAuthType; };
+        s.engineWait = engineWait;
         return s;
     }
 
@@ -89,6 +90,7 @@ protected:
     RecordingLiveSessionDelegate delegate;
     bool audioIsMuted = false;
     int32_t accountAuthType = 0;
+    double engineWait = 0;  // seconds; 0: the session's own bound
     std::vector<int64_t> conditionerModes;
     FakeLiveStreamEngine* engine = nullptr;
     std::unique_ptr<TQLiveSession> session;

@@ -71,7 +71,10 @@ TEST(LiveSessionCapture, CapturesAreMadeOnceAndTakeTheForwardedSettings) {
     EXPECT_EQ(capture.delegate(), static_cast<TQVideoCaptureDelegate*>(&session));
     EXPECT_EQ(&capture.configuration(), &session.videoConfiguration());
     EXPECT_EQ(&session.audioCaptureSource(), &session.audioCaptureSource());
-    EXPECT_EQ(session.audioCaptureSource().configuration().audioSampleRate, 44100);
+    EXPECT_EQ(&session.audioCaptureSource().configuration(), &session.audioConfiguration());
+    EXPECT_EQ(session.audioCaptureSource().configuration().audioSampleRate(), 44100);
+    // A quality change made through the audio capture reaches the next stream.
+    session.audioCaptureSource().configuration().setAudioQuality(3);
 
     QWidget host;
     session.setPreView(&host);
@@ -84,6 +87,8 @@ TEST(LiveSessionCapture, CapturesAreMadeOnceAndTakeTheForwardedSettings) {
 
     // The capture's live flag is up only from a publishing report to the next report.
     session.startLive(TQLiveStreamInfo{"rtmp://127.0.0.1/live/key", {}, {}, 0});
+    EXPECT_EQ(engine->audioSettings().sampleRate, 48000.0);
+    EXPECT_EQ(engine->audioSettings().bitRate, 128000);
     const int32_t id = session.connectionId();
     for (int state : {0, 1, 2}) {
         engine->report(id, state);
@@ -94,6 +99,39 @@ TEST(LiveSessionCapture, CapturesAreMadeOnceAndTakeTheForwardedSettings) {
     engine->report(id, 4, 3);
     EXPECT_FALSE(capture.liveStreamingIsActive());
     session.stopLive();
+}
+
+// The microphone the audio capture prefers (the last one listed of a kind it
+// takes) is the one the camera records and streams from, also after a
+// switch to the other camera.
+TEST(LiveSessionCapture, PreferredMicrophoneReachesTheCameraAndFollowsASwitch) {
+    World world;
+    TQLiveSession::Services s = world.services();
+    s.makeEngine = [] { return std::make_unique<FakeLiveStreamEngine>(); };
+    s.scheduler = &world.scheduler;
+    s.mainQueue = [](std::function<void()> task) { task(); };
+    const auto microphone = [](const char* device, AudioPortType type) {
+        return AudioInput{QStringLiteral("pulse"), QString::fromLatin1(device), QString::fromLatin1(device), type};
+    };
+    s.audioInputs = [&] {
+        return std::vector<AudioInput>{microphone("builtin", AudioPortType::BuiltInMicrophone),
+                                       microphone("usb-mic", AudioPortType::UsbAudio),
+                                       microphone("monitor", AudioPortType::Other)};
+    };
+    TQLiveSession session(TQLiveAudioConfiguration::defaultConfigurationForQuality(1), world.configuration, s);
+    TQVideoCapture& capture = session.videoCaptureSource();
+    session.setMuted(false);  // makes the audio capture, as the main screen does
+
+    // As at launch: the camera (with its sound) runs before the audio capture starts.
+    capture.setRunning(true);
+    session.audioCaptureSource().setRunning(true);
+    session.audioCaptureSource().waitUntilIdle();
+    EXPECT_EQ(capture.videoCamera().inputCamera().audioInput(), "pulse:usb-mic");
+
+    session.setCaptureDevicePosition(2);
+    ASSERT_EQ(capture.captureDevicePosition(), 2);
+    EXPECT_EQ(capture.videoCamera().inputCamera().audioInput(), "pulse:usb-mic") << "the new camera";
+    capture.setRunning(false);
 }
 
 // The whole chain: test pattern → board → session → engine → nginx. The

@@ -51,7 +51,8 @@ struct BoardWorld {
                                   scheduler,
                                   ImageStore(QDir(dir.path()).filePath("Documents")),
                                   [this] { return orientation; },
-                                  [this] { return screen; }};
+                                  [this] { return screen; },
+                                  {}};
     }
     // Serves pending redraws (they run on the scheduler) and waits for their conversion.
     void settle(ScoreboardBase& board) {

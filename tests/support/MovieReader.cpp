@@ -92,6 +92,18 @@ Movie read(const QString& path, bool onlyVideo) {
         const size_t step = planar ? 1 : size_t(frame->ch_layout.nb_channels);  // first channel only
         const auto* floats = reinterpret_cast<const float*>(frame->data[0]);
         const auto* shorts = reinterpret_cast<const int16_t*>(frame->data[0]);
+        const int planes = planar ? frame->ch_layout.nb_channels : 1;
+        const int perPlane = planar ? frame->nb_samples : frame->nb_samples * frame->ch_layout.nb_channels;
+        for (int p = 0; p < planes; ++p) {
+            for (int i = 0; i < perPlane; ++i) {
+                double v = 0;
+                if (format == AV_SAMPLE_FMT_FLTP || format == AV_SAMPLE_FMT_FLT)
+                    v = reinterpret_cast<const float*>(frame->extended_data[p])[i];
+                else if (format == AV_SAMPLE_FMT_S16P || format == AV_SAMPLE_FMT_S16)
+                    v = reinterpret_cast<const int16_t*>(frame->extended_data[p])[i] / 32768.0;
+                movie.decodedPeak = std::max(movie.decodedPeak, std::abs(v));
+            }
+        }
         for (int i = 0; i < frame->nb_samples; ++i) {
             double v = 0;
             if (format == AV_SAMPLE_FMT_FLTP || format == AV_SAMPLE_FMT_FLT)

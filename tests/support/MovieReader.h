@@ -21,6 +21,7 @@ struct Movie {
     int sampleRate = 0;
     double audioStart = 0;           // seconds
     std::vector<int16_t> audio;      // first channel, from audioStart on
+    double decodedPeak = 0;          // largest absolute sample of any channel as decoded (full scale 1, unclipped)
     double audioSeconds() const { return sampleRate > 0 ? double(audio.size()) / sampleRate : 0; }
     // Times (seconds) where a test-tone click starts.
     std::vector<double> clickTimes() const;

@@ -83,6 +83,11 @@ bool AacEncoder::ensureResampler(const AudioBuffer& buffer) {
                                        AV_SAMPLE_FMT_S16, buffer.sampleRate, 0, nullptr);
     av_channel_layout_uninit(&in);
     m_swr.reset(swr);
+    // A float output is not limited by default: stereo folded into mono would
+    // add the two channels at 0.707 each and take a loud moment past full
+    // scale. Keeping every output's gains to a sum of 1 makes the mix an
+    // average, which never exceeds its loudest input.
+    if (rc >= 0) av_opt_set_double(swr, "rematrix_maxval", 1.0, 0);
     if (rc < 0 || swr_init(m_swr.get()) < 0) {
         m_swr.reset();
         return false;

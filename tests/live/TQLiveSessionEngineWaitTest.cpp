@@ -1,0 +1,135 @@
+// An engine that does not answer (its encoder thread busy or stuck) does not
+// hold the GUI thread: starts and stops give up after the session's bound,
+// the session is left idle and the engine ends stopped once it answers.
+#include "LiveSessionFixture.h"
+
+#include "platform/frames/AudioBuffer.h"
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The test's hold on an engine call. Should the session wait without a bound,
+// a watchdog opens it after a long while, so the test fails instead of hanging.
+class Gate {
+public:
+    Gate()
+        : m_watchdog([this](std::stop_token stop) {
+              std::unique_lock lock(m_mutex);
+              if (m_wake.wait_for(lock, stop, 30s, [] { return false; }) || stop.stop_requested()) return;
+              forced = true;
+              lock.unlock();
+              open();
+          }) {}
+    ~Gate() {
+        m_watchdog.request_stop();
+        m_watchdog.join();
+        open();
+    }
+    void open() {
+        std::call_once(m_once, [this] { m_promise.set_value(); });
+    }
+    std::shared_future<void> future() const { return m_future; }
+    std::atomic<bool> forced{false};
+
+private:
+    std::promise<void> m_promise;
+    std::shared_future<void> m_future = m_promise.get_future().share();
+    std::once_flag m_once;
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    std::jthread m_watchdog;
+};
+
+AudioBufferPtr sound() { return std::make_shared<AudioBuffer>(); }
+
+struct HeldStart {
+    const char* name;
+    const char* call;          // the engine call that does not answer
+    QStringList engineCalls;   // everything the engine did, once it answered
+};
+
+void PrintTo(const HeldStart& c, std::ostream* out) { *out << c.name; }
+
+class LiveSessionEngineWait : public LiveSessionFixture, public ::testing::WithParamInterface<HeldStart> {
+protected:
+    LiveSessionEngineWait() { engineWait = 0.01; }
+};
+
+}  // namespace
+
+TEST_P(LiveSessionEngineWait, StartGivesUpAndTheEngineEndsStopped) {
+    TQLiveSession& s = make();
+    s.setAdaptiveBitrateMode(0);
+    Gate gate;
+    engine->hold(QString::fromLatin1(GetParam().call), gate.future());
+    engine->clearCalls();
+
+    s.startLive(info());
+    EXPECT_FALSE(gate.forced) << "the GUI thread waited for the engine";
+    EXPECT_EQ(delegate.states, (std::vector<int>{6}));
+    EXPECT_FALSE(s.uploading());
+    EXPECT_FALSE(s.isBroadcasting());
+    EXPECT_EQ(s.connectionId(), -1);
+    EXPECT_EQ(scheduler.pendingCount(), 0u) << "no statistics timer";
+
+    gate.open();
+    s.willOutputAudioSampleBuffer(sound());  // after all the engine work queued so far
+    EXPECT_EQ(engine->calls(), GetParam().engineCalls);
+    EXPECT_EQ(engine->audioPushes(), 0);
+
+    // The session is in order for the next start.
+    s.startLive(info());
+    EXPECT_EQ(s.liveStreamState(), TQLiveStreamState::Connecting);
+    EXPECT_TRUE(s.uploading());
+    s.stopLive();
+    EXPECT_EQ(engine->pushesOutsideEncoding(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LiveSessionEngineWait,
+    ::testing::Values(
+        HeldStart{"encoders",
+                  "startVideoEncoding",
+                  {"setAudioEncoderSettings", "setVideoEncoderSettings", "startVideoEncoding", "stopAudioEncoding",
+                   "stopVideoEncoding"}},
+        HeldStart{"connection",
+                  "createConnection",
+                  {"setAudioEncoderSettings", "setVideoEncoderSettings", "startVideoEncoding", "createConnection",
+                   "releaseConnection 0", "stopAudioEncoding", "stopVideoEncoding"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LiveSessionFixture, StopThatOverrunsItsWaitLeavesTheSessionIdle) {
+    engineWait = 0.01;
+    TQLiveSession& s = make();
+    s.setAdaptiveBitrateMode(0);
+    const int32_t id = startStreaming();
+    s.willOutputAudioSampleBuffer(sound());
+    ASSERT_EQ(engine->audioPushes(), 1);
+    Gate gate;
+    engine->hold("stopAudioEncoding", gate.future());
+    engine->clearCalls();
+
+    s.stopLive();
+    EXPECT_FALSE(gate.forced) << "the GUI thread waited for the engine";
+    EXPECT_FALSE(s.uploading());
+    EXPECT_FALSE(s.isBroadcasting());
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+
+    gate.open();
+    s.willOutputAudioSampleBuffer(sound());
+    EXPECT_EQ(engine->calls(),
+              (QStringList{"stopAudioEncoding", "stopVideoEncoding", QString("releaseConnection %1").arg(id)}));
+    EXPECT_EQ(engine->audioPushes(), 1) << "nothing after the stop";
+    EXPECT_EQ(engine->pushesOutsideEncoding(), 0);
+
+    s.startLive(info());
+    EXPECT_EQ(s.liveStreamState(), TQLiveStreamState::Connecting);
+    s.stopLive();
+}

@@ -1,0 +1,69 @@
+#include "platform/SerialQueue.h"
+
+#include <future>
+#include <pthread.h>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A task that holds the queue until the test lets it go.
+struct Gate {
+    std::promise<void> open;
+    std::shared_future<void> opened = open.get_future().share();
+    std::function<void()> blocker() {
+        return [opened = opened] { opened.wait(); };
+    }
+};
+
+}  // namespace
+
+TEST(SerialQueue, BoundedWaitReturnsTheResultOfATaskThatEndsInTime) {
+    SerialQueue queue(QStringLiteral("test queue"));
+    EXPECT_EQ(queue.syncFor<int>(10s, [] { return 7; }), std::optional<int>(7));
+    EXPECT_TRUE(queue.syncFor(10s, [] {}));
+}
+
+// The wait gives up while the queue is held; the task still runs once the
+// queue is free and hands its result to `late` instead of the gone caller.
+TEST(SerialQueue, BoundedWaitGivesUpOnAHeldQueueAndTheResultGoesToLate) {
+    SerialQueue queue(QStringLiteral("test queue"));
+    Gate gate;
+    queue.async(gate.blocker());
+    auto lateResult = std::make_shared<std::promise<int>>();
+    const std::optional<int> result = queue.syncFor<int>(
+        1ms, [] { return 42; }, [lateResult](int value) { lateResult->set_value(value); });
+    EXPECT_FALSE(result.has_value());
+    bool plainRan = false;
+    EXPECT_FALSE(queue.syncFor(1ms, [&plainRan] { plainRan = true; }));
+
+    gate.open.set_value();
+    EXPECT_EQ(lateResult->get_future().get(), 42);
+    queue.sync([] {});
+    EXPECT_TRUE(plainRan) << "not cancelled: it runs after the queue is free";
+}
+
+TEST(SerialQueue, BoundedWaitFromTheQueueItselfRunsAtOnce) {
+    SerialQueue queue(QStringLiteral("test queue"));
+    std::optional<int> inner;
+    queue.sync([&] { inner = queue.syncFor<int>(0ms, [] { return 3; }); });
+    EXPECT_EQ(inner, std::optional<int>(3));
+}
+
+TEST(SerialQueue, WorkerThreadIsNamedAfterTheLabel) {
+    struct Case {
+        const char* label;
+        const char* name;
+    };
+    for (const Case& c : {Case{"session queue", "session queue"},
+                          Case{"com.vardloe.liveSession.Queue", "veSession.Queue"},
+                          Case{"com.vardloe.liveSession.release", "Session.release"}}) {
+        SCOPED_TRACE(c.label);
+        SerialQueue queue(QString::fromLatin1(c.label));
+        char name[32] = {};
+        queue.sync([&] { pthread_getname_np(pthread_self(), name, sizeof name); });
+        EXPECT_STREQ(name, c.name);
+    }
+}
