@@ -52,6 +52,17 @@ void storeSecret(SecretStore& secrets, const QString& item, const QString& value
     else secrets.setValue(item, value);
 }
 
+// Stores a secret of an entry being written and returns what the entry keeps:
+// nothing when the keyring keeps it for good, else the value itself, whose
+// only home past this run is then the defaults file.
+QString entrySecret(SecretStore& secrets, const QString& item, const QString& value) {
+    if (value.isEmpty()) {
+        secrets.remove(item);
+        return QString();
+    }
+    return secrets.takeForGood(item, value) ? QString() : value;
+}
+
 void removeSecrets(SecretStore& secrets, const QString& accountName) {
     for (const SecretField& f : kSecretFields) secrets.remove(f.itemName(accountName));
 }
@@ -134,15 +145,13 @@ QString LiveStreamAccount::authTypeName(int64_t type) {
 }
 
 QVariantMap LiveStreamAccount::DictFromLSAccount(const LiveStreamAccount& a, SecretStore& secrets) {
-    storeSecret(secrets, streamKeySecretName(a.name), a.key);
-    storeSecret(secrets, passwordSecretName(a.name), a.password);
     return QVariantMap{
         {kName, a.name},
         {kType, QVariant::fromValue<qlonglong>(a.type)},
         {kLink, a.streamLink()},
-        {kStreamKey, QString()},
+        {kStreamKey, entrySecret(secrets, streamKeySecretName(a.name), a.key)},
         {kUser, a.username},
-        {kPassword, QString()},
+        {kPassword, entrySecret(secrets, passwordSecretName(a.name), a.password)},
         {kAuth, QVariant::fromValue<qlonglong>(a.authType)},
         {kVideo, QVariant::fromValue<qlonglong>(a.videoQuality)},
         {kAudio, QVariant::fromValue<qlonglong>(a.audioQuality)},

@@ -236,6 +236,81 @@ TEST_F(AccountFixture, ClearTextStaysWhereNoKeyringCanKeepIt) {
     EXPECT_EQ(LSA::selectedAccount(*defaults, nextRun).key, "old-key-1") << "still there at the next start";
 }
 
+// Saving an account (added, or edited then saved) keeps its key and password
+// for the next start: in the keyring when there is one, else in its entry.
+TEST(LiveStreamAccountSave, SecretsSurviveAQuitWithOrWithoutAKeyring) {
+    enum class Save { Add, EditThenUpdate, UpdateVideoQuality };
+    struct Case {
+        const char* name;
+        bool keyring;
+        Save save;
+    };
+    const Case cases[] = {
+        {"added, no keyring", false, Save::Add},
+        {"edited, no keyring", false, Save::EditThenUpdate},
+        {"quality changed, no keyring", false, Save::UpdateVideoQuality},
+        {"added, keyring", true, Save::Add},
+        {"edited, keyring", true, Save::EditThenUpdate},
+        {"quality changed, keyring", true, Save::UpdateVideoQuality},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("defaults.json");
+        auto fileBytes = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        MemorySecretStore keyring(true);
+        {
+            UserDefaults defaults(file);
+            MemorySecretStore thisRunOnly;
+            SecretStore& secrets = c.keyring ? static_cast<SecretStore&>(keyring) : thisRunOnly;
+            LSA a("Gym");
+            if (c.save == Save::Add) {
+                a.key = "key-5521";
+                a.password = "pw-5521";
+            }
+            a.addToLiveStreamAccounts(defaults, secrets);
+            if (c.save == Save::EditThenUpdate) {
+                LSA edited = LSA::selectedAccount(defaults, secrets);
+                edited.key = "key-5521";
+                edited.password = "pw-5521";
+                ASSERT_TRUE(edited.updateLiveStreamAccount(defaults, secrets));
+            } else if (c.save == Save::UpdateVideoQuality) {
+                LSA edited = LSA::selectedAccount(defaults, secrets);
+                edited.key = "key-5521";
+                edited.password = "pw-5521";
+                ASSERT_TRUE(edited.updateVideoQuality(4, defaults, secrets));
+            }
+        }
+
+        // The next start: a new defaults object over the same file; only a keyring outlives the run.
+        UserDefaults defaults(file);
+        MemorySecretStore nextRun;
+        SecretStore& secrets = c.keyring ? static_cast<SecretStore&>(keyring) : nextRun;
+        const LSA back = LSA::selectedAccount(defaults, secrets);
+        EXPECT_EQ(back.key, "key-5521");
+        EXPECT_EQ(back.password, "pw-5521");
+        EXPECT_EQ(fileBytes().contains("key-5521"), !c.keyring);
+        EXPECT_EQ(fileBytes().contains("pw-5521"), !c.keyring);
+        if (c.keyring) {
+            EXPECT_EQ(keyring.value(LSA::streamKeySecretName("Gym")).value_or(QString()), "key-5521");
+            EXPECT_EQ(keyring.value(LSA::passwordSecretName("Gym")).value_or(QString()), "pw-5521");
+        }
+
+        // Clearing them leaves neither the file nor the store holding them.
+        LSA cleared = back;
+        cleared.key.clear();
+        cleared.password.clear();
+        ASSERT_TRUE(cleared.updateLiveStreamAccount(defaults, secrets));
+        EXPECT_FALSE(fileBytes().contains("key-5521"));
+        EXPECT_FALSE(fileBytes().contains("pw-5521"));
+        EXPECT_FALSE(secrets.value(LSA::streamKeySecretName("Gym")).has_value());
+        EXPECT_FALSE(secrets.value(LSA::passwordSecretName("Gym")).has_value());
+    }
+}
+
 TEST_F(AccountFixture, RemovingOrRenamingTakesTheSecretsAlong) {
     account("A", "key-a", "pw-a").addToLiveStreamAccounts(*defaults, secrets);
     account("B", "key-b", "pw-b").addToLiveStreamAccounts(*defaults, secrets);
@@ -372,7 +447,7 @@ TEST_F(RtmpLinkTest, AcceptedLinksSplitIntoLinkKeyAndCredentials) {
 TEST_F(RtmpLinkTest, CredentialsFromALinkStayOutOfTheDefaultsFile) {
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath("d.json"));
-    MemorySecretStore secrets;
+    MemorySecretStore secrets{true};  // a working keyring
     std::optional<LSA> a = LSA::createAccountFromRtmpLink("rtmp://coach:pw-77331@ingest.example.com/live/key-88442");
     ASSERT_TRUE(a);
     a->name = "Pasted";
@@ -385,6 +460,13 @@ TEST_F(RtmpLinkTest, CredentialsFromALinkStayOutOfTheDefaultsFile) {
     const LSA back = LSA::selectedAccount(defaults, secrets);
     EXPECT_EQ(back.streamUrlString(), "rtmp://ingest.example.com/live/key-88442");
     EXPECT_EQ(back.password, "pw-77331");
+
+    // Without a keyring the password stays in its own field, never in the link.
+    MemorySecretStore thisRunOnly;
+    a->addToLiveStreamAccounts(defaults, thisRunOnly);
+    const QVariantMap entry = defaults.arrayForKey(LSA::kAccountsKey).value(0).toMap();
+    EXPECT_EQ(entry.value(LSA::kStreamLinkKey).toString(), "rtmp://ingest.example.com/live/");
+    EXPECT_EQ(entry.value(LSA::kPasswordKey).toString(), "pw-77331");
 }
 
 }  // namespace
