@@ -340,6 +340,76 @@ TEST_F(AccountFixture, RemovingOrRenamingTakesTheSecretsAlong) {
     EXPECT_EQ(stored().size(), 1);
 }
 
+// A keyring whose service can go away at a write: from then on values are
+// kept for this run only, as the desktop store falls back to memory.
+namespace {
+struct FlakyKeyring final : SecretStore {
+    MemorySecretStore values;
+    bool goesAwayAtNextWrite = false;
+    bool available = true;
+    std::optional<QString> value(const QString& key) override { return values.value(key); }
+    bool setValue(const QString& key, const QString& value) override {
+        values.setValue(key, value);
+        if (goesAwayAtNextWrite) available = false;
+        return available;
+    }
+    void remove(const QString& key) override { values.remove(key); }
+    bool isPersistent() const override { return available; }
+};
+}  // namespace
+
+// Renaming moves the secrets to the new name; when the keyring cannot keep
+// them there, the renamed entry does, so the next start still has them.
+TEST(LiveStreamAccountRename, SecretsSurviveWhenTheKeyringFailsOnTheMove) {
+    enum class How { Rename, EditedList };
+    struct Case {
+        const char* name;
+        How how;
+        bool keyringFails;
+    };
+    const Case cases[] = {
+        {"rename, keyring keeps them", How::Rename, false},
+        {"rename, keyring fails", How::Rename, true},
+        {"renamed in an edited list, keyring keeps them", How::EditedList, false},
+        {"renamed in an edited list, keyring fails", How::EditedList, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("defaults.json");
+        FlakyKeyring keyring;
+        {
+            UserDefaults defaults(file);
+            LSA b("B");
+            b.key = "key-6630";
+            b.password = "pw-6630";
+            b.addToLiveStreamAccounts(defaults, keyring);
+            keyring.goesAwayAtNextWrite = c.keyringFails;
+            if (c.how == How::Rename) {
+                ASSERT_TRUE(LSA::renameLiveStreamAccount("B", "Bee", defaults, keyring));
+            } else {
+                QVariantList edited = defaults.arrayForKey(LSA::kAccountsKey);
+                QVariantMap entry = edited[0].toMap();
+                entry.insert(LSA::kNameKey, "Bee");
+                edited[0] = entry;
+                LSA::setLiveStreamAccounts(edited, defaults, keyring);
+            }
+        }
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().contains("key-6630"), c.keyringFails);
+
+        UserDefaults defaults(file);
+        MemorySecretStore nextRun;  // what a failed keyring left for the next start
+        SecretStore& secrets = c.keyringFails ? static_cast<SecretStore&>(nextRun) : keyring;
+        const LSA back = LSA::selectedAccount(defaults, secrets);
+        EXPECT_EQ(back.name, "Bee");
+        EXPECT_EQ(back.key, "key-6630");
+        EXPECT_EQ(back.password, "pw-6630");
+        EXPECT_FALSE(keyring.value(LSA::streamKeySecretName("B")).has_value());
+    }
+}
+
 TEST_F(AccountFixture, AnEditedListKeepsSecretsInStepWithItsNames) {
     account("A", "key-a").addToLiveStreamAccounts(*defaults, secrets);
     account("B", "key-b", "pw-b").addToLiveStreamAccounts(*defaults, secrets);
