@@ -47,20 +47,29 @@ const SecretField kSecretFields[] = {
     {LiveStreamAccount::kPasswordKey, &LiveStreamAccount::passwordSecretName},
 };
 
-void storeSecret(SecretStore& secrets, const QString& item, const QString& value) {
-    if (value.isEmpty()) secrets.remove(item);
-    else secrets.setValue(item, value);
+// Stores a secret of an entry being written and returns what the entry keeps:
+// nothing when the keyring keeps it for good, else the value itself, whose
+// only home past this run is then the defaults file.
+QString entrySecret(SecretStore& secrets, const QString& item, const QString& value) {
+    if (value.isEmpty()) {
+        secrets.remove(item);
+        return QString();
+    }
+    return secrets.takeForGood(item, value) ? QString() : value;
 }
 
 void removeSecrets(SecretStore& secrets, const QString& accountName) {
     for (const SecretField& f : kSecretFields) secrets.remove(f.itemName(accountName));
 }
 
-void moveSecrets(SecretStore& secrets, const QString& from, const QString& to) {
+// Moves an account's secrets to its new name. A value the store cannot keep
+// for good goes into the (renamed) entry, unless the entry has its own.
+void moveSecrets(SecretStore& secrets, const QString& from, const QString& to, QVariantMap& entry) {
     for (const SecretField& f : kSecretFields) {
-        const std::optional<QString> value = secrets.value(f.itemName(from));
-        storeSecret(secrets, f.itemName(to), value.value_or(QString()));
+        const QString value = secrets.value(f.itemName(from)).value_or(QString());
+        const QString kept = entrySecret(secrets, f.itemName(to), value);
         secrets.remove(f.itemName(from));
+        if (!kept.isEmpty() && entry.value(f.entryKey).toString().isEmpty()) entry.insert(f.entryKey, kept);
     }
 }
 
@@ -134,15 +143,13 @@ QString LiveStreamAccount::authTypeName(int64_t type) {
 }
 
 QVariantMap LiveStreamAccount::DictFromLSAccount(const LiveStreamAccount& a, SecretStore& secrets) {
-    storeSecret(secrets, streamKeySecretName(a.name), a.key);
-    storeSecret(secrets, passwordSecretName(a.name), a.password);
     return QVariantMap{
         {kName, a.name},
         {kType, QVariant::fromValue<qlonglong>(a.type)},
         {kLink, a.streamLink()},
-        {kStreamKey, QString()},
+        {kStreamKey, entrySecret(secrets, streamKeySecretName(a.name), a.key)},
         {kUser, a.username},
-        {kPassword, QString()},
+        {kPassword, entrySecret(secrets, passwordSecretName(a.name), a.password)},
         {kAuth, QVariant::fromValue<qlonglong>(a.authType)},
         {kVideo, QVariant::fromValue<qlonglong>(a.videoQuality)},
         {kAudio, QVariant::fromValue<qlonglong>(a.audioQuality)},
@@ -292,11 +299,12 @@ void LiveStreamAccount::setLiveStreamAccounts(const QVariantList& edited, UserDe
         if (old.size() == list.size()) {
             const QString before = entryName(old[i]);
             if (before != name && !newNames.contains(before) && !oldNames.contains(name)) {
-                moveSecrets(secrets, before, name);
+                moveSecrets(secrets, before, name, entry);
                 if (hadSelection && selectedName == before) selectedName = name;
             }
         }
-        if (takeClearSecrets(entry, secrets)) list[i] = entry;
+        takeClearSecrets(entry, secrets);
+        list[i] = entry;
     }
     for (const QString& gone : oldNames)
         if (!newNames.contains(gone)) removeSecrets(secrets, gone);
@@ -329,8 +337,8 @@ bool LiveStreamAccount::renameLiveStreamAccount(const QString& from, const QStri
     if (!index) return false;
     if (from == to) return true;
     if (indexOfName(list, to)) return false;
-    moveSecrets(secrets, from, to);
     QVariantMap entry = list[*index].toMap();
+    moveSecrets(secrets, from, to, entry);
     entry.insert(kName, to);
     list[*index] = entry;
     storeList(defaults, list);

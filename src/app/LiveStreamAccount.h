@@ -16,8 +16,10 @@ enum class LiveStreamAuthType : int { None = 0, Limelight = 1, Periscope = 2, Rt
 // The list lives in user defaults under "LSAccounts", the selected index under
 // "LSSelectedServiceKey". The stream key and the password live in the
 // SecretStore, one item per account name for each; the list's entries keep
-// "LSStreamKey" and "LSPasswordKey" empty. Every operation that reads the list
-// first moves any clear-text value an entry still holds into the store.
+// "LSStreamKey" and "LSPasswordKey" empty. Without a keyring that keeps them
+// past this run, the entry holds them instead, so they are not lost at quit.
+// Every operation that reads the list first moves any clear-text value an
+// entry still holds into a store that keeps it for good.
 class LiveStreamAccount {
 public:
     static constexpr const char* kAccountsKey = "LSAccounts";
@@ -81,8 +83,9 @@ public:
 
     // The persisted form. Writing stores the key and the password in the
     // secret store (an empty one removes its item) and leaves both empty in the
-    // entry; reading takes them from the entry when it still holds them in the
-    // clear, else from the store. Reading goes through setVideoQuality().
+    // entry when the store keeps them for good, else in the entry; reading
+    // takes them from the entry when it holds them in the clear, else from the
+    // store. Reading goes through setVideoQuality().
     static QVariantMap DictFromLSAccount(const LiveStreamAccount& account, SecretStore& secrets);
     static LiveStreamAccount LSAccountFromDict(const QVariantMap& dict, UserDefaults& defaults, SecretStore& secrets);
 

@@ -236,6 +236,81 @@ TEST_F(AccountFixture, ClearTextStaysWhereNoKeyringCanKeepIt) {
     EXPECT_EQ(LSA::selectedAccount(*defaults, nextRun).key, "old-key-1") << "still there at the next start";
 }
 
+// Saving an account (added, or edited then saved) keeps its key and password
+// for the next start: in the keyring when there is one, else in its entry.
+TEST(LiveStreamAccountSave, SecretsSurviveAQuitWithOrWithoutAKeyring) {
+    enum class Save { Add, EditThenUpdate, UpdateVideoQuality };
+    struct Case {
+        const char* name;
+        bool keyring;
+        Save save;
+    };
+    const Case cases[] = {
+        {"added, no keyring", false, Save::Add},
+        {"edited, no keyring", false, Save::EditThenUpdate},
+        {"quality changed, no keyring", false, Save::UpdateVideoQuality},
+        {"added, keyring", true, Save::Add},
+        {"edited, keyring", true, Save::EditThenUpdate},
+        {"quality changed, keyring", true, Save::UpdateVideoQuality},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("defaults.json");
+        auto fileBytes = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        MemorySecretStore keyring(true);
+        {
+            UserDefaults defaults(file);
+            MemorySecretStore thisRunOnly;
+            SecretStore& secrets = c.keyring ? static_cast<SecretStore&>(keyring) : thisRunOnly;
+            LSA a("Gym");
+            if (c.save == Save::Add) {
+                a.key = "key-5521";
+                a.password = "pw-5521";
+            }
+            a.addToLiveStreamAccounts(defaults, secrets);
+            if (c.save == Save::EditThenUpdate) {
+                LSA edited = LSA::selectedAccount(defaults, secrets);
+                edited.key = "key-5521";
+                edited.password = "pw-5521";
+                ASSERT_TRUE(edited.updateLiveStreamAccount(defaults, secrets));
+            } else if (c.save == Save::UpdateVideoQuality) {
+                LSA edited = LSA::selectedAccount(defaults, secrets);
+                edited.key = "key-5521";
+                edited.password = "pw-5521";
+                ASSERT_TRUE(edited.updateVideoQuality(4, defaults, secrets));
+            }
+        }
+
+        // The next start: a new defaults object over the same file; only a keyring outlives the run.
+        UserDefaults defaults(file);
+        MemorySecretStore nextRun;
+        SecretStore& secrets = c.keyring ? static_cast<SecretStore&>(keyring) : nextRun;
+        const LSA back = LSA::selectedAccount(defaults, secrets);
+        EXPECT_EQ(back.key, "key-5521");
+        EXPECT_EQ(back.password, "pw-5521");
+        EXPECT_EQ(fileBytes().contains("key-5521"), !c.keyring);
+        EXPECT_EQ(fileBytes().contains("pw-5521"), !c.keyring);
+        if (c.keyring) {
+            EXPECT_EQ(keyring.value(LSA::streamKeySecretName("Gym")).value_or(QString()), "key-5521");
+            EXPECT_EQ(keyring.value(LSA::passwordSecretName("Gym")).value_or(QString()), "pw-5521");
+        }
+
+        // Clearing them leaves neither the file nor the store holding them.
+        LSA cleared = back;
+        cleared.key.clear();
+        cleared.password.clear();
+        ASSERT_TRUE(cleared.updateLiveStreamAccount(defaults, secrets));
+        EXPECT_FALSE(fileBytes().contains("key-5521"));
+        EXPECT_FALSE(fileBytes().contains("pw-5521"));
+        EXPECT_FALSE(secrets.value(LSA::streamKeySecretName("Gym")).has_value());
+        EXPECT_FALSE(secrets.value(LSA::passwordSecretName("Gym")).has_value());
+    }
+}
+
 TEST_F(AccountFixture, RemovingOrRenamingTakesTheSecretsAlong) {
     account("A", "key-a", "pw-a").addToLiveStreamAccounts(*defaults, secrets);
     account("B", "key-b", "pw-b").addToLiveStreamAccounts(*defaults, secrets);
@@ -263,6 +338,76 @@ TEST_F(AccountFixture, RemovingOrRenamingTakesTheSecretsAlong) {
     EXPECT_FALSE(secrets.value(LSA::streamKeySecretName("C")).has_value());
     EXPECT_FALSE(LSA::removeLiveStreamAccount("C", *defaults, secrets));
     EXPECT_EQ(stored().size(), 1);
+}
+
+// A keyring whose service can go away at a write: from then on values are
+// kept for this run only, as the desktop store falls back to memory.
+namespace {
+struct FlakyKeyring final : SecretStore {
+    MemorySecretStore values;
+    bool goesAwayAtNextWrite = false;
+    bool available = true;
+    std::optional<QString> value(const QString& key) override { return values.value(key); }
+    bool setValue(const QString& key, const QString& value) override {
+        values.setValue(key, value);
+        if (goesAwayAtNextWrite) available = false;
+        return available;
+    }
+    void remove(const QString& key) override { values.remove(key); }
+    bool isPersistent() const override { return available; }
+};
+}  // namespace
+
+// Renaming moves the secrets to the new name; when the keyring cannot keep
+// them there, the renamed entry does, so the next start still has them.
+TEST(LiveStreamAccountRename, SecretsSurviveWhenTheKeyringFailsOnTheMove) {
+    enum class How { Rename, EditedList };
+    struct Case {
+        const char* name;
+        How how;
+        bool keyringFails;
+    };
+    const Case cases[] = {
+        {"rename, keyring keeps them", How::Rename, false},
+        {"rename, keyring fails", How::Rename, true},
+        {"renamed in an edited list, keyring keeps them", How::EditedList, false},
+        {"renamed in an edited list, keyring fails", How::EditedList, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("defaults.json");
+        FlakyKeyring keyring;
+        {
+            UserDefaults defaults(file);
+            LSA b("B");
+            b.key = "key-6630";
+            b.password = "pw-6630";
+            b.addToLiveStreamAccounts(defaults, keyring);
+            keyring.goesAwayAtNextWrite = c.keyringFails;
+            if (c.how == How::Rename) {
+                ASSERT_TRUE(LSA::renameLiveStreamAccount("B", "Bee", defaults, keyring));
+            } else {
+                QVariantList edited = defaults.arrayForKey(LSA::kAccountsKey);
+                QVariantMap entry = edited[0].toMap();
+                entry.insert(LSA::kNameKey, "Bee");
+                edited[0] = entry;
+                LSA::setLiveStreamAccounts(edited, defaults, keyring);
+            }
+        }
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll().contains("key-6630"), c.keyringFails);
+
+        UserDefaults defaults(file);
+        MemorySecretStore nextRun;  // what a failed keyring left for the next start
+        SecretStore& secrets = c.keyringFails ? static_cast<SecretStore&>(nextRun) : keyring;
+        const LSA back = LSA::selectedAccount(defaults, secrets);
+        EXPECT_EQ(back.name, "Bee");
+        EXPECT_EQ(back.key, "key-6630");
+        EXPECT_EQ(back.password, "pw-6630");
+        EXPECT_FALSE(keyring.value(LSA::streamKeySecretName("B")).has_value());
+    }
 }
 
 TEST_F(AccountFixture, AnEditedListKeepsSecretsInStepWithItsNames) {
@@ -372,7 +517,7 @@ TEST_F(RtmpLinkTest, AcceptedLinksSplitIntoLinkKeyAndCredentials) {
 TEST_F(RtmpLinkTest, CredentialsFromALinkStayOutOfTheDefaultsFile) {
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath("d.json"));
-    MemorySecretStore secrets;
+    MemorySecretStore secrets{true};  // a working keyring
     std::optional<LSA> a = LSA::createAccountFromRtmpLink("rtmp://coach:pw-77331@ingest.example.com/live/key-88442");
     ASSERT_TRUE(a);
     a->name = "Pasted";
@@ -385,6 +530,13 @@ TEST_F(RtmpLinkTest, CredentialsFromALinkStayOutOfTheDefaultsFile) {
     const LSA back = LSA::selectedAccount(defaults, secrets);
     EXPECT_EQ(back.streamUrlString(), "rtmp://ingest.example.com/live/key-88442");
     EXPECT_EQ(back.password, "pw-77331");
+
+    // Without a keyring the password stays in its own field, never in the link.
+    MemorySecretStore thisRunOnly;
+    a->addToLiveStreamAccounts(defaults, thisRunOnly);
+    const QVariantMap entry = defaults.arrayForKey(LSA::kAccountsKey).value(0).toMap();
+    EXPECT_EQ(entry.value(LSA::kStreamLinkKey).toString(), "rtmp://ingest.example.com/live/");
+    EXPECT_EQ(entry.value(LSA::kPasswordKey).toString(), "pw-77331");
 }
 
 }  // namespace

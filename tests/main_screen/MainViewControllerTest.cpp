@@ -147,6 +147,17 @@ TEST_F(MainScreenFixture, AClearTextKeyStaysWhenTheKeyringOnlyHoldsItForThisRun)
     screen.settingsSetLiveStreamAccounts();
     EXPECT_EQ(settings.liveStreamAccount().key, "old-secret");
     EXPECT_EQ(defaults.stringForKey("SettingsLiveStreamKey"), "old-secret");
+
+    // The next start, still without a keyring: the list exists now, so the
+    // migrated account itself must have kept the key.
+    UserDefaults nextDefaults(defaults.filePath());
+    MemorySecretStore nextRun;
+    Settings nextSettings(nextDefaults, nextRun, Settings::Probes{[] { return false; }, [] { return false; }});
+    SBStorage board(nextDefaults, nextSettings);
+    MainViewController again(nextSettings, board, nextRun, ui, scheduler, services());
+    again.settingsSetLiveStreamAccounts();
+    EXPECT_EQ(nextSettings.liveStreamAccount().name, "Default");
+    EXPECT_EQ(nextSettings.liveStreamAccount().key, "old-secret");
 }
 
 TEST_F(MainScreenFixture, TheHelpPagerShowsOnTheFirstAppearanceOfTheFirstLaunchOnly) {
