@@ -112,6 +112,7 @@ void TQLiveSession::startLive(const std::optional<TQLiveStreamInfo>& info) {
     const TQLiveStreamInfo next = *info;  // may be our own streamInfo
     // A stream that is up, or waiting for its retry, is stopped completely first.
     if (m_uploading || m_isBroadcasting) stopBroadcasting();
+    m_explainedFailureKind.clear();
     m_streamInfo = next;
     startEngineStreaming();
 }

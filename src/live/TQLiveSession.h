@@ -122,6 +122,10 @@ public:
     int32_t connectionState() const { return m_connectionState; }
     double broadcastStartTime() const { return m_broadcastStartTime; }
     bool retryIsPending() const { return m_retryTimer.isActive(); }
+    // The kind (a StreamingErrorKind value) of a failure the session has
+    // already explained to the user with an alert of its own; empty otherwise
+    // and again from the next start.
+    const QString& explainedFailureKind() const { return m_explainedFailureKind; }
 
     // Forwarded to the captures (making them on first use).
     QWidget* preView();
@@ -203,6 +207,7 @@ private:
     bool m_showDebugInfo = false;
     ScheduledTimer m_updateStatsInfoTimer;
     ScheduledTimer m_retryTimer;
+    QString m_explainedFailureKind;
 
     std::unique_ptr<TQVideoCapture> m_videoCaptureSource;
     std::unique_ptr<TQAudioCapture> m_audioCaptureSource;

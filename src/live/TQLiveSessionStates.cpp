@@ -71,6 +71,7 @@ std::optional<TQLiveStreamState> TQLiveSession::handleDisconnection(int status, 
             // The same server would be refused again: say why instead of retrying.
             TQAlert::displayAlert(QString::fromLatin1(kUntrustedTitle),
                                   QString::fromLatin1(kUntrustedMessage).arg(info.value("error").toString()));
+            m_explainedFailureKind = QString::fromLatin1(StreamingErrorKind::kCertificate);
             giveUp(TQLiveStreamState::Failed);
             return std::nullopt;
         }

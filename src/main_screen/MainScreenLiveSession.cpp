@@ -85,6 +85,10 @@ void MainScreenLiveSession::stopLive() {
     m_session->stopLive();
 }
 
+bool MainScreenLiveSession::liveFailureExplained() const {
+    return !m_session->explainedFailureKind().isEmpty();
+}
+
 void MainScreenLiveSession::setVideoRunning(bool running) {
     m_session->videoCaptureSource().setRunning(running);
 }

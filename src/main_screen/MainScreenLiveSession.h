@@ -41,6 +41,7 @@ public:
     TQLiveStreamState liveState() const override;
     void startLive(const TQLiveStreamInfo& info) override;
     void stopLive() override;
+    bool liveFailureExplained() const override;
     void setVideoRunning(bool running) override;
     void setAudioRunning(bool running) override;
     void setMuted(bool muted) override;

@@ -33,6 +33,9 @@ public:
     virtual TQLiveStreamState liveState() const = 0;
     virtual void startLive(const TQLiveStreamInfo& info) = 0;
     virtual void stopLive() = 0;
+    // The last failure was already explained to the user by the session
+    // itself; the screen then adds no toast of its own.
+    virtual bool liveFailureExplained() const = 0;
 };
 
 // The live session as the camera screen uses it: its captures, its board,

@@ -209,6 +209,9 @@ void MainViewController::showNotStreaming() {
 
 void MainViewController::liveStreamFailed() {
     const bool separate = usesSeparateLiveControls();
+    // The session's own alert already says why; a toast blaming the data
+    // connection would contradict it.
+    const bool explained = liveSession().liveFailureExplained();
     m_liveStreamErrorOccurred = true;
     // No stopped state follows the last try: the figures of the lost stream go now.
     showNotStreaming();
@@ -226,14 +229,16 @@ void MainViewController::liveStreamFailed() {
                 message += QStringLiteral("\n\nNOTE: Video Recording was not started. Consider turning off Live "
                                           "Streaming or using the 'Separate Start/Stop Buttons' setting.");
         }
-        TQAlert::makeOkToast(message, QString::fromLatin1(kConnectionIssueTitle), kConnectionIssueToastSeconds);
+        if (!explained)
+            TQAlert::makeOkToast(message, QString::fromLatin1(kConnectionIssueTitle), kConnectionIssueToastSeconds);
     } else {
         m_startResumeButton.enabled = true;
         m_stopButton.enabled = false;
         stopRecording();
-        TQAlert::makeOkToast(
-            QStringLiteral("Check Live Stream Settings and verify you have a data connection sufficient for Streaming."),
-            QString::fromLatin1(kConnectionIssueTitle), kConnectionIssueToastSeconds);
+        if (!explained)
+            TQAlert::makeOkToast(QStringLiteral("Check Live Stream Settings and verify you have a data connection "
+                                                "sufficient for Streaming."),
+                                 QString::fromLatin1(kConnectionIssueTitle), kConnectionIssueToastSeconds);
     }
     if (remote().remoteResponseExpected()) sendResponse(0, 1);
     else sendStatus(17, 3);

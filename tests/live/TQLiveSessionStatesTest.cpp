@@ -60,6 +60,7 @@ TEST_F(LiveSessionStates, ThreeAttemptsWithToastsThenFailed) {
     EXPECT_EQ(s.retryCount(), 0);
     EXPECT_FALSE(s.isBroadcasting());
     EXPECT_FALSE(s.uploading());
+    EXPECT_TRUE(s.explainedFailureKind().isEmpty()) << "the screen explains a plain failure itself";
     EXPECT_EQ(scheduler.pendingCount(), 0u);
     // Each retry was a full stop: the failed connection released, the toast removed.
     const QStringList calls = engine->calls();
@@ -215,6 +216,9 @@ TEST_F(LiveSessionStates, RefusedCertificateIsExplainedAndNotRetried) {
     EXPECT_TRUE(alerts.alert(0).message.contains("the server's certificate is not trusted: self-signed certificate"))
         << alerts.alert(0).message.toStdString();
     EXPECT_EQ(engine->lastConnection(), id) << "no second attempt";
+    EXPECT_EQ(s.explainedFailureKind(), "certificate") << "the screen adds no toast of its own";
+    s.startLive(info());
+    EXPECT_TRUE(s.explainedFailureKind().isEmpty()) << "a new start has nothing explained yet";
 }
 
 TEST_F(LiveSessionStates, ProtocolErrorOfTheServerIsRetried) {

@@ -208,6 +208,45 @@ TEST_F(LiveFixture, EveryLiveStateSetsTheControlsTextsAndRemoteAnswers) {
     }
 }
 
+// When the session has already said why the stream failed (a refused server
+// certificate), the screen's own toast blaming the data connection would
+// contradict it; everything else of the failure still happens.
+TEST_F(LiveFixture, AFailureTheSessionExplainedGetsNoGenericToast) {
+    const struct {
+        const char* name;
+        bool separate, saving, recording;
+        bool recordEnabled, stopEnabled, streamStopped;
+    } cases[] = {
+        {"combined, saving, recording", false, true, true, true, false, true},
+        {"combined, saving, nothing recorded", false, true, false, true, false, true},
+        {"separate", true, true, false, true, false, true},
+        {"combined, not saving", false, false, false, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLive(true, c.saving, c.separate);
+        launch();
+        alerts.clear();
+        remote = FakeRemote{};
+        if (c.recording) {
+            session->status = TQMovieWriterStatus::Recording;
+            session->duration = 10;
+        }
+        session->failureExplained = true;
+        const int stopsBefore = session->stops;
+        liveState(TQLiveStreamState::Failed);
+        scheduler.advance(0);
+
+        EXPECT_TRUE(alerts.toasts().empty()) << alerts.toasts().front().message.toStdString();
+        EXPECT_EQ(controller->liveStreamOverlay().text(), "Problem Connecting");
+        EXPECT_TRUE(controller->liveStreamErrorOccurred());
+        EXPECT_EQ(controller->startResumeButton().enabled, c.recordEnabled);
+        EXPECT_EQ(controller->stopButton().enabled, c.stopEnabled);
+        EXPECT_EQ(session->stops, stopsBefore + (c.streamStopped ? 1 : 0));
+        EXPECT_EQ(remote.statuses.join(","), "17:3");
+    }
+}
+
 TEST_F(LiveFixture, AfterAFailedStreamTheRecordingGoesOnAndTheNextStopEndsIt) {
     setLive(true, true, false);
     launch();

@@ -30,6 +30,7 @@ struct FakeSession final : MainScreenSession {
     TQLiveStreamState state = TQLiveStreamState::None;
     std::vector<TQLiveStreamInfo> starts;
     int stops = 0;
+    bool failureExplained = false;
     QStringList calls;  // capture and board calls in order
     bool muted = false;
 
@@ -48,6 +49,7 @@ struct FakeSession final : MainScreenSession {
     TQLiveStreamState liveState() const override { return state; }
     void startLive(const TQLiveStreamInfo& info) override { starts.push_back(info); }
     void stopLive() override { ++stops; }
+    bool liveFailureExplained() const override { return failureExplained; }
     void setVideoRunning(bool r) override { calls << QStringLiteral("video %1").arg(r); }
     void setAudioRunning(bool r) override { calls << QStringLiteral("audio %1").arg(r); }
     void setMuted(bool m) override {

@@ -31,6 +31,21 @@ constexpr uint32_t kMaxStreamId = 1000000000;
 constexpr double kGoodbyeSeconds = 0.25;
 
 enum Transaction { kConnect = 1, kReleaseStream, kFcPublish, kCreateStream, kPublish, kFcUnpublish, kDeleteStream };
+// Where a command's values sit: its name, its transaction number, then, after
+// the command object, a reply's result or a status's info.
+enum CommandField { kNameField = 0, kTransactionField = 1, kResultField = 3 };
+
+// Status codes and levels of the server's onStatus infos.
+constexpr const char* kPublishStart = "NetStream.Publish.Start";
+constexpr const char* kConnectClosed = "NetConnection.Connect.Closed";
+constexpr const char* kLevelError = "error";
+constexpr const char* kPublishLive = "live";  // the publishing type: no recording on the server
+
+// A UserControl message: the 16-bit event type, then the event's data.
+constexpr qsizetype kEventTypeBytes = 2;
+constexpr qsizetype kPingTimestampBytes = 4;
+// Acknowledgement and WindowAckSize carry one 32-bit number.
+constexpr qsizetype kCounterBytes = 4;
 
 // A number from the server, when it is a whole number from 0 to `max`.
 std::optional<uint32_t> wholeNumber(const QVariant& value, uint32_t max) {
@@ -180,6 +195,7 @@ void RtmpConnection::run() {
               secrets());
     report(ConnectionState::Created);
     Outcome outcome = session();
+    m_phase = Phase::Closed;
     m_queue.close();
     {
         std::unique_ptr<Transport> transport;
@@ -221,37 +237,80 @@ RtmpConnection::Outcome RtmpConnection::session() {
 }
 
 bool RtmpConnection::connectAndPublish(const QString& authQuery, Outcome& outcome, QString& refusal) {
-    auto stopped = [&] {
-        outcome = {ConnectionStatus::Closed, QString()};
-        return true;
-    };
-    auto failed = [&](ConnectionStatus status, const QString& error, const QString& kind = QString()) {
-        outcome = {status, error, kind};
-        return true;
-    };
-    auto lostWaiting = [&](ConnectionStatus status, Pump p, const QString& timedOut) {
-        outcome = lost(status, p, timedOut);
-        return true;
-    };
-    if (m_stop) return stopped();
+    std::optional<QString> refused;
+    const Step end = establish(authQuery, refused);
+    if (refused) {
+        refusal = *refused;
+        return false;
+    }
+    outcome = end ? *end : stream();
+    return true;
+}
 
+RtmpConnection::Step RtmpConnection::establish(const QString& authQuery, std::optional<QString>& refused) {
+    if (m_stop) return Outcome{};
     // Transport and handshake, all within the connect timeout.
     const double deadline = now() + m_options.connectTimeout;
+    if (Step end = openTransport(deadline)) return end;
+    resetSession();
+    if (Step end = handshake(deadline)) return end;
+    if (!m_reportedConnected) {
+        m_reportedConnected = true;
+        report(ConnectionState::Connected);
+    }
+
+    m_phase = Phase::Connecting;
+    sendConnect(authQuery);
+    Pump p = awaitAnswer([&] { return m_responses.count(kConnect) > 0; });
+    if (p != Pump::Ready) return unanswered(p);
+    if (Step end = handleConnectResult(m_responses[kConnect], refused); end || refused) return end;
+
+    m_phase = Phase::CreatingStream;
+    sendReleaseStream();
+    sendFcPublish();
+    sendCreateStream();
+    p = awaitAnswer([&] { return m_responses.count(kCreateStream) > 0; });
+    if (p != Pump::Ready) return unanswered(p);
+    if (Step end = handleCreateStreamResult(m_responses[kCreateStream])) return end;
+
+    m_phase = Phase::Publishing;
+    m_statusLog.clear();
+    sendPublish();
+    QVariantMap publishStatus;
+    p = awaitAnswer([&] { return publishAnswered(publishStatus); });
+    if (p != Pump::Ready) return unanswered(p);
+    if (Step end = handlePublishStatus(publishStatus)) return end;
+
+    m_phase = Phase::Published;
+    m_sentHeaders.reset();
+    m_haveBase = false;
+    m_queue.open();
+    if (m_onReady) m_onReady(m_id);
+    report(ConnectionState::Publishing);
+    return std::nullopt;
+}
+
+RtmpConnection::Step RtmpConnection::openTransport(double deadline) {
     QString error;
     std::unique_ptr<Transport> transport = TcpTransport::connect(m_url.host, m_url.port, deadline, m_stopFd, error,
-                                                                         m_options.sendBufferBytes);
-    if (m_stop) return stopped();
-    if (!transport) return failed(ConnectionStatus::ConnectionFailed, error);
+                                                                 m_options.sendBufferBytes);
+    if (m_stop) return Outcome{};
+    if (!transport) return Outcome{ConnectionStatus::ConnectionFailed, error};
     if (m_url.tls) {
         TlsTransport::Failure why = TlsTransport::Failure::Other;
         transport = TlsTransport::handshake(std::move(transport), m_url.host, m_options.caFile, deadline, m_stopFd,
                                             error, why);
-        if (m_stop) return stopped();
+        if (m_stop) return Outcome{};
         if (!transport)
-            return failed(ConnectionStatus::ConnectionFailed, error,
-                          why == TlsTransport::Failure::Certificate ? StreamingErrorKind::kCertificate : QString());
+            return Outcome{ConnectionStatus::ConnectionFailed, error,
+                           why == TlsTransport::Failure::Certificate ? StreamingErrorKind::kCertificate : QString()};
     }
     setTransport(std::move(transport));
+    return std::nullopt;
+}
+
+void RtmpConnection::resetSession() {
+    m_phase = Phase::Handshake;
     m_reader = RtmpChunkReader();
     m_writer = RtmpChunkWriter();
     m_out.clear();
@@ -262,40 +321,41 @@ bool RtmpConnection::connectAndPublish(const QString& authQuery, Outcome& outcom
     m_protocolError.clear();
     m_statusLog.clear();
     m_serverClosed = false;
-    m_counting = false;
-    m_handshaking = true;
     m_received = 0;
     m_lastAckSent = 0;
     m_peerWindow = 0;
+}
 
+RtmpConnection::Step RtmpConnection::handshake(double deadline) {
     m_out = RtmpHandshake::clientHello();
     QByteArray c2;
     Pump p = pump(deadline, [&] { return m_raw.size() >= 1 + RtmpHandshake::kPacketSize; });
     if (p == Pump::Ready && !RtmpHandshake::clientReply(m_raw, c2))
-        return failed(ConnectionStatus::ConnectionFailed, "the server does not speak RTMP version 3");
+        return Outcome{ConnectionStatus::ConnectionFailed, "the server does not speak RTMP version 3"};
     if (p == Pump::Ready) {
         m_raw.remove(0, 1 + RtmpHandshake::kPacketSize);
         m_out.append(c2);
         p = pump(deadline, [&] { return m_raw.size() >= RtmpHandshake::kPacketSize && pendingOut() == 0; });
     }
-    if (p == Pump::Stopped) return stopped();
-    if (p == Pump::Timeout) return failed(ConnectionStatus::ConnectionFailed, "timed out in the RTMP handshake");
-    if (p != Pump::Ready) return failed(ConnectionStatus::ConnectionFailed, "the RTMP handshake failed");
+    if (p == Pump::Stopped) return Outcome{};
+    if (p == Pump::Timeout) return Outcome{ConnectionStatus::ConnectionFailed, "timed out in the RTMP handshake"};
+    if (p != Pump::Ready) return Outcome{ConnectionStatus::ConnectionFailed, "the RTMP handshake failed"};
+    // What the server sent after its handshake is its first chunks.
     const QByteArray early = m_raw.mid(RtmpHandshake::kPacketSize);
     m_raw.clear();
-    m_handshaking = false;
-    m_counting = true;
+    m_phase = Phase::Connecting;
     if (!early.isEmpty()) {
         if (!m_reader.feed(early.constData(), early.size())) protocolError(m_reader.error());
         while (m_reader.hasMessage()) handleMessage(m_reader.takeMessage());
-        if (!m_protocolError.isEmpty()) return lostWaiting(ConnectionStatus::ConnectionFailed, Pump::Failed, {});
+        if (!m_protocolError.isEmpty()) return lost(ConnectionStatus::ConnectionFailed, Pump::Failed, {});
     }
-    if (!m_reportedConnected) {
-        m_reportedConnected = true;
-        report(ConnectionState::Connected);
-    }
+    return std::nullopt;
+}
 
-    // connect
+// ---------------------------------------------------------------------------
+// Commands
+
+void RtmpConnection::sendConnect(const QString& authQuery) {
     sendControl(RtmpMessage::SetChunkSize, be32(kChunkSize));
     m_writer.setChunkSize(kChunkSize);
     sendControl(RtmpMessage::WindowAckSize, be32(m_options.ackWindow));
@@ -309,62 +369,88 @@ bool RtmpConnection::connectAndPublish(const QString& authQuery, Outcome& outcom
     connect.insert("swfUrl", tcUrl);
     awaitReply(kConnect);
     sendCommand({"connect", double(kConnect), connect});
-    p = pump(now() + m_options.commandTimeout, [&] { return m_responses.count(kConnect) > 0; });
-    if (p == Pump::Stopped) return stopped();
-    if (p != Pump::Ready) return lostWaiting(ConnectionStatus::ConnectionFailed, p, "no answer to the connect command");
-    const Response connected = m_responses[kConnect];
-    if (!connected.ok) {
-        refusal = m_lastStatus.value("description").toString();
-        if (refusal.isEmpty()) refusal = m_lastStatus.value("code").toString();
-        return false;
-    }
-    report(ConnectionState::SettingUp);
+}
 
-    // releaseStream, FCPublish, createStream, publish
+void RtmpConnection::sendReleaseStream() {
     sendCommand({"releaseStream", double(kReleaseStream), QVariant(), m_url.streamName});
-    sendCommand({"FCPublish", double(kFcPublish), QVariant(), m_url.streamName});
+}
+
+void RtmpConnection::sendFcPublish() { sendCommand({"FCPublish", double(kFcPublish), QVariant(), m_url.streamName}); }
+
+void RtmpConnection::sendCreateStream() {
     awaitReply(kCreateStream);
     sendCommand({"createStream", double(kCreateStream), QVariant()});
-    p = pump(now() + m_options.commandTimeout, [&] { return m_responses.count(kCreateStream) > 0; });
-    if (p == Pump::Stopped) return stopped();
-    if (p != Pump::Ready) return lostWaiting(ConnectionStatus::Lost, p, "no answer to createStream");
-    const Response created = m_responses[kCreateStream];
-    const std::optional<uint32_t> streamId = wholeNumber(created.values.value(3), kMaxStreamId);
-    if (!created.ok || !streamId) return failed(ConnectionStatus::Lost, "the server did not create a stream");
-    m_streamId = *streamId;
+}
 
-    m_statusLog.clear();
+void RtmpConnection::sendPublish() {
     awaitReply(kPublish);
-    sendCommand({"publish", double(kPublish), QVariant(), m_url.streamName, "live"}, m_streamId);
-    QVariantMap publishStatus;
-    p = pump(now() + m_options.commandTimeout, [&] {
-        for (const QVariant& v : m_statusLog) {
-            const QVariantMap info = v.toMap();
-            const QString code = info.value("code").toString();
-            if (code == "NetStream.Publish.Start" || info.value("level").toString() == "error") {
-                publishStatus = info;
-                return true;
-            }
+    sendCommand({"publish", double(kPublish), QVariant(), m_url.streamName, kPublishLive}, m_streamId);
+}
+
+void RtmpConnection::sendFcUnpublish() {
+    sendCommand({"FCUnpublish", double(kFcUnpublish), QVariant(), m_url.streamName});
+}
+
+void RtmpConnection::sendDeleteStream() {
+    sendCommand({"deleteStream", double(kDeleteStream), QVariant(), double(m_streamId)});
+}
+
+// ---------------------------------------------------------------------------
+// Replies
+
+RtmpConnection::Step RtmpConnection::handleConnectResult(const Response& reply, std::optional<QString>& refused) {
+    if (!reply.ok) {
+        QString refusal = m_lastStatus.value("description").toString();
+        if (refusal.isEmpty()) refusal = m_lastStatus.value("code").toString();
+        refused = refusal;
+        return std::nullopt;
+    }
+    report(ConnectionState::SettingUp);
+    return std::nullopt;
+}
+
+RtmpConnection::Step RtmpConnection::handleCreateStreamResult(const Response& reply) {
+    const std::optional<uint32_t> streamId = wholeNumber(reply.values.value(kResultField), kMaxStreamId);
+    if (!reply.ok || !streamId) return Outcome{ConnectionStatus::Lost, "the server did not create a stream"};
+    m_streamId = *streamId;
+    return std::nullopt;
+}
+
+bool RtmpConnection::publishAnswered(QVariantMap& status) {
+    for (const QVariant& v : std::as_const(m_statusLog)) {
+        const QVariantMap info = v.toMap();
+        if (info.value("code").toString() == kPublishStart || info.value("level").toString() == kLevelError) {
+            status = info;
+            return true;
         }
-        return m_responses.count(kPublish) > 0 && !m_responses[kPublish].ok;
-    });
-    if (p == Pump::Stopped) return stopped();
-    if (p != Pump::Ready) return lostWaiting(ConnectionStatus::Lost, p, "no answer to publish");
-    if (publishStatus.value("code").toString() != "NetStream.Publish.Start") {
+    }
+    return m_responses.count(kPublish) > 0 && !m_responses[kPublish].ok;
+}
+
+RtmpConnection::Step RtmpConnection::handlePublishStatus(const QVariantMap& status) {
+    if (status.value("code").toString() != kPublishStart) {
         const QString description = m_lastStatus.value("description").toString();
-        return failed(RtmpAuth::isAuthenticationRefusal(description) ? ConnectionStatus::AuthenticationFailed
-                                                                     : ConnectionStatus::Lost,
-                      "the server refused to publish");
+        return Outcome{RtmpAuth::isAuthenticationRefusal(description) ? ConnectionStatus::AuthenticationFailed
+                                                                      : ConnectionStatus::Lost,
+                       "the server refused to publish"};
     }
     m_statusLog.clear();
+    return std::nullopt;
+}
 
-    m_sentHeaders.reset();
-    m_haveBase = false;
-    m_queue.open();
-    if (m_onReady) m_onReady(m_id);
-    report(ConnectionState::Publishing);
-    outcome = stream();
-    return true;
+RtmpConnection::Pump RtmpConnection::awaitAnswer(const std::function<bool()>& answered) {
+    return pump(now() + m_options.commandTimeout, answered);
+}
+
+RtmpConnection::Outcome RtmpConnection::unanswered(Pump p) const {
+    if (p == Pump::Stopped) return Outcome{};
+    switch (m_phase) {
+    case Phase::Connecting: return lost(ConnectionStatus::ConnectionFailed, p, "no answer to the connect command");
+    case Phase::CreatingStream: return lost(ConnectionStatus::Lost, p, "no answer to createStream");
+    case Phase::Publishing:
+    default:  // no other phase waits for an answer
+        return lost(ConnectionStatus::Lost, p, "no answer to publish");
+    }
 }
 
 RtmpConnection::Outcome RtmpConnection::stream() {
@@ -384,7 +470,7 @@ RtmpConnection::Outcome RtmpConnection::stream() {
         }
         for (const QVariant& v : std::as_const(m_statusLog)) {
             const QVariantMap info = v.toMap();
-            if (info.value("level").toString() == "error") {
+            if (info.value("level").toString() == kLevelError) {
                 const QString description = info.value("description").toString();
                 return {RtmpAuth::isAuthenticationRefusal(description) ? ConnectionStatus::AuthenticationFailed
                                                                        : ConnectionStatus::Lost,
@@ -408,9 +494,10 @@ RtmpConnection::Outcome RtmpConnection::lost(ConnectionStatus status, Pump p, co
 }
 
 void RtmpConnection::finishPublishing() {
+    m_phase = Phase::Closed;
     m_queue.close();
-    sendCommand({"FCUnpublish", double(kFcUnpublish), QVariant(), m_url.streamName});
-    sendCommand({"deleteStream", double(kDeleteStream), QVariant(), double(m_streamId)});
+    sendFcUnpublish();
+    sendDeleteStream();
     pump(now() + kGoodbyeSeconds, [&] { return pendingOut() == 0; }, false);
 }
 
@@ -462,7 +549,7 @@ bool RtmpConnection::readAvailable() {
         const Transport::Io io = m_transport->read(buffer, sizeof buffer, got);
         if (io == Transport::Io::WouldBlock) return true;
         if (io != Transport::Io::Ok) return false;
-        if (m_handshaking) {
+        if (m_phase == Phase::Handshake) {
             m_raw.append(buffer, qsizetype(got));
             continue;
         }
@@ -491,7 +578,7 @@ bool RtmpConnection::flushOut() {
         if (io != Transport::Io::Ok) return false;
         m_outPos += qsizetype(done);
         if (done > 0) m_lastWriteProgress = now();
-        if (m_counting) m_sent += done;
+        if (m_phase != Phase::Handshake) m_sent += done;  // the handshake is not the stream's traffic
     }
     if (m_outPos > 0 && (pendingOut() == 0 || m_outPos > m_out.size() / 2)) {
         m_out.remove(0, m_outPos);
@@ -580,23 +667,23 @@ void RtmpConnection::handleMessage(const RtmpMessage& message) {
     const QByteArray& p = message.payload;
     switch (message.type) {
     case RtmpMessage::Acknowledgement:
-        if (p.size() >= 4) onAcknowledgement(qFromBigEndian<uint32_t>(p.constData()));
+        if (p.size() >= kCounterBytes) onAcknowledgement(qFromBigEndian<uint32_t>(p.constData()));
         break;
     case RtmpMessage::WindowAckSize:
-        if (p.size() >= 4) m_peerWindow = qFromBigEndian<uint32_t>(p.constData());
+        if (p.size() >= kCounterBytes) m_peerWindow = qFromBigEndian<uint32_t>(p.constData());
         break;
     case RtmpMessage::UserControl:
-        if (p.size() >= 6 && qFromBigEndian<uint16_t>(p.constData()) == 6 &&  // ping request
-            pendingOut() < kOutControlLimit) {
-            QByteArray pong(2, '\0');
-            qToBigEndian<uint16_t>(7, pong.data());
-            pong.append(p.mid(2, 4));
+        if (p.size() >= kEventTypeBytes + kPingTimestampBytes &&
+            qFromBigEndian<uint16_t>(p.constData()) == RtmpMessage::PingRequest && pendingOut() < kOutControlLimit) {
+            QByteArray pong(kEventTypeBytes, '\0');
+            qToBigEndian<uint16_t>(RtmpMessage::PingResponse, pong.data());
+            pong.append(p.mid(kEventTypeBytes, kPingTimestampBytes));
             sendControl(RtmpMessage::UserControl, pong);
         }
         break;
     case RtmpMessage::CommandAmf0: handleCommand(p); break;
-    case 17:  // AMF3 command: a format byte, then AMF0
-        handleCommand(p.mid(1));
+    case RtmpMessage::CommandAmf3:
+        handleCommand(p.mid(1));  // past the format byte
         break;
     default: break;
     }
@@ -610,18 +697,18 @@ void RtmpConnection::handleCommand(const QByteArray& payload) {
                           .arg(Amf0::kMaxItems));
         return;
     }
-    const QString name = values.value(0).toString();
+    const QString name = values.value(kNameField).toString();
     if (name == "_result" || name == "_error") {
         // Kept only when a command waits for it: any other number, however
         // many times it comes, is not ours.
-        const std::optional<uint32_t> transaction = wholeNumber(values.value(1), kDeleteStream);
+        const std::optional<uint32_t> transaction = wholeNumber(values.value(kTransactionField), kDeleteStream);
         if (!transaction || m_awaited.erase(int(*transaction)) == 0) return;
-        const QVariant info = values.value(3);
+        const QVariant info = values.value(kResultField);
         if (info.typeId() == QMetaType::QVariantMap && !info.toMap().isEmpty()) m_lastStatus = info.toMap();
         m_responses[int(*transaction)] = Response{name == "_result", values};
         if (m_responses.size() > m_peakKeptReplies.load()) m_peakKeptReplies = m_responses.size();
     } else if (name == "onStatus") {
-        const QVariantMap info = values.value(3).toMap();
+        const QVariantMap info = values.value(kResultField).toMap();
         if (!info.isEmpty()) {
             if (m_statusLog.size() >= kMaxStatusLog) {
                 protocolError(QString("more than %1 status messages at once").arg(kMaxStatusLog));
@@ -634,8 +721,8 @@ void RtmpConnection::handleCommand(const QByteArray& payload) {
         if (m_serverClosed) return;
         m_serverClosed = true;
         QVariantMap info;
-        info.insert("level", "error");
-        info.insert("code", "NetConnection.Connect.Closed");
+        info.insert("level", kLevelError);
+        info.insert("code", kConnectClosed);
         info.insert("description", "the server closed the connection");
         m_statusLog.append(info);
     }

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -63,6 +64,9 @@ public:
     bool release(double bound);
 
 private:
+    // Where the publishing exchange stands; each command moves it on when
+    // its answer comes.
+    enum class Phase { Handshake, Connecting, CreatingStream, Publishing, Published, Closed };
     enum class Pump { Ready, Timeout, Stopped, Closed, Failed };
     struct Outcome {
         ConnectionStatus status = ConnectionStatus::Closed;
@@ -73,12 +77,41 @@ private:
         bool ok = false;
         QVariantList values;
     };
+    // How a step of the exchange ended the connection; nothing when the next step may follow.
+    using Step = std::optional<Outcome>;
 
     void run();
     Outcome session();
     // Connects once with `authQuery`; sets `refusal` (and returns false) when
     // the connect command is refused.
     bool connectAndPublish(const QString& authQuery, Outcome& outcome, QString& refusal);
+    // Up to publishing; `refused` is set when the connect command is refused.
+    Step establish(const QString& authQuery, std::optional<QString>& refused);
+    Step openTransport(double deadline);
+    Step handshake(double deadline);
+    // Forgets everything of the previous connection's exchange.
+    void resetSession();
+
+    // Commands.
+    void sendConnect(const QString& authQuery);
+    void sendReleaseStream();
+    void sendFcPublish();
+    void sendCreateStream();
+    void sendPublish();
+    void sendFcUnpublish();
+    void sendDeleteStream();
+
+    // Replies.
+    Step handleConnectResult(const Response& reply, std::optional<QString>& refused);
+    Step handleCreateStreamResult(const Response& reply);
+    // True once the server answered publish; `status` is the onStatus that did, if any.
+    bool publishAnswered(QVariantMap& status);
+    Step handlePublishStatus(const QVariantMap& status);
+
+    // Waits one command timeout for `answered`.
+    Pump awaitAnswer(const std::function<bool()>& answered);
+    // The end of a wait in the current phase that did not bring the answer.
+    Outcome unanswered(Pump p) const;
     Outcome stream();
     void finishPublishing();
     // The outcome of a wait for the server that did not end in its answer.
@@ -138,8 +171,7 @@ private:
     QByteArray m_out;
     qsizetype m_outPos = 0;
     QByteArray m_raw;  // handshake bytes
-    bool m_handshaking = false;
-    bool m_counting = false;
+    Phase m_phase = Phase::Closed;
     bool m_reportedConnected = false;
     double m_lastWriteProgress = 0;
     uint64_t m_received = 0;

@@ -13,9 +13,12 @@ struct RtmpMessage {
         SetPeerBandwidth = 6,
         Audio = 8,
         Video = 9,
+        CommandAmf3 = 17,  // a format byte, then an AMF0 command
         DataAmf0 = 18,
         CommandAmf0 = 20,
     };
+    // The event type that starts a UserControl message.
+    enum UserControlEvent : uint16_t { PingRequest = 6, PingResponse = 7 };
     // Chunk streams this publisher uses.
     enum ChunkStream : uint32_t { ControlChunks = 2, CommandChunks = 3, AudioChunks = 4, DataChunks = 5, VideoChunks = 6 };
 
