@@ -1,6 +1,11 @@
 #include "platform/media/ClipCutter.h"
 
-#include "platform/camera/LibAv.h"
+#include "platform/LibAvHandles.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 #include <QFile>
 #include <algorithm>

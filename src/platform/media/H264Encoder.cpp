@@ -1,9 +1,9 @@
 #include "platform/media/H264Encoder.h"
 
-#include "platform/media/AvHandles.h"
 #include "platform/media/VideoEncoderSetup.h"
 #include "platform/media/VideoPacketDrain.h"
 
+#include "platform/LibAvHandles.h"
 #include "platform/Log.h"
 
 extern "C" {

@@ -1,9 +1,9 @@
 #include "platform/media/HevcEncoder.h"
 
-#include "platform/media/AvHandles.h"
 #include "platform/media/VideoEncoderSetup.h"
 #include "platform/media/VideoPacketDrain.h"
 
+#include "platform/LibAvHandles.h"
 #include "platform/Log.h"
 
 extern "C" {
@@ -73,7 +73,7 @@ HevcEncoder::~HevcEncoder() = default;
 bool HevcEncoder::encode(const VideoFramePtr& frame, bool forceKeyFrame, std::vector<EncodedPacketPtr>& out) {
     if (!frame || frame->ptsUs() <= m_lastPts) return false;
     if (!m_scaled) {
-        AvHandle<AVFrame> scaled(av_frame_alloc());
+        LibAv::FramePtr scaled(av_frame_alloc());
         if (!scaled) return false;
         scaled->width = m_ctx->width;
         scaled->height = m_ctx->height;

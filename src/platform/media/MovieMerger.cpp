@@ -1,11 +1,17 @@
 #include "platform/media/MovieMerger.h"
 
+#include "platform/LibAvHandles.h"
 #include "platform/camera/AudioResampler.h"
-#include "platform/camera/LibAv.h"
 #include "platform/frames/AudioBuffer.h"
 #include "platform/frames/VideoFrame.h"
 #include "platform/media/H264Encoder.h"
 #include "platform/media/Mp4Writer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
 
 #include <QFile>
 #include <algorithm>

@@ -12,14 +12,14 @@ QString unusableVideoSettings(const VideoEncoderShape& s) {
     return {};
 }
 
-AvHandle<AVCodecContext> newVideoEncoderContext(const char* encoderName, const VideoEncoderShape& shape,
+LibAv::CodecContextPtr newVideoEncoderContext(const char* encoderName, const VideoEncoderShape& shape,
                                                 QString& error) {
     const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
     if (!codec) {
         error = QString("%1 is not available in this FFmpeg").arg(encoderName);
         return nullptr;
     }
-    AvHandle<AVCodecContext> context(avcodec_alloc_context3(codec));
+    LibAv::CodecContextPtr context(avcodec_alloc_context3(codec));
     AVCodecContext* ctx = context.get();
     if (!ctx) {
         error = "out of memory";
@@ -41,10 +41,10 @@ AvHandle<AVCodecContext> newVideoEncoderContext(const char* encoderName, const V
     return context;
 }
 
-bool openVideoEncoder(AVCodecContext* context, AvHandle<AVPacket>& packet, QString& error) {
+bool openVideoEncoder(AVCodecContext* context, LibAv::PacketPtr& packet, QString& error) {
     const int rc = avcodec_open2(context, context->codec, nullptr);
     if (rc < 0) {
-        error = QString("cannot open %1: %2").arg(context->codec->name, averror(rc));
+        error = QString("cannot open %1: %2").arg(context->codec->name, LibAv::errorText(rc));
         return false;
     }
     packet.reset(av_packet_alloc());

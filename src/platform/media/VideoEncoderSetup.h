@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/media/AvHandles.h"
+#include "platform/LibAvHandles.h"
 
 #include <QString>
 
@@ -21,9 +21,9 @@ QString unusableVideoSettings(const VideoEncoderShape& requested);
 // stamped in microseconds, without B-frames, with the parameter sets in the
 // global header. The caller adds its codec's own options and opens it with
 // openVideoEncoder. Null with the reason.
-AvHandle<AVCodecContext> newVideoEncoderContext(const char* encoderName, const VideoEncoderShape& shape,
+LibAv::CodecContextPtr newVideoEncoderContext(const char* encoderName, const VideoEncoderShape& shape,
                                                 QString& error);
 
 // Opens a context from newVideoEncoderContext and makes the packet its output
 // is collected in. False with the reason.
-bool openVideoEncoder(AVCodecContext* context, AvHandle<AVPacket>& packet, QString& error);
+bool openVideoEncoder(AVCodecContext* context, LibAv::PacketPtr& packet, QString& error);
