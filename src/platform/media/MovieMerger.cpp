@@ -4,6 +4,7 @@
 #include "platform/camera/AudioResampler.h"
 #include "platform/frames/AudioBuffer.h"
 #include "platform/frames/VideoFrame.h"
+#include "platform/media/AnnexB.h"
 #include "platform/media/H264Encoder.h"
 #include "platform/media/Mp4Writer.h"
 
@@ -127,32 +128,11 @@ MutableVideoFramePtr toVideoFrame(const AVFrame* in, int width, int height, LibA
 // byte for byte those of the source, so the copied pictures after them decode
 // under the same track header.
 
-std::vector<std::pair<const uint8_t*, size_t>> annexBUnits(const uint8_t* data, size_t size) {
-    std::vector<std::pair<const uint8_t*, size_t>> units;
-    size_t i = 0, start = SIZE_MAX;
-    while (i + 3 <= size) {
-        const bool code3 = data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1;
-        if (code3) {
-            if (start != SIZE_MAX) {
-                size_t end = i;
-                while (end > start && data[end - 1] == 0) --end;
-                units.emplace_back(data + start, end - start);
-            }
-            i += 3;
-            start = i;
-            continue;
-        }
-        ++i;
-    }
-    if (start != SIZE_MAX && start < size) units.emplace_back(data + start, size - start);
-    return units;
-}
-
 std::vector<QByteArray> annexBParameterSets(const std::vector<uint8_t>& data) {
     std::vector<QByteArray> sets;
-    for (auto [unit, size] : annexBUnits(data.data(), data.size()))
-        if (size > 0 && ((unit[0] & 0x1f) == 7 || (unit[0] & 0x1f) == 8))
-            sets.emplace_back(reinterpret_cast<const char*>(unit), qsizetype(size));
+    for (const auto unit : annexBUnits(data.data(), data.size()))
+        if ((unit[0] & 0x1f) == 7 || (unit[0] & 0x1f) == 8)
+            sets.emplace_back(reinterpret_cast<const char*>(unit.data()), qsizetype(unit.size()));
     return sets;
 }
 
@@ -210,11 +190,11 @@ std::optional<H264EncoderSettings> bridgeSettings(const AVStream* video, int sou
 // An encoded picture as the track stores it: 4-byte lengths, no parameter sets.
 bool toLengthPrefixed(const EncodedPacket& encoded, AVPacket* packet) {
     std::vector<uint8_t> out;
-    for (auto [unit, size] : annexBUnits(encoded.data.data(), encoded.data.size())) {
-        const int type = size > 0 ? unit[0] & 0x1f : 0;
+    for (const auto unit : annexBUnits(encoded.data.data(), encoded.data.size())) {
+        const int type = unit[0] & 0x1f;
         if (type == 0 || type == 7 || type == 8 || type == 9) continue;
-        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(size >> shift));
-        out.insert(out.end(), unit, unit + size);
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(unit.size() >> shift));
+        out.insert(out.end(), unit.begin(), unit.end());
     }
     if (out.empty() || av_new_packet(packet, int(out.size())) < 0) return false;
     std::memcpy(packet->data, out.data(), out.size());
