@@ -7,12 +7,6 @@ extern "C" {
 
 #include <mutex>
 
-QString LibAv::errorText(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
 void LibAv::registerDevices() {
     static std::once_flag once;
     std::call_once(once, [] { avdevice_register_all(); });

@@ -1,6 +1,6 @@
 #include "platform/media/AacEncoder.h"
 
-#include "platform/media/AvHandles.h"
+#include "platform/LibAvHandles.h"
 
 #include "platform/Log.h"
 
@@ -50,7 +50,7 @@ std::unique_ptr<AacEncoder> AacEncoder::open(const AacEncoderSettings& settings,
     ctx->time_base = AVRational{1, settings.sampleRate};
     ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const int rc = avcodec_open2(ctx, codec, nullptr);
-    if (rc < 0) return failed("cannot open the AAC encoder: " + averror(rc));
+    if (rc < 0) return failed("cannot open the AAC encoder: " + LibAv::errorText(rc));
     if (ctx->frame_size != kFrameSize) return failed(QString("unexpected frame size %1").arg(ctx->frame_size));
     if (ctx->extradata && ctx->extradata_size > 0)
         enc->m_extradata.assign(ctx->extradata, ctx->extradata + ctx->extradata_size);
@@ -134,7 +134,7 @@ void AacEncoder::encode(const AudioBuffer& buffer, std::vector<EncodedPacketPtr>
 
     const int capacity = swr_get_out_samples(m_swr.get(), frames);
     if (capacity <= 0) return;
-    AvHandle<AVFrame> converted(av_frame_alloc());
+    LibAv::FramePtr converted(av_frame_alloc());
     if (!converted) return;
     converted->format = AV_SAMPLE_FMT_FLTP;
     converted->sample_rate = m_settings.sampleRate;
@@ -178,7 +178,7 @@ void AacEncoder::flush(std::vector<EncodedPacketPtr>& out) {
 void AacEncoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
     int rc = avcodec_send_frame(m_ctx.get(), frame);
     if (rc < 0 && rc != AVERROR_EOF) {
-        Log::warning(kLog, "AAC encoder refused a frame: " + averror(rc));
+        Log::warning(kLog, "AAC encoder refused a frame: " + LibAv::errorText(rc));
         return;
     }
     while ((rc = avcodec_receive_packet(m_ctx.get(), m_packet.get())) >= 0) {

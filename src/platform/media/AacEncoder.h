@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/frames/AudioBuffer.h"
-#include "platform/media/AvHandles.h"
+#include "platform/LibAvHandles.h"
 #include "platform/media/EncodedPacket.h"
 
 #include <QString>
@@ -50,11 +50,11 @@ private:
     int64_t toMicros(int64_t samples) const;
 
     AacEncoderSettings m_settings;
-    AvHandle<AVCodecContext> m_ctx;
-    AvHandle<AVPacket> m_packet;
-    AvHandle<AVFrame> m_frame;
-    AvHandle<AVAudioFifo> m_fifo;
-    AvHandle<SwrContext> m_swr;
+    LibAv::CodecContextPtr m_ctx;
+    LibAv::PacketPtr m_packet;
+    LibAv::FramePtr m_frame;
+    LibAv::AudioFifoPtr m_fifo;
+    LibAv::SwrPtr m_swr;
     int m_swrRate = 0;
     int m_swrChannels = 0;
     std::vector<uint8_t> m_extradata;

@@ -1,6 +1,12 @@
 #include "platform/media/ClipCutter.h"
 
-#include "platform/camera/LibAv.h"
+#include "platform/LibAvHandles.h"
+#include "platform/media/MovieFiles.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 #include <QFile>
 #include <algorithm>
@@ -17,46 +23,16 @@ int64_t toUs(int64_t ts, AVRational timeBase) {
     return ts == AV_NOPTS_VALUE ? kNone : av_rescale_q(ts, timeBase, AV_TIME_BASE_Q);
 }
 
-struct OutputDeleter {
-    void operator()(AVFormatContext* context) const {
-        if (context->pb) avio_closep(&context->pb);
-        avformat_free_context(context);
-    }
-};
-using OutputPtr = std::unique_ptr<AVFormatContext, OutputDeleter>;
-
-// One opened source with the streams the clip takes.
-struct Source {
-    LibAv::FormatContextPtr format;
-    int video = -1;
-    int audio = -1;
-    AVStream* videoStream() const { return format->streams[video]; }
-    AVStream* audioStream() const { return audio >= 0 ? format->streams[audio] : nullptr; }
-};
+using Source = SourceMovie;
 
 std::optional<Error> open(const QString& path, bool includeAudio, Source& source) {
     if (path.isEmpty()) return Error{ErrorCode::SourceUnreadable, QStringLiteral("No movie was given.")};
     if (!QFile::exists(path))
         return Error{ErrorCode::SourceUnreadable, QStringLiteral("The movie %1 does not exist.").arg(path)};
-    AVFormatContext* raw = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    int rc = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
-    if (rc < 0)
-        return Error{ErrorCode::SourceUnreadable,
-                     QStringLiteral("The movie %1 cannot be opened: %2").arg(path, LibAv::errorText(rc))};
-    source.format.reset(raw);
-    rc = avformat_find_stream_info(raw, nullptr);
-    if (rc < 0)
-        return Error{ErrorCode::SourceUnreadable,
-                     QStringLiteral("The movie %1 cannot be read: %2").arg(path, LibAv::errorText(rc))};
-    source.video = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (source.video < 0)
-        return Error{ErrorCode::NoVideoTrack, QStringLiteral("The movie %1 has no picture.").arg(path)};
-    if (includeAudio) {
-        source.audio = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, source.video, nullptr, 0);
-        if (source.audio < 0)
-            return Error{ErrorCode::NoAudioTrack, QStringLiteral("The movie %1 has no sound.").arg(path)};
-    }
+    if (auto e = openSourceMovie(path, includeAudio, source))
+        return Error{e->noPicture ? ErrorCode::NoVideoTrack : ErrorCode::SourceUnreadable, e->text};
+    if (includeAudio && source.audio < 0)
+        return Error{ErrorCode::NoAudioTrack, QStringLiteral("The movie %1 has no sound.").arg(path)};
     return std::nullopt;
 }
 
@@ -135,24 +111,20 @@ bool walkRange(const QString& path, bool includeAudio, int64_t seekUs, Visit&& v
     return true;
 }
 
-OutputPtr makeOutput(const QString& outputPath, const Source& source, std::optional<Error>& error) {
-    AVFormatContext* raw = nullptr;
-    const QByteArray name = QFile::encodeName(outputPath);
-    int rc = avformat_alloc_output_context2(&raw, nullptr, "mp4", name.constData());
-    if (rc < 0 || !raw) {
+OutputMoviePtr makeOutput(const QString& outputPath, const Source& source, std::optional<Error>& error) {
+    int rc = 0;
+    OutputMoviePtr output = newMp4Output(outputPath, rc);
+    if (!output) {
         error = Error{ErrorCode::WriteFailed, QStringLiteral("No MP4 writer: %1").arg(LibAv::errorText(rc))};
         return nullptr;
     }
-    OutputPtr output(raw);
     for (AVStream* in : {source.videoStream(), source.audioStream()}) {
         if (!in) continue;
-        AVStream* out = avformat_new_stream(raw, nullptr);
-        if (!out || avcodec_parameters_copy(out->codecpar, in->codecpar) < 0) {
+        AVStream* out = addCopiedTrack(output.get(), in);
+        if (!out) {
             error = Error{ErrorCode::WriteFailed, QStringLiteral("The clip's tracks cannot be made.")};
             return nullptr;
         }
-        out->codecpar->codec_tag = 0;
-        out->time_base = in->time_base;
         out->disposition = in->disposition;
         av_dict_copy(&out->metadata, in->metadata, 0);
         // Orientation and similar facts travel as stream side data.
@@ -162,16 +134,10 @@ OutputPtr makeOutput(const QString& outputPath, const Source& source, std::optio
             if (copy) memcpy(copy, side.data, side.size);
         }
     }
-    rc = avio_open(&raw->pb, name.constData(), AVIO_FLAG_WRITE);
-    if (rc < 0) {
-        error = Error{ErrorCode::WriteFailed,
-                      QStringLiteral("The clip %1 cannot be written: %2").arg(outputPath, LibAv::errorText(rc))};
-        return nullptr;
-    }
-    rc = avformat_write_header(raw, nullptr);
-    if (rc < 0) {
-        error = Error{ErrorCode::WriteFailed,
-                      QStringLiteral("The clip %1 cannot be started: %2").arg(outputPath, LibAv::errorText(rc))};
+    if (auto e = startOutput(output.get(), outputPath)) {
+        const QString text = e->header ? QStringLiteral("The clip %1 cannot be started: %2")
+                                       : QStringLiteral("The clip %1 cannot be written: %2");
+        error = Error{ErrorCode::WriteFailed, text.arg(outputPath, LibAv::errorText(e->code))};
         return nullptr;
     }
     return output;
@@ -239,7 +205,7 @@ bool scan(const QString& path, bool includeAudio, int64_t startUs, int64_t endUs
 // Second reading: copies the packets of the clip into the output.
 bool copy(const QString& path, const QString& outputPath, bool includeAudio, int64_t startUs, int64_t endUs,
           const Extent& extent, ClipCutter::Clip& clip, std::optional<Error>& error) {
-    OutputPtr output;
+    OutputMoviePtr output;
     int videoIndex = -1, audioIndex = -1;
     AVRational videoBase{1, 1}, audioBase{1, 1};
     int64_t audioOffset = 0;

@@ -1,8 +1,9 @@
 #include "platform/media/H264Encoder.h"
 
-#include "platform/media/AvHandles.h"
+#include "platform/media/VideoEncoderSetup.h"
 #include "platform/media/VideoPacketDrain.h"
 
+#include "platform/LibAvHandles.h"
 #include "platform/Log.h"
 
 extern "C" {
@@ -37,15 +38,11 @@ QString H264Encoder::presetForPixelRate(double pixelsPerSecond) {
 }
 
 std::unique_ptr<H264Encoder> H264Encoder::open(const H264EncoderSettings& settings, QString* error) {
-    if (settings.width < 16 || settings.height < 16 || settings.width > 8192 || settings.height > 8192 ||
-        !(settings.frameRate > 0 && settings.frameRate <= 240) || settings.bitRate <= 0) {
-        fail(error, QString("unusable settings %1x%2 at %3 fps, %4 bit/s")
-                        .arg(settings.width).arg(settings.height).arg(settings.frameRate).arg(settings.bitRate));
-        return nullptr;
-    }
-    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
-    if (!codec) {
-        fail(error, "libx264 is not available in this FFmpeg");
+    // A short key frame interval is raised to a second's worth below, so any will do here.
+    QString reason = unusableVideoSettings({settings.width, settings.height, settings.frameRate,
+                                            std::max(1, settings.keyFrameInterval), settings.bitRate});
+    if (!reason.isEmpty()) {
+        fail(error, reason);
         return nullptr;
     }
     std::unique_ptr<H264Encoder> enc(new H264Encoder());
@@ -58,28 +55,18 @@ std::unique_ptr<H264Encoder> H264Encoder::open(const H264EncoderSettings& settin
                         ? presetForPixelRate(double(enc->m_settings.width) * enc->m_settings.height * settings.frameRate)
                         : settings.preset;
 
-    enc->m_ctx.reset(avcodec_alloc_context3(codec));
+    enc->m_ctx = newVideoEncoderContext("libx264",
+                                        {enc->m_settings.width, enc->m_settings.height, settings.frameRate,
+                                         enc->m_settings.keyFrameInterval, settings.bitRate},
+                                        reason);
     AVCodecContext* ctx = enc->m_ctx.get();
     if (!ctx) {
-        fail(error, "out of memory");
+        fail(error, reason);
         return nullptr;
     }
-    ctx->width = enc->m_settings.width;
-    ctx->height = enc->m_settings.height;
-    ctx->pix_fmt = AV_PIX_FMT_YUV420P;
-    ctx->time_base = AVRational{1, 1000000};
-    ctx->framerate = av_d2q(settings.frameRate, 100000);
-    ctx->gop_size = enc->m_settings.keyFrameInterval;
-    ctx->max_b_frames = 0;
-    ctx->bit_rate = settings.bitRate;
     ctx->rc_max_rate = settings.bitRate;
     ctx->rc_buffer_size = static_cast<int>(std::max(1.0, settings.bitRate * std::max(0.1, settings.vbvSeconds)));
     ctx->thread_count = 0;  // as many as x264 finds useful
-    ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    ctx->color_range = AVCOL_RANGE_MPEG;
-    ctx->colorspace = AVCOL_SPC_BT709;
-    ctx->color_primaries = AVCOL_PRI_BT709;
-    ctx->color_trc = AVCOL_TRC_BT709;
     av_opt_set(ctx->priv_data, "preset", enc->m_preset.toUtf8().constData(), 0);
     if (!settings.tune.isEmpty()) av_opt_set(ctx->priv_data, "tune", settings.tune.toUtf8().constData(), 0);
     const QString profile = settings.profile.toLower();
@@ -87,18 +74,12 @@ std::unique_ptr<H264Encoder> H264Encoder::open(const H264EncoderSettings& settin
                profile.contains("high") ? "high" : profile.contains("main") ? "main" : "baseline", 0);
     av_opt_set_int(ctx->priv_data, "forced-idr", 1, 0);
 
-    const int rc = avcodec_open2(ctx, codec, nullptr);
-    if (rc < 0) {
-        fail(error, "cannot open libx264: " + averror(rc));
+    if (!openVideoEncoder(ctx, enc->m_packet, reason)) {
+        fail(error, reason);
         return nullptr;
     }
     if (ctx->extradata && ctx->extradata_size > 0)
         enc->m_extradata.assign(ctx->extradata, ctx->extradata + ctx->extradata_size);
-    enc->m_packet.reset(av_packet_alloc());
-    if (!enc->m_packet) {
-        fail(error, "out of memory");
-        return nullptr;
-    }
     enc->m_pendingBitRate = settings.bitRate;
     enc->m_appliedBitRate = settings.bitRate;
     return enc;

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/frames/VideoFrame.h"
-#include "platform/media/AvHandles.h"
+#include "platform/LibAvHandles.h"
 #include "platform/media/EncodedPacket.h"
 
 #include <QString>
@@ -59,10 +59,10 @@ private:
 
     H264EncoderSettings m_settings;
     QString m_preset;
-    AvHandle<AVCodecContext> m_ctx;
-    AvHandle<AVPacket> m_packet;
-    AvHandle<AVFrame> m_scaled;
-    AvHandle<SwsContext> m_sws;
+    LibAv::CodecContextPtr m_ctx;
+    LibAv::PacketPtr m_packet;
+    LibAv::FramePtr m_scaled;
+    LibAv::SwsPtr m_sws;
     std::vector<uint8_t> m_extradata;
     std::atomic<int> m_pendingBitRate{0};
     int m_appliedBitRate = 0;

@@ -1,8 +1,9 @@
 #include "platform/media/HevcEncoder.h"
 
-#include "platform/media/AvHandles.h"
+#include "platform/media/VideoEncoderSetup.h"
 #include "platform/media/VideoPacketDrain.h"
 
+#include "platform/LibAvHandles.h"
 #include "platform/Log.h"
 
 extern "C" {
@@ -29,16 +30,10 @@ bool fail(QString* error, const QString& message) {
 bool HevcEncoder::isAvailable() { return avcodec_find_encoder_by_name("libx265") != nullptr; }
 
 std::unique_ptr<HevcEncoder> HevcEncoder::open(const HevcEncoderSettings& settings, QString* error) {
-    if (settings.width < 16 || settings.height < 16 || settings.width > 8192 || settings.height > 8192 ||
-        !(settings.frameRate > 0 && settings.frameRate <= 240) || settings.bitRate <= 0 ||
-        settings.keyFrameInterval < 1) {
-        fail(error, QString("unusable settings %1x%2 at %3 fps, %4 bit/s")
-                        .arg(settings.width).arg(settings.height).arg(settings.frameRate).arg(settings.bitRate));
-        return nullptr;
-    }
-    const AVCodec* codec = avcodec_find_encoder_by_name("libx265");
-    if (!codec) {
-        fail(error, "libx265 is not available in this FFmpeg");
+    QString reason = unusableVideoSettings(
+        {settings.width, settings.height, settings.frameRate, settings.keyFrameInterval, settings.bitRate});
+    if (!reason.isEmpty()) {
+        fail(error, reason);
         return nullptr;
     }
     std::unique_ptr<HevcEncoder> enc(new HevcEncoder());
@@ -50,25 +45,15 @@ std::unique_ptr<HevcEncoder> HevcEncoder::open(const HevcEncoderSettings& settin
                            : pixelRate <= 30.0e6    ? QStringLiteral("superfast")
                                                     : QStringLiteral("ultrafast");
 
-    enc->m_ctx.reset(avcodec_alloc_context3(codec));
+    enc->m_ctx = newVideoEncoderContext("libx265",
+                                        {enc->m_settings.width, enc->m_settings.height, settings.frameRate,
+                                         settings.keyFrameInterval, settings.bitRate},
+                                        reason);
     AVCodecContext* ctx = enc->m_ctx.get();
     if (!ctx) {
-        fail(error, "out of memory");
+        fail(error, reason);
         return nullptr;
     }
-    ctx->width = enc->m_settings.width;
-    ctx->height = enc->m_settings.height;
-    ctx->pix_fmt = AV_PIX_FMT_YUV420P;
-    ctx->time_base = AVRational{1, 1000000};
-    ctx->framerate = av_d2q(settings.frameRate, 100000);
-    ctx->gop_size = settings.keyFrameInterval;
-    ctx->max_b_frames = 0;
-    ctx->bit_rate = settings.bitRate;
-    ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    ctx->color_range = AVCOL_RANGE_MPEG;
-    ctx->colorspace = AVCOL_SPC_BT709;
-    ctx->color_primaries = AVCOL_PRI_BT709;
-    ctx->color_trc = AVCOL_TRC_BT709;
     av_opt_set(ctx->priv_data, "preset", preset.toUtf8().constData(), 0);
     av_opt_set_int(ctx->priv_data, "forced-idr", 1, 0);
     // Closed GOPs: every key frame is an IDR, where a stream copy may begin.
@@ -76,14 +61,8 @@ std::unique_ptr<HevcEncoder> HevcEncoder::open(const HevcEncoderSettings& settin
                                   .arg(settings.keyFrameInterval)
                                   .toUtf8();
     av_opt_set(ctx->priv_data, "x265-params", params.constData(), 0);
-    const int rc = avcodec_open2(ctx, codec, nullptr);
-    if (rc < 0) {
-        fail(error, "cannot open libx265: " + averror(rc));
-        return nullptr;
-    }
-    enc->m_packet.reset(av_packet_alloc());
-    if (!enc->m_packet) {
-        fail(error, "out of memory");
+    if (!openVideoEncoder(ctx, enc->m_packet, reason)) {
+        fail(error, reason);
         return nullptr;
     }
     return enc;
@@ -94,7 +73,7 @@ HevcEncoder::~HevcEncoder() = default;
 bool HevcEncoder::encode(const VideoFramePtr& frame, bool forceKeyFrame, std::vector<EncodedPacketPtr>& out) {
     if (!frame || frame->ptsUs() <= m_lastPts) return false;
     if (!m_scaled) {
-        AvHandle<AVFrame> scaled(av_frame_alloc());
+        LibAv::FramePtr scaled(av_frame_alloc());
         if (!scaled) return false;
         scaled->width = m_ctx->width;
         scaled->height = m_ctx->height;

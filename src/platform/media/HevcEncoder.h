@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/frames/VideoFrame.h"
-#include "platform/media/AvHandles.h"
+#include "platform/LibAvHandles.h"
 #include "platform/media/EncodedPacket.h"
 
 #include <QString>
@@ -41,9 +41,9 @@ private:
     bool send(AVFrame* frame, std::vector<EncodedPacketPtr>& out);
 
     HevcEncoderSettings m_settings;
-    AvHandle<AVCodecContext> m_ctx;
-    AvHandle<AVPacket> m_packet;
-    AvHandle<AVFrame> m_scaled;
-    AvHandle<SwsContext> m_sws;
+    LibAv::CodecContextPtr m_ctx;
+    LibAv::PacketPtr m_packet;
+    LibAv::FramePtr m_scaled;
+    LibAv::SwsPtr m_sws;
     int64_t m_lastPts = INT64_MIN;
 };

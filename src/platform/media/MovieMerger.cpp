@@ -1,11 +1,19 @@
 #include "platform/media/MovieMerger.h"
 
+#include "platform/LibAvHandles.h"
 #include "platform/camera/AudioResampler.h"
-#include "platform/camera/LibAv.h"
 #include "platform/frames/AudioBuffer.h"
 #include "platform/frames/VideoFrame.h"
+#include "platform/media/AnnexB.h"
 #include "platform/media/H264Encoder.h"
+#include "platform/media/MovieFiles.h"
 #include "platform/media/Mp4Writer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
 
 #include <QFile>
 #include <algorithm>
@@ -22,27 +30,12 @@ int64_t toUs(int64_t ts, AVRational base) {
     return ts == AV_NOPTS_VALUE ? kNone : av_rescale_q(ts, base, AV_TIME_BASE_Q);
 }
 
-struct Source {
-    LibAv::FormatContextPtr format;
-    int video = -1;
-    int audio = -1;
+struct Source : SourceMovie {
     int64_t originUs = 0;  // the first video frame
-    AVStream* videoStream() const { return format->streams[video]; }
-    AVStream* audioStream() const { return audio >= 0 ? format->streams[audio] : nullptr; }
 };
 
 std::optional<QString> open(const QString& path, bool withAudio, Source& source) {
-    AVFormatContext* raw = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    int rc = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
-    if (rc < 0) return QStringLiteral("The movie %1 cannot be opened: %2").arg(path, LibAv::errorText(rc));
-    source.format.reset(raw);
-    rc = avformat_find_stream_info(raw, nullptr);
-    if (rc < 0) return QStringLiteral("The movie %1 cannot be read: %2").arg(path, LibAv::errorText(rc));
-    source.video = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (source.video < 0) return QStringLiteral("The movie %1 has no picture.").arg(path);
-    if (withAudio) source.audio = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, source.video, nullptr, 0);
-    if (source.audio < 0) source.audio = -1;
+    if (auto e = openSourceMovie(path, withAudio, source)) return e->text;
     const AVStream* video = source.videoStream();
     source.originUs = video->start_time != AV_NOPTS_VALUE ? toUs(video->start_time, video->time_base) : 0;
     return std::nullopt;
@@ -84,14 +77,6 @@ std::optional<bool> startsOnKeyFrame(Source& source, const Window& window) {
     return std::nullopt;
 }
 
-struct OutputDeleter {
-    void operator()(AVFormatContext* context) const {
-        if (context->pb) avio_closep(&context->pb);
-        avformat_free_context(context);
-    }
-};
-using OutputPtr = std::unique_ptr<AVFormatContext, OutputDeleter>;
-
 bool sameParameters(const AVCodecParameters* a, const AVCodecParameters* b) {
     return a->codec_id == b->codec_id && a->width == b->width && a->height == b->height &&
            a->extradata_size == b->extradata_size &&
@@ -121,32 +106,11 @@ MutableVideoFramePtr toVideoFrame(const AVFrame* in, int width, int height, LibA
 // byte for byte those of the source, so the copied pictures after them decode
 // under the same track header.
 
-std::vector<std::pair<const uint8_t*, size_t>> annexBUnits(const uint8_t* data, size_t size) {
-    std::vector<std::pair<const uint8_t*, size_t>> units;
-    size_t i = 0, start = SIZE_MAX;
-    while (i + 3 <= size) {
-        const bool code3 = data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1;
-        if (code3) {
-            if (start != SIZE_MAX) {
-                size_t end = i;
-                while (end > start && data[end - 1] == 0) --end;
-                units.emplace_back(data + start, end - start);
-            }
-            i += 3;
-            start = i;
-            continue;
-        }
-        ++i;
-    }
-    if (start != SIZE_MAX && start < size) units.emplace_back(data + start, size - start);
-    return units;
-}
-
 std::vector<QByteArray> annexBParameterSets(const std::vector<uint8_t>& data) {
     std::vector<QByteArray> sets;
-    for (auto [unit, size] : annexBUnits(data.data(), data.size()))
-        if (size > 0 && ((unit[0] & 0x1f) == 7 || (unit[0] & 0x1f) == 8))
-            sets.emplace_back(reinterpret_cast<const char*>(unit), qsizetype(size));
+    for (const auto unit : annexBUnits(data.data(), data.size()))
+        if ((unit[0] & 0x1f) == 7 || (unit[0] & 0x1f) == 8)
+            sets.emplace_back(reinterpret_cast<const char*>(unit.data()), qsizetype(unit.size()));
     return sets;
 }
 
@@ -204,11 +168,11 @@ std::optional<H264EncoderSettings> bridgeSettings(const AVStream* video, int sou
 // An encoded picture as the track stores it: 4-byte lengths, no parameter sets.
 bool toLengthPrefixed(const EncodedPacket& encoded, AVPacket* packet) {
     std::vector<uint8_t> out;
-    for (auto [unit, size] : annexBUnits(encoded.data.data(), encoded.data.size())) {
-        const int type = size > 0 ? unit[0] & 0x1f : 0;
+    for (const auto unit : annexBUnits(encoded.data.data(), encoded.data.size())) {
+        const int type = unit[0] & 0x1f;
         if (type == 0 || type == 7 || type == 8 || type == 9) continue;
-        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(size >> shift));
-        out.insert(out.end(), unit, unit + size);
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(unit.size() >> shift));
+        out.insert(out.end(), unit.begin(), unit.end());
     }
     if (out.empty() || av_new_packet(packet, int(out.size())) < 0) return false;
     std::memcpy(packet->data, out.data(), out.size());
@@ -236,7 +200,7 @@ bool cancelled(Job& job) {
 
 // Stream copy: every range starts on a key frame and all share one encoding.
 bool copyRanges(Job& job) {
-    OutputPtr output;
+    OutputMoviePtr output;
     AVStream* outVideo = nullptr;
     AVStream* outAudio = nullptr;
     const AVCodecParameters* videoParams = nullptr;
@@ -247,33 +211,23 @@ bool copyRanges(Job& job) {
     {
         Source first;
         if (auto e = open(job.ranges.front().path, false, first)) return job.error = *e, false;
-        AVFormatContext* raw = nullptr;
-        const QByteArray name = QFile::encodeName(job.output);
-        if (avformat_alloc_output_context2(&raw, nullptr, "mp4", name.constData()) < 0 || !raw)
-            return job.error = QStringLiteral("No MP4 writer."), false;
-        output.reset(raw);
-        outVideo = avformat_new_stream(raw, nullptr);
-        if (!outVideo || avcodec_parameters_copy(outVideo->codecpar, first.videoStream()->codecpar) < 0)
+        int code = 0;
+        if (!(output = newMp4Output(job.output, code))) return job.error = QStringLiteral("No MP4 writer."), false;
+        if (!(outVideo = addCopiedTrack(output.get(), first.videoStream())))
             return job.error = QStringLiteral("The movie's picture track cannot be made."), false;
-        outVideo->codecpar->codec_tag = 0;
-        outVideo->time_base = first.videoStream()->time_base;
     }
     if (job.withAudio) {
         for (const auto& range : job.ranges) {
             Source s;
             if (open(range.path, true, s) || !s.audioStream()) continue;
-            outAudio = avformat_new_stream(output.get(), nullptr);
-            if (!outAudio || avcodec_parameters_copy(outAudio->codecpar, s.audioStream()->codecpar) < 0)
+            if (!(outAudio = addCopiedTrack(output.get(), s.audioStream())))
                 return job.error = QStringLiteral("The movie's sound track cannot be made."), false;
-            outAudio->codecpar->codec_tag = 0;
-            outAudio->time_base = s.audioStream()->time_base;
             break;
         }
     }
-    const QByteArray name = QFile::encodeName(job.output);
-    int rc = avio_open(&output->pb, name.constData(), AVIO_FLAG_WRITE);
-    if (rc >= 0) rc = avformat_write_header(output.get(), nullptr);
-    if (rc < 0) return job.error = QStringLiteral("%1 cannot be written: %2").arg(job.output, LibAv::errorText(rc)), false;
+    int rc = 0;
+    if (auto e = startOutput(output.get(), job.output))
+        return job.error = QStringLiteral("%1 cannot be written: %2").arg(job.output, LibAv::errorText(e->code)), false;
     videoParams = outVideo->codecpar;
 
     LibAv::PacketPtr packet(av_packet_alloc());

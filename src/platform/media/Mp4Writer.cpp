@@ -1,7 +1,7 @@
 #include "platform/media/Mp4Writer.h"
 
 #include "platform/Log.h"
-#include "platform/media/AvHandles.h"
+#include "platform/LibAvHandles.h"
 #include "platform/media/H264Encoder.h"
 #include "platform/media/HevcEncoder.h"
 
@@ -133,7 +133,7 @@ bool Mp4Writer::open(QString* error) {
     AVFormatContext* context = nullptr;
     int rc = avformat_alloc_output_context2(&context, nullptr, format.constData(), nullptr);
     m_format.reset(context);
-    if (rc < 0 || !m_format) return failed("cannot make the movie muxer: " + averror(rc));
+    if (rc < 0 || !m_format) return failed("cannot make the movie muxer: " + LibAv::errorText(rc));
     m_format->flush_packets = 1;
     m_format->flags |= AVFMT_FLAG_FLUSH_PACKETS;
 
@@ -153,7 +153,7 @@ bool Mp4Writer::open(QString* error) {
     // "file:" keeps any colon in the name from being read as a protocol.
     const QByteArray url = ("file:" + QFileInfo(m_path).absoluteFilePath()).toUtf8();
     rc = avio_open(&m_format->pb, url.constData(), AVIO_FLAG_WRITE);
-    if (rc < 0) return failed(QString("cannot create %1: %2").arg(m_path, averror(rc)));
+    if (rc < 0) return failed(QString("cannot create %1: %2").arg(m_path, LibAv::errorText(rc)));
 
     AVDictionary* options = nullptr;
     // The index goes out with the first fragment (not empty up front) so that
@@ -164,7 +164,7 @@ bool Mp4Writer::open(QString* error) {
     av_dict_set_int(&options, "min_frag_duration", fragmentUs, 0);
     rc = avformat_write_header(m_format.get(), &options);
     av_dict_free(&options);
-    if (rc < 0) return failed(QString("cannot write the header of %1: %2").arg(m_path, averror(rc)));
+    if (rc < 0) return failed(QString("cannot write the header of %1: %2").arg(m_path, LibAv::errorText(rc)));
     m_headerWritten = true;
     return true;
 }
@@ -199,7 +199,7 @@ bool Mp4Writer::muxVideo(const std::vector<EncodedPacketPtr>& packets) {
         if (m_pending.empty() || m_pending.front().first != packet->ptsUs) return fail("encoder time stamps lost");
         const int64_t timeUs = m_pending.front().second;
         m_pending.pop_front();
-        AvHandle<AVPacket> pkt(av_packet_alloc());
+        LibAv::PacketPtr pkt(av_packet_alloc());
         if (!pkt || av_new_packet(pkt.get(), static_cast<int>(packet->data.size())) < 0) return fail("out of memory");
         std::copy(packet->data.begin(), packet->data.end(), pkt->data);
         const AVRational us{1, 1000000};
@@ -212,7 +212,7 @@ bool Mp4Writer::muxVideo(const std::vector<EncodedPacketPtr>& packets) {
         if (packet->keyFrame) pkt->flags |= AV_PKT_FLAG_KEY;
         const int rc = av_write_frame(m_format.get(), pkt.get());
         if (rc < 0 || m_format->pb->error < 0)
-            return fail("cannot write the movie: " + averror(rc < 0 ? rc : m_format->pb->error));
+            return fail("cannot write the movie: " + LibAv::errorText(rc < 0 ? rc : m_format->pb->error));
         ++m_videoFrames;
     }
     return true;
@@ -228,7 +228,7 @@ bool Mp4Writer::writeAudio(const AudioBuffer& buffer) {
 bool Mp4Writer::muxAudio(const std::vector<EncodedPacketPtr>& packets) {
     const int64_t frameSize = AacEncoder::kFrameSize;
     for (const auto& packet : packets) {
-        AvHandle<AVPacket> pkt(av_packet_alloc());
+        LibAv::PacketPtr pkt(av_packet_alloc());
         if (!pkt || av_new_packet(pkt.get(), static_cast<int>(packet->data.size())) < 0) return fail("out of memory");
         std::copy(packet->data.begin(), packet->data.end(), pkt->data);
         int64_t ts = av_rescale_q(packet->ptsUs, AVRational{1, 1000000}, m_audioStream->time_base);
@@ -243,7 +243,7 @@ bool Mp4Writer::muxAudio(const std::vector<EncodedPacketPtr>& packets) {
         pkt->flags |= AV_PKT_FLAG_KEY;
         const int rc = av_write_frame(m_format.get(), pkt.get());
         if (rc < 0 || m_format->pb->error < 0)
-            return fail("cannot write the movie: " + averror(rc < 0 ? rc : m_format->pb->error));
+            return fail("cannot write the movie: " + LibAv::errorText(rc < 0 ? rc : m_format->pb->error));
     }
     return true;
 }
@@ -264,8 +264,8 @@ bool Mp4Writer::finish() {
         ok = muxAudio(out) && ok;
     }
     int rc = av_write_trailer(m_format.get());
-    if (rc < 0) ok = fail("cannot finish the movie: " + averror(rc));
+    if (rc < 0) ok = fail("cannot finish the movie: " + LibAv::errorText(rc));
     rc = avio_closep(&m_format->pb);
-    if (rc < 0) ok = fail("cannot close the movie: " + averror(rc));
+    if (rc < 0) ok = fail("cannot close the movie: " + LibAv::errorText(rc));
     return ok && !failed();
 }

@@ -1,6 +1,6 @@
 #include "platform/media/VideoPacketDrain.h"
 
-#include "platform/media/AvHandles.h"
+#include "platform/LibAvHandles.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -10,7 +10,7 @@ bool encodeVideoFrame(AVCodecContext* encoder, AVPacket* scratch, AVFrame* frame
                       std::vector<EncodedPacketPtr>& out, QString& error) {
     int rc = avcodec_send_frame(encoder, frame);
     if (rc < 0 && rc != AVERROR_EOF) {
-        error = averror(rc);
+        error = LibAv::errorText(rc);
         return false;
     }
     while ((rc = avcodec_receive_packet(encoder, scratch)) >= 0) {

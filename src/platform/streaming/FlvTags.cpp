@@ -1,5 +1,6 @@
 #include "platform/streaming/FlvTags.h"
 
+#include "platform/media/AnnexB.h"
 #include "platform/streaming/Amf0.h"
 
 #include <algorithm>
@@ -8,36 +9,6 @@ namespace {
 
 constexpr uint8_t kCodecAvc = 7;
 constexpr uint8_t kAacHeader = 0xAF;  // AAC; the rate, size and channel bits are fixed for AAC
-
-// Calls `fn(nal, size)` for each NAL unit of Annex B data.
-template <typename Fn>
-void forEachNal(const uint8_t* data, size_t size, Fn fn) {
-    size_t i = 0;
-    auto startCodeAt = [&](size_t at, size_t& length) {
-        if (at + 3 <= size && data[at] == 0 && data[at + 1] == 0 && data[at + 2] == 1) {
-            length = 3;
-            return true;
-        }
-        if (at + 4 <= size && data[at] == 0 && data[at + 1] == 0 && data[at + 2] == 0 && data[at + 3] == 1) {
-            length = 4;
-            return true;
-        }
-        return false;
-    };
-    size_t length = 0;
-    while (i < size && !startCodeAt(i, length)) ++i;
-    while (i < size) {
-        const size_t begin = i + length;
-        size_t end = begin;
-        size_t next = 0;
-        while (end < size && !startCodeAt(end, next)) ++end;
-        size_t trimmed = end;
-        while (trimmed > begin && data[trimmed - 1] == 0 && end < size) --trimmed;  // trailing zero bytes
-        if (trimmed > begin) fn(data + begin, trimmed - begin);
-        i = end;
-        length = next;
-    }
-}
 
 void put16(QByteArray& out, size_t v) {
     out.append(char((v >> 8) & 0xFF));
@@ -61,11 +32,12 @@ void put24s(QByteArray& out, int32_t v) {
 
 QByteArray FlvTags::avcDecoderConfigurationRecord(const std::vector<uint8_t>& annexB) {
     std::vector<QByteArray> sps, pps;
-    forEachNal(annexB.data(), annexB.size(), [&](const uint8_t* nal, size_t n) {
+    for (const auto nal : annexBUnits(annexB.data(), annexB.size())) {
         const int type = nal[0] & 0x1F;
-        if (type == 7 && n >= 4) sps.emplace_back(reinterpret_cast<const char*>(nal), qsizetype(n));
-        if (type == 8) pps.emplace_back(reinterpret_cast<const char*>(nal), qsizetype(n));
-    });
+        const auto* unit = reinterpret_cast<const char*>(nal.data());
+        if (type == 7 && nal.size() >= 4) sps.emplace_back(unit, qsizetype(nal.size()));
+        if (type == 8) pps.emplace_back(unit, qsizetype(nal.size()));
+    }
     if (sps.empty() || pps.empty()) return {};
     QByteArray out;
     out.append(char(1));
@@ -89,11 +61,11 @@ QByteArray FlvTags::avcDecoderConfigurationRecord(const std::vector<uint8_t>& an
 QByteArray FlvTags::lengthPrefixed(const uint8_t* data, size_t size) {
     QByteArray out;
     out.reserve(qsizetype(size) + 16);
-    forEachNal(data, size, [&](const uint8_t* nal, size_t n) {
-        if ((nal[0] & 0x1F) == 9) return;  // access unit delimiter
-        put32(out, n);
-        out.append(reinterpret_cast<const char*>(nal), qsizetype(n));
-    });
+    for (const auto nal : annexBUnits(data, size)) {
+        if ((nal[0] & 0x1F) == 9) continue;  // access unit delimiter
+        put32(out, nal.size());
+        out.append(reinterpret_cast<const char*>(nal.data()), qsizetype(nal.size()));
+    }
     return out;
 }
 
