@@ -113,7 +113,7 @@ Figures measure(VideoResolutionType resolution, QSize frameSize) {
     ManualClock clock(0);
     ManualScheduler scheduler(clock);
     ScoreboardServices services{storage,  settings, center, scheduler, ImageStore(QDir(dir.path()).filePath("Documents")),
-                                [] { return int64_t(3); }, [] { return QSizeF(1920, 1080); }};
+                                [] { return int64_t(3); }, [] { return QSizeF(1920, 1080); }, {}};
 
     auto passThrough = std::make_shared<PassThroughFilter>();
     passThrough->addTarget(std::make_shared<Sink>(), 0);

@@ -373,6 +373,10 @@ void TQVideoCapture::setCaptureDevicePosition(int64_t position) {
 }
 
 void TQVideoCapture::beginCameraSwitch() {
+    {
+        std::lock_guard lock(m_delegateMutex);
+        if (m_delegate) m_delegate->tqVideoCaptureCameraWillChange();
+    }
     // The switch is cut out of a plain recording.
     if (!m_switchPausedWriter && m_recording.movieWriterStatus() == TQMovieWriterStatus::Recording &&
         !m_settings.alternativeRecordingIsOn()) {
@@ -410,6 +414,10 @@ void TQVideoCapture::cameraSwitchDone(bool switched) {
     }
     reloadMirror();
     updatePreviewCaption();
+    {
+        std::lock_guard lock(m_delegateMutex);
+        if (m_delegate) m_delegate->tqVideoCaptureCameraDidChange();
+    }
     if (m_switchCoverTimeUp) finishCameraSwitch();
 }
 

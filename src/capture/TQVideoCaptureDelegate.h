@@ -34,6 +34,12 @@ public:
         (void)message;
         (void)testPatternOffered;
     }
+    // The camera is about to be replaced (a switch, or the test pattern standing
+    // in for a failed one): let go of it. On the main thread.
+    virtual void tqVideoCaptureCameraWillChange() {}
+    // The replacement has ended: the new camera runs, or the old one still does.
+    // On the main thread.
+    virtual void tqVideoCaptureCameraDidChange() {}
     // A camera picture, on the processing thread, just before the chain takes it.
     virtual void willOutputSampleBuffer(const VideoFramePtr& sampleBuffer) { (void)sampleBuffer; }
     // A camera sound buffer, on the audio thread, before the movie writer gets it.

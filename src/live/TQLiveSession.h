@@ -156,6 +156,8 @@ public:
     void tqVideoCaptureMovieWasSaved(bool saved) override;
     void tqVideoCaptureSaveProgress(int progress) override;
     void tqVideoCaptureCameraFailed(const QString& message, bool testPatternOffered) override;
+    void tqVideoCaptureCameraWillChange() override;
+    void tqVideoCaptureCameraDidChange() override;
     void tqVideoCaptureInitializationComplete() override;
 
 private:

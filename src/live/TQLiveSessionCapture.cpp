@@ -59,12 +59,17 @@ QWidget* TQLiveSession::preView() { return videoCaptureSource().preView(); }
 void TQLiveSession::setPreView(QWidget* view) { videoCaptureSource().setPreView(view); }
 int64_t TQLiveSession::captureDevicePosition() { return videoCaptureSource().captureDevicePosition(); }
 void TQLiveSession::setCaptureDevicePosition(int64_t position) {
-    TQVideoCapture& capture = videoCaptureSource();
-    // A switch replaces the camera: the audio capture lets go of the old one first.
-    if (m_audioCaptureSource) m_audioCaptureSource->setCamera(nullptr);
-    capture.setCaptureDevicePosition(position);
-    handCameraToAudioCapture();
+    // The audio capture follows the switch through the capture's camera-change reports.
+    videoCaptureSource().setCaptureDevicePosition(position);
 }
+
+// A switch replaces the camera: the audio capture lets go of the old one
+// first and takes the new one once it runs.
+void TQLiveSession::tqVideoCaptureCameraWillChange() {
+    if (m_audioCaptureSource) m_audioCaptureSource->setCamera(nullptr);
+}
+
+void TQLiveSession::tqVideoCaptureCameraDidChange() { handCameraToAudioCapture(); }
 double TQLiveSession::brightLevel() { return videoCaptureSource().brightLevel(); }
 void TQLiveSession::setBrightLevel(double level) { videoCaptureSource().setBrightLevel(level); }
 double TQLiveSession::zoomScale() { return videoCaptureSource().zoomScale(); }

@@ -117,6 +117,9 @@ TEST(TQVideoCaptureRecording, PausedRecordingThroughTheWholeChain) {
     ASSERT_TRUE(writer->hasAudioTrack());
 
     capture.setRunning(true);
+    // The camera opens on its own queue; its result reaches this thread after.
+    capture.videoCamera().waitForCameraQueue();
+    QCoreApplication::processEvents();
     Chain chain{feed, capture, writer};
     ASSERT_TRUE(chain.settleBoard(world));
     // Half a second in, so that neither the resume nor the stop falls on a click.

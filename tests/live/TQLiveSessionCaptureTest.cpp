@@ -129,6 +129,9 @@ TEST(LiveSessionCapture, PreferredMicrophoneReachesTheCameraAndFollowsASwitch) {
     EXPECT_EQ(capture.videoCamera().inputCamera().audioInput(), "pulse:usb-mic");
 
     session.setCaptureDevicePosition(2);
+    // The switch runs on the camera's queue and completes on this thread.
+    capture.videoCamera().waitForCameraQueue();
+    QCoreApplication::processEvents();
     ASSERT_EQ(capture.captureDevicePosition(), 2);
     EXPECT_EQ(capture.videoCamera().inputCamera().audioInput(), "pulse:usb-mic") << "the new camera";
     capture.setRunning(false);

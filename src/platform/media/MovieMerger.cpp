@@ -19,6 +19,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <pthread.h>
 #include <limits>
 
 namespace {
@@ -585,6 +586,7 @@ void MovieMerger::exportAsynchronously(std::function<void()> completion) {
         run();
         if (completion) completion();
     });
+    pthread_setname_np(m_thread.native_handle(), "movie-merger");
 }
 
 void MovieMerger::cancelExport() { m_cancel = true; }

@@ -9,6 +9,7 @@
 #include "platform/streaming/TcpTransport.h"
 #include "platform/streaming/TlsTransport.h"
 
+#include <pthread.h>
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
@@ -123,6 +124,7 @@ void RtmpConnection::start(const std::shared_ptr<RtmpConnection>& self) {
         self->m_finished = true;
         self->m_finishedChanged.notify_all();
     });
+    pthread_setname_np(self->m_thread.native_handle(), "rtmp-connection");
 }
 
 void RtmpConnection::wake(int fd) {

@@ -6,6 +6,7 @@
 #include "platform/streaming/FlvTags.h"
 #include "platform/streaming/PacketInterleaver.h"
 
+#include <pthread.h>
 #include <cmath>
 #include <future>
 
@@ -22,6 +23,7 @@ StreamingEngine::StreamingEngine() : StreamingEngine(Options{}) {}
 StreamingEngine::StreamingEngine(Options options)
     : m_options(std::move(options)), m_interleaver(std::make_unique<PacketInterleaver>()) {
     m_encoderThread = std::thread([this] { encoderLoop(); });
+    pthread_setname_np(m_encoderThread.native_handle(), "stream-encoder");
 }
 
 StreamingEngine::~StreamingEngine() {
