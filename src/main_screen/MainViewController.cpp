@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/TQDevice.h"
 #include "main_screen/MainScreenNotifications.h"
+#include "main_screen/SoundPlayer.h"
 #include "main_screen/UIEngine.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
@@ -32,11 +33,9 @@ MainViewController::MainViewController(Settings& settings, SBStorage& sb, Secret
       m_ui(ui),
       m_scheduler(scheduler),
       m_services(std::move(services)),
-      m_liveStreamOverlay(std::make_unique<LiveStreamStatusController>(scheduler)) {
-    m_startResumeButton.image = m_recordButtonImage;
-    m_stopButton.image = QStringLiteral("Sidebar-Stop");
-    m_stopButton.enabled = false;
-    m_photoHighlightsButton.image = QStringLiteral("Sidebar-Photo");
+      m_liveStreamOverlay(std::make_unique<LiveStreamStatusController>(scheduler)),
+      m_activity(settings, sb, [this] { return m_session.get(); }),
+      m_recording(settings, sb, ui, scheduler, m_activity, remote(), *this, m_services) {
     m_audioButton.image = QStringLiteral("Sidebar-AudioOn");
     m_audioButton.selectedImage = QStringLiteral("Sidebar-AudioOff");
     m_audioButton.hidden = true;
@@ -95,7 +94,7 @@ void MainViewController::initializeController() {
         launchStep();
     }));
 
-    m_didStopFromMovieRecordingError = false;
+    m_recording.initialize();
     // A note left by an earlier run (quit or killed while asleep) is not about this one.
     m_settings.setAppWentToBackgroundWhileRecording(false);
     UserDefaults& defaults = m_settings.defaults();
@@ -104,7 +103,6 @@ void MainViewController::initializeController() {
     defaults.setDouble("SettingsBrightnessKey", m_services.screenBrightness ? m_services.screenBrightness() : 1.0);
 
     m_justLaunched = true;
-    m_pauseClipStartTime = 0;
     m_audioButton.hidden = !m_settings.showAudioControl();
     m_audioButton.selected = m_settings.audioIsMuted();
     m_showScoreboardButton.selected = !m_settings.scoreboardIsVisible();
@@ -242,6 +240,30 @@ void MainViewController::toggleAudio() {
     m_settings.setAudioIsMuted(m_audioButton.selected);
     if (m_session) m_session->setMuted(m_audioButton.selected);
     changed();
+}
+
+void MainViewController::showAudioControl() {
+    m_settings.setShowAudioControl(true);
+    m_audioButton.hidden = false;
+}
+
+void MainViewController::setMutedByAudioButton(bool muted) {
+    // The audio button's toggle does the muting, so the button, the stored
+    // setting and the session agree.
+    m_audioButton.selected = !muted;
+    toggleAudio();
+}
+
+void MainViewController::sendStatus(int64_t code, int64_t value) {
+    remote().sendStatus(code, value);
+}
+
+void MainViewController::sendResponse(int64_t code, int64_t value) {
+    remote().sendResponse(code, value);
+}
+
+void MainViewController::playSound(int soundId) {
+    if (m_settings.soundEffectsAreOn() && m_services.sounds) m_services.sounds->playSystemSound(soundId);
 }
 
 // ---- Support mail

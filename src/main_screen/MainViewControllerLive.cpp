@@ -25,11 +25,10 @@ void MainViewController::setupLiveStreamUI() {
     m_liveStatusViewHidden = !liveOn;
     m_liveStreamLabelText = LiveStreamAccount::selectedAcountName(m_settings.defaults(), m_secrets);
     const bool videoPlatform = m_settings.liveStreamAccount().type == static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI);
-    m_recordButtonImage =
+    m_recording.setRecordButtonImage(
         liveOn && videoPlatform && !(m_settings.liveStreamSaveToDisk() && m_settings.liveStreamUseSeparateUX())
             ? QStringLiteral("Sidebar-Setup")
-            : QStringLiteral("Sidebar-Record");
-    m_startResumeButton.image = m_recordButtonImage;
+            : QStringLiteral("Sidebar-Record"));
     setupLiveStreamIconButton();
     changed();
 }
@@ -41,8 +40,7 @@ void MainViewController::setupLiveStreamIconButton() {
         m_liveStreamIconButton.darkensWhenTouched = true;
         m_liveStreamIconButton.image = videoPlatform ? "Sidebar-LiveSetup" : "Sidebar-LiveStart";
         m_liveStreamIconButton.selectedImage = QStringLiteral("Sidebar-LiveStop");
-        m_recordButtonImage = QStringLiteral("Sidebar-StartRecord");
-        m_startResumeButton.image = m_recordButtonImage;
+        m_recording.setRecordButtonImage(QStringLiteral("Sidebar-StartRecord"));
     } else {
         // An on-air indicator rather than a button.
         m_liveStreamIconButton.darkensWhenTouched = false;
@@ -101,7 +99,7 @@ void MainViewController::liveStopAction() {
     if (m_session && m_session->liveState() != TQLiveStreamState::Streaming) {
         setLiveStatusText(QString());
         m_liveStreamIconButton.selected = false;
-        if (usesSeparateLiveControls()) m_startResumeButton.enabled = true;
+        if (usesSeparateLiveControls()) m_recording.setStartResumeEnabled(true);
     }
     setBrandingImagesHidden(true);
     liveSession().stopLive();
@@ -120,7 +118,7 @@ void MainViewController::handleLiveStateDidChange(int state) {
     const bool saving = savingVideoToDisk();
     switch (static_cast<TQLiveStreamState>(state)) {
     case TQLiveStreamState::Connecting:
-        m_startResumeButton.enabled = false;
+        m_recording.setStartResumeEnabled(false);
         if (separate) m_liveStreamIconButton.enabled = false;
         setLiveStatusText(QStringLiteral("Connecting..."));
         break;
@@ -128,16 +126,16 @@ void MainViewController::handleLiveStateDidChange(int state) {
         m_liveStreamIconButton.selected = true;
         m_liveStreamIconButton.enabled = true;
         if (separate) {
-            m_startResumeButton.enabled = true;
+            m_recording.setStartResumeEnabled(true);
         } else {
             if (brandingShowOnPauseIsActive() && !saving) {
                 setBrandingImagesHidden(true);
-                m_startResumeButton.image = QStringLiteral("Sidebar-BrandingShow");
-                m_startResumeButton.enabled = true;
+                m_recording.setStartResumeImage(QStringLiteral("Sidebar-BrandingShow"));
+                m_recording.setStartResumeEnabled(true);
             } else {
-                m_startResumeButton.enabled = saving;
+                m_recording.setStartResumeEnabled(saving);
             }
-            m_stopButton.enabled = true;
+            m_recording.setStopEnabled(true);
         }
         m_liveStreamErrorOccurred = false;
         startWritingToDisk();
@@ -146,7 +144,7 @@ void MainViewController::handleLiveStateDidChange(int state) {
         if (separate) {
             sendResponse(remote().remoteResponseExpected() ? 0 : 5, 0);
         } else {
-            sendStatus(17, m_userStartedRecordingActionFromVardlo ? 6 : 0);
+            sendStatus(17, m_recording.userStartedRecordingActionFromVardlo() ? 6 : 0);
         }
         setLiveStatusTextFading(QStringLiteral("Connected"));
         break;
@@ -161,12 +159,12 @@ void MainViewController::handleLiveStateDidChange(int state) {
         liveStreamStopped();
         break;
     case TQLiveStreamState::Reconnecting:
-        m_startResumeButton.enabled = false;
+        m_recording.setStartResumeEnabled(false);
         if (separate) {
             m_liveStreamIconButton.selected = true;
             m_liveStreamIconButton.enabled = true;
         } else {
-            m_stopButton.enabled = true;
+            m_recording.setStopEnabled(true);
         }
         setLiveStatusText(saving && isRecordingOrStreaming() ? QStringLiteral("Reconnecting but still\nRecording to Disk...")
                                                              : QStringLiteral("Reconnecting..."));
@@ -189,10 +187,10 @@ void MainViewController::liveStreamStopped() {
     const bool separate = usesSeparateLiveControls();
     m_liveStreamIconButton.selected = false;
     showNotStreaming();
-    m_startResumeButton.enabled = true;
+    m_recording.setStartResumeEnabled(true);
     const bool recordingGoesOn = m_liveStreamErrorOccurred && savingVideoToDisk() && movieWriterDuration() > 1;
     if (!recordingGoesOn && !separate) {
-        m_stopButton.enabled = false;
+        m_recording.setStopEnabled(false);
         if (movieWriterDuration() > 1 && (videoRecordingIsActive() || videoRecordingIsPaused()))
             liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
         if (m_services.iTunesUserReviewCheck) m_services.iTunesUserReviewCheck();
@@ -220,16 +218,16 @@ void MainViewController::liveStreamFailed() {
         if (isRecordingOrStreaming()) {
             message += QStringLiteral("\n\nNOTE: Video Recording will continue until stopped.");
         } else {
-            m_startResumeButton.enabled = true;
-            m_stopButton.enabled = false;
+            m_recording.setStartResumeEnabled(true);
+            m_recording.setStopEnabled(false);
             if (!separate)
                 message += QStringLiteral("\n\nNOTE: Video Recording was not started. Consider turning off Live "
                                           "Streaming or using the 'Separate Start/Stop Buttons' setting.");
         }
         TQAlert::makeOkToast(message, QString::fromLatin1(kConnectionIssueTitle), kConnectionIssueToastSeconds);
     } else {
-        m_startResumeButton.enabled = true;
-        m_stopButton.enabled = false;
+        m_recording.setStartResumeEnabled(true);
+        m_recording.setStopEnabled(false);
         stopRecording();
         TQAlert::makeOkToast(
             QStringLiteral("Check Live Stream Settings and verify you have a data connection sufficient for Streaming."),
@@ -244,7 +242,7 @@ void MainViewController::liveStreamFailed() {
 
 void MainViewController::startWritingToDisk() {
     const bool saving = savingVideoToDisk();
-    if (remote().isConnectedToRemote() && !m_userStartedRecordingActionFromVardlo) {
+    if (remote().isConnectedToRemote() && !m_recording.userStartedRecordingActionFromVardlo()) {
         if (!saving) m_ui.startTimerLabel();
         return;
     }
