@@ -4,7 +4,6 @@
 #include "app/Settings.h"
 #include "app/TQDevice.h"
 #include "main_screen/MainScreenNotifications.h"
-#include "main_screen/SoundPlayer.h"
 #include "main_screen/UIEngine.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
@@ -33,13 +32,13 @@ MainViewController::MainViewController(Settings& settings, SBStorage& sb, Secret
       m_ui(ui),
       m_scheduler(scheduler),
       m_services(std::move(services)),
-      m_liveStreamOverlay(std::make_unique<LiveStreamStatusController>(scheduler)),
       m_activity(settings, sb, [this] { return m_session.get(); }),
-      m_recording(settings, sb, ui, scheduler, m_activity, remote(), *this, m_services) {
+      m_recording(settings, sb, ui, scheduler, m_activity, remote(), *this, m_services),
+      m_live(settings, secrets, ui, scheduler, m_activity, remote(), *this, m_services.sounds,
+             m_services.iTunesUserReviewCheck) {
     m_audioButton.image = QStringLiteral("Sidebar-AudioOn");
     m_audioButton.selectedImage = QStringLiteral("Sidebar-AudioOff");
     m_audioButton.hidden = true;
-    m_liveStreamIconButton.hidden = true;
     m_showScoreboardButton.image = QStringLiteral("Topbar-Scoreboard");
 }
 
@@ -216,8 +215,7 @@ void MainViewController::setControlViewsHidden(bool hidden) {
     m_topbarHidden = value;
     m_sidebarHidden = value;
     m_audioButton.hidden = value || !m_settings.showAudioControl();
-    m_liveStreamIconButton.hidden = value || !m_settings.liveStreamEnabled();
-    m_liveStatusViewHidden = value || !m_settings.liveStreamEnabled();
+    m_live.setControlsHidden(value);
     m_cameraZoomHidden = value || !m_settings.showZoomIndicator();
     emit controlViewsVisibilityChanged();
     changed();
@@ -229,8 +227,7 @@ void MainViewController::showBasketballControls(bool show) {
     m_cameraZoomHidden = show;
     m_topbarHidden = show;
     m_audioButton.hidden = show || !m_settings.showAudioControl();
-    m_liveStreamIconButton.hidden = show || !m_settings.liveStreamEnabled();
-    m_liveStatusViewHidden = show || !m_settings.liveStreamEnabled();
+    m_live.setControlsHidden(show);
     changed();
 }
 
@@ -256,14 +253,6 @@ void MainViewController::setMutedByAudioButton(bool muted) {
 
 void MainViewController::sendStatus(int64_t code, int64_t value) {
     remote().sendStatus(code, value);
-}
-
-void MainViewController::sendResponse(int64_t code, int64_t value) {
-    remote().sendResponse(code, value);
-}
-
-void MainViewController::playSound(int soundId) {
-    if (m_settings.soundEffectsAreOn() && m_services.sounds) m_services.sounds->playSystemSound(soundId);
 }
 
 // ---- Support mail

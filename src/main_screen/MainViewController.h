@@ -1,7 +1,6 @@
 #pragma once
 #include "app/MainScreen.h"
-#include "live/ConnectionStatistics.h"
-#include "live/LiveStreamStatusController.h"
+#include "main_screen/LiveControls.h"
 #include "main_screen/MainScreenRemote.h"
 #include "main_screen/MainScreenSession.h"
 #include "main_screen/RecordingControls.h"
@@ -30,7 +29,8 @@ class UIEngine;
 // CameraScreenView draws it and forwards input. It makes the live session on
 // first use and is the session's delegate (through the session's adapter,
 // which calls the report operations below on the GUI thread).
-class MainViewController : public QObject, public MainScreen, private RecordingControls::Screen {
+class MainViewController : public QObject, public MainScreen, private RecordingControls::Screen,
+                           private LiveControls::Screen {
     Q_OBJECT
 public:
     // The recording's services, and the screen's own.
@@ -101,14 +101,14 @@ public:
 
     // ---- Recording (RecordingControls)
     void toggleStartRecordingFromUI() { m_recording.toggleStartRecordingFromUI(); }
-    void toggleStartRecording() { m_recording.toggleStartRecording(); }
+    void toggleStartRecording() override { m_recording.toggleStartRecording(); }
     void stopRecord() { m_recording.stopRecord(); }
-    void stopRecording() { m_recording.stopRecording(); }
+    void stopRecording() override { m_recording.stopRecording(); }
     void startRecording() { m_recording.startRecording(); }
     void pauseRecording() { m_recording.pauseRecording(); }
     void resumeRecording() { m_recording.resumeRecording(); }
-    void setBrandingImagesHidden(bool hidden) { m_recording.setBrandingImagesHidden(hidden); }
-    bool freeSpaceIsAvailable() { return m_recording.freeSpaceIsAvailable(); }
+    void setBrandingImagesHidden(bool hidden) override { m_recording.setBrandingImagesHidden(hidden); }
+    bool freeSpaceIsAvailable() override { return m_recording.freeSpaceIsAvailable(); }
     void startCheckingDiskSpace() { m_recording.startCheckingDiskSpace(); }
     void warningCheckForFreeSpace() { m_recording.warningCheckForFreeSpace(); }
     void movieRecordingFailedWithError(const QString& error) { m_recording.movieRecordingFailedWithError(error); }
@@ -130,34 +130,34 @@ public:
     double pauseClipStartTime() const { return m_recording.pauseClipStartTime(); }
     bool didStopFromMovieRecordingError() const { return m_recording.didStopFromMovieRecordingError(); }
 
-    // ---- Live streaming
-    void setupLiveStreamUI();
-    void setupLiveStreamIconButton();
-    void liveStreamStartStopAction();
-    void startLiveStreamRecording() override;
-    void liveStopAction();
-    void liveStateDidChange(TQLiveStreamState state);
-    void handleLiveStateDidChange(int state);
-    void connectionStatistics(const ConnectionStatistics& statistics);
-    void startWritingToDisk();
-    bool liveStreamErrorOccurred() const override { return m_liveStreamErrorOccurred; }
-    int64_t healthStatus() const { return m_healthStatus; }
-    const QString& liveStreamStatsText() const { return m_liveStreamStatsText; }
-    const QString& liveStreamLabelText() const { return m_liveStreamLabelText; }
-    const QString& liveStreamHealthImage() const { return m_liveStreamHealthImage; }
-    bool liveStatusViewHidden() const { return m_liveStatusViewHidden; }
+    // ---- Live streaming (LiveControls)
+    void setupLiveStreamUI() { m_live.setupLiveStreamUI(); }
+    void setupLiveStreamIconButton() { m_live.setupLiveStreamIconButton(); }
+    void liveStreamStartStopAction() { m_live.liveStreamStartStopAction(); }
+    void startLiveStreamRecording() override { m_live.startLiveStreamRecording(); }
+    void liveStopAction() { m_live.liveStopAction(); }
+    void liveStateDidChange(TQLiveStreamState state) { handleLiveStateDidChange(static_cast<int>(state)); }
+    void handleLiveStateDidChange(int state) { m_live.handleLiveStateDidChange(state); }
+    void connectionStatistics(const ConnectionStatistics& statistics) { m_live.connectionStatistics(statistics); }
+    void startWritingToDisk() { m_live.startWritingToDisk(); }
+    bool liveStreamErrorOccurred() const override { return m_live.liveStreamErrorOccurred(); }
+    int64_t healthStatus() const { return m_live.healthStatus(); }
+    const QString& liveStreamStatsText() const { return m_live.liveStreamStatsText(); }
+    const QString& liveStreamLabelText() const { return m_live.liveStreamLabelText(); }
+    const QString& liveStreamHealthImage() const { return m_live.liveStreamHealthImage(); }
+    bool liveStatusViewHidden() const { return m_live.liveStatusViewHidden(); }
     const QString& recordButtonImage() const { return m_recording.recordButtonImage(); }
     // The status overlay's text and whether it shows or fades out.
-    LiveStreamStatusController& liveStreamOverlay() { return *m_liveStreamOverlay; }
+    LiveStreamStatusController& liveStreamOverlay() { return m_live.liveStreamOverlay(); }
 
-    static QString bandwidthToString(uint64_t bitsPerSecond);
-    static QString trafficToString(uint64_t bytes);
+    static QString bandwidthToString(uint64_t bitsPerSecond) { return LiveControls::bandwidthToString(bitsPerSecond); }
+    static QString trafficToString(uint64_t bytes) { return LiveControls::trafficToString(bytes); }
 
     // The buttons, as the view shows them.
     const ButtonState& startResumeButton() const { return m_recording.startResumeButton(); }
     const ButtonState& stopButton() const { return m_recording.stopButton(); }
     const ButtonState& photoHighlightsButton() const { return m_recording.photoHighlightsButton(); }
-    const ButtonState& liveStreamIconButton() const { return m_liveStreamIconButton; }
+    const ButtonState& liveStreamIconButton() const { return m_live.liveStreamIconButton(); }
     const ButtonState& audioButton() const { return m_audioButton; }
     void toggleAudio();
 
@@ -207,19 +207,20 @@ private:
     void launchStep();
     void removeVardloSplashScreen();
     // RecordingControls::Screen
-    void hideLiveStatus() override { setLiveStatusText(QString()); }
+    void hideLiveStatus() override { m_live.hideLiveStatus(); }
     void showAudioControl() override;
     void setMutedByAudioButton(bool muted) override;
+    // LiveControls::Screen
+    bool userStartedRecordingActionFromVardlo() const override {
+        return m_recording.userStartedRecordingActionFromVardlo();
+    }
+    void setRecordButtonImage(const QString& image) override { m_recording.setRecordButtonImage(image); }
+    void setStartResumeImage(const QString& image) override { m_recording.setStartResumeImage(image); }
+    void setStartResumeEnabled(bool enabled) override { m_recording.setStartResumeEnabled(enabled); }
+    void setStopEnabled(bool enabled) override { m_recording.setStopEnabled(enabled); }
+    void showLiveStatus(const QString& text, bool fadeOut) override { emit liveStatusRequested(text, fadeOut); }
 
     void sendStatus(int64_t code, int64_t value);
-    void sendResponse(int64_t code, int64_t value);
-    void playSound(int soundId);
-    void setLiveStatusText(const QString& text);
-    void setLiveStatusTextFading(const QString& text);
-    void liveStreamFailed();
-    void liveStreamStopped();
-    // The status area without a stream: no health, "Not Streaming".
-    void showNotStreaming();
     void changed() override;
     bool saveIsPending() const;
     // A save has ended: whoever waits for pending work may go on.
@@ -233,10 +234,10 @@ private:
     Scheduler& m_scheduler;
     Services m_services;
     std::unique_ptr<MainScreenSession> m_session;
-    std::unique_ptr<LiveStreamStatusController> m_liveStreamOverlay;
     std::vector<NotificationObservation> m_observers;
     ScreenActivity m_activity;
     RecordingControls m_recording;
+    LiveControls m_live;
 
     ScheduledTimer m_launchStep;
 
@@ -252,15 +253,7 @@ private:
     std::vector<std::function<void()>> m_pendingWorkDone;
     bool m_capturesPausedForBackground = false;
     bool m_reportedRecordingOrStreaming = false;
-    bool m_liveStreamErrorOccurred = false;
-    bool m_liveStatusViewHidden = true;
-    int64_t m_healthStatus = -1;
-    uint64_t m_liveStreamUpdateStatsOnRemoteCounter = 0;
-    QString m_liveStreamStatsText;
-    QString m_liveStreamLabelText;
-    QString m_liveStreamHealthImage = QStringLiteral("LiveStatus-NoData");
 
-    ButtonState m_liveStreamIconButton;
     ButtonState m_audioButton;
     ButtonState m_showScoreboardButton;  // selected: the board is hidden
 };
