@@ -28,7 +28,9 @@ class UIEngine;
 // The main camera screen's controller: no widgets here, only state and rules.
 // CameraScreenView draws it and forwards input. It makes the live session on
 // first use and is the session's delegate (through the session's adapter,
-// which calls the report operations below on the GUI thread).
+// which calls the report operations below on the GUI thread). The recording
+// and the stream have their own controllers: the screen forwards its
+// operations to them and answers what they ask of it.
 class MainViewController : public QObject, public MainScreen, private RecordingControls::Screen,
                            private LiveControls::Screen {
     Q_OBJECT
