@@ -32,15 +32,13 @@ MainViewController::MainViewController(Settings& settings, SBStorage& sb, Secret
       m_ui(ui),
       m_scheduler(scheduler),
       m_services(std::move(services)),
-      m_liveStreamOverlay(std::make_unique<LiveStreamStatusController>(scheduler)) {
-    m_startResumeButton.image = m_recordButtonImage;
-    m_stopButton.image = QStringLiteral("Sidebar-Stop");
-    m_stopButton.enabled = false;
-    m_photoHighlightsButton.image = QStringLiteral("Sidebar-Photo");
+      m_activity(settings, sb, [this] { return m_session.get(); }),
+      m_recording(settings, sb, ui, scheduler, m_activity, remote(), *this, m_services),
+      m_live(settings, secrets, ui, scheduler, m_activity, remote(), *this, m_services.sounds,
+             m_services.iTunesUserReviewCheck) {
     m_audioButton.image = QStringLiteral("Sidebar-AudioOn");
     m_audioButton.selectedImage = QStringLiteral("Sidebar-AudioOff");
     m_audioButton.hidden = true;
-    m_liveStreamIconButton.hidden = true;
     m_showScoreboardButton.image = QStringLiteral("Topbar-Scoreboard");
 }
 
@@ -95,7 +93,7 @@ void MainViewController::initializeController() {
         launchStep();
     }));
 
-    m_didStopFromMovieRecordingError = false;
+    m_recording.initialize();
     // A note left by an earlier run (quit or killed while asleep) is not about this one.
     m_settings.setAppWentToBackgroundWhileRecording(false);
     UserDefaults& defaults = m_settings.defaults();
@@ -104,7 +102,6 @@ void MainViewController::initializeController() {
     defaults.setDouble("SettingsBrightnessKey", m_services.screenBrightness ? m_services.screenBrightness() : 1.0);
 
     m_justLaunched = true;
-    m_pauseClipStartTime = 0;
     m_audioButton.hidden = !m_settings.showAudioControl();
     m_audioButton.selected = m_settings.audioIsMuted();
     m_showScoreboardButton.selected = !m_settings.scoreboardIsVisible();
@@ -218,8 +215,7 @@ void MainViewController::setControlViewsHidden(bool hidden) {
     m_topbarHidden = value;
     m_sidebarHidden = value;
     m_audioButton.hidden = value || !m_settings.showAudioControl();
-    m_liveStreamIconButton.hidden = value || !m_settings.liveStreamEnabled();
-    m_liveStatusViewHidden = value || !m_settings.liveStreamEnabled();
+    m_live.setControlsHidden(value);
     m_cameraZoomHidden = value || !m_settings.showZoomIndicator();
     emit controlViewsVisibilityChanged();
     changed();
@@ -231,8 +227,7 @@ void MainViewController::showBasketballControls(bool show) {
     m_cameraZoomHidden = show;
     m_topbarHidden = show;
     m_audioButton.hidden = show || !m_settings.showAudioControl();
-    m_liveStreamIconButton.hidden = show || !m_settings.liveStreamEnabled();
-    m_liveStatusViewHidden = show || !m_settings.liveStreamEnabled();
+    m_live.setControlsHidden(show);
     changed();
 }
 
@@ -242,6 +237,22 @@ void MainViewController::toggleAudio() {
     m_settings.setAudioIsMuted(m_audioButton.selected);
     if (m_session) m_session->setMuted(m_audioButton.selected);
     changed();
+}
+
+void MainViewController::showAudioControl() {
+    m_settings.setShowAudioControl(true);
+    m_audioButton.hidden = false;
+}
+
+void MainViewController::setMutedByAudioButton(bool muted) {
+    // The audio button's toggle does the muting, so the button, the stored
+    // setting and the session agree.
+    m_audioButton.selected = !muted;
+    toggleAudio();
+}
+
+void MainViewController::sendStatus(int64_t code, int64_t value) {
+    remote().sendStatus(code, value);
 }
 
 // ---- Support mail

@@ -1,9 +1,11 @@
 #pragma once
 #include "app/MainScreen.h"
-#include "live/ConnectionStatistics.h"
-#include "live/LiveStreamStatusController.h"
+#include "main_screen/LiveControls.h"
 #include "main_screen/MainScreenRemote.h"
 #include "main_screen/MainScreenSession.h"
+#include "main_screen/RecordingControls.h"
+#include "main_screen/ScreenActivity.h"
+#include "main_screen/ScreenButtonState.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 
@@ -21,17 +23,20 @@ class LiveStreamAccount;
 class SBStorage;
 class SecretStore;
 class Settings;
-class SoundPlayer;
 class UIEngine;
 
 // The main camera screen's controller: no widgets here, only state and rules.
 // CameraScreenView draws it and forwards input. It makes the live session on
 // first use and is the session's delegate (through the session's adapter,
-// which calls the report operations below on the GUI thread).
-class MainViewController : public QObject, public MainScreen {
+// which calls the report operations below on the GUI thread). The recording
+// and the stream have their own controllers: the screen forwards its
+// operations to them and answers what they ask of it.
+class MainViewController : public QObject, public MainScreen, private RecordingControls::Screen,
+                           private LiveControls::Screen {
     Q_OBJECT
 public:
-    struct Services {
+    // The recording's services, and the screen's own.
+    struct Services : RecordingControls::Services {
         std::function<QString()> settingsDump;        // the settings dump for support mails
         std::function<bool(const QUrl&)> openUrl;     // the desktop's URL handler
         std::function<void(const QString&)> copyText;  // the clipboard
@@ -39,34 +44,15 @@ public:
         // The live session, made once from the selected account.
         std::function<std::unique_ptr<MainScreenSession>(const LiveStreamAccount& account)> makeSession;
         MainScreenRemote* remote = nullptr;  // none: nothing linked
-        SoundPlayer* sounds = nullptr;       // none: silent
-        // Free-space tests: before a start, and while a recording runs.
-        std::function<bool()> freeSpaceIsAvailableOnDisk;
-        std::function<bool()> freeSpaceForRecording;
-        std::function<double()> freeSpaceLeftInGB;
         std::function<void(bool shown)> setupExternalScreen;
         std::function<double()> screenBrightness;
         std::function<void()> displayHelpScreen;
         std::function<void()> checkForNewRecoveredVideos;
         std::function<void()> showSettings;  // none: not built yet, a toast says so
         std::function<QString()> libraryLocation;  // the folder recordings are saved in
-        std::function<void()> iTunesUserReviewCheck;
-        // The game-clock panel: running (shown with its clock counting), its
-        // start/pause toggle, and its stop (true also hides the panel).
-        std::function<bool()> gameClockIsRunning;
-        std::function<void()> toggleGameClock;
-        std::function<void(bool hide)> stopGameClockTimer;
     };
 
-    // How one button of the screen looks.
-    struct ButtonState {
-        QString image;          // normal state
-        QString selectedImage;  // empty: the normal image
-        bool selected = false;
-        bool enabled = true;
-        bool hidden = false;
-        bool darkensWhenTouched = true;
-    };
+    using ButtonState = ScreenButtonState;
 
     MainViewController(Settings& settings, SBStorage& sb, SecretStore& secrets, UIEngine& ui, Scheduler& scheduler,
                        Services services, QObject* parent = nullptr);
@@ -95,7 +81,7 @@ public:
     // the selected account into the settings.
     void settingsSetLiveStreamAccounts();
     // The live session, made on first use.
-    MainScreenSession& liveSession();
+    MainScreenSession& liveSession() override;
     bool hasLiveSession() const { return m_session != nullptr; }
     void tqVideoCaptureInitializationComplete();
     bool shouldAutorotate() const;
@@ -115,36 +101,36 @@ public:
     bool whiteLabelUserInterfaceIsShown() const { return m_whiteLabelUserInterfaceIsShown; }
     bool topBarAtBottom() const { return m_topBarAtBottom; }
 
-    // ---- Recording
-    void toggleStartRecordingFromUI();
-    void toggleStartRecording();
-    void stopRecord();
-    void stopRecording();
-    void startRecording();
-    void pauseRecording();
-    void resumeRecording();
-    void setBrandingImagesHidden(bool hidden);
-    bool freeSpaceIsAvailable();
-    void startCheckingDiskSpace();
-    void warningCheckForFreeSpace();
-    void movieRecordingFailedWithError(const QString& error);
-    void tqVideoCaptureMovieWasSaved(bool saved);
-    void tqVideoCaptureSaveProgress(int64_t progress);
-    void setUserStartedRecordingActionFromVardlo(bool on) { m_userStartedRecordingActionFromVardlo = on; }
+    // ---- Recording (RecordingControls)
+    void toggleStartRecordingFromUI() { m_recording.toggleStartRecordingFromUI(); }
+    void toggleStartRecording() override { m_recording.toggleStartRecording(); }
+    void stopRecord() { m_recording.stopRecord(); }
+    void stopRecording() override { m_recording.stopRecording(); }
+    void startRecording() { m_recording.startRecording(); }
+    void pauseRecording() { m_recording.pauseRecording(); }
+    void resumeRecording() { m_recording.resumeRecording(); }
+    void setBrandingImagesHidden(bool hidden) override { m_recording.setBrandingImagesHidden(hidden); }
+    bool freeSpaceIsAvailable() override { return m_recording.freeSpaceIsAvailable(); }
+    void startCheckingDiskSpace() { m_recording.startCheckingDiskSpace(); }
+    void warningCheckForFreeSpace() { m_recording.warningCheckForFreeSpace(); }
+    void movieRecordingFailedWithError(const QString& error) { m_recording.movieRecordingFailedWithError(error); }
+    void tqVideoCaptureMovieWasSaved(bool saved) { m_recording.tqVideoCaptureMovieWasSaved(saved); }
+    void tqVideoCaptureSaveProgress(int64_t progress) { m_recording.tqVideoCaptureSaveProgress(progress); }
+    void setUserStartedRecordingActionFromVardlo(bool on) { m_recording.setUserStartedRecordingActionFromVardlo(on); }
 
-    bool videoRecordingIsActive() const;
-    bool videoRecordingIsPaused() const;
-    bool liveStreamingIsActive() const;
-    bool isRecordingOrStreaming() const;
-    bool savingVideoToDisk() const;
-    double movieWriterDuration() const;
-    bool brandingShowOnPauseIsActive() const;
+    bool videoRecordingIsActive() const { return m_activity.videoRecordingIsActive(); }
+    bool videoRecordingIsPaused() const { return m_activity.videoRecordingIsPaused(); }
+    bool liveStreamingIsActive() const { return m_activity.liveStreamingIsActive(); }
+    bool isRecordingOrStreaming() const { return m_activity.isRecordingOrStreaming(); }
+    bool savingVideoToDisk() const { return m_activity.savingVideoToDisk(); }
+    double movieWriterDuration() const { return m_activity.movieWriterDuration(); }
+    bool brandingShowOnPauseIsActive() const { return m_activity.brandingShowOnPauseIsActive(); }
     // Live streaming on with its own start/stop button beside the record button.
-    bool usesSeparateLiveControls() const;
-    bool pausedGraphicShown() const { return m_pausedGraphicShown; }
-    bool freeSpaceTimerIsRunning() const { return m_freeSpaceTimer.isActive(); }
-    double pauseClipStartTime() const { return m_pauseClipStartTime; }
-    bool didStopFromMovieRecordingError() const { return m_didStopFromMovieRecordingError; }
+    bool usesSeparateLiveControls() const { return m_activity.usesSeparateLiveControls(); }
+    bool pausedGraphicShown() const { return m_recording.pausedGraphicShown(); }
+    bool freeSpaceTimerIsRunning() const { return m_recording.freeSpaceTimerIsRunning(); }
+    double pauseClipStartTime() const { return m_recording.pauseClipStartTime(); }
+    bool didStopFromMovieRecordingError() const { return m_recording.didStopFromMovieRecordingError(); }
 
     // ---- Camera
     // The camera cannot be used: an alert says which and why, and offers the
@@ -153,34 +139,34 @@ public:
     static constexpr const char* kCameraNotAvailableTitle = "Camera Not Available";
     static constexpr const char* kUseTestPatternTitle = "Use Test Pattern";
 
-    // ---- Live streaming
-    void setupLiveStreamUI();
-    void setupLiveStreamIconButton();
-    void liveStreamStartStopAction();
-    void startLiveStreamRecording();
-    void liveStopAction();
-    void liveStateDidChange(TQLiveStreamState state);
-    void handleLiveStateDidChange(int state);
-    void connectionStatistics(const ConnectionStatistics& statistics);
-    void startWritingToDisk();
-    bool liveStreamErrorOccurred() const { return m_liveStreamErrorOccurred; }
-    int64_t healthStatus() const { return m_healthStatus; }
-    const QString& liveStreamStatsText() const { return m_liveStreamStatsText; }
-    const QString& liveStreamLabelText() const { return m_liveStreamLabelText; }
-    const QString& liveStreamHealthImage() const { return m_liveStreamHealthImage; }
-    bool liveStatusViewHidden() const { return m_liveStatusViewHidden; }
-    const QString& recordButtonImage() const { return m_recordButtonImage; }
+    // ---- Live streaming (LiveControls)
+    void setupLiveStreamUI() { m_live.setupLiveStreamUI(); }
+    void setupLiveStreamIconButton() { m_live.setupLiveStreamIconButton(); }
+    void liveStreamStartStopAction() { m_live.liveStreamStartStopAction(); }
+    void startLiveStreamRecording() override { m_live.startLiveStreamRecording(); }
+    void liveStopAction() { m_live.liveStopAction(); }
+    void liveStateDidChange(TQLiveStreamState state) { handleLiveStateDidChange(static_cast<int>(state)); }
+    void handleLiveStateDidChange(int state) { m_live.handleLiveStateDidChange(state); }
+    void connectionStatistics(const ConnectionStatistics& statistics) { m_live.connectionStatistics(statistics); }
+    void startWritingToDisk() { m_live.startWritingToDisk(); }
+    bool liveStreamErrorOccurred() const override { return m_live.liveStreamErrorOccurred(); }
+    int64_t healthStatus() const { return m_live.healthStatus(); }
+    const QString& liveStreamStatsText() const { return m_live.liveStreamStatsText(); }
+    const QString& liveStreamLabelText() const { return m_live.liveStreamLabelText(); }
+    const QString& liveStreamHealthImage() const { return m_live.liveStreamHealthImage(); }
+    bool liveStatusViewHidden() const { return m_live.liveStatusViewHidden(); }
+    const QString& recordButtonImage() const { return m_recording.recordButtonImage(); }
     // The status overlay's text and whether it shows or fades out.
-    LiveStreamStatusController& liveStreamOverlay() { return *m_liveStreamOverlay; }
+    LiveStreamStatusController& liveStreamOverlay() { return m_live.liveStreamOverlay(); }
 
-    static QString bandwidthToString(uint64_t bitsPerSecond);
-    static QString trafficToString(uint64_t bytes);
+    static QString bandwidthToString(uint64_t bitsPerSecond) { return LiveControls::bandwidthToString(bitsPerSecond); }
+    static QString trafficToString(uint64_t bytes) { return LiveControls::trafficToString(bytes); }
 
     // The buttons, as the view shows them.
-    const ButtonState& startResumeButton() const { return m_startResumeButton; }
-    const ButtonState& stopButton() const { return m_stopButton; }
-    const ButtonState& photoHighlightsButton() const { return m_photoHighlightsButton; }
-    const ButtonState& liveStreamIconButton() const { return m_liveStreamIconButton; }
+    const ButtonState& startResumeButton() const { return m_recording.startResumeButton(); }
+    const ButtonState& stopButton() const { return m_recording.stopButton(); }
+    const ButtonState& photoHighlightsButton() const { return m_recording.photoHighlightsButton(); }
+    const ButtonState& liveStreamIconButton() const { return m_live.liveStreamIconButton(); }
     const ButtonState& audioButton() const { return m_audioButton; }
     void toggleAudio();
 
@@ -204,9 +190,9 @@ public:
     // Texts of the screen's alerts and toasts.
     static constexpr const char* kLiveStreamStartSelected = "kLiveStreamStartSelected";
     static constexpr const char* kLiveStreamStopSelected = "kLiveStreamStopSelected";
-    static constexpr double kStartDelayWithSound = 0.5;
-    static constexpr double kStartDelay = 0.01;
-    static constexpr double kFreeSpaceCheckSeconds = 20.0;
+    static constexpr double kStartDelayWithSound = RecordingControls::kStartDelayWithSound;
+    static constexpr double kStartDelay = RecordingControls::kStartDelay;
+    static constexpr double kFreeSpaceCheckSeconds = RecordingControls::kFreeSpaceCheckSeconds;
 
 signals:
     void topBarPlacementChanged(bool atBottom);
@@ -229,25 +215,25 @@ private:
     void setupUserInterfaceEngine();
     void launchStep();
     void removeVardloSplashScreen();
-    void addPausedGraphic();
-    void removePausedGraphic();
-    // Mutes or unmutes the stream for a pause of a live recording.
-    void setMutedForPause(bool muted);
-    void checkDiskSpace();
-    void cancelPendingStart();
+    // RecordingControls::Screen
+    void hideLiveStatus() override { m_live.hideLiveStatus(); }
+    void showAudioControl() override;
+    void setMutedByAudioButton(bool muted) override;
+    // LiveControls::Screen
+    bool userStartedRecordingActionFromVardlo() const override {
+        return m_recording.userStartedRecordingActionFromVardlo();
+    }
+    void setRecordButtonImage(const QString& image) override { m_recording.setRecordButtonImage(image); }
+    void setStartResumeImage(const QString& image) override { m_recording.setStartResumeImage(image); }
+    void setStartResumeEnabled(bool enabled) override { m_recording.setStartResumeEnabled(enabled); }
+    void setStopEnabled(bool enabled) override { m_recording.setStopEnabled(enabled); }
+    void showLiveStatus(const QString& text, bool fadeOut) override { emit liveStatusRequested(text, fadeOut); }
+
     void sendStatus(int64_t code, int64_t value);
-    void sendResponse(int64_t code, int64_t value);
-    void playSound(int soundId);
-    void setLiveStatusText(const QString& text);
-    void setLiveStatusTextFading(const QString& text);
-    void liveStreamFailed();
-    void liveStreamStopped();
-    // The status area without a stream: no health, "Not Streaming".
-    void showNotStreaming();
-    void changed();
+    void changed() override;
     bool saveIsPending() const;
     // A save has ended: whoever waits for pending work may go on.
-    void pendingSaveEnded();
+    void pendingSaveEnded() override;
     MainScreenRemote& remote() const;
 
     Settings& m_settings;
@@ -257,12 +243,12 @@ private:
     Scheduler& m_scheduler;
     Services m_services;
     std::unique_ptr<MainScreenSession> m_session;
-    std::unique_ptr<LiveStreamStatusController> m_liveStreamOverlay;
     std::vector<NotificationObservation> m_observers;
+    ScreenActivity m_activity;
+    RecordingControls m_recording;
+    LiveControls m_live;
 
     ScheduledTimer m_launchStep;
-    ScheduledTimer m_pendingStart;
-    ScheduledTimer m_freeSpaceTimer;
 
     bool m_topBarAtBottom = false;
     bool m_launchIsComplete = false;
@@ -272,29 +258,11 @@ private:
     bool m_topbarHidden = false;
     bool m_cameraZoomHidden = false;
     bool m_whiteLabelUserInterfaceIsShown = false;
-    bool m_didStopFromMovieRecordingError = false;
-    bool m_saveReportPending = false;  // a recording error promised to report the save
     bool m_quitWaitsForSave = false;
     std::vector<std::function<void()>> m_pendingWorkDone;
     bool m_capturesPausedForBackground = false;
     bool m_reportedRecordingOrStreaming = false;
-    bool m_userStartedRecordingActionFromVardlo = false;
-    bool m_liveStreamErrorOccurred = false;
-    bool m_pausedGraphicShown = false;
-    bool m_mutedForPause = false;  // the pause of a live recording muted the sound
-    bool m_liveStatusViewHidden = true;
-    double m_pauseClipStartTime = 0;
-    int64_t m_healthStatus = -1;
-    uint64_t m_liveStreamUpdateStatsOnRemoteCounter = 0;
-    QString m_recordButtonImage = QStringLiteral("Sidebar-Record");
-    QString m_liveStreamStatsText;
-    QString m_liveStreamLabelText;
-    QString m_liveStreamHealthImage = QStringLiteral("LiveStatus-NoData");
 
-    ButtonState m_startResumeButton;
-    ButtonState m_stopButton;
-    ButtonState m_photoHighlightsButton;
-    ButtonState m_liveStreamIconButton;
     ButtonState m_audioButton;
     ButtonState m_showScoreboardButton;  // selected: the board is hidden
 };

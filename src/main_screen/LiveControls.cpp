@@ -1,14 +1,15 @@
-// The camera screen's live-streaming control: start by account type, the
-// stream's states, statistics and health, and the recording that goes with it.
-#include "main_screen/MainViewController.h"
+#include "main_screen/LiveControls.h"
 
 #include "app/LiveStreamAccount.h"
 #include "app/Settings.h"
 #include "app/TQAlert.h"
+#include "main_screen/MainScreenRemote.h"
+#include "main_screen/MainScreenSession.h"
+#include "main_screen/ScreenActivity.h"
 #include "main_screen/SoundPlayer.h"
 #include "main_screen/UIEngine.h"
+#include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
-#include "scoreboard/SBStorage.h"
 
 #include <QLabel>
 
@@ -17,32 +18,45 @@ constexpr double kConnectionIssueToastSeconds = 30;
 constexpr const char* kConnectionIssueTitle = "Live Stream Connection Issue";
 }  // namespace
 
+LiveControls::LiveControls(Settings& settings, SecretStore& secrets, UIEngine& ui, Scheduler& scheduler,
+                           const ScreenActivity& activity, MainScreenRemote& remote, Screen& screen,
+                           SoundPlayer* sounds, std::function<void()> iTunesUserReviewCheck)
+    : m_settings(settings),
+      m_secrets(secrets),
+      m_ui(ui),
+      m_activity(activity),
+      m_remote(remote),
+      m_screen(screen),
+      m_sounds(sounds),
+      m_iTunesUserReviewCheck(std::move(iTunesUserReviewCheck)),
+      m_liveStreamOverlay(scheduler) {
+    m_liveStreamIconButton.hidden = true;
+}
+
 // ---- Controls
 
-void MainViewController::setupLiveStreamUI() {
+void LiveControls::setupLiveStreamUI() {
     const bool liveOn = m_settings.liveStreamEnabled();
     m_liveStreamIconButton.hidden = !liveOn;
     m_liveStatusViewHidden = !liveOn;
     m_liveStreamLabelText = LiveStreamAccount::selectedAcountName(m_settings.defaults(), m_secrets);
     const bool videoPlatform = m_settings.liveStreamAccount().type == static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI);
-    m_recordButtonImage =
+    m_screen.setRecordButtonImage(
         liveOn && videoPlatform && !(m_settings.liveStreamSaveToDisk() && m_settings.liveStreamUseSeparateUX())
             ? QStringLiteral("Sidebar-Setup")
-            : QStringLiteral("Sidebar-Record");
-    m_startResumeButton.image = m_recordButtonImage;
+            : QStringLiteral("Sidebar-Record"));
     setupLiveStreamIconButton();
     changed();
 }
 
-void MainViewController::setupLiveStreamIconButton() {
-    if (usesSeparateLiveControls()) {
+void LiveControls::setupLiveStreamIconButton() {
+    if (m_activity.usesSeparateLiveControls()) {
         const bool videoPlatform =
             m_settings.liveStreamAccount().type == static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI);
         m_liveStreamIconButton.darkensWhenTouched = true;
         m_liveStreamIconButton.image = videoPlatform ? "Sidebar-LiveSetup" : "Sidebar-LiveStart";
         m_liveStreamIconButton.selectedImage = QStringLiteral("Sidebar-LiveStop");
-        m_recordButtonImage = QStringLiteral("Sidebar-StartRecord");
-        m_startResumeButton.image = m_recordButtonImage;
+        m_screen.setRecordButtonImage(QStringLiteral("Sidebar-StartRecord"));
     } else {
         // An on-air indicator rather than a button.
         m_liveStreamIconButton.darkensWhenTouched = false;
@@ -52,8 +66,13 @@ void MainViewController::setupLiveStreamIconButton() {
     changed();
 }
 
-void MainViewController::liveStreamStartStopAction() {
-    if (!usesSeparateLiveControls()) return;
+void LiveControls::setControlsHidden(bool hidden) {
+    m_liveStreamIconButton.hidden = hidden || !m_settings.liveStreamEnabled();
+    m_liveStatusViewHidden = hidden || !m_settings.liveStreamEnabled();
+}
+
+void LiveControls::liveStreamStartStopAction() {
+    if (!m_activity.usesSeparateLiveControls()) return;
     if (!m_liveStreamIconButton.selected) {
         startLiveStreamRecording();
         return;
@@ -71,7 +90,7 @@ void MainViewController::liveStreamStartStopAction() {
 
 // ---- Start and stop
 
-void MainViewController::startLiveStreamRecording() {
+void LiveControls::startLiveStreamRecording() {
     m_liveStreamUpdateStatsOnRemoteCounter = 0;
     const LiveStreamAccount& account = m_settings.liveStreamAccount();
     if (account.type == static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI) ||
@@ -92,35 +111,32 @@ void MainViewController::startLiveStreamRecording() {
         return;
     }
     const TQLiveStreamInfo info = TQLiveStreamInfo::fromAccount(account);
-    if (savingVideoToDisk() && m_settings.liveStreamEnabled() && !freeSpaceIsAvailable()) return;
+    if (m_activity.savingVideoToDisk() && m_settings.liveStreamEnabled() && !m_screen.freeSpaceIsAvailable()) return;
     liveSession().startLive(info);
     playSound(SoundPlayer::kBeginSound);
 }
 
-void MainViewController::liveStopAction() {
-    if (m_session && m_session->liveState() != TQLiveStreamState::Streaming) {
+void LiveControls::liveStopAction() {
+    if (const MainScreenSession* session = m_activity.session();
+        session && session->liveState() != TQLiveStreamState::Streaming) {
         setLiveStatusText(QString());
         m_liveStreamIconButton.selected = false;
-        if (usesSeparateLiveControls()) m_startResumeButton.enabled = true;
+        if (m_activity.usesSeparateLiveControls()) m_screen.setStartResumeEnabled(true);
     }
-    setBrandingImagesHidden(true);
+    m_screen.setBrandingImagesHidden(true);
     liveSession().stopLive();
     changed();
 }
 
 // ---- States
 
-void MainViewController::liveStateDidChange(TQLiveStreamState state) {
-    handleLiveStateDidChange(static_cast<int>(state));
-}
-
-void MainViewController::handleLiveStateDidChange(int state) {
+void LiveControls::handleLiveStateDidChange(int state) {
     if (state <= 0 || state > static_cast<int>(TQLiveStreamState::AuthenticationError)) return;
-    const bool separate = usesSeparateLiveControls();
-    const bool saving = savingVideoToDisk();
+    const bool separate = m_activity.usesSeparateLiveControls();
+    const bool saving = m_activity.savingVideoToDisk();
     switch (static_cast<TQLiveStreamState>(state)) {
     case TQLiveStreamState::Connecting:
-        m_startResumeButton.enabled = false;
+        m_screen.setStartResumeEnabled(false);
         if (separate) m_liveStreamIconButton.enabled = false;
         setLiveStatusText(QStringLiteral("Connecting..."));
         break;
@@ -128,25 +144,25 @@ void MainViewController::handleLiveStateDidChange(int state) {
         m_liveStreamIconButton.selected = true;
         m_liveStreamIconButton.enabled = true;
         if (separate) {
-            m_startResumeButton.enabled = true;
+            m_screen.setStartResumeEnabled(true);
         } else {
-            if (brandingShowOnPauseIsActive() && !saving) {
-                setBrandingImagesHidden(true);
-                m_startResumeButton.image = QStringLiteral("Sidebar-BrandingShow");
-                m_startResumeButton.enabled = true;
+            if (m_activity.brandingShowOnPauseIsActive() && !saving) {
+                m_screen.setBrandingImagesHidden(true);
+                m_screen.setStartResumeImage(QStringLiteral("Sidebar-BrandingShow"));
+                m_screen.setStartResumeEnabled(true);
             } else {
-                m_startResumeButton.enabled = saving;
+                m_screen.setStartResumeEnabled(saving);
             }
-            m_stopButton.enabled = true;
+            m_screen.setStopEnabled(true);
         }
         m_liveStreamErrorOccurred = false;
         startWritingToDisk();
-        if (separate && !videoRecordingIsPaused()) setBrandingImagesHidden(true);
+        if (separate && !m_activity.videoRecordingIsPaused()) m_screen.setBrandingImagesHidden(true);
         m_healthStatus = -1;  // the first statistics always set the health image
         if (separate) {
             sendResponse(remote().remoteResponseExpected() ? 0 : 5, 0);
         } else {
-            sendStatus(17, m_userStartedRecordingActionFromVardlo ? 6 : 0);
+            sendStatus(17, m_screen.userStartedRecordingActionFromVardlo() ? 6 : 0);
         }
         setLiveStatusTextFading(QStringLiteral("Connected"));
         break;
@@ -161,14 +177,14 @@ void MainViewController::handleLiveStateDidChange(int state) {
         liveStreamStopped();
         break;
     case TQLiveStreamState::Reconnecting:
-        m_startResumeButton.enabled = false;
+        m_screen.setStartResumeEnabled(false);
         if (separate) {
             m_liveStreamIconButton.selected = true;
             m_liveStreamIconButton.enabled = true;
         } else {
-            m_stopButton.enabled = true;
+            m_screen.setStopEnabled(true);
         }
-        setLiveStatusText(saving && isRecordingOrStreaming() ? QStringLiteral("Reconnecting but still\nRecording to Disk...")
+        setLiveStatusText(saving && m_activity.isRecordingOrStreaming() ? QStringLiteral("Reconnecting but still\nRecording to Disk...")
                                                              : QStringLiteral("Reconnecting..."));
         if (remote().remoteResponseExpected()) {
             sendResponse(2, 0);
@@ -185,46 +201,46 @@ void MainViewController::handleLiveStateDidChange(int state) {
     changed();
 }
 
-void MainViewController::liveStreamStopped() {
-    const bool separate = usesSeparateLiveControls();
+void LiveControls::liveStreamStopped() {
+    const bool separate = m_activity.usesSeparateLiveControls();
     m_liveStreamIconButton.selected = false;
     showNotStreaming();
-    m_startResumeButton.enabled = true;
-    const bool recordingGoesOn = m_liveStreamErrorOccurred && savingVideoToDisk() && movieWriterDuration() > 1;
+    m_screen.setStartResumeEnabled(true);
+    const bool recordingGoesOn = m_liveStreamErrorOccurred && m_activity.savingVideoToDisk() && m_activity.movieWriterDuration() > 1;
     if (!recordingGoesOn && !separate) {
-        m_stopButton.enabled = false;
-        if (movieWriterDuration() > 1 && (videoRecordingIsActive() || videoRecordingIsPaused()))
+        m_screen.setStopEnabled(false);
+        if (m_activity.movieWriterDuration() > 1 && (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused()))
             liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
-        if (m_services.iTunesUserReviewCheck) m_services.iTunesUserReviewCheck();
+        if (m_iTunesUserReviewCheck) m_iTunesUserReviewCheck();
     }
     if (separate) sendResponse(remote().remoteResponseExpected() ? 1 : 6, 0);
     setLiveStatusTextFading(QStringLiteral("Stopped"));
 }
 
-void MainViewController::showNotStreaming() {
+void LiveControls::showNotStreaming() {
     m_liveStreamHealthImage = QStringLiteral("LiveStatus-NoData");
     m_liveStreamStatsText = QStringLiteral("Not Streaming");
     if (QLabel* label = m_ui.liveStreamStatsLabel()) label->setText(m_liveStreamStatsText);
 }
 
-void MainViewController::liveStreamFailed() {
-    const bool separate = usesSeparateLiveControls();
+void LiveControls::liveStreamFailed() {
+    const bool separate = m_activity.usesSeparateLiveControls();
     // The session's own alert already says why; a toast blaming the data
     // connection would contradict it.
     const bool explained = liveSession().liveFailureExplained();
     m_liveStreamErrorOccurred = true;
     // No stopped state follows the last try: the figures of the lost stream go now.
     showNotStreaming();
-    if (savingVideoToDisk() || separate) {
+    if (m_activity.savingVideoToDisk() || separate) {
         liveStopAction();
         QString message = QStringLiteral(
             "Not able to Live Stream. Verify you have a data connection sufficient for Streaming and your settings are "
             "correct.");
-        if (isRecordingOrStreaming()) {
+        if (m_activity.isRecordingOrStreaming()) {
             message += QStringLiteral("\n\nNOTE: Video Recording will continue until stopped.");
         } else {
-            m_startResumeButton.enabled = true;
-            m_stopButton.enabled = false;
+            m_screen.setStartResumeEnabled(true);
+            m_screen.setStopEnabled(false);
             if (!separate)
                 message += QStringLiteral("\n\nNOTE: Video Recording was not started. Consider turning off Live "
                                           "Streaming or using the 'Separate Start/Stop Buttons' setting.");
@@ -232,9 +248,9 @@ void MainViewController::liveStreamFailed() {
         if (!explained)
             TQAlert::makeOkToast(message, QString::fromLatin1(kConnectionIssueTitle), kConnectionIssueToastSeconds);
     } else {
-        m_startResumeButton.enabled = true;
-        m_stopButton.enabled = false;
-        stopRecording();
+        m_screen.setStartResumeEnabled(true);
+        m_screen.setStopEnabled(false);
+        m_screen.stopRecording();
         if (!explained)
             TQAlert::makeOkToast(QStringLiteral("Check Live Stream Settings and verify you have a data connection "
                                                 "sufficient for Streaming."),
@@ -247,9 +263,9 @@ void MainViewController::liveStreamFailed() {
 
 // ---- Recording with a stream
 
-void MainViewController::startWritingToDisk() {
-    const bool saving = savingVideoToDisk();
-    if (remote().isConnectedToRemote() && !m_userStartedRecordingActionFromVardlo) {
+void LiveControls::startWritingToDisk() {
+    const bool saving = m_activity.savingVideoToDisk();
+    if (remote().isConnectedToRemote() && !m_screen.userStartedRecordingActionFromVardlo()) {
         if (!saving) m_ui.startTimerLabel();
         return;
     }
@@ -258,7 +274,7 @@ void MainViewController::startWritingToDisk() {
         m_ui.startTimerLabel();
         return;
     }
-    if (usesSeparateLiveControls()) return;
+    if (m_activity.usesSeparateLiveControls()) return;
     switch (m_settings.liveStreamSavingState()) {
     case LiveStreamSavingState::Prompt: {
         AlertRequest request;
@@ -267,7 +283,7 @@ void MainViewController::startWritingToDisk() {
             "Do you now want to start recording (saving) to your device or would you prefer to wait?\n\n NOTE: You "
             "can change this choice in the Live Stream Settings area.");
         request.buttons.push_back({QStringLiteral("Start Now"), AlertButtonStyle::Default, [this] {
-                                       toggleStartRecording();
+                                       m_screen.toggleStartRecording();
                                    }});
         request.buttons.push_back({QStringLiteral("Wait (I'll start later)"), AlertButtonStyle::Cancel, {}});
         request.buttons.push_back({QStringLiteral("Always Wait (Don't show again)"), AlertButtonStyle::Default, [this] {
@@ -277,7 +293,7 @@ void MainViewController::startWritingToDisk() {
         break;
     }
     case LiveStreamSavingState::Recording:
-        toggleStartRecording();
+        m_screen.toggleStartRecording();
         break;
     case LiveStreamSavingState::Paused:
         break;
@@ -286,21 +302,21 @@ void MainViewController::startWritingToDisk() {
 
 // ---- Statistics
 
-QString MainViewController::bandwidthToString(uint64_t b) {
+QString LiveControls::bandwidthToString(uint64_t b) {
     if (b < 1000) return QString::asprintf("%4llu bps", static_cast<unsigned long long>(b));
     if (b < 1000000) return QString::asprintf("%3.1f Kbps", static_cast<double>(b) / 1000.0);
     if (b < 1000000000) return QString::asprintf("%3.1f Mbps", static_cast<double>(b) / 1000000.0);
     return QString::asprintf("%3.1f Gbps", static_cast<double>(b) / 1000000000.0);
 }
 
-QString MainViewController::trafficToString(uint64_t n) {
+QString LiveControls::trafficToString(uint64_t n) {
     if (n < 1024) return QString::asprintf("%4llu B", static_cast<unsigned long long>(n));
     if (n < 1048576) return QString::asprintf("%3.1f KB", static_cast<double>(n) / 1024.0);
     if (n < 1073741824) return QString::asprintf("%3.1f MB", static_cast<double>(n) / 1048576.0);
     return QString::asprintf("%3.1f GB", static_cast<double>(n) / 1073741824.0);
 }
 
-void MainViewController::connectionStatistics(const ConnectionStatistics& statistics) {
+void LiveControls::connectionStatistics(const ConnectionStatistics& statistics) {
     const uint64_t bps = statistics.bps > 0 ? static_cast<uint64_t>(statistics.bps) : 0;
     const QString bandwidth = bandwidthToString(bps);
     const QString traffic = trafficToString(statistics.prevBytesDelivered);
@@ -326,12 +342,26 @@ void MainViewController::connectionStatistics(const ConnectionStatistics& statis
 
 // ---- Status overlay
 
-void MainViewController::setLiveStatusText(const QString& text) {
-    m_liveStreamOverlay->setText(text);
-    emit liveStatusRequested(text, false);
+void LiveControls::setLiveStatusText(const QString& text) {
+    m_liveStreamOverlay.setText(text);
+    m_screen.showLiveStatus(text, false);
 }
 
-void MainViewController::setLiveStatusTextFading(const QString& text) {
-    m_liveStreamOverlay->setTextWithAnimation(text, true);
-    emit liveStatusRequested(text, true);
+void LiveControls::setLiveStatusTextFading(const QString& text) {
+    m_liveStreamOverlay.setTextWithAnimation(text, true);
+    m_screen.showLiveStatus(text, true);
+}
+
+// ---- Helpers
+
+void LiveControls::sendStatus(int64_t code, int64_t value) {
+    remote().sendStatus(code, value);
+}
+
+void LiveControls::sendResponse(int64_t code, int64_t value) {
+    remote().sendResponse(code, value);
+}
+
+void LiveControls::playSound(int soundId) {
+    if (m_settings.soundEffectsAreOn() && m_sounds) m_sounds->playSystemSound(soundId);
 }

@@ -1,9 +1,11 @@
-// The camera screen's recording control: record, pause, resume and stop.
-#include "main_screen/MainViewController.h"
+#include "main_screen/RecordingControls.h"
 
 #include "app/Settings.h"
 #include "app/TQAlert.h"
 #include "capture/RecordingErrorText.h"
+#include "main_screen/MainScreenRemote.h"
+#include "main_screen/MainScreenSession.h"
+#include "main_screen/ScreenActivity.h"
 #include "main_screen/SoundPlayer.h"
 #include "main_screen/UIEngine.h"
 #include "scoreboard/SBStorage.h"
@@ -19,62 +21,52 @@ const char* const kStopBothTitle = "Stop Recording and Live Streaming?";
 const char* const kStopBothMessage = "Are you sure you want to stop the video recording and Live Streaming?";
 }  // namespace
 
-// ---- Derived state
-
-bool MainViewController::videoRecordingIsActive() const {
-    return m_session && m_session->movieWriterStatus() == TQMovieWriterStatus::Recording;
+RecordingControls::RecordingControls(Settings& settings, SBStorage& sb, UIEngine& ui, Scheduler& scheduler,
+                                     const ScreenActivity& activity, MainScreenRemote& remote, Screen& screen,
+                                     Services services)
+    : m_settings(settings),
+      m_sb(sb),
+      m_ui(ui),
+      m_scheduler(scheduler),
+      m_activity(activity),
+      m_remote(remote),
+      m_screen(screen),
+      m_services(std::move(services)) {
+    m_startResumeButton.image = m_recordButtonImage;
+    m_stopButton.image = QStringLiteral("Sidebar-Stop");
+    m_stopButton.enabled = false;
+    m_photoHighlightsButton.image = QStringLiteral("Sidebar-Photo");
 }
 
-bool MainViewController::videoRecordingIsPaused() const {
-    return m_session && m_session->movieWriterStatus() == TQMovieWriterStatus::Paused;
+void RecordingControls::initialize() {
+    m_didStopFromMovieRecordingError = false;
+    m_pauseClipStartTime = 0;
 }
 
-bool MainViewController::liveStreamingIsActive() const {
-    return m_session && m_session->liveState() == TQLiveStreamState::Streaming;
-}
-
-bool MainViewController::isRecordingOrStreaming() const {
-    return videoRecordingIsActive() || videoRecordingIsPaused() || liveStreamingIsActive();
-}
-
-bool MainViewController::savingVideoToDisk() const {
-    return m_settings.liveStreamEnabled() ? m_settings.liveStreamSaveToDisk() : true;
-}
-
-double MainViewController::movieWriterDuration() const {
-    if (!savingVideoToDisk() || !m_session) return 0;
-    return m_session->movieDuration();
-}
-
-bool MainViewController::brandingShowOnPauseIsActive() const {
-    return m_sb.brandingOne().showOnPause() || m_sb.brandingTwo().showOnPause();
-}
-
-bool MainViewController::usesSeparateLiveControls() const {
-    // Separate buttons need a recording of their own: without saving to disk
-    // the record button is the stream's.
-    return m_settings.liveStreamEnabled() && m_settings.liveStreamSaveToDisk() && m_settings.liveStreamUseSeparateUX();
+void RecordingControls::setRecordButtonImage(const QString& image) {
+    m_recordButtonImage = image;
+    m_startResumeButton.image = m_recordButtonImage;
 }
 
 // ---- Record button
 
-void MainViewController::toggleStartRecordingFromUI() {
+void RecordingControls::toggleStartRecordingFromUI() {
     m_userStartedRecordingActionFromVardlo = true;
     toggleStartRecording();
 }
 
-void MainViewController::toggleStartRecording() {
+void RecordingControls::toggleStartRecording() {
     const bool wasRecording = m_startResumeButton.selected;
     MainScreenSession& session = liveSession();
     if (!wasRecording && !session.readyToResumeRecording()) {
-        sendStatus(videoRecordingIsPaused() ? 9 : 8, 0);
+        sendStatus(m_activity.videoRecordingIsPaused() ? 9 : 8, 0);
         return;
     }
-    const bool combined = m_settings.liveStreamEnabled() && !usesSeparateLiveControls();
-    if (combined && isRecordingOrStreaming()) {
-        if (!savingVideoToDisk()) {
+    const bool combined = m_settings.liveStreamEnabled() && !m_activity.usesSeparateLiveControls();
+    if (combined && m_activity.isRecordingOrStreaming()) {
+        if (!m_activity.savingVideoToDisk()) {
             // Streaming only: the button shows and hides the pause branding.
-            if (brandingShowOnPauseIsActive()) {
+            if (m_activity.brandingShowOnPauseIsActive()) {
                 setBrandingImagesHidden(wasRecording);
                 m_startResumeButton.image = wasRecording ? "Sidebar-BrandingShow" : "Sidebar-BrandingHide";
                 m_startResumeButton.selected = !m_startResumeButton.selected;
@@ -84,7 +76,7 @@ void MainViewController::toggleStartRecording() {
         }
     } else if (combined) {
         // The recording follows from the stream's states.
-        startLiveStreamRecording();
+        m_screen.startLiveStreamRecording();
         return;
     }
 
@@ -99,7 +91,7 @@ void MainViewController::toggleStartRecording() {
         m_startResumeButton.enabled = false;
         m_startResumeButton.image = QStringLiteral("Sidebar-Pause");
         const double delay = m_settings.soundEffectsAreOn() ? kStartDelayWithSound : kStartDelay;
-        if (videoRecordingIsPaused()) {
+        if (m_activity.videoRecordingIsPaused()) {
             removePausedGraphic();
             m_pendingStart = ScheduledTimer(m_scheduler, m_scheduler.after(delay, [this] {
                 m_pendingStart.release();
@@ -125,18 +117,18 @@ void MainViewController::toggleStartRecording() {
 
 // ---- Transitions
 
-void MainViewController::startRecording() {
+void RecordingControls::startRecording() {
     cancelPendingStart();
     m_pauseClipStartTime = 0;
     liveSession().setMovieWriterStatus(TQMovieWriterStatus::Recording);
     startCheckingDiskSpace();
     m_ui.startTimerLabel();
-    m_startResumeButton.enabled = savingVideoToDisk();
+    m_startResumeButton.enabled = m_activity.savingVideoToDisk();
     sendStatus(7, 0);
     changed();
 }
 
-void MainViewController::pauseRecording() {
+void RecordingControls::pauseRecording() {
     cancelPendingStart();
     m_startResumeButton.image = QStringLiteral("Sidebar-Record");
     m_ui.pauseTimerLabel();
@@ -147,10 +139,10 @@ void MainViewController::pauseRecording() {
     changed();
 }
 
-void MainViewController::resumeRecording() {
+void RecordingControls::resumeRecording() {
     cancelPendingStart();
     setBrandingImagesHidden(true);
-    m_pauseClipStartTime = movieWriterDuration();
+    m_pauseClipStartTime = m_activity.movieWriterDuration();
     liveSession().setMovieWriterStatus(TQMovieWriterStatus::Recording);
     m_startResumeButton.enabled = true;
     m_ui.startTimerLabel();
@@ -158,24 +150,23 @@ void MainViewController::resumeRecording() {
     changed();
 }
 
-void MainViewController::cancelPendingStart() {
+void RecordingControls::cancelPendingStart() {
     m_pendingStart.reset();
 }
 
-void MainViewController::addPausedGraphic() {
+void RecordingControls::addPausedGraphic() {
     m_pausedGraphicShown = true;
 }
 
-void MainViewController::removePausedGraphic() {
+void RecordingControls::removePausedGraphic() {
     m_pausedGraphicShown = false;
 }
 
-void MainViewController::setBrandingImagesHidden(bool hidden) {
-    const bool live = liveStreamingIsActive();
+void RecordingControls::setBrandingImagesHidden(bool hidden) {
+    const bool live = m_activity.liveStreamingIsActive();
     if (live && m_settings.muteAudioOnPause() && m_settings.liveStreamSaveToDisk()) {
         // The stream's sound is off while the branding shows (paused), on while it is hidden.
-        m_settings.setShowAudioControl(true);
-        m_audioButton.hidden = false;
+        m_screen.showAudioControl();
         setMutedForPause(!hidden);
     } else if (hidden && m_mutedForPause) {
         // The stream went or the setting changed while paused: the pause's mute
@@ -191,28 +182,25 @@ void MainViewController::setBrandingImagesHidden(bool hidden) {
     changed();
 }
 
-void MainViewController::setMutedForPause(bool muted) {
-    // The audio button's toggle does the muting, so the button, the stored
-    // setting and the session agree.
-    m_audioButton.selected = !muted;
-    toggleAudio();
+void RecordingControls::setMutedForPause(bool muted) {
+    m_screen.setMutedByAudioButton(muted);
     m_mutedForPause = muted;
 }
 
 // ---- Stop
 
-void MainViewController::stopRecord() {
+void RecordingControls::stopRecord() {
     m_userStartedRecordingActionFromVardlo = true;
     if (m_settings.showStopConfirmation()) {
         QString title = kStopRecordingTitle;
         QString message = kStopRecordingMessage;
         if (m_settings.liveStreamEnabled()) {
-            if (!savingVideoToDisk()) {
+            if (!m_activity.savingVideoToDisk()) {
                 title = kStopLiveTitle;
                 message = kStopLiveMessage;
-            } else if (!usesSeparateLiveControls() && liveStreamingIsActive()) {
-                title = videoRecordingIsActive() ? kStopBothTitle : kStopLiveTitle;
-                message = videoRecordingIsActive() ? kStopBothMessage : kStopLiveMessage;
+            } else if (!m_activity.usesSeparateLiveControls() && m_activity.liveStreamingIsActive()) {
+                title = m_activity.videoRecordingIsActive() ? kStopBothTitle : kStopLiveTitle;
+                message = m_activity.videoRecordingIsActive() ? kStopBothMessage : kStopLiveMessage;
             }
         }
         TQAlert::displayAlert(title, message, QStringLiteral("YES"), QStringLiteral("No"), [this](bool yes) {
@@ -221,42 +209,42 @@ void MainViewController::stopRecord() {
     } else {
         stopRecording();
     }
-    if (movieWriterDuration() > 30 && !m_liveStreamErrorOccurred && m_services.iTunesUserReviewCheck)
+    if (m_activity.movieWriterDuration() > 30 && !m_screen.liveStreamErrorOccurred() && m_services.iTunesUserReviewCheck)
         m_services.iTunesUserReviewCheck();
 }
 
-void MainViewController::stopRecording() {
+void RecordingControls::stopRecording() {
     cancelPendingStart();
     if (m_services.stopGameClockTimer) m_services.stopGameClockTimer(false);
-    const bool combined = m_settings.liveStreamEnabled() && !usesSeparateLiveControls();
-    if (isRecordingOrStreaming()) {
+    const bool combined = m_settings.liveStreamEnabled() && !m_activity.usesSeparateLiveControls();
+    if (m_activity.isRecordingOrStreaming()) {
         setBrandingImagesHidden(true);
-        if (!combined || m_liveStreamErrorOccurred || m_didStopFromMovieRecordingError) {
-            if (videoRecordingIsActive() || videoRecordingIsPaused())
+        if (!combined || m_screen.liveStreamErrorOccurred() || m_didStopFromMovieRecordingError) {
+            if (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused())
                 liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
             // With the stream on the record button, its stop ends the stream too.
-            if (combined && liveStreamingIsActive()) liveSession().stopLive();
+            if (combined && m_activity.liveStreamingIsActive()) liveSession().stopLive();
         } else {
             // The recording ends through the stream's stopped state. A stream
             // that is not up (dropped, waiting for its retry) may never report
             // one: its recording is finished here.
-            if (!liveStreamingIsActive() && (videoRecordingIsActive() || videoRecordingIsPaused()))
+            if (!m_activity.liveStreamingIsActive() && (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused()))
                 liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
             liveSession().stopLive();
         }
-    } else if (combined && m_session) {
-        const TQLiveStreamState state = m_session->liveState();
+    } else if (MainScreenSession* session = m_activity.session(); combined && session) {
+        const TQLiveStreamState state = session->liveState();
         if (state == TQLiveStreamState::Connecting || state == TQLiveStreamState::Error ||
             state == TQLiveStreamState::Reconnecting) {
-            setLiveStatusText(QString());
-            m_session->stopLive();
+            m_screen.hideLiveStatus();
+            session->stopLive();
         }
     }
     // The pause's mute never outlives the recording.
     if (m_mutedForPause) setMutedForPause(false);
     // One free-space timer per recording: a stopped one needs none. A
     // recording that ends with its stream keeps it until then.
-    if (!videoRecordingIsActive() && !videoRecordingIsPaused()) m_freeSpaceTimer.reset();
+    if (!m_activity.videoRecordingIsActive() && !m_activity.videoRecordingIsPaused()) m_freeSpaceTimer.reset();
     removePausedGraphic();
     m_startResumeButton.image = m_recordButtonImage;
     m_startResumeButton.selected = false;
@@ -271,7 +259,7 @@ void MainViewController::stopRecording() {
 
 // ---- Free space
 
-bool MainViewController::freeSpaceIsAvailable() {
+bool RecordingControls::freeSpaceIsAvailable() {
     if (!m_services.freeSpaceIsAvailableOnDisk || m_services.freeSpaceIsAvailableOnDisk()) return true;
     TQAlert::displayAlert(QStringLiteral("Not Enough Free Space"),
                           QStringLiteral("Please delete files you no longer need, or empty the trash, to reclaim "
@@ -280,11 +268,11 @@ bool MainViewController::freeSpaceIsAvailable() {
     return false;
 }
 
-void MainViewController::startCheckingDiskSpace() {
+void RecordingControls::startCheckingDiskSpace() {
     // A new recording replaces the timer of the last one, so a quick stop
     // and start never leaves two timers that would stop it twice.
     m_freeSpaceTimer.reset();
-    if (!savingVideoToDisk()) return;
+    if (!m_activity.savingVideoToDisk()) return;
     m_freeSpaceTimer = ScheduledTimer(m_scheduler, m_scheduler.after(0, [this] {
         m_freeSpaceTimer.release();
         m_freeSpaceTimer = ScheduledTimer(m_scheduler, m_scheduler.every(kFreeSpaceCheckSeconds, [this] {
@@ -294,9 +282,10 @@ void MainViewController::startCheckingDiskSpace() {
     }));
 }
 
-void MainViewController::checkDiskSpace() {
-    if (!m_session) return;
-    switch (m_session->movieWriterStatus()) {
+void RecordingControls::checkDiskSpace() {
+    const MainScreenSession* session = m_activity.session();
+    if (!session) return;
+    switch (session->movieWriterStatus()) {
     case TQMovieWriterStatus::Recording: {
         const auto& enough = m_services.freeSpaceForRecording ? m_services.freeSpaceForRecording
                                                               : m_services.freeSpaceIsAvailableOnDisk;
@@ -315,7 +304,7 @@ void MainViewController::checkDiskSpace() {
     }
 }
 
-void MainViewController::warningCheckForFreeSpace() {
+void RecordingControls::warningCheckForFreeSpace() {
     if (!m_services.freeSpaceLeftInGB) return;
     const double freeGB = m_services.freeSpaceLeftInGB();
     const double needed = liveSession().spaceNeededForRecording(60);
@@ -329,7 +318,7 @@ void MainViewController::warningCheckForFreeSpace() {
 
 // ---- Reports of the capture
 
-void MainViewController::movieRecordingFailedWithError(const QString& error) {
+void RecordingControls::movieRecordingFailedWithError(const QString& error) {
     m_didStopFromMovieRecordingError = true;
     m_settings.setCountForReviewCheck(0);
     if (remote().isConnectedToRemote()) {
@@ -345,9 +334,9 @@ void MainViewController::movieRecordingFailedWithError(const QString& error) {
     stopRecording();
 }
 
-void MainViewController::tqVideoCaptureMovieWasSaved(bool saved) {
+void RecordingControls::tqVideoCaptureMovieWasSaved(bool saved) {
     sendStatus(saved ? 10 : 11, 0);
-    pendingSaveEnded();
+    m_screen.pendingSaveEnded();
     if (!std::exchange(m_saveReportPending, false)) return;
     if (saved)
         TQAlert::makeOkToast(QStringLiteral("The video recorded before the error was saved to the Photos Library."),
@@ -357,20 +346,16 @@ void MainViewController::tqVideoCaptureMovieWasSaved(bool saved) {
                               QStringLiteral("The video recorded before the error could not be saved."));
 }
 
-void MainViewController::tqVideoCaptureSaveProgress(int64_t progress) {
+void RecordingControls::tqVideoCaptureSaveProgress(int64_t progress) {
     sendStatus(23, progress);
 }
 
 // ---- Helpers
 
-void MainViewController::sendStatus(int64_t code, int64_t value) {
+void RecordingControls::sendStatus(int64_t code, int64_t value) {
     remote().sendStatus(code, value);
 }
 
-void MainViewController::sendResponse(int64_t code, int64_t value) {
-    remote().sendResponse(code, value);
-}
-
-void MainViewController::playSound(int soundId) {
+void RecordingControls::playSound(int soundId) {
     if (m_settings.soundEffectsAreOn() && m_services.sounds) m_services.sounds->playSystemSound(soundId);
 }

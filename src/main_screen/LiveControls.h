@@ -1,0 +1,110 @@
+#pragma once
+#include "live/ConnectionStatistics.h"
+#include "live/LiveStreamStatusController.h"
+#include "live/TQLiveStreamState.h"
+#include "main_screen/ScreenButtonState.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class MainScreenRemote;
+class MainScreenSession;
+class Scheduler;
+class ScreenActivity;
+class SecretStore;
+class Settings;
+class SoundPlayer;
+class UIEngine;
+
+// The camera screen's live-streaming control: the live button, the start by
+// account type, the stream's states with their retry and failure texts, the
+// statistics and health, and the status label. No widgets: the screen shows
+// the state and forwards the taps.
+class LiveControls {
+public:
+    // What the stream asks of the rest of the screen: its session and the
+    // recording that goes with the stream.
+    class Screen {
+    public:
+        virtual ~Screen() = default;
+        // The live session, made on first use.
+        virtual MainScreenSession& liveSession() = 0;
+        virtual bool freeSpaceIsAvailable() = 0;
+        virtual void toggleStartRecording() = 0;
+        virtual void stopRecording() = 0;
+        virtual void setBrandingImagesHidden(bool hidden) = 0;
+        virtual bool userStartedRecordingActionFromVardlo() const = 0;
+        // The record and stop buttons, which the stream's states enable.
+        virtual void setRecordButtonImage(const QString& image) = 0;
+        virtual void setStartResumeImage(const QString& image) = 0;
+        virtual void setStartResumeEnabled(bool enabled) = 0;
+        virtual void setStopEnabled(bool enabled) = 0;
+        // The status overlay: a text shown at once (null: hidden), or shown and faded out.
+        virtual void showLiveStatus(const QString& text, bool fadeOut) = 0;
+        // Anything the view draws changed.
+        virtual void changed() = 0;
+    };
+
+    LiveControls(Settings& settings, SecretStore& secrets, UIEngine& ui, Scheduler& scheduler,
+                 const ScreenActivity& activity, MainScreenRemote& remote, Screen& screen, SoundPlayer* sounds,
+                 std::function<void()> iTunesUserReviewCheck);
+
+    void setupLiveStreamUI();
+    void setupLiveStreamIconButton();
+    void liveStreamStartStopAction();
+    void startLiveStreamRecording();
+    void liveStopAction();
+    void handleLiveStateDidChange(int state);
+    void connectionStatistics(const ConnectionStatistics& statistics);
+    void startWritingToDisk();
+    // The live button and the status view hidden with the camera controls,
+    // and whenever live streaming is off.
+    void setControlsHidden(bool hidden);
+    void hideLiveStatus() { setLiveStatusText(QString()); }
+
+    bool liveStreamErrorOccurred() const { return m_liveStreamErrorOccurred; }
+    int64_t healthStatus() const { return m_healthStatus; }
+    const QString& liveStreamStatsText() const { return m_liveStreamStatsText; }
+    const QString& liveStreamLabelText() const { return m_liveStreamLabelText; }
+    const QString& liveStreamHealthImage() const { return m_liveStreamHealthImage; }
+    bool liveStatusViewHidden() const { return m_liveStatusViewHidden; }
+    const ScreenButtonState& liveStreamIconButton() const { return m_liveStreamIconButton; }
+    LiveStreamStatusController& liveStreamOverlay() { return m_liveStreamOverlay; }
+
+    static QString bandwidthToString(uint64_t bitsPerSecond);
+    static QString trafficToString(uint64_t bytes);
+
+private:
+    void sendStatus(int64_t code, int64_t value);
+    void sendResponse(int64_t code, int64_t value);
+    void playSound(int soundId);
+    void setLiveStatusText(const QString& text);
+    void setLiveStatusTextFading(const QString& text);
+    void liveStreamFailed();
+    void liveStreamStopped();
+    // The status area without a stream: no health, "Not Streaming".
+    void showNotStreaming();
+    MainScreenRemote& remote() const { return m_remote; }
+    MainScreenSession& liveSession() { return m_screen.liveSession(); }
+    void changed() { m_screen.changed(); }
+
+    Settings& m_settings;
+    SecretStore& m_secrets;
+    UIEngine& m_ui;
+    const ScreenActivity& m_activity;
+    MainScreenRemote& m_remote;
+    Screen& m_screen;
+    SoundPlayer* m_sounds;  // none: silent
+    std::function<void()> m_iTunesUserReviewCheck;
+    LiveStreamStatusController m_liveStreamOverlay;
+
+    bool m_liveStreamErrorOccurred = false;
+    bool m_liveStatusViewHidden = true;
+    int64_t m_healthStatus = -1;
+    uint64_t m_liveStreamUpdateStatsOnRemoteCounter = 0;
+    QString m_liveStreamStatsText;
+    QString m_liveStreamLabelText;
+    QString m_liveStreamHealthImage = QStringLiteral("LiveStatus-NoData");
+    ScreenButtonState m_liveStreamIconButton;
+};

@@ -1,0 +1,135 @@
+#pragma once
+#include "main_screen/ScreenButtonState.h"
+#include "platform/Scheduler.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class MainScreenRemote;
+class MainScreenSession;
+class SBStorage;
+class ScreenActivity;
+class Settings;
+class SoundPlayer;
+class UIEngine;
+
+// The camera screen's recording control: the record, pause and stop buttons,
+// their sounds and start delay, the stop confirmations, the free-space checks,
+// the mute of a paused live recording and the alert of a failed recording.
+// No widgets: the screen shows the buttons and forwards the taps.
+class RecordingControls {
+public:
+    // What the recording asks of the rest of the screen.
+    class Screen {
+    public:
+        virtual ~Screen() = default;
+        // The live session, made on first use.
+        virtual MainScreenSession& liveSession() = 0;
+        // With the stream on the record button, a start starts the stream.
+        virtual void startLiveStreamRecording() = 0;
+        virtual bool liveStreamErrorOccurred() const = 0;
+        virtual void hideLiveStatus() = 0;
+        // The audio button shown, and the sound muted or not through it.
+        virtual void showAudioControl() = 0;
+        virtual void setMutedByAudioButton(bool muted) = 0;
+        // A save has ended: whoever waits for pending work may go on.
+        virtual void pendingSaveEnded() = 0;
+        // Anything the view draws changed.
+        virtual void changed() = 0;
+    };
+
+    struct Services {
+        SoundPlayer* sounds = nullptr;  // none: silent
+        // Free-space tests: before a start, and while a recording runs.
+        std::function<bool()> freeSpaceIsAvailableOnDisk;
+        std::function<bool()> freeSpaceForRecording;
+        std::function<double()> freeSpaceLeftInGB;
+        std::function<void()> iTunesUserReviewCheck;
+        // The game-clock panel: running (shown with its clock counting), its
+        // start/pause toggle, and its stop (true also hides the panel).
+        std::function<bool()> gameClockIsRunning;
+        std::function<void()> toggleGameClock;
+        std::function<void(bool hide)> stopGameClockTimer;
+    };
+
+    static constexpr double kStartDelayWithSound = 0.5;
+    static constexpr double kStartDelay = 0.01;
+    static constexpr double kFreeSpaceCheckSeconds = 20.0;
+
+    RecordingControls(Settings& settings, SBStorage& sb, UIEngine& ui, Scheduler& scheduler,
+                      const ScreenActivity& activity, MainScreenRemote& remote, Screen& screen, Services services);
+
+    // A fresh launch: no pause clip, no recording error.
+    void initialize();
+
+    void toggleStartRecordingFromUI();
+    void toggleStartRecording();
+    void stopRecord();
+    void stopRecording();
+    void startRecording();
+    void pauseRecording();
+    void resumeRecording();
+    void setBrandingImagesHidden(bool hidden);
+    bool freeSpaceIsAvailable();
+    void startCheckingDiskSpace();
+    void warningCheckForFreeSpace();
+    void movieRecordingFailedWithError(const QString& error);
+    void tqVideoCaptureMovieWasSaved(bool saved);
+    void tqVideoCaptureSaveProgress(int64_t progress);
+    void setUserStartedRecordingActionFromVardlo(bool on) { m_userStartedRecordingActionFromVardlo = on; }
+    bool userStartedRecordingActionFromVardlo() const { return m_userStartedRecordingActionFromVardlo; }
+
+    bool pausedGraphicShown() const { return m_pausedGraphicShown; }
+    bool freeSpaceTimerIsRunning() const { return m_freeSpaceTimer.isActive(); }
+    double pauseClipStartTime() const { return m_pauseClipStartTime; }
+    bool didStopFromMovieRecordingError() const { return m_didStopFromMovieRecordingError; }
+
+    // The buttons, as the view shows them; the stream's states enable them.
+    const ScreenButtonState& startResumeButton() const { return m_startResumeButton; }
+    const ScreenButtonState& stopButton() const { return m_stopButton; }
+    const ScreenButtonState& photoHighlightsButton() const { return m_photoHighlightsButton; }
+    const QString& recordButtonImage() const { return m_recordButtonImage; }
+    // The record button's image at rest, shown at once.
+    void setRecordButtonImage(const QString& image);
+    void setStartResumeImage(const QString& image) { m_startResumeButton.image = image; }
+    void setStartResumeEnabled(bool enabled) { m_startResumeButton.enabled = enabled; }
+    void setStopEnabled(bool enabled) { m_stopButton.enabled = enabled; }
+
+private:
+    void addPausedGraphic();
+    void removePausedGraphic();
+    // Mutes or unmutes the stream for a pause of a live recording.
+    void setMutedForPause(bool muted);
+    void checkDiskSpace();
+    void cancelPendingStart();
+    void sendStatus(int64_t code, int64_t value);
+    void playSound(int soundId);
+    MainScreenRemote& remote() const { return m_remote; }
+    MainScreenSession& liveSession() { return m_screen.liveSession(); }
+    void changed() { m_screen.changed(); }
+
+    Settings& m_settings;
+    SBStorage& m_sb;
+    UIEngine& m_ui;
+    Scheduler& m_scheduler;
+    const ScreenActivity& m_activity;
+    MainScreenRemote& m_remote;
+    Screen& m_screen;
+    Services m_services;
+
+    ScheduledTimer m_pendingStart;
+    ScheduledTimer m_freeSpaceTimer;
+
+    bool m_didStopFromMovieRecordingError = false;
+    bool m_saveReportPending = false;  // a recording error promised to report the save
+    bool m_userStartedRecordingActionFromVardlo = false;
+    bool m_pausedGraphicShown = false;
+    bool m_mutedForPause = false;  // the pause of a live recording muted the sound
+    double m_pauseClipStartTime = 0;
+    QString m_recordButtonImage = QStringLiteral("Sidebar-Record");
+
+    ScreenButtonState m_startResumeButton;
+    ScreenButtonState m_stopButton;
+    ScreenButtonState m_photoHighlightsButton;
+};

@@ -1,0 +1,48 @@
+#include "main_screen/ScreenActivity.h"
+
+#include "app/Settings.h"
+#include "main_screen/MainScreenSession.h"
+#include "scoreboard/SBStorage.h"
+
+ScreenActivity::ScreenActivity(const Settings& settings, const SBStorage& sb,
+                               std::function<MainScreenSession*()> session)
+    : m_settings(settings), m_sb(sb), m_session(std::move(session)) {}
+
+bool ScreenActivity::videoRecordingIsActive() const {
+    const MainScreenSession* s = session();
+    return s && s->movieWriterStatus() == TQMovieWriterStatus::Recording;
+}
+
+bool ScreenActivity::videoRecordingIsPaused() const {
+    const MainScreenSession* s = session();
+    return s && s->movieWriterStatus() == TQMovieWriterStatus::Paused;
+}
+
+bool ScreenActivity::liveStreamingIsActive() const {
+    const MainScreenSession* s = session();
+    return s && s->liveState() == TQLiveStreamState::Streaming;
+}
+
+bool ScreenActivity::isRecordingOrStreaming() const {
+    return videoRecordingIsActive() || videoRecordingIsPaused() || liveStreamingIsActive();
+}
+
+bool ScreenActivity::savingVideoToDisk() const {
+    return m_settings.liveStreamEnabled() ? m_settings.liveStreamSaveToDisk() : true;
+}
+
+double ScreenActivity::movieWriterDuration() const {
+    const MainScreenSession* s = session();
+    if (!savingVideoToDisk() || !s) return 0;
+    return s->movieDuration();
+}
+
+bool ScreenActivity::brandingShowOnPauseIsActive() const {
+    return m_sb.brandingOne().showOnPause() || m_sb.brandingTwo().showOnPause();
+}
+
+bool ScreenActivity::usesSeparateLiveControls() const {
+    // Separate buttons need a recording of their own: without saving to disk
+    // the record button is the stream's.
+    return m_settings.liveStreamEnabled() && m_settings.liveStreamSaveToDisk() && m_settings.liveStreamUseSeparateUX();
+}
