@@ -31,10 +31,11 @@ QString tr(const char* text) { return QCoreApplication::translate("TQRecordingCo
 
 QString savedDetails() { return tr("Tap 'Library' button to view, play or delete videos.\n"); }
 
-// Runs `task` on the main queue while the control still exists.
-void onMain(const std::weak_ptr<int>& alive, std::function<void()> task) {
+// Runs `task` on the main queue while the control still exists; the control
+// goes on the main thread too, so it cannot go while the task runs.
+void onMain(const LifetimeGuard::Token& alive, std::function<void()> task) {
     MainQueue::async([alive, task = std::move(task)] {
-        if (alive.lock()) task();
+        if (!alive.expired()) task();
     });
 }
 
@@ -80,7 +81,7 @@ TQRecordingControl::TQRecordingControl(TQRecordingHost& host, Settings& settings
           [this](int progress) { m_host.saveProgress(progress); }, [this] { return m_randomDraw(); }) {}
 
 TQRecordingControl::~TQRecordingControl() {
-    m_alive.reset();
+    m_alive.revoke();
     m_poll.stop();
     m_merger.reset();
     // The host is being torn down around us: the writer goes without telling it.

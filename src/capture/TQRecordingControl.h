@@ -4,6 +4,7 @@
 #include "capture/ProgressHud.h"
 #include "capture/TQMovieWriterStatus.h"
 #include "capture/TQPhotosManager.h"
+#include "platform/LifetimeGuard.h"
 
 #include <QString>
 #include <QStringList>
@@ -111,7 +112,7 @@ private:
     void closeHUD();
     QString documentsDirectory() const { return m_documentsDirectory; }
     TQPhotosManager::Services photoServices();
-    std::weak_ptr<int> alive() const { return m_alive; }
+    LifetimeGuard::Token alive() const { return m_alive.token(); }
     double frameInterval() const;
 
     TQRecordingHost& m_host;
@@ -151,5 +152,5 @@ private:
     ProgressHud m_hud;
     std::unique_ptr<MovieMerger> m_merger;
     ExportProgressPoll m_poll;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    LifetimeGuard m_alive;
 };

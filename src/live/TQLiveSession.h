@@ -10,6 +10,7 @@
 #include "live/TQLiveSessionInitError.h"
 #include "live/TQLiveStreamInfo.h"
 #include "live/TQLiveStreamState.h"
+#include "platform/LifetimeGuard.h"
 #include "platform/Scheduler.h"
 #include "platform/SerialQueue.h"
 #include "platform/streaming/StreamingEngineDelegate.h"
@@ -215,5 +216,5 @@ private:
     std::unique_ptr<TQAudioCapture> m_audioCaptureSource;
 
     // Engine reports queued for the GUI thread check it before they run.
-    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
+    LifetimeGuard m_alive;
 };

@@ -20,7 +20,8 @@ constexpr const char* kUntrustedMessage =
 
 void TQLiveSession::connectionStateDidChange(int32_t connection, ConnectionState state, ConnectionStatus status,
                                              const QVariantMap& info) {
-    std::weak_ptr<const bool> alive = m_alive;
+    // On the engine's thread: the destructor waits for a report under way.
+    const LifetimeGuard::Token alive = m_alive.token();
     m_services.mainQueue([this, alive, connection, state = int(state), status = int(status), info] {
         if (alive.expired()) return;
         handleConnectionState(connection, state, status, info);

@@ -423,8 +423,7 @@ MediaChangeResult MediaStore::deleteAssets(const QStringList& assetIdentifiers) 
 MediaStore::ObserverToken MediaStore::addChangeObserver(ChangeObserver observer) {
     std::lock_guard lock(m_observerMutex);
     const ObserverToken token = m_nextToken++;
-    m_observers.push_back({token, std::make_shared<ChangeObserver>(std::move(observer)),
-                           std::make_shared<std::atomic<bool>>(true)});
+    m_observers.push_back({token, std::make_shared<ChangeObserver>(std::move(observer)), LifetimeGuard()});
     return token;
 }
 
@@ -432,7 +431,7 @@ void MediaStore::removeChangeObserver(ObserverToken token) {
     std::lock_guard lock(m_observerMutex);
     for (auto it = m_observers.begin(); it != m_observers.end(); ++it) {
         if (it->token != token) continue;
-        it->alive->store(false);
+        it->alive.revoke();
         m_observers.erase(it);
         return;
     }
@@ -440,11 +439,11 @@ void MediaStore::removeChangeObserver(ObserverToken token) {
 
 void MediaStore::notify(const MediaStoreChange& change) {
     if (change.isEmpty()) return;
-    std::vector<Observer> observers;
+    std::vector<std::pair<std::shared_ptr<ChangeObserver>, LifetimeGuard::Token>> observers;
     {
         std::lock_guard lock(m_observerMutex);
-        observers = m_observers;
+        for (const Observer& o : m_observers) observers.emplace_back(o.handler, o.alive.token());
     }
-    for (const Observer& o : observers)
-        if (o.alive->load()) (*o.handler)(change);
+    for (const auto& [handler, alive] : observers)
+        if (!alive.expired()) (*handler)(change);
 }

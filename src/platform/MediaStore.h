@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/LifetimeGuard.h"
 #include "platform/MediaStoreChangeRequest.h"
 #include "platform/MediaStoreIndex.h"
 #include "platform/MediaStoreTypes.h"
@@ -106,7 +107,7 @@ private:
     struct Observer {
         ObserverToken token;
         std::shared_ptr<ChangeObserver> handler;
-        std::shared_ptr<std::atomic<bool>> alive;
+        LifetimeGuard alive;  // a call under way skips an observer removed meanwhile
     };
     struct Staged {
         const MediaStoreChangeRequest::NewAsset* request;

@@ -11,7 +11,7 @@ NotificationCenter::Token NotificationCenter::addObserver(const QString& name, Q
     QMutexLocker lock(&m_mutex);
     const Token token = m_next++;
     m_entries.push_back(Entry{token, name, context != nullptr, QPointer<QObject>(context),
-                              std::make_shared<Handler>(std::move(handler)), std::make_shared<std::atomic<bool>>(true)});
+                              std::make_shared<Handler>(std::move(handler)), LifetimeGuard()});
     return token;
 }
 
@@ -19,21 +19,21 @@ void NotificationCenter::removeObserver(Token token) {
     QMutexLocker lock(&m_mutex);
     auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.token == token; });
     if (it == m_entries.end()) return;
-    *it->alive = false;
+    it->alive.revoke();
     m_entries.erase(it);
 }
 
 void NotificationCenter::removeObservers(QObject* context) {
     QMutexLocker lock(&m_mutex);
     for (auto& e : m_entries)
-        if (e.hasContext && e.context == context) *e.alive = false;
-    std::erase_if(m_entries, [](const Entry& e) { return !*e.alive; });
+        if (e.hasContext && e.context == context) e.alive.revoke();
+    std::erase_if(m_entries, [](const Entry& e) { return e.alive.revoked(); });
 }
 
 void NotificationCenter::post(const QString& name, const QVariant& object, const QVariantMap& userInfo) {
     struct Call {
         std::shared_ptr<Handler> handler;
-        std::shared_ptr<std::atomic<bool>> alive;
+        LifetimeGuard::Token alive;
         QPointer<QObject> context;
         bool hasContext;
     };
@@ -42,15 +42,15 @@ void NotificationCenter::post(const QString& name, const QVariant& object, const
         QMutexLocker lock(&m_mutex);
         // Observers whose context object died are dropped here.
         for (auto& e : m_entries)
-            if (e.hasContext && e.context.isNull()) *e.alive = false;
-        std::erase_if(m_entries, [](const Entry& e) { return !*e.alive; });
+            if (e.hasContext && e.context.isNull()) e.alive.revoke();
+        std::erase_if(m_entries, [](const Entry& e) { return e.alive.revoked(); });
         for (const auto& e : m_entries)
-            if (e.name.isEmpty() || e.name == name) calls.push_back({e.handler, e.alive, e.context, e.hasContext});
+            if (e.name.isEmpty() || e.name == name) calls.push_back({e.handler, e.alive.token(), e.context, e.hasContext});
     }
     const Notification note{name, object, userInfo};
     for (const auto& call : calls) {
         // An observer removed by an earlier one during this post is skipped.
-        if (!*call.alive) continue;
+        if (call.alive.expired()) continue;
         if (call.hasContext && call.context.isNull()) continue;
         (*call.handler)(note);
     }
@@ -59,5 +59,5 @@ void NotificationCenter::post(const QString& name, const QVariant& object, const
 size_t NotificationCenter::observerCount() const {
     QMutexLocker lock(&m_mutex);
     return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(),
-                                             [](const Entry& e) { return *e.alive && (!e.hasContext || !e.context.isNull()); }));
+                                             [](const Entry& e) { return !e.alive.revoked() && (!e.hasContext || !e.context.isNull()); }));
 }

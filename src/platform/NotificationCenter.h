@@ -1,6 +1,7 @@
 #pragma once
+#include "platform/LifetimeGuard.h"
+
 #include <QMutex>
-#include <atomic>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -51,7 +52,7 @@ private:
         bool hasContext;
         QPointer<QObject> context;
         std::shared_ptr<Handler> handler;
-        std::shared_ptr<std::atomic<bool>> alive;
+        LifetimeGuard alive;  // a post under way skips an observer removed meanwhile
     };
     mutable QMutex m_mutex;
     std::vector<Entry> m_entries;

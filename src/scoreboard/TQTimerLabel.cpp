@@ -97,7 +97,7 @@ void TQTimerLabel::setTextRange(TextRange range) {
 }
 
 void TQTimerLabel::updateLabel() {
-    const std::weak_ptr<int> alive = m_lifetime;
+    const LifetimeGuard::Token alive = m_lifetime.token();
     ClockCore::Reading reading = m_core.read();
     if (reading.countingTo && m_delegate) {
         m_delegate->timerLabelCountingTo(*this, *reading.countingTo, m_core.timerType());
@@ -130,7 +130,7 @@ QString TQTimerLabel::plainText(double time, bool hoursBeyond24) const {
 }
 
 bool TQTimerLabel::writeText(double time) {
-    const std::weak_ptr<int> alive = m_lifetime;
+    const LifetimeGuard::Token alive = m_lifetime.token();
     // Held here so that a label that writes into another one keeps it while writing.
     const std::shared_ptr<TextLabelState> target = m_timeLabel;
     if (m_delegate) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/LifetimeGuard.h"
 #include "platform/Scheduler.h"
 #include "scoreboard/ClockCore.h"
 #include "scoreboard/DurationFormatter.h"
@@ -115,5 +116,5 @@ private:
     std::optional<QString> m_prefixText;
     EndedBlock m_endedBlock;
     // Expires with the label, so a refresh notices when a callback destroyed it.
-    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+    LifetimeGuard m_lifetime;
 };
