@@ -30,7 +30,7 @@ CaptureVideoCamera::CaptureVideoCamera(SerialQueue& processingQueue, CameraDevic
 }
 
 CaptureVideoCamera::~CaptureVideoCamera() {
-    m_alive.reset();
+    m_alive.revoke();
     // No callback runs once the sources have stopped: the one the queue
     // started last, and the one the main thread knows.
     m_cameraQueue.sync([this] {
@@ -166,7 +166,7 @@ bool CaptureVideoCamera::switchCamera(int64_t position, const CameraDevice& devi
     m_switching = true;
     const CaptureFormat format = m_format;
     const bool audio = m_audioOn;
-    m_cameraQueue.async([this, position, device, format, audio, alive = std::weak_ptr<int>(m_alive),
+    m_cameraQueue.async([this, position, device, format, audio, alive = m_alive.token(),
                          done = std::move(done)]() mutable {
         // Opening probes the device: here, never on the main thread.
         std::shared_ptr<CameraSource> next = device.open();
@@ -190,7 +190,7 @@ bool CaptureVideoCamera::switchCamera(int64_t position, const CameraDevice& devi
             next.reset();
         }
         MainQueue::async([this, alive, next = std::move(next), position, format, done = std::move(done)]() mutable {
-            if (!alive.lock()) return;
+            if (alive.expired()) return;
             const bool switched = next != nullptr;
             adoptCamera(std::move(next), position, format);
             if (done) done(switched);

@@ -1,5 +1,6 @@
 #pragma once
 #include "capture/CaptureVideoCameraDelegate.h"
+#include "platform/LifetimeGuard.h"
 #include "platform/SerialQueue.h"
 #include "platform/camera/CameraDevices.h"
 #include "platform/camera/CameraSource.h"
@@ -162,7 +163,7 @@ private:
     std::shared_ptr<CameraSource> m_active;
     int64_t m_activePosition = 1;
     bool m_wantRunning = false;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    LifetimeGuard m_alive;  // revoked first in the destructor
     // Last: destroyed first, so nothing queued outlives the members it uses.
     SerialQueue m_cameraQueue{QStringLiteral("camera")};
 };

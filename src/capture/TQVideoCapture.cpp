@@ -54,7 +54,7 @@ TQVideoCapture::TQVideoCapture(TQLiveVideoConfiguration& configuration, TQVideoC
 }
 
 TQVideoCapture::~TQVideoCapture() {
-    m_alive.reset();
+    m_alive.revoke();
     setDelegate(nullptr);
     m_controls.setCamera(nullptr);
     if (m_videoCamera) {
@@ -256,8 +256,8 @@ void TQVideoCapture::willOutputAudioSampleBuffer(const AudioBufferPtr& sampleBuf
 
 void TQVideoCapture::cameraFailed(int64_t position, const QString& message) {
     Log::warning(kLog, QStringLiteral("camera failed: ") + message);
-    MainQueue::async([this, alive = std::weak_ptr<int>(m_alive), position, message] {
-        if (alive.lock()) cameraDidFail(position, message);
+    MainQueue::async([this, alive = m_alive.token(), position, message] {
+        if (!alive.expired()) cameraDidFail(position, message);
     });
 }
 
@@ -274,8 +274,8 @@ void TQVideoCapture::useTestPattern() {
     if (videoCamera().isSwitching()) return;
     const int64_t position = m_failedPosition ? m_failedPosition : captureDevicePosition();
     beginCameraSwitch();
-    videoCamera().switchToTestPattern(position, [this, alive = std::weak_ptr<int>(m_alive)](bool switched) {
-        if (alive.lock()) cameraSwitchDone(switched);
+    videoCamera().switchToTestPattern(position, [this, alive = m_alive.token()](bool switched) {
+        if (!alive.expired()) cameraSwitchDone(switched);
     });
 }
 
@@ -297,8 +297,8 @@ void TQVideoCapture::setRunning(bool running) {
         // The chosen camera could not be used at all: the test pattern already stands in.
         if (!m_devicesWarningTold && !videoCamera().devicesWarning().isEmpty()) {
             m_devicesWarningTold = true;
-            MainQueue::async([this, alive = std::weak_ptr<int>(m_alive)] {
-                if (!alive.lock()) return;
+            MainQueue::async([this, alive = m_alive.token()] {
+                if (alive.expired()) return;
                 std::lock_guard lock(m_delegateMutex);
                 if (m_delegate) m_delegate->tqVideoCaptureCameraFailed(videoCamera().devicesWarning(), false);
             });
@@ -367,8 +367,8 @@ void TQVideoCapture::setCaptureDevicePosition(int64_t position) {
     if (position == captureDevicePosition()) return;
     if (!videoCamera().isFrontFacingCameraPresent() || videoCamera().isSwitching()) return;
     beginCameraSwitch();
-    videoCamera().rotateCamera([this, alive = std::weak_ptr<int>(m_alive)](bool switched) {
-        if (alive.lock()) cameraSwitchDone(switched);
+    videoCamera().rotateCamera([this, alive = m_alive.token()](bool switched) {
+        if (!alive.expired()) cameraSwitchDone(switched);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "capture/TQMovieWriterStatus.h"
 #include "capture/TQRecordingControl.h"
 #include "capture/TQRecordingHost.h"
+#include "platform/LifetimeGuard.h"
 #include "platform/Scheduler.h"
 #include "platform/SerialQueue.h"
 #include "platform/camera/CameraDevices.h"
@@ -223,7 +224,7 @@ private:
     QString m_cameraError;
     int64_t m_failedPosition = 0;
     bool m_devicesWarningTold = false;
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    LifetimeGuard m_alive;  // revoked first in the destructor
 
     bool m_running = false;
     std::atomic<bool> m_liveStreamingIsActive{false};
