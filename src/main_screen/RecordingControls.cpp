@@ -227,8 +227,10 @@ void RecordingControls::stopRecording() {
         } else {
             // The recording ends through the stream's stopped state. A stream
             // that is not up (dropped, waiting for its retry) may never report
-            // one: its recording is finished here.
-            if (!m_activity.liveStreamingIsActive() && (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused()))
+            // one, and that state leaves a recording of a second or less
+            // running: such a recording is finished here.
+            const bool stoppedStateEndsIt = m_activity.liveStreamingIsActive() && m_activity.movieWriterDuration() > 1;
+            if (!stoppedStateEndsIt && (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused()))
                 liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
             liveSession().stopLive();
         }

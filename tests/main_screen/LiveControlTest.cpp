@@ -352,13 +352,15 @@ TEST_F(LiveFixture, TheUsersStopEndsTheRecordingWhateverTheStreamIsDoing) {
     struct Case {
         const char* name;
         std::vector<TQLiveStreamState> states;  // after the recording started
+        double recordedSeconds;
         bool waitsForStoppedState;
     };
     const Case cases[] = {
-        {"streaming", {}, true},
-        {"waiting for the retry", {TQLiveStreamState::Reconnecting}, false},
-        {"connecting again after a retry", {TQLiveStreamState::Reconnecting, TQLiveStreamState::Connecting}, false},
-        {"failed for good", {TQLiveStreamState::Reconnecting, TQLiveStreamState::Failed}, false},
+        {"streaming", {}, 30, true},
+        {"streaming, stopped within its first second", {}, 0.5, false},
+        {"waiting for the retry", {TQLiveStreamState::Reconnecting}, 30, false},
+        {"connecting again after a retry", {TQLiveStreamState::Reconnecting, TQLiveStreamState::Connecting}, 30, false},
+        {"failed for good", {TQLiveStreamState::Reconnecting, TQLiveStreamState::Failed}, 30, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,7 +368,7 @@ TEST_F(LiveFixture, TheUsersStopEndsTheRecordingWhateverTheStreamIsDoing) {
         launch();
         liveState(TQLiveStreamState::Streaming);
         startRecordingNow();
-        session->duration = 30;
+        session->duration = c.recordedSeconds;
         for (const TQLiveStreamState s : c.states) liveState(s);
         controller->stopRecord();
         EXPECT_FALSE(controller->stopButton().enabled);
