@@ -1,0 +1,162 @@
+#include "editors/HockeyPanelController.h"
+
+#include "scoreboard/SBStorage.h"
+#include "scoreboard/ScoreboardBase.h"
+#include "scoreboard/ScoreboardNotifications.h"
+#include "scoreboard/VDUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr char kScoreboardDidChange[] = "kScoreboardDidChangeNotification";
+constexpr char kScoreboardKey[] = "Scoreboard";
+const char* const kPenaltyTitles[] = {"P1", "P2", "P1", "P2"};
+}  // namespace
+
+HockeyPanelController::HockeyPanelController(SBStorage& storage, NotificationCenter& center, Scheduler& scheduler)
+    : m_sb(storage), m_scheduler(scheduler) {
+    for (size_t i = 0; i < m_penalties.size(); ++i) {
+        m_penalties[i] = std::make_unique<HockeyPenaltyClock>(scheduler, QString::fromLatin1(kPenaltyTitles[i]));
+        m_penalties[i]->setOnTitleChanged([this] { changed(); });
+        m_penalties[i]->setOnFinished([this, i] { penaltyFinished(static_cast<Penalty>(i)); });
+    }
+    m_clockFinished = NotificationObservation(
+        center, center.addObserver(QString::fromLatin1(kScoreboardClockFinshedCountDownTime),
+                                   [this](const Notification& n) {
+                                       auto* clock = n.object.value<TQTimerLabel*>();
+                                       // The handler runs after the clock's own refresh is over.
+                                       m_scheduler.after(0, m_lifetime.wrap([this, clock] {
+                                           if (m_board && clock == &m_board->gameClockLabel()) gameClockFinished();
+                                       }));
+                                   }));
+    m_boardChanged = NotificationObservation(
+        center, center.addObserver(QString::fromLatin1(kScoreboardDidChange), [this](const Notification& n) {
+            m_board = n.userInfo.value(QString::fromLatin1(kScoreboardKey)).value<ScoreboardBase*>();
+        }));
+}
+
+void HockeyPanelController::setupScoreboard(ScoreboardBase* board) {
+    m_board = board;
+    syncClocks();
+}
+
+bool HockeyPanelController::showsSecondCounters() const {
+    return VDUtils::hasScoreType(m_sb.style()) && m_sb.showScoreTypeControls();
+}
+
+bool HockeyPanelController::showsPenalties() const {
+    return VDUtils::hasShotClock(m_sb.style()) && m_sb.showShotClockControls();
+}
+
+QString HockeyPanelController::homeName() const { return m_sb.homeTeam(); }
+QString HockeyPanelController::awayName() const { return m_sb.awayTeam(); }
+QString HockeyPanelController::scoreType() const { return m_sb.scoreType(); }
+
+void HockeyPanelController::toggleClock() {
+    if (m_board) {
+        if (m_running) pauseTimers();
+        else startTimers();
+        m_sb.setGameClockTime(m_board->gameClockLabel().getTimeRemaining());
+        m_sb.setShotClockTime(m_board->shotClockLabel().getTimeRemaining());
+    }
+    m_running = !m_running;
+    changed();
+}
+
+void HockeyPanelController::startTimers() {
+    m_board->gameClockLabel().start();
+    m_board->shotClockLabel().start();
+    for (auto& penalty : m_penalties) penalty->start();
+}
+
+void HockeyPanelController::pauseTimers() {
+    m_board->gameClockLabel().pause();
+    m_board->shotClockLabel().pause();
+    for (auto& penalty : m_penalties) penalty->pause();
+    updatePowerPlay();
+    syncClocks();
+}
+
+void HockeyPanelController::syncClocks() {
+    if (!m_board) return;
+    // The game clock takes the power-play clock's fraction of a second, so both
+    // change their whole seconds on the same tick.
+    TQTimerLabel& game = m_board->gameClockLabel();
+    const double g = game.getTimeRemaining();
+    const double s = m_board->shotClockLabel().getTimeRemaining();
+    game.addTimeCountedByTime((s - std::floor(s)) - (g - std::floor(g)));
+    m_sb.setGameClockTime(game.getTimeRemaining());
+}
+
+void HockeyPanelController::resetGameClock() {
+    if (m_board) {
+        m_board->gameClockLabel().resetToTime(m_sb.gameClockResetTime());
+        m_sb.setGameClockTime(m_board->gameClockLabel().getTimeRemaining());
+    }
+    m_running = false;
+    changed();
+}
+
+void HockeyPanelController::changeGameClock(double seconds) {
+    if (!m_board) return;
+    TQTimerLabel& game = m_board->gameClockLabel();
+    const double before = game.getTimeRemaining();
+    game.addTimeCountedByTime(seconds);
+    m_sb.setGameClockTime(game.getTimeRemaining());
+    // The penalties run with the game clock: a clock set back gives them the time back.
+    if (!m_sb.gameClockCountsUp()) {
+        for (auto& penalty : m_penalties) penalty->addTimeCountedByTime(seconds);
+    } else if (!(seconds < 0 && std::round(before) == 0)) {
+        for (auto& penalty : m_penalties) penalty->addTimeCountedByTime(-seconds);
+    }
+    updatePowerPlay();
+}
+
+void HockeyPanelController::playerPenaltyAction(Penalty which) {
+    m_selected = which;
+    HockeyPenaltyClock& penalty = *m_penalties[index(which)];
+    // The length last set, not the time left: a running minor becomes a major.
+    const double length = penalty.getCurrentTime();
+    if (length == 0) penalty.resetToTime(kMinorPenalty);
+    else if (length == kMinorPenalty) penalty.resetToTime(kMajorPenalty);
+    else penalty.resetToTime(0);
+    updatePowerPlay();
+    changed();
+}
+
+void HockeyPanelController::changeSelectedPenalty(double seconds) {
+    if (m_selected) m_penalties[index(*m_selected)]->addTimeCountedByTime(seconds);
+    updatePowerPlay();
+}
+
+void HockeyPanelController::penaltyFinished(Penalty which) {
+    m_penalties[index(which)]->resetToTime(0);
+    updatePowerPlay();
+    changed();
+}
+
+void HockeyPanelController::gameClockFinished() {
+    for (auto& penalty : m_penalties) penalty->pause();
+    updatePowerPlay();
+    changed();
+}
+
+void HockeyPanelController::updatePowerPlay() {
+    if (!m_board) return;
+    m_board->setPowerPlayClock(m_penalties[0]->getTimeRemaining(), m_penalties[1]->getTimeRemaining(),
+                               m_penalties[2]->getTimeRemaining(), m_penalties[3]->getTimeRemaining());
+}
+
+void HockeyPanelController::changeSecondCounter(bool home, int64_t step) {
+    if (!m_board) return;
+    const int64_t current = home ? m_sb.homeSetScore() : m_sb.awaySetScore();
+    const int64_t value = std::max<int64_t>(0, current + step);
+    if (home) m_board->setHomeSetScore(value);
+    else m_board->setAwaySetScore(value);
+    m_board->updateScoreboard();
+}
+
+void HockeyPanelController::changed() {
+    if (m_onChanged) m_onChanged();
+}

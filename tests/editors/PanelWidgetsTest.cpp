@@ -1,0 +1,89 @@
+#include "PanelTestSupport.h"
+#include "editors/HockeyPanelWidget.h"
+#include "editors/NineBallPanelWidget.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+// Saves a look at the panel for people to check by eye.
+void savePicture(QWidget& widget, const QString& name) {
+    widget.resize(widget.sizeHint());
+    widget.setAttribute(Qt::WA_StyledBackground);
+    widget.setStyleSheet(widget.styleSheet() + QStringLiteral("QWidget#panel { background: #202020; }"));
+    const QDir dir(QDir::current().filePath(QStringLiteral("editors_pictures")));
+    QDir().mkpath(dir.path());
+    EXPECT_TRUE(widget.grab().save(dir.filePath(name)));
+}
+
+TEST(HockeyPanelWidget, ButtonsDriveTheControllerAndShowPenaltyTimes) {
+    BoardWorld world;
+    world.storage.setStyle(static_cast<SBStyle>(13));
+    world.storage.setShowScoreTypeControls(true);
+    world.storage.setShowShotClockControls(true);
+    RecordingBoard board(world.services());
+    board.gameClockLabel().resetToTime(600);
+    HockeyPanelController controller(world.storage, world.center, world.scheduler);
+    controller.setupScoreboard(&board);
+    HockeyPanelWidget widget(controller);
+    widget.setObjectName(QStringLiteral("panel"));
+
+    QPushButton* home1 = widget.penaltyButton(HockeyPanelController::Penalty::Home1);
+    ASSERT_NE(home1, nullptr);
+    EXPECT_EQ(home1->text(), "P1");
+    QTest::mouseClick(home1, Qt::LeftButton);
+    EXPECT_EQ(home1->text(), "02:00");
+    EXPECT_TRUE(home1->isChecked());
+
+    // The keyboard works too: Space presses the focused button.
+    widget.startResumeButton()->setFocus();
+    QTest::keyClick(widget.startResumeButton(), Qt::Key_Space);
+    EXPECT_TRUE(controller.clocksRunning());
+    EXPECT_EQ(widget.startResumeButton()->text(), "Pause");
+    world.scheduler.advance(1.0);
+    EXPECT_EQ(home1->text(), "01:59") << "the title follows the running penalty";
+
+    QTest::mouseClick(widget.findChild<QPushButton*>(QStringLiteral("homeIncrease")), Qt::LeftButton);
+    EXPECT_EQ(world.storage.homeSetScore(), 1);
+    QTest::mouseClick(widget.penaltyButton(HockeyPanelController::Penalty::Away2), Qt::LeftButton);
+    QTest::mouseClick(widget.penaltyButton(HockeyPanelController::Penalty::Away2), Qt::LeftButton);
+    savePicture(widget, QStringLiteral("hockey_panel.png"));
+}
+
+TEST(HockeyPanelWidget, HiddenSectionsAreNotBuilt) {
+    BoardWorld world;
+    world.storage.setStyle(static_cast<SBStyle>(13));
+    HockeyPanelController controller(world.storage, world.center, world.scheduler);
+    HockeyPanelWidget widget(controller);
+    EXPECT_EQ(widget.penaltyButton(HockeyPanelController::Penalty::Away1), nullptr);
+    EXPECT_EQ(widget.findChild<QPushButton*>(QStringLiteral("homeIncrease")), nullptr);
+    EXPECT_NE(widget.startResumeButton(), nullptr);
+}
+
+TEST(NineBallPanelWidget, BallsDimWhenPocketedAndRackAllBringsThemBack) {
+    BoardWorld world;
+    world.storage.setStyle(static_cast<SBStyle>(14));
+    RecordingBoard board(world.services());
+    NineBallPanelController controller(world.storage, world.center);
+    controller.setScoreboard(&board);
+    NineBallPanelWidget widget(controller);
+    widget.setObjectName(QStringLiteral("panel"));
+
+    QTest::mouseClick(widget.ballButton(4), Qt::LeftButton);
+    QTest::mouseClick(widget.ballButton(7), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(widget.ballOpacity(4), 0.3);
+    EXPECT_DOUBLE_EQ(widget.ballOpacity(5), 1.0);
+    EXPECT_EQ(world.storage.nineBallBitmask(), 511 & ~(1 << 3) & ~(1 << 6));
+
+    QTest::mouseClick(widget.possessionButton(), Qt::LeftButton);
+    EXPECT_TRUE(widget.possessionButton()->isChecked());
+    EXPECT_TRUE(world.storage.homeHasPossession());
+    savePicture(widget, QStringLiteral("nineball_panel.png"));
+
+    QTest::mouseClick(widget.rackButton(), Qt::LeftButton);
+    for (int ball = 1; ball <= 9; ++ball) EXPECT_DOUBLE_EQ(widget.ballOpacity(ball), 1.0) << ball;
+    EXPECT_EQ(world.storage.nineBallBitmask(), 511);
+}
+}  // namespace
