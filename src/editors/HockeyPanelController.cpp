@@ -1,5 +1,6 @@
 #include "editors/HockeyPanelController.h"
 
+#include "capture/TQVideoCapture.h"
 #include "scoreboard/SBStorage.h"
 #include "scoreboard/ScoreboardBase.h"
 #include "scoreboard/ScoreboardNotifications.h"
@@ -9,8 +10,6 @@
 #include <cmath>
 
 namespace {
-constexpr char kScoreboardDidChange[] = "kScoreboardDidChangeNotification";
-constexpr char kScoreboardKey[] = "Scoreboard";
 const char* const kPenaltyTitles[] = {"P1", "P2", "P1", "P2"};
 }  // namespace
 
@@ -31,8 +30,8 @@ HockeyPanelController::HockeyPanelController(SBStorage& storage, NotificationCen
                                        }));
                                    }));
     m_boardChanged = NotificationObservation(
-        center, center.addObserver(QString::fromLatin1(kScoreboardDidChange), [this](const Notification& n) {
-            m_board = n.userInfo.value(QString::fromLatin1(kScoreboardKey)).value<ScoreboardBase*>();
+        center, center.addObserver(QString::fromLatin1(TQVideoCapture::kScoreboardDidChangeNotification), [this](const Notification& n) {
+            m_board = n.userInfo.value(QString::fromLatin1(TQVideoCapture::kScoreboardKey)).value<ScoreboardBase*>();
         }));
 }
 

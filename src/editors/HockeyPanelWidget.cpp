@@ -54,6 +54,11 @@ HockeyPanelWidget::HockeyPanelWidget(HockeyPanelController& controller, QWidget*
         const char* const names[] = {"awayPlayer1Button", "awayPlayer2Button", "homePlayer1Button",
                                      "homePlayer2Button"};
         for (size_t i = 0; i < m_penaltyButtons.size(); ++i) {
+            // Each team's two penalties follow its name.
+            if (i % 2 == 0) {
+                if (i > 0) penalties->addSpacing(16);
+                penalties->addWidget(new QLabel(i == 0 ? controller.awayName() : controller.homeName(), this));
+            }
             const auto which = static_cast<HockeyPanelController::Penalty>(i);
             auto* button = new QPushButton(this);
             button->setObjectName(QString::fromLatin1(names[i]));
@@ -64,7 +69,6 @@ HockeyPanelWidget::HockeyPanelWidget(HockeyPanelController& controller, QWidget*
             });
             m_penaltyButtons[i] = button;
             penalties->addWidget(button);
-            if (i == 1) penalties->addSpacing(16);
         }
         penalties->addSpacing(16);
         penalties->addWidget(addButton(QStringLiteral("-10s"), QStringLiteral("decreaseSelectedButton"),

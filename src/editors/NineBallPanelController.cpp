@@ -1,19 +1,17 @@
 #include "editors/NineBallPanelController.h"
 
+#include "capture/TQVideoCapture.h"
 #include "scoreboard/SBStorage.h"
 #include "scoreboard/ScoreboardBase.h"
 
 namespace {
-constexpr char kScoreboardDidChange[] = "kScoreboardDidChangeNotification";
-constexpr char kScoreboardKey[] = "Scoreboard";
-
 int64_t bitOf(int ball) { return int64_t{1} << (ball - 1); }
 }  // namespace
 
 NineBallPanelController::NineBallPanelController(SBStorage& storage, NotificationCenter& center) : m_sb(storage) {
     m_boardChanged = NotificationObservation(
-        center, center.addObserver(QString::fromLatin1(kScoreboardDidChange), [this](const Notification& n) {
-            m_board = n.userInfo.value(QString::fromLatin1(kScoreboardKey)).value<ScoreboardBase*>();
+        center, center.addObserver(QString::fromLatin1(TQVideoCapture::kScoreboardDidChangeNotification), [this](const Notification& n) {
+            m_board = n.userInfo.value(QString::fromLatin1(TQVideoCapture::kScoreboardKey)).value<ScoreboardBase*>();
         }));
     refreshButtons();
 }
