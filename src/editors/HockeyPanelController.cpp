@@ -21,18 +21,21 @@ HockeyPanelController::HockeyPanelController(SBStorage& storage, NotificationCen
         m_penalties[i]->setOnFinished([this, i] { penaltyFinished(static_cast<Penalty>(i)); });
     }
     m_clockFinished = NotificationObservation(
-        center, center.addObserver(QString::fromLatin1(kScoreboardClockFinshedCountDownTime),
-                                   [this](const Notification& n) {
-                                       auto* clock = n.object.value<TQTimerLabel*>();
-                                       // The handler runs after the clock's own refresh is over.
-                                       m_scheduler.after(0, m_lifetime.wrap([this, clock] {
-                                           if (m_board && clock == &m_board->gameClockLabel()) gameClockFinished();
-                                       }));
-                                   }));
-    m_boardChanged = NotificationObservation(
-        center, center.addObserver(QString::fromLatin1(TQVideoCapture::kScoreboardDidChangeNotification), [this](const Notification& n) {
-            m_board = n.userInfo.value(QString::fromLatin1(TQVideoCapture::kScoreboardKey)).value<ScoreboardBase*>();
+        center,
+        center.addObserver(QString::fromLatin1(kScoreboardClockFinshedCountDownTime), [this](const Notification& n) {
+            auto* clock = n.object.value<TQTimerLabel*>();
+            // The handler runs after the clock's own refresh is over.
+            m_scheduler.after(0, m_lifetime.wrap([this, clock] {
+                if (m_board && clock == &m_board->gameClockLabel()) gameClockFinished();
+            }));
         }));
+    m_boardChanged = NotificationObservation(
+        center,
+        center.addObserver(
+            QString::fromLatin1(TQVideoCapture::kScoreboardDidChangeNotification), [this](const Notification& n) {
+                m_board =
+                    n.userInfo.value(QString::fromLatin1(TQVideoCapture::kScoreboardKey)).value<ScoreboardBase*>();
+            }));
 }
 
 void HockeyPanelController::setupScoreboard(ScoreboardBase* board) {
@@ -54,8 +57,10 @@ QString HockeyPanelController::scoreType() const { return m_sb.scoreType(); }
 
 void HockeyPanelController::toggleClock() {
     if (m_board) {
-        if (m_running) pauseTimers();
-        else startTimers();
+        if (m_running)
+            pauseTimers();
+        else
+            startTimers();
         m_sb.setGameClockTime(m_board->gameClockLabel().getTimeRemaining());
         m_sb.setShotClockTime(m_board->shotClockLabel().getTimeRemaining());
     }
@@ -117,9 +122,12 @@ void HockeyPanelController::playerPenaltyAction(Penalty which) {
     HockeyPenaltyClock& penalty = *m_penalties[index(which)];
     // The length last set, not the time left: a running minor becomes a major.
     const double length = penalty.getCurrentTime();
-    if (length == 0) penalty.resetToTime(kMinorPenalty);
-    else if (length == kMinorPenalty) penalty.resetToTime(kMajorPenalty);
-    else penalty.resetToTime(0);
+    if (length == 0)
+        penalty.resetToTime(kMinorPenalty);
+    else if (length == kMinorPenalty)
+        penalty.resetToTime(kMajorPenalty);
+    else
+        penalty.resetToTime(0);
     updatePowerPlay();
     changed();
 }
@@ -151,8 +159,10 @@ void HockeyPanelController::changeSecondCounter(bool home, int64_t step) {
     if (!m_board) return;
     const int64_t current = home ? m_sb.homeSetScore() : m_sb.awaySetScore();
     const int64_t value = std::max<int64_t>(0, current + step);
-    if (home) m_board->setHomeSetScore(value);
-    else m_board->setAwaySetScore(value);
+    if (home)
+        m_board->setHomeSetScore(value);
+    else
+        m_board->setAwaySetScore(value);
     m_board->updateScoreboard();
 }
 

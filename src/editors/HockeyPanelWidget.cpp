@@ -14,14 +14,14 @@ HockeyPanelWidget::HockeyPanelWidget(HockeyPanelController& controller, QWidget*
     auto* column = new QVBoxLayout(this);
 
     auto* clockRow = new QHBoxLayout;
-    clockRow->addWidget(addButton(QStringLiteral("-1s"), QStringLiteral("minusButton"),
-                                  &HockeyPanelController::decreaseClock));
-    m_startResume = addButton(QStringLiteral("Start"), QStringLiteral("startResumeButton"),
-                              &HockeyPanelController::toggleClock);
+    clockRow->addWidget(
+        addButton(QStringLiteral("-1s"), QStringLiteral("minusButton"), &HockeyPanelController::decreaseClock));
+    m_startResume =
+        addButton(QStringLiteral("Start"), QStringLiteral("startResumeButton"), &HockeyPanelController::toggleClock);
     m_startResume->setCheckable(true);
     clockRow->addWidget(m_startResume);
-    clockRow->addWidget(addButton(QStringLiteral("+1s"), QStringLiteral("plusButton"),
-                                  &HockeyPanelController::increaseClock));
+    clockRow->addWidget(
+        addButton(QStringLiteral("+1s"), QStringLiteral("plusButton"), &HockeyPanelController::increaseClock));
     clockRow->addWidget(addButton(QStringLiteral("Reset"), QStringLiteral("shotClockResetButton"),
                                   &HockeyPanelController::resetGameClock));
     column->addLayout(clockRow);

@@ -10,9 +10,12 @@ int64_t bitOf(int ball) { return int64_t{1} << (ball - 1); }
 
 NineBallPanelController::NineBallPanelController(SBStorage& storage, NotificationCenter& center) : m_sb(storage) {
     m_boardChanged = NotificationObservation(
-        center, center.addObserver(QString::fromLatin1(TQVideoCapture::kScoreboardDidChangeNotification), [this](const Notification& n) {
-            m_board = n.userInfo.value(QString::fromLatin1(TQVideoCapture::kScoreboardKey)).value<ScoreboardBase*>();
-        }));
+        center,
+        center.addObserver(
+            QString::fromLatin1(TQVideoCapture::kScoreboardDidChangeNotification), [this](const Notification& n) {
+                m_board =
+                    n.userInfo.value(QString::fromLatin1(TQVideoCapture::kScoreboardKey)).value<ScoreboardBase*>();
+            }));
     refreshButtons();
 }
 

@@ -2,10 +2,10 @@
 #include "editors/HockeyPanelWidget.h"
 #include "editors/NineBallPanelWidget.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 // Saves a look at the panel for people to check by eye.
