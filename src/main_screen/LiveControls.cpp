@@ -160,9 +160,12 @@ void LiveControls::handleLiveStateDidChange(int state) {
         if (separate && !m_activity.videoRecordingIsPaused()) m_screen.setBrandingImagesHidden(true);
         m_healthStatus = -1;  // the first statistics always set the health image
         if (separate) {
-            sendResponse(remote().remoteResponseExpected() ? 0 : 5, 0);
+            sendResponse(
+                remote().remoteResponseExpected() ? RemoteResponseCode::LiveStarted : RemoteResponseCode::LiveIsOn, 0);
         } else {
-            sendStatus(17, m_screen.userStartedRecordingActionFromVardlo() ? 6 : 0);
+            sendStatus(RemoteStatusCode::LiveState, int64_t(m_screen.userStartedRecordingActionFromVardlo()
+                                                                ? RemoteLiveState::StreamingStartedOnCamera
+                                                                : RemoteLiveState::StreamingStartedByRemote));
         }
         setLiveStatusTextFading(QStringLiteral("Connected"));
         break;
@@ -187,7 +190,7 @@ void LiveControls::handleLiveStateDidChange(int state) {
         setLiveStatusText(saving && m_activity.isRecordingOrStreaming() ? QStringLiteral("Reconnecting but still\nRecording to Disk...")
                                                              : QStringLiteral("Reconnecting..."));
         if (remote().remoteResponseExpected()) {
-            sendResponse(2, 0);
+            sendResponse(RemoteResponseCode::LiveReconnecting, 0);
             remote().setRemoteResponseExpected(true);  // the request still waits for the outcome
         }
         break;
@@ -209,11 +212,15 @@ void LiveControls::liveStreamStopped() {
     const bool recordingGoesOn = m_liveStreamErrorOccurred && m_activity.savingVideoToDisk() && m_activity.movieWriterDuration() > 1;
     if (!recordingGoesOn && !separate) {
         m_screen.setStopEnabled(false);
-        if (m_activity.movieWriterDuration() > 1 && (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused()))
+        if (m_activity.movieWriterDuration() > 1 &&
+            (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused()))
             liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
         if (m_iTunesUserReviewCheck) m_iTunesUserReviewCheck();
     }
-    if (separate) sendResponse(remote().remoteResponseExpected() ? 1 : 6, 0);
+    if (separate)
+        sendResponse(remote().remoteResponseExpected() ? RemoteResponseCode::LiveStoppedAsRequested
+                                                       : RemoteResponseCode::LiveStoppedWithoutRequest,
+                     0);
     setLiveStatusTextFading(QStringLiteral("Stopped"));
 }
 
@@ -256,8 +263,8 @@ void LiveControls::liveStreamFailed() {
                                                 "sufficient for Streaming."),
                                  QString::fromLatin1(kConnectionIssueTitle), kConnectionIssueToastSeconds);
     }
-    if (remote().remoteResponseExpected()) sendResponse(0, 1);
-    else sendStatus(17, 3);
+    if (remote().remoteResponseExpected()) sendResponse(RemoteResponseCode::LiveStarted, 1);
+    else sendStatus(RemoteStatusCode::LiveState, int64_t(RemoteLiveState::Failed));
     setLiveStatusTextFading(QStringLiteral("Problem Connecting"));
 }
 
@@ -333,7 +340,7 @@ void LiveControls::connectionStatistics(const ConnectionStatistics& statistics) 
         uint64_t& counter = m_liveStreamUpdateStatsOnRemoteCounter;
         if (counter <= 2 || counter >= 7) {
             if (counter >= 2) counter = 3;
-            sendStatus(16, m_healthStatus);
+            sendStatus(RemoteStatusCode::StreamHealth, m_healthStatus);
         }
         ++counter;
     }
@@ -354,12 +361,12 @@ void LiveControls::setLiveStatusTextFading(const QString& text) {
 
 // ---- Helpers
 
-void LiveControls::sendStatus(int64_t code, int64_t value) {
-    remote().sendStatus(code, value);
+void LiveControls::sendStatus(RemoteStatusCode code, int64_t value) {
+    remote().sendStatus(int64_t(code), value);
 }
 
-void LiveControls::sendResponse(int64_t code, int64_t value) {
-    remote().sendResponse(code, value);
+void LiveControls::sendResponse(RemoteResponseCode code, int64_t value) {
+    remote().sendResponse(int64_t(code), value);
 }
 
 void LiveControls::playSound(int soundId) {

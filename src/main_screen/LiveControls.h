@@ -2,6 +2,7 @@
 #include "live/ConnectionStatistics.h"
 #include "live/LiveStreamStatusController.h"
 #include "live/TQLiveStreamState.h"
+#include "main_screen/RemoteCodes.h"
 #include "main_screen/ScreenButtonState.h"
 
 #include <QString>
@@ -76,8 +77,8 @@ public:
     static QString trafficToString(uint64_t bytes);
 
 private:
-    void sendStatus(int64_t code, int64_t value);
-    void sendResponse(int64_t code, int64_t value);
+    void sendStatus(RemoteStatusCode code, int64_t value);
+    void sendResponse(RemoteResponseCode code, int64_t value);
     void playSound(int soundId);
     void setLiveStatusText(const QString& text);
     void setLiveStatusTextFading(const QString& text);

@@ -251,8 +251,8 @@ void MainViewController::setMutedByAudioButton(bool muted) {
     toggleAudio();
 }
 
-void MainViewController::sendStatus(int64_t code, int64_t value) {
-    remote().sendStatus(code, value);
+void MainViewController::sendStatus(RemoteStatusCode code, int64_t value) {
+    remote().sendStatus(int64_t(code), value);
 }
 
 // ---- Support mail

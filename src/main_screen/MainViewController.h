@@ -4,6 +4,7 @@
 #include "main_screen/MainScreenRemote.h"
 #include "main_screen/MainScreenSession.h"
 #include "main_screen/RecordingControls.h"
+#include "main_screen/RemoteCodes.h"
 #include "main_screen/ScreenActivity.h"
 #include "main_screen/ScreenButtonState.h"
 #include "platform/NotificationCenter.h"
@@ -229,7 +230,7 @@ private:
     void setStopEnabled(bool enabled) override { m_recording.setStopEnabled(enabled); }
     void showLiveStatus(const QString& text, bool fadeOut) override { emit liveStatusRequested(text, fadeOut); }
 
-    void sendStatus(int64_t code, int64_t value);
+    void sendStatus(RemoteStatusCode code, int64_t value);
     void changed() override;
     bool saveIsPending() const;
     // A save has ended: whoever waits for pending work may go on.

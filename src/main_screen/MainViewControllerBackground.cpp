@@ -7,7 +7,6 @@
 
 namespace {
 // The remote hears when the camera is away and when it is back.
-constexpr int64_t kStatusForeground = 22;
 constexpr double kBackgroundToastSeconds = 20;
 
 const char* const kLiveStoppedTitle = "WARNING: Live Streaming had to be stopped";
@@ -33,7 +32,7 @@ void MainViewController::enteredBackground() {
         m_settings.setAppWentToBackgroundWhileRecording(true);
         toggleStartRecordingFromUI();  // the record button: pauses
     }
-    sendStatus(kStatusForeground, 0);
+    sendStatus(RemoteStatusCode::ApplicationState, 0);
     // The camera and microphone rest while the machine sleeps.
     if (m_launchIsComplete && m_session && !m_capturesPausedForBackground) {
         m_capturesPausedForBackground = true;
@@ -101,5 +100,5 @@ void MainViewController::resume() {
     } else {
         warningCheckForFreeSpace();
     }
-    sendStatus(kStatusForeground, 1);
+    sendStatus(RemoteStatusCode::ApplicationState, 1);
 }

@@ -42,7 +42,7 @@ void MainViewController::setScoreboardHidden(bool hidden) {
     m_showScoreboardButton.selected = hidden;
     liveSession().setScoreboardHidden(hidden);
     m_settings.setScoreboardIsVisible(!hidden);
-    sendStatus(24, hidden ? 0 : 1);
+    sendStatus(RemoteStatusCode::BoardVisible, hidden ? 0 : 1);
     changed();
 }
 

@@ -59,7 +59,7 @@ void RecordingControls::toggleStartRecording() {
     const bool wasRecording = m_startResumeButton.selected;
     MainScreenSession& session = liveSession();
     if (!wasRecording && !session.readyToResumeRecording()) {
-        sendStatus(m_activity.videoRecordingIsPaused() ? 9 : 8, 0);
+        sendStatus(m_activity.videoRecordingIsPaused() ? RemoteStatusCode::RecordingPaused : RemoteStatusCode::RecordingStopped, 0);
         return;
     }
     const bool combined = m_settings.liveStreamEnabled() && !m_activity.usesSeparateLiveControls();
@@ -124,7 +124,7 @@ void RecordingControls::startRecording() {
     startCheckingDiskSpace();
     m_ui.startTimerLabel();
     m_startResumeButton.enabled = m_activity.savingVideoToDisk();
-    sendStatus(7, 0);
+    sendStatus(RemoteStatusCode::RecordingStarted, 0);
     changed();
 }
 
@@ -135,7 +135,7 @@ void RecordingControls::pauseRecording() {
     addPausedGraphic();
     setBrandingImagesHidden(false);
     liveSession().setMovieWriterStatus(TQMovieWriterStatus::Paused);
-    if (m_userStartedRecordingActionFromVardlo) sendStatus(9, 0);
+    if (m_userStartedRecordingActionFromVardlo) sendStatus(RemoteStatusCode::RecordingPaused, 0);
     changed();
 }
 
@@ -146,7 +146,7 @@ void RecordingControls::resumeRecording() {
     liveSession().setMovieWriterStatus(TQMovieWriterStatus::Recording);
     m_startResumeButton.enabled = true;
     m_ui.startTimerLabel();
-    if (m_userStartedRecordingActionFromVardlo) sendStatus(7, 0);
+    if (m_userStartedRecordingActionFromVardlo) sendStatus(RemoteStatusCode::RecordingStarted, 0);
     changed();
 }
 
@@ -251,7 +251,7 @@ void RecordingControls::stopRecording() {
     m_startResumeButton.image = m_recordButtonImage;
     m_startResumeButton.selected = false;
     m_startResumeButton.enabled = true;
-    if (m_userStartedRecordingActionFromVardlo) sendStatus(8, 0);
+    if (m_userStartedRecordingActionFromVardlo) sendStatus(RemoteStatusCode::RecordingStopped, 0);
     m_stopButton.enabled = false;
     m_photoHighlightsButton.enabled = m_settings.photoButtonSingleTap() != GestureOption::GestureOptionHighlights;
     m_ui.stopTimerLabel();
@@ -324,7 +324,7 @@ void RecordingControls::movieRecordingFailedWithError(const QString& error) {
     m_didStopFromMovieRecordingError = true;
     m_settings.setCountForReviewCheck(0);
     if (remote().isConnectedToRemote()) {
-        sendStatus(21, 0);
+        sendStatus(RemoteStatusCode::RecordingError, 0);
     } else {
         // The save has not happened yet: its outcome is told when it is known.
         m_saveReportPending = true;
@@ -337,7 +337,7 @@ void RecordingControls::movieRecordingFailedWithError(const QString& error) {
 }
 
 void RecordingControls::tqVideoCaptureMovieWasSaved(bool saved) {
-    sendStatus(saved ? 10 : 11, 0);
+    sendStatus(saved ? RemoteStatusCode::RecordingSaved : RemoteStatusCode::RecordingNotSaved, 0);
     m_screen.pendingSaveEnded();
     if (!std::exchange(m_saveReportPending, false)) return;
     if (saved)
@@ -349,13 +349,13 @@ void RecordingControls::tqVideoCaptureMovieWasSaved(bool saved) {
 }
 
 void RecordingControls::tqVideoCaptureSaveProgress(int64_t progress) {
-    sendStatus(23, progress);
+    sendStatus(RemoteStatusCode::SavingProgress, progress);
 }
 
 // ---- Helpers
 
-void RecordingControls::sendStatus(int64_t code, int64_t value) {
-    remote().sendStatus(code, value);
+void RecordingControls::sendStatus(RemoteStatusCode code, int64_t value) {
+    remote().sendStatus(int64_t(code), value);
 }
 
 void RecordingControls::playSound(int soundId) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "main_screen/RemoteCodes.h"
 #include "main_screen/ScreenButtonState.h"
 #include "platform/Scheduler.h"
 
@@ -103,7 +104,7 @@ private:
     void setMutedForPause(bool muted);
     void checkDiskSpace();
     void cancelPendingStart();
-    void sendStatus(int64_t code, int64_t value);
+    void sendStatus(RemoteStatusCode code, int64_t value);
     void playSound(int soundId);
     MainScreenRemote& remote() const { return m_remote; }
     MainScreenSession& liveSession() { return m_screen.liveSession(); }
