@@ -1,5 +1,7 @@
 #include "editors/EditScoreboardWidget.h"
 
+#include "app/SBColors.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -349,6 +351,18 @@ void EditScoreboardWidget::refresh() {
 
     for (int f = 0; f < kBoardNumberFieldCount; ++f)
         m_numbers[static_cast<size_t>(f)]->setText(c.numberText(static_cast<BoardNumberField>(f)));
+    // The score fields wear their team's colour, as on the board.
+    const auto teamStyle = [](const QString& color) {
+        return QStringLiteral("background: %1; color: white").arg(SBColors::sbColorFromString(color).toQColor().name());
+    };
+    const QString awayStyle = teamStyle(c.buffer().colorAwayTeam());
+    const QString homeStyle = teamStyle(c.buffer().colorHomeTeam());
+    for (BoardNumberField f :
+         {BoardNumberField::AwayScore, BoardNumberField::AwaySetScore, BoardNumberField::AwayMatchScore})
+        m_numbers[static_cast<size_t>(f)]->setStyleSheet(awayStyle);
+    for (BoardNumberField f :
+         {BoardNumberField::HomeScore, BoardNumberField::HomeSetScore, BoardNumberField::HomeMatchScore})
+        m_numbers[static_cast<size_t>(f)]->setStyleSheet(homeStyle);
     m_awayName->setText(c.awayName(2));
     m_homeName->setText(c.homeName(2));
     m_awaySetName->setText(c.awayName(3));

@@ -90,3 +90,16 @@ TEST_F(EditScoreboardWindow, RendersToAPicture) {
     EXPECT_FALSE(image.isNull());
     image.save(QStringLiteral("EditScoreboardWindow.png"));
 }
+
+TEST_F(EditScoreboardWindow, FlipWithColoursRecoloursTheScoreFields) {
+    make();
+    QLineEdit* away = child<QLineEdit>(field(BoardNumberField::AwayScore));
+    QLineEdit* home = child<QLineEdit>(field(BoardNumberField::HomeScore));
+    const QString awayBefore = away->styleSheet();
+    const QString homeBefore = home->styleSheet();
+    ASSERT_NE(awayBefore, homeBefore);
+    widget->controller().flipTeamsScoresAndColors();
+    widget->refresh();
+    EXPECT_EQ(away->styleSheet(), homeBefore);
+    EXPECT_EQ(home->styleSheet(), awayBefore);
+}
