@@ -1,0 +1,480 @@
+#include "editors/EditScoreboardController.h"
+
+#include "app/ImageStore.h"
+#include "app/Settings.h"
+#include "platform/NotificationCenter.h"
+#include "scoreboard/GeometryText.h"
+#include "scoreboard/SBStorage.h"
+#include "scoreboard/VDUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kScaleMin = 25;
+constexpr int kScaleMax = 200;
+
+QString gNumber(double value) { return QString::number(value, 'g', 6); }
+
+// The field and step of each step button, by tag.
+struct NumberStep {
+    int tag;
+    BoardNumberField field;
+    int step;
+};
+constexpr NumberStep kNumberSteps[] = {
+    {10, BoardNumberField::AwayScore, +1},      {11, BoardNumberField::AwayScore, -1},
+    {12, BoardNumberField::HomeScore, +1},      {13, BoardNumberField::HomeScore, -1},
+    {14, BoardNumberField::Period, +1},         {15, BoardNumberField::Period, -1},
+    {16, BoardNumberField::AwaySetScore, +1},   {17, BoardNumberField::AwaySetScore, -1},
+    {18, BoardNumberField::HomeSetScore, +1},   {19, BoardNumberField::HomeSetScore, -1},
+    {20, BoardNumberField::AwayMatchScore, +1}, {21, BoardNumberField::AwayMatchScore, -1},
+    {22, BoardNumberField::HomeMatchScore, +1}, {23, BoardNumberField::HomeMatchScore, -1},
+};
+
+// Clock buttons by tag: a minute up or down, a second up or down.
+double clockStep(int tag) {
+    switch (tag) {
+    case 0: return 60;
+    case 1: return -60;
+    case 2: return 1;
+    case 3: return -1;
+    default: return 0;
+    }
+}
+
+QString wholeNumberError(int64_t limit) { return QStringLiteral("Type a whole number from 0 to %1.").arg(limit); }
+
+// Empty text is 0; anything but a whole number from 0 to limit is refused.
+std::optional<int64_t> parseWholeNumber(const QString& text, int64_t limit) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return 0;
+    bool ok = false;
+    const qlonglong value = trimmed.toLongLong(&ok, 10);
+    if (!ok || value < 0 || value > limit) return std::nullopt;
+    return value;
+}
+}  // namespace
+
+EditScoreboardController::EditScoreboardController(SBStorage& storage, Settings& settings, NotificationCenter& center,
+                                                   const ImageStore& images, EditScoreboardDelegate& delegate)
+    : m_sb(storage),
+      m_settings(settings),
+      m_center(center),
+      m_images(images),
+      m_delegate(delegate),
+      m_buffer(ScoreboardSettings::copiedFrom(storage)),
+      m_loadedBuffer(m_buffer),
+      m_margins(storage.margins()),
+      m_location(storage.scoreboardLocation()),
+      m_styleName(storage.styleToString()) {
+    m_loadedScale = static_cast<int>(std::clamp<int64_t>(m_sb.scalePercentage(), 0, kScaleMax * 10));
+    sliderChanged(m_loadedScale);
+
+    m_awayName = m_loadedAwayName = m_sb.awayTeam();
+    m_homeName = m_loadedHomeName = m_sb.homeTeam();
+    m_numbers = {m_sb.awayScore(),    m_sb.homeScore(),      m_sb.period(),        m_sb.awaySetScore(),
+                 m_sb.homeSetScore(), m_sb.awayMatchScore(), m_sb.homeMatchScore()};
+    m_loadedNumbers = m_numbers;
+    m_periodCaption = m_buffer.gameType();
+
+    loadTeamLogos();
+
+    m_gameClockTime = m_loadedGameClockTime = std::max(0.0, m_sb.gameClockTime());
+    m_resetMinutes = m_loadedResetMinutes = std::max(0.0, m_sb.gameClockResetTime()) / 60.0;
+    m_countsUp = m_loadedCountsUp = m_sb.gameClockCountsUp();
+    m_showGameClockControls = m_loadedShowGameClockControls = m_sb.showGameClockControls();
+    m_pauseOnRecordingPause = m_loadedPauseOnRecordingPause = m_sb.pauseGameClockOnRecordingPause();
+
+    m_shotClockTime = m_loadedShotClockTime = std::max(0.0, m_sb.shotClockTime());
+    m_shotReset1 = m_loadedShotReset1 = std::llround(std::max(0.0, m_sb.shotClockResetTime()));
+    m_shotReset2 = m_loadedShotReset2 = std::llround(std::max(0.0, m_sb.shotClockReset2Time()));
+    m_showShotClockControlsSwitch = m_sb.showShotClockControls();
+
+    refreshGameTypeElements();
+
+    m_brandingOne = m_sb.brandingOne();
+    m_brandingTwo = m_sb.brandingTwo();
+    m_brandOneImage = m_images.imageFromDocumentsDirectoryWithName(QStringLiteral("BrandingImage"));
+    m_brandTwoImage = m_images.imageFromDocumentsDirectoryWithName(QStringLiteral("BrandingTwoImage"));
+}
+
+int EditScoreboardController::sliderChanged(double value) {
+    const int snapped = static_cast<int>(std::trunc((value + 2.5) / 5.0)) * 5;
+    m_scale = std::clamp(snapped, kScaleMin, kScaleMax);
+    return m_scale;
+}
+
+QString EditScoreboardController::locationText() const { return scoreboardLocationName(m_sb.scoreboardLocation()); }
+
+QString EditScoreboardController::marginsText() const {
+    const EdgeInsets m = GeometryText::edgeInsetsFromString(m_sb.margins());
+    switch (m_sb.scoreboardLocation()) {
+    case ScoreboardLocation::TopLeft:
+        return QStringLiteral("Top margin: %1; Left: %2").arg(gNumber(m.top), gNumber(m.left));
+    case ScoreboardLocation::TopCenter: return QStringLiteral("Top margin: %1").arg(gNumber(m.top));
+    case ScoreboardLocation::TopRight:
+        return QStringLiteral("Top margin: %1; Right: %2").arg(gNumber(m.top), gNumber(m.right));
+    case ScoreboardLocation::BottomLeft:
+        return QStringLiteral("Bottom margin: %1; Left: %2").arg(gNumber(m.bottom), gNumber(m.left));
+    case ScoreboardLocation::BottomCenter: return QStringLiteral("Bottom margin: %1").arg(gNumber(m.bottom));
+    case ScoreboardLocation::BottomRight:
+        return QStringLiteral("Bottom margin: %1; Right: %2").arg(gNumber(m.bottom), gNumber(m.right));
+    }
+    return {};
+}
+
+QString EditScoreboardController::brandingStatusText(int slot) const {
+    return branding(slot).isShown() ? QStringLiteral("Shown") : QStringLiteral("Hidden");
+}
+
+QString EditScoreboardController::awayName(int pair) const { return pair == 3 ? m_pair3Away : m_awayName; }
+QString EditScoreboardController::homeName(int pair) const { return pair == 3 ? m_pair3Home : m_homeName; }
+
+std::optional<QString> EditScoreboardController::typeNumber(BoardNumberField field, const QString& text) {
+    const std::optional<int64_t> value = parseWholeNumber(text, kCounterLimit);
+    if (!value) return wholeNumberError(kCounterLimit);
+    m_numbers[index(field)] = *value;
+    return std::nullopt;
+}
+
+void EditScoreboardController::numberChanged(int tag) {
+    for (const NumberStep& s : kNumberSteps) {
+        if (s.tag != tag) continue;
+        const int64_t value = m_numbers[index(s.field)] + s.step;
+        if (value >= 0 && value <= kCounterLimit) m_numbers[index(s.field)] = value;
+        return;
+    }
+}
+
+void EditScoreboardController::resetScores() {
+    m_numbers[index(BoardNumberField::AwayScore)] = 0;
+    m_numbers[index(BoardNumberField::HomeScore)] = 0;
+}
+
+void EditScoreboardController::resetAllScores() {
+    resetScores();
+    m_numbers[index(BoardNumberField::Period)] = 1;
+    m_numbers[index(BoardNumberField::AwaySetScore)] = 0;
+    m_numbers[index(BoardNumberField::HomeSetScore)] = 0;
+}
+
+void EditScoreboardController::flipTeamsAndScores() {
+    std::swap(m_awayName, m_homeName);
+    if (m_buffer.style() != SBStyle::BaseboardII) {
+        m_pair3Away = m_awayName;
+        m_pair3Home = m_homeName;
+    }
+    const auto swapFields = [this](BoardNumberField a, BoardNumberField b) {
+        std::swap(m_numbers[index(a)], m_numbers[index(b)]);
+    };
+    swapFields(BoardNumberField::AwayScore, BoardNumberField::HomeScore);
+    swapFields(BoardNumberField::AwaySetScore, BoardNumberField::HomeSetScore);
+    swapFields(BoardNumberField::AwayMatchScore, BoardNumberField::HomeMatchScore);
+}
+
+void EditScoreboardController::flipTeamsScoresAndColors() {
+    flipTeamsAndScores();
+    const QString away = m_buffer.colorAwayTeam();
+    m_buffer.setColorAwayTeam(m_buffer.colorHomeTeam());
+    m_buffer.setColorHomeTeam(away);
+    if (VDUtils::hasTeamLogos(m_buffer.style())) {
+        std::swap(m_awayLogo, m_homeLogo);
+        m_awayLogoDidChange = m_homeLogoDidChange = true;
+        const bool useAway = m_buffer.useAwayLogo();
+        m_buffer.setUseAwayLogo(m_buffer.useHomeLogo());
+        m_buffer.setUseHomeLogo(useAway);
+    }
+}
+
+bool EditScoreboardController::periodShown() const {
+    const SBStyle style = m_buffer.style();
+    if (style == SBStyle::LongboardII) {
+        const QString type = m_buffer.gameType();
+        for (const char* word : {"SET", "Game", "GM"})
+            if (type.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) return false;
+        return true;
+    }
+    return VDUtils::hasGameType(style);
+}
+
+QString EditScoreboardController::gameTypeText() const {
+    if (m_buffer.style() == SBStyle::BaseboardII) return {};
+    return VDUtils::hasScoreType(m_buffer.style()) ? m_buffer.scoreType() : m_buffer.gameType();
+}
+
+void EditScoreboardController::refreshGameTypeElements() {
+    if (m_buffer.style() == SBStyle::BaseboardII) {
+        m_pair3Away = QStringLiteral("Inning");
+        m_pair3Home = QStringLiteral("Outs");
+    } else {
+        m_pair3Away = m_buffer.awayTeam();
+        m_pair3Home = m_buffer.homeTeam();
+    }
+}
+
+QString EditScoreboardController::gameClockResetText() const {
+    return m_countsUp ? QStringLiteral("0.0") : QString::asprintf("%.1f", m_resetMinutes);
+}
+
+std::optional<QString> EditScoreboardController::typeGameClockResetMinutes(const QString& text) {
+    const QString trimmed = text.trimmed();
+    bool ok = trimmed.isEmpty();
+    const double minutes = ok ? 0.0 : trimmed.toDouble(&ok);
+    if (!ok || !std::isfinite(minutes) || minutes < 0 || minutes > kGameClockResetMinutesLimit)
+        return QStringLiteral("Type a number of minutes from 0 to %1.").arg(gNumber(kGameClockResetMinutesLimit));
+    m_resetMinutes = minutes;
+    return std::nullopt;
+}
+
+std::optional<BoardEditorNotice> EditScoreboardController::refuseClockChange() const {
+    if (!m_connectedToRemote) return std::nullopt;
+    return BoardEditorNotice{BoardEditorNotice::Kind::AlertOnce, QStringLiteral("Can't Update Game Clock"),
+                             QStringLiteral("Vardlo is currently connected to another device (Quovant Remote).\n\n"
+                                            "Use the remote to make any game clock adjustments."),
+                             0};
+}
+
+std::optional<BoardEditorNotice> EditScoreboardController::gameClockChanged(int tag) {
+    if (auto refused = refuseClockChange()) return refused;
+    m_gameClockTime = std::max(0.0, m_gameClockTime + clockStep(tag));
+    return std::nullopt;
+}
+
+std::optional<BoardEditorNotice> EditScoreboardController::resetClock() {
+    if (auto refused = refuseClockChange()) return refused;
+    m_gameClockTime = m_countsUp ? 0.0 : m_resetMinutes * 60.0;
+    return std::nullopt;
+}
+
+void EditScoreboardController::setGameClockCountsUp(bool on) {
+    m_countsUp = on;
+    // Switched off, the field shows the stored reset time again.
+    if (!on) m_resetMinutes = std::max(0.0, m_sb.gameClockResetTime()) / 60.0;
+}
+
+std::optional<QString> EditScoreboardController::typeShotClockReset(int which, const QString& text) {
+    const std::optional<int64_t> value = parseWholeNumber(text, kShotClockResetSecondsLimit);
+    if (!value) return wholeNumberError(kShotClockResetSecondsLimit);
+    (which == 2 ? m_shotReset2 : m_shotReset1) = *value;
+    return std::nullopt;
+}
+
+std::optional<BoardEditorNotice> EditScoreboardController::shotClockChanged(int tag) {
+    if (auto refused = refuseClockChange()) return refused;
+    m_shotClockTime = std::max(0.0, m_shotClockTime + clockStep(tag));
+    return std::nullopt;
+}
+
+std::optional<BoardEditorNotice> EditScoreboardController::resetShotClock() {
+    if (auto refused = refuseClockChange()) return refused;
+    m_shotClockTime = static_cast<double>(m_shotReset1);
+    return std::nullopt;
+}
+
+std::pair<bool, std::optional<BoardEditorNotice>> EditScoreboardController::toggleShowShotClockControls(bool on) {
+    if (on && !m_buffer.showShotClock()) {
+        m_showShotClockControlsSwitch = false;
+        return {false, BoardEditorNotice{BoardEditorNotice::Kind::Toast, QStringLiteral("Clock Not Enabled"),
+                                         QStringLiteral("Shot or Power Play Clock has not been enabled. Go to 'Team "
+                                                        "Names, Colors & More' to enable."),
+                                         20}};
+    }
+    m_showShotClockControlsSwitch = on;
+    return {on, std::nullopt};
+}
+
+void EditScoreboardController::loadTeamLogos() {
+    const SBStyle style = m_buffer.style();
+    m_awayLogo = m_homeLogo = QImage();
+    if (!VDUtils::hasTeamLogos(style)) return;
+    m_awayLogo = m_images.imageFromDocumentsDirectoryWithName(VDUtils::teamLogo(style, false));
+    m_homeLogo = m_images.imageFromDocumentsDirectoryWithName(VDUtils::teamLogo(style, true));
+}
+
+void EditScoreboardController::setTeamLogo(bool home, const QImage& image) {
+    (home ? m_homeLogo : m_awayLogo) = image;
+    (home ? m_homeLogoDidChange : m_awayLogoDidChange) = true;
+}
+
+void EditScoreboardController::brandingComplete(int slot, const BrandSettings& record, const QImage& image) {
+    if (slot != 1 && slot != 2) return;
+    BrandSettings& working = slot == 2 ? m_brandingTwo : m_brandingOne;
+    if (record == working) return;
+    working = record;
+    (slot == 2 ? m_brandTwoImage : m_brandOneImage) = image;
+    m_brandSettingsDidChange = true;
+}
+
+std::optional<BoardEditorNotice> EditScoreboardController::selectStyle(const QString& name) {
+    const SBStyle style = VDUtils::stringToStyle(name);
+    if (VDUtils::styleName(style) != name) return std::nullopt;  // not a style the picker offers
+    m_styleName = name;
+    m_buffer.setStyle(style);
+    loadTeamLogos();
+    std::optional<BoardEditorNotice> notice;
+    if (style == SBStyle::BaseboardII) {
+        m_buffer.setGameType(QStringLiteral("Pitches"));
+        m_periodCaption = m_buffer.gameType();
+        notice = BoardEditorNotice{BoardEditorNotice::Kind::AlertOnce, QStringLiteral("Requires Quovant Remote"),
+                                   QStringLiteral("Baseboard II requires Vardlo to be connected to another device "
+                                                  "using the FREE Quovant Remote app in order to update elements. "
+                                                  "Quovant Remote can be downloaded from the App Store."),
+                                   0};
+    }
+    refreshGameTypeElements();
+    return notice;
+}
+
+void EditScoreboardController::showBufferNames() {
+    m_awayName = m_buffer.awayTeam();
+    m_homeName = m_buffer.homeTeam();
+}
+
+void EditScoreboardController::attributesDone() {
+    const QString none = QStringLiteral("<none>");
+    if (m_buffer.gameType() == none) m_buffer.setGameType(QString());
+    if (m_buffer.gameDescription() == none) m_buffer.setGameDescription(QString());
+    if (m_buffer.scoreType() == none) m_buffer.setScoreType(QString());
+    showBufferNames();
+    m_periodCaption = m_buffer.gameType();
+    refreshGameTypeElements();
+}
+
+QStringList EditScoreboardController::done() {
+    QStringList written;
+    // Each value is written only when the user changed it here, so a value stored
+    // meanwhile by the remote or a panel is not replaced by the one loaded at opening.
+    const auto write = [&written](const char* field, bool changed, const auto& store) {
+        if (!changed) return;
+        store();
+        written << QLatin1String(field);
+    };
+    const SBStyle style = m_buffer.style();
+
+    write("homeTeam", m_homeName != m_loadedHomeName, [&] { m_sb.setHomeTeam(m_homeName); });
+    write("awayTeam", m_awayName != m_loadedAwayName, [&] { m_sb.setAwayTeam(m_awayName); });
+
+    const auto numberWrite = [&](const char* field, BoardNumberField f, void (SBStorage::*set)(int64_t)) {
+        write(field, m_numbers[index(f)] != m_loadedNumbers[index(f)], [&] { (m_sb.*set)(m_numbers[index(f)]); });
+    };
+    numberWrite("homeScore", BoardNumberField::HomeScore, &SBStorage::setHomeScore);
+    numberWrite("awayScore", BoardNumberField::AwayScore, &SBStorage::setAwayScore);
+    numberWrite("homeSetScore", BoardNumberField::HomeSetScore, &SBStorage::setHomeSetScore);
+    numberWrite("awaySetScore", BoardNumberField::AwaySetScore, &SBStorage::setAwaySetScore);
+    numberWrite("homeMatchScore", BoardNumberField::HomeMatchScore, &SBStorage::setHomeMatchScore);
+    numberWrite("awayMatchScore", BoardNumberField::AwayMatchScore, &SBStorage::setAwayMatchScore);
+    numberWrite("period", BoardNumberField::Period, &SBStorage::setPeriod);
+
+    struct TextField {
+        const char* name;
+        const QString& (ScoreboardSettings::*get)() const;
+        const QString& (SBStorage::*stored)() const;
+        void (SBStorage::*set)(const QString&);
+    };
+    const TextField texts[] = {
+        {"gameType", &ScoreboardSettings::gameType, &SBStorage::gameType, &SBStorage::setGameType},
+        {"gameDescription", &ScoreboardSettings::gameDescription, &SBStorage::gameDescription,
+         &SBStorage::setGameDescription},
+        {"scoreType", &ScoreboardSettings::scoreType, &SBStorage::scoreType, &SBStorage::setScoreType},
+        {"colorAwayTeam", &ScoreboardSettings::colorAwayTeam, &SBStorage::colorAwayTeam, &SBStorage::setColorAwayTeam},
+        {"colorHomeTeam", &ScoreboardSettings::colorHomeTeam, &SBStorage::colorHomeTeam, &SBStorage::setColorHomeTeam},
+        {"otherColor1", &ScoreboardSettings::otherColor1, &SBStorage::otherColor1, &SBStorage::setOtherColor1},
+        {"otherColor2", &ScoreboardSettings::otherColor2, &SBStorage::otherColor2, &SBStorage::setOtherColor2},
+    };
+    const auto textChanged = [&](const TextField& t) {
+        return (m_buffer.*t.get)() != (m_loadedBuffer.*t.get)() && (m_buffer.*t.get)() != (m_sb.*t.stored)();
+    };
+    bool redraw = false;
+    for (const TextField& t : texts) redraw = redraw || textChanged(t);
+    for (const TextField& t : texts) write(t.name, textChanged(t), [&] { (m_sb.*t.set)((m_buffer.*t.get)()); });
+
+    bool rebuild = false;
+    const bool gameClockSwitched =
+        m_buffer.showGameClock() != m_loadedBuffer.showGameClock() && m_buffer.showGameClock() != m_sb.showGameClock();
+    write("showGameClock", gameClockSwitched, [&] { m_sb.setShowGameClock(m_buffer.showGameClock()); });
+    rebuild = rebuild || gameClockSwitched;
+
+    write("gameClockTime", m_gameClockTime != m_loadedGameClockTime, [&] { m_sb.setGameClockTime(m_gameClockTime); });
+    write("gameClockResetTime", !m_countsUp && m_resetMinutes != m_loadedResetMinutes,
+          [&] { m_sb.setGameClockResetTime(m_resetMinutes * 60.0); });
+
+    const bool hasGameClock = VDUtils::hasGameClock(style);
+    const bool pause = hasGameClock && m_pauseOnRecordingPause;
+    const bool countsUp = hasGameClock && m_countsUp;
+    const bool showControls = hasGameClock && m_showGameClockControls && m_buffer.showGameClock();
+    write("pauseGameClockOnRecordingPause", pause != m_sb.pauseGameClockOnRecordingPause(),
+          [&] { m_sb.setPauseGameClockOnRecordingPause(pause); });
+    write("gameClockCountsUp", countsUp != m_sb.gameClockCountsUp(), [&] { m_sb.setGameClockCountsUp(countsUp); });
+    write("showGameClockControls", showControls != m_sb.showGameClockControls(),
+          [&] { m_sb.setShowGameClockControls(showControls); });
+
+    const bool scoreTypeControls = !m_sb.scoreType().isEmpty() && hasGameClock && m_buffer.showGameClock();
+    write("showScoreTypeControls", scoreTypeControls != m_sb.showScoreTypeControls(),
+          [&] { m_sb.setShowScoreTypeControls(scoreTypeControls); });
+
+    const bool shotClockSwitched =
+        m_buffer.showShotClock() != m_loadedBuffer.showShotClock() && m_buffer.showShotClock() != m_sb.showShotClock();
+    write("showShotClock", shotClockSwitched, [&] { m_sb.setShowShotClock(m_buffer.showShotClock()); });
+    rebuild = rebuild || shotClockSwitched;
+
+    write("shotClockTime", m_shotClockTime != m_loadedShotClockTime, [&] { m_sb.setShotClockTime(m_shotClockTime); });
+    write("shotClockResetTime", m_shotReset1 != m_loadedShotReset1,
+          [&] { m_sb.setShotClockResetTime(static_cast<double>(m_shotReset1)); });
+    write("shotClockReset2Time", m_shotReset2 != m_loadedShotReset2,
+          [&] { m_sb.setShotClockReset2Time(static_cast<double>(m_shotReset2)); });
+    const bool shotControls = VDUtils::hasShotClock(style) && m_buffer.showShotClock();
+    write("showShotClockControls", shotControls != m_sb.showShotClockControls(),
+          [&] { m_sb.setShowShotClockControls(shotControls); });
+
+    const auto switchWrite = [&](const char* field, bool (ScoreboardSettings::*get)() const,
+                                 void (SBStorage::*set)(bool)) {
+        write(field, (m_buffer.*get)() != (m_loadedBuffer.*get)(), [&] { (m_sb.*set)((m_buffer.*get)()); });
+    };
+    switchWrite("tennisScoring", &ScoreboardSettings::tennisScoring, &SBStorage::setTennisScoring);
+    switchWrite("normalizeTeamFontSizes", &ScoreboardSettings::normalizeTeamFontSizes,
+                &SBStorage::setNormalizeTeamFontSizes);
+    switchWrite("useAwayLogo", &ScoreboardSettings::useAwayLogo, &SBStorage::setUseAwayLogo);
+    switchWrite("useHomeLogo", &ScoreboardSettings::useHomeLogo, &SBStorage::setUseHomeLogo);
+
+    for (const bool home : {false, true}) {
+        const QString file = VDUtils::teamLogo(style, home);
+        if (!(home ? m_homeLogoDidChange : m_awayLogoDidChange) || file.isEmpty()) continue;
+        const QImage& image = teamLogo(home);
+        if (!image.isNull()) {
+            write(home ? "homeLogoImage" : "awayLogoImage", true, [&] { m_images.savePNGImageWithName(image, file); });
+        } else if (home) {
+            write("useHomeLogo", true, [&] { m_sb.setUseHomeLogo(false); });
+        } else {
+            write("useAwayLogo", true, [&] { m_sb.setUseAwayLogo(false); });
+        }
+    }
+
+    if (m_brandSettingsDidChange) {
+        write("brandingOne", true, [&] { m_sb.setBrandingOne(m_brandingOne); });
+        write("brandingTwo", true, [&] { m_sb.setBrandingTwo(m_brandingTwo); });
+        if (!m_brandOneImage.isNull()) m_images.savePNGImageWithName(m_brandOneImage, QStringLiteral("BrandingImage"));
+        if (!m_brandTwoImage.isNull())
+            m_images.savePNGImageWithName(m_brandTwoImage, QStringLiteral("BrandingTwoImage"));
+        const int onPause = (m_brandingOne.showOnPause() ? 1 : 0) + (m_brandingTwo.showOnPause() ? 2 : 0);
+        write("showBrandingOnPause", true, [&] { m_settings.setShowBrandingOnPause(onPause); });
+    }
+
+    const bool placementChanged = m_styleName != m_sb.styleToString() || m_sb.margins() != m_margins ||
+                                  m_sb.scoreboardLocation() != m_location || m_scale != m_loadedScale;
+    if (!placementChanged && !rebuild) {
+        m_delegate.editScoreboardDidSelectDone(redraw, true);
+    } else {
+        if (placementChanged) {
+            write("scalePercentage", m_scale != m_sb.scalePercentage(), [&] { m_sb.setScalePercentage(m_scale); });
+            const SBStyle picked = VDUtils::stringToStyle(m_styleName);
+            write("style", picked != m_sb.style(), [&] { m_sb.setStyle(picked); });
+        }
+        m_delegate.editScoreboardDidSelectDone(false, false);
+        m_delegate.editScoreboardStyleDidChange(m_sb.style());
+    }
+    m_center.post(QLatin1String(HomeAndAwayLabelsChangedNotification));
+    return written;
+}
+
+void EditScoreboardController::cancel() { m_delegate.editScoreboardDidSelectCancel(); }

@@ -1,0 +1,186 @@
+#pragma once
+#include "scoreboard/BrandSettings.h"
+#include "scoreboard/ScoreboardSettings.h"
+#include "scoreboard/ScoreboardTypes.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+class ImageStore;
+class NotificationCenter;
+class SBStorage;
+class Settings;
+
+// Posted on every Done, so that screens showing team names read them again.
+inline constexpr char HomeAndAwayLabelsChangedNotification[] = "HomeAndAwayLabelsChangedNotification";
+
+// The board editor's opener: told what Done or Cancel did.
+class EditScoreboardDelegate {
+public:
+    virtual ~EditScoreboardDelegate() = default;
+    virtual void editScoreboardDidSelectDone(bool redraw, bool updateDisplay) = 0;
+    virtual void editScoreboardStyleDidChange(SBStyle style) = 0;
+    virtual void editScoreboardDidSelectCancel() = 0;
+};
+
+// The number fields of the board editor.
+enum class BoardNumberField {
+    AwayScore,
+    HomeScore,
+    Period,
+    AwaySetScore,
+    HomeSetScore,
+    AwayMatchScore,
+    HomeMatchScore
+};
+inline constexpr int kBoardNumberFieldCount = 7;
+
+// A message the editor asks its screen to show.
+struct BoardEditorNotice {
+    enum class Kind { AlertOnce, Toast };
+    Kind kind = Kind::AlertOnce;
+    QString title;
+    QString message;
+    double duration = 0;  // seconds, toasts only
+};
+
+// The board editor without widgets: an edit buffer and the values of the editor's
+// controls, loaded from the store when it opens. Nothing reaches the store before
+// Done, and Done writes only what the user changed here, so values the remote or
+// a control panel stored meanwhile survive.
+class EditScoreboardController {
+public:
+    // Typed numbers above these are refused.
+    static constexpr int64_t kCounterLimit = 9999;
+    static constexpr double kGameClockResetMinutesLimit = 999.9;
+    static constexpr int64_t kShotClockResetSecondsLimit = 999;
+
+    EditScoreboardController(SBStorage& storage, Settings& settings, NotificationCenter& center,
+                             const ImageStore& images, EditScoreboardDelegate& delegate);
+
+    void setConnectedToRemote(bool connected) { m_connectedToRemote = connected; }
+
+    // The edit buffer; the attribute editor changes it in place.
+    ScoreboardSettings& buffer() { return m_buffer; }
+    const ScoreboardSettings& buffer() const { return m_buffer; }
+
+    // Board rows.
+    const QString& styleName() const { return m_styleName; }
+    int scalePercentage() const { return m_scale; }
+    QString scaleText() const { return QStringLiteral("%1%").arg(m_scale); }
+    // Snaps to steps of 5 percent and returns the slider's new value.
+    int sliderChanged(double value);
+    QString locationText() const;
+    QString marginsText() const;  // unchanged (empty) for a location outside 0 to 5
+    QString brandingStatusText(int slot) const;
+
+    // Team names: pair 1 to 4. Pair 2 is the one Done stores.
+    QString awayName(int pair) const;
+    QString homeName(int pair) const;
+
+    // Number fields.
+    int64_t number(BoardNumberField field) const { return m_numbers[index(field)]; }
+    QString numberText(BoardNumberField field) const { return QString::number(number(field)); }
+    // Typed text: empty counts as 0; anything but a whole number from 0 to the limit
+    // is refused with the reason, and the field keeps its value.
+    std::optional<QString> typeNumber(BoardNumberField field, const QString& text);
+    // A step button by its tag (10 to 23); never below 0 nor above the limit.
+    void numberChanged(int tag);
+    void resetScores();
+    void resetAllScores();
+    void flipTeamsAndScores();
+    void flipTeamsScoresAndColors();
+
+    // Period and game-type elements.
+    bool periodShown() const;
+    const QString& periodCaption() const { return m_periodCaption; }
+    QString gameTypeText() const;
+
+    // Game clock.
+    double gameClockTime() const { return m_gameClockTime; }
+    QString gameClockResetText() const;
+    std::optional<QString> typeGameClockResetMinutes(const QString& text);
+    std::optional<BoardEditorNotice> gameClockChanged(int tag);
+    std::optional<BoardEditorNotice> resetClock();
+    bool gameClockCountsUp() const { return m_countsUp; }
+    void setGameClockCountsUp(bool on);
+    bool showGameClockControls() const { return m_showGameClockControls; }
+    void setShowGameClockControls(bool on) { m_showGameClockControls = on; }
+    bool pauseGameClockOnRecordingPause() const { return m_pauseOnRecordingPause; }
+    void setPauseGameClockOnRecordingPause(bool on) { m_pauseOnRecordingPause = on; }
+
+    // Shot clock.
+    double shotClockTime() const { return m_shotClockTime; }
+    int64_t shotClockReset(int which) const { return which == 2 ? m_shotReset2 : m_shotReset1; }
+    bool shotClockReset2Shown() const { return m_buffer.style() != SBStyle::Hockeyboard; }
+    std::optional<QString> typeShotClockReset(int which, const QString& text);
+    std::optional<BoardEditorNotice> shotClockChanged(int tag);
+    std::optional<BoardEditorNotice> resetShotClock();
+    // The switch's new state and, when it was refused, the toast to show.
+    std::pair<bool, std::optional<BoardEditorNotice>> toggleShowShotClockControls(bool on);
+
+    // Team logos and branding, as the sub-editors hand them back.
+    const QImage& teamLogo(bool home) const { return home ? m_homeLogo : m_awayLogo; }
+    void setTeamLogo(bool home, const QImage& image);
+    const BrandSettings& branding(int slot) const { return slot == 2 ? m_brandingTwo : m_brandingOne; }
+    const QImage& brandingImage(int slot) const { return slot == 2 ? m_brandTwoImage : m_brandOneImage; }
+    // A record back from the branding editor; ignored when equal to the working one.
+    void brandingComplete(int slot, const BrandSettings& record, const QImage& image);
+
+    // Sub-editor returns. Picking a style returns the remote-required alert for
+    // the style that needs the remote.
+    std::optional<BoardEditorNotice> selectStyle(const QString& name);
+    void attributesDone();
+
+    // Writes what changed, tells the delegate, posts the notification. The names of
+    // the stored fields, in writing order, are returned for checking.
+    QStringList done();
+    void cancel();
+
+private:
+    static size_t index(BoardNumberField field) { return static_cast<size_t>(field); }
+    std::optional<BoardEditorNotice> refuseClockChange() const;
+    void refreshGameTypeElements();
+    void showBufferNames();
+    void loadTeamLogos();
+
+    SBStorage& m_sb;
+    Settings& m_settings;
+    NotificationCenter& m_center;
+    const ImageStore& m_images;
+    EditScoreboardDelegate& m_delegate;
+    bool m_connectedToRemote = false;
+
+    ScoreboardSettings m_buffer;
+    ScoreboardSettings m_loadedBuffer;
+    QString m_margins;
+    ScoreboardLocation m_location;
+    int m_loadedScale = 100;
+    int m_scale = 100;
+    QString m_styleName;
+
+    QString m_awayName, m_homeName, m_loadedAwayName, m_loadedHomeName;
+    QString m_pair3Away, m_pair3Home;
+    std::array<int64_t, kBoardNumberFieldCount> m_numbers{};
+    std::array<int64_t, kBoardNumberFieldCount> m_loadedNumbers{};
+    QString m_periodCaption;
+
+    double m_gameClockTime = 0, m_loadedGameClockTime = 0;
+    double m_resetMinutes = 0, m_loadedResetMinutes = 0;
+    bool m_countsUp = false, m_loadedCountsUp = false;
+    bool m_showGameClockControls = false, m_loadedShowGameClockControls = false;
+    bool m_pauseOnRecordingPause = false, m_loadedPauseOnRecordingPause = false;
+    double m_shotClockTime = 0, m_loadedShotClockTime = 0;
+    int64_t m_shotReset1 = 0, m_shotReset2 = 0, m_loadedShotReset1 = 0, m_loadedShotReset2 = 0;
+    bool m_showShotClockControlsSwitch = false;
+
+    QImage m_awayLogo, m_homeLogo;
+    bool m_awayLogoDidChange = false, m_homeLogoDidChange = false;
+    BrandSettings m_brandingOne, m_brandingTwo;
+    QImage m_brandOneImage, m_brandTwoImage;
+    bool m_brandSettingsDidChange = false;
+};

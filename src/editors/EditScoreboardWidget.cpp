@@ -1,0 +1,405 @@
+#include "editors/EditScoreboardWidget.h"
+
+#include "app/SBColors.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+constexpr const char* kSectionTitles[kBoardEditorSectionCount] = {
+    "Scoreboard", "Team Logos", "Scoring", "Set Scores", "Match Scores", "Game Clock", "Shot Clock",
+};
+
+QString minutesAndSeconds(double time) {
+    const auto whole = static_cast<long long>(std::floor(time));
+    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+QString wholeSeconds(double time) {
+    return QStringLiteral("%1").arg(static_cast<long long>(std::floor(time)), 2, 10, QLatin1Char('0'));
+}
+
+QHBoxLayout* row(QWidget* parent) {
+    auto* layout = new QHBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+}  // namespace
+
+EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardController> controller, QWidget* parent)
+    : QWidget(parent), m_controller(std::move(controller)) {
+    setWindowTitle(tr("Edit Scoreboard"));
+    auto* content = new QWidget;
+    auto* sections = new QVBoxLayout(content);
+    const auto section = [&](BoardEditorSection id, QWidget* body) {
+        auto* box = new QGroupBox(tr(kSectionTitles[static_cast<int>(id)]));
+        auto* layout = new QVBoxLayout(box);
+        layout->addWidget(body);
+        m_sections[static_cast<size_t>(id)] = box;
+        sections->addWidget(box);
+    };
+    section(BoardEditorSection::Board, buildBoardSection());
+    auto* logos = new QWidget;
+    auto* logoRow = row(logos);
+    logoRow->addWidget(rowButton(tr("Away Logo"), BoardSubEditor::TeamLogo));
+    logoRow->addWidget(rowButton(tr("Home Logo"), BoardSubEditor::TeamLogo));
+    section(BoardEditorSection::TeamLogos, logos);
+    section(BoardEditorSection::Scoring, buildScoringSection());
+    section(BoardEditorSection::SetScores,
+            buildCounterSection(BoardNumberField::AwaySetScore, BoardNumberField::HomeSetScore, 16, &m_awaySetName,
+                                &m_homeSetName));
+    section(BoardEditorSection::MatchScores,
+            buildCounterSection(BoardNumberField::AwayMatchScore, BoardNumberField::HomeMatchScore, 20,
+                                &m_awayMatchName, &m_homeMatchName));
+    section(BoardEditorSection::GameClock, buildGameClockSection());
+    section(BoardEditorSection::ShotClock, buildShotClockSection());
+    sections->addStretch();
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+
+    m_error = new QLabel;
+    m_error->setObjectName(QStringLiteral("error"));
+    m_error->setStyleSheet(QStringLiteral("color: #b00020"));
+    auto* cancel = new QPushButton(tr("Cancel"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    auto* done = new QPushButton(tr("Done"));
+    done->setObjectName(QStringLiteral("done"));
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        m_controller->cancel();
+        emit finished();
+    });
+    connect(done, &QPushButton::clicked, this, [this] {
+        m_controller->done();
+        emit finished();
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_error, 1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(done);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(scroll, 1);
+    layout->addLayout(buttons);
+    resize(420, 720);
+    refresh();
+}
+
+EditScoreboardWidget::~EditScoreboardWidget() = default;
+
+QPushButton* EditScoreboardWidget::rowButton(const QString& text, BoardSubEditor editor) {
+    auto* button = new QPushButton(text);
+    connect(button, &QPushButton::clicked, this, [this, editor] { emit subEditorRequested(editor); });
+    return button;
+}
+
+QWidget* EditScoreboardWidget::buildBoardSection() {
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_styleButton = rowButton({}, BoardSubEditor::StylePicker);
+    m_styleButton->setObjectName(QStringLiteral("style"));
+    layout->addWidget(m_styleButton);
+    m_locationButton = rowButton({}, BoardSubEditor::Position);
+    layout->addWidget(m_locationButton);
+    m_marginsLabel = new QLabel;
+    layout->addWidget(m_marginsLabel);
+
+    auto* scale = new QWidget;
+    auto* scaleRow = row(scale);
+    m_scaleSlider = new QSlider(Qt::Horizontal);
+    m_scaleSlider->setObjectName(QStringLiteral("scale"));
+    m_scaleSlider->setRange(25, 200);
+    m_scaleLabel = new QLabel;
+    connect(m_scaleSlider, &QSlider::valueChanged, this, [this](int value) {
+        const int snapped = m_controller->sliderChanged(value);
+        if (snapped != value) {
+            const QSignalBlocker block(m_scaleSlider);
+            m_scaleSlider->setValue(snapped);
+        }
+        m_scaleLabel->setText(m_controller->scaleText());
+    });
+    scaleRow->addWidget(new QLabel(tr("Scale")));
+    scaleRow->addWidget(m_scaleSlider, 1);
+    scaleRow->addWidget(m_scaleLabel);
+    layout->addWidget(scale);
+
+    for (int slot : {1, 2}) {
+        auto* branding = new QWidget;
+        auto* brandingRow = row(branding);
+        brandingRow->addWidget(rowButton(slot == 1 ? tr("Branding Image 1") : tr("Branding Image 2"),
+                                         slot == 1 ? BoardSubEditor::BrandingOne : BoardSubEditor::BrandingTwo),
+                               1);
+        m_brandingStatus[static_cast<size_t>(slot - 1)] = new QLabel;
+        brandingRow->addWidget(m_brandingStatus[static_cast<size_t>(slot - 1)]);
+        layout->addWidget(branding);
+    }
+    return body;
+}
+
+QWidget* EditScoreboardWidget::numberField(BoardNumberField field, int upTag) {
+    auto* body = new QWidget;
+    auto* layout = row(body);
+    auto* minus = new QPushButton(QStringLiteral("-"));
+    auto* edit = new QLineEdit;
+    auto* plus = new QPushButton(QStringLiteral("+"));
+    const QString name = QStringLiteral("number%1").arg(static_cast<int>(field));
+    edit->setObjectName(name);
+    minus->setObjectName(name + QStringLiteral("Down"));
+    plus->setObjectName(name + QStringLiteral("Up"));
+    edit->setAlignment(Qt::AlignCenter);
+    edit->setMaximumWidth(64);
+    minus->setFixedWidth(32);
+    plus->setFixedWidth(32);
+    m_numbers[static_cast<size_t>(field)] = edit;
+    const auto step = [this, edit](int tag) {
+        m_controller->numberChanged(tag);
+        refresh();
+        edit->setFocus();
+    };
+    connect(plus, &QPushButton::clicked, this, [step, upTag] { step(upTag); });
+    connect(minus, &QPushButton::clicked, this, [step, upTag] { step(upTag + 1); });
+    connect(edit, &QLineEdit::editingFinished, this, [this, field, edit] {
+        showError(m_controller->typeNumber(field, edit->text()).value_or(QString()));
+        edit->setText(m_controller->numberText(field));
+    });
+    layout->addWidget(minus);
+    layout->addWidget(edit);
+    layout->addWidget(plus);
+    return body;
+}
+
+QWidget* EditScoreboardWidget::buildScoringSection() {
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(rowButton(tr("Team Names, Colors && More"), BoardSubEditor::Attributes));
+    layout->addWidget(
+        buildCounterSection(BoardNumberField::AwayScore, BoardNumberField::HomeScore, 10, &m_awayName, &m_homeName));
+
+    m_periodRow = new QWidget;
+    auto* period = row(m_periodRow);
+    m_periodCaption = new QLabel;
+    period->addWidget(m_periodCaption, 1);
+    period->addWidget(numberField(BoardNumberField::Period, 14));
+    layout->addWidget(m_periodRow);
+    m_gameType = new QLabel;
+    layout->addWidget(m_gameType);
+
+    auto* actions = new QWidget;
+    auto* actionRows = new QVBoxLayout(actions);
+    actionRows->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout* actionRow = nullptr;
+    const auto action = [&](const QString& text, void (EditScoreboardController::*run)()) {
+        if (!actionRow || actionRow->count() == 2) {
+            actionRow = new QHBoxLayout;
+            actionRows->addLayout(actionRow);
+        }
+        auto* button = new QPushButton(text);
+        connect(button, &QPushButton::clicked, this, [this, run] {
+            (m_controller.get()->*run)();
+            refresh();
+        });
+        actionRow->addWidget(button);
+    };
+    action(tr("Reset Scores"), &EditScoreboardController::resetScores);
+    action(tr("Reset All"), &EditScoreboardController::resetAllScores);
+    action(tr("Flip"), &EditScoreboardController::flipTeamsAndScores);
+    action(tr("Flip with Colors"), &EditScoreboardController::flipTeamsScoresAndColors);
+    layout->addWidget(actions);
+    return body;
+}
+
+QWidget* EditScoreboardWidget::buildCounterSection(BoardNumberField away, BoardNumberField home, int awayUpTag,
+                                                   QLabel** awayName, QLabel** homeName) {
+    auto* body = new QWidget;
+    auto* layout = row(body);
+    for (const bool isHome : {false, true}) {
+        auto* column = new QVBoxLayout;
+        auto* name = new QLabel;
+        name->setAlignment(Qt::AlignCenter);
+        *(isHome ? homeName : awayName) = name;
+        column->addWidget(name);
+        column->addWidget(numberField(isHome ? home : away, isHome ? awayUpTag + 2 : awayUpTag));
+        layout->addLayout(column);
+    }
+    return body;
+}
+
+QWidget* EditScoreboardWidget::buildGameClockSection() {
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_gameClock = new QLabel;
+    m_gameClock->setObjectName(QStringLiteral("gameClock"));
+    m_gameClock->setAlignment(Qt::AlignCenter);
+    m_gameClock->setStyleSheet(QStringLiteral("font-size: 28px"));
+    layout->addWidget(m_gameClock);
+    auto* steps = new QWidget;
+    auto* stepRow = row(steps);
+    const std::pair<int, const char*> buttons[] = {{1, "-1m"}, {0, "+1m"}, {3, "-1s"}, {2, "+1s"}};
+    for (const auto& [tag, text] : buttons) {
+        auto* button = new QPushButton(tr(text));
+        connect(button, &QPushButton::clicked, this, [this, tag] {
+            reportNotice(m_controller->gameClockChanged(tag));
+            refresh();
+        });
+        stepRow->addWidget(button);
+    }
+    layout->addWidget(steps);
+
+    auto* reset = new QWidget;
+    auto* resetRow = row(reset);
+    m_gameClockReset = new QLineEdit;
+    m_gameClockReset->setObjectName(QStringLiteral("gameClockReset"));
+    connect(m_gameClockReset, &QLineEdit::editingFinished, this, [this] {
+        showError(m_controller->typeGameClockResetMinutes(m_gameClockReset->text()).value_or(QString()));
+        m_gameClockReset->setText(m_controller->gameClockResetText());
+    });
+    auto* resetButton = new QPushButton(tr("Reset"));
+    connect(resetButton, &QPushButton::clicked, this, [this] {
+        reportNotice(m_controller->resetClock());
+        refresh();
+    });
+    resetRow->addWidget(new QLabel(tr("Reset (min)")));
+    resetRow->addWidget(m_gameClockReset);
+    resetRow->addWidget(resetButton);
+    layout->addWidget(reset);
+
+    m_showControls = new QCheckBox(tr("Show game clock controls"));
+    connect(m_showControls, &QCheckBox::toggled, this, [this](bool on) { m_controller->setShowGameClockControls(on); });
+    m_pauseOnRecordingPause = new QCheckBox(tr("Pause clock when recording pauses"));
+    connect(m_pauseOnRecordingPause, &QCheckBox::toggled, this,
+            [this](bool on) { m_controller->setPauseGameClockOnRecordingPause(on); });
+    m_countsUp = new QCheckBox(tr("Clock counts up"));
+    connect(m_countsUp, &QCheckBox::toggled, this, [this](bool on) {
+        m_controller->setGameClockCountsUp(on);
+        m_gameClockReset->setText(m_controller->gameClockResetText());
+    });
+    layout->addWidget(m_showControls);
+    layout->addWidget(m_pauseOnRecordingPause);
+    layout->addWidget(m_countsUp);
+    return body;
+}
+
+QWidget* EditScoreboardWidget::buildShotClockSection() {
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_shotClock = new QLabel;
+    m_shotClock->setAlignment(Qt::AlignCenter);
+    m_shotClock->setStyleSheet(QStringLiteral("font-size: 28px"));
+    layout->addWidget(m_shotClock);
+    auto* steps = new QWidget;
+    auto* stepRow = row(steps);
+    const std::pair<int, const char*> buttons[] = {{3, "-1s"}, {2, "+1s"}};
+    for (const auto& [tag, text] : buttons) {
+        auto* button = new QPushButton(tr(text));
+        connect(button, &QPushButton::clicked, this, [this, tag] {
+            reportNotice(m_controller->shotClockChanged(tag));
+            refresh();
+        });
+        stepRow->addWidget(button);
+    }
+    auto* resetButton = new QPushButton(tr("Reset"));
+    connect(resetButton, &QPushButton::clicked, this, [this] {
+        reportNotice(m_controller->resetShotClock());
+        refresh();
+    });
+    stepRow->addWidget(resetButton);
+    layout->addWidget(steps);
+    auto* resets = new QWidget;
+    auto* resetRow = row(resets);
+    resetRow->addWidget(new QLabel(tr("Reset (s)")));
+    for (int which : {1, 2}) {
+        auto* edit = new QLineEdit;
+        m_shotResets[static_cast<size_t>(which - 1)] = edit;
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, which] {
+            showError(m_controller->typeShotClockReset(which, edit->text()).value_or(QString()));
+            edit->setText(QString::number(m_controller->shotClockReset(which)));
+        });
+        resetRow->addWidget(edit);
+    }
+    layout->addWidget(resets);
+    return body;
+}
+
+void EditScoreboardWidget::refresh() {
+    EditScoreboardController& c = *m_controller;
+    for (int s = 0; s < kBoardEditorSectionCount; ++s)
+        m_sections[static_cast<size_t>(s)]->setVisible(
+            BoardEditorSections::isShown(static_cast<BoardEditorSection>(s), c.buffer()));
+    m_styleButton->setText(c.styleName());
+    m_locationButton->setText(c.locationText());
+    m_marginsLabel->setText(c.marginsText());
+    {
+        const QSignalBlocker block(m_scaleSlider);
+        m_scaleSlider->setValue(c.scalePercentage());
+    }
+    m_scaleLabel->setText(c.scaleText());
+    for (int slot : {1, 2}) m_brandingStatus[static_cast<size_t>(slot - 1)]->setText(c.brandingStatusText(slot));
+
+    for (int f = 0; f < kBoardNumberFieldCount; ++f)
+        m_numbers[static_cast<size_t>(f)]->setText(c.numberText(static_cast<BoardNumberField>(f)));
+    // The score fields wear their team's colour, as on the board.
+    const auto teamStyle = [](const QString& color) {
+        return QStringLiteral("background: %1; color: white").arg(SBColors::sbColorFromString(color).toQColor().name());
+    };
+    const QString awayStyle = teamStyle(c.buffer().colorAwayTeam());
+    const QString homeStyle = teamStyle(c.buffer().colorHomeTeam());
+    for (BoardNumberField f :
+         {BoardNumberField::AwayScore, BoardNumberField::AwaySetScore, BoardNumberField::AwayMatchScore})
+        m_numbers[static_cast<size_t>(f)]->setStyleSheet(awayStyle);
+    for (BoardNumberField f :
+         {BoardNumberField::HomeScore, BoardNumberField::HomeSetScore, BoardNumberField::HomeMatchScore})
+        m_numbers[static_cast<size_t>(f)]->setStyleSheet(homeStyle);
+    m_awayName->setText(c.awayName(2));
+    m_homeName->setText(c.homeName(2));
+    m_awaySetName->setText(c.awayName(3));
+    m_homeSetName->setText(c.homeName(3));
+    m_awayMatchName->setText(c.awayName(4));
+    m_homeMatchName->setText(c.homeName(4));
+    m_periodCaption->setText(c.periodCaption());
+    m_periodRow->setVisible(c.periodShown());
+    m_gameType->setText(c.gameTypeText());
+
+    m_gameClock->setText(minutesAndSeconds(c.gameClockTime()));
+    m_gameClockReset->setText(c.gameClockResetText());
+    const QSignalBlocker b1(m_countsUp), b2(m_showControls), b3(m_pauseOnRecordingPause);
+    m_countsUp->setChecked(c.gameClockCountsUp());
+    m_showControls->setChecked(c.showGameClockControls());
+    m_pauseOnRecordingPause->setChecked(c.pauseGameClockOnRecordingPause());
+    m_shotClock->setText(wholeSeconds(c.shotClockTime()));
+    for (int which : {1, 2})
+        m_shotResets[static_cast<size_t>(which - 1)]->setText(QString::number(c.shotClockReset(which)));
+    m_shotResets[1]->setVisible(c.shotClockReset2Shown());
+}
+
+void EditScoreboardWidget::reportNotice(const std::optional<BoardEditorNotice>& notice) {
+    if (notice) emit noticeRequested(notice->title, notice->message);
+}
+
+void EditScoreboardWidget::showError(const QString& error) { m_error->setText(error); }
+
+void EditScoreboardWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // A field being typed in has already taken its number (it passes Return on).
+        findChild<QPushButton*>(QStringLiteral("done"))->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

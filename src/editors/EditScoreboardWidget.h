@@ -1,0 +1,75 @@
+#pragma once
+#include "editors/EditScoreboardController.h"
+#include "editors/EditScoreboardSections.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+
+// The board editor's window: shows the controller's values and passes every
+// control to it. Enter is Done and Escape is Cancel.
+class EditScoreboardWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit EditScoreboardWidget(std::unique_ptr<EditScoreboardController> controller, QWidget* parent = nullptr);
+    ~EditScoreboardWidget() override;
+
+    EditScoreboardController& controller() { return *m_controller; }
+    // Shows the controller's values again, e.g. after a sub-editor returned.
+    void refresh();
+
+signals:
+    void subEditorRequested(BoardSubEditor editor);
+    void noticeRequested(const QString& title, const QString& message);
+    // After Done or Cancel: the opener closes the window.
+    void finished();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* buildBoardSection();
+    QWidget* buildScoringSection();
+    QWidget* buildCounterSection(BoardNumberField away, BoardNumberField home, int awayUpTag, QLabel** awayName,
+                                 QLabel** homeName);
+    QWidget* buildGameClockSection();
+    QWidget* buildShotClockSection();
+    QWidget* numberField(BoardNumberField field, int upTag);
+    QPushButton* rowButton(const QString& text, BoardSubEditor editor);
+    void reportNotice(const std::optional<BoardEditorNotice>& notice);
+    void showError(const QString& error);
+
+    std::unique_ptr<EditScoreboardController> m_controller;
+    std::array<QGroupBox*, kBoardEditorSectionCount> m_sections{};
+    std::array<QLineEdit*, kBoardNumberFieldCount> m_numbers{};
+    QPushButton* m_styleButton = nullptr;
+    QPushButton* m_locationButton = nullptr;
+    QLabel* m_marginsLabel = nullptr;
+    QSlider* m_scaleSlider = nullptr;
+    QLabel* m_scaleLabel = nullptr;
+    std::array<QLabel*, 2> m_brandingStatus{};
+    QLabel* m_awayName = nullptr;
+    QLabel* m_homeName = nullptr;
+    QLabel* m_awaySetName = nullptr;
+    QLabel* m_homeSetName = nullptr;
+    QLabel* m_awayMatchName = nullptr;
+    QLabel* m_homeMatchName = nullptr;
+    QLabel* m_periodCaption = nullptr;
+    QWidget* m_periodRow = nullptr;
+    QLabel* m_gameType = nullptr;
+    QLabel* m_gameClock = nullptr;
+    QLineEdit* m_gameClockReset = nullptr;
+    QCheckBox* m_countsUp = nullptr;
+    QCheckBox* m_showControls = nullptr;
+    QCheckBox* m_pauseOnRecordingPause = nullptr;
+    QLabel* m_shotClock = nullptr;
+    std::array<QLineEdit*, 2> m_shotResets{};
+    QLabel* m_error = nullptr;
+};

@@ -1,0 +1,105 @@
+#include "EditScoreboardTestSupport.h"
+#include "editors/EditScoreboardWidget.h"
+
+#include <gtest/gtest.h>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+struct EditScoreboardWindow : ::testing::Test, EditScoreboardWorld {
+    std::unique_ptr<EditScoreboardWidget> widget;
+
+    EditScoreboardWidget& make() {
+        widget = std::make_unique<EditScoreboardWidget>(
+            std::make_unique<EditScoreboardController>(storage, settings, center, images, delegate));
+        widget->show();
+        return *widget;
+    }
+    template <class T>
+    T* child(const QString& name) {
+        T* found = widget->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    QString field(BoardNumberField f) { return QStringLiteral("number%1").arg(static_cast<int>(f)); }
+    int visibleSections() {
+        int n = 0;
+        for (QGroupBox* box : widget->findChildren<QGroupBox*>()) n += box->isVisibleTo(widget.get()) ? 1 : 0;
+        return n;
+    }
+};
+}  // namespace
+
+TEST_F(EditScoreboardWindow, StepButtonsAndTypedNumbersGoThroughTheController) {
+    make();
+    QTest::mouseClick(child<QPushButton>(field(BoardNumberField::HomeScore) + "Up"), Qt::LeftButton);
+    EXPECT_EQ(child<QLineEdit>(field(BoardNumberField::HomeScore))->text(), "1");
+
+    QLineEdit* away = child<QLineEdit>(field(BoardNumberField::AwayScore));
+    away->setFocus();
+    away->selectAll();
+    QTest::keyClicks(away, "-1");
+    emit away->editingFinished();
+    EXPECT_EQ(away->text(), "0");
+    EXPECT_FALSE(child<QLabel>("error")->text().isEmpty());
+}
+
+TEST_F(EditScoreboardWindow, EnterIsDoneAndEscapeIsCancel) {
+    make();
+    QSignalSpy finished(widget.get(), &EditScoreboardWidget::finished);
+    QLineEdit* period = child<QLineEdit>(field(BoardNumberField::Period));
+    period->setFocus();
+    period->selectAll();
+    QTest::keyClicks(period, "3");
+    QTest::keyClick(period, Qt::Key_Return);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(storage.period(), 3);
+    EXPECT_EQ(delegate.calls, QStringList({"done(NO,YES)"}));
+
+    make();
+    QTest::keyClick(widget.get(), Qt::Key_Escape);
+    EXPECT_EQ(delegate.calls.last(), "cancel");
+}
+
+TEST_F(EditScoreboardWindow, ShowsTheSectionsOfTheStyleAndReportsRowsThatOpenEditors) {
+    storage.setStyle(SBStyle::Logoboard);
+    storage.setShowShotClock(true);
+    make();
+    EXPECT_EQ(visibleSections(), 6);  // all but the match scores
+    QSignalSpy opened(widget.get(), &EditScoreboardWidget::subEditorRequested);
+    QTest::mouseClick(child<QPushButton>("style"), Qt::LeftButton);
+    ASSERT_EQ(opened.count(), 1);
+    EXPECT_EQ(opened.at(0).at(0).value<BoardSubEditor>(), BoardSubEditor::StylePicker);
+
+    widget->controller().selectStyle("Flipboard");
+    widget->refresh();
+    EXPECT_EQ(visibleSections(), 2);
+}
+
+// Renders the window for a look by eye; the file lands in the build folder.
+TEST_F(EditScoreboardWindow, RendersToAPicture) {
+    storage.setStyle(SBStyle::Logoboard);
+    storage.setShowShotClock(true);
+    make();
+    widget->resize(420, 1200);
+    const QImage image = widget->grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    image.save(QStringLiteral("EditScoreboardWindow.png"));
+}
+
+TEST_F(EditScoreboardWindow, FlipWithColoursRecoloursTheScoreFields) {
+    make();
+    QLineEdit* away = child<QLineEdit>(field(BoardNumberField::AwayScore));
+    QLineEdit* home = child<QLineEdit>(field(BoardNumberField::HomeScore));
+    const QString awayBefore = away->styleSheet();
+    const QString homeBefore = home->styleSheet();
+    ASSERT_NE(awayBefore, homeBefore);
+    widget->controller().flipTeamsScoresAndColors();
+    widget->refresh();
+    EXPECT_EQ(away->styleSheet(), homeBefore);
+    EXPECT_EQ(home->styleSheet(), awayBefore);
+}
