@@ -14,7 +14,8 @@ constexpr const char* kPanelStyle =
     "QPushButton:checked { background: rgba(255, 196, 0, 230); color: black; }"
     "QPushButton:pressed { background: rgba(80, 80, 80, 230); }"
     "QPushButton:focus { border: 1px solid white; }"
-    "QLabel { color: white; font-weight: bold; }";
+    "QLabel { color: white; font-weight: bold; }"
+    "#GameClockPanel { background: rgba(0, 0, 0, 140); border-radius: 6px; }";
 
 QWidget* stack(QWidget* parent, const QString& name) {
     auto* widget = new QWidget(parent);
@@ -29,6 +30,8 @@ QWidget* stack(QWidget* parent, const QString& name) {
 GameClockPanel::GameClockPanel(std::unique_ptr<GameClockPanelController> controller, QWidget* parent)
     : QWidget(parent), m_controller(std::move(controller)) {
     setObjectName(QStringLiteral("GameClockPanel"));
+    // A dark backing keeps the white captions readable over a bright picture.
+    setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(kPanelStyle));
     build();
     m_controller->setRunningChangedHandler([this](bool running) { showRunning(running); });
