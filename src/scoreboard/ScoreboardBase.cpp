@@ -91,6 +91,7 @@ std::unique_ptr<TQTimerLabel> ScoreboardBase::makeClock(TQTimerType type, bool l
 }
 
 ScoreboardBase::~ScoreboardBase() {
+    m_lifetime.revoke();
     m_dynamicElement->setFrameSizeHandler(nullptr);
     m_gameClockLabel->setDelegate(nullptr);
     m_shotClockLabel->setDelegate(nullptr);

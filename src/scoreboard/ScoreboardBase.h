@@ -1,6 +1,7 @@
 #pragma once
 #include "app/SBRgba.h"
 #include "platform/Clock.h"
+#include "platform/LifetimeGuard.h"
 #include "platform/NotificationCenter.h"
 #include "platform/frames/FrameOutput.h"
 #include "scoreboard/EdgeInsets.h"
@@ -218,6 +219,8 @@ public:
     const SBRgba& otherColor2() const { return m_otherColor2; }
 
     SBStorage& sb() const { return m_services.storage; }
+    // Expires when the board goes, so a panel holding it notices a replaced board.
+    LifetimeGuard::Token lifetimeToken() const { return m_lifetime.token(); }
     const ScoreboardServices& services() const { return m_services; }
 
     // --- Hooks ---------------------------------------------------------------------------
@@ -324,6 +327,7 @@ private:
     SBRgba m_colorAway, m_colorHome, m_otherColor1, m_otherColor2;
     QPointF m_currentDrawPoint{0, 0};
     QRectF m_scoreboardArea;
+    LifetimeGuard m_lifetime;
 };
 
 Q_DECLARE_METATYPE(TQTimerLabel*)
