@@ -32,6 +32,8 @@ public:
     T& value() & { assert(ok()); return *std::get_if<0>(&m_data); }
     const T& value() const& { assert(ok()); return *std::get_if<0>(&m_data); }
     T&& value() && { assert(ok()); return std::move(*std::get_if<0>(&m_data)); }
+    // The value, or `fallback` after a failure (for callers that only need to know whether).
+    T valueOr(T fallback) && { return ok() ? std::move(*std::get_if<0>(&m_data)) : std::move(fallback); }
 
     const Error& error() const { assert(!ok()); return *std::get_if<1>(&m_data); }
     const QString& errorText() const { return error().text; }

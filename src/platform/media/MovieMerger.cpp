@@ -160,7 +160,7 @@ std::optional<H264EncoderSettings> bridgeSettings(const AVStream* video, int sou
     for (int64_t bitRate : {int64_t(sourceBitRate), int64_t(Mp4Writer::defaultBitRate(video264)), p->bit_rate}) {
         if (bitRate <= 0) continue;
         s.bitRate = int(std::min<int64_t>(bitRate, 200000000));
-        const std::unique_ptr<H264Encoder> probe = H264Encoder::open(s);
+        const std::unique_ptr<H264Encoder> probe = H264Encoder::open(s).valueOr(nullptr);
         if (probe && annexBParameterSets(probe->extradata()) == *sets) return s;
     }
     return std::nullopt;
@@ -321,10 +321,14 @@ bool copyRanges(Job& job) {
             decoder.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
             if (!decoder) return job.error = QStringLiteral("No picture decoder."), false;
             decoder->thread_count = 1;  // a picture out for each one in
-            QString error;
-            if (avcodec_parameters_to_context(decoder.get(), source.videoStream()->codecpar) < 0 ||
-                avcodec_open2(decoder.get(), codec, nullptr) < 0 || !(encoder = H264Encoder::open(*job.bridge, &error)))
-                return job.error = QStringLiteral("The pictures cannot be encoded again. %1").arg(error), false;
+            auto opened = Result<std::unique_ptr<H264Encoder>>::failure(QString());
+            if (avcodec_parameters_to_context(decoder.get(), source.videoStream()->codecpar) >= 0 &&
+                avcodec_open2(decoder.get(), codec, nullptr) >= 0)
+                opened = H264Encoder::open(*job.bridge);
+            if (!opened)
+                return job.error = QStringLiteral("The pictures cannot be encoded again. %1").arg(opened.errorText()),
+                       false;
+            encoder = std::move(opened).value();
             bridging = true;
             firstBridged = true;
             for (const LibAv::PacketPtr& p : leadIn)

@@ -99,7 +99,6 @@ bool Mp4Writer::open(QString* error) {
     }
 
     m_video = std::make_unique<VideoEncoder>();
-    QString encoderError;
     if (video.codec == Mp4VideoCodec::Hevc) {
         HevcEncoderSettings s;
         s.width = video.width;
@@ -108,8 +107,9 @@ bool Mp4Writer::open(QString* error) {
         s.keyFrameInterval = video.maxKeyFrameInterval;
         s.bitRate = video.bitRate;
         s.preset = video.preset;
-        m_video->hevc = HevcEncoder::open(s, &encoderError);
-        if (!m_video->hevc) return failed(encoderError);
+        Result<std::unique_ptr<HevcEncoder>> opened = HevcEncoder::open(s);
+        if (!opened) return failed(opened.errorText());
+        m_video->hevc = std::move(opened).value();
     } else {
         H264EncoderSettings s;
         s.width = video.width;
@@ -121,12 +121,14 @@ bool Mp4Writer::open(QString* error) {
         s.preset = video.preset;
         s.vbvSeconds = 2.0;
         s.tune.clear();  // a file may lag a few frames behind: frame threads and lookahead
-        m_video->h264 = H264Encoder::open(s, &encoderError);
-        if (!m_video->h264) return failed(encoderError);
+        Result<std::unique_ptr<H264Encoder>> opened = H264Encoder::open(s);
+        if (!opened) return failed(opened.errorText());
+        m_video->h264 = std::move(opened).value();
     }
     if (m_settings.audio) {
-        m_audio = AacEncoder::open(*m_settings.audio, &encoderError);
-        if (!m_audio) return failed(encoderError);
+        Result<std::unique_ptr<AacEncoder>> opened = AacEncoder::open(*m_settings.audio);
+        if (!opened) return failed(opened.errorText());
+        m_audio = std::move(opened).value();
     }
 
     const QByteArray format = m_settings.format.toUtf8();
