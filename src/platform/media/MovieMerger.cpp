@@ -482,9 +482,9 @@ bool transcodeRanges(Job& job) {
                 break;
             }
         }
-    QString error;
-    std::unique_ptr<Mp4Writer> writer = Mp4Writer::create(job.output, settings, &error);
-    if (!writer) return job.error = error, false;
+    Result<std::unique_ptr<Mp4Writer>> created = Mp4Writer::create(job.output, settings);
+    if (!created) return job.error = created.errorText(), false;
+    const std::unique_ptr<Mp4Writer> writer = std::move(created).value();
 
     const int64_t frameUs = std::llround(1e6 / settings.video.frameRate);
     LibAv::FramePtr frame(av_frame_alloc());
