@@ -29,8 +29,10 @@ std::optional<Error> open(const QString& path, bool includeAudio, Source& source
     if (path.isEmpty()) return Error{ErrorCode::SourceUnreadable, QStringLiteral("No movie was given.")};
     if (!QFile::exists(path))
         return Error{ErrorCode::SourceUnreadable, QStringLiteral("The movie %1 does not exist.").arg(path)};
-    if (auto e = openSourceMovie(path, includeAudio, source))
-        return Error{e->noPicture ? ErrorCode::NoVideoTrack : ErrorCode::SourceUnreadable, e->text};
+    if (Result<> opened = openSourceMovie(path, includeAudio, source); !opened)
+        return Error{opened.errorCode() == static_cast<int>(SourceMovieFailure::NoPicture) ? ErrorCode::NoVideoTrack
+                                                                                           : ErrorCode::SourceUnreadable,
+                     opened.errorText()};
     if (includeAudio && source.audio < 0)
         return Error{ErrorCode::NoAudioTrack, QStringLiteral("The movie %1 has no sound.").arg(path)};
     return std::nullopt;
@@ -112,12 +114,12 @@ bool walkRange(const QString& path, bool includeAudio, int64_t seekUs, Visit&& v
 }
 
 OutputMoviePtr makeOutput(const QString& outputPath, const Source& source, std::optional<Error>& error) {
-    int rc = 0;
-    OutputMoviePtr output = newMp4Output(outputPath, rc);
-    if (!output) {
-        error = Error{ErrorCode::WriteFailed, QStringLiteral("No MP4 writer: %1").arg(LibAv::errorText(rc))};
+    Result<OutputMoviePtr> made = newMp4Output(outputPath);
+    if (!made) {
+        error = Error{ErrorCode::WriteFailed, QStringLiteral("No MP4 writer: %1").arg(made.errorText())};
         return nullptr;
     }
+    OutputMoviePtr output = std::move(made).value();
     for (AVStream* in : {source.videoStream(), source.audioStream()}) {
         if (!in) continue;
         AVStream* out = addCopiedTrack(output.get(), in);
@@ -134,10 +136,11 @@ OutputMoviePtr makeOutput(const QString& outputPath, const Source& source, std::
             if (copy) memcpy(copy, side.data, side.size);
         }
     }
-    if (auto e = startOutput(output.get(), outputPath)) {
-        const QString text = e->header ? QStringLiteral("The clip %1 cannot be started: %2")
-                                       : QStringLiteral("The clip %1 cannot be written: %2");
-        error = Error{ErrorCode::WriteFailed, text.arg(outputPath, LibAv::errorText(e->code))};
+    if (Result<> started = startOutput(output.get(), outputPath); !started) {
+        const QString text = started.errorCode() == static_cast<int>(OutputStartFailure::Header)
+                                 ? QStringLiteral("The clip %1 cannot be started: %2")
+                                 : QStringLiteral("The clip %1 cannot be written: %2");
+        error = Error{ErrorCode::WriteFailed, text.arg(outputPath, started.errorText())};
         return nullptr;
     }
     return output;
