@@ -62,8 +62,8 @@ CaptureMovieWriter::CaptureMovieWriter(const QString& moviePath, const QSizeF& s
     const Mp4VideoSettings& video = m_settings.video;
     if (video.width < 16 || video.height < 16 || video.width > 8192 || video.height > 8192)
         m_creationError = QString("unusable movie size %1 x %2").arg(video.width).arg(video.height);
-    else
-        Mp4Writer::canWrite(m_path, m_settings.format, &m_creationError);
+    else if (Result<> writable = Mp4Writer::canWrite(m_path, m_settings.format); !writable)
+        m_creationError = writable.errorText();
     if (!m_creationError.isEmpty()) Log::warning(kLog, "movie writer: " + m_creationError);
 }
 
@@ -262,9 +262,9 @@ void CaptureMovieWriter::startRecording() {
             Mp4WriterSettings settings = m_settings;
             if (m_timeline.hasAudio()) settings.audio = m_audioSettings.value_or(defaultAudioSettings());
             m_queue.async([this, settings] {
-                QString openError;
-                m_mp4 = Mp4Writer::create(m_path, settings, &openError);
-                if (!m_mp4) failOnQueue(openError);
+                Result<std::unique_ptr<Mp4Writer>> created = Mp4Writer::create(m_path, settings);
+                if (created) m_mp4 = std::move(created).value();
+                else failOnQueue(created.errorText());
             });
             m_timeline.start();
         } else {

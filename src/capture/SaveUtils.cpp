@@ -58,7 +58,7 @@ struct Batch {
     std::mutex mutex;  // the cuts finish on different workers
     size_t remaining = 0;
     std::vector<QString> clips;  // by the order taken; empty where the cut failed
-    std::optional<ClipCutter::Error> firstError;
+    std::optional<ResultError> firstError;
 };
 
 void finishBatch(const std::shared_ptr<Batch>& batch, bool success, const std::optional<MediaError>& error) {
@@ -76,8 +76,9 @@ void transferBatch(const std::shared_ptr<Batch>& batch) {
         if (!clip.isEmpty()) clips << clip;
     if (clips.isEmpty() && !batch->highlights.empty()) {
         // Nothing reached the album: that is a failure, not an empty success.
-        const QString reason = batch->firstError ? batch->firstError->message : QString();
-        const MediaErrorCode code = batch->firstError && batch->firstError->code == ClipCutter::ErrorCode::WriteFailed
+        const QString reason = batch->firstError ? batch->firstError->text : QString();
+        const MediaErrorCode code = batch->firstError &&
+                                            ClipCutter::codeOf(*batch->firstError) == ClipCutter::ErrorCode::WriteFailed
                                         ? MediaErrorCode::WriteFailed
                                         : MediaErrorCode::SourceUnreadable;
         finishBatch(batch, false, MediaError{code, tr("The highlights could not be cut from the recording. %1").arg(reason)});
@@ -91,20 +92,20 @@ void transferBatch(const std::shared_ptr<Batch>& batch) {
         Log::warning(kLog, QStringLiteral("%1 of %2 highlights could not be cut: %3")
                                .arg(batch->highlights.size() - clips.size())
                                .arg(batch->highlights.size())
-                               .arg(batch->firstError ? batch->firstError->message : QString()));
+                               .arg(batch->firstError ? batch->firstError->text : QString()));
     transferToAlbum(clips, batch->album, batch->photos,
                     [batch](bool success, const std::optional<MediaError>& error) { finishBatch(batch, success, error); });
 }
 
 // The message of an immediate highlight that could not be cut: the texts
 // name the step that failed, as the user's support pages know them.
-void reportCutFailure(const ClipCutter::Error& error, bool withAudio) {
-    Log::warning(kLog, QStringLiteral("Highlight not cut: %1").arg(error.message));
+void reportCutFailure(const ResultError& error, bool withAudio) {
+    Log::warning(kLog, QStringLiteral("Highlight not cut: %1").arg(error.text));
     if (!withAudio) {
         TQAlert::makeToast(tr("Highlight Error (Video Export)"), QString(), 5.0);
         return;
     }
-    if (error.code == ClipCutter::ErrorCode::EmptyRange)
+    if (ClipCutter::codeOf(error) == ClipCutter::ErrorCode::EmptyRange)
         TQAlert::makeToast(tr("Highlight Error (AV Asset issue)"), QString(), 5.0);
     else
         TQAlert::makeToast(tr("Highlight Error (AV Export issue)"), QString(), 2.0);
@@ -211,7 +212,7 @@ void SaveUtils::saveHighlights(const QUrl& url, CompletionHandler handler) {
                 {
                     std::lock_guard lock(batch->mutex);
                     if (result.ok()) batch->clips[i] = target;
-                    else if (!batch->firstError) batch->firstError = result.error;
+                    else if (!batch->firstError) batch->firstError = result.error();
                     last = --batch->remaining == 0;
                 }
                 if (last) MainQueue::async([batch] { transferBatch(batch); });
@@ -235,7 +236,7 @@ void SaveUtils::saveHighlight(double start, double duration) {
             const ClipCutter::Result result =
                 HighlightClipMaker::make(source, target, start, duration, ClipCutter::Options{withAudio, withAudio});
             if (!result.ok()) {
-                reportCutFailure(*result.error, withAudio);
+                reportCutFailure(result.error(), withAudio);
                 return;
             }
             transferToAlbum({target}, album, photos, [](bool success, const std::optional<MediaError>& error) {

@@ -57,6 +57,6 @@ TEST_F(HighlightClipMakerTest, TheWorkingFolderIsPrivateAndGoesAwayOnFailure) {
     writer.close();
     const ClipCutter::Result result = running.get();
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error->code, ClipCutter::ErrorCode::SourceUnreadable);
+    EXPECT_EQ(ClipCutter::codeOf(result.error()), ClipCutter::ErrorCode::SourceUnreadable);
     EXPECT_TRUE(everything().isEmpty()) << everything().join(", ").toStdString();
 }

@@ -25,11 +25,10 @@ constexpr int64_t kMaxFillUs = 5000000;
 
 }  // namespace
 
-std::unique_ptr<AacEncoder> AacEncoder::open(const AacEncoderSettings& settings, QString* error) {
-    auto failed = [&](const QString& message) {
-        if (error) *error = message;
+Result<std::unique_ptr<AacEncoder>> AacEncoder::open(const AacEncoderSettings& settings) {
+    auto failed = [](const QString& message) {
         Log::warning(kLog, "AAC encoder: " + message);
-        return nullptr;
+        return Result<std::unique_ptr<AacEncoder>>::failure(message);
     };
     if (settings.channels < 1 || settings.channels > 2 || settings.sampleRate < 8000 || settings.sampleRate > 96000 ||
         settings.bitRate <= 0)

@@ -2,6 +2,7 @@
 #include "platform/frames/AudioBuffer.h"
 #include "platform/LibAvHandles.h"
 #include "platform/media/EncodedPacket.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <atomic>
@@ -21,7 +22,7 @@ struct AacEncoderSettings {
 // thread-safe except setSilence().
 class AacEncoder {
 public:
-    static std::unique_ptr<AacEncoder> open(const AacEncoderSettings& settings, QString* error = nullptr);
+    static Result<std::unique_ptr<AacEncoder>> open(const AacEncoderSettings& settings);
     ~AacEncoder();
     AacEncoder(const AacEncoder&) = delete;
     AacEncoder& operator=(const AacEncoder&) = delete;

@@ -14,7 +14,10 @@ extern "C" {
 #include <limits>
 
 namespace {
-using Error = ClipCutter::Error;
+// A failure inside the cutter, coded by what the caller may tell apart.
+struct Error : ResultError {
+    Error(ClipCutter::ErrorCode code, QString text) : ResultError{static_cast<int>(code), std::move(text)} {}
+};
 using ErrorCode = ClipCutter::ErrorCode;
 
 constexpr int64_t kNone = std::numeric_limits<int64_t>::min();
@@ -29,8 +32,10 @@ std::optional<Error> open(const QString& path, bool includeAudio, Source& source
     if (path.isEmpty()) return Error{ErrorCode::SourceUnreadable, QStringLiteral("No movie was given.")};
     if (!QFile::exists(path))
         return Error{ErrorCode::SourceUnreadable, QStringLiteral("The movie %1 does not exist.").arg(path)};
-    if (auto e = openSourceMovie(path, includeAudio, source))
-        return Error{e->noPicture ? ErrorCode::NoVideoTrack : ErrorCode::SourceUnreadable, e->text};
+    if (Result<> opened = openSourceMovie(path, includeAudio, source); !opened)
+        return Error{opened.errorCode() == static_cast<int>(SourceMovieFailure::NoPicture) ? ErrorCode::NoVideoTrack
+                                                                                           : ErrorCode::SourceUnreadable,
+                     opened.errorText()};
     if (includeAudio && source.audio < 0)
         return Error{ErrorCode::NoAudioTrack, QStringLiteral("The movie %1 has no sound.").arg(path)};
     return std::nullopt;
@@ -112,12 +117,12 @@ bool walkRange(const QString& path, bool includeAudio, int64_t seekUs, Visit&& v
 }
 
 OutputMoviePtr makeOutput(const QString& outputPath, const Source& source, std::optional<Error>& error) {
-    int rc = 0;
-    OutputMoviePtr output = newMp4Output(outputPath, rc);
-    if (!output) {
-        error = Error{ErrorCode::WriteFailed, QStringLiteral("No MP4 writer: %1").arg(LibAv::errorText(rc))};
+    Result<OutputMoviePtr> made = newMp4Output(outputPath);
+    if (!made) {
+        error = Error{ErrorCode::WriteFailed, QStringLiteral("No MP4 writer: %1").arg(made.errorText())};
         return nullptr;
     }
+    OutputMoviePtr output = std::move(made).value();
     for (AVStream* in : {source.videoStream(), source.audioStream()}) {
         if (!in) continue;
         AVStream* out = addCopiedTrack(output.get(), in);
@@ -134,10 +139,11 @@ OutputMoviePtr makeOutput(const QString& outputPath, const Source& source, std::
             if (copy) memcpy(copy, side.data, side.size);
         }
     }
-    if (auto e = startOutput(output.get(), outputPath)) {
-        const QString text = e->header ? QStringLiteral("The clip %1 cannot be started: %2")
-                                       : QStringLiteral("The clip %1 cannot be written: %2");
-        error = Error{ErrorCode::WriteFailed, text.arg(outputPath, LibAv::errorText(e->code))};
+    if (Result<> started = startOutput(output.get(), outputPath); !started) {
+        const QString text = started.errorCode() == static_cast<int>(OutputStartFailure::Header)
+                                 ? QStringLiteral("The clip %1 cannot be started: %2")
+                                 : QStringLiteral("The clip %1 cannot be written: %2");
+        error = Error{ErrorCode::WriteFailed, text.arg(outputPath, started.errorText())};
         return nullptr;
     }
     return output;
@@ -308,30 +314,32 @@ bool copy(const QString& path, const QString& outputPath, bool includeAudio, int
 
 ClipCutter::Result ClipCutter::cut(const QString& sourcePath, const QString& outputPath, double start,
                                    double duration, const Options& options) {
-    Result result;
-    if (!std::isfinite(start) || !std::isfinite(duration) || duration <= 0) {
-        result.error = Error{ErrorCode::EmptyRange, QStringLiteral("The clip's time range is empty.")};
-        return result;
-    }
+    if (!std::isfinite(start) || !std::isfinite(duration) || duration <= 0)
+        return Error{ErrorCode::EmptyRange, QStringLiteral("The clip's time range is empty.")};
+    std::optional<Error> error;
+    Clip clip;
+    const auto ended = [&]() -> Result {
+        if (error) return *error;
+        return clip;
+    };
     const int64_t startUs = std::llround(std::max(0.0, start) * 1e6);
     int64_t endUs = std::llround((start + duration) * 1e6);
 
     int64_t originUs = 0;
     Extent extent;
-    if (!scan(sourcePath, options.includeAudio, startUs, endUs, originUs, extent, result.error)) return result;
+    if (!scan(sourcePath, options.includeAudio, startUs, endUs, originUs, extent, error)) return ended();
     const bool noPicture = extent.firstPts == kNone;
     const bool noSound = options.includeAudio && (extent.audioEndUs == kNone || extent.audioEndUs <= extent.firstPtsUs);
     if (noPicture || noSound) {
-        result.error = Error{ErrorCode::EmptyRange,
-                             noPicture ? QStringLiteral("The movie %1 has no picture from %2 s to %3 s.")
-                                             .arg(sourcePath)
-                                             .arg(start)
-                                             .arg(start + duration)
-                                       : QStringLiteral("The movie %1 has no sound from %2 s to %3 s.")
-                                             .arg(sourcePath)
-                                             .arg(start)
-                                             .arg(start + duration)};
-        return result;
+        return Error{ErrorCode::EmptyRange,
+                     noPicture ? QStringLiteral("The movie %1 has no picture from %2 s to %3 s.")
+                                     .arg(sourcePath)
+                                     .arg(start)
+                                     .arg(start + duration)
+                               : QStringLiteral("The movie %1 has no sound from %2 s to %3 s.")
+                                     .arg(sourcePath)
+                                     .arg(start)
+                                     .arg(start + duration)};
     }
     if (options.endAtShortestStream) {
         int64_t reach = extent.videoEndUs;
@@ -339,9 +347,9 @@ ClipCutter::Result ClipCutter::cut(const QString& sourcePath, const QString& out
         endUs = std::min(endUs, reach - originUs);
     }
 
-    if (!copy(sourcePath, outputPath, options.includeAudio, startUs, endUs, extent, result.clip, result.error)) {
+    if (!copy(sourcePath, outputPath, options.includeAudio, startUs, endUs, extent, clip, error)) {
         QFile::remove(outputPath);
-        return result;
+        return ended();
     }
-    return result;
+    return ended();
 }

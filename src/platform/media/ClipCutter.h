@@ -1,7 +1,8 @@
 #pragma once
+#include "platform/Result.h"
+
 #include <QString>
 #include <cstdint>
-#include <optional>
 
 // Cuts a time range out of a movie into a new MP4 by stream copy: packets are
 // carried over as they are, never decoded or encoded, so the clip keeps the
@@ -36,11 +37,6 @@ public:
         bool endAtShortestStream = false;
     };
 
-    struct Error {
-        ErrorCode code = ErrorCode::SourceUnreadable;
-        QString message;  // for logs and, wrapped, for the user
-    };
-
     struct Clip {
         double start = 0;             // source seconds of the clip's first shown frame
         double duration = 0;          // seconds the clip plays
@@ -48,11 +44,9 @@ public:
         int64_t audioPackets = 0;
     };
 
-    struct Result {
-        std::optional<Error> error;
-        Clip clip;
-        bool ok() const { return !error.has_value(); }
-    };
+    // A failure's code is an ErrorCode; its text is for logs and, wrapped, for the user.
+    using Result = ::Result<Clip>;
+    static ErrorCode codeOf(const ResultError& error) { return static_cast<ErrorCode>(error.code); }
 
     static Result cut(const QString& sourcePath, const QString& outputPath, double start, double duration,
                       const Options& options);

@@ -20,9 +20,9 @@ namespace {
 
 constexpr const char* kLog = "vardlo.media";
 
-void fail(QString* error, const QString& message) {
-    if (error) *error = message;
-    Log::warning(kLog, "H.264 encoder: " + message);
+ResultError fail(const ResultError& error) {
+    Log::warning(kLog, "H.264 encoder: " + error.text);
+    return error;
 }
 
 // Keeps a shared frame alive for as long as libavcodec holds the AVFrame that
@@ -37,14 +37,12 @@ QString H264Encoder::presetForPixelRate(double pixelsPerSecond) {
     return "ultrafast";
 }
 
-std::unique_ptr<H264Encoder> H264Encoder::open(const H264EncoderSettings& settings, QString* error) {
+Result<std::unique_ptr<H264Encoder>> H264Encoder::open(const H264EncoderSettings& settings) {
     // A short key frame interval is raised to a second's worth below, so any will do here.
-    QString reason = unusableVideoSettings({settings.width, settings.height, settings.frameRate,
-                                            std::max(1, settings.keyFrameInterval), settings.bitRate});
-    if (!reason.isEmpty()) {
-        fail(error, reason);
-        return nullptr;
-    }
+    if (Result<> usable = checkVideoSettings({settings.width, settings.height, settings.frameRate,
+                                              std::max(1, settings.keyFrameInterval), settings.bitRate});
+        !usable)
+        return fail(usable.error());
     std::unique_ptr<H264Encoder> enc(new H264Encoder());
     enc->m_settings = settings;
     enc->m_settings.width &= ~1;
@@ -55,15 +53,12 @@ std::unique_ptr<H264Encoder> H264Encoder::open(const H264EncoderSettings& settin
                         ? presetForPixelRate(double(enc->m_settings.width) * enc->m_settings.height * settings.frameRate)
                         : settings.preset;
 
-    enc->m_ctx = newVideoEncoderContext("libx264",
-                                        {enc->m_settings.width, enc->m_settings.height, settings.frameRate,
-                                         enc->m_settings.keyFrameInterval, settings.bitRate},
-                                        reason);
+    Result<LibAv::CodecContextPtr> context =
+        newVideoEncoderContext("libx264", {enc->m_settings.width, enc->m_settings.height, settings.frameRate,
+                                           enc->m_settings.keyFrameInterval, settings.bitRate});
+    if (!context) return fail(context.error());
+    enc->m_ctx = std::move(context).value();
     AVCodecContext* ctx = enc->m_ctx.get();
-    if (!ctx) {
-        fail(error, reason);
-        return nullptr;
-    }
     ctx->rc_max_rate = settings.bitRate;
     ctx->rc_buffer_size = static_cast<int>(std::max(1.0, settings.bitRate * std::max(0.1, settings.vbvSeconds)));
     ctx->thread_count = 0;  // as many as x264 finds useful
@@ -74,10 +69,9 @@ std::unique_ptr<H264Encoder> H264Encoder::open(const H264EncoderSettings& settin
                profile.contains("high") ? "high" : profile.contains("main") ? "main" : "baseline", 0);
     av_opt_set_int(ctx->priv_data, "forced-idr", 1, 0);
 
-    if (!openVideoEncoder(ctx, enc->m_packet, reason)) {
-        fail(error, reason);
-        return nullptr;
-    }
+    Result<LibAv::PacketPtr> packet = openVideoEncoder(ctx);
+    if (!packet) return fail(packet.error());
+    enc->m_packet = std::move(packet).value();
     if (ctx->extradata && ctx->extradata_size > 0)
         enc->m_extradata.assign(ctx->extradata, ctx->extradata + ctx->extradata_size);
     enc->m_pendingBitRate = settings.bitRate;
@@ -156,8 +150,8 @@ bool H264Encoder::encode(const VideoFramePtr& frame, bool forceKeyFrame, std::ve
 void H264Encoder::flush(std::vector<EncodedPacketPtr>& out) { send(nullptr, out); }
 
 bool H264Encoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
-    QString error;
-    if (encodeVideoFrame(m_ctx.get(), m_packet.get(), frame, out, error)) return true;
-    Log::warning(kLog, "H.264 encoder refused a frame: " + error);
+    const Result<> sent = encodeVideoFrame(m_ctx.get(), m_packet.get(), frame, out);
+    if (sent) return true;
+    Log::warning(kLog, "H.264 encoder refused a frame: " + sent.errorText());
     return false;
 }

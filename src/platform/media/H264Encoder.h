@@ -2,6 +2,7 @@
 #include "platform/frames/VideoFrame.h"
 #include "platform/LibAvHandles.h"
 #include "platform/media/EncodedPacket.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <atomic>
@@ -26,7 +27,7 @@ struct H264EncoderSettings {
 // applies from the next frame.
 class H264Encoder {
 public:
-    static std::unique_ptr<H264Encoder> open(const H264EncoderSettings& settings, QString* error = nullptr);
+    static Result<std::unique_ptr<H264Encoder>> open(const H264EncoderSettings& settings);
     ~H264Encoder();
     H264Encoder(const H264Encoder&) = delete;
     H264Encoder& operator=(const H264Encoder&) = delete;

@@ -19,23 +19,20 @@ namespace {
 
 constexpr const char* kLog = "vardlo.media";
 
-bool fail(QString* error, const QString& message) {
-    if (error) *error = message;
-    Log::warning(kLog, "HEVC encoder: " + message);
-    return false;
+ResultError fail(const ResultError& error) {
+    Log::warning(kLog, "HEVC encoder: " + error.text);
+    return error;
 }
 
 }  // namespace
 
 bool HevcEncoder::isAvailable() { return avcodec_find_encoder_by_name("libx265") != nullptr; }
 
-std::unique_ptr<HevcEncoder> HevcEncoder::open(const HevcEncoderSettings& settings, QString* error) {
-    QString reason = unusableVideoSettings(
-        {settings.width, settings.height, settings.frameRate, settings.keyFrameInterval, settings.bitRate});
-    if (!reason.isEmpty()) {
-        fail(error, reason);
-        return nullptr;
-    }
+Result<std::unique_ptr<HevcEncoder>> HevcEncoder::open(const HevcEncoderSettings& settings) {
+    if (Result<> usable = checkVideoSettings(
+            {settings.width, settings.height, settings.frameRate, settings.keyFrameInterval, settings.bitRate});
+        !usable)
+        return fail(usable.error());
     std::unique_ptr<HevcEncoder> enc(new HevcEncoder());
     enc->m_settings = settings;
     enc->m_settings.width &= ~1;
@@ -45,15 +42,12 @@ std::unique_ptr<HevcEncoder> HevcEncoder::open(const HevcEncoderSettings& settin
                            : pixelRate <= 30.0e6    ? QStringLiteral("superfast")
                                                     : QStringLiteral("ultrafast");
 
-    enc->m_ctx = newVideoEncoderContext("libx265",
-                                        {enc->m_settings.width, enc->m_settings.height, settings.frameRate,
-                                         settings.keyFrameInterval, settings.bitRate},
-                                        reason);
+    Result<LibAv::CodecContextPtr> context =
+        newVideoEncoderContext("libx265", {enc->m_settings.width, enc->m_settings.height, settings.frameRate,
+                                           settings.keyFrameInterval, settings.bitRate});
+    if (!context) return fail(context.error());
+    enc->m_ctx = std::move(context).value();
     AVCodecContext* ctx = enc->m_ctx.get();
-    if (!ctx) {
-        fail(error, reason);
-        return nullptr;
-    }
     av_opt_set(ctx->priv_data, "preset", preset.toUtf8().constData(), 0);
     av_opt_set_int(ctx->priv_data, "forced-idr", 1, 0);
     // Closed GOPs: every key frame is an IDR, where a stream copy may begin.
@@ -61,10 +55,9 @@ std::unique_ptr<HevcEncoder> HevcEncoder::open(const HevcEncoderSettings& settin
                                   .arg(settings.keyFrameInterval)
                                   .toUtf8();
     av_opt_set(ctx->priv_data, "x265-params", params.constData(), 0);
-    if (!openVideoEncoder(ctx, enc->m_packet, reason)) {
-        fail(error, reason);
-        return nullptr;
-    }
+    Result<LibAv::PacketPtr> packet = openVideoEncoder(ctx);
+    if (!packet) return fail(packet.error());
+    enc->m_packet = std::move(packet).value();
     return enc;
 }
 
@@ -111,8 +104,8 @@ bool HevcEncoder::encode(const VideoFramePtr& frame, bool forceKeyFrame, std::ve
 void HevcEncoder::flush(std::vector<EncodedPacketPtr>& out) { send(nullptr, out); }
 
 bool HevcEncoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
-    QString error;
-    if (encodeVideoFrame(m_ctx.get(), m_packet.get(), frame, out, error)) return true;
-    Log::warning(kLog, "HEVC encoder refused a frame: " + error);
+    const Result<> sent = encodeVideoFrame(m_ctx.get(), m_packet.get(), frame, out);
+    if (sent) return true;
+    Log::warning(kLog, "HEVC encoder refused a frame: " + sent.errorText());
     return false;
 }

@@ -2,6 +2,7 @@
 #include "platform/frames/VideoFrame.h"
 #include "platform/LibAvHandles.h"
 #include "platform/media/EncodedPacket.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <memory>
@@ -23,7 +24,7 @@ class HevcEncoder {
 public:
     // Whether this FFmpeg has libx265.
     static bool isAvailable();
-    static std::unique_ptr<HevcEncoder> open(const HevcEncoderSettings& settings, QString* error = nullptr);
+    static Result<std::unique_ptr<HevcEncoder>> open(const HevcEncoderSettings& settings);
     ~HevcEncoder();
     HevcEncoder(const HevcEncoder&) = delete;
     HevcEncoder& operator=(const HevcEncoder&) = delete;

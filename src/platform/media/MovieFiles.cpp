@@ -10,23 +10,25 @@ extern "C" {
 AVStream* SourceMovie::videoStream() const { return format->streams[video]; }
 AVStream* SourceMovie::audioStream() const { return audio >= 0 ? format->streams[audio] : nullptr; }
 
-std::optional<SourceMovieError> openSourceMovie(const QString& path, bool withAudio, SourceMovie& movie) {
+Result<> openSourceMovie(const QString& path, bool withAudio, SourceMovie& movie) {
     AVFormatContext* raw = nullptr;
     const QByteArray name = QFile::encodeName(path);
     int rc = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
     if (rc < 0)
-        return SourceMovieError{false,
-                                QStringLiteral("The movie %1 cannot be opened: %2").arg(path, LibAv::errorText(rc))};
+        return Result<>::failure(QStringLiteral("The movie %1 cannot be opened: %2").arg(path, LibAv::errorText(rc)),
+                                 static_cast<int>(SourceMovieFailure::Unreadable));
     movie.format.reset(raw);
     rc = avformat_find_stream_info(raw, nullptr);
     if (rc < 0)
-        return SourceMovieError{false,
-                                QStringLiteral("The movie %1 cannot be read: %2").arg(path, LibAv::errorText(rc))};
+        return Result<>::failure(QStringLiteral("The movie %1 cannot be read: %2").arg(path, LibAv::errorText(rc)),
+                                 static_cast<int>(SourceMovieFailure::Unreadable));
     movie.video = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (movie.video < 0) return SourceMovieError{true, QStringLiteral("The movie %1 has no picture.").arg(path)};
+    if (movie.video < 0)
+        return Result<>::failure(QStringLiteral("The movie %1 has no picture.").arg(path),
+                                 static_cast<int>(SourceMovieFailure::NoPicture));
     if (withAudio) movie.audio = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, movie.video, nullptr, 0);
     if (movie.audio < 0) movie.audio = -1;
-    return std::nullopt;
+    return {};
 }
 
 void OutputMovieFree::operator()(AVFormatContext* context) const {
@@ -34,10 +36,11 @@ void OutputMovieFree::operator()(AVFormatContext* context) const {
     avformat_free_context(context);
 }
 
-OutputMoviePtr newMp4Output(const QString& path, int& code) {
+Result<OutputMoviePtr> newMp4Output(const QString& path) {
     AVFormatContext* raw = nullptr;
-    code = avformat_alloc_output_context2(&raw, nullptr, "mp4", QFile::encodeName(path).constData());
-    return OutputMoviePtr(code < 0 ? nullptr : raw);
+    const int code = avformat_alloc_output_context2(&raw, nullptr, "mp4", QFile::encodeName(path).constData());
+    if (code < 0 || !raw) return Result<OutputMoviePtr>::failure(LibAv::errorText(code), code);
+    return OutputMoviePtr(raw);
 }
 
 AVStream* addCopiedTrack(AVFormatContext* output, const AVStream* in) {
@@ -48,10 +51,10 @@ AVStream* addCopiedTrack(AVFormatContext* output, const AVStream* in) {
     return out;
 }
 
-std::optional<OutputStartError> startOutput(AVFormatContext* output, const QString& path) {
+Result<> startOutput(AVFormatContext* output, const QString& path) {
     int rc = avio_open(&output->pb, QFile::encodeName(path).constData(), AVIO_FLAG_WRITE);
-    if (rc < 0) return OutputStartError{false, rc};
+    if (rc < 0) return Result<>::failure(LibAv::errorText(rc), static_cast<int>(OutputStartFailure::Open));
     rc = avformat_write_header(output, nullptr);
-    if (rc < 0) return OutputStartError{true, rc};
-    return std::nullopt;
+    if (rc < 0) return Result<>::failure(LibAv::errorText(rc), static_cast<int>(OutputStartFailure::Header));
+    return {};
 }

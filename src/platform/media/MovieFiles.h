@@ -1,9 +1,9 @@
 #pragma once
 #include "platform/LibAvHandles.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <memory>
-#include <optional>
 
 struct AVFormatContext;
 struct AVStream;
@@ -18,13 +18,14 @@ struct SourceMovie {
     AVStream* audioStream() const;
 };
 
-struct SourceMovieError {
-    bool noPicture = false;  // the file was read but has no picture; otherwise it cannot be read
-    QString text;
+// Error codes of openSourceMovie.
+enum class SourceMovieFailure {
+    Unreadable,  // the file cannot be opened or read
+    NoPicture,   // the file was read but has no picture
 };
 
-// Opens `path` and finds its streams; the reason when it cannot be used.
-std::optional<SourceMovieError> openSourceMovie(const QString& path, bool withAudio, SourceMovie& movie);
+// Opens `path` into `movie` and finds its streams; the reason when it cannot be used.
+Result<> openSourceMovie(const QString& path, bool withAudio, SourceMovie& movie);
 
 // Closes the file of an output being written, then frees the muxer.
 struct OutputMovieFree {
@@ -32,15 +33,16 @@ struct OutputMovieFree {
 };
 using OutputMoviePtr = std::unique_ptr<AVFormatContext, OutputMovieFree>;
 
-// An MP4 muxer for `path`, its file not open yet; null with FFmpeg's code.
-OutputMoviePtr newMp4Output(const QString& path, int& code);
+// An MP4 muxer for `path`, its file not open yet; fails with FFmpeg's code and text.
+Result<OutputMoviePtr> newMp4Output(const QString& path);
 // A track of `output` that takes the packets of `in` as they are; null when
 // it cannot be made.
 AVStream* addCopiedTrack(AVFormatContext* output, const AVStream* in);
 
-struct OutputStartError {
-    bool header = false;  // the file opened, but the header could not be written
-    int code = 0;
+// Error codes of startOutput; the text is FFmpeg's.
+enum class OutputStartFailure {
+    Open = 1,    // the file could not be opened
+    Header = 2,  // the file opened, but the header could not be written
 };
 // Opens the output's file and writes the header.
-std::optional<OutputStartError> startOutput(AVFormatContext* output, const QString& path);
+Result<> startOutput(AVFormatContext* output, const QString& path);

@@ -35,11 +35,11 @@ struct Source : SourceMovie {
     int64_t originUs = 0;  // the first video frame
 };
 
-std::optional<QString> open(const QString& path, bool withAudio, Source& source) {
-    if (auto e = openSourceMovie(path, withAudio, source)) return e->text;
+Result<> open(const QString& path, bool withAudio, Source& source) {
+    if (Result<> opened = openSourceMovie(path, withAudio, source); !opened) return opened;
     const AVStream* video = source.videoStream();
     source.originUs = video->start_time != AV_NOPTS_VALUE ? toUs(video->start_time, video->time_base) : 0;
-    return std::nullopt;
+    return {};
 }
 
 void seekTo(Source& source, int64_t us) {
@@ -160,7 +160,7 @@ std::optional<H264EncoderSettings> bridgeSettings(const AVStream* video, int sou
     for (int64_t bitRate : {int64_t(sourceBitRate), int64_t(Mp4Writer::defaultBitRate(video264)), p->bit_rate}) {
         if (bitRate <= 0) continue;
         s.bitRate = int(std::min<int64_t>(bitRate, 200000000));
-        const std::unique_ptr<H264Encoder> probe = H264Encoder::open(s);
+        const std::unique_ptr<H264Encoder> probe = H264Encoder::open(s).valueOr(nullptr);
         if (probe && annexBParameterSets(probe->extradata()) == *sets) return s;
     }
     return std::nullopt;
@@ -211,30 +211,31 @@ bool copyRanges(Job& job) {
     // The output is made from the first source; sound from the first source that has it.
     {
         Source first;
-        if (auto e = open(job.ranges.front().path, false, first)) return job.error = *e, false;
-        int code = 0;
-        if (!(output = newMp4Output(job.output, code))) return job.error = QStringLiteral("No MP4 writer."), false;
+        if (Result<> e = open(job.ranges.front().path, false, first); !e) return job.error = e.errorText(), false;
+        Result<OutputMoviePtr> made = newMp4Output(job.output);
+        if (!made) return job.error = QStringLiteral("No MP4 writer."), false;
+        output = std::move(made).value();
         if (!(outVideo = addCopiedTrack(output.get(), first.videoStream())))
             return job.error = QStringLiteral("The movie's picture track cannot be made."), false;
     }
     if (job.withAudio) {
         for (const auto& range : job.ranges) {
             Source s;
-            if (open(range.path, true, s) || !s.audioStream()) continue;
+            if (!open(range.path, true, s) || !s.audioStream()) continue;
             if (!(outAudio = addCopiedTrack(output.get(), s.audioStream())))
                 return job.error = QStringLiteral("The movie's sound track cannot be made."), false;
             break;
         }
     }
     int rc = 0;
-    if (auto e = startOutput(output.get(), job.output))
-        return job.error = QStringLiteral("%1 cannot be written: %2").arg(job.output, LibAv::errorText(e->code)), false;
+    if (Result<> started = startOutput(output.get(), job.output); !started)
+        return job.error = QStringLiteral("%1 cannot be written: %2").arg(job.output, started.errorText()), false;
     videoParams = outVideo->codecpar;
 
     LibAv::PacketPtr packet(av_packet_alloc());
     for (const auto& range : job.ranges) {
         Source source;
-        if (auto e = open(range.path, outAudio != nullptr, source)) return job.error = *e, false;
+        if (Result<> e = open(range.path, outAudio != nullptr, source); !e) return job.error = e.errorText(), false;
         if (!sameParameters(source.videoStream()->codecpar, videoParams))
             return job.error = QStringLiteral("%1 is encoded differently.").arg(range.path), false;
         const bool audioFits = outAudio && source.audioStream() &&
@@ -321,10 +322,14 @@ bool copyRanges(Job& job) {
             decoder.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
             if (!decoder) return job.error = QStringLiteral("No picture decoder."), false;
             decoder->thread_count = 1;  // a picture out for each one in
-            QString error;
-            if (avcodec_parameters_to_context(decoder.get(), source.videoStream()->codecpar) < 0 ||
-                avcodec_open2(decoder.get(), codec, nullptr) < 0 || !(encoder = H264Encoder::open(*job.bridge, &error)))
-                return job.error = QStringLiteral("The pictures cannot be encoded again. %1").arg(error), false;
+            auto opened = Result<std::unique_ptr<H264Encoder>>::failure(QString());
+            if (avcodec_parameters_to_context(decoder.get(), source.videoStream()->codecpar) >= 0 &&
+                avcodec_open2(decoder.get(), codec, nullptr) >= 0)
+                opened = H264Encoder::open(*job.bridge);
+            if (!opened)
+                return job.error = QStringLiteral("The pictures cannot be encoded again. %1").arg(opened.errorText()),
+                       false;
+            encoder = std::move(opened).value();
             bridging = true;
             firstBridged = true;
             for (const LibAv::PacketPtr& p : leadIn)
@@ -413,7 +418,7 @@ struct Decoder {
 
     bool open(const QString& path, AVMediaType type, int64_t seekUs, int64_t originUs) {
         Source s;
-        if (::open(path, type == AVMEDIA_TYPE_AUDIO, s)) return false;
+        if (!::open(path, type == AVMEDIA_TYPE_AUDIO, s)) return false;
         const int index = type == AVMEDIA_TYPE_VIDEO ? s.video : s.audio;
         if (index < 0) return false;
         stream = s.format->streams[index];
@@ -453,7 +458,7 @@ struct Decoder {
 // Decoding and encoding again: some range starts between key frames.
 bool transcodeRanges(Job& job) {
     Source first;
-    if (auto e = open(job.ranges.front().path, job.withAudio, first)) return job.error = *e, false;
+    if (Result<> e = open(job.ranges.front().path, job.withAudio, first); !e) return job.error = e.errorText(), false;
     const AVStream* v = first.videoStream();
     Mp4WriterSettings settings;
     settings.video.codec = v->codecpar->codec_id == AV_CODEC_ID_HEVC && Mp4Writer::hevcAvailable() ? Mp4VideoCodec::Hevc
@@ -467,7 +472,7 @@ bool transcodeRanges(Job& job) {
     if (job.withAudio)
         for (const auto& range : job.ranges) {
             Source s;
-            if (!open(range.path, true, s) && s.audioStream()) {
+            if (open(range.path, true, s) && s.audioStream()) {
                 const AVCodecParameters* a = s.audioStream()->codecpar;
                 AacEncoderSettings audio;
                 audio.channels = std::clamp(a->ch_layout.nb_channels, 1, 2);
@@ -478,9 +483,9 @@ bool transcodeRanges(Job& job) {
                 break;
             }
         }
-    QString error;
-    std::unique_ptr<Mp4Writer> writer = Mp4Writer::create(job.output, settings, &error);
-    if (!writer) return job.error = error, false;
+    Result<std::unique_ptr<Mp4Writer>> created = Mp4Writer::create(job.output, settings);
+    if (!created) return job.error = created.errorText(), false;
+    const std::unique_ptr<Mp4Writer> writer = std::move(created).value();
 
     const int64_t frameUs = std::llround(1e6 / settings.video.frameRate);
     LibAv::FramePtr frame(av_frame_alloc());
@@ -489,7 +494,7 @@ bool transcodeRanges(Job& job) {
     int64_t lastVideoOutUs = kNone;
     for (const auto& range : job.ranges) {
         Source probe;
-        if (auto e = open(range.path, false, probe)) return job.error = *e, false;
+        if (Result<> e = open(range.path, false, probe); !e) return job.error = e.errorText(), false;
         const Window w = windowOf(range, probe);
         Decoder video;
         if (!video.open(range.path, AVMEDIA_TYPE_VIDEO, w.startUs, probe.originUs))
@@ -624,8 +629,8 @@ MovieMerger::Status MovieMerger::run() {
     std::vector<Source> sources(m_ranges.size());
     int withSound = 0;
     for (size_t i = 0; i < m_ranges.size(); ++i) {
-        if (auto e = open(m_ranges[i].path, m_options.includeAudio, sources[i])) {
-            fail(*e);
+        if (Result<> e = open(m_ranges[i].path, m_options.includeAudio, sources[i]); !e) {
+            fail(e.errorText());
             return m_status;
         }
         if (sources[i].audioStream()) ++withSound;
@@ -666,7 +671,7 @@ MovieMerger::Status MovieMerger::run() {
 
 std::optional<double> MovieMerger::videoDuration(const QString& path) {
     Source source;
-    if (open(path, false, source)) return std::nullopt;
+    if (!open(path, false, source)) return std::nullopt;
     const AVRational base = source.videoStream()->time_base;
     LibAv::PacketPtr packet(av_packet_alloc());
     int64_t endUs = kNone, previousUs = kNone, stepUs = 0;

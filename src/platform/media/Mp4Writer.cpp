@@ -53,11 +53,8 @@ int Mp4Writer::defaultBitRate(const Mp4VideoSettings& video) {
     return static_cast<int>(std::clamp(rate, 300000.0, 200000000.0));
 }
 
-bool Mp4Writer::canWrite(const QString& path, const QString& format, QString* error) {
-    auto refuse = [&](const QString& message) {
-        if (error) *error = message;
-        return false;
-    };
+Result<> Mp4Writer::canWrite(const QString& path, const QString& format) {
+    auto refuse = [](const QString& message) { return Result<>::failure(message); };
     if (!knownFormat(format)) return refuse(QString("unknown movie file type \"%1\"").arg(format));
     if (path.isEmpty()) return refuse("no movie file path");
     const QFileInfo file(path);
@@ -66,28 +63,25 @@ bool Mp4Writer::canWrite(const QString& path, const QString& format, QString* er
     const QFileInfo folder(file.absolutePath());
     if (!folder.exists() || !folder.isDir()) return refuse(QString("the folder of %1 does not exist").arg(path));
     if (!folder.isWritable()) return refuse(QString("the folder of %1 cannot be written").arg(path));
-    return true;
+    return {};
 }
 
-std::unique_ptr<Mp4Writer> Mp4Writer::create(const QString& path, const Mp4WriterSettings& settings, QString* error) {
+Result<std::unique_ptr<Mp4Writer>> Mp4Writer::create(const QString& path, const Mp4WriterSettings& settings) {
     std::unique_ptr<Mp4Writer> writer(new Mp4Writer());
     writer->m_path = path;
     writer->m_settings = settings;
-    QString message;
-    if (!canWrite(path, settings.format, &message) || !writer->open(&message)) {
-        if (error) *error = message;
-        Log::warning(kLog, "movie writer: " + message);
+    Result<> opened = canWrite(path, settings.format);
+    if (opened) opened = writer->open();
+    if (!opened) {
+        Log::warning(kLog, "movie writer: " + opened.errorText());
         writer->m_finished = true;  // nothing to finish
-        return nullptr;
+        return opened.error();
     }
     return writer;
 }
 
-bool Mp4Writer::open(QString* error) {
-    auto failed = [&](const QString& message) {
-        *error = message;
-        return false;
-    };
+Result<> Mp4Writer::open() {
+    auto failed = [](const QString& message) { return Result<>::failure(message); };
     Mp4VideoSettings& video = m_settings.video;
     video.width &= ~1;
     video.height &= ~1;
@@ -99,7 +93,6 @@ bool Mp4Writer::open(QString* error) {
     }
 
     m_video = std::make_unique<VideoEncoder>();
-    QString encoderError;
     if (video.codec == Mp4VideoCodec::Hevc) {
         HevcEncoderSettings s;
         s.width = video.width;
@@ -108,8 +101,9 @@ bool Mp4Writer::open(QString* error) {
         s.keyFrameInterval = video.maxKeyFrameInterval;
         s.bitRate = video.bitRate;
         s.preset = video.preset;
-        m_video->hevc = HevcEncoder::open(s, &encoderError);
-        if (!m_video->hevc) return failed(encoderError);
+        Result<std::unique_ptr<HevcEncoder>> opened = HevcEncoder::open(s);
+        if (!opened) return failed(opened.errorText());
+        m_video->hevc = std::move(opened).value();
     } else {
         H264EncoderSettings s;
         s.width = video.width;
@@ -121,12 +115,14 @@ bool Mp4Writer::open(QString* error) {
         s.preset = video.preset;
         s.vbvSeconds = 2.0;
         s.tune.clear();  // a file may lag a few frames behind: frame threads and lookahead
-        m_video->h264 = H264Encoder::open(s, &encoderError);
-        if (!m_video->h264) return failed(encoderError);
+        Result<std::unique_ptr<H264Encoder>> opened = H264Encoder::open(s);
+        if (!opened) return failed(opened.errorText());
+        m_video->h264 = std::move(opened).value();
     }
     if (m_settings.audio) {
-        m_audio = AacEncoder::open(*m_settings.audio, &encoderError);
-        if (!m_audio) return failed(encoderError);
+        Result<std::unique_ptr<AacEncoder>> opened = AacEncoder::open(*m_settings.audio);
+        if (!opened) return failed(opened.errorText());
+        m_audio = std::move(opened).value();
     }
 
     const QByteArray format = m_settings.format.toUtf8();
@@ -166,7 +162,7 @@ bool Mp4Writer::open(QString* error) {
     av_dict_free(&options);
     if (rc < 0) return failed(QString("cannot write the header of %1: %2").arg(m_path, LibAv::errorText(rc)));
     m_headerWritten = true;
-    return true;
+    return {};
 }
 
 Mp4Writer::~Mp4Writer() {

@@ -2,6 +2,7 @@
 #include "platform/frames/AudioBuffer.h"
 #include "platform/frames/VideoFrame.h"
 #include "platform/media/AacEncoder.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <cstdint>
@@ -49,10 +50,9 @@ struct Mp4WriterSettings {
 class Mp4Writer {
 public:
     // Opens the file (replacing it), the encoders, and writes the header.
-    static std::unique_ptr<Mp4Writer> create(const QString& path, const Mp4WriterSettings& settings,
-                                             QString* error = nullptr);
+    static Result<std::unique_ptr<Mp4Writer>> create(const QString& path, const Mp4WriterSettings& settings);
     // Whether a file could be made at path in this format; checked without creating it.
-    static bool canWrite(const QString& path, const QString& format, QString* error = nullptr);
+    static Result<> canWrite(const QString& path, const QString& format);
     static bool hevcAvailable();
     // The bit rate used when none is given: about 10 Mbit/s for H.264 at 1080p30, half for HEVC.
     static int defaultBitRate(const Mp4VideoSettings& video);
@@ -71,6 +71,7 @@ public:
     // Drains the encoders, writes the last fragment and closes the file.
     bool finish();
 
+    // A write that failed after the file was opened leaves the writer failed.
     bool failed() const { return !m_error.isEmpty(); }
     QString errorString() const { return m_error; }
     bool isFinished() const { return m_finished; }
@@ -81,7 +82,7 @@ public:
 private:
     class VideoEncoder;
     Mp4Writer() = default;
-    bool open(QString* error);
+    Result<> open();
     bool mux(const EncodedPacket& packet);
     bool muxVideo(const std::vector<std::shared_ptr<const EncodedPacket>>& packets);
     bool muxAudio(const std::vector<std::shared_ptr<const EncodedPacket>>& packets);

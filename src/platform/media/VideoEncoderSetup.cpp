@@ -4,27 +4,21 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-QString unusableVideoSettings(const VideoEncoderShape& s) {
+Result<> checkVideoSettings(const VideoEncoderShape& s) {
     if (s.width < 16 || s.height < 16 || s.width > 8192 || s.height > 8192 || !(s.frameRate > 0 && s.frameRate <= 240) ||
         s.bitRate <= 0 || s.keyFrameInterval < 1)
-        return QString("unusable settings %1x%2 at %3 fps, %4 bit/s")
-            .arg(s.width).arg(s.height).arg(s.frameRate).arg(s.bitRate);
+        return Result<>::failure(QString("unusable settings %1x%2 at %3 fps, %4 bit/s")
+            .arg(s.width).arg(s.height).arg(s.frameRate).arg(s.bitRate));
     return {};
 }
 
-LibAv::CodecContextPtr newVideoEncoderContext(const char* encoderName, const VideoEncoderShape& shape,
-                                                QString& error) {
+Result<LibAv::CodecContextPtr> newVideoEncoderContext(const char* encoderName, const VideoEncoderShape& shape) {
+    using Made = Result<LibAv::CodecContextPtr>;
     const AVCodec* codec = avcodec_find_encoder_by_name(encoderName);
-    if (!codec) {
-        error = QString("%1 is not available in this FFmpeg").arg(encoderName);
-        return nullptr;
-    }
+    if (!codec) return Made::failure(QString("%1 is not available in this FFmpeg").arg(encoderName));
     LibAv::CodecContextPtr context(avcodec_alloc_context3(codec));
     AVCodecContext* ctx = context.get();
-    if (!ctx) {
-        error = "out of memory";
-        return nullptr;
-    }
+    if (!ctx) return Made::failure("out of memory");
     ctx->width = shape.width;
     ctx->height = shape.height;
     ctx->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -41,16 +35,11 @@ LibAv::CodecContextPtr newVideoEncoderContext(const char* encoderName, const Vid
     return context;
 }
 
-bool openVideoEncoder(AVCodecContext* context, LibAv::PacketPtr& packet, QString& error) {
+Result<LibAv::PacketPtr> openVideoEncoder(AVCodecContext* context) {
+    using Opened = Result<LibAv::PacketPtr>;
     const int rc = avcodec_open2(context, context->codec, nullptr);
-    if (rc < 0) {
-        error = QString("cannot open %1: %2").arg(context->codec->name, LibAv::errorText(rc));
-        return false;
-    }
-    packet.reset(av_packet_alloc());
-    if (!packet) {
-        error = "out of memory";
-        return false;
-    }
-    return true;
+    if (rc < 0) return Opened::failure(QString("cannot open %1: %2").arg(context->codec->name, LibAv::errorText(rc)));
+    LibAv::PacketPtr packet(av_packet_alloc());
+    if (!packet) return Opened::failure("out of memory");
+    return packet;
 }

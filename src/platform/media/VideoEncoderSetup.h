@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/LibAvHandles.h"
+#include "platform/Result.h"
 
 #include <QString>
 
@@ -14,16 +15,15 @@ struct VideoEncoderShape {
     int bitRate = 0;           // bits per second
 };
 
-// The reason requested settings cannot be encoded; empty when they can.
-QString unusableVideoSettings(const VideoEncoderShape& requested);
+// Whether requested settings can be encoded, with the reason when not.
+Result<> checkVideoSettings(const VideoEncoderShape& requested);
 
 // A context of the named libavcodec encoder for YUV 4:2:0 BT.709 pictures
 // stamped in microseconds, without B-frames, with the parameter sets in the
 // global header. The caller adds its codec's own options and opens it with
-// openVideoEncoder. Null with the reason.
-LibAv::CodecContextPtr newVideoEncoderContext(const char* encoderName, const VideoEncoderShape& shape,
-                                                QString& error);
+// openVideoEncoder.
+Result<LibAv::CodecContextPtr> newVideoEncoderContext(const char* encoderName, const VideoEncoderShape& shape);
 
 // Opens a context from newVideoEncoderContext and makes the packet its output
-// is collected in. False with the reason.
-bool openVideoEncoder(AVCodecContext* context, LibAv::PacketPtr& packet, QString& error);
+// is collected in.
+Result<LibAv::PacketPtr> openVideoEncoder(AVCodecContext* context);

@@ -6,13 +6,10 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
-bool encodeVideoFrame(AVCodecContext* encoder, AVPacket* scratch, AVFrame* frame,
-                      std::vector<EncodedPacketPtr>& out, QString& error) {
+Result<> encodeVideoFrame(AVCodecContext* encoder, AVPacket* scratch, AVFrame* frame,
+                          std::vector<EncodedPacketPtr>& out) {
     int rc = avcodec_send_frame(encoder, frame);
-    if (rc < 0 && rc != AVERROR_EOF) {
-        error = LibAv::errorText(rc);
-        return false;
-    }
+    if (rc < 0 && rc != AVERROR_EOF) return Result<>::failure(LibAv::errorText(rc));
     while ((rc = avcodec_receive_packet(encoder, scratch)) >= 0) {
         auto packet = std::make_shared<EncodedPacket>();
         packet->kind = EncodedPacket::Kind::Video;
@@ -23,5 +20,5 @@ bool encodeVideoFrame(AVCodecContext* encoder, AVPacket* scratch, AVFrame* frame
         out.push_back(std::move(packet));
         av_packet_unref(scratch);
     }
-    return true;
+    return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/media/EncodedPacket.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <vector>
@@ -9,7 +10,7 @@ struct AVFrame;
 struct AVPacket;
 
 // Hands one picture (null: the end of the stream) to a video encoder whose
-// time base is microseconds, and appends the packets it gives back. False
+// time base is microseconds, and appends the packets it gives back. Fails
 // with FFmpeg's reason when the encoder refuses the picture.
-bool encodeVideoFrame(AVCodecContext* encoder, AVPacket* scratch, AVFrame* frame,
-                      std::vector<EncodedPacketPtr>& out, QString& error);
+Result<> encodeVideoFrame(AVCodecContext* encoder, AVPacket* scratch, AVFrame* frame,
+                          std::vector<EncodedPacketPtr>& out);

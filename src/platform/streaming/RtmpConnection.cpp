@@ -293,19 +293,21 @@ RtmpConnection::Step RtmpConnection::establish(const QString& authQuery, std::op
 }
 
 RtmpConnection::Step RtmpConnection::openTransport(double deadline) {
-    QString error;
-    std::unique_ptr<Transport> transport = TcpTransport::connect(m_url.host, m_url.port, deadline, m_stopFd, error,
-                                                                 m_options.sendBufferBytes);
+    Result<std::unique_ptr<TcpTransport>> tcp =
+        TcpTransport::connect(m_url.host, m_url.port, deadline, m_stopFd, m_options.sendBufferBytes);
     if (m_stop) return Outcome{};
-    if (!transport) return Outcome{ConnectionStatus::ConnectionFailed, error};
+    if (!tcp) return Outcome{ConnectionStatus::ConnectionFailed, tcp.errorText()};
+    std::unique_ptr<Transport> transport = std::move(tcp).value();
     if (m_url.tls) {
-        TlsTransport::Failure why = TlsTransport::Failure::Other;
-        transport = TlsTransport::handshake(std::move(transport), m_url.host, m_options.caFile, deadline, m_stopFd,
-                                            error, why);
+        Result<std::unique_ptr<TlsTransport>> tls =
+            TlsTransport::handshake(std::move(transport), m_url.host, m_options.caFile, deadline, m_stopFd);
         if (m_stop) return Outcome{};
-        if (!transport)
-            return Outcome{ConnectionStatus::ConnectionFailed, error,
-                           why == TlsTransport::Failure::Certificate ? StreamingErrorKind::kCertificate : QString()};
+        if (!tls)
+            return Outcome{ConnectionStatus::ConnectionFailed, tls.errorText(),
+                           tls.errorCode() == static_cast<int>(TlsTransport::Failure::Certificate)
+                               ? StreamingErrorKind::kCertificate
+                               : QString()};
+        transport = std::move(tls).value();
     }
     setTransport(std::move(transport));
     return std::nullopt;

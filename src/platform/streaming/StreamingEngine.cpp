@@ -162,7 +162,7 @@ bool StreamingEngine::startVideoEncoding() {
         vs.keyFrameInterval = video->maxKeyFrameInterval;
         vs.bitRate = video->bitRate;
         vs.profile = video->profile;
-        std::unique_ptr<H264Encoder> videoEncoder = H264Encoder::open(vs);
+        std::unique_ptr<H264Encoder> videoEncoder = H264Encoder::open(vs).valueOr(nullptr);
         if (!videoEncoder) return;
         const QByteArray avc = FlvTags::avcDecoderConfigurationRecord(videoEncoder->extradata());
         if (avc.isEmpty()) {
@@ -175,7 +175,7 @@ bool StreamingEngine::startVideoEncoding() {
             as.channels = audio->channels;
             as.sampleRate = int(std::lround(audio->sampleRate));
             as.bitRate = audio->bitRate;
-            audioEncoder = AacEncoder::open(as);
+            audioEncoder = AacEncoder::open(as).valueOr(nullptr);
             if (!audioEncoder) return;
         }
         auto headers = std::make_shared<StreamHeaders>();

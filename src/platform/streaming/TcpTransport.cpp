@@ -39,8 +39,9 @@ int waitFor(int fd, short events, double deadline, int cancelFd) {
 
 }  // namespace
 
-std::unique_ptr<TcpTransport> TcpTransport::connect(const QString& host, int port, double deadline, int cancelFd,
-                                                    QString& error, int sendBuffer) {
+Result<std::unique_ptr<TcpTransport>> TcpTransport::connect(const QString& host, int port, double deadline,
+                                                            int cancelFd, int sendBuffer) {
+    using Connected = Result<std::unique_ptr<TcpTransport>>;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -49,11 +50,10 @@ std::unique_ptr<TcpTransport> TcpTransport::connect(const QString& host, int por
     const QByteArray service = QByteArray::number(port);
     const int rc = ::getaddrinfo(name.constData(), service.constData(), &hints, &found);
     if (rc != 0 || !found) {
-        error = QString("cannot resolve %1: %2").arg(host, QString::fromUtf8(gai_strerror(rc)));
-        return nullptr;
+        return Connected::failure(QString("cannot resolve %1: %2").arg(host, QString::fromUtf8(gai_strerror(rc))));
     }
     std::unique_ptr<addrinfo, void (*)(addrinfo*)> list(found, ::freeaddrinfo);
-    error = QString("cannot connect to %1:%2").arg(host).arg(port);
+    QString error = QString("cannot connect to %1:%2").arg(host).arg(port);
     for (addrinfo* a = found; a; a = a->ai_next) {
         const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) continue;
@@ -65,9 +65,8 @@ std::unique_ptr<TcpTransport> TcpTransport::connect(const QString& host, int por
             const int w = waitFor(fd, POLLOUT, deadline, cancelFd);
             if (w <= 0) {
                 ::close(fd);
-                error = w == 0 ? QString("timed out connecting to %1:%2").arg(host).arg(port)
-                               : QString("connecting to %1:%2 was cancelled").arg(host).arg(port);
-                return nullptr;
+                return Connected::failure(w == 0 ? QString("timed out connecting to %1:%2").arg(host).arg(port)
+                                                 : QString("connecting to %1:%2 was cancelled").arg(host).arg(port));
             }
             int soError = 0;
             socklen_t len = sizeof soError;
@@ -80,7 +79,7 @@ std::unique_ptr<TcpTransport> TcpTransport::connect(const QString& host, int por
         ::close(fd);
         if (now() >= deadline) break;
     }
-    return nullptr;
+    return Connected::failure(error);
 }
 
 TcpTransport::~TcpTransport() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Result.h"
 #include "platform/streaming/Transport.h"
 
 #include <memory>
@@ -8,8 +9,8 @@
 // `sendBuffer` above 0 sets the socket's send buffer size.
 class TcpTransport final : public Transport {
 public:
-    static std::unique_ptr<TcpTransport> connect(const QString& host, int port, double deadline, int cancelFd,
-                                                 QString& error, int sendBuffer = 0);
+    static Result<std::unique_ptr<TcpTransport>> connect(const QString& host, int port, double deadline,
+                                                         int cancelFd, int sendBuffer = 0);
     ~TcpTransport() override;
 
     int fd() const override { return m_fd; }

@@ -46,10 +46,12 @@ bool expectPeerName(SSL* ssl, const QByteArray& host) {
 void SslFree::operator()(ssl_ctx_st* p) const { SSL_CTX_free(p); }
 void SslFree::operator()(ssl_st* p) const { SSL_free(p); }
 
-std::unique_ptr<TlsTransport> TlsTransport::handshake(std::unique_ptr<Transport> tcp, const QString& host,
-                                                      const QString& caFile, double deadline, int cancelFd,
-                                                      QString& error, Failure& failure) {
-    failure = Failure::Other;
+Result<std::unique_ptr<TlsTransport>> TlsTransport::handshake(std::unique_ptr<Transport> tcp, const QString& host,
+                                                              const QString& caFile, double deadline, int cancelFd) {
+    using Handshaken = Result<std::unique_ptr<TlsTransport>>;
+    const auto refused = [](QString text) {
+        return Handshaken::failure(std::move(text), static_cast<int>(Failure::Certificate));
+    };
     ERR_clear_error();
     std::unique_ptr<TlsTransport> tls(new TlsTransport());
     tls->m_tcp = std::move(tcp);
@@ -57,8 +59,7 @@ std::unique_ptr<TlsTransport> TlsTransport::handshake(std::unique_ptr<Transport>
     tls->m_writeWants = POLLOUT;
     tls->m_ctx.reset(SSL_CTX_new(TLS_client_method()));
     if (!tls->m_ctx) {
-        error = "TLS setup failed: " + sslErrors();
-        return nullptr;
+        return Handshaken::failure("TLS setup failed: " + sslErrors());
     }
     SSL_CTX* ctx = tls->m_ctx.get();
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
@@ -68,20 +69,16 @@ std::unique_ptr<TlsTransport> TlsTransport::handshake(std::unique_ptr<Transport>
                                  ? SSL_CTX_set_default_verify_paths(ctx) == 1
                                  : SSL_CTX_load_verify_locations(ctx, caFile.toLocal8Bit().constData(), nullptr) == 1;
     if (!trustLoaded) {
-        error = "cannot load the trusted certificates: " + sslErrors();
-        return nullptr;
+        return Handshaken::failure("cannot load the trusted certificates: " + sslErrors());
     }
     tls->m_ssl.reset(SSL_new(ctx));
     SSL* ssl = tls->m_ssl.get();
     if (!ssl || SSL_set_fd(ssl, tls->m_tcp->fd()) != 1) {
-        error = "TLS setup failed: " + sslErrors();
-        return nullptr;
+        return Handshaken::failure("TLS setup failed: " + sslErrors());
     }
     if (!expectPeerName(ssl, host.toUtf8())) {
         ERR_clear_error();
-        error = QString("the server's certificate cannot be checked against the host name \"%1\"").arg(host);
-        failure = Failure::Certificate;
-        return nullptr;
+        return refused(QString("the server's certificate cannot be checked against the host name \"%1\"").arg(host));
     }
 
     while (true) {
@@ -94,29 +91,22 @@ std::unique_ptr<TlsTransport> TlsTransport::handshake(std::unique_ptr<Transport>
         else if (reason == SSL_ERROR_WANT_WRITE) events = POLLOUT;
         if (!events) {
             const long verify = SSL_get_verify_result(ssl);
-            if (verify != X509_V_OK) {
-                error = QString("the server's certificate is not trusted: %1")
-                            .arg(QString::fromUtf8(X509_verify_cert_error_string(verify)));
-                failure = Failure::Certificate;
-            } else {
-                error = "TLS handshake failed: " + sslErrors();
-            }
-            return nullptr;
+            if (verify != X509_V_OK)
+                return refused(QString("the server's certificate is not trusted: %1")
+                                   .arg(QString::fromUtf8(X509_verify_cert_error_string(verify))));
+            return Handshaken::failure("TLS handshake failed: " + sslErrors());
         }
         const double left = deadline - TcpTransport::now();
         if (left <= 0) {
-            error = "timed out in the TLS handshake";
-            return nullptr;
+            return Handshaken::failure("timed out in the TLS handshake");
         }
         pollfd fds[2] = {{tls->m_tcp->fd(), events, 0}, {cancelFd, POLLIN, 0}};
         const int n = ::poll(fds, cancelFd >= 0 ? 2 : 1, int(std::ceil(left * 1000)));
         if (n < 0 && errno != EINTR) {
-            error = "TLS handshake failed";
-            return nullptr;
+            return Handshaken::failure("TLS handshake failed");
         }
         if (cancelFd >= 0 && (fds[1].revents & POLLIN)) {
-            error = "the TLS handshake was cancelled";
-            return nullptr;
+            return Handshaken::failure("the TLS handshake was cancelled");
         }
     }
     return tls;

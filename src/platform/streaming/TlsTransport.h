@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Result.h"
 #include "platform/streaming/Transport.h"
 
 #include <memory>
@@ -18,13 +19,12 @@ struct SslFree {
 // than left to the chain check alone. SNI carries the host name.
 class TlsTransport final : public Transport {
 public:
-    // Why a handshake failed: the server's certificate was refused (a retry
-    // cannot help), or anything else.
+    // Why a handshake failed, the error code of its Result: the server's
+    // certificate was refused (a retry cannot help), or anything else.
     enum class Failure { Other, Certificate };
 
-    static std::unique_ptr<TlsTransport> handshake(std::unique_ptr<Transport> tcp, const QString& host,
-                                                   const QString& caFile, double deadline, int cancelFd,
-                                                   QString& error, Failure& failure);
+    static Result<std::unique_ptr<TlsTransport>> handshake(std::unique_ptr<Transport> tcp, const QString& host,
+                                                           const QString& caFile, double deadline, int cancelFd);
     ~TlsTransport() override;
 
     int fd() const override { return m_tcp->fd(); }

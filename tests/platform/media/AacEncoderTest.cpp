@@ -52,7 +52,7 @@ void expectContinuous(const std::vector<EncodedPacketPtr>& packets, int sampleRa
 }  // namespace
 
 TEST(AacEncoder, SilenceReplacesTheSoundButKeepsItsTiming) {
-    auto encoder = AacEncoder::open({2, 48000, 128000});
+    auto encoder = AacEncoder::open({2, 48000, 128000}).valueOr(nullptr);
     ASSERT_TRUE(encoder);
     std::vector<EncodedPacketPtr> packets;
     int64_t sample = 0;
@@ -72,7 +72,7 @@ TEST(AacEncoder, SilenceReplacesTheSoundButKeepsItsTiming) {
 }
 
 TEST(AacEncoder, FillsAGapWithSilenceAndCutsAnOverlap) {
-    auto encoder = AacEncoder::open({2, 48000, 96000});
+    auto encoder = AacEncoder::open({2, 48000, 96000}).valueOr(nullptr);
     ASSERT_TRUE(encoder);
     std::vector<EncodedPacketPtr> packets;
     int64_t sample = 0;
@@ -102,7 +102,7 @@ TEST(AacEncoder, FillsAGapWithSilenceAndCutsAnOverlap) {
 }
 
 TEST(AacEncoder, ConvertsOtherRatesAndChannelCounts) {
-    auto encoder = AacEncoder::open({2, 48000, 96000});
+    auto encoder = AacEncoder::open({2, 48000, 96000}).valueOr(nullptr);
     ASSERT_TRUE(encoder);
     std::vector<EncodedPacketPtr> packets;
     int64_t sample = 0;

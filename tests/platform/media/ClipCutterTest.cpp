@@ -64,16 +64,16 @@ TEST_F(ClipCutterTest, CutsTheRangeFromThePictureOnScreenAtItsStart) {
         const QString clip = output();
         QFile::remove(clip);
         const ClipCutter::Result result = ClipCutter::cut(ClipTestMovies::recording(), clip, c.start, c.duration, {});
-        ASSERT_TRUE(result.ok()) << result.error->message.toStdString();
+        ASSERT_TRUE(result.ok()) << result.errorText().toStdString();
         expectPictures(clip, c.start, c.start + c.duration);
 
         const double end = std::min(c.start + c.duration, 60.0);
-        EXPECT_NEAR(result.clip.start, c.start, frame);
-        EXPECT_NEAR(result.clip.duration, end - c.start, 2 * frame);
+        EXPECT_NEAR(result.value().start, c.start, frame);
+        EXPECT_NEAR(result.value().duration, end - c.start, 2 * frame);
         EXPECT_NEAR(ClipTestMovies::streamDuration(clip, "video"), end - c.start, 2 * frame);
         // Sound from the same instant, to within one AAC frame either end.
         EXPECT_NEAR(ClipTestMovies::streamDuration(clip, "audio"), end - c.start, 2 * 1024.0 / 48000 + frame);
-        EXPECT_GT(result.clip.audioPackets, 0);
+        EXPECT_GT(result.value().audioPackets, 0);
     }
 }
 
@@ -82,7 +82,7 @@ TEST_F(ClipCutterTest, WithoutSoundTheClipHasOnlyAPicture) {
         ClipCutter::cut(ClipTestMovies::recording(), output(), 30.25, 9.75, ClipCutter::Options{false, false});
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(ClipTestMovies::streamTypes(output()), std::vector<QString>{"video"});
-    EXPECT_EQ(result.clip.audioPackets, 0);
+    EXPECT_EQ(result.value().audioPackets, 0);
     expectPictures(output(), 30.25, 40.0);
 }
 
@@ -99,16 +99,16 @@ TEST_F(ClipCutterTest, EndsWithTheSoundWhenAskedTo) {
     const double audio = ClipTestMovies::streamDuration(output("short.mp4"), "audio");
     EXPECT_NEAR(audio, 5.0, 0.07);
     EXPECT_NEAR(video, audio, 1.0 / 30 + 1024.0 / 48000);
-    EXPECT_NEAR(result.clip.duration, video, 1e-3);
+    EXPECT_NEAR(result.value().duration, video, 1e-3);
 }
 
 TEST_F(ClipCutterTest, ReadsAFileStillBeingWritten) {
     const QString source = ClipTestMovies::unfinishedRecording(0.6);  // about 36 s, last fragment cut short
     ASSERT_FALSE(source.isEmpty());
     const ClipCutter::Result result = ClipCutter::cut(source, output(), 30, 10, ClipCutter::Options{true, true});
-    ASSERT_TRUE(result.ok()) << result.error->message.toStdString();
-    EXPECT_GT(result.clip.duration, 3.0);
-    EXPECT_LT(result.clip.duration, 9.0);
+    ASSERT_TRUE(result.ok()) << result.errorText().toStdString();
+    EXPECT_GT(result.value().duration, 3.0);
+    EXPECT_LT(result.value().duration, 9.0);
     const std::vector<Picture> pictures = ClipTestMovies::decodePictures(output());
     const std::vector<Picture>& full = ClipTestMovies::recordingPictures();
     ASSERT_FALSE(pictures.empty());
@@ -147,8 +147,8 @@ TEST_F(ClipCutterTest, FailuresLeaveNoOutput) {
         SCOPED_TRACE(c.name);
         const ClipCutter::Result result = ClipCutter::cut(c.source, c.output, c.start, c.duration, c.options);
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error->code, c.code);
-        EXPECT_FALSE(result.error->message.isEmpty());
+        EXPECT_EQ(ClipCutter::codeOf(result.error()), c.code);
+        EXPECT_FALSE(result.errorText().isEmpty());
         EXPECT_FALSE(QFile::exists(c.output));
     }
     // Without sound, a silent movie is fine.

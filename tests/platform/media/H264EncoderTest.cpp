@@ -28,7 +28,7 @@ H264EncoderSettings settings(int bitRate) {
 // Per-second sums of the packet sizes: 2.5 Mbit/s, then from second 4 on 0.8
 // Mbit/s, reached within two seconds of the change.
 TEST(H264Encoder, BitRateChangesWhileEncodingAndSettlesWithinTwoSeconds) {
-    auto encoder = H264Encoder::open(settings(2500000));
+    auto encoder = H264Encoder::open(settings(2500000)).valueOr(nullptr);
     ASSERT_TRUE(encoder);
     uint32_t seed = 7;
     std::map<int, double> bitsPerSecond;
@@ -45,7 +45,7 @@ TEST(H264Encoder, BitRateChangesWhileEncodingAndSettlesWithinTwoSeconds) {
 TEST(H264Encoder, KeyFramesAtTheIntervalButNotOftenerThanOncePerSecond) {
     H264EncoderSettings s = settings(1000000);
     s.keyFrameInterval = 5;  // below one second: raised to 30 frames
-    auto encoder = H264Encoder::open(s);
+    auto encoder = H264Encoder::open(s).valueOr(nullptr);
     ASSERT_TRUE(encoder);
     std::vector<int> keys;
     for (int i = 0; i < 75; ++i) {
@@ -60,7 +60,7 @@ TEST(H264Encoder, KeyFramesAtTheIntervalButNotOftenerThanOncePerSecond) {
 }
 
 TEST(H264Encoder, RefusesTimeStampsThatDoNotMoveOn) {
-    auto encoder = H264Encoder::open(settings(1000000));
+    auto encoder = H264Encoder::open(settings(1000000)).valueOr(nullptr);
     ASSERT_TRUE(encoder);
     std::vector<EncodedPacketPtr> out;
     EXPECT_TRUE(encoder->encode(TestMedia::indexedFrame(640, 360, 0, 1000), false, out));
@@ -70,7 +70,7 @@ TEST(H264Encoder, RefusesTimeStampsThatDoNotMoveOn) {
 }
 
 TEST(H264Encoder, ScalesFramesOfAnotherSize) {
-    auto encoder = H264Encoder::open(settings(1000000));
+    auto encoder = H264Encoder::open(settings(1000000)).valueOr(nullptr);
     ASSERT_TRUE(encoder);
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     AVCodecContext* decoder = avcodec_alloc_context3(codec);
@@ -111,9 +111,9 @@ TEST(H264Encoder, PicksFasterPresetsForLargerPixelRates) {
 }
 
 TEST(H264Encoder, RefusesUnusableSettings) {
-    QString error;
-    EXPECT_FALSE(H264Encoder::open(settings(0), &error));
-    EXPECT_FALSE(error.isEmpty());
+    const auto refused = H264Encoder::open(settings(0));
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(refused.errorText().isEmpty());
     H264EncoderSettings s = settings(1000000);
     s.frameRate = 0;
     EXPECT_FALSE(H264Encoder::open(s));

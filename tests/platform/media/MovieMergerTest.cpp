@@ -25,7 +25,7 @@ QString makeSource(const QString& path, int frames, bool withAudio = true, int w
     settings.video.height = height;
     settings.video.frameRate = kRate;
     if (withAudio) settings.audio = AacEncoderSettings{1, 48000, 64000};
-    auto writer = Mp4Writer::create(path, settings);
+    auto writer = Mp4Writer::create(path, settings).valueOr(nullptr);
     if (!writer) return {};
     TestPattern pattern(kRate);
     TestTone tone(48000, 1);

@@ -37,9 +37,9 @@ TEST(Mp4Writer, KeyFramesNoBFramesAndOneSecondFragments) {
         settings.video.height = 240;
         settings.video.frameRate = 60;
         settings.video.maxKeyFrameInterval = 30;
-        QString error;
-        auto writer = Mp4Writer::create(file, settings, &error);
-        ASSERT_TRUE(writer) << error.toStdString();
+        auto created = Mp4Writer::create(file, settings);
+        ASSERT_TRUE(created) << created.errorText().toStdString();
+        auto writer = std::move(created).value();
         constexpr int kFrames = 200;  // 3.3 s at 60 fps
         for (int i = 0; i < kFrames; ++i) {
             // Source stamps far from zero; the file counts from its own start.
@@ -77,7 +77,7 @@ TEST(Mp4Writer, SoundAndPicturesFromTheStartOfTheFile) {
     settings.video.width = 320;
     settings.video.height = 240;
     settings.audio = AacEncoderSettings{1, 48000, 64000};
-    auto writer = Mp4Writer::create(file, settings);
+    auto writer = Mp4Writer::create(file, settings).valueOr(nullptr);
     ASSERT_TRUE(writer);
     int64_t sample = 0;
     for (int i = 0; i < 60; ++i) {
@@ -117,16 +117,16 @@ TEST(Mp4Writer, RefusesWhatItCannotWrite) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString() + " " + c.format.toStdString());
-        QString error;
-        EXPECT_FALSE(Mp4Writer::canWrite(c.path, c.format, &error));
-        EXPECT_FALSE(error.isEmpty());
+        const Result<> writable = Mp4Writer::canWrite(c.path, c.format);
+        ASSERT_FALSE(writable);
+        EXPECT_FALSE(writable.errorText().isEmpty());
         Mp4WriterSettings settings;
         settings.format = c.format;
         settings.video.width = 320;
         settings.video.height = 240;
-        error.clear();
-        EXPECT_FALSE(Mp4Writer::create(c.path, settings, &error));
-        EXPECT_FALSE(error.isEmpty());
+        const auto created = Mp4Writer::create(c.path, settings);
+        ASSERT_FALSE(created);
+        EXPECT_FALSE(created.errorText().isEmpty());
     }
     EXPECT_TRUE(Mp4Writer::canWrite(dir.filePath("a:b.mp4"), "mp4"));
 }

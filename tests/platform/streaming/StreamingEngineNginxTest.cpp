@@ -274,15 +274,13 @@ TEST_F(StreamingEngineRtmps, RefusesAHostNameItCannotCheck) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QString error;
         const double deadline = TcpTransport::now() + 10;
-        std::unique_ptr<Transport> tcp = TcpTransport::connect("127.0.0.1", nginx.tlsPort(), deadline, -1, error);
-        ASSERT_TRUE(tcp) << error.toStdString();
-        TlsTransport::Failure failure = TlsTransport::Failure::Other;
-        const auto tls = TlsTransport::handshake(std::move(tcp), c.host, nginx.caFile(), deadline, -1, error, failure);
-        EXPECT_EQ(tls != nullptr, c.accepted) << error.toStdString();
-        if (!c.accepted) {
-            EXPECT_EQ(failure, TlsTransport::Failure::Certificate);
+        auto tcp = TcpTransport::connect("127.0.0.1", nginx.tlsPort(), deadline, -1);
+        ASSERT_TRUE(tcp) << tcp.errorText().toStdString();
+        const auto tls = TlsTransport::handshake(std::move(tcp).value(), c.host, nginx.caFile(), deadline, -1);
+        EXPECT_EQ(tls.ok(), c.accepted) << (tls ? std::string() : tls.errorText().toStdString());
+        if (!c.accepted && !tls) {
+            EXPECT_EQ(tls.errorCode(), static_cast<int>(TlsTransport::Failure::Certificate));
         }
     }
 }
