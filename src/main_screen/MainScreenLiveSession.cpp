@@ -125,6 +125,14 @@ void MainScreenLiveSession::useTestPattern() {
     m_session->videoCaptureSource().useTestPattern();
 }
 
+ScoreboardBase* MainScreenLiveSession::scoreboard() const {
+    return m_session->videoCaptureSource().scoreboard();
+}
+
+void MainScreenLiveSession::scoreboardStyleChanged() {
+    m_session->videoCaptureSource().scoreboardStyleChanged();
+}
+
 // ---- Reports: states and statistics come on the GUI thread, the capture's
 // events from its own threads.
 

@@ -51,6 +51,8 @@ public:
     void setBrandingOneHidden(bool hidden) override;
     void setBrandingTwoHidden(bool hidden) override;
     void useTestPattern() override;
+    ScoreboardBase* scoreboard() const override;
+    void scoreboardStyleChanged() override;
 
 private:
     void liveSessionLiveStateDidChange(TQLiveSession& session, TQLiveStreamState state) override;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class QWidget;
+class ScoreboardBase;
 
 // What the camera screen asks of the recording: the capture's movie writer.
 class MainScreenRecordingSide {
@@ -54,4 +55,8 @@ public:
     virtual void setBrandingTwoHidden(bool hidden) = 0;
     // The test pattern in place of the camera that failed.
     virtual void useTestPattern() = 0;
+    // The board of the stored style; none before the capture made one.
+    virtual ScoreboardBase* scoreboard() const { return nullptr; }
+    // Rebuilds the board for the stored style and announces it.
+    virtual void scoreboardStyleChanged() {}
 };

@@ -31,7 +31,7 @@ MainViewController::MainViewController(Settings& settings, SBStorage& sb, Secret
       m_secrets(secrets),
       m_ui(ui),
       m_scheduler(scheduler),
-      m_services(std::move(services)),
+      m_services(withBoardHooks(std::move(services), this)),
       m_activity(settings, sb, [this] { return m_session.get(); }),
       m_recording(settings, sb, ui, scheduler, m_activity, remote(), *this, m_services),
       m_live(settings, secrets, ui, scheduler, m_activity, remote(), *this, m_services.sounds,
@@ -146,6 +146,7 @@ void MainViewController::launchStep() {
     liveSession().setVideoRunning(true);
     liveSession().setScoreboardHidden(!m_settings.scoreboardIsVisible());
     m_sidebarHidden = false;
+    placeBoardPanels(m_sb.showGameClockControls());
     // The launch completes at once: the camera may still be starting.
     tqVideoCaptureInitializationComplete();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/MainScreen.h"
+#include "main_screen/BoardControlsHost.h"
 #include "main_screen/LiveControls.h"
 #include "main_screen/MainScreenRemote.h"
 #include "main_screen/MainScreenSession.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 class LiveStreamAccount;
+class ScoreboardBase;
 class SBStorage;
 class SecretStore;
 class Settings;
@@ -33,7 +35,7 @@ class UIEngine;
 // and the stream have their own controllers: the screen forwards its
 // operations to them and answers what they ask of it.
 class MainViewController : public QObject, public MainScreen, private RecordingControls::Screen,
-                           private LiveControls::Screen {
+                           private LiveControls::Screen, private BoardEditorClient {
     Q_OBJECT
 public:
     // The recording's services, and the screen's own.
@@ -51,6 +53,7 @@ public:
         std::function<void()> checkForNewRecoveredVideos;
         std::function<void()> showSettings;  // none: not built yet, a toast says so
         std::function<QString()> libraryLocation;  // the folder recordings are saved in
+        BoardControlsHost* boardControls = nullptr;  // none: no editor, no panels
     };
 
     using ButtonState = ScreenButtonState;
@@ -171,6 +174,22 @@ public:
     const ButtonState& audioButton() const { return m_audioButton; }
     void toggleAudio();
 
+    // ---- Board editor and control panels (MainViewControllerBoard.cpp)
+    // Opens the editor at the board, starting from the game clock's current time.
+    void showEditScoreboardSettings();
+    void boardEditorDidSelectDone(bool redraw, bool updateDisplay) override;
+    void boardEditorStyleDidChange() override;
+    void boardEditorDidSelectCancel() override;
+    // A true places the panel when the store and the style call for it; otherwise a
+    // panel of that kind that is shown goes.
+    void showGameClockControls(bool show);
+    void showHockeyControls(bool show);
+    void showNineBallControls(bool show);
+    // Stops the board's game clock when it shows one; with hide its panel goes too.
+    void stopGameClockTimer(bool hide);
+    // The board of the live session; none before the capture made one.
+    ScoreboardBase* scoreboard() const;
+
     // ---- Top-bar and photo buttons
     void showSettings();
     void showMediaLibrary();
@@ -215,6 +234,9 @@ private:
     void initializeController();
     void setupUserInterfaceEngine();
     void launchStep();
+    // The panels the stored board calls for, in the order that leaves the right one shown.
+    void placeBoardPanels(bool gameClockControls);
+    static Services withBoardHooks(Services services, MainViewController* screen);
     void removeVardloSplashScreen();
     // RecordingControls::Screen
     void hideLiveStatus() override { m_live.hideLiveStatus(); }

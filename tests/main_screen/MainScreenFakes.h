@@ -57,6 +57,7 @@ struct FakeSession final : MainScreenSession {
         calls << QStringLiteral("muted %1").arg(m);
     }
     void setScoreboardHidden(bool h) override { calls << QStringLiteral("board hidden %1").arg(h); }
+    void scoreboardStyleChanged() override { calls << QStringLiteral("board rebuilt"); }
     bool otherCamera = false;
     bool hasOtherCamera() const override { return otherCamera; }
     void toggleCamera() override { calls << QStringLiteral("toggle camera"); }

@@ -1,0 +1,96 @@
+// The board editor's entry and the board's control panels.
+#include "main_screen/MainViewController.h"
+
+#include "scoreboard/SBStorage.h"
+#include "scoreboard/ScoreboardBase.h"
+#include "scoreboard/TQTimerLabel.h"
+#include "scoreboard/VDUtils.h"
+
+MainViewController::Services MainViewController::withBoardHooks(Services services, MainViewController* screen) {
+    // A stop of a recording stops the game clock but leaves its panel.
+    if (!services.stopGameClockTimer) services.stopGameClockTimer = [screen](bool hide) { screen->stopGameClockTimer(hide); };
+    return services;
+}
+
+ScoreboardBase* MainViewController::scoreboard() const {
+    return m_session ? m_session->scoreboard() : nullptr;
+}
+
+void MainViewController::showEditScoreboardSettings() {
+    ScoreboardBase* board = scoreboard();
+    // The editor starts from the clock's current value.
+    if (board) m_sb.setGameClockTime(board->gameClockLabel().getTimeRemaining());
+    if (!m_services.boardControls) return;
+    m_services.boardControls->openEditor(board ? board->getArea() : QRectF(), remote().isConnectedToRemote(), *this);
+}
+
+void MainViewController::boardEditorDidSelectDone(bool redraw, bool updateDisplay) {
+    updateTopbarConstraints();
+    ScoreboardBase* board = scoreboard();
+    if (board) {
+        TQTimerLabel& clock = board->gameClockLabel();
+        clock.setTimerType(m_sb.gameClockCountsUp() ? TQTimerType::Stopwatch : TQTimerType::Countdown);
+        clock.setCurrentTime(m_sb.gameClockTime());
+    }
+    if (m_services.boardControls) m_services.boardControls->closeEditor();
+    placeBoardPanels(m_sb.showGameClockControls() && !m_whiteLabelUserInterfaceIsShown);
+    if (board) {
+        if (redraw) {
+            board->updateDisplay(false);
+            board->updateScoreboardImage();
+        } else {
+            board->updateDisplay(updateDisplay);
+        }
+    }
+}
+
+void MainViewController::boardEditorStyleDidChange() {
+    stopGameClockTimer(false);
+    // The panels follow the new board through its change notification.
+    if (m_session) m_session->scoreboardStyleChanged();
+}
+
+void MainViewController::boardEditorDidSelectCancel() {
+    if (m_services.boardControls) m_services.boardControls->closeEditor();
+}
+
+void MainViewController::placeBoardPanels(bool gameClockControls) {
+    const SBStyle style = m_sb.style();
+    showGameClockControls(gameClockControls);
+    showNineBallControls(VDUtils::hasNineBallControls(style));
+    showHockeyControls(VDUtils::hasHockeyControls(style));
+}
+
+void MainViewController::showGameClockControls(bool show) {
+    BoardControlsHost* host = m_services.boardControls;
+    if (!host) return;
+    if (show && m_sb.showGameClockControls() && !VDUtils::hasHockeyControls(m_sb.style()))
+        host->placePanel(BoardPanel::GameClock);
+    else if (host->placedPanel() == BoardPanel::GameClock)
+        host->removePanel();
+}
+
+void MainViewController::showHockeyControls(bool show) {
+    BoardControlsHost* host = m_services.boardControls;
+    if (!host) return;
+    if (show && m_sb.showGameClockControls() && VDUtils::hasHockeyControls(m_sb.style()))
+        host->placePanel(BoardPanel::Hockey);
+    else if (host->placedPanel() == BoardPanel::Hockey)
+        host->removePanel();
+}
+
+void MainViewController::showNineBallControls(bool show) {
+    BoardControlsHost* host = m_services.boardControls;
+    if (!host) return;
+    if (show)
+        host->placePanel(BoardPanel::NineBall);
+    else if (host->placedPanel() == BoardPanel::NineBall)
+        host->removePanel();
+}
+
+void MainViewController::stopGameClockTimer(bool hide) {
+    if (!m_sb.showGameClock()) return;
+    if (ScoreboardBase* board = scoreboard()) board->gameClockLabel().stop();
+    if (m_services.boardControls) m_services.boardControls->showGameClockPanelStopped();
+    if (hide) showGameClockControls(false);
+}

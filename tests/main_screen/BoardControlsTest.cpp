@@ -1,0 +1,158 @@
+#include "MainScreenFakes.h"
+
+#include "main_screen/BoardControlsHost.h"
+
+namespace {
+
+QString panelName(BoardPanel kind) {
+    switch (kind) {
+    case BoardPanel::GameClock: return QStringLiteral("clock");
+    case BoardPanel::Hockey: return QStringLiteral("hockey");
+    case BoardPanel::NineBall: return QStringLiteral("nineball");
+    case BoardPanel::None: break;
+    }
+    return QStringLiteral("none");
+}
+
+// Keeps the one panel shown, as the controls container does, and logs every call.
+struct FakeBoardControls final : BoardControlsHost {
+    QStringList log;
+    BoardPanel shown = BoardPanel::None;
+    BoardEditorClient* client = nullptr;
+
+    void openEditor(const QRectF&, bool connected, BoardEditorClient& c) override {
+        client = &c;
+        log << QStringLiteral("open editor remote=%1").arg(connected);
+    }
+    void closeEditor() override { log << QStringLiteral("close editor"); }
+    void placePanel(BoardPanel kind) override {
+        shown = kind;
+        log << "place " + panelName(kind);
+    }
+    BoardPanel placedPanel() const override { return shown; }
+    void removePanel() override {
+        log << "remove " + panelName(shown);
+        shown = BoardPanel::None;
+    }
+    void showGameClockPanelStopped() override { log << QStringLiteral("clock panel stopped"); }
+};
+
+struct BoardControlsFixture : ScreenFixture {
+    FakeBoardControls host;
+
+    MainViewController& launchWith(SBStyle style, bool clockControls) {
+        sb.setStyle(style);
+        sb.setShowGameClockControls(clockControls);
+        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, withHost());
+        controller->viewDidLoad();
+        scheduler.advance(0);
+        return *controller;
+    }
+    MainViewController::Services withHost() {
+        MainViewController::Services s = services();
+        s.boardControls = &host;
+        return s;
+    }
+};
+
+struct LaunchCase {
+    const char* name;
+    SBStyle style;
+    bool clockControls;
+    QStringList placed;
+    BoardPanel shown;
+};
+
+TEST_F(BoardControlsFixture, LaunchPlacesThePanelTheStoredBoardCallsFor) {
+    const LaunchCase cases[] = {
+        {"hockey with clock controls: hockey panel, never the clock panel", SBStyle::Hockeyboard, true,
+         {"place hockey"}, BoardPanel::Hockey},
+        {"nine-ball with clock controls: clock panel replaced by nine-ball", SBStyle::NineBallBoard, true,
+         {"place clock", "place nineball"}, BoardPanel::NineBall},
+        {"nine-ball without clock controls: nine-ball panel only", SBStyle::NineBallBoard, false,
+         {"place nineball"}, BoardPanel::NineBall},
+        {"hockey without clock controls: nothing", SBStyle::Hockeyboard, false, {}, BoardPanel::None},
+        {"clock style with clock controls: clock panel", SBStyle::Logoboard, true, {"place clock"},
+         BoardPanel::GameClock},
+        {"clock style without clock controls: nothing", SBStyle::Logoboard, false, {}, BoardPanel::None},
+    };
+    for (const LaunchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = FakeBoardControls();
+        launchWith(c.style, c.clockControls);
+        EXPECT_EQ(host.log, c.placed);
+        EXPECT_EQ(host.shown, c.shown);
+        controller.reset();
+    }
+}
+
+TEST_F(BoardControlsFixture, DoneClosesTheEditorAndPlacesThePanelOfTheNewStyle) {
+    launchWith(SBStyle::Logoboard, true);
+    remote.connected = true;
+    controller->showEditScoreboardSettings();
+    ASSERT_NE(host.client, nullptr);
+    EXPECT_EQ(host.log.last(), "open editor remote=1");
+    host.log.clear();
+
+    // The editor stored a hockey board.
+    sb.setStyle(SBStyle::Hockeyboard);
+    host.client->boardEditorDidSelectDone(false, true);
+    EXPECT_EQ(host.log, (QStringList{"close editor", "remove clock", "place hockey"}));
+    EXPECT_EQ(host.shown, BoardPanel::Hockey);
+}
+
+TEST_F(BoardControlsFixture, DoneWithClockControlsTurnedOffRemovesTheClockPanel) {
+    launchWith(SBStyle::Logoboard, true);
+    host.log.clear();
+    sb.setShowGameClockControls(false);
+    controller->boardEditorDidSelectDone(true, false);
+    EXPECT_EQ(host.log, (QStringList{"close editor", "remove clock"}));
+    EXPECT_EQ(host.shown, BoardPanel::None);
+}
+
+TEST_F(BoardControlsFixture, DoneWhileThePartnerControlsAreShownPlacesNoClockPanel) {
+    launchWith(SBStyle::Logoboard, false);
+    controller->showBasketballControls(true);
+    sb.setShowGameClockControls(true);
+    controller->boardEditorDidSelectDone(false, true);
+    EXPECT_EQ(host.log, (QStringList{"close editor"}));
+}
+
+TEST_F(BoardControlsFixture, CancelOnlyClosesTheEditor) {
+    launchWith(SBStyle::Logoboard, true);
+    host.log.clear();
+    controller->boardEditorDidSelectCancel();
+    EXPECT_EQ(host.log, (QStringList{"close editor"}));
+    EXPECT_EQ(host.shown, BoardPanel::GameClock);
+}
+
+TEST_F(BoardControlsFixture, RecordingStopStopsTheGameClockButKeepsItsPanel) {
+    launchWith(SBStyle::Logoboard, true);
+    host.log.clear();
+    startRecordingNow();
+    controller->stopRecording();
+    EXPECT_EQ(host.log, (QStringList{"clock panel stopped"}));
+    EXPECT_EQ(host.shown, BoardPanel::GameClock);
+}
+
+TEST_F(BoardControlsFixture, StyleChangeStopsTheClockKeepsThePanelAndRebuildsTheBoard) {
+    launchWith(SBStyle::Logoboard, true);
+    host.log.clear();
+    session->calls.clear();
+    controller->boardEditorStyleDidChange();
+    EXPECT_EQ(host.log, (QStringList{"clock panel stopped"}));
+    EXPECT_EQ(session->calls, (QStringList{"board rebuilt"}));
+}
+
+TEST_F(BoardControlsFixture, StopWithHideRemovesTheClockPanelOnlyForABoardWithAGameClock) {
+    launchWith(SBStyle::Logoboard, true);
+    host.log.clear();
+    sb.setShowGameClock(false);
+    controller->stopGameClockTimer(true);
+    EXPECT_TRUE(host.log.isEmpty());
+    sb.setShowGameClock(true);
+    controller->stopGameClockTimer(true);
+    EXPECT_EQ(host.log, (QStringList{"clock panel stopped", "remove clock"}));
+}
+
+}  // namespace
