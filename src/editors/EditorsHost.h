@@ -1,0 +1,68 @@
+#pragma once
+#include "editors/EditScoreboardController.h"
+#include "main_screen/BoardControlsHost.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class CameraScreenView;
+class EditScoreboardWidget;
+class GameClockPanel;
+class ImageStore;
+class NotificationCenter;
+class Scheduler;
+class SBStorage;
+class ScoreboardBase;
+class Settings;
+class QWidget;
+
+// Makes the board editor's window and the control panels for the camera screen. The
+// editor is a tool window at the board; a panel goes into the screen's controls
+// container. Both are held through QPointer: a window or panel that went away (closed
+// by the user, or the screen deleted) reads as none.
+class EditorsHost final : public QObject, public BoardControlsHost, private EditScoreboardDelegate {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        SBStorage& storage;
+        Settings& settings;
+        NotificationCenter& center;
+        const ImageStore& images;
+        Scheduler& scheduler;
+        std::function<ScoreboardBase*()> board;  // the capture's board; none before it exists
+    };
+    explicit EditorsHost(Dependencies dependencies, QObject* parent = nullptr);
+    ~EditorsHost() override;
+
+    // The screen whose controls container takes the panels and at whose board the editor opens.
+    void setCameraScreen(CameraScreenView* screen);
+
+    // BoardControlsHost
+    void openEditor(const QRectF& boardArea, bool connectedToRemote, BoardEditorClient& client) override;
+    void closeEditor() override;
+    void placePanel(BoardPanel kind) override;
+    BoardPanel placedPanel() const override;
+    void removePanel() override;
+    void showGameClockPanelStopped() override;
+
+    EditScoreboardWidget* editor() const { return m_editor; }
+    QWidget* panel() const { return m_panel; }
+
+private:
+    // EditScoreboardDelegate
+    void editScoreboardDidSelectDone(bool redraw, bool updateDisplay) override;
+    void editScoreboardStyleDidChange(SBStyle style) override;
+    void editScoreboardDidSelectCancel() override;
+
+    QWidget* makePanel(BoardPanel kind);
+    void dropPanel();
+
+    Dependencies m_deps;
+    QPointer<CameraScreenView> m_screen;
+    QPointer<EditScoreboardWidget> m_editor;
+    BoardEditorClient* m_client = nullptr;  // set while the editor is open
+    QPointer<QWidget> m_panel;
+    BoardPanel m_panelKind = BoardPanel::None;
+    QPointer<GameClockPanel> m_gameClockPanel;
+};

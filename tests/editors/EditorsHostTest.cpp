@@ -1,0 +1,77 @@
+#include "EditScoreboardTestSupport.h"
+#include "editors/EditScoreboardWidget.h"
+#include "editors/EditorsHost.h"
+#include "platform/Clock.h"
+#include "platform/Scheduler.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+struct RecordingClient final : BoardEditorClient {
+    QStringList calls;
+    void boardEditorDidSelectDone(bool redraw, bool updateDisplay) override {
+        calls << QStringLiteral("done(%1,%2)").arg(redraw).arg(updateDisplay);
+    }
+    void boardEditorStyleDidChange() override { calls << QStringLiteral("style"); }
+    void boardEditorDidSelectCancel() override { calls << QStringLiteral("cancel"); }
+};
+
+struct EditorsHostWorld : ::testing::Test, EditScoreboardWorld {
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    RecordingClient client;
+    EditorsHost host{EditorsHost::Dependencies{storage, settings, center, images, scheduler, {}}};
+
+    template <class T>
+    T* child(const QString& name) {
+        T* found = host.editor() ? host.editor()->findChild<T*>(name) : nullptr;
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    static QString field(BoardNumberField f) { return QStringLiteral("number%1").arg(static_cast<int>(f)); }
+    static void runDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+}  // namespace
+
+TEST_F(EditorsHostWorld, DoneStoresTheChangedScoreAndTellsTheScreen) {
+    storage.setHomeScore(4);
+    host.openEditor(QRectF(10, 10, 200, 60), false, client);
+    ASSERT_NE(host.editor(), nullptr);
+    EXPECT_TRUE(host.editor()->isVisible());
+    EXPECT_TRUE(host.editor()->isWindow());
+
+    QTest::mouseClick(child<QPushButton>(field(BoardNumberField::HomeScore) + "Up"), Qt::LeftButton);
+    EXPECT_EQ(storage.homeScore(), 4);  // nothing stored before Done
+    QTest::mouseClick(child<QPushButton>("done"), Qt::LeftButton);
+
+    EXPECT_EQ(storage.homeScore(), 5);
+    EXPECT_EQ(client.calls, (QStringList{"done(0,1)"}));
+    runDeferredDeletes();
+    EXPECT_EQ(host.editor(), nullptr);
+}
+
+TEST_F(EditorsHostWorld, OpeningTwiceKeepsOneWindowAndCancelStoresNothing) {
+    host.openEditor(QRectF(), false, client);
+    EditScoreboardWidget* first = host.editor();
+    host.openEditor(QRectF(), false, client);
+    EXPECT_EQ(host.editor(), first);
+
+    QTest::mouseClick(child<QPushButton>(field(BoardNumberField::AwayScore) + "Up"), Qt::LeftButton);
+    QTest::keyClick(host.editor(), Qt::Key_Escape);
+    EXPECT_EQ(storage.awayScore(), 0);
+    EXPECT_EQ(client.calls, (QStringList{"cancel"}));
+}
+
+TEST_F(EditorsHostWorld, AnEditorTheScreenClosedIsNoneAndCanBeOpenedAgain) {
+    host.openEditor(QRectF(), false, client);
+    host.closeEditor();
+    runDeferredDeletes();
+    EXPECT_EQ(host.editor(), nullptr);
+    host.closeEditor();  // nothing left to close
+    host.openEditor(QRectF(), true, client);
+    EXPECT_NE(host.editor(), nullptr);
+}
