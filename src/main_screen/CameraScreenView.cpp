@@ -7,10 +7,12 @@
 #include "main_screen/ScreenIcons.h"
 #include "main_screen/UIEngine.h"
 
+#include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
@@ -321,4 +323,23 @@ void CameraScreenView::paintEvent(QPaintEvent*) {
     // Behind the camera picture, seen until its first frame.
     QPainter p(this);
     p.fillRect(rect(), QColor(8, 10, 16));
+}
+
+bool CameraScreenView::openBoardEditorAt(const QPointF& point) {
+    const QRectF area = m_controller.boardArea();
+    if (area.isEmpty() || !area.contains(point)) return false;
+    m_controller.showEditScoreboardSettings();
+    return true;
+}
+
+void CameraScreenView::contextMenuEvent(QContextMenuEvent* event) {
+    // From the keyboard the menu key opens it wherever the pointer is.
+    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
+    const QPointF point = fromKeyboard ? m_controller.boardArea().center() : QPointF(event->pos());
+    if (!openBoardEditorAt(point)) event->ignore();
+}
+
+void CameraScreenView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && openBoardEditorAt(event->position())) return;
+    QWidget::mouseDoubleClickEvent(event);
 }

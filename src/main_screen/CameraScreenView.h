@@ -40,9 +40,13 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // A right-click (or the menu key) or a double-click on the board opens its editor.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void apply();
+    bool openBoardEditorAt(const QPointF& point);
     void relayout();
     void fadeOutSplash();
     // Fades from the screen as it looks now to its next look.

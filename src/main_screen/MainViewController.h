@@ -189,6 +189,8 @@ public:
     void stopGameClockTimer(bool hide);
     // The board of the live session; none before the capture made one.
     ScoreboardBase* scoreboard() const;
+    // Where the board shows on the camera picture; empty while no board is shown.
+    QRectF boardArea() const;
 
     // ---- Top-bar and photo buttons
     void showSettings();

@@ -1,6 +1,7 @@
 // The board editor's entry and the board's control panels.
 #include "main_screen/MainViewController.h"
 
+#include "app/Settings.h"
 #include "scoreboard/SBStorage.h"
 #include "scoreboard/ScoreboardBase.h"
 #include "scoreboard/TQTimerLabel.h"
@@ -14,6 +15,12 @@ MainViewController::Services MainViewController::withBoardHooks(Services service
 
 ScoreboardBase* MainViewController::scoreboard() const {
     return m_session ? m_session->scoreboard() : nullptr;
+}
+
+QRectF MainViewController::boardArea() const {
+    ScoreboardBase* board = scoreboard();
+    if (!board || !m_settings.scoreboardIsVisible()) return {};
+    return board->getArea();
 }
 
 void MainViewController::showEditScoreboardSettings() {

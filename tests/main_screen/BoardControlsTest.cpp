@@ -1,6 +1,15 @@
 #include "MainScreenFakes.h"
 
+#include "app/ImageStore.h"
 #include "main_screen/BoardControlsHost.h"
+#include "main_screen/CameraScreenView.h"
+#include "platform/frames/PassThroughFilter.h"
+#include "scoreboard/Flipboard.h"
+#include "scoreboard/ScoreboardServices.h"
+#include "scoreboard/TQTimerLabel.h"
+
+#include <QContextMenuEvent>
+#include <QTest>
 
 namespace {
 
@@ -155,4 +164,84 @@ TEST_F(BoardControlsFixture, StopWithHideRemovesTheClockPanelOnlyForABoardWithAG
     EXPECT_EQ(host.log, (QStringList{"clock panel stopped", "remove clock"}));
 }
 
+}  // namespace
+
+namespace {
+// The screen over a real board, laid out on an 800 x 600 landscape picture: a bare
+// board for its clock, a flip board in a frame chain for its place on the picture.
+// Drops the frames it is given: the crop output and the preview of the chain.
+struct NullTarget final : FrameTarget {
+    void newFrame(const VideoFramePtr&, int) override {}
+};
+
+struct BoardOnScreenFixture : BoardControlsFixture {
+    std::shared_ptr<PassThroughFilter> filter = [] {
+        auto made = std::make_shared<PassThroughFilter>();
+        made->addTarget(std::make_shared<NullTarget>(), 0);
+        made->addTarget(std::make_shared<NullTarget>(), 0);
+        return made;
+    }();
+    std::unique_ptr<ScoreboardBase> board;
+
+    ScoreboardServices boardServices() {
+        return ScoreboardServices{sb, settings, center, scheduler, ImageStore(QDir(dir.path()).filePath("Documents")),
+                                  [] { return 3; }, [] { return QSizeF(800, 600); }, {}};
+    }
+    void launchWithBoard(bool placed) {
+        settings.setScoreboardIsVisible(true);
+        launchWith(placed ? SBStyle::Flipboard : SBStyle::Logoboard, true);
+        if (placed) board = ScoreboardBase::createWithFilter<Flipboard>(filter, boardServices());
+        else board = std::make_unique<ScoreboardBase>(boardServices());
+        session->board = board.get();
+    }
+    ~BoardOnScreenFixture() override {
+        if (session) session->board = nullptr;
+        controller.reset();
+    }
+};
+
+TEST_F(BoardOnScreenFixture, TheEditorStartsFromTheRunningClockAndDoneSetsTheClockFromTheStore) {
+    launchWithBoard(false);
+    TQTimerLabel& gameClock = board->gameClockLabel();
+    gameClock.resetToTime(600);
+    gameClock.start();
+    scheduler.advance(30);
+    controller->showEditScoreboardSettings();
+    EXPECT_DOUBLE_EQ(sb.gameClockTime(), 570);
+    EXPECT_EQ(host.log.last(), "open editor remote=0");
+
+    // The editor stored a new time for a clock that counts up.
+    sb.setGameClockTime(125);
+    sb.setGameClockCountsUp(true);
+    host.client->boardEditorDidSelectDone(false, true);
+    EXPECT_EQ(gameClock.timerType(), TQTimerType::Stopwatch);
+    EXPECT_DOUBLE_EQ(gameClock.getCurrentTime(), 125);
+}
+
+TEST_F(BoardOnScreenFixture, ARightClickOrDoubleClickOnTheBoardOpensTheEditor) {
+    launchWithBoard(true);
+    CameraScreenView view(*controller, ui, scheduler);
+    view.resize(800, 600);
+    const QRectF area = controller->boardArea();
+    ASSERT_FALSE(area.isEmpty());
+    const QPoint inside = area.center().toPoint();
+    const QPoint outside = area.top() > 20 ? QPoint(int(area.center().x()), 5) : QPoint(int(area.center().x()), 595);
+    ASSERT_FALSE(area.contains(outside));
+
+    QContextMenuEvent missed(QContextMenuEvent::Mouse, outside, view.mapToGlobal(outside));
+    QCoreApplication::sendEvent(&view, &missed);
+    EXPECT_TRUE(host.log.filter("open editor").isEmpty());
+
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, inside, view.mapToGlobal(inside));
+    QCoreApplication::sendEvent(&view, &rightClick);
+    EXPECT_EQ(host.log.filter("open editor").size(), 1);
+
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, inside);
+    EXPECT_EQ(host.log.filter("open editor").size(), 2);
+
+    // A hidden board takes no clicks.
+    controller->setScoreboardHidden(true);
+    QCoreApplication::sendEvent(&view, &rightClick);
+    EXPECT_EQ(host.log.filter("open editor").size(), 2);
+}
 }  // namespace

@@ -58,6 +58,8 @@ struct FakeSession final : MainScreenSession {
     }
     void setScoreboardHidden(bool h) override { calls << QStringLiteral("board hidden %1").arg(h); }
     void scoreboardStyleChanged() override { calls << QStringLiteral("board rebuilt"); }
+    ScoreboardBase* board = nullptr;  // none: the capture has not made one
+    ScoreboardBase* scoreboard() const override { return board; }
     bool otherCamera = false;
     bool hasOtherCamera() const override { return otherCamera; }
     void toggleCamera() override { calls << QStringLiteral("toggle camera"); }
