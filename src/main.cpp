@@ -4,6 +4,7 @@
 #include "app/CustomPhotoAlbum.h"
 #include "app/DesktopPermissionsService.h"
 #include "app/HelpView.h"
+#include "app/ImageStore.h"
 #include "app/PermissionsView.h"
 #include "app/PermissionsViewController.h"
 #include "app/PermissionsViewControllerDelegate.h"
@@ -11,6 +12,7 @@
 #include "app/Settings.h"
 #include "app/TQAlert.h"
 #include "scoreboard/BoardFonts.h"
+#include "editors/EditorsHost.h"
 #include "scoreboard/SBStorage.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainViewController.h"
@@ -25,6 +27,7 @@
 #include "platform/IdleInhibitor.h"
 #include "platform/MainQueue.h"
 #include "platform/MediaStore.h"
+#include "platform/NotificationCenter.h"
 #include "platform/QuitSignals.h"
 #include "platform/Scheduler.h"
 #include "platform/SecretStore.h"
@@ -128,6 +131,9 @@ int main(int argc, char** argv) {
 
     QtSoundPlayer sounds;
     QPointer<CameraScreenView> cameraScreen;
+    // The board editor and the control panels; gone before the screen's session and board.
+    const ImageStore boardImages = ImageStore::standard();
+    std::unique_ptr<EditorsHost> editorsHost;
     auto openMainViewController = [&] {
         Settings& settings = Settings::getInstance();
         settings.setPreferences();
@@ -152,11 +158,16 @@ int main(int argc, char** argv) {
         services.displayHelpScreen = [&cameraScreen] {
             if (cameraScreen) (new HelpView(cameraScreen))->present();
         };
+        editorsHost = std::make_unique<EditorsHost>(EditorsHost::Dependencies{
+            SBStorage::getInstance(), settings, NotificationCenter::defaultCenter(), boardImages, Scheduler::main(),
+            [&controller] { return controller ? controller->scoreboard() : nullptr; }});
+        services.boardControls = editorsHost.get();
         controller = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
                                                           Scheduler::main(), services);
         QObject::connect(controller.get(), &MainViewController::recordingOrStreamingChanged, &window,
                          [&delegate](bool running) { delegate.setRecordingOrStreaming(running); });
         cameraScreen = new CameraScreenView(*controller, ui, Scheduler::main());
+        editorsHost->setCameraScreen(cameraScreen);
         window.setRootViewController(cameraScreen);
         controller->viewDidLoad();
         controller->viewDidAppear();

@@ -26,8 +26,10 @@ private:
 EditorsHost::EditorsHost(Dependencies dependencies, QObject* parent) : QObject(parent), m_deps(std::move(dependencies)) {}
 
 EditorsHost::~EditorsHost() {
-    // The editor's controller calls back into this host.
+    // The editor's controller calls back into this host, and a panel drives the board,
+    // which may go before the screen that shows the panel.
     delete m_editor.data();
+    delete m_panel.data();
 }
 
 void EditorsHost::setCameraScreen(CameraScreenView* screen) {

@@ -1,5 +1,7 @@
 #pragma once
 #include "editors/EditScoreboardController.h"
+#include "editors/EditScoreboardWidget.h"
+#include "editors/GameClockPanel.h"
 #include "main_screen/BoardControlsHost.h"
 
 #include <QObject>
@@ -7,8 +9,6 @@
 #include <functional>
 
 class CameraScreenView;
-class EditScoreboardWidget;
-class GameClockPanel;
 class ImageStore;
 class NotificationCenter;
 class Scheduler;
