@@ -4,12 +4,29 @@
 #include "editors/GameClockPanel.h"
 #include "editors/HockeyPanelWidget.h"
 #include "editors/NineBallPanelWidget.h"
+#include "app/TQAlert.h"
 #include "main_screen/CameraScreenView.h"
 
 #include <QPushButton>
 #include <memory>
 
 namespace {
+constexpr double kComingToastSeconds = 6;
+
+// What a row of the editor would open, as the user reads it.
+QString subEditorName(BoardSubEditor editor) {
+    switch (editor) {
+    case BoardSubEditor::StylePicker: return QStringLiteral("Choosing the board style");
+    case BoardSubEditor::Position: return QStringLiteral("Placing the board");
+    case BoardSubEditor::Attributes: return QStringLiteral("Editing team names, colours and texts");
+    case BoardSubEditor::BrandingOne:
+    case BoardSubEditor::BrandingTwo: return QStringLiteral("Choosing a branding image");
+    case BoardSubEditor::TeamLogo: return QStringLiteral("Choosing a team logo");
+    case BoardSubEditor::None: break;
+    }
+    return QStringLiteral("This editor");
+}
+
 // Keeps a panel's controller alive as long as its widget: a child of the widget,
 // deleted after the widget's own destructor has unhooked from the controller.
 template <class Controller>
@@ -54,6 +71,13 @@ void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, Bo
     editor->setAttribute(Qt::WA_DeleteOnClose);
     m_editor = editor;
     connect(editor, &EditScoreboardWidget::finished, editor, &QWidget::close);
+    connect(editor, &EditScoreboardWidget::noticeRequested, this,
+            [](const QString& title, const QString& message) { TQAlert::displayAlert(title, message); });
+    // Rows whose editor is not built yet say so instead of doing nothing.
+    connect(editor, &EditScoreboardWidget::subEditorRequested, this, [](BoardSubEditor which) {
+        TQAlert::makeToast(QStringLiteral("%1 is coming in a later version of Vardlo.").arg(subEditorName(which)),
+                           QStringLiteral("Not Available Yet"), kComingToastSeconds);
+    });
     editor->adjustSize();
     if (m_screen) {
         // Below the board when there is room, else above it.

@@ -1,8 +1,10 @@
 #include "EditScoreboardTestSupport.h"
+#include "app/TQAlert.h"
 #include "editors/EditScoreboardWidget.h"
 #include "editors/EditorsHost.h"
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
+#include "support/RecordingAlertPresenter.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -74,4 +76,18 @@ TEST_F(EditorsHostWorld, AnEditorTheScreenClosedIsNoneAndCanBeOpenedAgain) {
     host.closeEditor();  // nothing left to close
     host.openEditor(QRectF(), true, client);
     EXPECT_NE(host.editor(), nullptr);
+}
+
+// A row whose editor is not built yet answers with a message, never silence.
+TEST_F(EditorsHostWorld, ARowWhoseEditorIsNotBuiltSaysSo) {
+    RecordingAlertPresenter alerts;
+    TQAlert::setPresenter(&alerts);
+    host.openEditor(QRectF(), false, client);
+    QTest::mouseClick(child<QPushButton>("style"), Qt::LeftButton);
+    TQAlert::setPresenter(nullptr);
+    const std::vector<ToastRequest> toasts = alerts.toasts();
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0].title, "Not Available Yet");
+    EXPECT_EQ(toasts[0].message, "Choosing the board style is coming in a later version of Vardlo.");
+    EXPECT_TRUE(client.calls.isEmpty()) << "the editor stays open";
 }
