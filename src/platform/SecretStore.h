@@ -6,9 +6,10 @@
 #include <memory>
 #include <optional>
 
-// Stream keys, passwords and tokens live only here: never in user defaults,
-// logs or dumps. The real store is the desktop's Secret Service; without one,
-// values are kept in memory for this run only and the user is told once.
+// Stream keys, passwords and tokens live here when the desktop's Secret
+// Service keeps them for good; never in logs or dumps. Without one, values are
+// kept in memory for this run only, and a secret that has a home of its own
+// (its entry in the owner-only defaults file) stays there so it survives a quit.
 class SecretStore {
 public:
     virtual ~SecretStore() = default;
