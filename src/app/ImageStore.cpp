@@ -64,7 +64,7 @@ bool ImageStore::savePNGImageWithName(const QImage& image, const QString& name, 
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
     if (!writer.write(image)) return fail(writer.errorString());
-    if (const QString why = AtomicFile::write(path, png); !why.isEmpty()) return fail(why);
+    if (const Result<> written = AtomicFile::write(path, png); !written) return fail(written.errorText());
     return true;
 }
 

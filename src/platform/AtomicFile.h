@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,7 +18,7 @@ public:
         OwnerOnly,  // read and write for the owner only (0600)
     };
 
-    // Empty on success; otherwise why the file could not be written, in
-    // words for the user ("No space left on device").
-    static QString write(const QString& path, const QByteArray& bytes, Access access = Access::Default);
+    // A failure says why the file could not be written, in words for the
+    // user ("No space left on device").
+    static Result<> write(const QString& path, const QByteArray& bytes, Access access = Access::Default);
 };

@@ -303,10 +303,10 @@ MediaStoreChange MediaStore::apply(const MediaStoreChangeRequest& request, const
 }
 
 std::optional<MediaError> MediaStore::writeIndex(const MediaStoreIndex& index) const {
-    const QString error = AtomicFile::write(indexPath(), index.toJson(), AtomicFile::Access::OwnerOnly);
-    if (error.isEmpty()) return std::nullopt;
+    const Result<> written = AtomicFile::write(indexPath(), index.toJson(), AtomicFile::Access::OwnerOnly);
+    if (written) return std::nullopt;
     return MediaError{MediaErrorCode::IndexWriteFailed,
-                      tr("The media library's index could not be written: %1").arg(error)};
+                      tr("The media library's index could not be written: %1").arg(written.errorText())};
 }
 
 MediaChangeResult MediaStore::performChanges(const MediaStoreChangeRequest& request) {

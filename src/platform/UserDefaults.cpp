@@ -49,7 +49,8 @@ void UserDefaults::load() {
 bool UserDefaults::saveLocked() {
     AppPaths::ensureDir(QFileInfo(m_path).absolutePath());
     const QByteArray bytes = QJsonDocument(QJsonObject::fromVariantMap(m_persistent)).toJson(QJsonDocument::Indented);
-    const QString error = AtomicFile::write(m_path, bytes, AtomicFile::Access::OwnerOnly);
+    const Result<> written = AtomicFile::write(m_path, bytes, AtomicFile::Access::OwnerOnly);
+    const QString error = written ? QString() : written.errorText();
     const bool newlyFailed = !error.isEmpty() && m_writeError.isEmpty();
     m_writeError = error;
     return newlyFailed;
