@@ -1,5 +1,7 @@
 #include "editors/HockeyPenaltyClock.h"
 
+#include "scoreboard/TQTimerButton.h"
+
 #include <cmath>
 
 HockeyPenaltyClock::HockeyPenaltyClock(Scheduler& scheduler, QString originalTitle)
@@ -40,17 +42,10 @@ void HockeyPenaltyClock::refresh() {
         m_timer.reset();
         m_core.endCountdown();
     }
-    const QString title = titleFor(reading.time);
+    const QString title = TQTimerButton::titleForTime(reading.time, m_formatter, m_originalTitle);
     const bool changed = title != m_title;
     m_title = title;
     // Either handler may reset this clock; nothing here is used after them.
     if (changed && m_onTitleChanged) m_onTitleChanged();
     if (reading.reachedEnd && m_onFinished) m_onFinished();
-}
-
-QString HockeyPenaltyClock::titleFor(double seconds) const {
-    // Tenths decide whether any time is left to show, so 0.04 s already reads as none.
-    const double tenths = std::round(seconds * 10.0) / 10.0;
-    if (tenths <= 0) return m_originalTitle;
-    return m_formatter.format(seconds).value_or(m_originalTitle);
 }

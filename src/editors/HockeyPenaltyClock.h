@@ -40,8 +40,6 @@ public:
     void refresh();
 
 private:
-    QString titleFor(double seconds) const;
-
     Scheduler& m_scheduler;
     ClockCore m_core;
     DurationFormatter m_formatter{QStringLiteral("mm:ss")};

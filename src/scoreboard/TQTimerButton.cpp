@@ -141,7 +141,7 @@ void TQTimerButton::updateTitle() {
         time = 0;
     }
     const QString old = m_timeText;
-    m_timeText = formattedTime(time);
+    m_timeText = titleForTime(time, m_formatter, m_originalTitleText);
     setText(m_timeText);
     if (m_timeText != old && m_delegate) {
         m_delegate->timerButtonDidChange(*this);
@@ -155,14 +155,14 @@ void TQTimerButton::updateTitle() {
     if (m_resetTimerAfterFinish) reset();
 }
 
-QString TQTimerButton::formattedTime(double time) const {
+QString TQTimerButton::titleForTime(double time, const DurationFormatter& formatter, const QString& originalTitle) {
     // Tenths decide whether there is a time to show at all: 0.04 s left is none.
     const double tenths = std::round(time * 10.0) / 10.0;
-    if (!(tenths > 0)) return m_originalTitleText;
-    if (m_formatter.pattern() == QLatin1String("ss") && tenths >= 60) {
+    if (!(tenths > 0)) return originalTitle;
+    if (formatter.pattern() == QLatin1String("ss") && tenths >= 60) {
         const auto whole = static_cast<long long>(tenths);
         return QString::asprintf("%01lld:%02lld", whole / 60, whole % 60);
     }
     // Deliberately the plain rendering: "mm:ss" wraps at the hour (3725 s is 02:05).
-    return m_formatter.format(time).value_or(QString());
+    return formatter.format(time).value_or(originalTitle);
 }

@@ -48,6 +48,11 @@ public:
     TQTimerType timerType() const { return m_core.timerType(); }
     void setTimerType(TQTimerType type) { m_core.setTimerType(type); }
     bool resetTimerAfterFinish() const { return m_resetTimerAfterFinish; }
+
+    // The title a clock button shows for `time` left: the original title once
+    // no tenth is left, else the time in `formatter`'s pattern. Shared with
+    // clocks that are shown on other buttons (the hockey penalties).
+    static QString titleForTime(double time, const DurationFormatter& formatter, const QString& originalTitle);
     void setResetTimerAfterFinish(bool on) { m_resetTimerAfterFinish = on; }
     TQTimerButtonDelegate* delegate() const { return m_delegate; }
     // Not owned; the owner clears it before the delegate goes away.
@@ -76,7 +81,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QString formattedTime(double time) const;
     void setHighlighted(bool highlighted);
     void showBackground(const QColor& color);
 
