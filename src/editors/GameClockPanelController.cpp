@@ -1,6 +1,6 @@
 #include "editors/GameClockPanelController.h"
 
-#include "capture/TQVideoCapture.h"
+#include "editors/BoardChangeObservation.h"
 #include "platform/Scheduler.h"
 #include "scoreboard/SBStorage.h"
 #include "scoreboard/ScoreboardBase.h"
@@ -16,17 +16,11 @@ GameClockPanelController::GameClockPanelController(SBStorage& storage, Notificat
     m_clockFinished = NotificationObservation(
         center, center.addObserver(QString::fromLatin1(kScoreboardClockFinshedCountDownTime),
                                    [this](const Notification& n) { clockDidFinish(n.object.value<TQTimerLabel*>()); }));
-    m_boardChanged = NotificationObservation(
-        center, center.addObserver(QString::fromLatin1(TQVideoCapture::kScoreboardDidChangeNotification),
-                                   [this](const Notification& n) {
-                                       // A new board only: its clocks came from the store already.
-                                       const QVariant board =
-                                           n.userInfo.value(QString::fromLatin1(TQVideoCapture::kScoreboardKey));
-                                       if (board.canConvert<ScoreboardBase*>()) {
-                                           m_board = board.value<ScoreboardBase*>();
-                                           m_boardAlive = m_board ? m_board->lifetimeToken() : LifetimeGuard::Token();
-                                       }
-                                   }));
+    // A new board only: its clocks came from the store already.
+    m_boardChanged = observeBoardChanges(center, [this](ScoreboardBase* board) {
+        m_board = board;
+        m_boardAlive = m_board ? m_board->lifetimeToken() : LifetimeGuard::Token();
+    });
 }
 
 GameClockPanelController::~GameClockPanelController() { m_lifetime.revoke(); }

@@ -1,6 +1,6 @@
 #include "editors/HockeyPanelController.h"
 
-#include "capture/TQVideoCapture.h"
+#include "editors/BoardChangeObservation.h"
 #include "scoreboard/SBStorage.h"
 #include "scoreboard/ScoreboardBase.h"
 #include "scoreboard/ScoreboardNotifications.h"
@@ -29,13 +29,7 @@ HockeyPanelController::HockeyPanelController(SBStorage& storage, NotificationCen
                 if (m_board && clock == &m_board->gameClockLabel()) gameClockFinished();
             }));
         }));
-    m_boardChanged = NotificationObservation(
-        center,
-        center.addObserver(
-            QString::fromLatin1(TQVideoCapture::kScoreboardDidChangeNotification), [this](const Notification& n) {
-                m_board =
-                    n.userInfo.value(QString::fromLatin1(TQVideoCapture::kScoreboardKey)).value<ScoreboardBase*>();
-            }));
+    m_boardChanged = observeBoardChanges(center, [this](ScoreboardBase* board) { m_board = board; });
 }
 
 void HockeyPanelController::setupScoreboard(ScoreboardBase* board) {

@@ -1,6 +1,6 @@
 #include "editors/NineBallPanelController.h"
 
-#include "capture/TQVideoCapture.h"
+#include "editors/BoardChangeObservation.h"
 #include "scoreboard/SBStorage.h"
 #include "scoreboard/ScoreboardBase.h"
 
@@ -9,13 +9,7 @@ int64_t bitOf(int ball) { return int64_t{1} << (ball - 1); }
 }  // namespace
 
 NineBallPanelController::NineBallPanelController(SBStorage& storage, NotificationCenter& center) : m_sb(storage) {
-    m_boardChanged = NotificationObservation(
-        center,
-        center.addObserver(
-            QString::fromLatin1(TQVideoCapture::kScoreboardDidChangeNotification), [this](const Notification& n) {
-                m_board =
-                    n.userInfo.value(QString::fromLatin1(TQVideoCapture::kScoreboardKey)).value<ScoreboardBase*>();
-            }));
+    m_boardChanged = observeBoardChanges(center, [this](ScoreboardBase* board) { m_board = board; });
     refreshButtons();
 }
 
