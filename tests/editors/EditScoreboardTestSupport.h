@@ -1,21 +1,11 @@
 #pragma once
 #include "app/ImageStore.h"
-#include "app/Settings.h"
 #include "editors/EditScoreboardController.h"
-#include "platform/NotificationCenter.h"
-#include "platform/SecretStore.h"
-#include "platform/UserDefaults.h"
-#include "scoreboard/SBStorage.h"
+#include "scoreboard/ScoreboardTestSupport.h"
 
 #include <QDir>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <memory>
-#include <ostream>
-
-[[maybe_unused]] static inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 // Records what the editor told its opener, in order.
 class RecordingEditScoreboardDelegate : public EditScoreboardDelegate {
@@ -31,14 +21,7 @@ public:
 };
 
 // A board store in a temporary folder and an editor opened on it.
-struct EditScoreboardWorld {
-    QTemporaryDir dir;
-    MemorySecretStore secrets;
-    UserDefaults settingsDefaults{QDir(dir.path()).filePath("settings.json")};
-    Settings settings{settingsDefaults, secrets, Settings::Probes{[] { return false; }, [] { return false; }}};
-    UserDefaults boardDefaults{QDir(dir.path()).filePath("board.json")};
-    SBStorage storage{boardDefaults, settings};
-    NotificationCenter center;
+struct EditScoreboardWorld : BoardWorld {
     ImageStore images{QDir(dir.path()).filePath("Documents")};
     RecordingEditScoreboardDelegate delegate;
     std::unique_ptr<EditScoreboardController> editor;

@@ -2,8 +2,6 @@
 #include "app/TQAlert.h"
 #include "editors/EditScoreboardWidget.h"
 #include "editors/EditorsHost.h"
-#include "platform/Clock.h"
-#include "platform/Scheduler.h"
 #include "support/RecordingAlertPresenter.h"
 
 #include <QApplication>
@@ -23,8 +21,6 @@ struct RecordingClient final : BoardEditorClient {
 };
 
 struct EditorsHostWorld : ::testing::Test, EditScoreboardWorld {
-    ManualClock clock;
-    ManualScheduler scheduler{clock};
     RecordingClient client;
     EditorsHost host{EditorsHost::Dependencies{storage, settings, center, images, scheduler, {}}};
 
