@@ -18,6 +18,18 @@ struct LiveFixture : ScreenFixture {
         defaults.setInteger("SettingsLiveStreamSavingStateKey", 1);
     }
     void useAccount(const LiveStreamAccount& a) { a.addToLiveStreamAccounts(defaults, secrets); }
+    // One row of a table: a fresh launch with live streaming on, nothing
+    // shown or sent yet, and a 10-second recording running when asked.
+    void launchRow(bool saving, bool separate, bool recording) {
+        setLive(true, saving, separate);
+        launch();
+        alerts.clear();
+        remote = FakeRemote{};
+        if (recording) {
+            session->status = TQMovieWriterStatus::Recording;
+            session->duration = 10;
+        }
+    }
 };
 }  // namespace
 
@@ -164,14 +176,7 @@ TEST_F(LiveFixture, EveryLiveStateSetsTheControlsTextsAndRemoteAnswers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        setLive(true, c.saving, c.layout == Separate);
-        launch();
-        alerts.clear();
-        remote = FakeRemote{};
-        if (c.recording) {
-            session->status = TQMovieWriterStatus::Recording;
-            session->duration = 10;
-        }
+        launchRow(c.saving, c.layout == Separate, c.recording);
         const int stopsBefore = session->stops;
         controller->connectionStatistics(statistics(2500000, 3 * 1048576, 2.0));  // the stream's last figures
         liveState(c.state);
@@ -224,14 +229,7 @@ TEST_F(LiveFixture, AFailureTheSessionExplainedGetsNoGenericToast) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        setLive(true, c.saving, c.separate);
-        launch();
-        alerts.clear();
-        remote = FakeRemote{};
-        if (c.recording) {
-            session->status = TQMovieWriterStatus::Recording;
-            session->duration = 10;
-        }
+        launchRow(c.saving, c.separate, c.recording);
         session->failureExplained = true;
         const int stopsBefore = session->stops;
         liveState(TQLiveStreamState::Failed);
