@@ -3,6 +3,7 @@
 #include "scoreboard/Label.h"
 #include "scoreboard/ScoreboardFactory.h"
 
+#include "GoldenImage.h"
 #include "ScoreboardTestSupport.h"
 
 #include <QDir>
@@ -84,31 +85,7 @@ QImage composite(BoardWorld& world, QSize frameSize) {
     world.settle(*board);
     chain.passThrough->newFrame(greyFrame(frameSize), 0);
     const auto frames = chain.cropOutput->frames();
-    return frames.empty() ? QImage() : frames.back()->toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-int pixelDifference(QRgb a, QRgb b) {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-}
-
-void expectMatchesGolden(const QImage& image, const QString& name) {
-    ASSERT_FALSE(image.isNull());
-    const QString goldenPath = QStringLiteral(VARDLO_TESTS_DIR "/scoreboard/golden/") + name;
-    const QString actualPath = QDir::temp().filePath(QStringLiteral("actual-") + name);
-    const QImage golden = QImage(goldenPath).convertToFormat(QImage::Format_RGB32);
-    if (golden.size() != image.size()) {
-        image.save(actualPath);
-        FAIL() << "no golden image of this size at " << goldenPath.toStdString() << "; this render: "
-               << actualPath.toStdString();
-    }
-    // Glyph edges may differ a little between font rasteriser versions; the layout may not.
-    int differing = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (pixelDifference(image.pixel(x, y), golden.pixel(x, y)) > 24) ++differing;
-    const int allowed = image.width() * image.height() / 2000;
-    if (differing > allowed) image.save(actualPath);
-    EXPECT_LE(differing, allowed) << "this render: " << actualPath.toStdString();
+    return frames.empty() ? QImage() : frames.back()->toImage();
 }
 
 TEST(FlipboardTest, GoldenPortrait1080p) {
