@@ -1,5 +1,6 @@
 // Recordings made through the whole chain (test pattern camera → camera
 // stage → board blend → crop output → movie writer), decoded back.
+#include "RecordingChainSupport.h"
 #include "VideoCaptureTestSupport.h"
 
 #include "capture/CaptureMovieWriter.h"
@@ -16,80 +17,9 @@
 #include <future>
 
 using namespace capture_test;
+using namespace recording_chain;
 using namespace std::chrono_literals;
 
-namespace {
-
-class WriterListener final : public CaptureMovieWriterDelegate {
-public:
-    void movieRecordingFailedWithError(const QString& error) override {
-        std::lock_guard lock(mutex);
-        errors << error;
-    }
-    QStringList failures() {
-        std::lock_guard lock(mutex);
-        return errors;
-    }
-    std::mutex mutex;
-    QStringList errors;
-};
-
-bool finish(CaptureMovieWriter& writer) {
-    std::promise<void> done;
-    writer.finishRecordingWithCompletionHandler([&] { done.set_value(); });
-    return done.get_future().wait_for(60s) == std::future_status::ready;
-}
-
-// Picture `number` of a movie, decoded by the ffmpeg tool.
-std::optional<VideoFrame> decodePicture(const QString& movie, const QString& raw, int number, QSize size) {
-    const QString error = camera_test::runFfmpeg(
-        {"-i", movie, "-vf", QStringLiteral("select=eq(n\\,%1)").arg(number), "-vsync", "0", "-frames:v", "1", "-f",
-         "rawvideo", "-pix_fmt", "yuv420p", raw});
-    if (!error.isEmpty()) return std::nullopt;
-    auto frames = camera_test::readRaw(raw, size.width(), size.height());
-    if (frames.size() != 1) return std::nullopt;
-    return std::move(frames.front());
-}
-
-// Mean absolute difference per colour channel over the pixels `take` chooses.
-double meanDifference(const QImage& a, const QImage& b, const std::function<bool(int, int)>& take) {
-    double sum = 0;
-    int64_t count = 0;
-    for (int y = 0; y < a.height(); y += 2)
-        for (int x = 0; x < a.width(); x += 2) {
-            if (!take(x, y)) continue;
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-            count += 3;
-        }
-    return count ? sum / double(count) : 0;
-}
-
-// Lets each picture through the chain before the feed hands over the next
-// (the camera stage drops a picture that comes while the last is still being
-// processed), and the writer take it (a live writer drops what it cannot
-// take at once), so the machine's speed decides nothing.
-struct Chain {
-    TestPatternFeed& feed;
-    TQVideoCapture& capture;
-    std::shared_ptr<CaptureMovieWriter> writer;
-
-    bool playTo(double seconds) {
-        return feed.playTo(seconds, [&] {
-            capture.videoCamera().waitForProcessing();
-            writer->waitUntilQueueIsEmpty();
-            QCoreApplication::processEvents();
-        });
-    }
-    // The next pictures have gone through the chain and the board has drawn itself at their size.
-    bool settleBoard(CaptureWorld& world) {
-        if (!playTo(feed.time() + 0.1)) return false;
-        if (capture.scoreboard()) world.settle(*capture.scoreboard());
-        return true;
-    }
-};
-
-}  // namespace
 
 // 2 s recording, 2 s pause, 2 s recording of the camera's time line, stepped
 // by the test, with a style change in the first stretch: about 4 s and 120
