@@ -80,6 +80,7 @@ EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardControl
         emit finished();
     });
     connect(done, &QPushButton::clicked, this, [this] {
+        if (!takeTypedNumbers()) return;
         m_controller->done();
         emit finished();
     });
@@ -145,6 +146,22 @@ QWidget* EditScoreboardWidget::buildBoardSection() {
         layout->addWidget(branding);
     }
     return body;
+}
+
+bool EditScoreboardWidget::takeTypedNumbers() {
+    for (size_t n = 0; n < m_numbers.size(); ++n) {
+        QLineEdit* edit = m_numbers[n];
+        const auto field = static_cast<BoardNumberField>(n);
+        if (!edit || edit->text() == m_controller->numberText(field)) continue;
+        const std::optional<QString> error = m_controller->typeNumber(field, edit->text());
+        edit->setText(m_controller->numberText(field));
+        if (error) {
+            showError(*error);
+            edit->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 QWidget* EditScoreboardWidget::numberField(BoardNumberField field, int upTag) {

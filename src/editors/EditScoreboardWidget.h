@@ -45,6 +45,9 @@ private:
     QPushButton* rowButton(const QString& text, BoardSubEditor editor);
     void reportNotice(const std::optional<BoardEditorNotice>& notice);
     void showError(const QString& error);
+    // Hands the controller every number still being typed (its field never lost the
+    // focus); false, with the error shown, when one is not a valid number.
+    bool takeTypedNumbers();
 
     std::unique_ptr<EditScoreboardController> m_controller;
     std::array<QGroupBox*, kBoardEditorSectionCount> m_sections{};

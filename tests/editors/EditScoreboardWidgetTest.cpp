@@ -103,3 +103,24 @@ TEST_F(EditScoreboardWindow, FlipWithColoursRecoloursTheScoreFields) {
     EXPECT_EQ(away->styleSheet(), homeBefore);
     EXPECT_EQ(home->styleSheet(), awayBefore);
 }
+
+// A number still being typed when Done is pressed (its field never lost the focus)
+// is taken; one that is not a number keeps the editor open with the error.
+TEST_F(EditScoreboardWindow, DoneTakesANumberStillBeingTyped) {
+    storage.setHomeScore(3);
+    make();
+    QSignalSpy finished(widget.get(), &EditScoreboardWidget::finished);
+    child<QLineEdit>(field(BoardNumberField::HomeScore))->setText("42");
+    QTest::mouseClick(child<QPushButton>("done"), Qt::LeftButton);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(storage.homeScore(), 42);
+
+    make();
+    QSignalSpy again(widget.get(), &EditScoreboardWidget::finished);
+    child<QLineEdit>(field(BoardNumberField::HomeScore))->setText("-1");
+    QTest::mouseClick(child<QPushButton>("done"), Qt::LeftButton);
+    EXPECT_EQ(again.count(), 0) << "the editor stays open";
+    EXPECT_FALSE(child<QLabel>("error")->text().isEmpty());
+    EXPECT_EQ(child<QLineEdit>(field(BoardNumberField::HomeScore))->text(), "42");
+    EXPECT_EQ(storage.homeScore(), 42);
+}

@@ -4,6 +4,7 @@
 #include "platform/camera/TestPatternCode.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -141,6 +142,16 @@ QString streamField(const QString& path, const char* streamSelector, const char*
 
 double probeDuration(const QString& path) {
     return runProbe({"-show_entries", "format=duration", "-of", "default=nw=1:nk=1", path}).trimmed().toDouble();
+}
+
+QImage decodePicture(const QString& path, int number) {
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("picture.png"));
+    QProcess p;
+    p.start("ffmpeg", {"-v", "error", "-i", path, "-vf", QStringLiteral("select=eq(n\\,%1)").arg(number), "-vsync", "0",
+                       "-frames:v", "1", png});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
+    return QImage(png).convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace MovieReader

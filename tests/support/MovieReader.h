@@ -1,6 +1,7 @@
 #pragma once
 // Reads a recorded movie back with libavformat/libavcodec, and with the
 // ffprobe tool for packet facts, for tests of the movie writers.
+#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -43,5 +44,7 @@ std::vector<Packet> videoPackets(const QString& path);
 QString streamField(const QString& path, const char* streamSelector, const char* field);
 // ffprobe's duration of the file in seconds; 0 when it cannot read it.
 double probeDuration(const QString& path);
+// Picture `number` (0 = first) decoded by the ffmpeg tool; null when it cannot be read.
+QImage decodePicture(const QString& path, int number);
 
 }  // namespace MovieReader
