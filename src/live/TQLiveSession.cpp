@@ -4,6 +4,7 @@
 #include "app/TQAlert.h"
 #include "capture/TQAudioCapture.h"
 #include "capture/TQVideoCapture.h"
+#include "live/StreamConditioners.h"
 #include "live/StreamingEngineAdapter.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
@@ -28,7 +29,6 @@ std::unique_ptr<T> required(std::optional<T>& value, const char* reason) {
 
 TQLiveSession::Services withDefaults(TQLiveSession::Services s) {
     if (!s.makeEngine) s.makeEngine = [] { return std::make_unique<StreamingEngineAdapter>(); };
-    if (!s.makeConditioner) s.makeConditioner = [](int64_t, LiveStreamEngine&) { return nullptr; };
     if (!s.mainQueue) s.mainQueue = [](std::function<void()> task) { MainQueue::async(std::move(task)); };
     if (!s.audioIsMuted) s.audioIsMuted = [] { return Settings::getInstance().audioIsMuted(); };
     if (!s.selectedAccountAuthType)
@@ -118,7 +118,12 @@ void TQLiveSession::startLive(const std::optional<TQLiveStreamInfo>& info) {
 }
 
 void TQLiveSession::startEngineStreaming() {
-    std::unique_ptr<StreamConditioner> conditioner = m_services.makeConditioner(m_adaptiveBitrateMode, *m_engine);
+    std::unique_ptr<StreamConditioner> conditioner =
+        m_services.makeConditioner
+            ? m_services.makeConditioner(m_adaptiveBitrateMode, *m_engine)
+            : makeStreamConditioner(m_adaptiveBitrateMode, *m_engine, m_scheduler,
+                                    BitrateBounds{double(m_videoConfiguration->videoMinBitRate()),
+                                                  double(m_videoConfiguration->videoBitRate())});
     m_streamConditioner = std::move(conditioner);
     const AudioEncoderSettings audio = createAudioEncoderSettings(*m_audioConfiguration);
     const VideoEncoderSettings video = createVideoEncoderSettings(*m_videoConfiguration);

@@ -31,7 +31,8 @@ class TQVideoCapture;
 struct TQLiveSessionServices {
     // The engine, made once at creation. Default: the real streaming engine.
     std::function<std::unique_ptr<LiveStreamEngine>()> makeEngine;
-    // A stream's conditioner for an adaptive bit-rate mode; null for none. Default: none.
+    // A stream's conditioner for an adaptive bit-rate mode; null for none. Default: the mode's own
+    // conditioner within the preset's bit rates, on the session's scheduler.
     std::function<std::unique_ptr<StreamConditioner>(int64_t mode, LiveStreamEngine& engine)> makeConditioner;
     // The video capture, made on first use over the session's configuration.
     // Default: a TQVideoCapture with its own defaults.
