@@ -226,7 +226,8 @@ TEST(StreamConditionerMode3Test, ClimbsBackToTheStartAndNeverAboveIt) {
         EXPECT_LT(link.rates().back(), c.start);
         link.run(1200, c.start / 80.0, c.start / 20.0);  // plenty of room: the backlog drains
         EXPECT_EQ(link.rates().back(), c.start);
-        EXPECT_LE(*std::max_element(link.rates().begin(), link.rates().end()), c.start);
+        const std::vector<int64_t> rates = link.rates();
+        EXPECT_LE(*std::max_element(rates.begin(), rates.end()), c.start);
     }
 }
 
