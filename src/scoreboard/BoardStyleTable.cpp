@@ -1,6 +1,7 @@
 #include "scoreboard/BoardStyleTable.h"
 
 #include "scoreboard/Flipboard.h"
+#include "scoreboard/Longboard.h"
 
 namespace {
 using enum BoardCap;
@@ -23,7 +24,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
     {SBStyle::Flipboard, "Flipboard", Colors | GameType | HomePanelOnLeft,
      kNoLogos, kFallbackColors, &make<Flipboard>},
     {SBStyle::Longboard, "Longboard", Description | Colors | GameType,
-     kNoLogos, colors("004CE1", "C40202"), nullptr},
+     kNoLogos, colors("004CE1", "C40202"), &make<Longboard>},
     {SBStyle::Digiboard, "Digiboard", GameType | HomePanelOnLeft,
      kNoLogos, kFallbackColors, nullptr},
     {SBStyle::Baseboard, "Baseboard", GameType | HomePanelOnLeft,
