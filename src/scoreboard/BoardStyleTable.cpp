@@ -1,5 +1,6 @@
 #include "scoreboard/BoardStyleTable.h"
 
+#include "scoreboard/ClockLongboard.h"
 #include "scoreboard/Flipboard.h"
 #include "scoreboard/Longboard.h"
 
@@ -43,7 +44,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
      kNoLogos, colors("00703C", "54008A", "FFFFFF", "000000"), nullptr},
     {SBStyle::ClockLongboard, "Longboard (Clock)",
      Description | Colors | SetScores | OtherScores | GameType | GameClock | ScoreType | TeamLogos,
-     {"LBC", QSize(105, 72)}, colors("003AAC", "C40202"), nullptr},
+     {"LBC", QSize(105, 72)}, colors("003AAC", "C40202"), &make<ClockLongboard>},
     {SBStyle::BaseboardII, "Baseboard II", Description | Colors | SetScores | OtherScores | GameType,
      kNoLogos, colors("#2064A6", "#9C0000"), nullptr},
     {SBStyle::Logoboard, "Logoboard",

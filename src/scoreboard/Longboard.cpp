@@ -3,6 +3,7 @@
 #include "app/SBColors.h"
 #include "scoreboard/ImageContext.h"
 #include "scoreboard/Label.h"
+#include "scoreboard/LongStrip.h"
 #include "scoreboard/SBStorage.h"
 
 #include <QPainter>
@@ -12,8 +13,6 @@ namespace {
 constexpr int64_t kScoreLimit = 1000;
 
 const QColor kScoreGrey = QColor::fromRgbF(0.343f, 0.343f, 0.343f);
-// The platform's standard mid grey, used for the game-type box.
-const QColor kSystemGrey = QColor::fromRgbF(142 / 255.f, 142 / 255.f, 147 / 255.f);
 const QColor kDiscBlue = QColor::fromRgbF(0.047f, 0.067f, 0.102f);
 
 void fillRounded(QPainter& p, const QRectF& rect, double radius, const QColor& color) {
@@ -31,7 +30,7 @@ void fillDisc(QPainter& p, const QRectF& box, const QColor& color) {
 void drawBackground(QPainter& p) {
     fillRounded(p, QRectF(0, 4, 610, 32), 3, Qt::black);
     p.fillRect(QRectF(110, 6, 40, 28), kScoreGrey);
-    fillRounded(p, QRectF(518, 6, 90, 28), 2, kSystemGrey);
+    fillRounded(p, QRectF(518, 6, 90, 28), 2, LongStrip::systemGrey());
     p.fillRect(QRectF(253, 6, 270, 28), kScoreGrey);
     fillDisc(p, QRectF(301, 0, 40, 40), Qt::white);
     fillDisc(p, QRectF(302.5, 1.5, 37, 37), kDiscBlue);
