@@ -3,6 +3,7 @@
 #include "scoreboard/ClockLongboard.h"
 #include "scoreboard/Flipboard.h"
 #include "scoreboard/Longboard.h"
+#include "scoreboard/LongboardII.h"
 
 namespace {
 using enum BoardCap;
@@ -39,7 +40,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
     {SBStyle::Volleyboard, "Volleyboard", Colors | SetScores | OtherColors | GameType,
      kNoLogos, colors("F15A24", "29ABE2"), nullptr},
     {SBStyle::LongboardII, "Longboard II", Description | Colors | SetScores | GameType | TeamLogos,
-     {"LBII", QSize(105, 72)}, colors("004CE1", "C40202"), nullptr},
+     {"LBII", QSize(105, 72)}, colors("004CE1", "C40202"), &make<LongboardII>},
     {SBStyle::Tennisboard, "Tennisboard", Colors | SetScores | MatchScores | OtherColors | TennisScoring,
      kNoLogos, colors("00703C", "54008A", "FFFFFF", "000000"), nullptr},
     {SBStyle::ClockLongboard, "Longboard (Clock)",
