@@ -62,6 +62,20 @@ TEST(ClockLongboardTest, LabelsAreFilledFromTheStore) {
     EXPECT_FALSE(board.gameClockView()->isHidden());
 }
 
+TEST(ClockLongboardTest, TheGameClockCountsDownInItsBox) {
+    ClockWorld world;
+    world.storage.setGameClockTime(754);
+    CaptureChain chain;
+    auto board = ScoreboardBase::createWithFilter<ClockLongboard>(chain.passThrough, world.services());
+    world.settle(*board);
+    const int64_t renders = board->renderCount();
+    board->gameClockLabel().start();
+    for (int i = 0; i < 50; ++i) world.scheduler.advance(0.1);
+    world.settle(*board);
+    EXPECT_EQ(board->gameClockView()->text(), "12:28");
+    EXPECT_GT(board->renderCount(), renders);
+}
+
 TEST(ClockLongboardTest, ItWritesNoFirstRunDefaults) {
     ClockWorld world;
     ClockLongboard board(world.services());
