@@ -1,6 +1,9 @@
 #include "scoreboard/BoardStyleTable.h"
 
+#include "scoreboard/ClockLongboard.h"
 #include "scoreboard/Flipboard.h"
+#include "scoreboard/Longboard.h"
+#include "scoreboard/LongboardII.h"
 
 namespace {
 using enum BoardCap;
@@ -23,7 +26,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
     {SBStyle::Flipboard, "Flipboard", Colors | GameType | HomePanelOnLeft,
      kNoLogos, kFallbackColors, &make<Flipboard>},
     {SBStyle::Longboard, "Longboard", Description | Colors | GameType,
-     kNoLogos, colors("004CE1", "C40202"), nullptr},
+     kNoLogos, colors("004CE1", "C40202"), &make<Longboard>},
     {SBStyle::Digiboard, "Digiboard", GameType | HomePanelOnLeft,
      kNoLogos, kFallbackColors, nullptr},
     {SBStyle::Baseboard, "Baseboard", GameType | HomePanelOnLeft,
@@ -37,12 +40,12 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
     {SBStyle::Volleyboard, "Volleyboard", Colors | SetScores | OtherColors | GameType,
      kNoLogos, colors("F15A24", "29ABE2"), nullptr},
     {SBStyle::LongboardII, "Longboard II", Description | Colors | SetScores | GameType | TeamLogos,
-     {"LBII", QSize(105, 72)}, colors("004CE1", "C40202"), nullptr},
+     {"LBII", QSize(105, 72)}, colors("004CE1", "C40202"), &make<LongboardII>},
     {SBStyle::Tennisboard, "Tennisboard", Colors | SetScores | MatchScores | OtherColors | TennisScoring,
      kNoLogos, colors("00703C", "54008A", "FFFFFF", "000000"), nullptr},
     {SBStyle::ClockLongboard, "Longboard (Clock)",
      Description | Colors | SetScores | OtherScores | GameType | GameClock | ScoreType | TeamLogos,
-     {"LBC", QSize(105, 72)}, colors("003AAC", "C40202"), nullptr},
+     {"LBC", QSize(105, 72)}, colors("003AAC", "C40202"), &make<ClockLongboard>},
     {SBStyle::BaseboardII, "Baseboard II", Description | Colors | SetScores | OtherScores | GameType,
      kNoLogos, colors("#2064A6", "#9C0000"), nullptr},
     {SBStyle::Logoboard, "Logoboard",
