@@ -1,6 +1,7 @@
 #include "scoreboard/BoardStyleTable.h"
 
 #include "scoreboard/Flipboard.h"
+#include "scoreboard/Logoboard.h"
 
 namespace {
 using enum BoardCap;
@@ -47,7 +48,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
      kNoLogos, colors("#2064A6", "#9C0000"), nullptr},
     {SBStyle::Logoboard, "Logoboard",
      Description | Colors | SetScores | OtherScores | GameType | GameClock | ShotClock | ScoreType | TeamLogos,
-     {"LB", QSize(150, 150)}, colors("003AAC", "C40202"), nullptr},
+     {"LB", QSize(150, 150)}, colors("003AAC", "C40202"), &make<Logoboard>},
     // Shares the logo files of the Logoboard.
     {SBStyle::Hockeyboard, "Hockeyboard",
      Description | Colors | SetScores | OtherScores | GameType | GameClock | ShotClock | ScoreType | TeamLogos |
