@@ -1,6 +1,7 @@
 #include "scoreboard/BoardStyleTable.h"
 
 #include "scoreboard/Flipboard.h"
+#include "scoreboard/Hockeyboard.h"
 #include "scoreboard/Logoboard.h"
 
 namespace {
@@ -53,7 +54,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
     {SBStyle::Hockeyboard, "Hockeyboard",
      Description | Colors | SetScores | OtherScores | GameType | GameClock | ShotClock | ScoreType | TeamLogos |
          HockeyControls,
-     {"LB", QSize(150, 150)}, colors("0748A8", "000000"), nullptr},
+     {"LB", QSize(150, 150)}, colors("0748A8", "000000"), &make<Hockeyboard>},
     {SBStyle::NineBallBoard, "NineBallBoard", Description | Colors | TeamLogos | NineBallControls,
      {"NB", QSize(120, 72)}, colors("003AAC", "003AAC"), nullptr},
 }};
