@@ -69,7 +69,9 @@ void styleClock(TQTimerLabel& clock, const QRectF& frame, const QColor& color, d
     label.setFontSize(fontSize);
 }
 
-QString counterText(const QString& scoreType, int64_t count) { return QStringLiteral("%1: %2").arg(scoreType).arg(count); }
+QString counterText(const QString& scoreType, int64_t count) {
+    return QStringLiteral("%1: %2").arg(scoreType).arg(count);
+}
 
 // A penalty time as the remote writes it; nothing for anything else.
 std::optional<double> penaltyTime(const QString& part) {
@@ -199,18 +201,15 @@ Hockeyboard::PowerPlay Hockeyboard::powerPlay(double away1, double away2, double
     const double hMin = std::min(h1, h2), hMax = std::max(h1, h2);
     // Positive: the away side has, or will next have, the extra man.
     switch (away + home) {
-    case 0:
-        return {};
-    case 1:
-        return {QStringLiteral("POWER PLAY"), hMax - aMax};
+    case 0: return {};
+    case 1: return {QStringLiteral("POWER PLAY"), hMax - aMax};
     case 2:
         if (away == home) return {QStringLiteral("4 on 4"), hMax < aMax ? -hMax : aMax};
         return {QStringLiteral("2-MAN ADV"), home > away ? hMin : -aMin};
     case 3:
         if (home > away) return {QStringLiteral("4 on 3"), std::min(aMax, hMin)};
         return {QStringLiteral("4 on 3"), -std::min(hMax, aMin)};
-    default:
-        return {QStringLiteral("3 on 3"), hMin < aMin ? -hMin : aMin};
+    default: return {QStringLiteral("3 on 3"), hMin < aMin ? -hMin : aMin};
     }
 }
 

@@ -63,15 +63,16 @@ void styleClock(TQTimerLabel& clock, const QRectF& frame, const QColor& color, d
     label.setFontSize(fontSize);
 }
 
-QString counterText(const QString& scoreType, int64_t count) { return QStringLiteral("%1: %2").arg(scoreType).arg(count); }
+QString counterText(const QString& scoreType, int64_t count) {
+    return QStringLiteral("%1: %2").arg(scoreType).arg(count);
+}
 
 }  // namespace
 
 Logoboard::Logoboard(ScoreboardServices services) : ScoreboardBase(std::move(services)) {
     setColorAway(SBColors::sbColorFromString(sb().colorAwayTeam()));
     setColorHome(SBColors::sbColorFromString(sb().colorHomeTeam()));
-    setScoreboardArea(
-        QRectF(0, 0, sb().showShotClock() ? kWidthWithShotClock : kWidthWithoutShotClock, kDesignHeight));
+    setScoreboardArea(QRectF(0, 0, sb().showShotClock() ? kWidthWithShotClock : kWidthWithoutShotClock, kDesignHeight));
     createLabels();
     positionScoreboard();
 }

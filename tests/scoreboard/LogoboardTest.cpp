@@ -8,8 +8,8 @@
 #include "GoldenImage.h"
 #include "ScoreboardTestSupport.h"
 
-#include <QPainter>
 #include <gtest/gtest.h>
+#include <QPainter>
 
 namespace {
 
