@@ -2,6 +2,8 @@
 
 #include "scoreboard/ClockLongboard.h"
 #include "scoreboard/Flipboard.h"
+#include "scoreboard/Hockeyboard.h"
+#include "scoreboard/Logoboard.h"
 #include "scoreboard/Longboard.h"
 #include "scoreboard/LongboardII.h"
 
@@ -50,12 +52,12 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
      kNoLogos, colors("#2064A6", "#9C0000"), nullptr},
     {SBStyle::Logoboard, "Logoboard",
      Description | Colors | SetScores | OtherScores | GameType | GameClock | ShotClock | ScoreType | TeamLogos,
-     {"LB", QSize(150, 150)}, colors("003AAC", "C40202"), nullptr},
+     {"LB", QSize(150, 150)}, colors("003AAC", "C40202"), &make<Logoboard>},
     // Shares the logo files of the Logoboard.
     {SBStyle::Hockeyboard, "Hockeyboard",
      Description | Colors | SetScores | OtherScores | GameType | GameClock | ShotClock | ScoreType | TeamLogos |
          HockeyControls,
-     {"LB", QSize(150, 150)}, colors("0748A8", "000000"), nullptr},
+     {"LB", QSize(150, 150)}, colors("0748A8", "000000"), &make<Hockeyboard>},
     {SBStyle::NineBallBoard, "NineBallBoard", Description | Colors | TeamLogos | NineBallControls,
      {"NB", QSize(120, 72)}, colors("003AAC", "003AAC"), nullptr},
 }};

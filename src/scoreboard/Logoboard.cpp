@@ -1,0 +1,221 @@
+#include "scoreboard/Logoboard.h"
+
+#include "app/SBColors.h"
+#include "scoreboard/ImageContext.h"
+#include "scoreboard/ImageView.h"
+#include "scoreboard/Label.h"
+#include "scoreboard/SBStorage.h"
+#include "scoreboard/TextStyle.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int64_t kScoreLimit = 1000;
+constexpr double kBandOpacity = 0.6;
+
+const QString kBold = QStringLiteral("HelveticaNeue-Bold");
+const QString kCondensedBold = QStringLiteral("HelveticaNeue-CondensedBold");
+
+std::shared_ptr<Label> createTeamLabel(const QRectF& frame) {
+    auto label = std::make_shared<Label>(frame);
+    label->setTextColor(Qt::white);
+    label->setTextAlignment(Qt::AlignLeft);
+    label->setFont(kBold, 24);
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumScaleFactor(0.25);
+    label->setBaselineAdjustment(BaselineAdjustment::AlignCenters);
+    return label;
+}
+
+std::shared_ptr<Label> createScoreLabel(const QRectF& frame) {
+    auto label = createTeamLabel(frame);
+    label->setTextAlignment(Qt::AlignRight);
+    label->setFont(kCondensedBold, 30);
+    return label;
+}
+
+std::shared_ptr<Label> createDescriptionLabel(const QRectF& frame) {
+    auto label = createTeamLabel(frame);
+    label->setTextAlignment(Qt::AlignHCenter);
+    label->setFont(kCondensedBold, 14);
+    return label;
+}
+
+std::shared_ptr<Label> createOtherInfoLabel(const QRectF& frame) {
+    auto label = createDescriptionLabel(frame);
+    label->setTextAlignment(Qt::AlignLeft);
+    return label;
+}
+
+std::shared_ptr<Label> createPeriodLabel(const QRectF& frame) {
+    auto label = createTeamLabel(frame);
+    label->setTextAlignment(Qt::AlignHCenter);
+    label->setFont(kCondensedBold, 21);
+    return label;
+}
+
+void styleClock(TQTimerLabel& clock, const QRectF& frame, const QColor& color, double fontSize) {
+    TextLabelState& label = clock.label();
+    label.setFrame(frame);
+    label.setTextColor(color);
+    label.setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    label.setFontName(kCondensedBold);
+    label.setFontSize(fontSize);
+}
+
+QString counterText(const QString& scoreType, int64_t count) {
+    return QStringLiteral("%1: %2").arg(scoreType).arg(count);
+}
+
+}  // namespace
+
+Logoboard::Logoboard(ScoreboardServices services) : ScoreboardBase(std::move(services)) {
+    setColorAway(SBColors::sbColorFromString(sb().colorAwayTeam()));
+    setColorHome(SBColors::sbColorFromString(sb().colorHomeTeam()));
+    setScoreboardArea(QRectF(0, 0, sb().showShotClock() ? kWidthWithShotClock : kWidthWithoutShotClock, kDesignHeight));
+    createLabels();
+    positionScoreboard();
+}
+
+void Logoboard::createLabels() {
+    const bool gameClockOn = sb().showGameClock();
+    const bool shotClockOn = sb().showShotClock();
+    const bool awayLogo = sb().useAwayLogo();
+    const bool homeLogo = sb().useHomeLogo();
+
+    // Without a logo the name takes the logo's place too.
+    setAwayLabel(createTeamLabel(awayLogo ? QRectF(55, 0, 100, 50) : QRectF(10, 0, 150, 50)));
+    setHomeLabel(createTeamLabel(homeLogo ? QRectF(270, 0, 100, 50) : QRectF(225, 0, 150, 50)));
+    setAwayScoreLabel(createScoreLabel(QRectF(160, 0, 45, 50)));
+    setHomeScoreLabel(createScoreLabel(QRectF(375, 0, 45, 50)));
+    setAwaySetScoreLabel(createOtherInfoLabel(QRectF(10, 50, 150, 20)));
+    setHomeSetScoreLabel(createOtherInfoLabel(QRectF(225, 50, 150, 20)));
+
+    styleClock(gameClockLabel(), QRectF(479, 0, 60, 50), Qt::white, 21);
+    // Alone, the shot clock takes the game clock's place.
+    const QRectF shotFrame = !gameClockOn && shotClockOn ? QRectF(479, 0, 60, 48) : QRectF(538, 0, 40, 48);
+    styleClock(shotClockLabel(), shotFrame, shotClockColor(), 24);
+
+    setPeriodLabel(createPeriodLabel(QRectF(430, 0, gameClockOn || shotClockOn ? 50 : 110, 50)));
+    setGameDescriptionLabel(createDescriptionLabel(QRectF(430, 50, shotClockOn ? 150 : 110, 20)));
+    if (awayLogo) setImageAttributes(awayTeamLogoImageView(), QRectF(0, 0, 50, 50));
+    if (homeLogo) setImageAttributes(homeTeamLogoImageView(), QRectF(215, 0, 50, 50));
+    updateLogoViews();
+
+    gameClockLabel().setTimeFormat(QStringLiteral("m:ss"));
+    gameClockLabel().label().setHidden(!gameClockOn);
+    shotClockLabel().setTimeFormat(QStringLiteral("ss"));
+    shotClockLabel().label().setHidden(!shotClockOn);
+
+    // Holds the game type for the period text; never shown.
+    auto gameType = createTeamLabel(QRectF(0, 0, 100, 50));
+    gameType->setHidden(true);
+    setGameTypeLabel(gameType);
+
+    syncStorageDataWithUIElemnts();
+    setScoreUpdate();
+    setPeriodLabelText();
+}
+
+void Logoboard::updateScoreboard() {
+    setScoreUpdate();
+    setPeriodLabelText();
+    ScoreboardBase::updateScoreboard();
+}
+
+void Logoboard::setScoreUpdate() {
+    awaySetScoreLabel().setText(counterText(sb().scoreType(), awaySetScore()));
+    homeSetScoreLabel().setText(counterText(sb().scoreType(), homeSetScore()));
+}
+
+void Logoboard::setPeriodLabelText() {
+    const int64_t period = sb().period();
+    const QString gameType = gameTypeLabel().text();
+    if (period <= 0)
+        periodLabel().setText(gameType);
+    else if (sb().showGameClock())
+        periodLabel().setText(addSuffixToNumber(uint64_t(period)));
+    else
+        periodLabel().setText(QStringLiteral("%1 %2").arg(addSuffixToNumber(uint64_t(period)), gameType));
+    ScoreboardBase::setPeriodLabelText();
+}
+
+void Logoboard::showScores() {
+    homeScoreLabel().setText(QString::number(homeScore()));
+    awayScoreLabel().setText(QString::number(awayScore()));
+}
+
+void Logoboard::setHomeScore(int64_t value) {
+    if (value >= kScoreLimit) return;
+    ScoreboardBase::setHomeScore(value);
+    homeScoreLabel().setText(QString::number(homeScore()));
+}
+
+void Logoboard::setAwayScore(int64_t value) {
+    if (value >= kScoreLimit) return;
+    ScoreboardBase::setAwayScore(value);
+    awayScoreLabel().setText(QString::number(awayScore()));
+}
+
+void Logoboard::updateScoreboardUI() {
+    ScoreboardBase::updateScoreboardUI();
+    showScores();
+}
+
+void Logoboard::timerLabelDidChange(TQTimerLabel& timerLabel) {
+    // A count-up game clock reads the time played, which says nothing about the shot clock.
+    if (hasShotClockLabel() && &timerLabel == &gameClockLabel() && timerLabel.counting() &&
+        timerLabel.timerType() == TQTimerType::Countdown) {
+        const double game = timerLabel.getTimeRemaining();
+        if (game <= shotClockLabel().getTimeRemaining()) {
+            shotClockLabel().resetToTime(game);
+            shotClockLabel().start();
+        }
+    }
+    ScoreboardBase::timerLabelDidChange(timerLabel);
+}
+
+QImage Logoboard::createBackgroundImage() {
+    gameDescriptionLabel().setHidden(sb().gameDescription().isEmpty());
+    awaySetScoreLabel().setHidden(sb().scoreType().isEmpty());
+    homeSetScoreLabel().setHidden(awaySetScoreLabel().isHidden());
+    return ImageContext::draw(scoreboardArea().size(), backgroundImageScale(),
+                              [this](QPainter& p) { drawScoreboard(p); });
+}
+
+void Logoboard::drawScoreboard(QPainter& p) const {
+    const bool shotClockOn = sb().showShotClock();
+    const bool descriptionShown = !gameDescriptionLabel().isHidden();
+    const bool countersShown = !awaySetScoreLabel().isHidden();
+
+    if (shotClockOn) p.fillRect(QRectF(539, 0, 40, 50), Qt::black);
+    p.fillRect(QRectF(430, 0, 109, 50), Qt::black);
+    if (descriptionShown) {
+        // The clock boxes reach down into the band, half see-through.
+        p.setOpacity(kBandOpacity);
+        p.fillRect(QRectF(540, 0, 40, 70), Qt::black);
+        p.fillRect(QRectF(430, 0, 110, 70), Qt::black);
+        p.setOpacity(1);
+    }
+    p.save();
+    p.setOpacity(kBandOpacity);
+    p.setPen(QPen(Qt::white, 1));
+    if (shotClockOn) p.drawLine(QPointF(539, 6.5), QPointF(539, 42.5));
+    if (sb().showGameClock()) p.drawLine(QPointF(480.75, 6.5), QPointF(480.75, 42.5));
+    p.restore();
+
+    const QColor away = colorAway().toQColor();
+    const QColor home = colorHome().toQColor();
+    p.fillRect(QRectF(0, 0, 215, 50), away);
+    if (countersShown) {
+        p.setOpacity(kBandOpacity);
+        p.fillRect(QRectF(0, 0, 215, 70), away);
+        p.setOpacity(1);
+    }
+    p.fillRect(QRectF(215, 0, 215, 50), home);
+    if (countersShown) {
+        p.setOpacity(kBandOpacity);
+        p.fillRect(QRectF(215, 0, 215, 70), home);
+        p.setOpacity(1);
+    }
+}
