@@ -1,6 +1,7 @@
 #include "scoreboard/BoardStyleTable.h"
 
 #include "scoreboard/Flipboard.h"
+#include "scoreboard/FlipboardII.h"
 
 namespace {
 using enum BoardCap;
@@ -33,7 +34,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
     {SBStyle::Soccerboard, "Soccerboard", Description | Colors | GameType | GameClock,
      kNoLogos, colors("FF7D00", "0095FF"), nullptr},
     {SBStyle::FlipboardII, "Flipboard II", Colors | SetScores | GameType | HomePanelOnLeft,
-     kNoLogos, kFallbackColors, nullptr},
+     kNoLogos, kFallbackColors, &make<FlipboardII>},
     {SBStyle::Volleyboard, "Volleyboard", Colors | SetScores | OtherColors | GameType,
      kNoLogos, colors("F15A24", "29ABE2"), nullptr},
     {SBStyle::LongboardII, "Longboard II", Description | Colors | SetScores | GameType | TeamLogos,
