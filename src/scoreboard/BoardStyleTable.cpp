@@ -1,5 +1,6 @@
 #include "scoreboard/BoardStyleTable.h"
 
+#include "scoreboard/Digiboard.h"
 #include "scoreboard/Flipboard.h"
 #include "scoreboard/FlipboardII.h"
 
@@ -26,7 +27,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
     {SBStyle::Longboard, "Longboard", Description | Colors | GameType,
      kNoLogos, colors("004CE1", "C40202"), nullptr},
     {SBStyle::Digiboard, "Digiboard", GameType | HomePanelOnLeft,
-     kNoLogos, kFallbackColors, nullptr},
+     kNoLogos, kFallbackColors, &make<Digiboard>},
     {SBStyle::Baseboard, "Baseboard", GameType | HomePanelOnLeft,
      kNoLogos, kFallbackColors, nullptr},
     {SBStyle::Futboard, "Futboard", Colors | GameType,
