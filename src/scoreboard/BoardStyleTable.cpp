@@ -3,6 +3,7 @@
 #include "scoreboard/Digiboard.h"
 #include "scoreboard/Flipboard.h"
 #include "scoreboard/FlipboardII.h"
+#include "scoreboard/Futboard.h"
 
 namespace {
 using enum BoardCap;
@@ -31,7 +32,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
     {SBStyle::Baseboard, "Baseboard", GameType | HomePanelOnLeft,
      kNoLogos, kFallbackColors, nullptr},
     {SBStyle::Futboard, "Futboard", Colors | GameType,
-     kNoLogos, colors("Red", "Blue"), nullptr},
+     kNoLogos, colors("Red", "Blue"), &make<Futboard>},
     {SBStyle::Soccerboard, "Soccerboard", Description | Colors | GameType | GameClock,
      kNoLogos, colors("FF7D00", "0095FF"), nullptr},
     {SBStyle::FlipboardII, "Flipboard II", Colors | SetScores | GameType | HomePanelOnLeft,
