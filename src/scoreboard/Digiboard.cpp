@@ -34,9 +34,8 @@ std::shared_ptr<SegmentDigitLabel> scoreLabel(const QRectF& frame, double shift)
 }
 
 std::shared_ptr<SegmentDigitLabel> periodDigitLabel(const QRectF& frame) {
-    auto label = std::make_shared<SegmentDigitLabel>(frame, Size::Small,
-                                                     std::vector<QPointF>{Digiboard::kPeriodDigit - frame.topLeft()},
-                                                     kSmallPitch);
+    auto label = std::make_shared<SegmentDigitLabel>(
+        frame, Size::Small, std::vector<QPointF>{Digiboard::kPeriodDigit - frame.topLeft()}, kSmallPitch);
     label->setTextColor(QColor::fromRgbF(1, 0, 0));
     label->setTextAlignment(Qt::AlignRight);
     label->setFont(QStringLiteral("TQ-Digital"), 76);

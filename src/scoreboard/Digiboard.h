@@ -10,8 +10,8 @@ class Digiboard : public ScoreboardBase {
 public:
     explicit Digiboard(ScoreboardServices services);
 
-    using ScoreboardBase::setHomeScore;
     using ScoreboardBase::setAwayScore;
+    using ScoreboardBase::setHomeScore;
 
     static constexpr double kDesignWidth = 370;
     static constexpr double kDesignHeight = 130;

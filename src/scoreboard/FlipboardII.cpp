@@ -18,7 +18,9 @@ constexpr int64_t kSetScoreLimit = 9;
 
 QString twoDigits(int64_t value) { return QString::asprintf("%02lld", static_cast<long long>(value)); }
 
-QColor grey(double white, double alpha = 1.0) { return QColor::fromRgbF(float(white), float(white), float(white), float(alpha)); }
+QColor grey(double white, double alpha = 1.0) {
+    return QColor::fromRgbF(float(white), float(white), float(white), float(alpha));
+}
 
 // Where a card's top edge lets the flip ring through, relative to its top left corner: a
 // slot down to `slotDepth`, opening into a ring of the given half-width and lowest point.
@@ -47,7 +49,8 @@ QPainterPath cardOutline(const QRectF& r, const Notch& n) {
     card.lineTo(slotLeft, t);
     card.lineTo(slotLeft, slotBottom);
     // Out to the ring's left side, round its bottom and back in to the slot's other side.
-    card.cubicTo(slotLeft - 0.6 * (slotLeft - (cx - rx)), slotBottom + 0.2 * drop, cx - rx, cy - 0.45 * drop, cx - rx, cy);
+    card.cubicTo(slotLeft - 0.6 * (slotLeft - (cx - rx)), slotBottom + 0.2 * drop, cx - rx, cy - 0.45 * drop, cx - rx,
+                 cy);
     card.cubicTo(cx - rx, cy + ky, cx - kx, cy + ry, cx, cy + ry);
     card.cubicTo(cx + kx, cy + ry, cx + rx, cy + ky, cx + rx, cy);
     card.cubicTo(cx + rx, cy - 0.45 * drop, slotRight + 0.6 * (cx + rx - slotRight), slotBottom + 0.2 * drop, slotRight,

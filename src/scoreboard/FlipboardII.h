@@ -13,8 +13,8 @@ class FlipboardII : public ScoreboardBase {
 public:
     explicit FlipboardII(ScoreboardServices services);
 
-    using ScoreboardBase::setHomeScore;
     using ScoreboardBase::setAwayScore;
+    using ScoreboardBase::setHomeScore;
 
     static constexpr double kDesignWidth = 370;
     static constexpr double kDesignHeight = 130;

@@ -16,7 +16,9 @@
 namespace {
 constexpr int64_t kScoreLimit = 1000;
 
-QColor rgb(double r, double g, double b, double a = 1.0) { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
+QColor rgb(double r, double g, double b, double a = 1.0) {
+    return QColor::fromRgbF(float(r), float(g), float(b), float(a));
+}
 
 using Stops = std::initializer_list<std::pair<double, QColor>>;
 
@@ -67,8 +69,9 @@ void drawBand(QPainter& p) {
     band.lineTo(393, 33);
     band.cubicTo(395, 33, 397, 34, 397, 37);
     band.closeSubpath();
-    p.fillPath(band,
-               vertical(33, 71, {{0, rgb(1, 0.996, 1)}, {0.499, rgb(0.898, 0.898, 0.898)}, {0.998, rgb(0.796, 0.8, 0.8)}}));
+    p.fillPath(
+        band,
+        vertical(33, 71, {{0, rgb(1, 0.996, 1)}, {0.499, rgb(0.898, 0.898, 0.898)}, {0.998, rgb(0.796, 0.8, 0.8)}}));
 }
 
 void drawScoreBox(QPainter& p) {

@@ -11,8 +11,8 @@ class Futboard : public ScoreboardBase {
 public:
     explicit Futboard(ScoreboardServices services);
 
-    using ScoreboardBase::setHomeScore;
     using ScoreboardBase::setAwayScore;
+    using ScoreboardBase::setHomeScore;
 
     static constexpr double kDesignWidth = 400;
     static constexpr double kDesignHeight = 75;

@@ -19,8 +19,7 @@ QPointF SegmentDigitLabel::placeOf(size_t indexFromRight) const {
 
 QPainterPath SegmentDigitLabel::litPath() const {
     const QString& digits = text();
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
-        return {};
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); })) return {};
     QPainterPath lit;
     lit.setFillRule(Qt::WindingFill);
     const size_t count = size_t(digits.size());

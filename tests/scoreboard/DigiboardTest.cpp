@@ -123,8 +123,8 @@ TEST(DigiboardTest, ThePlateShowsAnUnlit188PerTeamAndAnUnlit8) {
             const auto segment = Segment(s);
             expectUnlit(middleOf(Size::Large, segment, QPointF(Digiboard::kTensX + shift, Digiboard::kScoreDigitsY)));
             expectUnlit(middleOf(Size::Large, segment, QPointF(Digiboard::kOnesX + shift, Digiboard::kScoreDigitsY)));
-            const QPointF hundreds = middleOf(Size::Large, segment, QPointF(Digiboard::kHundredsX + shift,
-                                                                             Digiboard::kScoreDigitsY));
+            const QPointF hundreds =
+                middleOf(Size::Large, segment, QPointF(Digiboard::kHundredsX + shift, Digiboard::kScoreDigitsY));
             if (SevenSegmentDigit::kOne & SevenSegmentDigit::bit(segment))
                 expectUnlit(hundreds);
             else
@@ -165,9 +165,9 @@ TEST(DigiboardTest, LitDigitsLightExactlyTheUnlitSegmentsUnderThem) {
         const char* awayDigits;  // the three places from the left, '-' where unlit
         const char* homeDigits;
     };
-    for (const Case& c : {Case{"full away, one-digit home", 188, 7, "188", "--7"},
-                          Case{"hundreds and a zero", 105, 90, "105", "-90"},
-                          Case{"the rest of the digits", 123, 46, "123", "-46"}}) {
+    for (const Case& c :
+         {Case{"full away, one-digit home", 188, 7, "188", "--7"}, Case{"hundreds and a zero", 105, 90, "105", "-90"},
+          Case{"the rest of the digits", 123, 46, "123", "-46"}}) {
         SCOPED_TRACE(c.what);
         BoardWorld world;
         CaptureChain chain;
@@ -176,7 +176,8 @@ TEST(DigiboardTest, LitDigitsLightExactlyTheUnlitSegmentsUnderThem) {
         board->setHomeScore(c.home);
         const Rendered picture = render(world, *board);
         const double xs[3] = {Digiboard::kHundredsX, Digiboard::kTensX, Digiboard::kOnesX};
-        for (const auto& [shift, digits] : {std::pair{0.0, c.awayDigits}, std::pair{Digiboard::kHomeShift, c.homeDigits}}) {
+        for (const auto& [shift, digits] :
+             {std::pair{0.0, c.awayDigits}, std::pair{Digiboard::kHomeShift, c.homeDigits}}) {
             for (int place = 0; place < 3; ++place) {
                 const auto lit = SevenSegmentDigit::litSegments(QChar(digits[place]));
                 const auto present = place == 0 ? SevenSegmentDigit::kOne : SevenSegmentDigit::kAll;

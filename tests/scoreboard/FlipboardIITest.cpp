@@ -1,5 +1,5 @@
-#include "scoreboard/FlipboardII.h"
 #include "scoreboard/Flipboard.h"
+#include "scoreboard/FlipboardII.h"
 #include "scoreboard/Label.h"
 #include "scoreboard/ScoreboardFactory.h"
 #include "scoreboard/ScoreboardNotifications.h"
@@ -7,8 +7,8 @@
 #include "GoldenImage.h"
 #include "ScoreboardTestSupport.h"
 
-#include <functional>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -86,16 +86,18 @@ std::vector<LimitCase> limitCases() {
     auto homeSetShown = [](const FlipboardII& b) { return b.homeSetScoreLabel().text(); };
     auto homeSetStored = [](const SBStorage& s) { return s.homeSetScore(); };
     return {
-        {"score 5 shows two digits", homeScore, homeScoreShown, homeScoreStored, VDHomeScoreNotification, 12, 5, "05", 5,
-         true},
-        {"score 99 is the highest", homeScore, homeScoreShown, homeScoreStored, VDHomeScoreNotification, 12, 99, "99", 99,
-         true},
+        {"score 5 shows two digits", homeScore, homeScoreShown, homeScoreStored, VDHomeScoreNotification, 12, 5, "05",
+         5, true},
+        {"score 99 is the highest", homeScore, homeScoreShown, homeScoreStored, VDHomeScoreNotification, 12, 99, "99",
+         99, true},
         {"score 100 is refused", homeScore, homeScoreShown, homeScoreStored, VDHomeScoreNotification, 12, 100, "12", 12,
          false},
-        {"negative score becomes 0", homeScore, homeScoreShown, homeScoreStored, VDHomeScoreNotification, 12, -3, "00", 0,
+        {"negative score becomes 0", homeScore, homeScoreShown, homeScoreStored, VDHomeScoreNotification, 12, -3, "00",
+         0, true},
+        {"set score 9 is the highest", awaySet, awaySetShown, awaySetStored, VDAwayFoulsNotification, 3, 9, "9", 9,
          true},
-        {"set score 9 is the highest", awaySet, awaySetShown, awaySetStored, VDAwayFoulsNotification, 3, 9, "9", 9, true},
-        {"set score 10 is refused", awaySet, awaySetShown, awaySetStored, VDAwayFoulsNotification, 3, 10, "3", 3, false},
+        {"set score 10 is refused", awaySet, awaySetShown, awaySetStored, VDAwayFoulsNotification, 3, 10, "3", 3,
+         false},
         {"home set score 10 is refused", homeSet, homeSetShown, homeSetStored, VDHomeFoulsNotification, 4, 10, "4", 4,
          false},
         {"negative set score becomes 0", homeSet, homeSetShown, homeSetStored, VDHomeFoulsNotification, 4, -1, "0", 0,

@@ -63,9 +63,9 @@ TEST(FutboardTest, TheLineIsTheOrdinalOfThePeriodAndTheGameType) {
         int64_t period;
         const char* line;
     };
-    for (const Case& c : {Case{"Extra Time", 1, "1st Extra Time"}, Case{"Half", 0, "0th Half"},
-                          Case{"Quarter", 3, "3rd Quarter"}, Case{"Half", 11, "11th Half"},
-                          Case{"Half", 22, "22nd Half"}, Case{"", 2, ""}}) {
+    for (const Case& c :
+         {Case{"Extra Time", 1, "1st Extra Time"}, Case{"Half", 0, "0th Half"}, Case{"Quarter", 3, "3rd Quarter"},
+          Case{"Half", 11, "11th Half"}, Case{"Half", 22, "22nd Half"}, Case{"", 2, ""}}) {
         SCOPED_TRACE(c.line);
         BoardWorld world;
         world.boardDefaults.setBool(Futboard::kValuesSetKey, true);
@@ -100,9 +100,9 @@ TEST(FutboardTest, ScoresArePlainNumbersBelow1000) {
         int64_t stored;
         bool posted;
     };
-    for (const Case& c : {Case{"one digit", 7, "7", 7, true}, Case{"the highest", 999, "999", 999, true},
-                          Case{"1000 is refused", 1000, "12", 12, false},
-                          Case{"negative becomes 0", -3, "0", 0, true}}) {
+    for (const Case& c :
+         {Case{"one digit", 7, "7", 7, true}, Case{"the highest", 999, "999", 999, true},
+          Case{"1000 is refused", 1000, "12", 12, false}, Case{"negative becomes 0", -3, "0", 0, true}}) {
         SCOPED_TRACE(c.what);
         BoardWorld world;
         Futboard board(world.services());
