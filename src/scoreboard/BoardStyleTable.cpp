@@ -1,7 +1,10 @@
 #include "scoreboard/BoardStyleTable.h"
 
 #include "scoreboard/ClockLongboard.h"
+#include "scoreboard/Digiboard.h"
 #include "scoreboard/Flipboard.h"
+#include "scoreboard/FlipboardII.h"
+#include "scoreboard/Futboard.h"
 #include "scoreboard/Hockeyboard.h"
 #include "scoreboard/Logoboard.h"
 #include "scoreboard/Longboard.h"
@@ -30,15 +33,15 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
     {SBStyle::Longboard, "Longboard", Description | Colors | GameType,
      kNoLogos, colors("004CE1", "C40202"), &make<Longboard>},
     {SBStyle::Digiboard, "Digiboard", GameType | HomePanelOnLeft,
-     kNoLogos, kFallbackColors, nullptr},
+     kNoLogos, kFallbackColors, &make<Digiboard>},
     {SBStyle::Baseboard, "Baseboard", GameType | HomePanelOnLeft,
      kNoLogos, kFallbackColors, nullptr},
     {SBStyle::Futboard, "Futboard", Colors | GameType,
-     kNoLogos, colors("Red", "Blue"), nullptr},
+     kNoLogos, colors("Red", "Blue"), &make<Futboard>},
     {SBStyle::Soccerboard, "Soccerboard", Description | Colors | GameType | GameClock,
      kNoLogos, colors("FF7D00", "0095FF"), nullptr},
     {SBStyle::FlipboardII, "Flipboard II", Colors | SetScores | GameType | HomePanelOnLeft,
-     kNoLogos, kFallbackColors, nullptr},
+     kNoLogos, kFallbackColors, &make<FlipboardII>},
     {SBStyle::Volleyboard, "Volleyboard", Colors | SetScores | OtherColors | GameType,
      kNoLogos, colors("F15A24", "29ABE2"), nullptr},
     {SBStyle::LongboardII, "Longboard II", Description | Colors | SetScores | GameType | TeamLogos,
