@@ -1,6 +1,7 @@
 #include "scoreboard/BoardStyleTable.h"
 
 #include "scoreboard/Flipboard.h"
+#include "scoreboard/Soccerboard.h"
 
 namespace {
 using enum BoardCap;
@@ -31,7 +32,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
     {SBStyle::Futboard, "Futboard", Colors | GameType,
      kNoLogos, colors("Red", "Blue"), nullptr},
     {SBStyle::Soccerboard, "Soccerboard", Description | Colors | GameType | GameClock,
-     kNoLogos, colors("FF7D00", "0095FF"), nullptr},
+     kNoLogos, colors("FF7D00", "0095FF"), &make<Soccerboard>},
     {SBStyle::FlipboardII, "Flipboard II", Colors | SetScores | GameType | HomePanelOnLeft,
      kNoLogos, kFallbackColors, nullptr},
     {SBStyle::Volleyboard, "Volleyboard", Colors | SetScores | OtherColors | GameType,
