@@ -2,6 +2,7 @@
 
 #include "scoreboard/Flipboard.h"
 #include "scoreboard/Soccerboard.h"
+#include "scoreboard/Volleyboard.h"
 
 namespace {
 using enum BoardCap;
@@ -36,7 +37,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
     {SBStyle::FlipboardII, "Flipboard II", Colors | SetScores | GameType | HomePanelOnLeft,
      kNoLogos, kFallbackColors, nullptr},
     {SBStyle::Volleyboard, "Volleyboard", Colors | SetScores | OtherColors | GameType,
-     kNoLogos, colors("F15A24", "29ABE2"), nullptr},
+     kNoLogos, colors("F15A24", "29ABE2"), &make<Volleyboard>},
     {SBStyle::LongboardII, "Longboard II", Description | Colors | SetScores | GameType | TeamLogos,
      {"LBII", QSize(105, 72)}, colors("004CE1", "C40202"), nullptr},
     {SBStyle::Tennisboard, "Tennisboard", Colors | SetScores | MatchScores | OtherColors | TennisScoring,
