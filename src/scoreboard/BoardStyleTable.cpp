@@ -2,6 +2,7 @@
 
 #include "scoreboard/Flipboard.h"
 #include "scoreboard/Soccerboard.h"
+#include "scoreboard/Tennisboard.h"
 #include "scoreboard/Volleyboard.h"
 
 namespace {
@@ -41,7 +42,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
     {SBStyle::LongboardII, "Longboard II", Description | Colors | SetScores | GameType | TeamLogos,
      {"LBII", QSize(105, 72)}, colors("004CE1", "C40202"), nullptr},
     {SBStyle::Tennisboard, "Tennisboard", Colors | SetScores | MatchScores | OtherColors | TennisScoring,
-     kNoLogos, colors("00703C", "54008A", "FFFFFF", "000000"), nullptr},
+     kNoLogos, colors("00703C", "54008A", "FFFFFF", "000000"), &make<Tennisboard>},
     {SBStyle::ClockLongboard, "Longboard (Clock)",
      Description | Colors | SetScores | OtherScores | GameType | GameClock | ScoreType | TeamLogos,
      {"LBC", QSize(105, 72)}, colors("003AAC", "C40202"), nullptr},
