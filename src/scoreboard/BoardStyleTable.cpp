@@ -9,6 +9,9 @@
 #include "scoreboard/Logoboard.h"
 #include "scoreboard/Longboard.h"
 #include "scoreboard/LongboardII.h"
+#include "scoreboard/Soccerboard.h"
+#include "scoreboard/Tennisboard.h"
+#include "scoreboard/Volleyboard.h"
 
 namespace {
 using enum BoardCap;
@@ -39,15 +42,15 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
     {SBStyle::Futboard, "Futboard", Colors | GameType,
      kNoLogos, colors("Red", "Blue"), &make<Futboard>},
     {SBStyle::Soccerboard, "Soccerboard", Description | Colors | GameType | GameClock,
-     kNoLogos, colors("FF7D00", "0095FF"), nullptr},
+     kNoLogos, colors("FF7D00", "0095FF"), &make<Soccerboard>},
     {SBStyle::FlipboardII, "Flipboard II", Colors | SetScores | GameType | HomePanelOnLeft,
      kNoLogos, kFallbackColors, &make<FlipboardII>},
     {SBStyle::Volleyboard, "Volleyboard", Colors | SetScores | OtherColors | GameType,
-     kNoLogos, colors("F15A24", "29ABE2"), nullptr},
+     kNoLogos, colors("F15A24", "29ABE2"), &make<Volleyboard>},
     {SBStyle::LongboardII, "Longboard II", Description | Colors | SetScores | GameType | TeamLogos,
      {"LBII", QSize(105, 72)}, colors("004CE1", "C40202"), &make<LongboardII>},
     {SBStyle::Tennisboard, "Tennisboard", Colors | SetScores | MatchScores | OtherColors | TennisScoring,
-     kNoLogos, colors("00703C", "54008A", "FFFFFF", "000000"), nullptr},
+     kNoLogos, colors("00703C", "54008A", "FFFFFF", "000000"), &make<Tennisboard>},
     {SBStyle::ClockLongboard, "Longboard (Clock)",
      Description | Colors | SetScores | OtherScores | GameType | GameClock | ScoreType | TeamLogos,
      {"LBC", QSize(105, 72)}, colors("003AAC", "C40202"), &make<ClockLongboard>},
