@@ -1,6 +1,7 @@
 #include "scoreboard/BoardStyleTable.h"
 
 #include "scoreboard/Flipboard.h"
+#include "scoreboard/NineBallBoard.h"
 
 namespace {
 using enum BoardCap;
@@ -54,7 +55,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
          HockeyControls,
      {"LB", QSize(150, 150)}, colors("0748A8", "000000"), nullptr},
     {SBStyle::NineBallBoard, "NineBallBoard", Description | Colors | TeamLogos | NineBallControls,
-     {"NB", QSize(120, 72)}, colors("003AAC", "003AAC"), nullptr},
+     {"NB", QSize(120, 72)}, colors("003AAC", "003AAC"), &make<NineBallBoard>},
 }};
 // clang-format on
 }  // namespace
