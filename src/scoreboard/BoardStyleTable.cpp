@@ -1,5 +1,6 @@
 #include "scoreboard/BoardStyleTable.h"
 
+#include "scoreboard/Baseboard.h"
 #include "scoreboard/Flipboard.h"
 #include "scoreboard/NineBallBoard.h"
 
@@ -28,7 +29,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
     {SBStyle::Digiboard, "Digiboard", GameType | HomePanelOnLeft,
      kNoLogos, kFallbackColors, nullptr},
     {SBStyle::Baseboard, "Baseboard", GameType | HomePanelOnLeft,
-     kNoLogos, kFallbackColors, nullptr},
+     kNoLogos, kFallbackColors, &make<Baseboard>},
     {SBStyle::Futboard, "Futboard", Colors | GameType,
      kNoLogos, colors("Red", "Blue"), nullptr},
     {SBStyle::Soccerboard, "Soccerboard", Description | Colors | GameType | GameClock,
