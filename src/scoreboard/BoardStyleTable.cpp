@@ -1,6 +1,7 @@
 #include "scoreboard/BoardStyleTable.h"
 
 #include "scoreboard/Baseboard.h"
+#include "scoreboard/BaseboardII.h"
 #include "scoreboard/Flipboard.h"
 #include "scoreboard/NineBallBoard.h"
 
@@ -46,7 +47,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
      Description | Colors | SetScores | OtherScores | GameType | GameClock | ScoreType | TeamLogos,
      {"LBC", QSize(105, 72)}, colors("003AAC", "C40202"), nullptr},
     {SBStyle::BaseboardII, "Baseboard II", Description | Colors | SetScores | OtherScores | GameType,
-     kNoLogos, colors("#2064A6", "#9C0000"), nullptr},
+     kNoLogos, colors("#2064A6", "#9C0000"), &make<BaseboardII>},
     {SBStyle::Logoboard, "Logoboard",
      Description | Colors | SetScores | OtherScores | GameType | GameClock | ShotClock | ScoreType | TeamLogos,
      {"LB", QSize(150, 150)}, colors("003AAC", "C40202"), nullptr},
