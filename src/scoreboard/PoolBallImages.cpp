@@ -26,14 +26,11 @@ QColor PoolBallImages::ballColor(int number) {
 }
 
 QImage PoolBallImages::imageNamed(const QString& name) {
-    static std::array<QImage, kBallCount> cache;
     if (!name.startsWith(kNamePrefix)) return {};
     bool ok = false;
     const int number = name.mid(kNamePrefix.size()).toInt(&ok);
     if (!ok || number < 1 || number > kBallCount || name != kNamePrefix + QString::number(number)) return {};
-    QImage& image = cache[static_cast<size_t>(number - 1)];
-    if (image.isNull()) image = drawBall(number);
-    return image;
+    return drawBall(number);
 }
 
 QImage PoolBallImages::drawBall(int number) {

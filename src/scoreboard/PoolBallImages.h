@@ -4,8 +4,8 @@
 
 // The pool-ball pictures the nine-ball board racks up ("NBBall1" to "NBBall9"): each a
 // 100 x 100 transparent image of one ball in its usual colour with its number on a white
-// spot, drawn once on first use. Balls 1 to 8 are solid; 9 is white with a yellow stripe.
-// Main thread only.
+// spot, drawn on request (the rack is redrawn only when a ball goes in or comes back).
+// Balls 1 to 8 are solid; 9 is white with a yellow stripe.
 class PoolBallImages {
 public:
     static constexpr int kBallCount = 9;
