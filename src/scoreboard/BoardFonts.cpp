@@ -72,7 +72,8 @@ const std::vector<BoardFonts::Face>& BoardFonts::faces() {
                              QFont::Medium, false, QFont::Condensed));
         // Seven-segment digits; the bold cut's segments match the boards' unlit digits.
         t.push_back(makeFace("TQ-Digital", {"DSEG7 Classic"}, {"DSEG7Classic-Bold.ttf"}, QFont::Bold));
-        t.push_back(makeFace("DS-Digital", {"DSEG7 Classic"}, {"DSEG7Classic-Regular.ttf"}, QFont::Normal));
+        // Slanted like the digits of the board that names it.
+        t.push_back(makeFace("DS-Digital", {"DSEG7 Classic"}, {"DSEG7Classic-Italic.ttf"}, QFont::Normal, true));
         return t;
     }();
     return table;

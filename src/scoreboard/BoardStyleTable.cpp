@@ -1,5 +1,7 @@
 #include "scoreboard/BoardStyleTable.h"
 
+#include "scoreboard/Baseboard.h"
+#include "scoreboard/BaseboardII.h"
 #include "scoreboard/ClockLongboard.h"
 #include "scoreboard/Digiboard.h"
 #include "scoreboard/Flipboard.h"
@@ -9,6 +11,7 @@
 #include "scoreboard/Logoboard.h"
 #include "scoreboard/Longboard.h"
 #include "scoreboard/LongboardII.h"
+#include "scoreboard/NineBallBoard.h"
 #include "scoreboard/Soccerboard.h"
 #include "scoreboard/Tennisboard.h"
 #include "scoreboard/Volleyboard.h"
@@ -38,7 +41,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
     {SBStyle::Digiboard, "Digiboard", GameType | HomePanelOnLeft,
      kNoLogos, kFallbackColors, &make<Digiboard>},
     {SBStyle::Baseboard, "Baseboard", GameType | HomePanelOnLeft,
-     kNoLogos, kFallbackColors, nullptr},
+     kNoLogos, kFallbackColors, &make<Baseboard>},
     {SBStyle::Futboard, "Futboard", Colors | GameType,
      kNoLogos, colors("Red", "Blue"), &make<Futboard>},
     {SBStyle::Soccerboard, "Soccerboard", Description | Colors | GameType | GameClock,
@@ -55,7 +58,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
      Description | Colors | SetScores | OtherScores | GameType | GameClock | ScoreType | TeamLogos,
      {"LBC", QSize(105, 72)}, colors("003AAC", "C40202"), &make<ClockLongboard>},
     {SBStyle::BaseboardII, "Baseboard II", Description | Colors | SetScores | OtherScores | GameType,
-     kNoLogos, colors("#2064A6", "#9C0000"), nullptr},
+     kNoLogos, colors("#2064A6", "#9C0000"), &make<BaseboardII>},
     {SBStyle::Logoboard, "Logoboard",
      Description | Colors | SetScores | OtherScores | GameType | GameClock | ShotClock | ScoreType | TeamLogos,
      {"LB", QSize(150, 150)}, colors("003AAC", "C40202"), &make<Logoboard>},
@@ -65,7 +68,7 @@ const std::array<BoardStyleInfo, static_cast<size_t>(SBStyle::Count)> kStyles = 
          HockeyControls,
      {"LB", QSize(150, 150)}, colors("0748A8", "000000"), &make<Hockeyboard>},
     {SBStyle::NineBallBoard, "NineBallBoard", Description | Colors | TeamLogos | NineBallControls,
-     {"NB", QSize(120, 72)}, colors("003AAC", "003AAC"), nullptr},
+     {"NB", QSize(120, 72)}, colors("003AAC", "003AAC"), &make<NineBallBoard>},
 }};
 // clang-format on
 }  // namespace

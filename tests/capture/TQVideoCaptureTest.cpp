@@ -3,8 +3,11 @@
 #include "platform/camera/TestPatternCode.h"
 #include "platform/CameraTestSupport.h"
 #include "platform/frames/CropFilter.h"
+#include "scoreboard/BoardStyleTable.h"
+#include "scoreboard/ScoreboardBase.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -101,12 +104,13 @@ std::optional<VideoFrame> ffmpegScaled(const VideoFrame& source, const QString& 
 // middle, magnified, not the whole picture squeezed.
 TEST(TQVideoCapture, FourByThreeCameraIsCentreCroppedToTheCanvas) {
     CaptureWorld world;
-    world.storage.setStyle(SBStyle::Baseboard);  // no board here: the picture alone
     world.configuration.setSessionPreset(0);
     world.settings.setLiveStreamEnabled(true);
     NotificationRecorder notifications(world.center);
     TQVideoCapture capture(world.configuration, world.captureServices());
-    EXPECT_EQ(capture.scoreboard(), nullptr);
+    // The picture alone: the board is hidden.
+    ASSERT_NE(capture.scoreboard(), nullptr);
+    capture.scoreboard()->setScoreboardHidden(true);
     EXPECT_EQ(capture.videoCamera().captureFormat(), (CaptureFormat{640, 480, 30}));
     PairingDelegate delegate;
     capture.setDelegate(&delegate);
@@ -128,7 +132,13 @@ TEST(TQVideoCapture, FourByThreeCameraIsCentreCroppedToTheCanvas) {
     EXPECT_LT(toCropped, 1.0);
     EXPECT_GT(toSqueezed, 4 * toCropped) << toCropped << " " << toSqueezed;
 
-    // A style change to a style without a board is not announced.
+    // A style change to a style without a board (while some style still has none) drops the
+    // board and is not announced.
+    const auto rows = boardStyleTable();
+    const auto boardless = std::find_if(rows.begin(), rows.end(), [](const BoardStyleInfo& row) { return !row.makeBoard; });
+    if (boardless == rows.end()) return;
+    world.storage.setStyle(boardless->style);
+    notifications.posted.clear();
     capture.scoreboardStyleChanged();
     EXPECT_EQ(capture.scoreboard(), nullptr);
     EXPECT_TRUE(notifications.named(TQVideoCapture::kScoreboardDidChangeNotification).empty());

@@ -31,7 +31,7 @@ const Expected kBoardFontNames[] = {
     {"AvenirNextCondensed-Bold", "RobotoCondensed-Bold.ttf"},
     {"AvenirNextCondensed-DemiBold", "RobotoCondensed-Medium.ttf"},
     {"TQ-Digital", "DSEG7Classic-Bold.ttf"},
-    {"DS-Digital", "DSEG7Classic-Regular.ttf"},
+    {"DS-Digital", "DSEG7Classic-Italic.ttf"},
 };
 
 TEST(BoardFontsTest, RegistrationFindsAndResolvesEveryFace) {
