@@ -34,6 +34,14 @@ double BoardPlacement::scaleFactor(const QSizeF& canvas, int64_t orientation, in
     return base * static_cast<double>(percent);
 }
 
+double BoardPlacement::fittedScale(double scale, const QSizeF& canvas, const QSizeF& design, const EdgeInsets& margins) {
+    const double width = design.width() + std::max(0.0, margins.left) + std::max(0.0, margins.right);
+    const double height = design.height() + std::max(0.0, margins.top) + std::max(0.0, margins.bottom);
+    if (width > 0 && canvas.width() > 0) scale = std::min(scale, canvas.width() / width);
+    if (height > 0 && canvas.height() > 0) scale = std::min(scale, canvas.height() / height);
+    return scale;
+}
+
 EdgeInsets BoardPlacement::scaledMargins(const QString& margins, double scale) {
     EdgeInsets insets = GeometryText::edgeInsetsFromString(margins);
     insets.top *= scale;

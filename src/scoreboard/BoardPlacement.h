@@ -34,6 +34,9 @@ public:
 
     // Canvas width / 640 (portrait) or / 1136 (landscape), times the percentage.
     static double scaleFactor(const QSizeF& canvas, int64_t orientation, int64_t scalePercentage);
+    // `scale`, or less when the board of `design` size with its `margins` (unscaled) would not
+    // fit the canvas at it: a wide board is drawn smaller, never cut off.
+    static double fittedScale(double scale, const QSizeF& canvas, const QSizeF& design, const EdgeInsets& margins);
     // Stored margins text, each side times the scale.
     static EdgeInsets scaledMargins(const QString& margins, double scale);
 

@@ -9,7 +9,9 @@
 #include "scoreboard/ScoreboardElement.h"
 
 double ScoreboardBase::scaleFactor() const {
-    return BoardPlacement::scaleFactor(QSizeF(m_scoreboardCanvasSize), m_sbOrientation, sb().scalePercentage());
+    const QSizeF canvas(m_scoreboardCanvasSize);
+    const double scale = BoardPlacement::scaleFactor(canvas, m_sbOrientation, sb().scalePercentage());
+    return BoardPlacement::fittedScale(scale, canvas, m_scoreboardArea.size(), BoardPlacement::scaledMargins(sb().margins(), 1.0));
 }
 
 EdgeInsets ScoreboardBase::scoreboardMargins() const {

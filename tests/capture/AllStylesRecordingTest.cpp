@@ -57,6 +57,8 @@ TEST(AllStylesRecording, EveryStyleIsDrawnIntoOneMovieWithoutABreak) {
     ASSERT_FALSE(styles.empty());
 
     CaptureWorld world;
+    // At the top: the test pattern's frame number is written near the bottom-left corner.
+    world.storage.setScoreboardLocation(ScoreboardLocation::TopCenter);
     QTemporaryDir dir;
     const QString path = dir.filePath("styles.mp4");
     TestPatternFeed feed;

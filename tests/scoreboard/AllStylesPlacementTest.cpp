@@ -61,13 +61,22 @@ TEST(AllStylesPlacement, EveryStyleIsDrawnWholeAtEachLocation) {
                     << "ink strays from the board: area " << area.x() << "," << area.y() << " " << area.width() << "x"
                     << area.height() << " ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
 
-                const double centreX = ink.center().x(), centreY = ink.center().y();
-                EXPECT_EQ(centreY < canvas.size.height() / 2.0, isTop(location)) << "wrong edge";
-                const double third = canvas.size.width() / 3.0;
+                // Whole: nothing touches an edge of the canvas.
+                EXPECT_GT(ink.left(), 0) << "cut at the left";
+                EXPECT_LT(ink.right(), canvas.size.width() - 1) << "cut at the right";
+                EXPECT_GT(ink.top(), 0) << "cut at the top";
+                EXPECT_LT(ink.bottom(), canvas.size.height() - 1) << "cut at the bottom";
+                // The side: the gap to the named edge is the smaller one, unless the board
+                // is as wide as the canvas between its margins.
+                const int leftGap = ink.left(), rightGap = canvas.size.width() - 1 - ink.right();
+                const int topGap = ink.top(), bottomGap = canvas.size.height() - 1 - ink.bottom();
+                if (isTop(location)) EXPECT_LT(topGap, bottomGap) << "not at the top";
+                else EXPECT_LT(bottomGap, topGap) << "not at the bottom";
+                const bool fullWidth = leftGap + rightGap < canvas.size.width() / 15;
                 switch (column(location)) {
-                case 0: EXPECT_LT(centreX, canvas.size.width() / 2.0) << "not on the left"; break;
-                case 1: EXPECT_NEAR(centreX, canvas.size.width() / 2.0, third / 2) << "not centred"; break;
-                default: EXPECT_GT(centreX, canvas.size.width() / 2.0) << "not on the right"; break;
+                case 0: EXPECT_TRUE(fullWidth || leftGap < rightGap) << "not on the left"; break;
+                case 1: EXPECT_NEAR(leftGap, rightGap, canvas.size.width() / 20.0) << "not centred"; break;
+                default: EXPECT_TRUE(fullWidth || rightGap < leftGap) << "not on the right"; break;
                 }
             }
         }
