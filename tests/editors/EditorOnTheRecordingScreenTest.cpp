@@ -5,6 +5,7 @@
 // decides nothing.
 #include "app/LiveStreamAccount.h"
 #include "app/TQAlert.h"
+#include "capture/CaptureMovieWriter.h"
 #include "capture/CaptureVideoCamera.h"
 #include "capture/TQVideoCapture.h"
 #include "editors/EditScoreboardWidget.h"
@@ -116,10 +117,13 @@ TEST(EditorOnTheRecordingScreen, AScoreTypedIntoTheEditorIsInTheRecordedMovie) {
     TQVideoCapture& capture = session->session().videoCaptureSource();
     capture.videoCamera().waitForCameraQueue();
 
-    // Each picture goes through the chain before the next is handed over.
+    // Each picture goes through the chain, and into the movie while one is being
+    // written, before the next is handed over.
     const auto step = [&](double seconds) {
         return feed.playTo(feed.time() + seconds, [&] {
             capture.videoCamera().waitForProcessing();
+            if (capture.movieWriterIsSet())
+                if (const auto writer = capture.movieWriter()) writer->waitUntilQueueIsEmpty();
             QCoreApplication::processEvents();
         });
     };

@@ -34,6 +34,9 @@ TEST_F(GameClockPanelTest, ClicksStartAndPauseTheBoardsClock) {
     EXPECT_EQ(start->text(), "START");
     EXPECT_EQ(w.game().label().text(), "10:00");
 
+    w.world.settle(*w.board);
+    const QImage atStart = w.board->dynamicElement()->lastRendering();
+
     QTest::mouseClick(start, Qt::LeftButton);
     EXPECT_TRUE(start->isChecked());
     EXPECT_EQ(start->text(), "PAUSE");
@@ -46,6 +49,11 @@ TEST_F(GameClockPanelTest, ClicksStartAndPauseTheBoardsClock) {
     w.advance(5);
     EXPECT_EQ(w.game().label().text(), "9:55");
     EXPECT_NEAR(w.sb().gameClockTime(), 595, 1e-6);
+    // The board drawn into the video shows the time the panel stopped at.
+    w.world.settle(*w.board);
+    const QImage paused = w.board->dynamicElement()->lastRendering();
+    ASSERT_EQ(paused.size(), atStart.size());
+    EXPECT_NE(paused, atStart) << "only the clock changed";
 
     // The keyboard does the same.
     start->setFocus();

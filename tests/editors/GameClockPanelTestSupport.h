@@ -1,19 +1,21 @@
 #pragma once
 #include "editors/GameClockPanelController.h"
 #include "scoreboard/ScoreboardBase.h"
+#include "scoreboard/ScoreboardFactory.h"
 #include "scoreboard/ScoreboardTestSupport.h"
 
 #include <memory>
 
-// A board of a clock style (Logoboard: game and shot clock, second counter) with known
-// clocks, and the panel's controller on it.
+// The real board of a clock style (Logoboard: game and shot clock, second counter) on a
+// frame chain, with known clocks, and the panel's controller on it.
 struct ClockPanelWorld {
     BoardWorld world;
+    CaptureChain chain;
     std::unique_ptr<ScoreboardBase> board;
 
     explicit ClockPanelWorld(SBStyle style = SBStyle::Logoboard) {
         world.storage.setStyle(style);
-        board = std::make_unique<ScoreboardBase>(world.services());
+        board = ScoreboardFactory::createBoard(style, chain.passThrough, world.services());
         board->gameClockLabel().resetToTime(600);
         board->shotClockLabel().resetToTime(30);
     }
