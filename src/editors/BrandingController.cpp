@@ -30,8 +30,7 @@ BrandingController::BrandingController(const BrandSettings& record, const QImage
     const double opacity = std::isfinite(record.opacity()) ? record.opacity() : 0.85;
     m_opacityPercent = std::clamp(static_cast<int>(std::lround(opacity * 100)), 0, 100);
     m_record.setUpdatedNeeded(false);
-    // A paused recording's branding is shown by its own switch.
-    if (m_record.showOnPause()) m_record.setIsShown(false);
+    m_shownSwitch = m_record.showOnPause() ? false : m_record.isShown();
     setFullScreen(m_record.imageIsFullScreen());
 }
 

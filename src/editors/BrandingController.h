@@ -51,8 +51,12 @@ public:
     void setFullScreen(bool on);
     bool showOnPause() const { return m_record.showOnPause(); }
     void setShowOnPause(bool on) { m_record.setShowOnPause(on); }
-    bool isShown() const { return m_record.isShown(); }
-    void setShown(bool on) { m_record.setIsShown(on); }
+    // Starts off while the picture is shown on pause; the record changes only when switched.
+    bool isShown() const { return m_shownSwitch; }
+    void setShown(bool on) {
+        m_shownSwitch = on;
+        m_record.setIsShown(on);
+    }
 
     // A picture file the user chose, decoded upright. As a photo it is scaled to cover a
     // square of 1200 pixels (or of its own width when narrower); as a document it keeps
@@ -80,5 +84,6 @@ private:
     int m_squareSize = 200;
     int m_opacityPercent = 85;
     bool m_imageChanged = false;
+    bool m_shownSwitch = false;
     bool m_closed = false;
 };

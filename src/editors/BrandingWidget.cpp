@@ -23,6 +23,8 @@ BrandingWidget::BrandingWidget(std::unique_ptr<BrandingController> controller, I
     m_preview = new CanvasPreview;
     m_preview->setObjectName(QStringLiteral("preview"));
     m_preview->setCanvas(QSizeF(c.canvas()));
+    // A fixed size: rows that show and hide must not move the canvas under a drag.
+    m_preview->setFixedSize(m_preview->sizeHint());
     m_selected = new QLabel;
     m_selected->setFixedSize(64, 64);
     m_selected->setAlignment(Qt::AlignCenter);
@@ -128,7 +130,7 @@ BrandingWidget::BrandingWidget(std::unique_ptr<BrandingController> controller, I
     bottom->addWidget(done);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_preview, 1);
+    layout->addWidget(m_preview, 0, Qt::AlignHCenter);
     layout->addLayout(top);
     layout->addWidget(m_locations);
     layout->addWidget(m_margins->widget());

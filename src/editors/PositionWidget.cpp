@@ -16,6 +16,8 @@ PositionWidget::PositionWidget(std::unique_ptr<PositionController> controller, c
     m_preview = new CanvasPreview;
     m_preview->setObjectName(QStringLiteral("preview"));
     m_preview->setCanvas(m_controller->canvas());
+    // A fixed size: rows that show and hide must not move the canvas under a drag.
+    m_preview->setFixedSize(m_preview->sizeHint());
     m_preview->setDragHandler([this](const QPointF& topLeft) {
         m_controller->dragBoardTo(topLeft);
         refresh();
@@ -56,7 +58,7 @@ PositionWidget::PositionWidget(std::unique_ptr<PositionController> controller, c
     buttons->addWidget(done);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_preview, 1);
+    layout->addWidget(m_preview, 0, Qt::AlignHCenter);
     layout->addWidget(m_locations);
     layout->addWidget(m_margins->widget());
     layout->addLayout(buttons);
