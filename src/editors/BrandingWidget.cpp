@@ -136,6 +136,7 @@ BrandingWidget::BrandingWidget(std::unique_ptr<BrandingController> controller, I
     layout->addWidget(m_margins->widget());
     layout->addLayout(sliders);
     layout->addLayout(switches);
+    layout->addStretch();
     layout->addLayout(bottom);
     refresh();
     resize(440, 640);

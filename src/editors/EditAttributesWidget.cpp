@@ -59,7 +59,8 @@ void EditAttributesWidget::rebuild() {
         delete item;
     }
     for (int section : {EditAttributesController::kNamesAndColors, EditAttributesController::kOtherSettings}) {
-        auto* box = new QGroupBox(EditAttributesController::sectionTitle(section));
+        // "&" would be taken as a shortcut marker.
+        auto* box = new QGroupBox(EditAttributesController::sectionTitle(section).replace('&', QStringLiteral("&&")));
         box->setAlignment(Qt::AlignHCenter);
         auto* rows = new QVBoxLayout(box);
         const auto& list = m_controller.rows(section);

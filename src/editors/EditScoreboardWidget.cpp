@@ -1,6 +1,7 @@
 #include "editors/EditScoreboardWidget.h"
 
 #include "app/SBColors.h"
+#include "scoreboard/VDUtils.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -156,7 +158,7 @@ QWidget* EditScoreboardWidget::buildLogoSection() {
         const QString side = home ? QStringLiteral("homeLogo") : QStringLiteral("awayLogo");
         auto* logo = new QLabel;
         logo->setObjectName(side);
-        logo->setFixedSize(70, 50);
+        logo->setFixedSize(50, 50);
         logo->setAlignment(Qt::AlignCenter);
         m_logos[home ? 1 : 0] = logo;
         auto* change = new QPushButton(home ? tr("Home Logo") : tr("Away Logo"));
@@ -419,9 +421,12 @@ void EditScoreboardWidget::refresh() {
         QLabel* logo = m_logos[home ? 1 : 0];
         const QString color = home ? c.buffer().colorHomeTeam() : c.buffer().colorAwayTeam();
         logo->setStyleSheet(QStringLiteral("background: %1").arg(SBColors::sbColorFromString(color).toQColor().name()));
+        // Filled into the board's logo shape, centred in the square.
         const QImage& image = c.teamLogo(home);
+        const QSize shape = VDUtils::sizeForTeamLogos(c.buffer().style());
+        const int height = shape.isEmpty() ? 50 : std::clamp(50 * shape.height() / shape.width(), 1, 50);
         logo->setPixmap(image.isNull() ? QPixmap()
-                                       : QPixmap::fromImage(image.scaled(logo->size(), Qt::KeepAspectRatio,
+                                       : QPixmap::fromImage(image.scaled(QSize(50, height), Qt::IgnoreAspectRatio,
                                                                          Qt::SmoothTransformation)));
     }
     m_logoFooter->setText(c.teamLogoFooter());

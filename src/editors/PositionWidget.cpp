@@ -61,6 +61,7 @@ PositionWidget::PositionWidget(std::unique_ptr<PositionController> controller, c
     layout->addWidget(m_preview, 0, Qt::AlignHCenter);
     layout->addWidget(m_locations);
     layout->addWidget(m_margins->widget());
+    layout->addStretch();
     layout->addLayout(buttons);
     refresh();
     resize(420, 520);

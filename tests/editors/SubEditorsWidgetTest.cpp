@@ -248,3 +248,55 @@ TEST_F(SubEditorsWorld, TheStylePickerShowsEachStylesBoardAndPicksByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each editor as the user sees it, saved for a look; the board picture is really drawn
+// on the position editor's canvas.
+TEST_F(SubEditorsWorld, EachEditorRendersToAPicture) {
+    storage.setStyle(SBStyle::Flipboard);
+    storage.setAwayTeam("EAGLES");
+    storage.setHomeTeam("HAWKS");
+    EditScoreboardWidget& editor = openEditor();
+    const auto save = [](QWidget* w, const char* name) {
+        w->show();
+        QCoreApplication::processEvents();
+        const QImage image = w->grab().toImage();
+        EXPECT_FALSE(image.isNull()) << name;
+        image.save(QString::fromLatin1(name) + QStringLiteral(".png"));
+        return image;
+    };
+
+    auto* position = openSub<PositionWidget>(BoardSubEditor::Position);
+    ASSERT_NE(position, nullptr);
+    const QImage shot = save(position, "PositionEditor");
+    const QPoint centre = position->preview()->mapTo(position, position->preview()->pictureRectInWidget().center().toPoint());
+    EXPECT_NE(shot.pixelColor(centre), QColor(58, 74, 60)) << "the board is drawn, not the bare canvas";
+
+    save(openSub<SelectStyleWidget>(BoardSubEditor::StylePicker), "StylePicker");
+    auto* attributes = openSub<EditAttributesWidget>(BoardSubEditor::Attributes);
+    ASSERT_NE(attributes, nullptr);
+    save(attributes, "AttributeEditor");
+    QTest::mouseClick(qobject_cast<QPushButton*>(attributes->row("Team 1 Color")), Qt::LeftButton);
+    save(attributes, "ColourPicker");
+    QTest::mouseClick(attributes->findChild<QPushButton*>("pickerBack"), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton*>(attributes->row("Game Type")), Qt::LeftButton);
+    save(attributes, "PickList");
+
+    auto* branding = openSub<BrandingWidget>(BoardSubEditor::BrandingOne);
+    ASSERT_NE(branding, nullptr);
+    chosenFile = file("brand.png", ImageFixtures::encoded(ImageFixtures::halves(300, 200, Qt::red, Qt::blue), "png"));
+    branding->chooseImage(false);
+    save(branding, "BrandingEditor");
+
+    storage.setStyle(SBStyle::Logoboard);
+    delete host.editor();
+    EditScoreboardWidget& logos = openEditor();
+    chosenFile = file("crest.png", ImageFixtures::encoded(ImageFixtures::halves(200, 200, Qt::red, Qt::blue), "png"));
+    logos.findChild<QAction*>("homeLogoPhotos")->trigger();
+    logos.resize(420, 1200);
+    save(&logos, "TeamLogos");
+    (void)editor;
+}
+
+}  // namespace
