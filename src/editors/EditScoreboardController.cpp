@@ -288,6 +288,8 @@ std::pair<bool, std::optional<BoardEditorNotice>> EditScoreboardController::togg
 
 void EditScoreboardController::loadTeamLogos() {
     const SBStyle style = m_buffer.style();
+    // The views show this style's files now; nothing picked before is to be saved.
+    m_awayLogoDidChange = m_homeLogoDidChange = false;
     m_awayLogo = m_homeLogo = QImage();
     if (!VDUtils::hasTeamLogos(style)) return;
     m_awayLogo = m_images.imageFromDocumentsDirectoryWithName(VDUtils::teamLogo(style, false));

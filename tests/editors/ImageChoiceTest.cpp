@@ -5,6 +5,7 @@
 #include "scoreboard/VDUtils.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -200,6 +201,27 @@ TEST_F(ImageChoiceWorld, ANewBrandingPictureAloneIsSaved) {
     EditScoreboardController& second = other.open();
     second.brandingComplete(2, second.branding(2), picture, false);
     EXPECT_FALSE(second.done().contains("brandingTwo"));
+}
+
+}  // namespace
+
+namespace {
+
+// The logos shown are the new style's files: a logo picked before the change is not
+// saved, and a style without that logo does not turn the team's logo off.
+TEST_F(ImageChoiceWorld, PickingAnotherStyleDropsAPickedLogo) {
+    storage.setStyle(SBStyle::Logoboard);
+    storage.setUseAwayLogo(true);
+    EditScoreboardController& editor = open();
+    const QString png =
+        file("crest.png", ImageFixtures::encoded(ImageFixtures::halves(300, 300, Qt::red, Qt::blue), "png"));
+    ASSERT_FALSE(editor.chooseTeamLogoFile(false, png));
+    editor.selectStyle("Longboard II");
+    const QStringList written = editor.done();
+    EXPECT_FALSE(written.contains("awayLogoImage")) << written.join(",").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(images.documentsPathForImageName("LBIITeamLogoAway")));
+    EXPECT_FALSE(QFileInfo::exists(images.documentsPathForImageName("LBTeamLogoAway")));
+    EXPECT_TRUE(storage.useAwayLogo());
 }
 
 }  // namespace
