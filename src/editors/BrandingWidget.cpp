@@ -4,6 +4,7 @@
 #include "editors/LocationButtons.h"
 #include "editors/MarginRows.h"
 
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -178,4 +179,13 @@ void BrandingWidget::closeEvent(QCloseEvent* event) {
     m_controller->leave();
     emit finished();
     QWidget::closeEvent(event);
+}
+
+void BrandingWidget::keyPressEvent(QKeyEvent* event) {
+    // Escape leaves: the record goes back without Done.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

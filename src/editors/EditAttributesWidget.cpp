@@ -4,6 +4,7 @@
 #include "editors/EditableListWidget.h"
 #include "editors/SelectColorWidget.h"
 
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -152,4 +153,14 @@ void EditAttributesWidget::leave() {
 void EditAttributesWidget::closeEvent(QCloseEvent* event) {
     leave();
     QWidget::closeEvent(event);
+}
+
+void EditAttributesWidget::keyPressEvent(QKeyEvent* event) {
+    // Escape goes back one step: from a picker to the rows, from the rows to the board editor.
+    if (event->key() == Qt::Key_Escape) {
+        if (m_picker) closePicker();
+        else leave();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

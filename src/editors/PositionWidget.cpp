@@ -4,6 +4,7 @@
 #include "editors/LocationButtons.h"
 #include "editors/MarginRows.h"
 
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,4 +83,13 @@ void PositionWidget::closeEvent(QCloseEvent* event) {
         m_saved = true;
     }
     QWidget::closeEvent(event);
+}
+
+void PositionWidget::keyPressEvent(QKeyEvent* event) {
+    // Escape is Back: the placement is kept, as on any other way out.
+    if (event->key() == Qt::Key_Escape) {
+        findChild<QPushButton*>(QStringLiteral("back"))->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include "editors/ListRowChosen.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -51,4 +52,12 @@ SelectStyleWidget::SelectStyleWidget(const Thumbnail& thumbnail, const QString& 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
     resize(420, 640);
+}
+
+void SelectStyleWidget::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

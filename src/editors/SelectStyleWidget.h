@@ -21,6 +21,9 @@ public:
 signals:
     void styleSelected(const QString& name);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     SelectStyleController m_controller;
     QListWidget* m_list = nullptr;

@@ -300,3 +300,31 @@ TEST_F(SubEditorsWorld, EachEditorRendersToAPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// Escape is the keyboard's way back: from a picker to the rows, from the rows to the
+// board editor, and out of the position editor keeping the placement.
+TEST_F(SubEditorsWorld, EscapeGoesBackOneStep) {
+    storage.setScoreboardLocation(ScoreboardLocation::BottomCenter);
+    EditScoreboardWidget& editor = openEditor();
+    auto* position = openSub<PositionWidget>(BoardSubEditor::Position);
+    ASSERT_NE(position, nullptr);
+    QTest::mouseClick(position->findChild<QPushButton*>("location2"), Qt::LeftButton);
+    QTest::keyClick(position, Qt::Key_Escape);
+    EXPECT_EQ(storage.scoreboardLocation(), ScoreboardLocation::TopRight);
+    EXPECT_TRUE(client.calls.isEmpty()) << "Back leaves the board editor open";
+
+    auto* attributes = openSub<EditAttributesWidget>(BoardSubEditor::Attributes);
+    ASSERT_NE(attributes, nullptr);
+    QTest::mouseClick(qobject_cast<QPushButton*>(attributes->row("Team 1 Name")), Qt::LeftButton);
+    ASSERT_NE(attributes->picker(), nullptr);
+    QTest::keyClick(attributes, Qt::Key_Escape);
+    EXPECT_EQ(attributes->picker(), nullptr);
+    QTest::keyClick(attributes, Qt::Key_Escape);
+    runDeferredDeletes();
+    EXPECT_EQ(host.subEditor(), nullptr);
+    EXPECT_EQ(editor.controller().locationText(), "Top Right");
+}
+
+}  // namespace
