@@ -225,3 +225,25 @@ TEST_F(ImageChoiceWorld, PickingAnotherStyleDropsAPickedLogo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ImageChoiceWorld, BrandingSwitchesStartFromTheRecord) {
+    BrandSettings paused = recordAt(ScoreboardLocation::TopRight);
+    paused.setShowOnPause(true);
+    BrandingController onPause(paused, QImage(), QSize(1920, 1080), {});
+    EXPECT_FALSE(onPause.isShown()) << "shown on pause starts with the show switch off";
+    EXPECT_TRUE(onPause.record().isShown()) << "the record changes only when switched";
+
+    BrandSettings full = recordAt(ScoreboardLocation::TopRight);
+    full.setImageIsFullScreen(true);
+    BrandingController fullScreen(full, ImageFixtures::halves(100, 50, Qt::red, Qt::blue), QSize(1920, 1080), {});
+    EXPECT_EQ(fullScreen.imageRectOnCanvas(), QRectF(0, 0, 1920, 1080));
+    fullScreen.setSize(50);
+    EXPECT_EQ(fullScreen.squareSize(), 300) << "the size waits while the picture fills the screen";
+    fullScreen.setFullScreen(false);
+    // Fitted into its 300 square, 50 from the right and 20 from the top.
+    EXPECT_EQ(fullScreen.imageRectOnCanvas(), QRectF(1920 - 300 - 50, 20, 300, 150));
+}
+
+}  // namespace
