@@ -22,7 +22,9 @@ BrandingController::BrandingController(const BrandSettings& record, const QImage
                                        Complete complete)
     : m_record(record), m_image(image), m_canvas(canvas), m_complete(std::move(complete)) {
     const EdgeInsets m = GeometryText::edgeInsetsFromString(record.margins());
-    const auto fit = [](double v, double limit) { return std::isfinite(v) ? std::clamp(std::trunc(v), 0.0, limit) : 0.0; };
+    const auto fit = [](double v, double limit) {
+        return std::isfinite(v) ? std::clamp(std::trunc(v), 0.0, limit) : 0.0;
+    };
     const double W = canvas.width(), H = canvas.height();
     m_margins = {fit(m.top, H), fit(m.left, W), fit(m.right, W), fit(m.bottom, H)};
     const double size = std::isfinite(record.squareSize()) ? record.squareSize() : 200.0;
@@ -107,9 +109,8 @@ void BrandingController::refreshFrame() {
     m_record.setFrame(GeometryText::stringFromRect(frame));
     m_record.setSquareSize(m_squareSize);
     m_record.setOpacity(m_opacityPercent / 100.0);
-    m_record.setMargins(GeometryText::stringFromEdgeInsets(
-        EdgeInsets{margin(MarginSide::Top), margin(MarginSide::Left), margin(MarginSide::Bottom),
-                   margin(MarginSide::Right)}));
+    m_record.setMargins(GeometryText::stringFromEdgeInsets(EdgeInsets{
+        margin(MarginSide::Top), margin(MarginSide::Left), margin(MarginSide::Bottom), margin(MarginSide::Right)}));
 }
 
 QRectF BrandingController::imageRectOnCanvas() const {

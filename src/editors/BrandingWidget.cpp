@@ -4,11 +4,11 @@
 #include "editors/LocationButtons.h"
 #include "editors/MarginRows.h"
 
-#include <QKeyEvent>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -147,7 +147,8 @@ BrandingWidget::~BrandingWidget() = default;
 
 void BrandingWidget::chooseImage(bool fromPhotos) {
     if (!m_chooser) return;
-    const QString path = m_chooser(this, fromPhotos ? ImageFileChoosers::picturesDir() : ImageFileChoosers::documentsDir());
+    const QString path =
+        m_chooser(this, fromPhotos ? ImageFileChoosers::picturesDir() : ImageFileChoosers::documentsDir());
     if (path.isEmpty()) return;
     m_error->setText(m_controller->chooseImageFile(path, fromPhotos).value_or(QString()));
     refresh();
@@ -158,8 +159,8 @@ void BrandingWidget::refresh() {
     const double opacity = c.opacityPercent() / 100.0;
     m_preview->setPicture(c.image(), c.imageRectOnCanvas(), opacity);
     if (!c.image().isNull())
-        m_selected->setPixmap(QPixmap::fromImage(c.image().scaled(m_selected->size(), Qt::KeepAspectRatio,
-                                                                  Qt::SmoothTransformation)));
+        m_selected->setPixmap(
+            QPixmap::fromImage(c.image().scaled(m_selected->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     m_locations->setLocation(c.location());
     m_locations->setEnabled(!c.fullScreen());
     m_margins->refresh();

@@ -19,8 +19,7 @@ class QSlider;
 class BrandingWidget : public QWidget {
     Q_OBJECT
 public:
-    BrandingWidget(std::unique_ptr<BrandingController> controller, ImageFileChooser chooser,
-                   QWidget* parent = nullptr);
+    BrandingWidget(std::unique_ptr<BrandingController> controller, ImageFileChooser chooser, QWidget* parent = nullptr);
     ~BrandingWidget() override;
 
     BrandingController& controller() { return *m_controller; }

@@ -55,8 +55,10 @@ void CanvasPreview::paintEvent(QPaintEvent*) {
     painter.drawLine(QPointF(canvas.left(), canvas.center().y()), QPointF(canvas.right(), canvas.center().y()));
     const QRectF target = pictureRectInWidget();
     painter.setOpacity(m_opacity);
-    if (!m_picture.isNull()) painter.drawImage(target, m_picture);
-    else painter.fillRect(target, QColor(255, 255, 255, 90));
+    if (!m_picture.isNull())
+        painter.drawImage(target, m_picture);
+    else
+        painter.fillRect(target, QColor(255, 255, 255, 90));
     painter.setOpacity(1);
     painter.setPen(QPen(QColor(255, 214, 0), 1, Qt::DashLine));
     painter.drawRect(target);

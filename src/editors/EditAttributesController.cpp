@@ -41,8 +41,8 @@ QString EditAttributesController::shotClockTitle() const {
 
 QStringList EditAttributesController::styleTitles() const {
     if (m_buffer.style() == SBStyle::Tennisboard)
-        return {QStringLiteral("Team/Player - Top"),     QStringLiteral("Team/Player - Bottom"),
-                QStringLiteral("Bkgd/Match Color"),      QStringLiteral("Text Color"),
+        return {QStringLiteral("Team/Player - Top"),       QStringLiteral("Team/Player - Bottom"),
+                QStringLiteral("Bkgd/Match Color"),        QStringLiteral("Text Color"),
                 QStringLiteral("Team/Player Panel Color"), QStringLiteral("Score Text Color")};
     return {QStringLiteral("Team 1 Name"),  QStringLiteral("Team 2 Name"),        QStringLiteral("Team 1 Color"),
             QStringLiteral("Team 2 Color"), QStringLiteral("Score Panels Color"), QStringLiteral("Background Color")};
@@ -51,7 +51,7 @@ QStringList EditAttributesController::styleTitles() const {
 void EditAttributesController::setTitlesAndValues() {
     const SBStyle style = m_buffer.style();
     const QStringList t = styleTitles();
-    const QString values[] = {m_buffer.awayTeam(),     m_buffer.homeTeam(),    m_buffer.colorAwayTeam(),
+    const QString values[] = {m_buffer.awayTeam(),      m_buffer.homeTeam(),    m_buffer.colorAwayTeam(),
                               m_buffer.colorHomeTeam(), m_buffer.otherColor1(), m_buffer.otherColor2()};
     m_rows0.clear();
     for (int i = 0; i < 6; ++i) {
@@ -61,7 +61,9 @@ void EditAttributesController::setTitlesAndValues() {
     const bool colors = VDUtils::hasColors(style), others = VDUtils::hasOtherColors(style);
     if (colors || others)
         m_rows0.push_back({AttributeRow::Kind::Reset,
-                           QStringLiteral("Reset Colors (%1 defaults)").arg(VDUtils::styleName(style)), {}, {}});
+                           QStringLiteral("Reset Colors (%1 defaults)").arg(VDUtils::styleName(style)),
+                           {},
+                           {}});
     const auto removeTitle = [this](const QString& title) {
         std::erase_if(m_rows0, [&](const AttributeRow& r) { return r.title == title; });
     };
@@ -90,9 +92,8 @@ void EditAttributesController::setTitlesAndValues() {
     if (VDUtils::hasGameClock(style)) toggle(kGameClock, m_buffer.showGameClock());
     if (VDUtils::hasShotClock(style)) toggle(shotClockTitle(), m_buffer.showShotClock());
     if (VDUtils::hasTeamLogos(style)) toggle(kLogos, m_buffer.useAwayLogo() || m_buffer.useHomeLogo());
-    m_rows1.insert(m_rows1.begin(),
-                   AttributeRow{AttributeRow::Kind::Switch, kEqualFonts, yesNo(m_buffer.normalizeTeamFontSizes()),
-                                kBooleanKey});
+    m_rows1.insert(m_rows1.begin(), AttributeRow{AttributeRow::Kind::Switch, kEqualFonts,
+                                                 yesNo(m_buffer.normalizeTeamFontSizes()), kBooleanKey});
 }
 
 AttributeRowAction EditAttributesController::tap(int section, int row) {

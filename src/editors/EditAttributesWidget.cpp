@@ -4,11 +4,11 @@
 #include "editors/EditableListWidget.h"
 #include "editors/SelectColorWidget.h"
 
-#include <QKeyEvent>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -73,7 +73,8 @@ void EditAttributesWidget::rebuild() {
                 toggle->setChecked(row.value == QLatin1String("YES"));
                 connect(toggle, &QCheckBox::toggled, this, [this, title = row.title](bool on) {
                     m_controller.setSwitch(title, on);
-                    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(
+                        this, [this] { rebuild(); }, Qt::QueuedConnection);
                 });
                 control = toggle;
             } else {
@@ -84,7 +85,8 @@ void EditAttributesWidget::rebuild() {
                 connect(button, &QPushButton::clicked, this, [this, section, r] {
                     const AttributeRowAction action = m_controller.tap(section, r);
                     if (action.kind == AttributeRowAction::Kind::None) {
-                        QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+                        QMetaObject::invokeMethod(
+                            this, [this] { rebuild(); }, Qt::QueuedConnection);
                         return;
                     }
                     openPicker(action);
@@ -158,8 +160,10 @@ void EditAttributesWidget::closeEvent(QCloseEvent* event) {
 void EditAttributesWidget::keyPressEvent(QKeyEvent* event) {
     // Escape goes back one step: from a picker to the rows, from the rows to the board editor.
     if (event->key() == Qt::Key_Escape) {
-        if (m_picker) closePicker();
-        else leave();
+        if (m_picker)
+            closePicker();
+        else
+            leave();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -2,8 +2,8 @@
 
 #include "app/ImageStore.h"
 #include "app/OrientedImage.h"
-#include "editors/ImageFileLoader.h"
 #include "app/Settings.h"
+#include "editors/ImageFileLoader.h"
 #include "platform/NotificationCenter.h"
 #include "scoreboard/GeometryText.h"
 #include "scoreboard/SBStorage.h"
@@ -314,14 +314,15 @@ void EditScoreboardController::chooseTeamLogo(bool home, const QImage& upright, 
     if (asPhoto) {
         // The largest centred part of the logo's shape, as a crop the user did not change.
         const QSizeF part = QSizeF(size).scaled(QSizeF(upright.size()), Qt::KeepAspectRatio);
-        const QRectF crop(QPointF((upright.width() - part.width()) / 2, (upright.height() - part.height()) / 2),
-                          part);
+        const QRectF crop(QPointF((upright.width() - part.width()) / 2, (upright.height() - part.height()) / 2), part);
         setTeamLogo(home, OrientedImage(upright).cropImage(crop, QSizeF(size)));
     } else {
         setTeamLogo(home, upright);
     }
-    if (home) m_buffer.setUseHomeLogo(true);
-    else m_buffer.setUseAwayLogo(true);
+    if (home)
+        m_buffer.setUseHomeLogo(true);
+    else
+        m_buffer.setUseAwayLogo(true);
 }
 
 QString EditScoreboardController::teamLogoFooter() const {

@@ -15,15 +15,25 @@ const QString kScoreTypeKey = QStringLiteral("ScoreTypeDataKey");
 QStringList EditableListController::builtInEntries(const QString& dataKey) {
     if (dataKey == kTeamKey) return {QStringLiteral("HOME"), QStringLiteral("AWAY")};
     if (dataKey == kGameTypeKey)
-        return {QStringLiteral("Game"),   QStringLiteral("Half"), QStringLiteral("PER"),
-                QStringLiteral("QTR"),    QStringLiteral("Set"),  QStringLiteral("Inning"),
-                QStringLiteral("GM"),     QStringLiteral("Pitches"), kNone};
+        return {QStringLiteral("Game"), QStringLiteral("Half"),    QStringLiteral("PER"),
+                QStringLiteral("QTR"),  QStringLiteral("Set"),     QStringLiteral("Inning"),
+                QStringLiteral("GM"),   QStringLiteral("Pitches"), kNone};
     if (dataKey == kDescriptionKey)
-        return {QStringLiteral("League Game"), QStringLiteral("Pre-season"), QStringLiteral("Championship"),
-                QStringLiteral("Non-conference"), QStringLiteral("Playoffs"), QStringLiteral("Exhibition"), kNone};
+        return {QStringLiteral("League Game"),
+                QStringLiteral("Pre-season"),
+                QStringLiteral("Championship"),
+                QStringLiteral("Non-conference"),
+                QStringLiteral("Playoffs"),
+                QStringLiteral("Exhibition"),
+                kNone};
     if (dataKey == kScoreTypeKey)
-        return {QStringLiteral("FOULS"), QStringLiteral("SHOTS"),    QStringLiteral("TIMEOUTS"), QStringLiteral("TO"),
-                QStringLiteral("SETS"),  QStringLiteral("SETS WON"), kNone};
+        return {QStringLiteral("FOULS"),
+                QStringLiteral("SHOTS"),
+                QStringLiteral("TIMEOUTS"),
+                QStringLiteral("TO"),
+                QStringLiteral("SETS"),
+                QStringLiteral("SETS WON"),
+                kNone};
     return {};
 }
 
@@ -44,9 +54,12 @@ EditableListController::EditableListController(UserDefaults& defaults, QString d
 
 void EditableListController::runOneTimeUpdate() {
     QString flag;
-    if (m_dataKey == kGameTypeKey) flag = QStringLiteral("GameTypeDataUpdate2.5.0");
-    else if (m_dataKey == kDescriptionKey) flag = QStringLiteral("GameDescriptionDataUpdate2.5.0.1");
-    else if (m_dataKey == kScoreTypeKey) flag = QStringLiteral("GameDescriptionDataUpdate4.1");
+    if (m_dataKey == kGameTypeKey)
+        flag = QStringLiteral("GameTypeDataUpdate2.5.0");
+    else if (m_dataKey == kDescriptionKey)
+        flag = QStringLiteral("GameDescriptionDataUpdate2.5.0.1");
+    else if (m_dataKey == kScoreTypeKey)
+        flag = QStringLiteral("GameDescriptionDataUpdate4.1");
     if (flag.isEmpty() || m_defaults.boolForKey(flag)) return;
     if (m_dataKey == kGameTypeKey && !m_entries.contains(kNone))
         m_entries << QStringLiteral("Inning") << QStringLiteral("GM") << kNone;
@@ -96,8 +109,10 @@ std::optional<QString> EditableListController::rename(int row, const QString& te
 void EditableListController::remove(int row) {
     if (row < 0 || row >= m_entries.size()) return;
     m_entries.removeAt(row);
-    if (m_marked == row) m_marked = kNoRow;
-    else if (m_marked > row) --m_marked;
+    if (m_marked == row)
+        m_marked = kNoRow;
+    else if (m_marked > row)
+        --m_marked;
     store();
 }
 

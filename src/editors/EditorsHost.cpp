@@ -1,16 +1,16 @@
 #include "editors/EditorsHost.h"
 
-#include "editors/EditScoreboardWidget.h"
-#include "editors/GameClockPanel.h"
+#include "app/Settings.h"
+#include "app/TQAlert.h"
 #include "editors/BrandingWidget.h"
 #include "editors/EditAttributesWidget.h"
+#include "editors/EditScoreboardWidget.h"
+#include "editors/GameClockPanel.h"
 #include "editors/HockeyPanelWidget.h"
+#include "editors/NineBallPanelWidget.h"
 #include "editors/PositionWidget.h"
 #include "editors/SelectStyleWidget.h"
 #include "editors/StyleThumbnail.h"
-#include "editors/NineBallPanelWidget.h"
-#include "app/TQAlert.h"
-#include "app/Settings.h"
 #include "main_screen/CameraScreenView.h"
 #include "platform/UserDefaults.h"
 #include "scoreboard/BoardPlacement.h"
@@ -38,7 +38,8 @@ private:
 };
 }  // namespace
 
-EditorsHost::EditorsHost(Dependencies dependencies, QObject* parent) : QObject(parent), m_deps(std::move(dependencies)) {}
+EditorsHost::EditorsHost(Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_deps(std::move(dependencies)) {}
 
 EditorsHost::~EditorsHost() {
     // The editor's controller calls back into this host, and a panel drives the board,
@@ -47,9 +48,7 @@ EditorsHost::~EditorsHost() {
     delete m_panel.data();
 }
 
-void EditorsHost::setCameraScreen(CameraScreenView* screen) {
-    m_screen = screen;
-}
+void EditorsHost::setCameraScreen(CameraScreenView* screen) { m_screen = screen; }
 
 void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, BoardEditorClient& client) {
     m_client = &client;
@@ -58,9 +57,8 @@ void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, Bo
         m_editor->activateWindow();
         return;
     }
-    auto controller = std::make_unique<EditScoreboardController>(m_deps.storage, m_deps.settings, m_deps.center,
-                                                                 m_deps.images,
-                                                                 static_cast<EditScoreboardDelegate&>(*this));
+    auto controller = std::make_unique<EditScoreboardController>(
+        m_deps.storage, m_deps.settings, m_deps.center, m_deps.images, static_cast<EditScoreboardDelegate&>(*this));
     controller->setConnectedToRemote(connectedToRemote);
     // A tool window over the camera screen: it closes only through Done or Cancel.
     auto* editor = new EditScoreboardWidget(std::move(controller), m_screen);
@@ -215,8 +213,8 @@ QWidget* EditorsHost::makeSubEditor(BoardSubEditor which) {
     EditScoreboardController& board = editor->controller();
     switch (which) {
     case BoardSubEditor::StylePicker: {
-        auto* picker = new SelectStyleWidget([this](SBStyle style) { return styleThumbnail(style); },
-                                             board.styleName());
+        auto* picker =
+            new SelectStyleWidget([this](SBStyle style) { return styleThumbnail(style); }, board.styleName());
         connect(picker, &SelectStyleWidget::styleSelected, this, [this, picker](const QString& name) {
             if (!m_editor) return;
             if (const auto notice = m_editor->controller().selectStyle(name))
@@ -232,7 +230,8 @@ QWidget* EditorsHost::makeSubEditor(BoardSubEditor which) {
         const double scale = BoardPlacement::scaleFactor(QSizeF(canvas), orientation(), board.scalePercentage());
         QImage picture = styleThumbnail(style);
         // The thumbnail has the stored scale; the editor may have moved the slider since.
-        const double stored = BoardPlacement::scaleFactor(QSizeF(canvas), orientation(), m_deps.storage.scalePercentage());
+        const double stored =
+            BoardPlacement::scaleFactor(QSizeF(canvas), orientation(), m_deps.storage.scalePercentage());
         QSizeF size = picture.isNull() ? QSizeF(480, 120) * scale : QSizeF(picture.size()) * (scale / stored);
         auto controller = std::make_unique<PositionController>(m_deps.storage, QSizeF(canvas), scale, size, [this] {
             if (m_editor) m_editor->done();
@@ -265,8 +264,8 @@ QWidget* EditorsHost::makeSubEditor(BoardSubEditor which) {
         };
         auto controller = std::make_unique<BrandingController>(board.branding(slot), board.brandingImage(slot),
                                                                canvasSize(), std::move(complete));
-        auto* branding = new BrandingWidget(std::move(controller),
-                                            m_deps.chooser ? m_deps.chooser : ImageFileChoosers::standard());
+        auto* branding =
+            new BrandingWidget(std::move(controller), m_deps.chooser ? m_deps.chooser : ImageFileChoosers::standard());
         branding->setWindowTitle(slot == 2 ? tr("Branding Image 2") : tr("Branding Image 1"));
         connect(branding, &BrandingWidget::finished, branding, &QWidget::close);
         return branding;

@@ -3,8 +3,8 @@
 #include "editors/EditScoreboardWidget.h"
 #include "editors/GameClockPanel.h"
 #include "editors/ImageFileChooser.h"
-#include "platform/NotificationCenter.h"
 #include "main_screen/BoardControlsHost.h"
+#include "platform/NotificationCenter.h"
 
 #include <QObject>
 #include <QPointer>

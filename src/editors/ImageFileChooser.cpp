@@ -38,7 +38,8 @@ public slots:
 // the caller uses Qt's own dialog). An empty path when the user cancels.
 std::optional<QString> portalOpenFile(const QString& title, const QString& startDir) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kPortalService)) return std::nullopt;
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kPortalService))
+        return std::nullopt;
 
     // The request's object path is known before the call, so its answer cannot be missed.
     const QString token = QStringLiteral("vardlo%1").arg(QRandomGenerator::global()->generate());
@@ -54,9 +55,8 @@ std::optional<QString> portalOpenFile(const QString& title, const QString& start
 
     QVariantMap options{{QStringLiteral("handle_token"), token}, {QStringLiteral("modal"), true}};
     if (!startDir.isEmpty()) options.insert(QStringLiteral("current_folder"), QFile::encodeName(startDir) + '\0');
-    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
-                                                       QStringLiteral("org.freedesktop.portal.FileChooser"),
-                                                       QStringLiteral("OpenFile"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kPortalService, kPortalPath, QStringLiteral("org.freedesktop.portal.FileChooser"), QStringLiteral("OpenFile"));
     call << QString() << title << options;
     const QDBusMessage reply = bus.call(call);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
@@ -81,9 +81,7 @@ ImageFileChooser ImageFileChoosers::standard() {
     };
 }
 
-QString ImageFileChoosers::picturesDir() {
-    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-}
+QString ImageFileChoosers::picturesDir() { return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation); }
 
 QString ImageFileChoosers::documentsDir() {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

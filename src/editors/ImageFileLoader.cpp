@@ -24,7 +24,6 @@ std::variant<QImage, QString> ImageFileLoader::load(const QString& path, int64_t
     QImage bitmap = reader.read();
     if (bitmap.isNull() || int64_t(bitmap.width()) * bitmap.height() > pixelLimit)
         return QStringLiteral("\"%1\" could not be decoded: %2").arg(name, reader.errorString());
-    const OrientedImage oriented(std::move(bitmap),
-                                 OrientedImage::orientationFromTransformation(transformation));
+    const OrientedImage oriented(std::move(bitmap), OrientedImage::orientationFromTransformation(transformation));
     return oriented.normalizedImage();
 }

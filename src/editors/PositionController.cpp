@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-PositionController::PositionController(SBStorage& storage, const QSizeF& canvas, double scale,
-                                       const QSizeF& boardSize, std::function<void()> doneSelected)
+PositionController::PositionController(SBStorage& storage, const QSizeF& canvas, double scale, const QSizeF& boardSize,
+                                       std::function<void()> doneSelected)
     : m_sb(storage),
       m_canvas(canvas),
       m_scale(std::isfinite(scale) && scale > 0 ? scale : 1.0),
@@ -90,8 +90,10 @@ void PositionController::dragBoardTo(const QPointF& topLeft) {
     const auto design = [this](double canvasUnits, MarginSide side) {
         return std::clamp(std::round(canvasUnits / m_scale), 0.0, marginLimit(side));
     };
-    if (top) m_margins[index(MarginSide::Top)] = design(y, MarginSide::Top);
-    else m_margins[index(MarginSide::Bottom)] = design(H - h - y, MarginSide::Bottom);
+    if (top)
+        m_margins[index(MarginSide::Top)] = design(y, MarginSide::Top);
+    else
+        m_margins[index(MarginSide::Bottom)] = design(H - h - y, MarginSide::Bottom);
     if (column == 0) m_margins[index(MarginSide::Left)] = design(x, MarginSide::Left);
     if (column == 2) m_margins[index(MarginSide::Right)] = design(W - w - x, MarginSide::Right);
 }

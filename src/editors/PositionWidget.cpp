@@ -4,9 +4,9 @@
 #include "editors/LocationButtons.h"
 #include "editors/MarginRows.h"
 
-#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>

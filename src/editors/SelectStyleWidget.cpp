@@ -18,9 +18,9 @@ QPixmap tile(const QImage& picture, const QString& name) {
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     if (!picture.isNull()) {
         const QSizeF fitted = QSizeF(picture.size()).scaled(QSizeF(kTile) - QSizeF(12, 12), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(QPointF((kTile.width() - fitted.width()) / 2, (kTile.height() - fitted.height()) / 2),
-                                 fitted),
-                          picture);
+        painter.drawImage(
+            QRectF(QPointF((kTile.width() - fitted.width()) / 2, (kTile.height() - fitted.height()) / 2), fitted),
+            picture);
     } else {
         painter.setPen(Qt::white);
         QFont font = painter.font();
@@ -42,8 +42,8 @@ SelectStyleWidget::SelectStyleWidget(const Thumbnail& thumbnail, const QString& 
     m_list->setSpacing(4);
     for (int row = 0; row < m_controller.rowCount(); ++row) {
         const QString name = m_controller.name(row);
-        auto* entry = new QListWidgetItem(QIcon(tile(thumbnail ? thumbnail(m_controller.style(row)) : QImage(), name)),
-                                          name);
+        auto* entry =
+            new QListWidgetItem(QIcon(tile(thumbnail ? thumbnail(m_controller.style(row)) : QImage(), name)), name);
         entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         m_list->addItem(entry);
     }

@@ -114,11 +114,9 @@ TEST(EditAttributesController, PickedValuesGoToTheTappedRowsField) {
         {"away colour", SBStyle::Flipboard, 0, 2, true, "Lime", [](auto& b) { return b.colorAwayTeam(); }},
         {"home colour", SBStyle::Flipboard, 0, 3, true, "0A0B0C", [](auto& b) { return b.colorHomeTeam(); }},
         {"tennis panel colour", SBStyle::Tennisboard, 0, 4, true, "Teal", [](auto& b) { return b.otherColor1(); }},
-        {"tennis score text colour", SBStyle::Tennisboard, 0, 5, true, "Red",
-         [](auto& b) { return b.otherColor2(); }},
+        {"tennis score text colour", SBStyle::Tennisboard, 0, 5, true, "Red", [](auto& b) { return b.otherColor2(); }},
         {"game type", SBStyle::Hockeyboard, 1, 1, false, "QTR", [](auto& b) { return b.gameType(); }},
-        {"description none", SBStyle::Hockeyboard, 1, 2, false, "<none>",
-         [](auto& b) { return b.gameDescription(); }},
+        {"description none", SBStyle::Hockeyboard, 1, 2, false, "<none>", [](auto& b) { return b.gameDescription(); }},
         {"score type", SBStyle::Hockeyboard, 1, 3, false, "FOULS", [](auto& b) { return b.scoreType(); }},
     };
     for (const Case& c : cases) {
@@ -126,8 +124,10 @@ TEST(EditAttributesController, PickedValuesGoToTheTappedRowsField) {
         ScoreboardSettings buffer = bufferFor(c.style);
         EditAttributesController editor(buffer);
         editor.tap(c.section, c.row);
-        if (c.color) editor.colorSelected(c.value);
-        else editor.listItemSelected(c.value);
+        if (c.color)
+            editor.colorSelected(c.value);
+        else
+            editor.listItemSelected(c.value);
         EXPECT_EQ(c.field(buffer), QString::fromLatin1(c.value));
         EXPECT_EQ(editor.rows(c.section)[static_cast<size_t>(c.row)].value, QString::fromLatin1(c.value));
     }

@@ -2,9 +2,9 @@
 
 #include "platform/UserDefaults.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -44,18 +44,37 @@ TEST_F(ListWorld, StoredListsGetTheirOneTimeUpdate) {
         QStringList shown;
     };
     const Case cases[] = {
-        {"GameTypeDataKey", {"Game", "Half", "PER"}, "GameTypeDataUpdate2.5.0", false,
+        {"GameTypeDataKey",
+         {"Game", "Half", "PER"},
+         "GameTypeDataUpdate2.5.0",
+         false,
          {"Game", "Half", "PER", "Inning", "GM", "<none>"},
          {"Game", "Half", "PER", "Inning", "GM", "Pitches", "<none>"}},
-        {"GameTypeDataKey", {"Game", "Half", "PER"}, "GameTypeDataUpdate2.5.0", true,
-         {"Game", "Half", "PER"}, {"Game", "Half", "Pitches", "PER"}},
-        {"GameDescriptionDataKey", {"League Game"}, "GameDescriptionDataUpdate2.5.0.1", false,
-         {"League Game", "Exhibition", "<none>"}, {"League Game", "Exhibition", "<none>"}},
-        {"GameDescriptionDataKey", {"League Game", "Playoffs"}, "GameDescriptionDataUpdate2.5.0.1", true,
-         {"League Game", "Playoffs"}, {"League Game", "Playoffs"}},
+        {"GameTypeDataKey",
+         {"Game", "Half", "PER"},
+         "GameTypeDataUpdate2.5.0",
+         true,
+         {"Game", "Half", "PER"},
+         {"Game", "Half", "Pitches", "PER"}},
+        {"GameDescriptionDataKey",
+         {"League Game"},
+         "GameDescriptionDataUpdate2.5.0.1",
+         false,
+         {"League Game", "Exhibition", "<none>"},
+         {"League Game", "Exhibition", "<none>"}},
+        {"GameDescriptionDataKey",
+         {"League Game", "Playoffs"},
+         "GameDescriptionDataUpdate2.5.0.1",
+         true,
+         {"League Game", "Playoffs"},
+         {"League Game", "Playoffs"}},
         {"ScoreTypeDataKey", {"FOULS"}, "GameDescriptionDataUpdate4.1", false, {"FOULS", "SHOTS"}, {"FOULS", "SHOTS"}},
-        {"ScoreTypeDataKey", {"FOULS", "TO", "SETS"}, "GameDescriptionDataUpdate4.1", false,
-         {"FOULS", "SHOTS", "TO", "SETS"}, {"FOULS", "SHOTS", "TO", "SETS"}},
+        {"ScoreTypeDataKey",
+         {"FOULS", "TO", "SETS"},
+         "GameDescriptionDataUpdate4.1",
+         false,
+         {"FOULS", "SHOTS", "TO", "SETS"},
+         {"FOULS", "SHOTS", "TO", "SETS"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + (c.flagSet ? " flagged" : " unflagged"));

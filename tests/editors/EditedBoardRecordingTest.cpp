@@ -11,9 +11,9 @@
 #include "support/MovieReader.h"
 #include "support/TestPatternFeed.h"
 
+#include <gtest/gtest.h>
 #include <QPainter>
 #include <future>
-#include <gtest/gtest.h>
 
 using namespace capture_test;
 using namespace std::chrono_literals;
@@ -22,9 +22,9 @@ namespace {
 
 // Picture `number` of a movie, decoded by the ffmpeg tool.
 std::optional<VideoFrame> decodePicture(const QString& movie, const QString& raw, int number, QSize size) {
-    const QString error = camera_test::runFfmpeg(
-        {"-y", "-i", movie, "-vf", QStringLiteral("select=eq(n\\,%1)").arg(number), "-vsync", "0", "-frames:v", "1",
-         "-f", "rawvideo", "-pix_fmt", "yuv420p", raw});
+    const QString error =
+        camera_test::runFfmpeg({"-y", "-i", movie, "-vf", QStringLiteral("select=eq(n\\,%1)").arg(number), "-vsync",
+                                "0", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuv420p", raw});
     if (!error.isEmpty()) return std::nullopt;
     auto frames = camera_test::readRaw(raw, size.width(), size.height());
     if (frames.size() != 1) return std::nullopt;
@@ -49,8 +49,9 @@ struct EditedRecording : ::testing::Test {
     CaptureWorld world;
     QTemporaryDir dir;
     TestPatternFeed feed;
-    TQVideoCapture capture{world.configuration,
-                           world.captureServices([this] { return CameraDevices({feed.device(1), feed.device(2)}); })};
+    TQVideoCapture capture{world.configuration, world.captureServices([this] {
+                               return CameraDevices({feed.device(1), feed.device(2)});
+                           })};
     std::shared_ptr<CaptureMovieWriter> writer;
     ImageStore images{QDir(dir.path()).filePath("Documents")};
     RecordingEditScoreboardDelegate delegate;

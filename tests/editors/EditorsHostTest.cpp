@@ -4,11 +4,11 @@
 #include "editors/EditorsHost.h"
 #include "support/RecordingAlertPresenter.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 struct RecordingClient final : BoardEditorClient {

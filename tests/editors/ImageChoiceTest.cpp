@@ -4,9 +4,9 @@
 #include "editors/ImageFileLoader.h"
 #include "scoreboard/VDUtils.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -67,7 +67,8 @@ TEST_F(ImageChoiceWorld, ATeamLogoFileIsCutToTheStylesLogoAndSavedAtDone) {
     storage.setStyle(SBStyle::Logoboard);
     storage.setUseHomeLogo(false);
     EditScoreboardController& editor = open();
-    const QString png = file("crest.png", ImageFixtures::encoded(ImageFixtures::halves(300, 200, Qt::red, Qt::blue), "png"));
+    const QString png =
+        file("crest.png", ImageFixtures::encoded(ImageFixtures::halves(300, 200, Qt::red, Qt::blue), "png"));
     EXPECT_FALSE(editor.chooseTeamLogoFile(true, png));
     EXPECT_EQ(editor.teamLogo(true).size(), VDUtils::sizeForTeamLogos(SBStyle::Logoboard));
     EXPECT_TRUE(editor.buffer().useHomeLogo());
@@ -87,7 +88,8 @@ TEST_F(ImageChoiceWorld, ATeamLogoFileIsCutToTheStylesLogoAndSavedAtDone) {
 TEST_F(ImageChoiceWorld, ADocumentLogoKeepsItsSize) {
     storage.setStyle(SBStyle::NineBallBoard);
     EditScoreboardController& editor = open();
-    const QString png = file("crest.png", ImageFixtures::encoded(ImageFixtures::halves(33, 21, Qt::red, Qt::blue), "png"));
+    const QString png =
+        file("crest.png", ImageFixtures::encoded(ImageFixtures::halves(33, 21, Qt::red, Qt::blue), "png"));
     EXPECT_FALSE(editor.chooseTeamLogoFile(false, png, false));
     EXPECT_EQ(editor.teamLogo(false).size(), QSize(33, 21));
     EXPECT_EQ(editor.teamLogoFooter(),
@@ -119,9 +121,9 @@ TEST_F(ImageChoiceWorld, BrandingPhotosCoverTwelveHundredDocumentsKeepTheirSize)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.width() * 10 + c.asPhoto);
         BrandingController branding(recordAt(ScoreboardLocation::TopLeft), QImage(), QSize(1920, 1080), {});
-        const QString path = file("b.png", ImageFixtures::encoded(ImageFixtures::halves(c.file.width(), c.file.height(),
-                                                                                         Qt::red, Qt::blue),
-                                                                  "png"));
+        const QString path = file(
+            "b.png",
+            ImageFixtures::encoded(ImageFixtures::halves(c.file.width(), c.file.height(), Qt::red, Qt::blue), "png"));
         EXPECT_FALSE(branding.chooseImageFile(path, c.asPhoto));
         EXPECT_EQ(branding.image().size(), c.kept);
         EXPECT_TRUE(branding.imageChanged());
@@ -164,10 +166,9 @@ TEST_F(ImageChoiceWorld, BrandingSizeOpacityAndMarginsAreChecked) {
 
 TEST_F(ImageChoiceWorld, ClosingHandsBackTheSavedRecordOnce) {
     std::vector<std::pair<bool, BrandSettings>> completions;
-    BrandingController branding(recordAt(ScoreboardLocation::TopLeft), QImage(), QSize(1920, 1080),
-                                [&](bool done, const BrandSettings& r, const QImage&, bool) {
-                                    completions.emplace_back(done, r);
-                                });
+    BrandingController branding(
+        recordAt(ScoreboardLocation::TopLeft), QImage(), QSize(1920, 1080),
+        [&](bool done, const BrandSettings& r, const QImage&, bool) { completions.emplace_back(done, r); });
     branding.selectLocation(ScoreboardLocation::BottomCenter);
     ASSERT_FALSE(branding.typeMargin(MarginSide::Bottom, "7"));
     branding.setOpacityPercent(40);

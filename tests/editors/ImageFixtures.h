@@ -35,11 +35,11 @@ inline QByteArray encoded(const QImage& image, const char* format) {
 // A JPEG whose EXIF header says how to turn it (1 to 8; 6 is a quarter turn clockwise).
 inline QByteArray jpegWithExifOrientation(const QImage& image, quint16 orientation) {
     const QByteArray jpeg = encoded(image, "jpeg");
-    QByteArray tiff("MM\0\x2a\0\0\0\x08", 8);                            // big-endian, first IFD at 8
-    tiff += QByteArray("\0\x01", 2);                                     // one entry
-    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8);                   // Orientation, SHORT, 1 value
+    QByteArray tiff("MM\0\x2a\0\0\0\x08", 8);           // big-endian, first IFD at 8
+    tiff += QByteArray("\0\x01", 2);                    // one entry
+    tiff += QByteArray("\x01\x12\0\x03\0\0\0\x01", 8);  // Orientation, SHORT, 1 value
     tiff += char(orientation >> 8) + QByteArray(1, char(orientation & 0xff)) + QByteArray(2, '\0');
-    tiff += QByteArray(4, '\0');                                         // no next IFD
+    tiff += QByteArray(4, '\0');  // no next IFD
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
     const int length = static_cast<int>(payload.size()) + 2;
     QByteArray app1("\xff\xe1", 2);

@@ -3,8 +3,8 @@
 #include "scoreboard/ScoreboardFactory.h"
 #include "scoreboard/ScoreboardTestSupport.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -32,12 +32,12 @@ TEST_F(PositionWorld, OpensWithTheStoredPlacementAsWholeNumbers) {
 TEST_F(PositionWorld, EachLocationShowsTheMarginsThatApply) {
     // top, left, right, bottom
     const std::array<std::array<bool, 4>, 6> shown = {{
-        {true, true, false, false},   // top left
-        {true, true, false, false},   // top centre
-        {true, false, true, false},   // top right
-        {false, true, false, true},   // bottom left
-        {false, true, false, true},   // bottom centre
-        {false, false, true, true},   // bottom right
+        {true, true, false, false},  // top left
+        {true, true, false, false},  // top centre
+        {true, false, true, false},  // top right
+        {false, true, false, true},  // bottom left
+        {false, true, false, true},  // bottom centre
+        {false, false, true, true},  // bottom right
     }};
     const auto position = open();
     for (int l = 0; l < 6; ++l) {
@@ -123,8 +123,13 @@ TEST_F(PositionWorld, DraggingPicksTheNearestLocationAndMeasuresItsMargins) {
         {"top middle", {390, 100}, ScoreboardLocation::TopCenter, MarginSide::Top, 50, MarginSide::Top, 50},
         {"top right", {700, 20}, ScoreboardLocation::TopRight, MarginSide::Top, 10, MarginSide::Right, 40},
         {"bottom right", {760, 1800}, ScoreboardLocation::BottomRight, MarginSide::Bottom, 10, MarginSide::Right, 10},
-        {"bottom left off the canvas", {-500, 5000}, ScoreboardLocation::BottomLeft, MarginSide::Bottom, 0,
-         MarginSide::Left, 0},
+        {"bottom left off the canvas",
+         {-500, 5000},
+         ScoreboardLocation::BottomLeft,
+         MarginSide::Bottom,
+         0,
+         MarginSide::Left,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,9 +156,10 @@ TEST_F(PositionWorld, ThePreviewIsWhereTheBoardIsRecorded) {
     const double scale = reference->scaleFactor();
     const QSizeF boardSize = reference->canvasScoreboardArea().size();
 
-    for (const QPointF drag : {QPointF(30, 40), QPointF(canvas.width() / 2 - boardSize.width() / 2, 90),
-                               QPointF(canvas.width() - boardSize.width() - 25, canvas.height() - boardSize.height() - 15),
-                               QPointF(44, canvas.height() - boardSize.height() - 70)}) {
+    for (const QPointF drag :
+         {QPointF(30, 40), QPointF(canvas.width() / 2 - boardSize.width() / 2, 90),
+          QPointF(canvas.width() - boardSize.width() - 25, canvas.height() - boardSize.height() - 15),
+          QPointF(44, canvas.height() - boardSize.height() - 70)}) {
         SCOPED_TRACE(drag.x());
         PositionController position(storage, canvas, scale, boardSize);
         position.dragBoardTo(drag);

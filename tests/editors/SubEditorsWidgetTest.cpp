@@ -14,6 +14,7 @@
 #include "scoreboard/VDUtils.h"
 #include "support/RecordingAlertPresenter.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -22,7 +23,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 struct RecordingClient final : BoardEditorClient {
@@ -41,11 +41,11 @@ struct SubEditorsWorld : ::testing::Test, EditScoreboardWorld {
     UserDefaults lists{QDir(dir.path()).filePath("lists.json")};
     QString chosenFile;
     QStringList chooserStarts;
-    EditorsHost host{EditorsHost::Dependencies{storage, settings, center, images, scheduler, {}, &lists,
-                                               [this](QWidget*, const QString& start) {
-                                                   chooserStarts << start;
-                                                   return chosenFile;
-                                               }}};
+    EditorsHost host{EditorsHost::Dependencies{
+        storage, settings, center, images, scheduler, {}, &lists, [this](QWidget*, const QString& start) {
+            chooserStarts << start;
+            return chosenFile;
+        }}};
     RecordingAlertPresenter alerts;
 
     SubEditorsWorld() { TQAlert::setPresenter(&alerts); }
@@ -219,8 +219,8 @@ TEST_F(SubEditorsWorld, ABrandingImageFromARotatedJpegIsStoredUpright) {
     openEditor();
     auto* branding = openSub<BrandingWidget>(BoardSubEditor::BrandingOne);
     ASSERT_NE(branding, nullptr);
-    chosenFile = file("photo.jpg",
-                      ImageFixtures::jpegWithExifOrientation(ImageFixtures::halves(80, 40, Qt::red, Qt::blue), 6));
+    chosenFile =
+        file("photo.jpg", ImageFixtures::jpegWithExifOrientation(ImageFixtures::halves(80, 40, Qt::red, Qt::blue), 6));
     branding->findChild<QAction*>("documents")->trigger();
     EXPECT_EQ(branding->controller().image().size(), QSize(40, 80));
     branding->findChild<QCheckBox*>("shown")->setChecked(true);
@@ -270,7 +270,8 @@ TEST_F(SubEditorsWorld, EachEditorRendersToAPicture) {
     auto* position = openSub<PositionWidget>(BoardSubEditor::Position);
     ASSERT_NE(position, nullptr);
     const QImage shot = save(position, "PositionEditor");
-    const QPoint centre = position->preview()->mapTo(position, position->preview()->pictureRectInWidget().center().toPoint());
+    const QPoint centre =
+        position->preview()->mapTo(position, position->preview()->pictureRectInWidget().center().toPoint());
     EXPECT_NE(shot.pixelColor(centre), QColor(58, 74, 60)) << "the board is drawn, not the bare canvas";
 
     save(openSub<SelectStyleWidget>(BoardSubEditor::StylePicker), "StylePicker");
