@@ -1,7 +1,9 @@
 #include "editors/EditScoreboardController.h"
 
 #include "app/ImageStore.h"
+#include "app/OrientedImage.h"
 #include "app/Settings.h"
+#include "editors/ImageFileLoader.h"
 #include "platform/NotificationCenter.h"
 #include "scoreboard/GeometryText.h"
 #include "scoreboard/SBStorage.h"
@@ -286,6 +288,8 @@ std::pair<bool, std::optional<BoardEditorNotice>> EditScoreboardController::togg
 
 void EditScoreboardController::loadTeamLogos() {
     const SBStyle style = m_buffer.style();
+    // The views show this style's files now; nothing picked before is to be saved.
+    m_awayLogoDidChange = m_homeLogoDidChange = false;
     m_awayLogo = m_homeLogo = QImage();
     if (!VDUtils::hasTeamLogos(style)) return;
     m_awayLogo = m_images.imageFromDocumentsDirectoryWithName(VDUtils::teamLogo(style, false));
@@ -297,10 +301,54 @@ void EditScoreboardController::setTeamLogo(bool home, const QImage& image) {
     (home ? m_homeLogoDidChange : m_awayLogoDidChange) = true;
 }
 
-void EditScoreboardController::brandingComplete(int slot, const BrandSettings& record, const QImage& image) {
+std::optional<QString> EditScoreboardController::chooseTeamLogoFile(bool home, const QString& path, bool asPhoto) {
+    auto loaded = ImageFileLoader::load(path);
+    if (const QString* error = std::get_if<QString>(&loaded)) return *error;
+    chooseTeamLogo(home, std::get<QImage>(loaded), asPhoto);
+    return std::nullopt;
+}
+
+void EditScoreboardController::chooseTeamLogo(bool home, const QImage& upright, bool asPhoto) {
+    const QSize size = VDUtils::sizeForTeamLogos(m_buffer.style());
+    if (upright.isNull() || size.isEmpty()) return;
+    if (asPhoto) {
+        // The largest centred part of the logo's shape, as a crop the user did not change.
+        const QSizeF part = QSizeF(size).scaled(QSizeF(upright.size()), Qt::KeepAspectRatio);
+        const QRectF crop(QPointF((upright.width() - part.width()) / 2, (upright.height() - part.height()) / 2), part);
+        setTeamLogo(home, OrientedImage(upright).cropImage(crop, QSizeF(size)));
+    } else {
+        setTeamLogo(home, upright);
+    }
+    if (home)
+        m_buffer.setUseHomeLogo(true);
+    else
+        m_buffer.setUseAwayLogo(true);
+}
+
+QString EditScoreboardController::teamLogoFooter() const {
+    QString text;
+    switch (m_buffer.style()) {
+    case SBStyle::Logoboard:
+    case SBStyle::Hockeyboard:
+        text = QStringLiteral("Aspect ratio for image view is 1:1. Recommended image size is 150x150 or higher.");
+        break;
+    case SBStyle::NineBallBoard:
+        text = QStringLiteral("Aspect ratio for image view is 5:3. Recommended image size is 150x90 or higher.");
+        break;
+    case SBStyle::LongboardII:
+    case SBStyle::ClockLongboard:
+        text = QStringLiteral("Aspect ratio for image view is 7:5. Recommended image size is 105x75 or higher.");
+        break;
+    default: return {};
+    }
+    return text + QStringLiteral(" Image scaled to fill size of view and may be clipped.");
+}
+
+void EditScoreboardController::brandingComplete(int slot, const BrandSettings& record, const QImage& image,
+                                                bool imageChanged) {
     if (slot != 1 && slot != 2) return;
     BrandSettings& working = slot == 2 ? m_brandingTwo : m_brandingOne;
-    if (record == working) return;
+    if (record == working && !imageChanged) return;
     working = record;
     (slot == 2 ? m_brandTwoImage : m_brandOneImage) = image;
     m_brandSettingsDidChange = true;

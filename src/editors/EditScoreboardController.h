@@ -126,10 +126,21 @@ public:
     // Team logos and branding, as the sub-editors hand them back.
     const QImage& teamLogo(bool home) const { return home ? m_homeLogo : m_awayLogo; }
     void setTeamLogo(bool home, const QImage& image);
+    // A picture file chosen for a team, decoded upright; the team's logo is switched on.
+    // As a photo its centre is cut to the logo's shape and scaled to the style's logo
+    // size; as a document it keeps its size. A file that is no picture or too large
+    // changes nothing and the message is returned.
+    std::optional<QString> chooseTeamLogoFile(bool home, const QString& path, bool asPhoto = true);
+    void chooseTeamLogo(bool home, const QImage& upright, bool asPhoto = true);
+    // "No Image": the logo is cleared; Done then stores the team's logo as off.
+    void clearTeamLogo(bool home) { setTeamLogo(home, QImage()); }
+    // The logo section's footer for the buffer's style; empty for a style without logos.
+    QString teamLogoFooter() const;
     const BrandSettings& branding(int slot) const { return slot == 2 ? m_brandingTwo : m_brandingOne; }
     const QImage& brandingImage(int slot) const { return slot == 2 ? m_brandTwoImage : m_brandOneImage; }
-    // A record back from the branding editor; ignored when equal to the working one.
-    void brandingComplete(int slot, const BrandSettings& record, const QImage& image);
+    // A record back from the branding editor; ignored when equal to the working one
+    // and the picture was not replaced.
+    void brandingComplete(int slot, const BrandSettings& record, const QImage& image, bool imageChanged = false);
 
     // Sub-editor returns. Picking a style returns the remote-required alert for
     // the style that needs the remote.

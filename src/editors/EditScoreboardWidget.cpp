@@ -1,6 +1,7 @@
 #include "editors/EditScoreboardWidget.h"
 
 #include "app/SBColors.h"
+#include "scoreboard/VDUtils.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -8,10 +9,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -47,11 +50,7 @@ EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardControl
         sections->addWidget(box);
     };
     section(BoardEditorSection::Board, buildBoardSection());
-    auto* logos = new QWidget;
-    auto* logoRow = row(logos);
-    logoRow->addWidget(rowButton(tr("Away Logo"), BoardSubEditor::TeamLogo));
-    logoRow->addWidget(rowButton(tr("Home Logo"), BoardSubEditor::TeamLogo));
-    section(BoardEditorSection::TeamLogos, logos);
+    section(BoardEditorSection::TeamLogos, buildLogoSection());
     section(BoardEditorSection::Scoring, buildScoringSection());
     section(BoardEditorSection::SetScores,
             buildCounterSection(BoardNumberField::AwaySetScore, BoardNumberField::HomeSetScore, 16, &m_awaySetName,
@@ -79,11 +78,7 @@ EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardControl
         m_controller->cancel();
         emit finished();
     });
-    connect(done, &QPushButton::clicked, this, [this] {
-        if (!takeTypedNumbers()) return;
-        m_controller->done();
-        emit finished();
-    });
+    connect(done, &QPushButton::clicked, this, [this] { this->done(); });
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_error, 1);
     buttons->addWidget(cancel);
@@ -98,8 +93,15 @@ EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardControl
 
 EditScoreboardWidget::~EditScoreboardWidget() = default;
 
+void EditScoreboardWidget::done() {
+    if (!takeTypedNumbers()) return;
+    m_controller->done();
+    emit finished();
+}
+
 QPushButton* EditScoreboardWidget::rowButton(const QString& text, BoardSubEditor editor) {
     auto* button = new QPushButton(text);
+    button->setObjectName(QStringLiteral("subEditor%1").arg(static_cast<int>(editor)));
     connect(button, &QPushButton::clicked, this, [this, editor] { emit subEditorRequested(editor); });
     return button;
 }
@@ -162,6 +164,57 @@ bool EditScoreboardWidget::takeTypedNumbers() {
         }
     }
     return true;
+}
+
+QWidget* EditScoreboardWidget::buildLogoSection() {
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* logos = row(nullptr);
+    for (const bool home : {false, true}) {
+        const QString side = home ? QStringLiteral("homeLogo") : QStringLiteral("awayLogo");
+        auto* logo = new QLabel;
+        logo->setObjectName(side);
+        logo->setFixedSize(50, 50);
+        logo->setAlignment(Qt::AlignCenter);
+        m_logos[home ? 1 : 0] = logo;
+        auto* change = new QPushButton(home ? tr("Home Logo") : tr("Away Logo"));
+        change->setObjectName(side + QStringLiteral("Change"));
+        auto* menu = new QMenu(change);
+        menu->setTitle(tr("Select Image From:"));
+        QAction* photos = menu->addAction(tr("Photos Library"));
+        photos->setObjectName(side + QStringLiteral("Photos"));
+        QAction* documents = menu->addAction(tr("Document Browser"));
+        documents->setObjectName(side + QStringLiteral("Documents"));
+        QAction* none = menu->addAction(tr("No Image"));
+        none->setObjectName(side + QStringLiteral("None"));
+        menu->addSeparator();
+        menu->addAction(tr("Cancel"));
+        connect(photos, &QAction::triggered, this, [this, home] { chooseTeamLogo(home, true); });
+        connect(documents, &QAction::triggered, this, [this, home] { chooseTeamLogo(home, false); });
+        connect(none, &QAction::triggered, this, [this, home] {
+            m_controller->clearTeamLogo(home);
+            refresh();
+        });
+        change->setMenu(menu);
+        logos->addWidget(logo);
+        logos->addWidget(change, 1);
+    }
+    layout->addLayout(logos);
+    m_logoFooter = new QLabel;
+    m_logoFooter->setWordWrap(true);
+    m_logoFooter->setStyleSheet(QStringLiteral("color: #666; font-size: 11px"));
+    layout->addWidget(m_logoFooter);
+    return body;
+}
+
+void EditScoreboardWidget::chooseTeamLogo(bool home, bool fromPhotos) {
+    if (!m_chooser) return;
+    const QString path =
+        m_chooser(this, fromPhotos ? ImageFileChoosers::picturesDir() : ImageFileChoosers::documentsDir());
+    if (path.isEmpty()) return;
+    showError(m_controller->chooseTeamLogoFile(home, path, fromPhotos).value_or(QString()));
+    refresh();
 }
 
 QWidget* EditScoreboardWidget::numberField(BoardNumberField field, int upTag) {
@@ -380,6 +433,20 @@ void EditScoreboardWidget::refresh() {
     for (BoardNumberField f :
          {BoardNumberField::HomeScore, BoardNumberField::HomeSetScore, BoardNumberField::HomeMatchScore})
         m_numbers[static_cast<size_t>(f)]->setStyleSheet(homeStyle);
+    for (const bool home : {false, true}) {
+        // The preview has the board's shape, on the team's colour.
+        QLabel* logo = m_logos[home ? 1 : 0];
+        const QString color = home ? c.buffer().colorHomeTeam() : c.buffer().colorAwayTeam();
+        logo->setStyleSheet(QStringLiteral("background: %1").arg(SBColors::sbColorFromString(color).toQColor().name()));
+        // Filled into the board's logo shape, centred in the square.
+        const QImage& image = c.teamLogo(home);
+        const QSize shape = VDUtils::sizeForTeamLogos(c.buffer().style());
+        const int height = shape.isEmpty() ? 50 : std::clamp(50 * shape.height() / shape.width(), 1, 50);
+        logo->setPixmap(image.isNull() ? QPixmap()
+                                       : QPixmap::fromImage(image.scaled(QSize(50, height), Qt::IgnoreAspectRatio,
+                                                                         Qt::SmoothTransformation)));
+    }
+    m_logoFooter->setText(c.teamLogoFooter());
     m_awayName->setText(c.awayName(2));
     m_homeName->setText(c.homeName(2));
     m_awaySetName->setText(c.awayName(3));

@@ -1,6 +1,7 @@
 #pragma once
 #include "editors/EditScoreboardController.h"
 #include "editors/EditScoreboardSections.h"
+#include "editors/ImageFileChooser.h"
 
 #include <QWidget>
 #include <array>
@@ -24,6 +25,12 @@ public:
     EditScoreboardController& controller() { return *m_controller; }
     // Shows the controller's values again, e.g. after a sub-editor returned.
     void refresh();
+    // Done, as its button: the controller stores and the opener closes the window.
+    void done();
+    // How team-logo files are asked for; the platform's dialog unless replaced.
+    void setImageFileChooser(ImageFileChooser chooser) { m_chooser = std::move(chooser); }
+    // Asks for a team's logo file, as the logo menu does.
+    void chooseTeamLogo(bool home, bool fromPhotos);
 
 signals:
     void subEditorRequested(BoardSubEditor editor);
@@ -36,6 +43,7 @@ protected:
 
 private:
     QWidget* buildBoardSection();
+    QWidget* buildLogoSection();
     QWidget* buildScoringSection();
     QWidget* buildCounterSection(BoardNumberField away, BoardNumberField home, int awayUpTag, QLabel** awayName,
                                  QLabel** homeName);
@@ -75,4 +83,7 @@ private:
     QLabel* m_shotClock = nullptr;
     std::array<QLineEdit*, 2> m_shotResets{};
     QLabel* m_error = nullptr;
+    std::array<QLabel*, 2> m_logos{};
+    QLabel* m_logoFooter = nullptr;
+    ImageFileChooser m_chooser = ImageFileChoosers::standard();
 };

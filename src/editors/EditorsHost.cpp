@@ -1,32 +1,30 @@
 #include "editors/EditorsHost.h"
 
+#include "app/Settings.h"
+#include "app/TQAlert.h"
+#include "editors/BrandingWidget.h"
+#include "editors/EditAttributesWidget.h"
 #include "editors/EditScoreboardWidget.h"
 #include "editors/GameClockPanel.h"
 #include "editors/HockeyPanelWidget.h"
 #include "editors/NineBallPanelWidget.h"
-#include "app/TQAlert.h"
+#include "editors/PositionWidget.h"
+#include "editors/SelectStyleWidget.h"
+#include "editors/StyleThumbnail.h"
 #include "main_screen/CameraScreenView.h"
+#include "platform/UserDefaults.h"
+#include "scoreboard/BoardPlacement.h"
+#include "scoreboard/SBStorage.h"
+#include "scoreboard/ScoreboardBase.h"
+#include "scoreboard/ScoreboardServices.h"
+#include "scoreboard/VDUtils.h"
 
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <memory>
 
 namespace {
-constexpr double kComingToastSeconds = 6;
-
-// What a row of the editor would open, as the user reads it.
-QString subEditorName(BoardSubEditor editor) {
-    switch (editor) {
-    case BoardSubEditor::StylePicker: return QStringLiteral("Choosing the board style");
-    case BoardSubEditor::Position: return QStringLiteral("Placing the board");
-    case BoardSubEditor::Attributes: return QStringLiteral("Editing team names, colours and texts");
-    case BoardSubEditor::BrandingOne:
-    case BoardSubEditor::BrandingTwo: return QStringLiteral("Choosing a branding image");
-    case BoardSubEditor::TeamLogo: return QStringLiteral("Choosing a team logo");
-    case BoardSubEditor::None: break;
-    }
-    return QStringLiteral("This editor");
-}
-
 // Keeps a panel's controller alive as long as its widget: a child of the widget,
 // deleted after the widget's own destructor has unhooked from the controller.
 template <class Controller>
@@ -40,7 +38,8 @@ private:
 };
 }  // namespace
 
-EditorsHost::EditorsHost(Dependencies dependencies, QObject* parent) : QObject(parent), m_deps(std::move(dependencies)) {}
+EditorsHost::EditorsHost(Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_deps(std::move(dependencies)) {}
 
 EditorsHost::~EditorsHost() {
     // The editor's controller calls back into this host, and a panel drives the board,
@@ -49,9 +48,7 @@ EditorsHost::~EditorsHost() {
     delete m_panel.data();
 }
 
-void EditorsHost::setCameraScreen(CameraScreenView* screen) {
-    m_screen = screen;
-}
+void EditorsHost::setCameraScreen(CameraScreenView* screen) { m_screen = screen; }
 
 void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, BoardEditorClient& client) {
     m_client = &client;
@@ -60,9 +57,8 @@ void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, Bo
         m_editor->activateWindow();
         return;
     }
-    auto controller = std::make_unique<EditScoreboardController>(m_deps.storage, m_deps.settings, m_deps.center,
-                                                                 m_deps.images,
-                                                                 static_cast<EditScoreboardDelegate&>(*this));
+    auto controller = std::make_unique<EditScoreboardController>(
+        m_deps.storage, m_deps.settings, m_deps.center, m_deps.images, static_cast<EditScoreboardDelegate&>(*this));
     controller->setConnectedToRemote(connectedToRemote);
     // A tool window over the camera screen: it closes only through Done or Cancel.
     auto* editor = new EditScoreboardWidget(std::move(controller), m_screen);
@@ -73,11 +69,8 @@ void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, Bo
     connect(editor, &EditScoreboardWidget::finished, editor, &QWidget::close);
     connect(editor, &EditScoreboardWidget::noticeRequested, this,
             [](const QString& title, const QString& message) { TQAlert::displayAlert(title, message); });
-    // Rows whose editor is not built yet say so instead of doing nothing.
-    connect(editor, &EditScoreboardWidget::subEditorRequested, this, [](BoardSubEditor which) {
-        TQAlert::makeToast(QStringLiteral("%1 is coming in a later version of Vardlo.").arg(subEditorName(which)),
-                           QStringLiteral("Not Available Yet"), kComingToastSeconds);
-    });
+    connect(editor, &EditScoreboardWidget::subEditorRequested, this, &EditorsHost::openSubEditor);
+    if (m_deps.chooser) editor->setImageFileChooser(m_deps.chooser);
     editor->adjustSize();
     if (m_screen) {
         // Below the board when there is room, else above it.
@@ -170,4 +163,115 @@ void EditorsHost::dropPanel() {
 
 void EditorsHost::showGameClockPanelStopped() {
     if (m_gameClockPanel) m_gameClockPanel->controller().setRunning(false);
+}
+
+// ---- The board editor's sub-editors
+
+int64_t EditorsHost::orientation() const {
+    ScoreboardBase* board = m_deps.board ? m_deps.board() : nullptr;
+    // A desktop records landscape unless the board says otherwise.
+    return board ? board->sbOrientation() : 3;
+}
+
+QSize EditorsHost::canvasSize() const {
+    ScoreboardBase* board = m_deps.board ? m_deps.board() : nullptr;
+    if (board && !board->scoreboardCanvasSize().isEmpty()) return board->scoreboardCanvasSize();
+    return BoardPlacement::canvasSize(m_deps.settings.videoResolutionType(), orientation()).value_or(QSize(1920, 1080));
+}
+
+QImage EditorsHost::styleThumbnail(SBStyle style) {
+    const int64_t turned = orientation();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSizeF screenSize = screen ? QSizeF(screen->size()) : QSizeF(1920, 1080);
+    return StyleThumbnail::render(style, ScoreboardServices{m_deps.storage,
+                                                            m_deps.settings,
+                                                            m_thumbnailCenter,
+                                                            m_deps.scheduler,
+                                                            m_deps.images,
+                                                            [turned] { return turned; },
+                                                            [screenSize] { return screenSize; },
+                                                            {}});
+}
+
+void EditorsHost::openSubEditor(BoardSubEditor which) {
+    if (!m_editor) return;
+    if (m_subEditor) m_subEditor->close();
+    QWidget* sub = makeSubEditor(which);
+    if (!sub) return;
+    // A tool window over the board editor, gone with it.
+    sub->setParent(m_editor, Qt::Tool);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->move(m_editor->geometry().topRight() + QPoint(8, 0));
+    m_subEditor = sub;
+    sub->show();
+    sub->raise();
+    sub->activateWindow();
+}
+
+QWidget* EditorsHost::makeSubEditor(BoardSubEditor which) {
+    EditScoreboardWidget* editor = m_editor;
+    EditScoreboardController& board = editor->controller();
+    switch (which) {
+    case BoardSubEditor::StylePicker: {
+        auto* picker =
+            new SelectStyleWidget([this](SBStyle style) { return styleThumbnail(style); }, board.styleName());
+        connect(picker, &SelectStyleWidget::styleSelected, this, [this, picker](const QString& name) {
+            if (!m_editor) return;
+            if (const auto notice = m_editor->controller().selectStyle(name))
+                TQAlert::displayAlertOnce(notice->title, notice->message);
+            m_editor->refresh();
+            picker->close();
+        });
+        return picker;
+    }
+    case BoardSubEditor::Position: {
+        const QSize canvas = canvasSize();
+        const SBStyle style = VDUtils::stringToStyle(board.styleName());
+        const double scale = BoardPlacement::scaleFactor(QSizeF(canvas), orientation(), board.scalePercentage());
+        QImage picture = styleThumbnail(style);
+        // The thumbnail has the stored scale; the editor may have moved the slider since.
+        const double stored =
+            BoardPlacement::scaleFactor(QSizeF(canvas), orientation(), m_deps.storage.scalePercentage());
+        QSizeF size = picture.isNull() ? QSizeF(480, 120) * scale : QSizeF(picture.size()) * (scale / stored);
+        auto controller = std::make_unique<PositionController>(m_deps.storage, QSizeF(canvas), scale, size, [this] {
+            if (m_editor) m_editor->done();
+        });
+        auto* position = new PositionWidget(std::move(controller), picture);
+        connect(position, &PositionWidget::finished, position, &QWidget::close);
+        connect(position, &PositionWidget::finished, editor, &EditScoreboardWidget::refresh);
+        return position;
+    }
+    case BoardSubEditor::Attributes: {
+        UserDefaults& lists = m_deps.lists ? *m_deps.lists : UserDefaults::standardUserDefaults();
+        auto* attributes = new EditAttributesWidget(board.buffer(), lists);
+        connect(attributes, &EditAttributesWidget::finished, this, [this, attributes] {
+            if (m_editor) {
+                m_editor->controller().attributesDone();
+                m_editor->refresh();
+            }
+            attributes->close();
+        });
+        return attributes;
+    }
+    case BoardSubEditor::BrandingOne:
+    case BoardSubEditor::BrandingTwo: {
+        const int slot = which == BoardSubEditor::BrandingTwo ? 2 : 1;
+        auto complete = [this, slot](bool done, const BrandSettings& record, const QImage& image, bool changed) {
+            if (!m_editor) return;
+            m_editor->controller().brandingComplete(slot, record, image, changed);
+            m_editor->refresh();
+            if (done) m_editor->done();
+        };
+        auto controller = std::make_unique<BrandingController>(board.branding(slot), board.brandingImage(slot),
+                                                               canvasSize(), std::move(complete));
+        auto* branding =
+            new BrandingWidget(std::move(controller), m_deps.chooser ? m_deps.chooser : ImageFileChoosers::standard());
+        branding->setWindowTitle(slot == 2 ? tr("Branding Image 2") : tr("Branding Image 1"));
+        connect(branding, &BrandingWidget::finished, branding, &QWidget::close);
+        return branding;
+    }
+    case BoardSubEditor::TeamLogo:
+    case BoardSubEditor::None: break;
+    }
+    return nullptr;
 }

@@ -2,7 +2,9 @@
 #include "editors/EditScoreboardController.h"
 #include "editors/EditScoreboardWidget.h"
 #include "editors/GameClockPanel.h"
+#include "editors/ImageFileChooser.h"
 #include "main_screen/BoardControlsHost.h"
+#include "platform/NotificationCenter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,6 +17,7 @@ class Scheduler;
 class SBStorage;
 class ScoreboardBase;
 class Settings;
+class UserDefaults;
 class QWidget;
 
 // Makes the board editor's window and the control panels for the camera screen. The
@@ -31,6 +34,8 @@ public:
         const ImageStore& images;
         Scheduler& scheduler;
         std::function<ScoreboardBase*()> board;  // the capture's board; none before it exists
+        UserDefaults* lists = nullptr;           // where the pick lists live; the standard defaults if none
+        ImageFileChooser chooser = {};           // asks for picture files; the platform's dialog if empty
     };
     explicit EditorsHost(Dependencies dependencies, QObject* parent = nullptr);
     ~EditorsHost() override;
@@ -47,6 +52,12 @@ public:
     void showGameClockPanelStopped() override;
 
     EditScoreboardWidget* editor() const { return m_editor; }
+    // The editor opened from one of the board editor's rows, while it is open.
+    QWidget* subEditor() const { return m_subEditor; }
+    // The video canvas the board and branding are laid out on.
+    QSize canvasSize() const;
+    // A style's board as it is recorded; null for a style without a board yet.
+    QImage styleThumbnail(SBStyle style);
     QWidget* panel() const { return m_panel; }
 
 private:
@@ -56,6 +67,9 @@ private:
     void editScoreboardDidSelectCancel() override;
 
     QWidget* makePanel(BoardPanel kind);
+    void openSubEditor(BoardSubEditor which);
+    QWidget* makeSubEditor(BoardSubEditor which);
+    int64_t orientation() const;
     void dropPanel();
 
     Dependencies m_deps;
@@ -65,4 +79,7 @@ private:
     QPointer<QWidget> m_panel;
     BoardPanel m_panelKind = BoardPanel::None;
     QPointer<GameClockPanel> m_gameClockPanel;
+    QPointer<QWidget> m_subEditor;
+    // Thumbnail boards post on their own centre, so no screen reacts to them.
+    NotificationCenter m_thumbnailCenter;
 };

@@ -4,11 +4,11 @@
 #include "editors/EditorsHost.h"
 #include "support/RecordingAlertPresenter.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <gtest/gtest.h>
 
 namespace {
 struct RecordingClient final : BoardEditorClient {
@@ -74,16 +74,19 @@ TEST_F(EditorsHostWorld, AnEditorTheScreenClosedIsNoneAndCanBeOpenedAgain) {
     EXPECT_NE(host.editor(), nullptr);
 }
 
-// A row whose editor is not built yet answers with a message, never silence.
-TEST_F(EditorsHostWorld, ARowWhoseEditorIsNotBuiltSaysSo) {
-    RecordingAlertPresenter alerts;
-    TQAlert::setPresenter(&alerts);
+// Each row that leads to another editor opens it over the board editor, which stays open.
+TEST_F(EditorsHostWorld, EachEditorRowOpensItsEditor) {
     host.openEditor(QRectF(), false, client);
-    QTest::mouseClick(child<QPushButton>("style"), Qt::LeftButton);
-    TQAlert::setPresenter(nullptr);
-    const std::vector<ToastRequest> toasts = alerts.toasts();
-    ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_EQ(toasts[0].title, "Not Available Yet");
-    EXPECT_EQ(toasts[0].message, "Choosing the board style is coming in a later version of Vardlo.");
+    for (BoardSubEditor which : {BoardSubEditor::StylePicker, BoardSubEditor::Position, BoardSubEditor::Attributes,
+                                 BoardSubEditor::BrandingOne, BoardSubEditor::BrandingTwo}) {
+        SCOPED_TRACE(static_cast<int>(which));
+        const QString name = which == BoardSubEditor::StylePicker
+                                 ? QStringLiteral("style")
+                                 : QStringLiteral("subEditor%1").arg(static_cast<int>(which));
+        QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton);
+        ASSERT_NE(host.subEditor(), nullptr);
+        EXPECT_TRUE(host.subEditor()->isVisible());
+        EXPECT_EQ(host.subEditor()->parentWidget(), host.editor()) << "it goes with the board editor";
+    }
     EXPECT_TRUE(client.calls.isEmpty()) << "the editor stays open";
 }

@@ -1,0 +1,182 @@
+#include "editors/EditAttributesController.h"
+
+#include "scoreboard/ScoreboardSettings.h"
+#include "scoreboard/VDUtils.h"
+
+namespace {
+const QString kBooleanKey = QStringLiteral("BooleanDataKey");
+const QString kGameTypeKey = QStringLiteral("GameTypeDataKey");
+const QString kDescriptionKey = QStringLiteral("GameDescriptionDataKey");
+const QString kScoreTypeKey = QStringLiteral("ScoreTypeDataKey");
+const QString kTeamKey = QStringLiteral("TeamDataKey");
+const QString kTennis = QStringLiteral("Use 0-15-30-40 Scoring");
+const QString kGameClock = QStringLiteral("Show Game Clock");
+const QString kLogos = QStringLiteral("Use Team Logo Graphics");
+const QString kEqualFonts = QStringLiteral("Equal Team Font Sizes");
+const QString kDescription = QStringLiteral("Description");
+const QString kScoreType = QStringLiteral("Score Type");
+
+QString yesNo(bool on) { return on ? QStringLiteral("YES") : QStringLiteral("NO"); }
+}  // namespace
+
+EditAttributesController::EditAttributesController(ScoreboardSettings& buffer, std::function<void()> done)
+    : m_buffer(buffer), m_done(std::move(done)) {
+    setTitlesAndValues();
+}
+
+QString EditAttributesController::sectionTitle(int section) {
+    return section == kNamesAndColors ? QStringLiteral("Names & Colors") : QStringLiteral("Other Settings");
+}
+
+QStringList EditAttributesController::titles(int section) const {
+    QStringList out;
+    for (const AttributeRow& r : rows(section)) out << r.title;
+    return out;
+}
+
+QString EditAttributesController::shotClockTitle() const {
+    return m_buffer.style() == SBStyle::Hockeyboard ? QStringLiteral("Show Power Play Clock")
+                                                    : QStringLiteral("Show Shot Clock");
+}
+
+QStringList EditAttributesController::styleTitles() const {
+    if (m_buffer.style() == SBStyle::Tennisboard)
+        return {QStringLiteral("Team/Player - Top"),       QStringLiteral("Team/Player - Bottom"),
+                QStringLiteral("Bkgd/Match Color"),        QStringLiteral("Text Color"),
+                QStringLiteral("Team/Player Panel Color"), QStringLiteral("Score Text Color")};
+    return {QStringLiteral("Team 1 Name"),  QStringLiteral("Team 2 Name"),        QStringLiteral("Team 1 Color"),
+            QStringLiteral("Team 2 Color"), QStringLiteral("Score Panels Color"), QStringLiteral("Background Color")};
+}
+
+void EditAttributesController::setTitlesAndValues() {
+    const SBStyle style = m_buffer.style();
+    const QStringList t = styleTitles();
+    const QString values[] = {m_buffer.awayTeam(),      m_buffer.homeTeam(),    m_buffer.colorAwayTeam(),
+                              m_buffer.colorHomeTeam(), m_buffer.otherColor1(), m_buffer.otherColor2()};
+    m_rows0.clear();
+    for (int i = 0; i < 6; ++i) {
+        const bool color = t[i].contains(QStringLiteral("Color"));
+        m_rows0.push_back({color ? AttributeRow::Kind::Color : AttributeRow::Kind::Name, t[i], values[i], {}});
+    }
+    const bool colors = VDUtils::hasColors(style), others = VDUtils::hasOtherColors(style);
+    if (colors || others)
+        m_rows0.push_back({AttributeRow::Kind::Reset,
+                           QStringLiteral("Reset Colors (%1 defaults)").arg(VDUtils::styleName(style)),
+                           {},
+                           {}});
+    const auto removeTitle = [this](const QString& title) {
+        std::erase_if(m_rows0, [&](const AttributeRow& r) { return r.title == title; });
+    };
+    if (!others) {
+        removeTitle(QStringLiteral("Score Panels Color"));
+        removeTitle(QStringLiteral("Background Color"));
+    }
+    if (!colors) {
+        removeTitle(QStringLiteral("Team 1 Color"));
+        removeTitle(QStringLiteral("Team 2 Color"));
+    }
+
+    m_rows1.clear();
+    const auto list = [this](const QString& title, const QString& value, const QString& key) {
+        m_rows1.push_back({AttributeRow::Kind::List, title, value, key});
+    };
+    const auto toggle = [this](const QString& title, bool on) {
+        m_rows1.push_back({AttributeRow::Kind::Switch, title, yesNo(on), kBooleanKey});
+    };
+    if (VDUtils::hasGameType(style))
+        list(style == SBStyle::BaseboardII ? QStringLiteral("Count Type") : QStringLiteral("Game Type"),
+             m_buffer.gameType(), kGameTypeKey);
+    if (VDUtils::hasDescription(style)) list(kDescription, m_buffer.gameDescription(), kDescriptionKey);
+    if (VDUtils::hasScoreType(style)) list(kScoreType, m_buffer.scoreType(), kScoreTypeKey);
+    if (VDUtils::hasTennisScoring(style)) toggle(kTennis, m_buffer.tennisScoring());
+    if (VDUtils::hasGameClock(style)) toggle(kGameClock, m_buffer.showGameClock());
+    if (VDUtils::hasShotClock(style)) toggle(shotClockTitle(), m_buffer.showShotClock());
+    if (VDUtils::hasTeamLogos(style)) toggle(kLogos, m_buffer.useAwayLogo() || m_buffer.useHomeLogo());
+    m_rows1.insert(m_rows1.begin(), AttributeRow{AttributeRow::Kind::Switch, kEqualFonts,
+                                                 yesNo(m_buffer.normalizeTeamFontSizes()), kBooleanKey});
+}
+
+AttributeRowAction EditAttributesController::tap(int section, int row) {
+    const std::vector<AttributeRow>& list = rows(section);
+    if (row < 0 || row >= static_cast<int>(list.size())) return {};
+    m_lastSection = section;
+    m_lastRow = row;
+    const AttributeRow& r = list[static_cast<size_t>(row)];
+    switch (r.kind) {
+    case AttributeRow::Kind::Reset: resetColorsToDefaults(); return {};
+    case AttributeRow::Kind::Switch: return {};
+    case AttributeRow::Kind::Color: return {AttributeRowAction::Kind::PickColor, {}, r.value};
+    case AttributeRow::Kind::Name: return {AttributeRowAction::Kind::PickName, kTeamKey, r.value};
+    case AttributeRow::Kind::List: return {AttributeRowAction::Kind::PickName, r.listKey, r.value};
+    }
+    return {};
+}
+
+void EditAttributesController::colorSelected(const QString& color) {
+    if (m_lastSection != kNamesAndColors || m_lastRow < 0 || m_lastRow >= static_cast<int>(m_rows0.size())) return;
+    AttributeRow& r = m_rows0[static_cast<size_t>(m_lastRow)];
+    if (r.kind != AttributeRow::Kind::Color) return;
+    r.value = color;
+    const qsizetype position = styleTitles().indexOf(r.title);
+    if (position == 2) m_buffer.setColorAwayTeam(color);
+    if (position == 3) m_buffer.setColorHomeTeam(color);
+    if (position == 4) m_buffer.setOtherColor1(color);
+    if (position == 5) m_buffer.setOtherColor2(color);
+}
+
+void EditAttributesController::listItemSelected(const QString& item) {
+    std::vector<AttributeRow>& list = m_lastSection == kNamesAndColors ? m_rows0 : m_rows1;
+    if (m_lastSection < 0 || m_lastRow < 0 || m_lastRow >= static_cast<int>(list.size())) return;
+    AttributeRow& r = list[static_cast<size_t>(m_lastRow)];
+    if (r.kind != AttributeRow::Kind::Name && r.kind != AttributeRow::Kind::List) return;
+    r.value = item;
+    if (m_lastSection == kNamesAndColors) {
+        const qsizetype position = styleTitles().indexOf(r.title);
+        if (position == 0) m_buffer.setAwayTeam(item);
+        if (position == 1) m_buffer.setHomeTeam(item);
+        return;
+    }
+    if (r.listKey == kGameTypeKey) m_buffer.setGameType(item);
+    if (r.listKey == kDescriptionKey) m_buffer.setGameDescription(item);
+    if (r.listKey == kScoreTypeKey) m_buffer.setScoreType(item);
+}
+
+void EditAttributesController::setSwitch(const QString& title, bool on) {
+    bool found = false;
+    for (AttributeRow& r : m_rows1)
+        if (r.kind == AttributeRow::Kind::Switch && r.title == title) {
+            r.value = yesNo(on);
+            found = true;
+        }
+    if (!found) return;
+    if (title == kTennis) m_buffer.setTennisScoring(on);
+    if (title == kGameClock) {
+        m_buffer.setShowGameClock(on);
+        // No shot clock without a game clock.
+        if (!on) {
+            m_buffer.setShowShotClock(false);
+            for (AttributeRow& r : m_rows1)
+                if (r.title == shotClockTitle()) r.value = yesNo(false);
+        }
+    }
+    if (title == shotClockTitle()) m_buffer.setShowShotClock(on);
+    if (title == kLogos) {
+        m_buffer.setUseAwayLogo(on);
+        m_buffer.setUseHomeLogo(on);
+    }
+    if (title == kEqualFonts) m_buffer.setNormalizeTeamFontSizes(on);
+}
+
+void EditAttributesController::resetColorsToDefaults() {
+    const QStringList colors = VDUtils::defaultColorStringsForStyle(m_buffer.style());
+    if (colors.size() != 4) return;
+    m_buffer.setColorAwayTeam(colors[0]);
+    m_buffer.setColorHomeTeam(colors[1]);
+    m_buffer.setOtherColor1(colors[2]);
+    m_buffer.setOtherColor2(colors[3]);
+    setTitlesAndValues();
+}
+
+void EditAttributesController::leave() {
+    if (m_done) m_done();
+}

@@ -1,0 +1,110 @@
+#include "editors/EditableListWidget.h"
+
+#include "editors/ListRowChosen.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EditableListWidget::EditableListWidget(UserDefaults& defaults, const QString& dataKey, const QString& item,
+                                       QWidget* parent)
+    : QWidget(parent), m_controller(defaults, dataKey, item) {
+    setWindowTitle(tr("Pick"));
+    m_list = new QListWidget;
+    m_list->setObjectName(QStringLiteral("entries"));
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // In edit mode a click selects an entry to rename, delete or move instead of picking it.
+    auto* edit = new QPushButton(tr("Edit"));
+    edit->setObjectName(QStringLiteral("edit"));
+    edit->setCheckable(true);
+    connect(edit, &QPushButton::toggled, this, [this, edit](bool on) {
+        m_editing = on;
+        edit->setText(on ? tr("Done") : tr("Edit"));
+        m_list->setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                         QAbstractItemView::SelectedClicked
+                                   : QAbstractItemView::NoEditTriggers);
+    });
+    m_add = new QLineEdit;
+    m_add->setObjectName(QStringLiteral("add"));
+    m_add->setPlaceholderText(tr("Tap to add"));
+    auto* remove = new QPushButton(tr("Delete"));
+    remove->setObjectName(QStringLiteral("delete"));
+    auto* up = new QPushButton(tr("Move Up"));
+    up->setObjectName(QStringLiteral("up"));
+    auto* down = new QPushButton(tr("Move Down"));
+    down->setObjectName(QStringLiteral("down"));
+    m_error = new QLabel;
+    m_error->setObjectName(QStringLiteral("error"));
+    m_error->setStyleSheet(QStringLiteral("color: #b00020"));
+    m_error->setWordWrap(true);
+
+    onListRowChosen(m_list, this, [this](int row) {
+        if (m_editing) return;
+        if (const auto picked = m_controller.tap(row)) {
+            reload();
+            emit itemSelected(*picked);
+        }
+    });
+    connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* entry) {
+        if (m_reloading) return;
+        showError(m_controller.rename(m_list->row(entry), entry->text()));
+        reload();
+    });
+    // Return adds the entry and leaves the cursor in the add row for the next one.
+    connect(m_add, &QLineEdit::returnPressed, this, [this] {
+        if (m_add->text().trimmed().isEmpty()) return;
+        const std::optional<QString> refused = m_controller.add(m_add->text());
+        showError(refused);
+        if (!refused) m_add->clear();
+        reload();
+        m_add->setFocus();
+    });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        m_controller.remove(m_list->currentRow());
+        reload();
+    });
+    const auto moveBy = [this](int step) {
+        const int from = m_list->currentRow();
+        if (from < 0) return;
+        m_controller.move(from, std::max(0, from + step));
+        reload();
+        m_list->setCurrentRow(std::clamp(from + step, 0, m_list->count() - 1));
+    };
+    connect(up, &QPushButton::clicked, this, [moveBy] { moveBy(-1); });
+    connect(down, &QPushButton::clicked, this, [moveBy] { moveBy(+1); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(edit);
+    buttons->addWidget(remove);
+    buttons->addWidget(up);
+    buttons->addWidget(down);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(m_add);
+    layout->addLayout(buttons);
+    layout->addWidget(m_error);
+    reload();
+    resize(300, 480);
+}
+
+void EditableListWidget::reload() {
+    m_reloading = true;
+    const int current = m_list->currentRow();
+    m_list->clear();
+    const QStringList& entries = m_controller.entries();
+    for (int row = 0; row < entries.size(); ++row) {
+        auto* entry = new QListWidgetItem(entries[row]);
+        entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        entry->setCheckState(row == m_controller.markedRow() ? Qt::Checked : Qt::Unchecked);
+        entry->setFlags(entry->flags() & ~Qt::ItemIsUserCheckable);
+        m_list->addItem(entry);
+    }
+    if (current >= 0 && current < m_list->count()) m_list->setCurrentRow(current);
+    m_reloading = false;
+}
+
+void EditableListWidget::showError(const std::optional<QString>& error) { m_error->setText(error.value_or(QString())); }

@@ -1,0 +1,36 @@
+#pragma once
+#include "editors/EditableListController.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// A pick list: its entries with a check mark on the current one, an add row, and an
+// Edit mode in which entries are renamed in place, deleted and reordered. Outside Edit
+// mode a click (or Enter) on an entry reports it.
+class EditableListWidget : public QWidget {
+    Q_OBJECT
+public:
+    EditableListWidget(UserDefaults& defaults, const QString& dataKey, const QString& item, QWidget* parent = nullptr);
+
+    EditableListController& controller() { return m_controller; }
+    QListWidget* list() const { return m_list; }
+    QLineEdit* addField() const { return m_add; }
+
+signals:
+    void itemSelected(const QString& item);
+
+private:
+    void reload();
+    void showError(const std::optional<QString>& error);
+
+    EditableListController m_controller;
+    QListWidget* m_list = nullptr;
+    QLineEdit* m_add = nullptr;
+    QLabel* m_error = nullptr;
+    bool m_reloading = false;
+    bool m_editing = false;
+};

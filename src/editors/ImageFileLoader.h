@@ -1,0 +1,17 @@
+#pragma once
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <variant>
+
+// Reads a picture the user chose: decoded by its content (not its file name), turned
+// upright by its EXIF orientation, and refused with a message the user can act on when
+// it is no picture or too large to decode.
+class ImageFileLoader {
+public:
+    // About 48 megapixels: any camera photo, never a decompression bomb.
+    static constexpr int64_t kDefaultPixelLimit = 8000LL * 6000LL;
+
+    // The upright picture, or the message.
+    static std::variant<QImage, QString> load(const QString& path, int64_t pixelLimit = kDefaultPixelLimit);
+};

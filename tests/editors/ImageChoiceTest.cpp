@@ -1,0 +1,250 @@
+#include "EditScoreboardTestSupport.h"
+#include "ImageFixtures.h"
+#include "editors/BrandingController.h"
+#include "editors/ImageFileLoader.h"
+#include "scoreboard/VDUtils.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+struct ImageChoiceWorld : ::testing::Test, EditScoreboardWorld {
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString path = QDir(dir.path()).filePath(name);
+        EXPECT_TRUE(ImageFixtures::write(path, bytes));
+        return path;
+    }
+};
+
+// A picture file is read by its content and turned upright by its EXIF orientation;
+// anything else is refused with a message.
+TEST_F(ImageChoiceWorld, PictureFilesAreDecodedUprightOrRefused) {
+    const QImage wide = ImageFixtures::halves(40, 20, Qt::red, Qt::blue);
+    const QString png = file("logo.png", ImageFixtures::encoded(wide, "png"));
+    const QString rotated = file("photo.jpg", ImageFixtures::jpegWithExifOrientation(wide, 6));
+    const QString misnamed = file("really-a-png.jpg", ImageFixtures::encoded(wide, "png"));
+    const QString text = file("notes.png", "this is not a picture");
+    const QString truncated = file("cut.png", ImageFixtures::encoded(wide, "png").left(40));
+
+    const auto ok = [](const std::variant<QImage, QString>& r) { return std::get_if<QImage>(&r); };
+    ASSERT_TRUE(ok(ImageFileLoader::load(png)));
+    EXPECT_EQ(std::get<QImage>(ImageFileLoader::load(png)).size(), QSize(40, 20));
+
+    // A quarter turn clockwise: the left (red) half ends on top.
+    const auto upright = ImageFileLoader::load(rotated);
+    ASSERT_TRUE(ok(upright));
+    const QImage turned = std::get<QImage>(upright);
+    EXPECT_EQ(turned.size(), QSize(20, 40));
+    EXPECT_GT(turned.pixelColor(10, 5).red(), 200);
+    EXPECT_GT(turned.pixelColor(10, 35).blue(), 200);
+
+    EXPECT_TRUE(ok(ImageFileLoader::load(misnamed)));
+
+    struct Refused {
+        const char* name;
+        QString path;
+        int64_t limit;
+    };
+    const Refused refused[] = {
+        {"text", text, ImageFileLoader::kDefaultPixelLimit},
+        {"truncated", truncated, ImageFileLoader::kDefaultPixelLimit},
+        {"missing", QDir(dir.path()).filePath("gone.png"), ImageFileLoader::kDefaultPixelLimit},
+        {"a folder", dir.path(), ImageFileLoader::kDefaultPixelLimit},
+        {"over the pixel limit", png, 40 * 20 - 1},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        const auto result = ImageFileLoader::load(r.path, r.limit);
+        ASSERT_TRUE(std::holds_alternative<QString>(result));
+        EXPECT_FALSE(std::get<QString>(result).isEmpty());
+    }
+    EXPECT_TRUE(ok(ImageFileLoader::load(png, 40 * 20)));
+}
+
+TEST_F(ImageChoiceWorld, ATeamLogoFileIsCutToTheStylesLogoAndSavedAtDone) {
+    storage.setStyle(SBStyle::Logoboard);
+    storage.setUseHomeLogo(false);
+    EditScoreboardController& editor = open();
+    const QString png =
+        file("crest.png", ImageFixtures::encoded(ImageFixtures::halves(300, 200, Qt::red, Qt::blue), "png"));
+    EXPECT_FALSE(editor.chooseTeamLogoFile(true, png));
+    EXPECT_EQ(editor.teamLogo(true).size(), VDUtils::sizeForTeamLogos(SBStyle::Logoboard));
+    EXPECT_TRUE(editor.buffer().useHomeLogo());
+
+    // A file that is no picture changes nothing.
+    const QImage before = editor.teamLogo(true);
+    EXPECT_TRUE(editor.chooseTeamLogoFile(true, file("bad.png", "nope")));
+    EXPECT_EQ(editor.teamLogo(true), before);
+    EXPECT_TRUE(editor.teamLogo(false).isNull());
+
+    editor.done();
+    EXPECT_TRUE(storage.useHomeLogo());
+    const QImage saved = images.imageFromDocumentsDirectoryWithName(VDUtils::teamLogo(SBStyle::Hockeyboard, true));
+    EXPECT_EQ(saved.size(), QSize(150, 150)) << "Logoboard and Hockeyboard share the file";
+}
+
+TEST_F(ImageChoiceWorld, ADocumentLogoKeepsItsSize) {
+    storage.setStyle(SBStyle::NineBallBoard);
+    EditScoreboardController& editor = open();
+    const QString png =
+        file("crest.png", ImageFixtures::encoded(ImageFixtures::halves(33, 21, Qt::red, Qt::blue), "png"));
+    EXPECT_FALSE(editor.chooseTeamLogoFile(false, png, false));
+    EXPECT_EQ(editor.teamLogo(false).size(), QSize(33, 21));
+    EXPECT_EQ(editor.teamLogoFooter(),
+              "Aspect ratio for image view is 5:3. Recommended image size is 150x90 or higher. Image scaled to fill "
+              "size of view and may be clipped.");
+}
+
+BrandSettings recordAt(ScoreboardLocation location) {
+    BrandSettings record;
+    record.setLocation(location);
+    record.setMargins("{20, 30, 40, 50}");
+    record.setSquareSize(300);
+    record.setOpacity(0.5);
+    record.setIsShown(true);
+    return record;
+}
+
+TEST_F(ImageChoiceWorld, BrandingPhotosCoverTwelveHundredDocumentsKeepTheirSize) {
+    struct Case {
+        QSize file;
+        bool asPhoto;
+        QSize kept;
+    };
+    const Case cases[] = {
+        {{4000, 3000}, true, {1600, 1200}},
+        {{800, 1000}, true, {800, 1000}},
+        {{4000, 3000}, false, {4000, 3000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.width() * 10 + c.asPhoto);
+        BrandingController branding(recordAt(ScoreboardLocation::TopLeft), QImage(), QSize(1920, 1080), {});
+        const QString path = file(
+            "b.png",
+            ImageFixtures::encoded(ImageFixtures::halves(c.file.width(), c.file.height(), Qt::red, Qt::blue), "png"));
+        EXPECT_FALSE(branding.chooseImageFile(path, c.asPhoto));
+        EXPECT_EQ(branding.image().size(), c.kept);
+        EXPECT_TRUE(branding.imageChanged());
+    }
+}
+
+TEST_F(ImageChoiceWorld, BrandingSizeOpacityAndMarginsAreChecked) {
+    BrandingController branding(recordAt(ScoreboardLocation::BottomRight), QImage(), QSize(1920, 1080), {});
+    EXPECT_EQ(branding.squareSize(), 300);
+    EXPECT_EQ(branding.opacityPercent(), 50);
+    struct Case {
+        const char* name;
+        std::function<std::optional<QString>(BrandingController&)> type;
+        bool accepted;
+        std::function<double(const BrandingController&)> value;
+        double after;
+    };
+    const auto size = [](const BrandingController& b) { return double(b.squareSize()); };
+    const auto opacity = [](const BrandingController& b) { return double(b.opacityPercent()); };
+    const auto right = [](const BrandingController& b) { return b.margin(MarginSide::Right); };
+    const Case cases[] = {
+        {"size", [](auto& b) { return b.typeSize("500"); }, true, size, 500},
+        {"size above the slider is its end", [](auto& b) { return b.typeSize("99999"); }, true, size, 1920},
+        {"negative size", [](auto& b) { return b.typeSize("-5"); }, false, size, 300},
+        {"size NaN", [](auto& b) { return b.typeSize("nan"); }, false, size, 300},
+        {"opacity", [](auto& b) { return b.typeOpacity("75"); }, true, opacity, 75},
+        {"opacity above 100", [](auto& b) { return b.typeOpacity("250"); }, true, opacity, 100},
+        {"opacity text", [](auto& b) { return b.typeOpacity("half"); }, false, opacity, 50},
+        {"margin", [](auto& b) { return b.typeMargin(MarginSide::Right, "12.5"); }, true, right, 12.5},
+        {"margin over the canvas", [](auto& b) { return b.typeMargin(MarginSide::Right, "1921"); }, false, right, 50},
+        {"margin infinite", [](auto& b) { return b.typeMargin(MarginSide::Right, "inf"); }, false, right, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BrandingController b(recordAt(ScoreboardLocation::BottomRight), QImage(), QSize(1920, 1080), {});
+        EXPECT_EQ(!c.type(b).has_value(), c.accepted);
+        EXPECT_EQ(c.value(b), c.after);
+    }
+}
+
+TEST_F(ImageChoiceWorld, ClosingHandsBackTheSavedRecordOnce) {
+    std::vector<std::pair<bool, BrandSettings>> completions;
+    BrandingController branding(
+        recordAt(ScoreboardLocation::TopLeft), QImage(), QSize(1920, 1080),
+        [&](bool done, const BrandSettings& r, const QImage&, bool) { completions.emplace_back(done, r); });
+    branding.selectLocation(ScoreboardLocation::BottomCenter);
+    ASSERT_FALSE(branding.typeMargin(MarginSide::Bottom, "7"));
+    branding.setOpacityPercent(40);
+    branding.setSize(120);
+    branding.done();
+    branding.leave();  // the window closing after Done
+    ASSERT_EQ(completions.size(), 1u);
+    const BrandSettings& r = completions[0].second;
+    EXPECT_TRUE(completions[0].first);
+    EXPECT_EQ(r.location(), ScoreboardLocation::BottomCenter);
+    EXPECT_EQ(r.margins(), "{20, 30, 7, 50}");
+    EXPECT_DOUBLE_EQ(r.opacity(), 0.4);
+    EXPECT_EQ(r.squareSize(), 120);
+    EXPECT_EQ(r.frame(), "{{0, 0}, {120, 120}}");
+    EXPECT_TRUE(r.updatedNeeded());
+    // Placed on the canvas as the recording will place it.
+    EXPECT_EQ(branding.imageRectOnCanvas(), QRectF(1920 / 2 - 60, 1080 - 120 - 7, 120, 120));
+}
+
+// A new picture alone, with the record unchanged, is still stored at Done.
+TEST_F(ImageChoiceWorld, ANewBrandingPictureAloneIsSaved) {
+    EditScoreboardController& editor = open();
+    const BrandSettings record = editor.branding(1);
+    const QImage picture = ImageFixtures::halves(64, 64, Qt::red, Qt::blue);
+    editor.brandingComplete(1, record, picture, true);
+    editor.done();
+    EXPECT_EQ(images.imageFromDocumentsDirectoryWithName("BrandingImage").size(), QSize(64, 64));
+
+    // Nothing changed at all: nothing is written.
+    EditScoreboardWorld other;
+    EditScoreboardController& second = other.open();
+    second.brandingComplete(2, second.branding(2), picture, false);
+    EXPECT_FALSE(second.done().contains("brandingTwo"));
+}
+
+}  // namespace
+
+namespace {
+
+// The logos shown are the new style's files: a logo picked before the change is not
+// saved, and a style without that logo does not turn the team's logo off.
+TEST_F(ImageChoiceWorld, PickingAnotherStyleDropsAPickedLogo) {
+    storage.setStyle(SBStyle::Logoboard);
+    storage.setUseAwayLogo(true);
+    EditScoreboardController& editor = open();
+    const QString png =
+        file("crest.png", ImageFixtures::encoded(ImageFixtures::halves(300, 300, Qt::red, Qt::blue), "png"));
+    ASSERT_FALSE(editor.chooseTeamLogoFile(false, png));
+    editor.selectStyle("Longboard II");
+    const QStringList written = editor.done();
+    EXPECT_FALSE(written.contains("awayLogoImage")) << written.join(",").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(images.documentsPathForImageName("LBIITeamLogoAway")));
+    EXPECT_FALSE(QFileInfo::exists(images.documentsPathForImageName("LBTeamLogoAway")));
+    EXPECT_TRUE(storage.useAwayLogo());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageChoiceWorld, BrandingSwitchesStartFromTheRecord) {
+    BrandSettings paused = recordAt(ScoreboardLocation::TopRight);
+    paused.setShowOnPause(true);
+    BrandingController onPause(paused, QImage(), QSize(1920, 1080), {});
+    EXPECT_FALSE(onPause.isShown()) << "shown on pause starts with the show switch off";
+    EXPECT_TRUE(onPause.record().isShown()) << "the record changes only when switched";
+
+    BrandSettings full = recordAt(ScoreboardLocation::TopRight);
+    full.setImageIsFullScreen(true);
+    BrandingController fullScreen(full, ImageFixtures::halves(100, 50, Qt::red, Qt::blue), QSize(1920, 1080), {});
+    EXPECT_EQ(fullScreen.imageRectOnCanvas(), QRectF(0, 0, 1920, 1080));
+    fullScreen.setSize(50);
+    EXPECT_EQ(fullScreen.squareSize(), 300) << "the size waits while the picture fills the screen";
+    fullScreen.setFullScreen(false);
+    // Fitted into its 300 square, 50 from the right and 20 from the top.
+    EXPECT_EQ(fullScreen.imageRectOnCanvas(), QRectF(1920 - 300 - 50, 20, 300, 150));
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+#include "EditScoreboardTestSupport.h"
+#include "ImageFixtures.h"
+#include "app/TQAlert.h"
+#include "editors/BrandingWidget.h"
+#include "editors/CanvasPreview.h"
+#include "editors/EditAttributesWidget.h"
+#include "editors/EditScoreboardWidget.h"
+#include "editors/EditableListWidget.h"
+#include "editors/EditorsHost.h"
+#include "editors/PositionWidget.h"
+#include "editors/SelectColorWidget.h"
+#include "editors/SelectStyleWidget.h"
+#include "scoreboard/GeometryText.h"
+#include "scoreboard/VDUtils.h"
+#include "support/RecordingAlertPresenter.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+struct RecordingClient final : BoardEditorClient {
+    QStringList calls;
+    void boardEditorDidSelectDone(bool redraw, bool updateDisplay) override {
+        calls << QStringLiteral("done(%1,%2)").arg(redraw).arg(updateDisplay);
+    }
+    void boardEditorStyleDidChange() override { calls << QStringLiteral("style"); }
+    void boardEditorDidSelectCancel() override { calls << QStringLiteral("cancel"); }
+};
+
+// The board editor opened through the host, with pick lists in the test's defaults and
+// a file chooser that answers with the path the test sets.
+struct SubEditorsWorld : ::testing::Test, EditScoreboardWorld {
+    RecordingClient client;
+    UserDefaults lists{QDir(dir.path()).filePath("lists.json")};
+    QString chosenFile;
+    QStringList chooserStarts;
+    EditorsHost host{EditorsHost::Dependencies{
+        storage, settings, center, images, scheduler, {}, &lists, [this](QWidget*, const QString& start) {
+            chooserStarts << start;
+            return chosenFile;
+        }}};
+    RecordingAlertPresenter alerts;
+
+    SubEditorsWorld() { TQAlert::setPresenter(&alerts); }
+    ~SubEditorsWorld() override {
+        TQAlert::setPresenter(nullptr);
+        delete host.editor();
+    }
+
+    EditScoreboardWidget& openEditor() {
+        host.openEditor(QRectF(10, 10, 200, 60), false, client);
+        EXPECT_NE(host.editor(), nullptr);
+        return *host.editor();
+    }
+    template <class T>
+    T* openSub(BoardSubEditor which) {
+        auto* row = host.editor()->findChild<QPushButton*>(QStringLiteral("subEditor%1").arg(static_cast<int>(which)));
+        if (which == BoardSubEditor::StylePicker) row = host.editor()->findChild<QPushButton*>("style");
+        EXPECT_NE(row, nullptr);
+        if (!row) return nullptr;
+        QTest::mouseClick(row, Qt::LeftButton);
+        auto* sub = qobject_cast<T*>(host.subEditor());
+        EXPECT_NE(sub, nullptr);
+        return sub;
+    }
+    static void clickRow(QListWidget* list, int row) {
+        ASSERT_LT(row, list->count());
+        list->scrollToItem(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
+    static int rowOf(QListWidget* list, const QString& text) {
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text() == text) return i;
+        return -1;
+    }
+    QString file(const QString& name, const QByteArray& bytes) {
+        const QString path = QDir(dir.path()).filePath(name);
+        EXPECT_TRUE(ImageFixtures::write(path, bytes));
+        return path;
+    }
+    static void runDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+TEST_F(SubEditorsWorld, AColourIsPickedByNameAndByHexAndStoredAtDone) {
+    storage.setColorAwayTeam("Red");
+    storage.setColorHomeTeam("Blue");
+    EditScoreboardWidget& editor = openEditor();
+    auto* attributes = openSub<EditAttributesWidget>(BoardSubEditor::Attributes);
+    ASSERT_NE(attributes, nullptr);
+
+    QTest::mouseClick(qobject_cast<QPushButton*>(attributes->row("Team 1 Color")), Qt::LeftButton);
+    auto* picker = qobject_cast<SelectColorWidget*>(attributes->picker());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->list()->item(14)->checkState(), Qt::Checked) << "Red carries the check mark";
+    clickRow(picker->list(), rowOf(picker->list(), "Lime"));
+    EXPECT_EQ(attributes->picker(), nullptr) << "the picker closes on a pick";
+    EXPECT_EQ(editor.controller().buffer().colorAwayTeam(), "Lime");
+
+    QTest::mouseClick(qobject_cast<QPushButton*>(attributes->row("Team 2 Color")), Qt::LeftButton);
+    picker = qobject_cast<SelectColorWidget*>(attributes->picker());
+    ASSERT_NE(picker, nullptr);
+    QLineEdit* hex = picker->customField();
+    hex->selectAll();
+    QTest::keyClicks(hex, "12AB3");
+    QTest::keyClicks(hex, "z");  // refused: only 0-9 and A-F
+    EXPECT_EQ(hex->text(), "12AB3");
+    EXPECT_FALSE(picker->findChild<QLabel*>("error")->text().isEmpty());
+    QTest::keyClicks(hex, "C7");  // the seventh digit is refused
+    EXPECT_EQ(hex->text(), "12AB3C");
+    QTest::keyClick(hex, Qt::Key_Return);
+    EXPECT_EQ(editor.controller().buffer().colorHomeTeam(), "12AB3C");
+
+    QTest::mouseClick(attributes->findChild<QPushButton*>("back"), Qt::LeftButton);
+    EXPECT_EQ(storage.colorAwayTeam(), "Red") << "nothing stored before Done";
+    editor.done();
+    EXPECT_EQ(storage.colorAwayTeam(), "Lime");
+    EXPECT_EQ(storage.colorHomeTeam(), "12AB3C");
+    EXPECT_EQ(client.calls, (QStringList{"done(1,1)"})) << "a colour change redraws";
+}
+
+TEST_F(SubEditorsWorld, PickListEntriesAreAddedRemovedAndPicked) {
+    EditScoreboardWidget& editor = openEditor();
+    auto* attributes = openSub<EditAttributesWidget>(BoardSubEditor::Attributes);
+    ASSERT_NE(attributes, nullptr);
+    QTest::mouseClick(qobject_cast<QPushButton*>(attributes->row("Team 1 Name")), Qt::LeftButton);
+    auto* list = qobject_cast<EditableListWidget*>(attributes->picker());
+    ASSERT_NE(list, nullptr);
+
+    QTest::keyClicks(list->addField(), "  Eagles ");
+    QTest::keyClick(list->addField(), Qt::Key_Return);
+    QTest::keyClicks(list->addField(), "Hawks");
+    QTest::keyClick(list->addField(), Qt::Key_Return);
+    QTest::keyClicks(list->addField(), "HOME");  // already there
+    QTest::keyClick(list->addField(), Qt::Key_Return);
+    EXPECT_EQ(list->controller().entries(), (QStringList{"HOME", "AWAY", "Eagles", "Hawks"}));
+    EXPECT_EQ(list->addField()->text(), "HOME") << "a refused entry stays to be corrected";
+    EXPECT_EQ(lists.arrayForKey("TeamDataKey").size(), 4);
+
+    // Edit mode: a click selects; Delete removes.
+    QTest::mouseClick(list->findChild<QPushButton*>("edit"), Qt::LeftButton);
+    clickRow(list->list(), 1);
+    QTest::mouseClick(list->findChild<QPushButton*>("delete"), Qt::LeftButton);
+    EXPECT_EQ(list->controller().entries(), (QStringList{"HOME", "Eagles", "Hawks"}));
+    EXPECT_EQ(attributes->picker(), list) << "no pick while editing";
+    QTest::mouseClick(list->findChild<QPushButton*>("edit"), Qt::LeftButton);
+
+    clickRow(list->list(), 2);
+    EXPECT_EQ(editor.controller().buffer().awayTeam(), "Hawks");
+    QVariantList stored = lists.arrayForKey("TeamDataKey");
+    EXPECT_EQ(stored, (QVariantList{"HOME", "Eagles", "Hawks"}));
+}
+
+TEST_F(SubEditorsWorld, DraggingTheBoardMovesItWhereItWillBeRecorded) {
+    storage.setScoreboardLocation(ScoreboardLocation::BottomCenter);
+    storage.setMargins("{10, 10, 10, 10}");
+    openEditor();
+    auto* position = openSub<PositionWidget>(BoardSubEditor::Position);
+    ASSERT_NE(position, nullptr);
+    position->resize(420, 560);
+    position->show();
+    CanvasPreview* preview = position->preview();
+    const QRectF start = preview->pictureRectInWidget();
+    ASSERT_FALSE(start.isEmpty());
+
+    // From the bottom centre to the top left corner area.
+    const QPoint grab = start.center().toPoint();
+    const QPoint target = preview->toWidget(QPointF(40, 30)).toPoint() + (grab - start.topLeft().toPoint());
+    QTest::mousePress(preview, Qt::LeftButton, {}, grab);
+    QMouseEvent move(QEvent::MouseMove, QPointF(target), preview->mapToGlobal(QPointF(target)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(preview, &move);
+    QTest::mouseRelease(preview, Qt::LeftButton, {}, target);
+
+    PositionController& c = position->controller();
+    EXPECT_EQ(c.location(), ScoreboardLocation::TopLeft);
+    EXPECT_NEAR(c.boardRect().left(), 40, 4);
+    EXPECT_NEAR(c.boardRect().top(), 30, 4);
+    EXPECT_NEAR(preview->pictureRectInWidget().left(), preview->toWidget(c.boardRect().topLeft()).x(), 0.5);
+    EXPECT_FALSE(position->findChild<QLineEdit*>("marginRight")->isVisible());
+    EXPECT_TRUE(position->findChild<QLineEdit*>("marginLeft")->isVisible());
+
+    QTest::mouseClick(position->findChild<QPushButton*>("done"), Qt::LeftButton);
+    EXPECT_EQ(storage.scoreboardLocation(), ScoreboardLocation::TopLeft);
+    const EdgeInsets m = GeometryText::edgeInsetsFromString(storage.margins());
+    EXPECT_EQ(m.top, c.margin(MarginSide::Top));
+    EXPECT_EQ(m.left, c.margin(MarginSide::Left));
+    EXPECT_EQ(client.calls, (QStringList{"done(0,0)", "style"})) << "the position's Done completes the editor";
+}
+
+TEST_F(SubEditorsWorld, ATeamLogoIsSetFromAPngFile) {
+    storage.setStyle(SBStyle::Logoboard);
+    storage.setUseHomeLogo(true);
+    EditScoreboardWidget& editor = openEditor();
+    chosenFile = file("crest.png", ImageFixtures::encoded(ImageFixtures::halves(200, 200, Qt::red, Qt::blue), "png"));
+    editor.findChild<QAction*>("homeLogoPhotos")->trigger();
+    EXPECT_FALSE(editor.findChild<QLabel*>("homeLogo")->pixmap().isNull());
+    EXPECT_EQ(chooserStarts.size(), 1);
+
+    chosenFile = file("notes.png", "not a picture");
+    editor.findChild<QAction*>("awayLogoPhotos")->trigger();
+    EXPECT_FALSE(editor.findChild<QLabel*>("error")->text().isEmpty());
+    EXPECT_TRUE(editor.controller().teamLogo(false).isNull());
+
+    editor.done();
+    const QImage saved = images.imageFromDocumentsDirectoryWithName("LBTeamLogoHome");
+    EXPECT_EQ(saved.size(), QSize(150, 150));
+    EXPECT_GT(saved.pixelColor(20, 75).red(), 200);
+    EXPECT_GT(saved.pixelColor(130, 75).blue(), 200);
+}
+
+TEST_F(SubEditorsWorld, ABrandingImageFromARotatedJpegIsStoredUpright) {
+    openEditor();
+    auto* branding = openSub<BrandingWidget>(BoardSubEditor::BrandingOne);
+    ASSERT_NE(branding, nullptr);
+    chosenFile =
+        file("photo.jpg", ImageFixtures::jpegWithExifOrientation(ImageFixtures::halves(80, 40, Qt::red, Qt::blue), 6));
+    branding->findChild<QAction*>("documents")->trigger();
+    EXPECT_EQ(branding->controller().image().size(), QSize(40, 80));
+    branding->findChild<QCheckBox*>("shown")->setChecked(true);
+    QTest::mouseClick(branding->findChild<QPushButton*>("done"), Qt::LeftButton);
+
+    EXPECT_TRUE(storage.brandingOne().isShown());
+    const QImage saved = images.imageFromDocumentsDirectoryWithName("BrandingImage");
+    ASSERT_EQ(saved.size(), QSize(40, 80));
+    EXPECT_GT(saved.pixelColor(20, 10).red(), 200) << "the left half turned to the top";
+    EXPECT_GT(saved.pixelColor(20, 70).blue(), 200);
+}
+
+TEST_F(SubEditorsWorld, TheStylePickerShowsEachStylesBoardAndPicksByName) {
+    EditScoreboardWidget& editor = openEditor();
+    auto* picker = openSub<SelectStyleWidget>(BoardSubEditor::StylePicker);
+    ASSERT_NE(picker, nullptr);
+    QListWidget* list = picker->list();
+    ASSERT_EQ(list->count(), 15);
+    EXPECT_EQ(list->item(5)->text(), "Longboard (Clock)");
+    EXPECT_FALSE(host.styleThumbnail(SBStyle::Flipboard).isNull()) << "a built style is shown as its board";
+    clickRow(list, 5);
+    EXPECT_EQ(editor.controller().styleName(), "Longboard (Clock)");
+    runDeferredDeletes();
+    EXPECT_EQ(host.subEditor(), nullptr) << "the board editor closes the picker";
+}
+
+}  // namespace
+
+namespace {
+
+// Each editor as the user sees it, saved for a look; the board picture is really drawn
+// on the position editor's canvas.
+TEST_F(SubEditorsWorld, EachEditorRendersToAPicture) {
+    storage.setStyle(SBStyle::Flipboard);
+    storage.setAwayTeam("EAGLES");
+    storage.setHomeTeam("HAWKS");
+    EditScoreboardWidget& editor = openEditor();
+    const auto save = [](QWidget* w, const char* name) {
+        w->show();
+        QCoreApplication::processEvents();
+        const QImage image = w->grab().toImage();
+        EXPECT_FALSE(image.isNull()) << name;
+        image.save(QString::fromLatin1(name) + QStringLiteral(".png"));
+        return image;
+    };
+
+    auto* position = openSub<PositionWidget>(BoardSubEditor::Position);
+    ASSERT_NE(position, nullptr);
+    const QImage shot = save(position, "PositionEditor");
+    const QPoint centre =
+        position->preview()->mapTo(position, position->preview()->pictureRectInWidget().center().toPoint());
+    EXPECT_NE(shot.pixelColor(centre), QColor(58, 74, 60)) << "the board is drawn, not the bare canvas";
+
+    save(openSub<SelectStyleWidget>(BoardSubEditor::StylePicker), "StylePicker");
+    auto* attributes = openSub<EditAttributesWidget>(BoardSubEditor::Attributes);
+    ASSERT_NE(attributes, nullptr);
+    save(attributes, "AttributeEditor");
+    QTest::mouseClick(qobject_cast<QPushButton*>(attributes->row("Team 1 Color")), Qt::LeftButton);
+    save(attributes, "ColourPicker");
+    QTest::mouseClick(attributes->findChild<QPushButton*>("pickerBack"), Qt::LeftButton);
+    QTest::mouseClick(qobject_cast<QPushButton*>(attributes->row("Game Type")), Qt::LeftButton);
+    save(attributes, "PickList");
+
+    auto* branding = openSub<BrandingWidget>(BoardSubEditor::BrandingOne);
+    ASSERT_NE(branding, nullptr);
+    chosenFile = file("brand.png", ImageFixtures::encoded(ImageFixtures::halves(300, 200, Qt::red, Qt::blue), "png"));
+    branding->chooseImage(false);
+    save(branding, "BrandingEditor");
+
+    storage.setStyle(SBStyle::Logoboard);
+    delete host.editor();
+    EditScoreboardWidget& logos = openEditor();
+    chosenFile = file("crest.png", ImageFixtures::encoded(ImageFixtures::halves(200, 200, Qt::red, Qt::blue), "png"));
+    logos.findChild<QAction*>("homeLogoPhotos")->trigger();
+    logos.resize(420, 1200);
+    save(&logos, "TeamLogos");
+    (void)editor;
+}
+
+}  // namespace
+
+namespace {
+
+// Escape is the keyboard's way back: from a picker to the rows, from the rows to the
+// board editor, and out of the position editor keeping the placement.
+TEST_F(SubEditorsWorld, EscapeGoesBackOneStep) {
+    storage.setScoreboardLocation(ScoreboardLocation::BottomCenter);
+    EditScoreboardWidget& editor = openEditor();
+    auto* position = openSub<PositionWidget>(BoardSubEditor::Position);
+    ASSERT_NE(position, nullptr);
+    QTest::mouseClick(position->findChild<QPushButton*>("location2"), Qt::LeftButton);
+    QTest::keyClick(position, Qt::Key_Escape);
+    EXPECT_EQ(storage.scoreboardLocation(), ScoreboardLocation::TopRight);
+    EXPECT_TRUE(client.calls.isEmpty()) << "Back leaves the board editor open";
+
+    auto* attributes = openSub<EditAttributesWidget>(BoardSubEditor::Attributes);
+    ASSERT_NE(attributes, nullptr);
+    QTest::mouseClick(qobject_cast<QPushButton*>(attributes->row("Team 1 Name")), Qt::LeftButton);
+    ASSERT_NE(attributes->picker(), nullptr);
+    QTest::keyClick(attributes, Qt::Key_Escape);
+    EXPECT_EQ(attributes->picker(), nullptr);
+    QTest::keyClick(attributes, Qt::Key_Escape);
+    runDeferredDeletes();
+    EXPECT_EQ(host.subEditor(), nullptr);
+    EXPECT_EQ(editor.controller().locationText(), "Top Right");
+}
+
+}  // namespace
