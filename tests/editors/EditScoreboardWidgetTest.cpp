@@ -2,6 +2,7 @@
 #include "editors/EditScoreboardWidget.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,14 +82,26 @@ TEST_F(EditScoreboardWindow, ShowsTheSectionsOfTheStyleAndReportsRowsThatOpenEdi
 }
 
 // Renders the window for a look by eye; the file lands in the build folder.
-TEST_F(EditScoreboardWindow, RendersToAPicture) {
-    storage.setStyle(SBStyle::Logoboard);
-    storage.setShowShotClock(true);
-    make();
-    widget->resize(420, 1200);
-    const QImage image = widget->grab().toImage();
-    EXPECT_FALSE(image.isNull());
-    image.save(QStringLiteral("EditScoreboardWindow.png"));
+// Three styles with different sections; set VARDLO_RENDER_DIR to keep the pictures.
+TEST_F(EditScoreboardWindow, RendersEachStylesSectionsToAPicture) {
+    const SBStyle styles[] = {SBStyle::Logoboard, SBStyle::Tennisboard, SBStyle::NineBallBoard};
+    std::vector<int> sections;
+    for (SBStyle style : styles) {
+        storage.setStyle(style);
+        storage.setShowShotClock(true);
+        make();
+        widget->resize(420, 1200);
+        QCoreApplication::processEvents();  // lays the window out at its new size
+        const QImage image = widget->grab().toImage();
+        ASSERT_FALSE(image.isNull());
+        sections.push_back(visibleSections());
+        const QString dir = qEnvironmentVariable("VARDLO_RENDER_DIR");
+        if (!dir.isEmpty())
+            image.save(QDir(dir).filePath(QStringLiteral("editor-%1.png").arg(static_cast<int>(style))));
+    }
+    // A clock board, a tennis board and the nine-ball board do not share one layout.
+    EXPECT_NE(sections[0], sections[1]);
+    EXPECT_NE(sections[0], sections[2]);
 }
 
 TEST_F(EditScoreboardWindow, FlipWithColoursRecoloursTheScoreFields) {

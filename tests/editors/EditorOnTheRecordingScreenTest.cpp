@@ -60,7 +60,6 @@ double boardDifference(const QImage& got, const QImage& rendering, const QRect& 
 }  // namespace
 
 TEST(EditorOnTheRecordingScreen, AScoreTypedIntoTheEditorIsInTheRecordedMovie) {
-    SecretStore::setShared(std::make_unique<MemorySecretStore>());
     Settings& settings = Settings::getInstance();
     UserDefaults& defaults = settings.defaults();
     defaults.setBool("ShowStopConfirmationKey", false);
