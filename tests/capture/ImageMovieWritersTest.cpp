@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <mutex>
 
 namespace {
 
@@ -183,6 +184,77 @@ TEST(KWImageMovieWriterTest, TwoMoviesSideBySideBecomeOneWithTheShorterLengthAnd
     EXPECT_GT(b, 0.02);
     EXPECT_LT(none, 0.1 * std::min(a, b));
     EXPECT_NEAR(a / b, 1.0, 0.3);
+}
+
+class Failures final : public KWImageMovieWriterDelegate {
+public:
+    void movieRecordingFailedWithError(const QString& error) override {
+        std::lock_guard lock(mutex);
+        errors << error;
+    }
+    std::mutex mutex;
+    QStringList errors;
+};
+
+TEST(KWImageMovieWriterTest, AMissingSourceIsReportedAndTheCompletionStillRuns) {
+    QTemporaryDir dir;
+    KWImageMovieManager manager;
+    auto missing = std::make_shared<KWImageMovie>(QDir(dir.path()).filePath("nothing.mp4"), manager);
+    auto writer = std::make_shared<KWImageMovieWriter>(QDir(dir.path()).filePath("out.mov"), QSizeF(kWidth, kHeight),
+                                                       std::vector<KWImageMoviePtr>{missing}, manager);
+    missing->addTarget(writer);
+    Failures failures;
+    writer->setDelegate(&failures);
+    std::promise<void> done;
+    writer->setCompletionBlock([&] { done.set_value(); });
+    missing->startProcessing();
+    writer->startRecording();
+    ASSERT_EQ(done.get_future().wait_for(60s), std::future_status::ready);
+    std::lock_guard lock(failures.mutex);
+    ASSERT_EQ(failures.errors.size(), 1);
+    EXPECT_TRUE(failures.errors.front().contains("nothing.mp4")) << failures.errors.front().toStdString();
+    EXPECT_FALSE(writer->isRecording());
+}
+
+// Collects what a source sends.
+class Pictures final : public FrameTarget {
+public:
+    void newFrame(const VideoFramePtr& frame, int) override { times.push_back(frame->ptsUs()); }
+    std::vector<int64_t> times;
+};
+
+TEST(KWImageMovieTest, ARepeatingMovieGoesOnPastItsEndWithTimesStillRising) {
+    const QString movie = ClipTestMovies::colourMovie("green", 500, 1.0);
+    ASSERT_FALSE(movie.isEmpty());
+    KWImageMovieManager manager;
+    auto source = std::make_shared<KWImageMovie>(movie, manager);
+    auto pictures = std::make_shared<Pictures>();
+    source->addTarget(pictures);
+    Finished ended;
+    source->setDelegate(&ended);
+    source->setShouldRepeat(true);
+    source->startProcessing();
+    ASSERT_TRUE(manager.readingAllReadyDispatchGroup().waitFor(30s));
+    ASSERT_TRUE(source->error().isEmpty()) << source->error().toStdString();
+    EXPECT_NEAR(double(source->durationUs()), 1e6, 0.05e6);
+    for (int i = 0; i < 75; ++i) ASSERT_TRUE(source->renderNextFrame()) << "picture " << i;
+    EXPECT_EQ(ended.count.load(), 0);
+    ASSERT_EQ(pictures->times.size(), 75u);
+    // The movie's own pace (its first picture lasts a little longer), and no jump where it starts again.
+    for (size_t i = 1; i < pictures->times.size(); ++i) {
+        const int64_t step = pictures->times[i] - pictures->times[i - 1];
+        EXPECT_GT(step, 0) << "after picture " << i - 1;
+        EXPECT_LT(step, 2 * 1e6 / kFps) << "after picture " << i - 1;
+    }
+    EXPECT_NEAR(double(pictures->times.back() - pictures->times.front()), 74 * 1e6 / kFps, 0.1e6);
+
+    source->setShouldRepeat(false);
+    int more = 0;
+    while (source->renderNextFrame()) ++more;
+    EXPECT_LT(more, 30);
+    EXPECT_EQ(ended.count.load(), 1);
+    EXPECT_FALSE(source->renderNextFrame()) << "an ended movie stays ended";
+    EXPECT_EQ(ended.count.load(), 1);
 }
 
 }  // namespace
