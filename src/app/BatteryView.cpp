@@ -24,13 +24,15 @@ BatteryView::BatteryView(QWidget* parent) : QWidget(parent), m_animation(new QVa
     m_animate = animate;
 }
 
+bool BatteryView::hasRange() const { return m_maximum > m_minimum; }
+
 double BatteryView::fraction() const {
-    if (m_maximum <= m_minimum) return 1.0;
+    if (!hasRange()) return 0.0;
     return static_cast<double>(m_value - m_minimum) / static_cast<double>(m_maximum - m_minimum);
 }
 
 BatteryView::Fuel BatteryView::fuel() const {
-    if (m_dimmed) return Fuel::Empty;
+    if (m_dimmed || !hasRange()) return Fuel::Empty;
     const double f = fraction();
     if (f < 0.1) return Fuel::Red;
     if (f < 0.25) return Fuel::Orange;
@@ -47,6 +49,7 @@ int BatteryView::maximumFuelWidth() const {
 }
 
 int BatteryView::fuelWidthFor(double f) const {
+    if (!hasRange()) return 0;
     return kMinimumFuelWidth + static_cast<int>(f * (maximumFuelWidth() - kMinimumFuelWidth));
 }
 

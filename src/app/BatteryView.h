@@ -29,7 +29,7 @@ public:
 
     enum class Fuel { Red, Orange, Green, Empty };
     Fuel fuel() const;
-    // The fill's width in pixels once any animation has finished.
+    // The fill's width in pixels once any animation has finished (0 when empty for want of a range).
     int fuelWidth() const { return m_targetFuelWidth; }
 
     QSize sizeHint() const override { return {40, 20}; }
@@ -39,6 +39,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A maximum at or below the minimum leaves no level to show: the gauge is empty.
+    bool hasRange() const;
     double fraction() const;
     QRectF frameRect() const;
     int maximumFuelWidth() const;

@@ -1,12 +1,11 @@
 #include "capture/CaptureMovieWriter.h"
 
+#include "capture/MovieOutputSettings.h"
 #include "platform/Log.h"
 
 #include <QMetaType>
 #include <algorithm>
 #include <cmath>
-
-using namespace MovieWriterKeys;
 
 namespace {
 
@@ -16,24 +15,6 @@ constexpr int kMaxPendingVideo = 8;
 constexpr int kMaxPendingAudio = 64;
 // Longer holes in the sound are left to the encoder, which moves its clock on.
 constexpr int64_t kMaxSilenceUs = 5000000;
-
-// A number stored in the settings; text and other types are not numbers.
-std::optional<double> numberOf(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return value.toDouble();
-    default:
-        return std::nullopt;
-    }
-}
 
 AacEncoderSettings defaultAudioSettings() {
     AacEncoderSettings s;
@@ -79,28 +60,9 @@ CaptureMovieWriter::~CaptureMovieWriter() {
 }
 
 void CaptureMovieWriter::applyOutputSettings(const QVariantMap& outputSettings) {
-    if (outputSettings.isEmpty()) return;
-    Mp4VideoSettings& video = m_settings.video;
-    if (const auto live = numberOf(outputSettings.value(kEncodingLiveVideoKey))) m_encodingLiveVideo = *live != 0;
-    if (outputSettings.value(kCodecKey).toString() == QLatin1String(kCodecHEVC)) video.codec = Mp4VideoCodec::Hevc;
-    if (const auto width = numberOf(outputSettings.value(kWidthKey)); width && *width >= 1 && *width <= 8192)
-        video.width = static_cast<int>(*width);
-    if (const auto height = numberOf(outputSettings.value(kHeightKey)); height && *height >= 1 && *height <= 8192)
-        video.height = static_cast<int>(*height);
-    const QVariantMap compression = outputSettings.value(kCompressionPropertiesKey).toMap();
-    if (const auto rate = numberOf(compression.value(kAverageBitRateKey)); rate && *rate >= 1)
-        video.bitRate = static_cast<int>(std::min(*rate, 500e6));
-    if (const auto interval = numberOf(compression.value(kMaxKeyFrameIntervalKey)); interval && *interval >= 1)
-        video.maxKeyFrameInterval = static_cast<int>(std::min<double>(*interval, kMaxKeyFrameInterval));
-    if (const auto fps = numberOf(compression.value(kExpectedSourceFrameRateKey)); fps && *fps >= 1 && *fps <= 240)
-        video.frameRate = *fps;
-    const QString profile = compression.value(kProfileLevelKey).toString();
-    if (profile.contains("High", Qt::CaseInsensitive))
-        video.profile = "high";
-    else if (profile.contains("Main", Qt::CaseInsensitive))
-        video.profile = "main";
-    else if (profile.contains("Baseline", Qt::CaseInsensitive))
-        video.profile = "baseline";
+    bool live = m_encodingLiveVideo;
+    MovieOutputSettings::apply(outputSettings, m_settings, live);
+    m_encodingLiveVideo = live;
 }
 
 void CaptureMovieWriter::setDelegate(CaptureMovieWriterDelegate* delegate) {

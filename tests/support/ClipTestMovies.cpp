@@ -82,6 +82,15 @@ QString recordingWithShortSound() {
     return path;
 }
 
+QString colourMovie(const QString& colour, int toneHz, double seconds) {
+    return make(QString("colour-%1-%2").arg(colour).arg(toneHz),
+                QStringList{"-f", "lavfi", "-i",
+                            QString("color=c=%1:size=%2x%3:rate=30").arg(colour).arg(kWidth).arg(kHeight), "-f",
+                            "lavfi", "-i", QString("sine=frequency=%1:sample_rate=48000").arg(toneHz), "-t",
+                            QString::number(seconds)}
+                    << kVideo << QStringList{"-c:a", "aac"});
+}
+
 QString unfinishedRecording(double fraction) {
     QFile source(recording());
     if (!source.open(QIODevice::ReadOnly)) return {};

@@ -19,6 +19,9 @@ QString silentRecording();
 // 40 s of picture whose sound stops at 35 s, as in a file whose sound is
 // written behind its picture.
 QString recordingWithShortSound();
+// A plain picture of one colour (an ffmpeg colour name) with a sine tone of
+// toneHz, `seconds` long, shaped like recording() otherwise.
+QString colourMovie(const QString& colour, int toneHz, double seconds);
 // A copy of the first `fraction` of recording()'s bytes: a file still being
 // written, cut off inside a fragment.
 QString unfinishedRecording(double fraction);
