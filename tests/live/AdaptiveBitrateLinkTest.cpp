@@ -14,14 +14,14 @@
 #include "support/TestMedia.h"
 #include "support/ThrottlingProxy.h"
 
-#include <QThread>
 #include <gtest/gtest.h>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <deque>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <thread>
 
@@ -30,7 +30,7 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 constexpr double kFps = 30;
-constexpr int kPreset = 2000000;  // bit/s
+constexpr int kPreset = 2000000;                 // bit/s
 constexpr double kSlowLink = 0.4 * kPreset / 8;  // bytes per second
 // Small next to a second of the slow link, so the counters follow it closely.
 constexpr uint32_t kAcknowledgementWindow = 32 * 1024;
@@ -45,8 +45,12 @@ StreamingEngine::Options engineOptions() {
 // conditioner read is real time plus whatever the test skipped.
 class PacedScheduler final : public Scheduler {
 public:
-    TimerId after(double seconds, std::function<void()> task) override { return m_timers.after(seconds, std::move(task)); }
-    TimerId every(double seconds, std::function<void()> task) override { return m_timers.every(seconds, std::move(task)); }
+    TimerId after(double seconds, std::function<void()> task) override {
+        return m_timers.after(seconds, std::move(task));
+    }
+    TimerId every(double seconds, std::function<void()> task) override {
+        return m_timers.every(seconds, std::move(task));
+    }
     void cancel(TimerId id) override { m_timers.cancel(id); }
     const Clock& clock() const override { return m_clock; }
 
@@ -146,8 +150,8 @@ protected:
         engine.setVideoEncoderSettings(video);
         engine.setInterleaving(false);
         ASSERT_TRUE(engine.startVideoEncoding());
-        connection = engine.createConnection(
-            {QString("rtmp://127.0.0.1:%1/live/abr").arg(proxy->port()), 0, 0, {}, {}});
+        connection =
+            engine.createConnection({QString("rtmp://127.0.0.1:%1/live/abr").arg(proxy->port()), 0, 0, {}, {}});
         ASSERT_GE(connection, 0);
         ASSERT_EQ(states.waitFor(connection, 3).state, 3) << nginx.errorLog().toStdString();
         conditioner = makeStreamConditioner(GetParam().mode, engine, scheduler, BitrateBounds{kPreset * 0.1, kPreset});
@@ -186,10 +190,14 @@ protected:
                 scheduler.skip(skipPerSecond);
                 lastSkip = now;
             }
-            meter.sample(std::chrono::duration<double>(now - m_testStart).count(), engine.bytesSent(connection), engine.bytesDelivered(connection));
-            if (!done()) heldSince = -1;
-            else if (heldSince < 0) heldSince = elapsed;
-            else if (elapsed - heldSince >= 3.0) break;
+            meter.sample(std::chrono::duration<double>(now - m_testStart).count(), engine.bytesSent(connection),
+                         engine.bytesDelivered(connection));
+            if (!done())
+                heldSince = -1;
+            else if (heldSince < 0)
+                heldSince = elapsed;
+            else if (elapsed - heldSince >= 3.0)
+                break;
             if (elapsed > seconds) return false;
         }
         return true;
@@ -213,9 +221,8 @@ TEST_P(AdaptiveBitrateLink, SettlesBelowASlowLinkAndClimbsBackWhenItIsRestored) 
     const ModeCase mode = GetParam();
     const double linkBits = kSlowLink * 8;
     // The slow link: the mode cuts the rate below it and the backlog drains under its limit.
-    const bool settled = runUntil(120, 0, [&] {
-        return dropped() && base().currentBitrate() < linkBits && meter.latency() < mode.latencyLimit;
-    });
+    const bool settled = runUntil(
+        120, 0, [&] { return dropped() && base().currentBitrate() < linkBits && meter.latency() < mode.latencyLimit; });
     ASSERT_TRUE(settled) << "rate " << base().currentBitrate() << " latency " << meter.latency();
     EXPECT_GE(base().currentBitrate(), kPreset * 0.1);
     const size_t slowDecisions = base().bitrateHistory().size();
@@ -237,7 +244,8 @@ TEST_P(AdaptiveBitrateLink, SettlesBelowASlowLinkAndClimbsBackWhenItIsRestored) 
             if (history[i].bitrate < history[i - 1].bitrate) lastDrop = i;
         ASSERT_GT(lastDrop, 0u);
         ASSERT_LT(lastDrop + 1, history.size());
-        EXPECT_GT(history[lastDrop + 1].ts - history[lastDrop].ts, StreamConditionerMode2::kRecoveryAttemptIntervals[0]);
+        EXPECT_GT(history[lastDrop + 1].ts - history[lastDrop].ts,
+                  StreamConditionerMode2::kRecoveryAttemptIntervals[0]);
         std::vector<double> rungs;
         for (double f : StreamConditionerMode2::kBandwidthSteps) rungs.push_back(std::round(kPreset * f));
         for (size_t i = lastDrop + 1; i < history.size(); ++i) {

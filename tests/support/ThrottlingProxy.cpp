@@ -1,11 +1,7 @@
 #include "support/ThrottlingProxy.h"
 
-#include <algorithm>
 #include <arpa/inet.h>
-#include <cerrno>
-#include <chrono>
 #include <fcntl.h>
-#include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -13,6 +9,10 @@
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -139,8 +139,8 @@ void ThrottlingProxy::serve() {
         const double rate = m_rate.load();
         const Clock::time_point now = Clock::now();
         const double capacity = std::max(double(kChunk), rate * kBurstSeconds);
-        tokens = rate > 0 ? std::min(capacity, tokens + rate * std::chrono::duration<double>(now - last).count())
-                          : capacity;
+        tokens =
+            rate > 0 ? std::min(capacity, tokens + rate * std::chrono::duration<double>(now - last).count()) : capacity;
         last = now;
 
         // Poll: listener, stop, then client and server of every pair.
@@ -156,7 +156,8 @@ void ThrottlingProxy::serve() {
         }
         // Without tokens, wake when about one chunk's worth has come in.
         int timeout = kIdlePollMs;
-        if (!mayRead && rate > 0) timeout = std::clamp(int(1000.0 * std::min(capacity, double(kChunk)) / rate), 1, kIdlePollMs);
+        if (!mayRead && rate > 0)
+            timeout = std::clamp(int(1000.0 * std::min(capacity, double(kChunk)) / rate), 1, kIdlePollMs);
         if (::poll(fds.data(), nfds_t(fds.size()), timeout) < 0 && errno != EINTR) return;
         if (fds[1].revents & POLLIN) return;
         if (fds[0].revents & POLLIN) {
