@@ -70,6 +70,7 @@ void StreamConditionerBase::tick() {
         stats->second.avgDelivered.add(delivered);
         stats->second.totalSent = sent;
         stats->second.totalDelivered = delivered;
+        stats->second.acknowledgementWindow = counter(m_engine->acknowledgementWindow(id));
     }
     check();
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 constexpr int32_t kConnection = 7;
@@ -21,12 +23,17 @@ struct ScriptedLink {
     ManualScheduler scheduler{clock};
     uint64_t sent = 0;
     uint64_t delivered = 0;
+    uint64_t received = 0;  // by the server, which acknowledges whole windows
+
+    // The server acknowledges in steps of `bytes` (0: every byte at once).
+    void acknowledgeEvery(uint64_t bytes) { engine.window = bytes; }
 
     // Moves time on in steps of `step` seconds, the counters growing at the given rates.
     void run(double seconds, double sentPerSecond, double deliveredPerSecond, double step = 0.5) {
         for (double t = 0; t < seconds - 1e-9; t += step) {
             sent += uint64_t(sentPerSecond * step);
-            delivered = std::min(sent, delivered + uint64_t(deliveredPerSecond * step));
+            received = std::min(sent, received + uint64_t(deliveredPerSecond * step));
+            delivered = engine.window > 0 ? received / engine.window * engine.window : received;
             engine.setBytes(kConnection, sent, delivered);
             scheduler.advance(step);
         }
@@ -295,4 +302,33 @@ TEST(StreamConditionerTest, AConnectionNeverAddedIsSkippedAndNegativeNumbersIgno
     mode.startWithBitrate(4'000'000, {});
     link.run(10, 500'000, 0);
     EXPECT_TRUE(link.rates().empty());
+}
+
+// A link that carries the whole stream but is acknowledged only every 256 kB (the
+// window the engine asks for) leaves up to a window unacknowledged, up to a second
+// of a 2 Mbit/s stream: no mode may take that for a backlog and cut the rate.
+TEST(StreamConditionerTest, BytesAwaitingTheirAcknowledgementAreNoBacklog) {
+    constexpr int32_t kRate = 2'000'000;
+    constexpr double kBytesPerSecond = kRate / 8.0;
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<StreamConditionerBase>(ScriptedLink&)> make;
+    };
+    const Case cases[] = {
+        {"logarithmic", [](ScriptedLink& l) { return started<StreamConditionerMode1>(l, kRate); }},
+        {"ladder", [](ScriptedLink& l) { return started<StreamConditionerMode2>(l, kRate); }},
+        {"hybrid", [](ScriptedLink& l) { return started<StreamConditionerMode3>(l, kRate); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedLink link;
+        link.acknowledgeEvery(256 * 1024);
+        auto mode = c.make(link);
+        // The ladder starts lower and climbs; the link has room for all of it.
+        link.run(300, kBytesPerSecond, 2 * kBytesPerSecond);
+        const std::vector<BitrateHistory>& history = mode->bitrateHistory();
+        for (size_t i = 1; i < history.size(); ++i)
+            EXPECT_GE(history[i].bitrate, history[i - 1].bitrate) << "a drop at " << history[i].ts;
+        EXPECT_EQ(mode->currentBitrate(), kRate);
+    }
 }
