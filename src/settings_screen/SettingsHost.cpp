@@ -1,0 +1,54 @@
+#include "settings_screen/SettingsHost.h"
+
+#include "app/Settings.h"
+#include "main_screen/MainViewController.h"
+#include "platform/SettingsPages.h"
+#include "settings_screen/SettingsDialog.h"
+
+namespace {
+CameraSettingsDelegate::Screen withScreen(MainViewController& screen, CameraSettingsDelegate::Screen actions,
+                                          std::function<void()> close) {
+    if (!actions.isRecordingOrStreaming) actions.isRecordingOrStreaming = [&screen] { return screen.isRecordingOrStreaming(); };
+    auto extra = std::move(actions.settingsDidEnd);
+    actions.settingsDidEnd = [&screen, extra] {
+        screen.settingsSetLiveStreamAccounts();
+        screen.setupLiveStreamUI();
+        if (extra) extra();
+    };
+    if (!actions.showEditScoreboardSettings) actions.showEditScoreboardSettings = [&screen] { screen.showEditScoreboardSettings(); };
+    actions.closeSettings = std::move(close);
+    return actions;
+}
+}  // namespace
+
+SettingsHost::SettingsHost(MainViewController& screen, Settings& settings, SecretStore& secrets,
+                           CameraSettingsDelegate::Screen actions, QObject* parent)
+    : QObject(parent),
+      m_screen(screen),
+      m_controller(settings.defaults(), SettingsPages::bundleFolder()),
+      m_accounts(settings.defaults(), secrets, settings),
+      m_delegate(settings.defaults(), settings, m_accounts,
+                 withScreen(screen, std::move(actions), [this] { close(); })) {
+    m_controller.setDelegate(&m_delegate);
+    connect(&m_accounts, &AccountListController::accountsChanged, &m_controller, &SettingsScreenController::reloadValues);
+}
+
+SettingsHost::~SettingsHost() {
+    delete m_dialog.data();
+}
+
+void SettingsHost::show(QWidget* parent) {
+    if (!m_dialog) {
+        m_dialog = new SettingsDialog(m_controller, m_accounts, parent);
+        m_dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    m_controller.reset();
+    m_delegate.prepare(m_controller);
+    m_dialog->show();
+    m_dialog->raise();
+    m_dialog->activateWindow();
+}
+
+void SettingsHost::close() {
+    if (m_dialog && m_dialog->isVisible()) m_dialog->finish();
+}
