@@ -3,11 +3,17 @@
 #include "app/Settings.h"
 #include "main_screen/MainViewController.h"
 #include "platform/SettingsPages.h"
+#include "settings_screen/AccountShareDialog.h"
 #include "settings_screen/SettingsDialog.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
 
 namespace {
 CameraSettingsDelegate::Screen withScreen(MainViewController& screen, CameraSettingsDelegate::Screen actions,
-                                          std::function<void()> close) {
+                                          std::function<void()> close, std::function<void()> share) {
+    if (!actions.shareSelectedAccount) actions.shareSelectedAccount = std::move(share);
     if (!actions.isRecordingOrStreaming) actions.isRecordingOrStreaming = [&screen] { return screen.isRecordingOrStreaming(); };
     auto extra = std::move(actions.settingsDidEnd);
     actions.settingsDidEnd = [&screen, extra] {
@@ -25,10 +31,13 @@ SettingsHost::SettingsHost(MainViewController& screen, Settings& settings, Secre
                            CameraSettingsDelegate::Screen actions, QObject* parent)
     : QObject(parent),
       m_screen(screen),
+      m_settings(settings),
+      m_secrets(secrets),
       m_controller(settings.defaults(), SettingsPages::bundleFolder()),
       m_accounts(settings.defaults(), secrets, settings),
       m_delegate(settings.defaults(), settings, m_accounts,
-                 withScreen(screen, std::move(actions), [this] { close(); })) {
+                 withScreen(screen, std::move(actions), [this] { close(); }, [this] { shareSelectedAccount(); })),
+      m_links(screen, settings, secrets) {
     m_controller.setDelegate(&m_delegate);
     connect(&m_accounts, &AccountListController::accountsChanged, &m_controller, &SettingsScreenController::reloadValues);
 }
@@ -51,4 +60,17 @@ void SettingsHost::show(QWidget* parent) {
 
 void SettingsHost::close() {
     if (m_dialog && m_dialog->isVisible()) m_dialog->finish();
+}
+
+void SettingsHost::shareSelectedAccount() {
+    AccountShareDialog::Services services;
+    services.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    services.chooseSavePath = [this] {
+        return QFileDialog::getSaveFileName(m_dialog, tr("Save QR Code"), QStringLiteral("account.png"),
+                                            tr("PNG image (*.png)"));
+    };
+    auto* share = new AccountShareDialog(LiveStreamAccount::selectedAccount(m_settings.defaults(), m_secrets),
+                                         std::move(services), m_dialog);
+    share->setAttribute(Qt::WA_DeleteOnClose);
+    share->open();
 }

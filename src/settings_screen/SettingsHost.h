@@ -1,4 +1,5 @@
 #pragma once
+#include "settings_screen/AccountLinkHandler.h"
 #include "settings_screen/AccountListController.h"
 #include "settings_screen/CameraSettingsDelegate.h"
 #include "settings_screen/SettingsScreenController.h"
@@ -14,7 +15,7 @@ class SettingsDialog;
 class QWidget;
 
 // Makes the settings screen for the camera screen on first use and shows the
-// same one at every opening; the window is made again when it was deleted.
+// same one at every opening; also takes the account links the screen receives.
 class SettingsHost final : public QObject {
     Q_OBJECT
 public:
@@ -25,14 +26,20 @@ public:
     // Opens the settings over `parent`.
     void show(QWidget* parent);
     void close();
+    // The share screen of the selected account: its link and QR code.
+    void shareSelectedAccount();
     SettingsDialog* dialog() const { return m_dialog; }
     SettingsScreenController& controller() { return m_controller; }
     AccountListController& accounts() { return m_accounts; }
+    AccountLinkHandler& links() { return m_links; }
 
 private:
     MainViewController& m_screen;
+    Settings& m_settings;
+    SecretStore& m_secrets;
     SettingsScreenController m_controller;
     AccountListController m_accounts;
     CameraSettingsDelegate m_delegate;
+    AccountLinkHandler m_links;
     QPointer<SettingsDialog> m_dialog;
 };
