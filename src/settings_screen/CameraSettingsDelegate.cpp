@@ -117,7 +117,7 @@ void CameraSettingsDelegate::formatCheck(int64_t format) {
 
 void CameraSettingsDelegate::resolutionCheck(int64_t resolution) {
     int64_t format = m_defaults.integerForKey(kFormatKey);
-    if (resolution == k4K && !Settings::videoCodecTypeHEVCIsSupported()) {
+    if (resolution == k4K && !m_settings.deviceSupportsHEVC()) {
         TQAlert::makeOkToast("4K video is not supported on this device. Resolution has been changed to 1080p at 30fps.",
                              "4K Video Not Supported", kCorrectionToastSeconds);
         resolution = 0;

@@ -18,7 +18,8 @@ std::vector<SettingsEntry> SettingsScreenController::entries(const QString& page
 }
 
 QString SettingsScreenController::title(const QString& page) const {
-    const QString title = SettingsEntry::pageTitle(pagePath(page));
+    // The first page is the screen itself.
+    const QString title = page == m_stack.first() ? QString() : SettingsEntry::pageTitle(pagePath(page));
     return title.isEmpty() ? QStringLiteral("Settings") : title;
 }
 

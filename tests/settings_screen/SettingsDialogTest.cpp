@@ -6,11 +6,14 @@
 #include "platform/SettingsPages.h"
 #include "platform/UserDefaults.h"
 #include "settings_screen/AccountListController.h"
+#include "settings_screen/CameraSettingsDelegate.h"
 #include "settings_screen/SettingsDialog.h"
 #include "settings_screen/SettingsScreenController.h"
 #include "settings_screen/SettingsScreenDelegate.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,4 +68,76 @@ TEST_F(DialogFixture, UserEditsAreStoredAndReportedOtherWritesAreNot) {
     ASSERT_TRUE(box);
     EXPECT_EQ(box->isChecked(), was);
     EXPECT_EQ(delegate.changed.size(), 1);
+}
+
+TEST_F(DialogFixture, HiddenEntriesAreNotDrawn) {
+    ASSERT_TRUE(find<QCheckBox>("SettingsShowScoreboardKey"));
+    controller.setHiddenKeys({"SettingsShowScoreboardKey"}, true);
+    EXPECT_EQ(find<QCheckBox>("SettingsShowScoreboardKey"), nullptr);
+    controller.setHiddenKeys({}, false);
+    EXPECT_TRUE(find<QCheckBox>("SettingsShowScoreboardKey"));
+}
+
+TEST_F(DialogFixture, DoneEscapeAndTheCloseButtonAllEndWithDone) {
+    const struct { const char* name; std::function<void(SettingsDialog&)> close; } cases[] = {
+        {"Done", [](SettingsDialog& d) { d.findChild<QPushButton*>("settings-done")->click(); }},
+        {"Escape", [](SettingsDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"window close", [](SettingsDialog& d) { d.close(); }},
+    };
+    for (const auto& c : cases) {
+        dialog->show();
+        find<QPushButton>("settings-child-LiveStreamSettings")->click();
+        ASSERT_TRUE(find<QCheckBox>("SettingsLiveStreamIsOnKey")) << c.name;
+        const int before = delegate.ended;
+        c.close(*dialog);
+        EXPECT_EQ(delegate.ended, before + 1) << c.name;
+        EXPECT_FALSE(dialog->isVisible()) << c.name;
+        // The next opening starts on the first page.
+        EXPECT_EQ(controller.pageStack(), QStringList{"Root"}) << c.name;
+    }
+}
+
+TEST_F(DialogFixture, TextTypedButNotConfirmedIsStoredOnDone) {
+    auto* album = find<QLineEdit>("SettingsAlbumName");
+    ASSERT_TRUE(album);
+    album->setText("Saturday League");
+    dialog->findChild<QPushButton*>("settings-done")->click();
+    EXPECT_EQ(defaults.stringForKey("SettingsAlbumName"), "Saturday League");
+    EXPECT_TRUE(delegate.changed.contains("SettingsAlbumName"));
+}
+
+TEST_F(DialogFixture, StreamKeysAreMaskedUntilTheUserAsksToSeeThem) {
+    accounts.openPane(std::nullopt);
+    auto* key = find<QLineEdit>("LSStreamKey");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->echoMode(), QLineEdit::Password);
+    auto* show = dialog->page()->findChild<QAbstractButton*>("LSStreamKey-show");
+    ASSERT_TRUE(show);
+    show->click();
+    EXPECT_EQ(key->echoMode(), QLineEdit::Normal);
+}
+
+// Pictures of every page for people to look at (VARDLO_RENDER_DIR).
+TEST_F(DialogFixture, EveryPageDraws) {
+    const QString out = qEnvironmentVariable("VARDLO_RENDER_DIR");
+    CameraSettingsDelegate camera(defaults, settings, accounts, {});
+    controller.setDelegate(&camera);
+    defaults.setBool("SettingsLiveStreamIsOnKey", true);
+    defaults.setBool("SettingsVideoCustomizeKey", true);
+    controller.reloadValues();
+    dialog->resize(520, 900);
+    const QStringList pages{"Root", "LiveStreamSettings", "Account", "FacebookSettings", "ScoreSharing",
+                            "CameraLockSettings"};
+    for (const QString& page : pages) {
+        if (page != "Root") controller.openChild(page);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->page()->objectName(), "settings-page-" + page);
+        EXPECT_FALSE(controller.entries(page).empty()) << page.toStdString();
+        if (!out.isEmpty()) dialog->grab().save(QDir(out).filePath("settings-" + page + ".png"));
+        controller.reset();
+    }
+    accounts.openPane(std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->page()->objectName(), "settings-page-AccountPane");
+    if (!out.isEmpty()) dialog->grab().save(QDir(out).filePath("settings-AccountPane.png"));
 }
