@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "main_screen/MainViewController.h"
 #include "platform/SettingsPages.h"
+#include "scoreboard/SBStorage.h"
 #include "settings_screen/AccountShareDialog.h"
 #include "settings_screen/SettingsDialog.h"
 
@@ -37,7 +38,7 @@ SettingsHost::SettingsHost(MainViewController& screen, Settings& settings, Secre
       m_accounts(settings.defaults(), secrets, settings),
       m_delegate(settings.defaults(), settings, m_accounts,
                  withScreen(screen, std::move(actions), [this] { close(); }, [this] { shareSelectedAccount(); })),
-      m_links(screen, settings, secrets) {
+      m_links(screen, settings, secrets, SBStorage::getInstance()) {
     m_controller.setDelegate(&m_delegate);
     connect(&m_accounts, &AccountListController::accountsChanged, &m_controller, &SettingsScreenController::reloadValues);
 }

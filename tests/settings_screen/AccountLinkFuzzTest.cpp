@@ -1,12 +1,14 @@
-// Random and mutated account links, from a fixed seed: the reader never
-// accepts what it must refuse, and nothing reaches the stored settings or
+// Random and mutated account and set-up links, from a fixed seed: the readers
+// never accept what they must refuse, and nothing reaches the stored settings or
 // the SecretStore without the user's Yes. A short run by default;
 // VARDLO_FUZZ_ITERATIONS sets the count (a million under the sanitizers).
 #include "main_screen/MainScreenFakes.h"
 
+#include "live/BasketballSetupLink.h"
 #include "live/LiveStreamAccountLink.h"
 #include "settings_screen/AccountLinkHandler.h"
 
+#include <QUrlQuery>
 #include <random>
 
 namespace {
@@ -38,8 +40,9 @@ private:
             "vardlo://app/v1?service=3&name=Club%20TV&link=rtmp%3A%2F%2Fh.example%2Fapp%2F&key=k&video=9&audio=3",
             "vardlo://app/v1?service=5&name=A&link=rtmps%3A%2F%2Fu%3Ap%40h%3A443%2Fa%2F&key=%E2%82%AC&user=x&pass=y&auth=2",
             "vardlo://app/v1?service=0&name=&link=rtmp%3A%2F%2F127.0.0.1%2Flive%2F&key=&video=-1",
+            "https://links.vardlo.app/setup?home=Lions&away=Bears&resetTime=480&showClock=NO&rtmpLink=rtmp%3A%2F%2Fh%2Fapp%2Fk",
         };
-        return QString::fromLatin1(seeds[pick(3)]);
+        return QString::fromLatin1(seeds[pick(4)]);
     }
 
     QString randomText() {
@@ -98,7 +101,7 @@ struct FuzzFixture : ScreenFixture {};
 
 TEST_F(FuzzFixture, RandomAndMutatedLinksNeverStoreAnythingWithoutTheUsersYes) {
     launch();
-    AccountLinkHandler handler(*controller, settings, secrets);
+    AccountLinkHandler handler(*controller, settings, secrets, sb);
     const QVariantMap before = defaults.persistentDomain();
     LinkMutator mutator(20260214);
     const int count = iterations();
@@ -107,11 +110,20 @@ TEST_F(FuzzFixture, RandomAndMutatedLinksNeverStoreAnythingWithoutTheUsersYes) {
         const QString link = mutator.next();
         const Link::Reading reading = Link::read(link);
         expectWithinBounds(reading, link);
+        const auto setup = BasketballSetupLink::read(QUrlQuery(QUrl(link)).queryItems(QUrl::FullyDecoded));
+        if (setup.accepted) {
+            ASSERT_TRUE(setup.resetTime >= 0 && setup.resetTime <= BasketballSetupLink::kMaxResetTime);
+            if (setup.account) {
+                const QString scheme = QUrl(setup.account->streamLink()).scheme();
+                ASSERT_TRUE(scheme == "rtmp" || scheme == "rtmps") << link.left(300).toStdString();
+            }
+        }
         if (reading.outcome == Link::Reading::Outcome::Accepted) ++accepted;
         // Through the screen's own entry as well, for a share of them; every question is answered No.
         if (i % 8 == 0) {
             const int alertsBefore = alerts.alertCount();
-            if (i % 16 == 0) handler.openLink(link);
+            if (i % 32 == 0) handler.openLink(link);
+            else if (i % 32 == 8) controller->configureAppFromUniversalLink(QUrlQuery(QUrl(link)).queryItems(QUrl::FullyDecoded));
             else controller->addLiveStreamAccountFromUrl(QUrl(link));
             if (alerts.alertCount() > alertsBefore) {
                 ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "No"));

@@ -19,7 +19,7 @@ struct LinkFixture : ScreenFixture {
 
     void SetUp() override {
         launch();
-        handler = std::make_unique<AccountLinkHandler>(*controller, settings, secrets);
+        handler = std::make_unique<AccountLinkHandler>(*controller, settings, secrets, sb);
     }
     LiveStreamAccount account() const {
         LiveStreamAccount a("Club TV");
@@ -84,6 +84,49 @@ TEST_F(LinkFixture, LinksFromTheSchemeHandlerGoThroughTheSameQuestion) {
     controller->addLiveStreamAccountFromUrl(QUrl(LiveStreamAccountLink::linkForAccount(account(), true)));
     ASSERT_TRUE(alerts.lastAlert());
     EXPECT_TRUE(alerts.lastAlert()->message.contains("Account: Club TV"));
+}
+
+TEST_F(LinkFixture, TheBasketballSetUpLinkAsksThenSetsTheGameAndAddsTheAccount) {
+    const QVariantMap before = defaults.persistentDomain();
+    controller->configureAppFromUniversalLink({{"home", "Lions"}, {"away", "Bears"}, {"resetTime", "480"},
+                                               {"showClock", "NO"},
+                                               {"rtmpLink", "rtmps://ingest.example.org/app/key-42"}});
+    ASSERT_TRUE(alerts.lastAlert());
+    const QString question = alerts.lastAlert()->message;
+    EXPECT_TRUE(question.contains("Lions against Bears, game clock 8:00")) << question.toStdString();
+    EXPECT_TRUE(question.contains("Account: Boxcast\nService: Other\nServer: ingest.example.org"));
+    EXPECT_EQ(defaults.persistentDomain(), before);
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+    EXPECT_EQ(sb.homeTeam(), "Lions");
+    EXPECT_EQ(sb.awayTeam(), "Bears");
+    EXPECT_EQ(sb.gameClockResetTime(), 480);
+    EXPECT_FALSE(sb.showGameClock());
+    EXPECT_TRUE(settings.liveStreamEnabled());
+    const LiveStreamAccount selected = A::selectedAccount(defaults, secrets);
+    EXPECT_EQ(selected.name, "Boxcast");
+    EXPECT_EQ(selected.streamLink(), "rtmps://ingest.example.org/app/");
+    EXPECT_EQ(selected.key, "key-42");
+}
+
+TEST_F(LinkFixture, BadBasketballSetUpLinksChangeNothing) {
+    const QString big(300, 'x');
+    const struct { const char* name; QList<QPair<QString, QString>> items; const char* message; } cases[] = {
+        {"clock past 99:59", {{"resetTime", "6000"}}, LiveStreamAccountLink::kInvalidMessage},
+        {"negative clock", {{"resetTime", "-5"}}, LiveStreamAccountLink::kInvalidMessage},
+        {"clock not a number", {{"resetTime", "10m"}}, LiveStreamAccountLink::kInvalidMessage},
+        {"team name too long", {{"home", big}}, LiveStreamAccountLink::kInvalidMessage},
+        {"rtmpx link", {{"rtmpLink", "rtmpx://h/app/key"}}, A::kRtmpSchemeMessage},
+        {"link without a key", {{"rtmpLink", "rtmp://h/app"}}, A::kRtmpComponentsMessage},
+    };
+    const QVariantMap before = defaults.persistentDomain();
+    const int alertsBefore = alerts.alertCount();
+    for (const auto& c : cases) {
+        controller->configureAppFromUniversalLink(c.items);
+        ASSERT_FALSE(alerts.toasts().empty()) << c.name;
+        EXPECT_TRUE(alerts.toasts().back().message.startsWith(c.message)) << c.name;
+    }
+    EXPECT_EQ(alerts.alertCount(), alertsBefore);
+    EXPECT_EQ(defaults.persistentDomain(), before);
 }
 
 TEST(AccountQrCode, TheCodeIsTenTimesItsGridAndDecodesToTheLink) {
