@@ -193,6 +193,8 @@ void CameraSettingsDelegate::buttonTapped(SettingsScreenController&, const QStri
         run(m_screen.displayHelpScreen);
     } else if (key == "LSShareServiceKey") {
         run(m_screen.shareSelectedAccount);
+    } else if (key == "SettingsSupportMailKey") {
+        run(m_screen.sendSupportMail);
     }
 }
 
@@ -204,7 +206,72 @@ QVariantList CameraSettingsDelegate::multiValueValues(const QString& key) const 
     return key == LiveStreamAccount::kSelectedKey ? m_accounts.selectionValues() : QVariantList();
 }
 
+int64_t CameraSettingsDelegate::swapFramerateForCurrentVideoResolution(int64_t resolution) {
+    switch (resolution) {
+    case 4: return 1;
+    case 3: return 0;
+    case 1: return 4;
+    default: return 3;
+    }
+}
+
+int64_t CameraSettingsDelegate::swapFramerateForLiveStreamVideoQuality(int64_t quality) {
+    switch (quality) {
+    case 10: case 13: case 14: return 16;
+    case 11: case 12: return 15;
+    case 15: return 9;
+    case 16: return 10;
+    default: return 15;
+    }
+}
+
+int64_t CameraSettingsDelegate::selectedVideoQuality() const {
+    const QVariantList list = m_defaults.arrayForKey(LiveStreamAccount::kAccountsKey);
+    const int64_t index = m_defaults.integerForKey(LiveStreamAccount::kSelectedKey);
+    if (index < 0 || index >= list.size()) return 9;
+    const QVariant quality = list.at(index).toMap().value(LiveStreamAccount::kVideoQualityKey);
+    return quality.isValid() ? UserDefaults::coerceInteger(quality) : 9;
+}
+
+void CameraSettingsDelegate::setSelectedVideoQuality(int64_t quality) {
+    QVariantList list = m_defaults.arrayForKey(LiveStreamAccount::kAccountsKey);
+    const int64_t index = m_defaults.integerForKey(LiveStreamAccount::kSelectedKey);
+    if (index < 0 || index >= list.size()) return;
+    QVariantMap entry = list.at(index).toMap();
+    entry.insert(LiveStreamAccount::kVideoQualityKey, QVariant::fromValue<qlonglong>(quality));
+    list[index] = entry;
+    m_defaults.setObject(LiveStreamAccount::kAccountsKey, list);
+}
+
 void CameraSettingsDelegate::settingsViewControllerDidEnd(SettingsScreenController&) {
-    m_settings.setPreferences();
-    if (m_screen.settingsDidEnd) m_screen.settingsDidEnd();
+    auto finish = [this] {
+        m_settings.setPreferences();
+        if (m_screen.settingsDidEnd) m_screen.settingsDidEnd();
+    };
+    const bool busy = m_screen.isRecordingOrStreaming && m_screen.isRecordingOrStreaming();
+    const int64_t resolution = m_defaults.integerForKey(kResolutionKey);
+    const int cameraRate = resolution == 3 || resolution == 4 ? 60 : 30;
+    const int64_t quality = selectedVideoQuality();
+    const int liveRate = quality == 15 || quality == 16 ? 60 : 30;
+    if (busy || !m_defaults.boolForKey("SettingsLiveStreamIsOnKey") || cameraRate == liveRate) {
+        finish();
+        return;
+    }
+    // A stream and a recording of one camera share its frame rate: the user picks which one wins.
+    TQAlert::displayAlert(
+        QStringLiteral("Framerates Must Match"),
+        QStringLiteral("The Video Camera framerate (%1fps) does not match the Live Stream framerate (%2fps).\n\n"
+                       "Pick the framerate to use: ")
+            .arg(cameraRate)
+            .arg(liveRate),
+        QStringLiteral("%1 FPS").arg(liveRate), QStringLiteral("%1 FPS").arg(cameraRate),
+        [this, resolution, quality, finish](bool keepLiveRate) {
+            if (keepLiveRate) {
+                m_defaults.setInteger(kResolutionKey, swapFramerateForCurrentVideoResolution(resolution));
+                m_defaults.setBool("SettingsVideoCustomizeKey", resolution != 3);
+            } else {
+                setSelectedVideoQuality(swapFramerateForLiveStreamVideoQuality(quality));
+            }
+            finish();
+        });
 }

@@ -11,7 +11,8 @@ class UserDefaults;
 
 // The camera screen's side of the settings screen: which entries show in
 // which state, what a changed key sets off (checks, corrections, derived
-// values), the page buttons, and what is applied when the screen closes.
+// values), the page buttons, and what is applied when the screen closes
+// (after the frame rates of the camera and the stream were made to match).
 // GUI thread; holds references only.
 class CameraSettingsDelegate final : public SettingsScreenDelegate {
 public:
@@ -22,6 +23,7 @@ public:
         std::function<void()> showEditScoreboardSettings;
         std::function<void()> displayHelpScreen;
         std::function<void()> shareSelectedAccount;
+        std::function<void()> sendSupportMail;  // a mail with the support report, or the report copied
         std::function<void()> closeSettings;
     };
 
@@ -35,6 +37,9 @@ public:
     QString autoLockSubtitle() const;
     // Called when the screen opens: fresh hidden entries and subtitle.
     void prepare(SettingsScreenController& screen);
+    // The other frame rate's counterpart of a recording resolution or a stream quality preset.
+    static int64_t swapFramerateForCurrentVideoResolution(int64_t resolution);
+    static int64_t swapFramerateForLiveStreamVideoQuality(int64_t quality);
     bool selectedServiceDidChange() const { return m_selectedServiceDidChange; }
 
     // SettingsScreenDelegate
@@ -46,6 +51,8 @@ public:
 
 private:
     void setBitrate(int64_t format, int64_t resolution);
+    int64_t selectedVideoQuality() const;
+    void setSelectedVideoQuality(int64_t quality);
     void refreshHidden(SettingsScreenController& screen) const;
     void formatCheck(int64_t format);
     void resolutionCheck(int64_t resolution);

@@ -22,6 +22,7 @@ CameraSettingsDelegate::Screen withScreen(MainViewController& screen, CameraSett
         screen.setupLiveStreamUI();
         if (extra) extra();
     };
+    if (!actions.sendSupportMail) actions.sendSupportMail = [&screen] { screen.sendSupportMail(); };
     if (!actions.showEditScoreboardSettings) actions.showEditScoreboardSettings = [&screen] { screen.showEditScoreboardSettings(); };
     actions.closeSettings = std::move(close);
     return actions;

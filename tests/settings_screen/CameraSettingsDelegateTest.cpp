@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+using A = LiveStreamAccount;
+
 struct DelegateFixture : ::testing::Test {
     QTemporaryDir dir;
     UserDefaults defaults{dir.filePath("defaults.json")};
@@ -130,4 +132,32 @@ TEST_F(DelegateFixture, EntriesHideByState) {
     edit("SettingsShowScoreboardKey", true);
     EXPECT_TRUE(screen.hiddenKeys().contains("SettingsLiveStreamIsOnKey"));
     EXPECT_TRUE(screen.hiddenKeys().contains("SettingsStabilizationIsOnKey"));
+}
+
+TEST_F(DelegateFixture, ClosingWithMismatchedFrameRatesAsksWhichOneWins) {
+    const struct { const char* name; int resolution; int quality; const char* pressed; int resolutionAfter; int qualityAfter; } cases[] = {
+        {"keep the stream's 30", 3, 9, "30 FPS", 0, 9},
+        {"keep the camera's 60", 3, 9, "60 FPS", 3, 15},
+        {"keep the stream's 60", 0, 16, "60 FPS", 3, 16},
+    };
+    for (const auto& c : cases) {
+        alerts.clear();
+        defaults.setBool("SettingsLiveStreamIsOnKey", true);
+        defaults.setInteger("SettingsVideoResolutionKey", c.resolution);
+        QVariantMap entry{{A::kNameKey, "Local"}, {A::kServiceTypeKey, 5}, {A::kVideoQualityKey, c.quality}};
+        defaults.setObject(A::kAccountsKey, QVariantList{entry});
+        defaults.setInteger(A::kSelectedKey, 0);
+        screen.done();
+        ASSERT_TRUE(alerts.lastAlert()) << c.name;
+        EXPECT_EQ(alerts.lastAlert()->title, "Framerates Must Match") << c.name;
+        ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, c.pressed)) << c.name;
+        EXPECT_EQ(defaults.integerForKey("SettingsVideoResolutionKey"), c.resolutionAfter) << c.name;
+        EXPECT_EQ(defaults.arrayForKey(A::kAccountsKey).value(0).toMap().value(A::kVideoQualityKey).toInt(),
+                  c.qualityAfter) << c.name;
+    }
+    // Matching rates, or live streaming off: no question.
+    alerts.clear();
+    defaults.setBool("SettingsLiveStreamIsOnKey", false);
+    screen.done();
+    EXPECT_FALSE(alerts.lastAlert());
 }
