@@ -193,6 +193,8 @@ void CameraSettingsDelegate::buttonTapped(SettingsScreenController&, const QStri
         run(m_screen.displayHelpScreen);
     } else if (key == "LSShareServiceKey") {
         run(m_screen.shareSelectedAccount);
+    } else if (key == "LSFacebookResetAdvancedKey") {
+        run(m_screen.refreshWebFlowTexts);
     } else if (key == "SettingsSupportMailKey") {
         run(m_screen.sendSupportMail);
     }

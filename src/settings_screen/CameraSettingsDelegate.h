@@ -23,7 +23,8 @@ public:
         std::function<void()> showEditScoreboardSettings;
         std::function<void()> displayHelpScreen;
         std::function<void()> shareSelectedAccount;
-        std::function<void()> sendSupportMail;  // a mail with the support report, or the report copied
+        std::function<void()> sendSupportMail;
+        std::function<void()> refreshWebFlowTexts;  // the web sign-in's user agent and go-live page  // a mail with the support report, or the report copied
         std::function<void()> closeSettings;
     };
 

@@ -13,7 +13,9 @@
 
 namespace {
 CameraSettingsDelegate::Screen withScreen(MainViewController& screen, CameraSettingsDelegate::Screen actions,
-                                          std::function<void()> close, std::function<void()> share) {
+                                          std::function<void()> close, std::function<void()> share,
+                                          std::function<void()> refresh) {
+    if (!actions.refreshWebFlowTexts) actions.refreshWebFlowTexts = std::move(refresh);
     if (!actions.shareSelectedAccount) actions.shareSelectedAccount = std::move(share);
     if (!actions.isRecordingOrStreaming) actions.isRecordingOrStreaming = [&screen] { return screen.isRecordingOrStreaming(); };
     auto extra = std::move(actions.settingsDidEnd);
@@ -38,8 +40,10 @@ SettingsHost::SettingsHost(MainViewController& screen, Settings& settings, Secre
       m_controller(settings.defaults(), SettingsPages::bundleFolder()),
       m_accounts(settings.defaults(), secrets, settings),
       m_delegate(settings.defaults(), settings, m_accounts,
-                 withScreen(screen, std::move(actions), [this] { close(); }, [this] { shareSelectedAccount(); })),
-      m_links(screen, settings, secrets, SBStorage::getInstance()) {
+                 withScreen(screen, std::move(actions), [this] { close(); }, [this] { shareSelectedAccount(); },
+                            [this] { m_webFlowTexts.refresh({}); })),
+      m_links(screen, settings, secrets, SBStorage::getInstance()),
+      m_webFlowTexts(settings.defaults(), m_network, QUrl(QStringLiteral("https://" VARDLO_LINK_DOMAIN))) {
     m_controller.setDelegate(&m_delegate);
     connect(&m_accounts, &AccountListController::accountsChanged, &m_controller, &SettingsScreenController::reloadValues);
 }

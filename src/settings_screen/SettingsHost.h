@@ -3,6 +3,9 @@
 #include "settings_screen/AccountListController.h"
 #include "settings_screen/CameraSettingsDelegate.h"
 #include "settings_screen/SettingsScreenController.h"
+#include "settings_screen/WebFlowTexts.h"
+
+#include <QNetworkAccessManager>
 #include "settings_screen/SettingsDialog.h"
 
 #include <QObject>
@@ -41,5 +44,7 @@ private:
     AccountListController m_accounts;
     CameraSettingsDelegate m_delegate;
     AccountLinkHandler m_links;
+    QNetworkAccessManager m_network;
+    WebFlowTexts m_webFlowTexts;
     QPointer<SettingsDialog> m_dialog;
 };
