@@ -13,6 +13,8 @@
 #include "app/TQAlert.h"
 #include "scoreboard/BoardFonts.h"
 #include "editors/EditorsHost.h"
+#include "settings_screen/SettingsDialog.h"
+#include "settings_screen/SettingsHost.h"
 #include "scoreboard/SBStorage.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainViewController.h"
@@ -40,6 +42,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QPointer>
 #include <QUrl>
 #include <memory>
@@ -134,6 +137,7 @@ int main(int argc, char** argv) {
     // The board editor and the control panels; gone before the screen's session and board.
     const ImageStore boardImages = ImageStore::standard();
     std::unique_ptr<EditorsHost> editorsHost;
+    std::unique_ptr<SettingsHost> settingsHost;
     auto openMainViewController = [&] {
         Settings& settings = Settings::getInstance();
         settings.setPreferences();
@@ -162,12 +166,22 @@ int main(int argc, char** argv) {
             SBStorage::getInstance(), settings, NotificationCenter::defaultCenter(), boardImages, Scheduler::main(),
             [&controller] { return controller ? controller->scoreboard() : nullptr; }});
         services.boardControls = editorsHost.get();
+        services.showSettings = [&settingsHost, &cameraScreen] {
+            if (settingsHost) settingsHost->show(cameraScreen);
+        };
         controller = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
                                                           Scheduler::main(), services);
         QObject::connect(controller.get(), &MainViewController::recordingOrStreamingChanged, &window,
                          [&delegate](bool running) { delegate.setRecordingOrStreaming(running); });
         cameraScreen = new CameraScreenView(*controller, ui, Scheduler::main());
         editorsHost->setCameraScreen(cameraScreen);
+        CameraSettingsDelegate::Screen settingsActions;
+        settingsActions.displayHelpScreen = services.displayHelpScreen;
+        settingsHost = std::make_unique<SettingsHost>(*controller, settings, SecretStore::shared(), settingsActions);
+        auto* settingsShortcut = new QShortcut(QKeySequence::Preferences, cameraScreen);
+        QObject::connect(settingsShortcut, &QShortcut::activated, cameraScreen, [&controller] {
+            if (controller) controller->showSettings();
+        });
         window.setRootViewController(cameraScreen);
         controller->viewDidLoad();
         controller->viewDidAppear();

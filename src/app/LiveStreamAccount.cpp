@@ -247,7 +247,9 @@ std::optional<LiveStreamAccount> LiveStreamAccount::createAccountFromRtmpLink(co
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return std::nullopt;
     const QUrl url(trimmed, QUrl::StrictMode);
-    if (!url.isValid() || !url.scheme().contains("rtmp")) {
+    // Exactly rtmp or rtmps: a scheme that merely contains "rtmp" is another protocol.
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("rtmp") && scheme != QLatin1String("rtmps"))) {
         toast(kRtmpSchemeMessage);
         return std::nullopt;
     }

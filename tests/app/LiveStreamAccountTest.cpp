@@ -464,6 +464,8 @@ TEST_F(RtmpLinkTest, RefusedLinksSayWhy) {
         {"", nullptr},
         {"https://example.com/app/key", LSA::kRtmpSchemeMessage},
         {"not a link at all", LSA::kRtmpSchemeMessage},
+        {"rtmpx://live.example.com/app/key", LSA::kRtmpSchemeMessage},
+        {"xrtmps://live.example.com/app/key", LSA::kRtmpSchemeMessage},
         {"rtmp://live.example.com", LSA::kRtmpHostOrPathMessage},
         {"rtmp:///app/key", LSA::kRtmpHostOrPathMessage},
         {"rtmp://live.example.com/", LSA::kRtmpComponentsMessage},

@@ -1,0 +1,88 @@
+#include "live/BasketballSetupLink.h"
+
+#include "app/StoredText.h"
+#include "live/LiveStreamAccountLink.h"
+
+#include <QUrl>
+#include <charconv>
+
+namespace {
+using Reading = BasketballSetupLink::Reading;
+using Items = QList<QPair<QString, QString>>;
+
+std::optional<QString> find(const Items& items, const char* name) {
+    for (const auto& item : items)
+        if (item.first == QLatin1String(name)) return item.second;
+    return std::nullopt;
+}
+
+Reading refuse(const QString& title, const QString& message) {
+    Reading reading;
+    reading.title = title;
+    reading.message = message;
+    return reading;
+}
+
+Reading invalid() {
+    return refuse(LiveStreamAccountLink::kInvalidTitle, LiveStreamAccountLink::kInvalidMessage);
+}
+
+std::optional<bool> truth(const QString& text) {
+    const QString t = text.trimmed().toLower();
+    if (t == "yes" || t == "true" || t == "1") return true;
+    if (t == "no" || t == "false" || t == "0") return false;
+    return std::nullopt;
+}
+
+bool printable(const QString& text) {
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control) return false;
+    return true;
+}
+}  // namespace
+
+BasketballSetupLink::Reading BasketballSetupLink::read(const Items& items) {
+    Reading reading;
+    for (const char* name : {"home", "away"}) {
+        const QString value = find(items, name).value_or(QLatin1String(name) == "home" ? "HOME" : "AWAY");
+        if (value.size() > StoredText::kTeamName || !printable(value)) return invalid();
+        (QLatin1String(name) == "home" ? reading.home : reading.away) = value;
+    }
+    const QByteArray time = find(items, "resetTime").value_or("600").trimmed().toLatin1();
+    int64_t seconds = -1;
+    const auto [end, error] = std::from_chars(time.constData(), time.constData() + time.size(), seconds);
+    if (error != std::errc() || end != time.constData() + time.size() || seconds < 0 || seconds > kMaxResetTime)
+        return invalid();
+    reading.resetTime = seconds;
+    const auto showClock = truth(find(items, "showClock").value_or("YES"));
+    const auto showSettings = truth(find(items, "showSettings").value_or("YES"));
+    if (!showClock || !showSettings) return invalid();
+    reading.showClock = *showClock;
+    reading.showSettings = *showSettings;
+
+    const QString rtmpLink = find(items, "rtmpLink").value_or(QString()).trimmed();
+    if (!rtmpLink.isEmpty()) {
+        if (rtmpLink.size() > kMaxRtmpLinkLength) return invalid();
+        const QUrl url(rtmpLink, QUrl::StrictMode);
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || (scheme != "rtmp" && scheme != "rtmps"))
+            return refuse(LiveStreamAccount::kRtmpLinkErrorTitle, LiveStreamAccount::kRtmpSchemeMessage);
+        if (url.host().isEmpty() || url.path().isEmpty())
+            return refuse(LiveStreamAccount::kRtmpLinkErrorTitle, LiveStreamAccount::kRtmpHostOrPathMessage);
+        // The root, the application name and the stream key.
+        const QStringList parts = url.path(QUrl::FullyEncoded).split('/');
+        if (parts.size() != 3 || parts[1].isEmpty() || parts[2].isEmpty())
+            return refuse(LiveStreamAccount::kRtmpLinkErrorTitle, LiveStreamAccount::kRtmpComponentsMessage);
+        LiveStreamAccount account(QStringLiteral("Boxcast"));
+        account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
+        account.videoQuality = 9;
+        account.audioQuality = 3;
+        QUrl link = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
+        link.setPath('/' + parts[1] + '/', QUrl::StrictMode);
+        account.setStreamLink(link.toString(QUrl::FullyEncoded));
+        account.key = QUrl::fromPercentEncoding(parts[2].toLatin1());
+        reading.account = account;
+    }
+    reading.accepted = true;
+    return reading;
+}

@@ -1,0 +1,37 @@
+#pragma once
+#include "app/LiveStreamAccount.h"
+
+#include <QString>
+#include <QUrl>
+
+// The text form of one live-stream account in the application's own URL
+// scheme: "vardlo://app/v1?service=…&name=…&link=…&key=…&video=…&audio=…".
+// Every value is percent-encoded, so nothing inside a name, link or key can
+// change the link's structure. Reading is for links from anywhere (another
+// program can fire the scheme handler): everything is checked and bounded,
+// and a refused link says why.
+class LiveStreamAccountLink {
+public:
+    static constexpr qsizetype kMaxLinkLength = 4096;
+    static constexpr qsizetype kMaxValueLength = 1024;
+
+    static constexpr const char* kInvalidTitle = "Error";
+    static constexpr const char* kInvalidMessage =
+        "Invalid link. Make sure the link was created with the latest version of Vardlo or you are using the latest "
+        "web version.";
+    static constexpr double kInvalidToastSeconds = 10.0;
+
+    // The account's link. The stream key goes in only when asked for: anyone
+    // holding a link with the key can stream to the account.
+    static QString linkForAccount(const LiveStreamAccount& account, bool includeKey);
+
+    struct Reading {
+        enum class Outcome { NotAnAccountLink, Refused, Accepted };
+        Outcome outcome = Outcome::NotAnAccountLink;
+        LiveStreamAccount account;  // Accepted only
+        QString title;              // Refused: the toast's title and message
+        QString message;
+    };
+    // A link whose host is not "app" or whose path is not "/v1" is not an account link (ignored).
+    static Reading read(const QString& link);
+};

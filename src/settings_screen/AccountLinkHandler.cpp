@@ -1,0 +1,100 @@
+#include "settings_screen/AccountLinkHandler.h"
+
+#include "app/Settings.h"
+#include "app/TQAlert.h"
+#include "live/BasketballSetupLink.h"
+#include "live/LiveStreamAccountLink.h"
+#include "main_screen/MainViewController.h"
+#include "platform/UserDefaults.h"
+#include "scoreboard/SBStorage.h"
+
+#include <QPointer>
+
+AccountLinkHandler::AccountLinkHandler(MainViewController& screen, Settings& settings, SecretStore& secrets,
+                                       SBStorage& sb, QObject* parent)
+    : QObject(parent), m_screen(screen), m_settings(settings), m_secrets(secrets), m_sb(sb) {
+    connect(&screen, &MainViewController::universalLinkReceived, this,
+            [this](const QList<QPair<QString, QString>>& items) { openUniversalLink(items); });
+    connect(&screen, &MainViewController::accountLinkReceived, this, [this](const QUrlQuery& query) {
+        openLink(QStringLiteral("vardlo://app/v1?") + query.query(QUrl::FullyEncoded));
+    });
+}
+
+void AccountLinkHandler::openLink(const QString& link) {
+    const LiveStreamAccountLink::Reading reading = LiveStreamAccountLink::read(link);
+    using Outcome = LiveStreamAccountLink::Reading::Outcome;
+    if (reading.outcome == Outcome::NotAnAccountLink) return;
+    if (reading.outcome == Outcome::Refused) {
+        TQAlert::makeOkToast(reading.message, reading.title, LiveStreamAccountLink::kInvalidToastSeconds);
+        return;
+    }
+    const LiveStreamAccount account = reading.account;
+    const QString service = LiveStreamAccount::serviceTypeName(account.type);
+    const bool replaces = LiveStreamAccount::indexOfAccountMatchingName(account.name, m_settings.defaults()).has_value();
+    // One multi-argument arg(): the link's own text may hold "%1".
+    QString question =
+        QStringLiteral("Request received to Add & Activate a Live Stream account. Would you like to proceed?\n\n"
+                       "Account: %1\nService: %2\nServer: %3")
+            .arg(account.name, service, QUrl(account.streamLink()).host());
+    if (replaces) question += QStringLiteral("\n\nThis replaces the account of the same name.");
+    QPointer<AccountLinkHandler> guard(this);
+    TQAlert::displayYesNoAlert(question, [guard, account, service](bool yes) {
+        if (!yes || !guard) return;
+        AccountLinkHandler& self = *guard;
+        const bool updated = account.addToLiveStreamAccounts(self.m_settings.defaults(), self.m_secrets);
+        self.reloadAfterChange();
+        TQAlert::makeOkToast(
+            QStringLiteral("Account name '%1' with service '%2' has been %3 and is now the selected service. To verify "
+                           "or change account information go to Settings > Live Streaming Setup.")
+                .arg(account.name, service, updated ? QStringLiteral("UPDATED") : QStringLiteral("ADDED")),
+            kAddedTitle, kAddedToastSeconds);
+    });
+}
+
+void AccountLinkHandler::reloadAfterChange() {
+    m_settings.setPreferences();
+    m_screen.settingsSetLiveStreamAccounts();
+    m_screen.setupLiveStreamUI();
+}
+
+void AccountLinkHandler::openUniversalLink(const QList<QPair<QString, QString>>& queryItems) {
+    const BasketballSetupLink::Reading reading = BasketballSetupLink::read(queryItems);
+    if (!reading.accepted) {
+        TQAlert::makeOkToast(reading.message, reading.title, LiveStreamAccountLink::kInvalidToastSeconds);
+        return;
+    }
+    const int64_t minutes = reading.resetTime / 60;
+    QString question = QStringLiteral("Request received to set up a basketball game: %1 against %2, game clock %3.")
+                           .arg(reading.home, reading.away,
+                                QStringLiteral("%1:%2").arg(minutes).arg(reading.resetTime % 60, 2, 10, QChar('0')));
+    if (reading.account) {
+        const LiveStreamAccount& account = *reading.account;
+        question += QStringLiteral("\n\nIt also adds and selects a Live Stream account and switches live streaming "
+                                   "on.\n\nAccount: %1\nService: %2\nServer: %3")
+                        .arg(account.name, LiveStreamAccount::serviceTypeName(account.type),
+                             QUrl(account.streamLink()).host());
+        if (LiveStreamAccount::indexOfAccountMatchingName(account.name, m_settings.defaults()))
+            question += QStringLiteral("\n\nThis replaces the account of the same name.");
+    }
+    question += QStringLiteral("\n\nWould you like to proceed?");
+    QPointer<AccountLinkHandler> guard(this);
+    TQAlert::displayYesNoAlert(question, [guard, reading](bool yes) {
+        if (!yes || !guard) return;
+        AccountLinkHandler& self = *guard;
+        self.m_sb.setHomeTeam(reading.home);
+        self.m_sb.setAwayTeam(reading.away);
+        self.m_sb.setGameClockTime(static_cast<double>(reading.resetTime));
+        self.m_sb.setGameClockResetTime(static_cast<double>(reading.resetTime));
+        self.m_sb.setShowGameClock(reading.showClock);
+        Settings& settings = self.m_settings;
+        settings.setHighlightsMode(HighlightsMode::Off);
+        settings.setShowAudioControl(false);
+        settings.setVideoStabilizationIsOn(true);
+        if (reading.account) {
+            settings.setLiveStreamEnabled(true);
+            settings.setLiveStreamSaveToDisk(false);
+            reading.account->addToLiveStreamAccounts(settings.defaults(), self.m_secrets);
+        }
+        self.reloadAfterChange();
+    });
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+
+class MainViewController;
+class SBStorage;
+class SecretStore;
+class Settings;
+
+// Opens the links that reach the camera screen: account links (the URL scheme
+// handler, which any local program can fire, or a scanned QR code) and the
+// basketball set-up link. A link is checked first; a good one changes nothing
+// before the user confirmed a question that says what it sets up, naming the
+// account, its service, its server and what it would replace. GUI thread;
+// holds references only.
+class AccountLinkHandler final : public QObject {
+    Q_OBJECT
+public:
+    AccountLinkHandler(MainViewController& screen, Settings& settings, SecretStore& secrets, SBStorage& sb,
+                       QObject* parent = nullptr);
+
+    // The link as received; refused links show why in a toast, other hosts are ignored.
+    void openLink(const QString& link);
+
+    // The basketball set-up link's query items.
+    void openUniversalLink(const QList<QPair<QString, QString>>& queryItems);
+
+    static constexpr const char* kAddedTitle = "Live Stream Account Added";
+    static constexpr double kAddedToastSeconds = 20.0;
+
+private:
+    // The settings, the selected account and the live controls, after the link changed them.
+    void reloadAfterChange();
+
+    MainViewController& m_screen;
+    Settings& m_settings;
+    SecretStore& m_secrets;
+    SBStorage& m_sb;
+};

@@ -1,0 +1,197 @@
+#include "settings_screen/AccountListController.h"
+
+#include "app/LiveStreamAccount.h"
+#include "app/Settings.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+
+namespace {
+using A = LiveStreamAccount;
+constexpr int64_t kYouTubeApi = 0;
+constexpr int64_t kFacebook = 4;
+constexpr int64_t kOther = 5;
+
+QString text(const QVariantMap& pane, const char* key) {
+    return pane.value(QString::fromLatin1(key)).toString();
+}
+}  // namespace
+
+AccountListController::AccountListController(UserDefaults& defaults, SecretStore& secrets, Settings& settings,
+                                             QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_secrets(secrets), m_settings(settings) {}
+
+QList<AccountListController::Row> AccountListController::rows() const {
+    QList<Row> rows;
+    for (const QVariant& item : A::liveStreamAccounts(m_defaults, m_secrets)) {
+        const QVariantMap entry = item.toMap();
+        rows << Row{text(entry, A::kNameKey),
+                    A::serviceTypeName(UserDefaults::coerceInteger(entry.value(A::kServiceTypeKey)))};
+    }
+    return rows;
+}
+
+QStringList AccountListController::selectionTitles() const {
+    QStringList titles;
+    for (const Row& row : rows()) titles << row.name;
+    return titles;
+}
+
+QVariantList AccountListController::selectionValues() const {
+    QVariantList values;
+    for (qsizetype i = 0; i < rows().size(); ++i) values << QVariant::fromValue<qlonglong>(i);
+    return values;
+}
+
+QSet<QString> AccountListController::hiddenKeysForType(int64_t type, int64_t selectedAccountType) {
+    QSet<QString> hidden;
+    // Only "Other" accounts take RTMP credentials.
+    if (type != kOther) hidden += QSet<QString>{"LSAuthenticationGroupKey", A::kUsernameKey, A::kPasswordKey, A::kAuthenticationTypeKey};
+    // The video platform's accounts get their link and key from the platform.
+    if (type == kYouTubeApi) hidden += QSet<QString>{"LSStreamLinkGroupKey", A::kStreamLinkKey, "LSStreamGroupKey", A::kStreamKeyKey};
+    if (selectedAccountType != kFacebook) hidden += QSet<QString>{"LSFacebookKey", "LSFacebookStepsKey"};
+    return hidden;
+}
+
+int64_t AccountListController::paneType() const {
+    return m_pane ? UserDefaults::coerceInteger(m_pane->value(A::kServiceTypeKey)) : 0;
+}
+
+void AccountListController::openPane(std::optional<int> index) {
+    const QVariantList list = A::liveStreamAccounts(m_defaults, m_secrets);
+    m_paneIndex.reset();
+    QVariantMap pane;
+    if (index && *index >= 0 && *index < list.size()) {
+        m_paneIndex = *index;
+        // The pane shows the account's secrets (masked); the list never holds them.
+        const LiveStreamAccount account = A::LSAccountFromDict(list.at(*index).toMap(), m_defaults, m_secrets);
+        pane = list.at(*index).toMap();
+        pane.insert(A::kStreamKeyKey, account.key);
+        pane.insert(A::kPasswordKey, account.password);
+    } else {
+        const LiveStreamAccount current = m_settings.liveStreamAccount();
+        pane.insert(A::kNameKey, QString());
+        pane.insert(A::kServiceTypeKey, QVariant::fromValue<qlonglong>(kOther));
+        pane.insert(A::kStreamLinkKey, QString());
+        pane.insert(A::kStreamKeyKey, QString());
+        pane.insert(A::kVideoQualityKey, QVariant::fromValue<qlonglong>(current.videoQuality));
+        pane.insert(A::kAudioQualityKey, QVariant::fromValue<qlonglong>(current.audioQuality));
+        pane.insert(A::kAuthenticationTypeKey, QVariant::fromValue<qlonglong>(0));
+        pane.insert(A::kFrameIntervalKey, current.keyframeInterval);
+    }
+    m_pane = pane;
+    m_needsPrefill = false;
+    m_nameIsSet = !text(pane, A::kNameKey).isEmpty();
+    if (!m_nameIsSet) m_pane->insert(A::kNameKey, A::serviceTypeName(paneType()));
+    m_hidden = hiddenKeysForType(paneType(), A::selectedAcountType(m_defaults, m_secrets));
+    emit paneChanged();
+}
+
+QVariant AccountListController::value(const QString& key) const {
+    return m_pane ? m_pane->value(key) : QVariant();
+}
+
+void AccountListController::remember(const char* settingKey, const QString& value) {
+    // Keyed by the pane's own type: the stored selection may be another service.
+    const QString type = QString::number(paneType());
+    if (QLatin1String(settingKey) == QLatin1String(Settings::kLiveStreamKeysKey)) {
+        m_settings.mutableLiveStreamKeys().insert(type, value);
+        m_settings.saveLiveStreamKeys();
+    } else {
+        m_settings.mutableLiveStreamLinks().insert(type, value);
+        m_defaults.setObject(Settings::kLiveStreamLinksKey, m_settings.liveStreamLinks());
+    }
+}
+
+void AccountListController::userChanged(const QString& key, const QVariant& value) {
+    if (!m_pane) return;
+    m_pane->insert(key, value);
+    if (key == A::kNameKey) {
+        m_nameIsSet = !value.toString().isEmpty();
+    } else if (key == A::kServiceTypeKey) {
+        const int64_t type = std::clamp<int64_t>(UserDefaults::coerceInteger(value), 0, kOther);
+        m_pane->insert(key, QVariant::fromValue<qlonglong>(type));
+        m_needsPrefill = true;
+        m_hidden = hiddenKeysForType(type, A::selectedAcountType(m_defaults, m_secrets));
+    } else if (key == A::kStreamLinkKey) {
+        remember(Settings::kLiveStreamLinksKey, value.toString());
+    } else if (key == A::kStreamKeyKey) {
+        remember(Settings::kLiveStreamKeysKey, value.toString());
+    }
+    emit paneChanged();
+}
+
+void AccountListController::prefill() {
+    const int64_t type = paneType();
+    const QString id = QString::number(type);
+    if (!m_settings.liveStreamLinks().contains(id)) remember(Settings::kLiveStreamLinksKey, QString());
+    if (!m_settings.liveStreamKeys().contains(id)) remember(Settings::kLiveStreamKeysKey, QString());
+    if (!m_nameIsSet) m_pane->insert(A::kNameKey, A::serviceTypeName(type));
+    m_pane->insert(A::kStreamLinkKey, m_settings.liveStreamLinks().value(id).toString());
+    m_pane->insert(A::kStreamKeyKey, m_settings.liveStreamKeys().value(id).toString());
+    const LiveStreamAccount& current = m_settings.liveStreamAccount();
+    m_pane->insert(A::kVideoQualityKey, QVariant::fromValue<qlonglong>(current.videoQuality));
+    m_pane->insert(A::kAudioQualityKey, QVariant::fromValue<qlonglong>(current.audioQuality));
+    const bool fixedInterval = type == 0 || type == 1 || type == 3 || type == 4;
+    m_pane->insert(A::kFrameIntervalKey, fixedInterval ? 2.0 : current.keyframeInterval);
+}
+
+bool AccountListController::mayClosePane() {
+    if (!m_pane) return true;
+    if (std::exchange(m_needsPrefill, false)) {
+        prefill();
+        emit paneChanged();
+    }
+    if (text(*m_pane, A::kNameKey).isEmpty()) return false;
+    if (paneType() == kYouTubeApi) return true;
+    return !text(*m_pane, A::kStreamKeyKey).isEmpty() && !text(*m_pane, A::kStreamLinkKey).isEmpty();
+}
+
+void AccountListController::tidy() {
+    const int64_t type = paneType();
+    if (type != kOther) {
+        m_pane->insert(A::kUsernameKey, QString());
+        m_pane->insert(A::kPasswordKey, QString());
+        m_pane->insert(A::kAuthenticationTypeKey, QVariant::fromValue<qlonglong>(0));
+    }
+    if (type == kYouTubeApi) return;
+    const QString link = text(*m_pane, A::kStreamLinkKey).trimmed();
+    m_pane->insert(A::kStreamLinkKey, !link.isEmpty() && !link.endsWith('/') ? link + '/' : link);
+}
+
+bool AccountListController::closePane() {
+    if (!m_pane) return true;
+    if (!mayClosePane()) return false;
+    tidy();
+    QVariantList list = A::liveStreamAccounts(m_defaults, m_secrets);
+    if (m_paneIndex && *m_paneIndex < list.size()) list[*m_paneIndex] = *m_pane;
+    else list << *m_pane;
+    // The list moves the typed key and password into the SecretStore.
+    A::setLiveStreamAccounts(list, m_defaults, m_secrets);
+    m_pane.reset();
+    m_paneIndex.reset();
+    listChanged();
+    return true;
+}
+
+void AccountListController::discardPane() {
+    m_pane.reset();
+    m_paneIndex.reset();
+    m_needsPrefill = false;
+    emit paneChanged();
+}
+
+void AccountListController::removeAccount(int index) {
+    const QVariantList list = A::liveStreamAccounts(m_defaults, m_secrets);
+    if (index < 0 || index >= list.size()) return;
+    A::removeLiveStreamAccount(text(list.at(index).toMap(), A::kNameKey), m_defaults, m_secrets);
+    listChanged();
+}
+
+void AccountListController::listChanged() {
+    // A selection that fell outside the list goes back to the first account.
+    const int64_t selected = m_defaults.integerForKey(A::kSelectedKey);
+    const qsizetype count = A::liveStreamAccounts(m_defaults, m_secrets).size();
+    if (selected < 0 || selected >= count) m_defaults.setInteger(A::kSelectedKey, 0);
+    emit accountsChanged();
+    emit paneChanged();
+}

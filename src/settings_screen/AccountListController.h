@@ -1,0 +1,77 @@
+#pragma once
+#include "settings_screen/SettingsValueSource.h"
+
+#include <QObject>
+#include <QSet>
+#include <QVariantMap>
+#include <optional>
+
+class SecretStore;
+class Settings;
+class UserDefaults;
+
+// The live-stream account list of the settings screen: its rows, the
+// selection entry's choices, and one account pane at a time. A pane edits a
+// copy of its account's fields: the fields it shows follow its service type,
+// a type change pre-fills the stream link and key last entered for that type,
+// an incomplete pane refuses to close. Closing a pane stores the whole list;
+// the stream key and the password go to the SecretStore, never into the
+// defaults file when a keyring keeps them. GUI thread; nothing owned.
+class AccountListController final : public QObject, public SettingsValueSource {
+    Q_OBJECT
+public:
+    AccountListController(UserDefaults& defaults, SecretStore& secrets, Settings& settings, QObject* parent = nullptr);
+
+    // Rows: the account's name and the title of its service type.
+    struct Row {
+        QString name;
+        QString service;
+    };
+    QList<Row> rows() const;
+    // The selection entry's choices: the names, and their indices as values.
+    QStringList selectionTitles() const;
+    QVariantList selectionValues() const;
+
+    // Panes. index: an account of the list; none: a new account.
+    void openPane(std::optional<int> index);
+    bool paneIsOpen() const { return m_pane.has_value(); }
+    // Pre-fills after a type change, then says whether the pane is complete.
+    bool mayClosePane();
+    // Tidies and stores the pane when it may close; false (and the pane left
+    // open) when it may not.
+    bool closePane();
+    // Leaves the pane without storing it.
+    void discardPane();
+    void removeAccount(int index);
+
+    // The pane's fields (SettingsValueSource).
+    QVariant value(const QString& key) const override;
+    void userChanged(const QString& key, const QVariant& value) override;
+    QSet<QString> hiddenKeys() const override { return m_hidden; }
+
+    static QSet<QString> hiddenKeysForType(int64_t type, int64_t selectedAccountType);
+    // What a pane needs before it may close.
+    static constexpr const char* kIncompleteTitle = "Account Incomplete";
+    static constexpr const char* kIncompleteMessage =
+        "An account needs a name, and all but YouTube API accounts a stream link and a stream key.";
+
+signals:
+    void paneChanged();      // a field, the hidden set or the pane itself changed
+    void accountsChanged();  // the stored list changed ("LSAccounts")
+
+private:
+    int64_t paneType() const;
+    void remember(const char* settingKey, const QString& text);
+    void prefill();
+    void tidy();
+    void listChanged();
+
+    UserDefaults& m_defaults;
+    SecretStore& m_secrets;
+    Settings& m_settings;
+    std::optional<QVariantMap> m_pane;
+    std::optional<int> m_paneIndex;
+    QSet<QString> m_hidden;
+    bool m_needsPrefill = false;
+    bool m_nameIsSet = false;
+};

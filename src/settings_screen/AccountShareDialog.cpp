@@ -1,0 +1,72 @@
+#include "settings_screen/AccountShareDialog.h"
+
+#include "live/LiveStreamAccountLink.h"
+#include "settings_screen/AccountQrCode.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AccountShareDialog::AccountShareDialog(LiveStreamAccount account, Services services, QWidget* parent)
+    : QDialog(parent), m_account(std::move(account)), m_services(std::move(services)) {
+    setWindowTitle(tr("QR Code"));
+    setObjectName("qr-code-dialog");
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(m_account.name + " (" + LiveStreamAccount::serviceTypeName(m_account.type) + ")", this);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    m_qrImageView = new QLabel(this);
+    m_qrImageView->setObjectName("qrImageView");
+    m_qrImageView->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_qrImageView, 1);
+    m_linkText = new QLineEdit(this);
+    m_linkText->setReadOnly(true);
+    m_linkText->setObjectName("link");
+    layout->addWidget(m_linkText);
+    m_includeKey = new QCheckBox(tr("Include Stream Key"), this);
+    m_includeKey->setObjectName("include-key");
+    layout->addWidget(m_includeKey);
+    m_warning = new QLabel(tr(kKeyWarning), this);
+    m_warning->setWordWrap(true);
+    m_warning->setStyleSheet("color: #c0392b");
+    layout->addWidget(m_warning);
+    auto* buttons = new QHBoxLayout;
+    auto* copy = new QPushButton(tr("Copy Link"), this);
+    auto* save = new QPushButton(tr("Save QR Code"), this);
+    auto* done = new QPushButton(tr("Done"), this);
+    done->setDefault(true);
+    buttons->addWidget(copy);
+    buttons->addWidget(save);
+    buttons->addStretch(1);
+    buttons->addWidget(done);
+    layout->addLayout(buttons);
+    connect(m_includeKey, &QCheckBox::toggled, this, &AccountShareDialog::refresh);
+    connect(copy, &QPushButton::clicked, this, [this] { if (m_services.copyText) m_services.copyText(link()); });
+    connect(save, &QPushButton::clicked, this, [this] {
+        const QString path = m_services.chooseSavePath ? m_services.chooseSavePath() : QString();
+        if (!path.isEmpty()) qrImage().save(path, "PNG");
+    });
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    refresh();
+}
+
+QString AccountShareDialog::link() const {
+    return LiveStreamAccountLink::linkForAccount(m_account, m_includeKey->isChecked());
+}
+
+QImage AccountShareDialog::qrImage() const {
+    return AccountQrCode::createQRFromString(link());
+}
+
+void AccountShareDialog::setIncludeKey(bool include) {
+    m_includeKey->setChecked(include);
+}
+
+void AccountShareDialog::refresh() {
+    m_warning->setVisible(m_includeKey->isChecked());
+    m_linkText->setText(link());
+    m_qrImageView->setPixmap(QPixmap::fromImage(qrImage()));
+}

@@ -1,0 +1,279 @@
+#include "settings_screen/CameraSettingsDelegate.h"
+
+#include "app/LiveStreamAccount.h"
+#include "app/Settings.h"
+#include "app/TQAlert.h"
+#include "platform/UserDefaults.h"
+#include "settings_screen/AccountListController.h"
+#include "settings_screen/SettingsScreenController.h"
+
+#include <QHash>
+#include <QPointer>
+#include <algorithm>
+
+namespace {
+constexpr double kCorrectionToastSeconds = 20;
+constexpr int64_t k4K = 2;
+constexpr int64_t kMostCompatible = 1;
+const QString kResolutionKey = QStringLiteral("SettingsVideoResolutionKey");
+const QString kFormatKey = QStringLiteral("SettingsVideoFormatKey");
+
+// Keys whose change only shows or hides other entries.
+const QSet<QString>& keysThatRefreshHidden() {
+    static const QSet<QString> keys{"SettingsLiveStreamIsOnKey", "SettingsLiveStreamUseSeparateUX",
+                                    "SettingsHighlightsModeKey", "SettingsPromptForDurationIsOnKey",
+                                    "SettingsShowScoreboardKey", "SettingsShowZoomIndicatorKey"};
+    return keys;
+}
+}  // namespace
+
+CameraSettingsDelegate::CameraSettingsDelegate(UserDefaults& defaults, Settings& settings,
+                                               AccountListController& accounts, Screen screen)
+    : m_defaults(defaults), m_settings(settings), m_accounts(accounts), m_screen(std::move(screen)) {}
+
+QSet<QString> CameraSettingsDelegate::settingsGetHiddenKeysSet() const {
+    const UserDefaults& d = m_defaults;
+    QSet<QString> hidden;
+    if (!d.boolForKey("SettingsVideoCustomizeKey"))
+        hidden += QSet<QString>{kResolutionKey, kFormatKey, "SettingsVideoBitRateKey", "SettingsVideoSizeKey"};
+    else if (static_cast<int>(m_settings.videoFormatType()) == 2)
+        hidden += QSet<QString>{kFormatKey};
+    if (d.integerForKey("SettingsHighlightsModeKey") == 0)
+        hidden += QSet<QString>{"SettingsPromptForDurationIsOnKey", "SettingsHighlightsDurationKey", "SettingsHighlightsAudioIsOnKey",
+                   "SettingsHighlightsDuration2Key", "SettingsHighlightsDuration3Key", "SettingsHighlightsDuration4Key",
+                   "SettingsHighlightsAlbumName"};
+    else if (!d.boolForKey("SettingsPromptForDurationIsOnKey"))
+        hidden += QSet<QString>{"SettingsHighlightsDuration2Key", "SettingsHighlightsDuration3Key", "SettingsHighlightsDuration4Key"};
+    if (!d.boolForKey("SettingsShowScoreboardKey")) hidden += QSet<QString>{"EditScoreboardSettings"};
+    if (!d.boolForKey("SettingsRecordingModeKey")) hidden += QSet<QString>{"SettingsRecordingModeOptionKey"};
+    if (!d.boolForKey("SettingsLiveStreamIsOnKey")) hidden += QSet<QString>{"SettingsLiveStreamSetupKey"};
+    const int64_t service = d.integerForKey("LSServiceTypeKey");
+    if (service == 0) hidden += QSet<QString>{"LSStreamLinkGroupKey", "LSStreamLinkKey", "LSStreamGroupKey", "LSStreamKey"};
+    if (service != 4) hidden += QSet<QString>{"LSFacebookKey", "LSFacebookStepsKey"};
+    if (!d.boolForKey("SettingsLiveStreamSaveToDiskKey"))
+        hidden += QSet<QString>{"SettingsLiveStreamUseSeparateUX", "SettingsLiveStreamSavingStateKey"};
+    if (d.boolForKey("SettingsLiveStreamUseSeparateUX")) hidden += QSet<QString>{"SettingsLiveStreamSavingStateKey"};
+    if (m_screen.isRecordingOrStreaming && m_screen.isRecordingOrStreaming())
+        hidden += QSet<QString>{"SettingsLiveStreamingGroupKey", "SettingsLiveStreamIsOnKey", "SettingsLiveStreamSetupKey",
+                   "SettingsVideoOutputKey", "SettingsVideoCustomizeKey", kFormatKey, kResolutionKey,
+                   "SettingsVideoBitRateKey", "SettingsVideoSizeKey", "SettingsStabilizationIsOnKey",
+                   "SettingsRecordingModeKey", "SettingsRecordingModeOptionKey"};
+    if (!d.boolForKey("SettingsShowZoomIndicatorKey"))
+        hidden += QSet<QString>{"SettingsZoomFactor1Key", "SettingsZoomFactor2Key", "SettingsZoomFactor3Key",
+                   "SettingsZoomFactor4Key", "SettingsZoomSpeedKey"};
+    hidden += QSet<QString>{"EnableRegressionTestingKey", "RegressingTestingTimeKey", "TestingGroupKey"};
+    return hidden;
+}
+
+QString CameraSettingsDelegate::defaultBitRate(int64_t resolution, int64_t format) {
+    struct Rates { const char* efficient; const char* compatible; };
+    static constexpr Rates table[] = {{"8", "16"}, {"6", "10"}, {"40", "65"}, {"12", "24"}, {"9", "18"}};
+    const auto& row = table[std::clamp<int64_t>(resolution, 0, 4)];
+    return QString::fromLatin1(format == 0 ? row.efficient : row.compatible);
+}
+
+QString CameraSettingsDelegate::videoSizeText(double megabitsPerSecond) {
+    const double gigabytes = megabitsPerSecond * 0.0075 * 60;
+    if (gigabytes < 1) return QStringLiteral("%1 MB / hour").arg(gigabytes * 1000, 0, 'f', 2);
+    return QStringLiteral("%1 GB / hour").arg(gigabytes, 0, 'f', 2);
+}
+
+QString CameraSettingsDelegate::autoLockSubtitle() const {
+    QStringList on;
+    if (m_defaults.boolForKey("SettingsCameraLockExposureKey")) on << "AE";
+    if (m_defaults.boolForKey("SettingsCameraLockFocusKey")) on << "AF";
+    if (m_defaults.boolForKey("SettingsCameraLockWhiteBalanceKey")) on << "WB";
+    return on.isEmpty() ? QStringLiteral("Auto Enabled") : on.join('/');
+}
+
+void CameraSettingsDelegate::prepare(SettingsScreenController& screen) {
+    m_selectedServiceDidChange = false;
+    screen.setHiddenKeys(settingsGetHiddenKeysSet(), false);
+    screen.setSubtitle("SettingsAutoLockKey", autoLockSubtitle());
+}
+
+void CameraSettingsDelegate::refreshHidden(SettingsScreenController& screen) const {
+    screen.setHiddenKeys(settingsGetHiddenKeysSet(), true);
+}
+
+void CameraSettingsDelegate::setBitrate(int64_t format, int64_t resolution) {
+    const QString rate = defaultBitRate(resolution, format);
+    m_defaults.setString("SettingsVideoBitRateKey", rate);
+    m_defaults.setString("SettingsVideoSizeKey", videoSizeText(rate.toDouble()));
+}
+
+void CameraSettingsDelegate::formatCheck(int64_t format) {
+    int64_t resolution = m_defaults.integerForKey(kResolutionKey);
+    if (resolution == k4K && format == kMostCompatible) {
+        m_defaults.setInteger(kResolutionKey, 0);
+        TQAlert::makeOkToast("4K video is not supported when using 'Most Compatible' format. Resolution has been "
+                             "changed to 1080p at 30fps.",
+                             "4K Video Not Supported", kCorrectionToastSeconds);
+        resolution = 0;
+    }
+    setBitrate(format, resolution);
+    m_defaults.setInteger(kFormatKey, format);
+}
+
+void CameraSettingsDelegate::resolutionCheck(int64_t resolution) {
+    int64_t format = m_defaults.integerForKey(kFormatKey);
+    if (resolution == k4K && !m_settings.deviceSupportsHEVC()) {
+        TQAlert::makeOkToast("4K video is not supported on this device. Resolution has been changed to 1080p at 30fps.",
+                             "4K Video Not Supported", kCorrectionToastSeconds);
+        resolution = 0;
+    } else if (resolution == k4K && format == kMostCompatible) {
+        m_defaults.setInteger(kFormatKey, 0);
+        TQAlert::makeOkToast("4K video is not supported with 'Most Compatible' format. Format was changed to 'High "
+                             "Efficiency'",
+                             "Format Changed", kCorrectionToastSeconds);
+        format = 0;
+    }
+    setBitrate(format, resolution);
+    m_defaults.setInteger(kResolutionKey, resolution);
+}
+
+void CameraSettingsDelegate::appSettingDidChange(SettingsScreenController& screen, const QString& key,
+                                                 const QVariant& value) {
+    if (keysThatRefreshHidden().contains(key)) {
+        refreshHidden(screen);
+    } else if (key == "SettingsLiveStreamSaveToDiskKey") {
+        m_defaults.setBool("SettingsLiveStreamUseSeparateUX", UserDefaults::coerceBool(value));
+        refreshHidden(screen);
+    } else if (key == "SettingsVideoCustomizeKey") {
+        refreshHidden(screen);
+        if (!UserDefaults::coerceBool(value)) {
+            m_defaults.setInteger(kResolutionKey, 0);
+            setBitrate(m_defaults.integerForKey(kFormatKey), 0);
+        }
+    } else if (key == "SettingsVideoBitRateKey") {
+        m_defaults.setString("SettingsVideoSizeKey", videoSizeText(UserDefaults::coerceDouble(value)));
+    } else if (key == kFormatKey) {
+        formatCheck(UserDefaults::coerceInteger(value));
+    } else if (key == kResolutionKey) {
+        resolutionCheck(UserDefaults::coerceInteger(value));
+    } else if (key == "SettingsRecordingModeKey") {
+        refreshHidden(screen);
+        if (UserDefaults::coerceBool(value)) {
+            QPointer<SettingsScreenController> guard(&screen);
+            TQAlert::displayAltRecordingModeAlertWithButton([this, guard](bool turnOn) {
+                if (turnOn || !guard) return;
+                m_defaults.setBool("SettingsRecordingModeKey", false);
+                refreshHidden(*guard);
+                guard->reloadValues();
+            });
+        }
+    } else if (key.startsWith("SettingsZoomFactor") && key.endsWith("Key")) {
+        const double minimum = Settings::ultraWideCameraIsSupported() ? 0.5 : 1.0;
+        const double factor = UserDefaults::coerceDouble(value);
+        if (factor > 10) m_defaults.setDouble(key, 10.0);
+        else if (factor < minimum) m_defaults.setDouble(key, minimum);
+    } else if (key == "SettingsCameraLockExposureKey" || key == "SettingsCameraLockFocusKey" ||
+               key == "SettingsCameraLockWhiteBalanceKey") {
+        screen.setSubtitle("SettingsAutoLockKey", autoLockSubtitle());
+    } else if (key == LiveStreamAccount::kSelectedKey) {
+        m_selectedServiceDidChange = true;
+        const QVariantList list = m_defaults.arrayForKey(LiveStreamAccount::kAccountsKey);
+        const int64_t index = UserDefaults::coerceInteger(value);
+        if (index >= 0 && index < list.size())
+            m_defaults.setObject("LSServiceTypeKey",
+                                 list.at(index).toMap().value(LiveStreamAccount::kServiceTypeKey));
+        refreshHidden(screen);
+    }
+    // Corrections above may have rewritten other entries.
+    screen.reloadValues();
+}
+
+void CameraSettingsDelegate::buttonTapped(SettingsScreenController&, const QString& key) {
+    auto run = [](const std::function<void()>& f) { if (f) f(); };
+    if (key == "EditScoreboardSettings") {
+        run(m_screen.closeSettings);
+        run(m_screen.showEditScoreboardSettings);
+    } else if (key == "SettingsDisplayHelpKey") {
+        run(m_screen.closeSettings);
+        run(m_screen.displayHelpScreen);
+    } else if (key == "LSShareServiceKey") {
+        run(m_screen.shareSelectedAccount);
+    } else if (key == "LSFacebookResetAdvancedKey") {
+        run(m_screen.refreshWebFlowTexts);
+    } else if (key == "SettingsSupportMailKey") {
+        run(m_screen.sendSupportMail);
+    }
+}
+
+QStringList CameraSettingsDelegate::multiValueTitles(const QString& key) const {
+    return key == LiveStreamAccount::kSelectedKey ? m_accounts.selectionTitles() : QStringList();
+}
+
+QVariantList CameraSettingsDelegate::multiValueValues(const QString& key) const {
+    return key == LiveStreamAccount::kSelectedKey ? m_accounts.selectionValues() : QVariantList();
+}
+
+int64_t CameraSettingsDelegate::swapFramerateForCurrentVideoResolution(int64_t resolution) {
+    switch (resolution) {
+    case 4: return 1;
+    case 3: return 0;
+    case 1: return 4;
+    default: return 3;
+    }
+}
+
+int64_t CameraSettingsDelegate::swapFramerateForLiveStreamVideoQuality(int64_t quality) {
+    switch (quality) {
+    case 10: case 13: case 14: return 16;
+    case 11: case 12: return 15;
+    case 15: return 9;
+    case 16: return 10;
+    default: return 15;
+    }
+}
+
+int64_t CameraSettingsDelegate::selectedVideoQuality() const {
+    const QVariantList list = m_defaults.arrayForKey(LiveStreamAccount::kAccountsKey);
+    const int64_t index = m_defaults.integerForKey(LiveStreamAccount::kSelectedKey);
+    if (index < 0 || index >= list.size()) return 9;
+    const QVariant quality = list.at(index).toMap().value(LiveStreamAccount::kVideoQualityKey);
+    return quality.isValid() ? UserDefaults::coerceInteger(quality) : 9;
+}
+
+void CameraSettingsDelegate::setSelectedVideoQuality(int64_t quality) {
+    QVariantList list = m_defaults.arrayForKey(LiveStreamAccount::kAccountsKey);
+    const int64_t index = m_defaults.integerForKey(LiveStreamAccount::kSelectedKey);
+    if (index < 0 || index >= list.size()) return;
+    QVariantMap entry = list.at(index).toMap();
+    entry.insert(LiveStreamAccount::kVideoQualityKey, QVariant::fromValue<qlonglong>(quality));
+    list[index] = entry;
+    m_defaults.setObject(LiveStreamAccount::kAccountsKey, list);
+}
+
+void CameraSettingsDelegate::settingsViewControllerDidEnd(SettingsScreenController&) {
+    auto finish = [this] {
+        m_settings.setPreferences();
+        if (m_screen.settingsDidEnd) m_screen.settingsDidEnd();
+    };
+    const bool busy = m_screen.isRecordingOrStreaming && m_screen.isRecordingOrStreaming();
+    const int64_t resolution = m_defaults.integerForKey(kResolutionKey);
+    const int cameraRate = resolution == 3 || resolution == 4 ? 60 : 30;
+    const int64_t quality = selectedVideoQuality();
+    const int liveRate = quality == 15 || quality == 16 ? 60 : 30;
+    if (busy || !m_defaults.boolForKey("SettingsLiveStreamIsOnKey") || cameraRate == liveRate) {
+        finish();
+        return;
+    }
+    // A stream and a recording of one camera share its frame rate: the user picks which one wins.
+    TQAlert::displayAlert(
+        QStringLiteral("Framerates Must Match"),
+        QStringLiteral("The Video Camera framerate (%1fps) does not match the Live Stream framerate (%2fps).\n\n"
+                       "Pick the framerate to use: ")
+            .arg(cameraRate)
+            .arg(liveRate),
+        QStringLiteral("%1 FPS").arg(liveRate), QStringLiteral("%1 FPS").arg(cameraRate),
+        [this, resolution, quality, finish](bool keepLiveRate) {
+            if (keepLiveRate) {
+                m_defaults.setInteger(kResolutionKey, swapFramerateForCurrentVideoResolution(resolution));
+                m_defaults.setBool("SettingsVideoCustomizeKey", resolution != 3);
+            } else {
+                setSelectedVideoQuality(swapFramerateForLiveStreamVideoQuality(quality));
+            }
+            finish();
+        });
+}

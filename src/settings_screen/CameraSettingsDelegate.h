@@ -1,0 +1,66 @@
+#pragma once
+#include "settings_screen/SettingsScreenDelegate.h"
+
+#include <QSet>
+#include <QString>
+#include <functional>
+
+class AccountListController;
+class Settings;
+class UserDefaults;
+
+// The camera screen's side of the settings screen: which entries show in
+// which state, what a changed key sets off (checks, corrections, derived
+// values), the page buttons, and what is applied when the screen closes
+// (after the frame rates of the camera and the stream were made to match).
+// GUI thread; holds references only.
+class CameraSettingsDelegate final : public SettingsScreenDelegate {
+public:
+    // What the camera screen does for the settings (all optional).
+    struct Screen {
+        std::function<bool()> isRecordingOrStreaming;
+        std::function<void()> settingsDidEnd;  // reload what depends on the settings
+        std::function<void()> showEditScoreboardSettings;
+        std::function<void()> displayHelpScreen;
+        std::function<void()> shareSelectedAccount;
+        std::function<void()> sendSupportMail;
+        std::function<void()> refreshWebFlowTexts;  // the web sign-in's user agent and go-live page  // a mail with the support report, or the report copied
+        std::function<void()> closeSettings;
+    };
+
+    CameraSettingsDelegate(UserDefaults& defaults, Settings& settings, AccountListController& accounts, Screen screen);
+
+    QSet<QString> settingsGetHiddenKeysSet() const;
+    // Mbit/s text of the default recording bit rate (format 0 or other).
+    static QString defaultBitRate(int64_t resolution, int64_t format);
+    // "3.60 GB / hour" for 8 Mbit/s; "900.00 MB / hour" for 2.
+    static QString videoSizeText(double megabitsPerSecond);
+    QString autoLockSubtitle() const;
+    // Called when the screen opens: fresh hidden entries and subtitle.
+    void prepare(SettingsScreenController& screen);
+    // The other frame rate's counterpart of a recording resolution or a stream quality preset.
+    static int64_t swapFramerateForCurrentVideoResolution(int64_t resolution);
+    static int64_t swapFramerateForLiveStreamVideoQuality(int64_t quality);
+    bool selectedServiceDidChange() const { return m_selectedServiceDidChange; }
+
+    // SettingsScreenDelegate
+    void appSettingDidChange(SettingsScreenController& screen, const QString& key, const QVariant& value) override;
+    void buttonTapped(SettingsScreenController& screen, const QString& key) override;
+    QStringList multiValueTitles(const QString& key) const override;
+    QVariantList multiValueValues(const QString& key) const override;
+    void settingsViewControllerDidEnd(SettingsScreenController& screen) override;
+
+private:
+    void setBitrate(int64_t format, int64_t resolution);
+    int64_t selectedVideoQuality() const;
+    void setSelectedVideoQuality(int64_t quality);
+    void refreshHidden(SettingsScreenController& screen) const;
+    void formatCheck(int64_t format);
+    void resolutionCheck(int64_t resolution);
+
+    UserDefaults& m_defaults;
+    Settings& m_settings;
+    AccountListController& m_accounts;
+    Screen m_screen;
+    bool m_selectedServiceDidChange = false;
+};

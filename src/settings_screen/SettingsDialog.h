@@ -1,0 +1,49 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+#include <vector>
+
+class AccountListController;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class SettingsScreenController;
+class SettingsValueSource;
+struct SettingsEntry;
+
+// The settings screen's window: draws the controller's current page (or the
+// account list's open pane) from the page's entries and forwards the user's
+// edits. Done, Escape and the window's close button all close with Done.
+// Owns nothing of the controllers; both must outlive it.
+class SettingsDialog final : public QDialog {
+    Q_OBJECT
+public:
+    SettingsDialog(SettingsScreenController& controller, AccountListController& accounts, QWidget* parent = nullptr);
+
+    // The page as it is drawn now (tests look into it).
+    QWidget* page() const { return m_page; }
+    // Back one page; an account pane stores itself first, and stays when incomplete.
+    void goBack();
+    void finish();
+
+protected:
+    void reject() override;  // Escape
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void rebuild();
+    void addEntry(QVBoxLayout* layout, const SettingsEntry& entry, SettingsValueSource& source);
+    void addAccountList(QVBoxLayout* layout);
+    void commitEdits();
+
+    SettingsScreenController& m_controller;
+    AccountListController& m_accounts;
+    QLabel* m_title = nullptr;
+    QPushButton* m_back = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_page = nullptr;
+    QLabel* m_message = nullptr;
+    std::vector<std::function<void()>> m_pendingEdits;  // text fields not yet stored
+    bool m_finishing = false;
+};

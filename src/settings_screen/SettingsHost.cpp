@@ -1,0 +1,82 @@
+#include "settings_screen/SettingsHost.h"
+
+#include "app/Settings.h"
+#include "main_screen/MainViewController.h"
+#include "platform/SettingsPages.h"
+#include "scoreboard/SBStorage.h"
+#include "settings_screen/AccountShareDialog.h"
+#include "settings_screen/SettingsDialog.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+
+namespace {
+CameraSettingsDelegate::Screen withScreen(MainViewController& screen, CameraSettingsDelegate::Screen actions,
+                                          std::function<void()> close, std::function<void()> share,
+                                          std::function<void()> refresh) {
+    if (!actions.refreshWebFlowTexts) actions.refreshWebFlowTexts = std::move(refresh);
+    if (!actions.shareSelectedAccount) actions.shareSelectedAccount = std::move(share);
+    if (!actions.isRecordingOrStreaming) actions.isRecordingOrStreaming = [&screen] { return screen.isRecordingOrStreaming(); };
+    auto extra = std::move(actions.settingsDidEnd);
+    actions.settingsDidEnd = [&screen, extra] {
+        screen.settingsSetLiveStreamAccounts();
+        screen.setupLiveStreamUI();
+        if (extra) extra();
+    };
+    if (!actions.sendSupportMail) actions.sendSupportMail = [&screen] { screen.sendSupportMail(); };
+    if (!actions.showEditScoreboardSettings) actions.showEditScoreboardSettings = [&screen] { screen.showEditScoreboardSettings(); };
+    actions.closeSettings = std::move(close);
+    return actions;
+}
+}  // namespace
+
+SettingsHost::SettingsHost(MainViewController& screen, Settings& settings, SecretStore& secrets,
+                           CameraSettingsDelegate::Screen actions, QObject* parent)
+    : QObject(parent),
+      m_screen(screen),
+      m_settings(settings),
+      m_secrets(secrets),
+      m_controller(settings.defaults(), SettingsPages::bundleFolder()),
+      m_accounts(settings.defaults(), secrets, settings),
+      m_delegate(settings.defaults(), settings, m_accounts,
+                 withScreen(screen, std::move(actions), [this] { close(); }, [this] { shareSelectedAccount(); },
+                            [this] { m_webFlowTexts.refresh({}); })),
+      m_links(screen, settings, secrets, SBStorage::getInstance()),
+      m_webFlowTexts(settings.defaults(), m_network, QUrl(QStringLiteral("https://" VARDLO_LINK_DOMAIN))) {
+    m_controller.setDelegate(&m_delegate);
+    connect(&m_accounts, &AccountListController::accountsChanged, &m_controller, &SettingsScreenController::reloadValues);
+}
+
+SettingsHost::~SettingsHost() {
+    delete m_dialog.data();
+}
+
+void SettingsHost::show(QWidget* parent) {
+    if (!m_dialog) {
+        m_dialog = new SettingsDialog(m_controller, m_accounts, parent);
+        m_dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    m_controller.reset();
+    m_delegate.prepare(m_controller);
+    m_dialog->show();
+    m_dialog->raise();
+    m_dialog->activateWindow();
+}
+
+void SettingsHost::close() {
+    if (m_dialog && m_dialog->isVisible()) m_dialog->finish();
+}
+
+void SettingsHost::shareSelectedAccount() {
+    AccountShareDialog::Services services;
+    services.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    services.chooseSavePath = [this] {
+        return QFileDialog::getSaveFileName(m_dialog, tr("Save QR Code"), QStringLiteral("account.png"),
+                                            tr("PNG image (*.png)"));
+    };
+    auto* share = new AccountShareDialog(LiveStreamAccount::selectedAccount(m_settings.defaults(), m_secrets),
+                                         std::move(services), m_dialog);
+    share->setAttribute(Qt::WA_DeleteOnClose);
+    share->open();
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include "settings_screen/AccountLinkHandler.h"
+#include "settings_screen/AccountListController.h"
+#include "settings_screen/CameraSettingsDelegate.h"
+#include "settings_screen/SettingsScreenController.h"
+#include "settings_screen/WebFlowTexts.h"
+
+#include <QNetworkAccessManager>
+#include "settings_screen/SettingsDialog.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class MainViewController;
+class SecretStore;
+class SettingsDialog;
+class QWidget;
+
+// Makes the settings screen for the camera screen on first use and shows the
+// same one at every opening; also takes the account links the screen receives.
+class SettingsHost final : public QObject {
+    Q_OBJECT
+public:
+    SettingsHost(MainViewController& screen, Settings& settings, SecretStore& secrets,
+                 CameraSettingsDelegate::Screen actions, QObject* parent = nullptr);
+    ~SettingsHost() override;
+
+    // Opens the settings over `parent`.
+    void show(QWidget* parent);
+    void close();
+    // The share screen of the selected account: its link and QR code.
+    void shareSelectedAccount();
+    SettingsDialog* dialog() const { return m_dialog; }
+    SettingsScreenController& controller() { return m_controller; }
+    AccountListController& accounts() { return m_accounts; }
+    AccountLinkHandler& links() { return m_links; }
+
+private:
+    MainViewController& m_screen;
+    Settings& m_settings;
+    SecretStore& m_secrets;
+    SettingsScreenController m_controller;
+    AccountListController m_accounts;
+    CameraSettingsDelegate m_delegate;
+    AccountLinkHandler m_links;
+    QNetworkAccessManager m_network;
+    WebFlowTexts m_webFlowTexts;
+    QPointer<SettingsDialog> m_dialog;
+};

@@ -1,0 +1,88 @@
+// Account links: written percent-encoded so any name, link or key survives a
+// round trip, and read with every outside value checked.
+#include "live/LiveStreamAccountLink.h"
+
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+namespace {
+using Link = LiveStreamAccountLink;
+using Outcome = Link::Reading::Outcome;
+
+LiveStreamAccount sample() {
+    LiveStreamAccount account("Club & Friends #1 = ok?");
+    account.type = 3;
+    account.setStreamLink("rtmp://live.example:1935/app-name/");
+    account.key = "k/ey+%&=?#";
+    account.videoQuality = 15;
+    account.audioQuality = 2;
+    return account;
+}
+}  // namespace
+
+TEST(LiveStreamAccountLink, AnAccountRoundTripsThroughItsLink) {
+    const QString text = Link::linkForAccount(sample(), true);
+    EXPECT_TRUE(text.startsWith("vardlo://app/v1?service=3&name=Club%20%26%20Friends%20%231%20%3D%20ok%3F&link=rtmp%3A%2F%2F"))
+        << text.toStdString();
+    const Link::Reading reading = Link::read(text);
+    ASSERT_EQ(reading.outcome, Outcome::Accepted) << reading.message.toStdString();
+    EXPECT_EQ(reading.account.name, sample().name);
+    EXPECT_EQ(reading.account.type, 3);
+    EXPECT_EQ(reading.account.streamLink(), sample().streamLink());
+    EXPECT_EQ(reading.account.key, sample().key);
+    EXPECT_EQ(reading.account.videoQuality, 15);
+    EXPECT_EQ(reading.account.audioQuality, 2);
+}
+
+TEST(LiveStreamAccountLink, TheKeyIsInTheLinkOnlyWhenAskedFor) {
+    const QString withoutKey = Link::linkForAccount(sample(), false);
+    EXPECT_FALSE(withoutKey.contains(QUrl::toPercentEncoding(sample().key)));
+    EXPECT_TRUE(withoutKey.contains("&key=&"));
+}
+
+TEST(LiveStreamAccountLink, CredentialsComeFromTheLinkUrlAndLeaveIt) {
+    const Link::Reading reading =
+        Link::read("vardlo://app/v1?service=5&name=A&link=rtmp%3A%2F%2Fme%3Apw%40host%2Fapp%2F&key=k&video=-1&auth=-2");
+    ASSERT_EQ(reading.outcome, Outcome::Accepted);
+    EXPECT_EQ(reading.account.streamLink(), "rtmp://host/app/");
+    EXPECT_EQ(reading.account.username, "me");
+    EXPECT_EQ(reading.account.password, "pw");
+    EXPECT_EQ(reading.account.authType, 0);
+    EXPECT_EQ(reading.account.videoQuality, 9);
+    EXPECT_EQ(reading.account.audioQuality, 3);
+    // A password without a user name sets neither.
+    const Link::Reading half = Link::read("vardlo://app/v1?service=5&name=A&link=rtmp%3A%2F%2Fhost%2Fapp%2F&key=k&pass=p&auth=3");
+    ASSERT_EQ(half.outcome, Outcome::Accepted);
+    EXPECT_EQ(half.account.password, "");
+    EXPECT_EQ(half.account.authType, 0);
+}
+
+TEST(LiveStreamAccountLink, MalformedLinksAreRefusedWithAReason) {
+    const QString big(10 * 1024, 'a');
+    const struct { const char* name; QString link; Outcome outcome; const char* message; } cases[] = {
+        {"other host", "vardlo://web/v1?service=1&name=a&link=rtmp%3A%2F%2Fh%2Fa&key=k", Outcome::NotAnAccountLink, ""},
+        {"other path", "vardlo://app/v2?service=1&name=a&link=rtmp%3A%2F%2Fh%2Fa&key=k", Outcome::NotAnAccountLink, ""},
+        {"missing key", "vardlo://app/v1?service=1&name=a&link=rtmp%3A%2F%2Fh%2Fa", Outcome::Refused, Link::kInvalidMessage},
+        {"wrong scheme", "vardlo://app/v1?service=1&name=a&link=http%3A%2F%2Fh%2Fa&key=k", Outcome::Refused,
+         LiveStreamAccount::kRtmpSchemeMessage},
+        {"rtmpx scheme", "vardlo://app/v1?service=1&name=a&link=rtmpx%3A%2F%2Fh%2Fa&key=k", Outcome::Refused,
+         LiveStreamAccount::kRtmpSchemeMessage},
+        {"no path", "vardlo://app/v1?service=1&name=a&link=rtmp%3A%2F%2Fh&key=k", Outcome::Refused,
+         LiveStreamAccount::kRtmpHostOrPathMessage},
+        {"service 9", "vardlo://app/v1?service=9&name=a&link=rtmp%3A%2F%2Fh%2Fa&key=k", Outcome::Refused, Link::kInvalidMessage},
+        {"service text", "vardlo://app/v1?service=1x&name=a&link=rtmp%3A%2F%2Fh%2Fa&key=k", Outcome::Refused, Link::kInvalidMessage},
+        {"video 17", "vardlo://app/v1?service=1&name=a&link=rtmp%3A%2F%2Fh%2Fa&key=k&video=17", Outcome::Refused, Link::kInvalidMessage},
+        {"10 kB name", "vardlo://app/v1?service=1&name=" + big + "&link=rtmp%3A%2F%2Fh%2Fa&key=k", Outcome::Refused,
+         Link::kInvalidMessage},
+        {"bad escape", "vardlo://app/v1?service=1&name=a%zz&link=rtmp%3A%2F%2Fh%2Fa&key=k", Outcome::Refused, Link::kInvalidMessage},
+        {"cut escape", "vardlo://app/v1?service=1&name=a&link=rtmp%3A%2F%2Fh%2Fa&key=k%2", Outcome::Refused, Link::kInvalidMessage},
+        {"not UTF-8", "vardlo://app/v1?service=1&name=%FF%FE&link=rtmp%3A%2F%2Fh%2Fa&key=k", Outcome::Refused, Link::kInvalidMessage},
+        {"control character", "vardlo://app/v1?service=1&name=a%0Ab&link=rtmp%3A%2F%2Fh%2Fa&key=k", Outcome::Refused,
+         Link::kInvalidMessage},
+    };
+    for (const auto& c : cases) {
+        const Link::Reading reading = Link::read(c.link);
+        EXPECT_EQ(reading.outcome, c.outcome) << c.name;
+        EXPECT_EQ(reading.message, QString::fromLatin1(c.message)) << c.name;
+    }
+}

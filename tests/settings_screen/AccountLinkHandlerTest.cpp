@@ -1,0 +1,168 @@
+// Account links from outside: nothing is stored before the user said Yes to a
+// question naming the account, its service, its server and what it replaces;
+// refused links say why and change nothing. The QR code carries the same link.
+#include "main_screen/MainScreenFakes.h"
+
+#include "live/LiveStreamAccountLink.h"
+#include "settings_screen/AccountLinkHandler.h"
+#include "settings_screen/AccountQrCode.h"
+#include "settings_screen/AccountShareDialog.h"
+#include "support/NginxRtmpServer.h"
+
+#include <QStandardPaths>
+
+namespace {
+using A = LiveStreamAccount;
+
+struct LinkFixture : ScreenFixture {
+    std::unique_ptr<AccountLinkHandler> handler;
+
+    void SetUp() override {
+        launch();
+        handler = std::make_unique<AccountLinkHandler>(*controller, settings, secrets, sb);
+    }
+    LiveStreamAccount account() const {
+        LiveStreamAccount a("Club TV");
+        a.type = 3;
+        a.setStreamLink("rtmps://ingest.example.net/app/");
+        a.key = "secret-key";
+        a.videoQuality = 10;
+        a.audioQuality = 2;
+        return a;
+    }
+    QVariantList stored() const { return defaults.arrayForKey(A::kAccountsKey); }
+};
+}  // namespace
+
+TEST_F(LinkFixture, AnAccountLinkRoundTripsAfterTheUserConfirms) {
+    const QVariantList before = stored();
+    handler->openLink(LiveStreamAccountLink::linkForAccount(account(), true));
+    ASSERT_TRUE(alerts.lastAlert());
+    const QString question = alerts.lastAlert()->message;
+    EXPECT_TRUE(question.startsWith("Request received to Add & Activate a Live Stream account. Would you like to proceed?"));
+    EXPECT_TRUE(question.contains("Account: Club TV\nService: Twitch\nServer: ingest.example.net"));
+    EXPECT_FALSE(question.contains("replaces"));
+    EXPECT_EQ(stored(), before);  // nothing before the answer
+
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+    const LiveStreamAccount selected = A::selectedAccount(defaults, secrets);
+    EXPECT_EQ(selected.name, "Club TV");
+    EXPECT_EQ(selected.type, 3);
+    EXPECT_EQ(selected.streamLink(), "rtmps://ingest.example.net/app/");
+    EXPECT_EQ(selected.key, "secret-key");
+    EXPECT_EQ(selected.videoQuality, 10);
+    EXPECT_EQ(selected.audioQuality, 2);
+    EXPECT_EQ(settings.liveStreamAccount().name, "Club TV");
+    ASSERT_FALSE(alerts.toasts().empty());
+    EXPECT_EQ(alerts.toasts().back().title, AccountLinkHandler::kAddedTitle);
+    EXPECT_TRUE(alerts.toasts().back().message.contains("has been ADDED"));
+
+    // The same name again: the question says it replaces, the toast says UPDATED.
+    handler->openLink(LiveStreamAccountLink::linkForAccount(account(), true));
+    EXPECT_TRUE(alerts.lastAlert()->message.contains("This replaces the account of the same name."));
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+    EXPECT_TRUE(alerts.toasts().back().message.contains("has been UPDATED"));
+}
+
+TEST_F(LinkFixture, AnsweringNoOrARefusedLinkChangesNothing) {
+    handler->openLink(LiveStreamAccountLink::linkForAccount(account(), true));
+    const QVariantMap before = defaults.persistentDomain();
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "No"));
+    EXPECT_EQ(defaults.persistentDomain(), before);
+
+    const int alertsBefore = alerts.alertCount();
+    handler->openLink("vardlo://app/v1?service=9&name=X&link=rtmp%3A%2F%2Fh%2Fa&key=k");
+    handler->openLink("vardlo://app/v1?service=1&name=X&link=rtmpx%3A%2F%2Fh%2Fa&key=k");
+    EXPECT_EQ(alerts.alertCount(), alertsBefore);  // no question for a refused link
+    ASSERT_GE(alerts.toasts().size(), 2u);
+    EXPECT_TRUE(alerts.toasts().back().message.startsWith(A::kRtmpSchemeMessage));
+    EXPECT_EQ(alerts.toasts().back().duration, 10.0);
+    EXPECT_EQ(defaults.persistentDomain(), before);
+}
+
+TEST_F(LinkFixture, LinksFromTheSchemeHandlerGoThroughTheSameQuestion) {
+    controller->addLiveStreamAccountFromUrl(QUrl(LiveStreamAccountLink::linkForAccount(account(), true)));
+    ASSERT_TRUE(alerts.lastAlert());
+    EXPECT_TRUE(alerts.lastAlert()->message.contains("Account: Club TV"));
+}
+
+TEST_F(LinkFixture, TheBasketballSetUpLinkAsksThenSetsTheGameAndAddsTheAccount) {
+    const QVariantMap before = defaults.persistentDomain();
+    controller->configureAppFromUniversalLink({{"home", "Lions"}, {"away", "Bears"}, {"resetTime", "480"},
+                                               {"showClock", "NO"},
+                                               {"rtmpLink", "rtmps://ingest.example.org/app/key-42"}});
+    ASSERT_TRUE(alerts.lastAlert());
+    const QString question = alerts.lastAlert()->message;
+    EXPECT_TRUE(question.contains("Lions against Bears, game clock 8:00")) << question.toStdString();
+    EXPECT_TRUE(question.contains("Account: Boxcast\nService: Other\nServer: ingest.example.org"));
+    EXPECT_EQ(defaults.persistentDomain(), before);
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+    EXPECT_EQ(sb.homeTeam(), "Lions");
+    EXPECT_EQ(sb.awayTeam(), "Bears");
+    EXPECT_EQ(sb.gameClockResetTime(), 480);
+    EXPECT_FALSE(sb.showGameClock());
+    EXPECT_TRUE(settings.liveStreamEnabled());
+    const LiveStreamAccount selected = A::selectedAccount(defaults, secrets);
+    EXPECT_EQ(selected.name, "Boxcast");
+    EXPECT_EQ(selected.streamLink(), "rtmps://ingest.example.org/app/");
+    EXPECT_EQ(selected.key, "key-42");
+}
+
+TEST_F(LinkFixture, BadBasketballSetUpLinksChangeNothing) {
+    const QString big(300, 'x');
+    const struct { const char* name; QList<QPair<QString, QString>> items; const char* message; } cases[] = {
+        {"clock past 99:59", {{"resetTime", "6000"}}, LiveStreamAccountLink::kInvalidMessage},
+        {"negative clock", {{"resetTime", "-5"}}, LiveStreamAccountLink::kInvalidMessage},
+        {"clock not a number", {{"resetTime", "10m"}}, LiveStreamAccountLink::kInvalidMessage},
+        {"team name too long", {{"home", big}}, LiveStreamAccountLink::kInvalidMessage},
+        {"rtmpx link", {{"rtmpLink", "rtmpx://h/app/key"}}, A::kRtmpSchemeMessage},
+        {"link without a key", {{"rtmpLink", "rtmp://h/app"}}, A::kRtmpComponentsMessage},
+    };
+    const QVariantMap before = defaults.persistentDomain();
+    const int alertsBefore = alerts.alertCount();
+    for (const auto& c : cases) {
+        controller->configureAppFromUniversalLink(c.items);
+        ASSERT_FALSE(alerts.toasts().empty()) << c.name;
+        EXPECT_TRUE(alerts.toasts().back().message.startsWith(c.message)) << c.name;
+    }
+    EXPECT_EQ(alerts.alertCount(), alertsBefore);
+    EXPECT_EQ(defaults.persistentDomain(), before);
+}
+
+TEST(AccountQrCode, TheCodeIsTenTimesItsGridAndDecodesToTheLink) {
+    const QString zbarimg = QStandardPaths::findExecutable("zbarimg");
+    ASSERT_FALSE(zbarimg.isEmpty()) << "zbarimg missing: run scripts/setup";
+    LiveStreamAccount account("Ünïcode & Co");
+    account.type = 5;
+    account.setStreamLink("rtmp://127.0.0.1:1935/live/");
+    account.key = "key with spaces";
+    AccountShareDialog dialog(account, {});
+    EXPECT_FALSE(dialog.link().contains("key%20with"));  // not without asking
+    dialog.setIncludeKey(true);
+    const QString link = dialog.link();
+    EXPECT_TRUE(link.contains("key%20with%20spaces"));
+
+    const QImage grid = AccountQrCode::createQRForString(link);
+    const QImage image = dialog.qrImage();
+    ASSERT_FALSE(grid.isNull());
+    EXPECT_EQ(image.width(), grid.width() * 10);
+    EXPECT_EQ(image.height(), grid.height() * 10);
+    QTemporaryDir dir;
+    const QString png = dir.filePath("qr.png");
+    ASSERT_TRUE(image.save(png, "PNG"));
+    if (const QString out = qEnvironmentVariable("VARDLO_RENDER_DIR"); !out.isEmpty()) {
+        dialog.resize(420, 620);
+        dialog.grab().save(QDir(out).filePath("qr-code-screen.png"));
+    }
+    QString output;
+    ASSERT_TRUE(NginxRtmpServer::run(zbarimg, {"--quiet", "--raw", png}, &output)) << output.toStdString();
+    // The decoder's own chatter (its D-Bus warnings) comes on other lines.
+    QString decoded;
+    for (const QString& line : output.split('\n'))
+        if (line.startsWith("vardlo:")) decoded = line.trimmed();
+    EXPECT_EQ(decoded, link);
+    const LiveStreamAccountLink::Reading back = LiveStreamAccountLink::read(decoded);
+    ASSERT_EQ(back.outcome, LiveStreamAccountLink::Reading::Outcome::Accepted);
+    EXPECT_EQ(back.account.name, account.name);
+    EXPECT_EQ(back.account.key, account.key);
+}

@@ -1,0 +1,151 @@
+// The account list of the settings screen: pane naming, the fields a service
+// shows, pre-filling after a type change from the link and key remembered for
+// that type, refusing incomplete panes, tidying on close, and secrets kept out
+// of the stored list.
+#include "app/LiveStreamAccount.h"
+#include "app/Settings.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+#include "settings_screen/AccountListController.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+using A = LiveStreamAccount;
+
+struct AccountListFixture : ::testing::Test {
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath("defaults.json")};
+    MemorySecretStore secrets{true};
+    Settings settings{defaults, secrets, Settings::Probes{[] { return true; }, [] { return false; }}};
+    AccountListController list{defaults, secrets, settings};
+
+    void SetUp() override { settings.setPreferences(); }
+    void set(const char* key, const QVariant& value) { list.userChanged(key, value); }
+    QString field(const char* key) const { return list.value(key).toString(); }
+    QVariantMap entryNamed(const QString& name) const {
+        for (const QVariant& item : defaults.arrayForKey(A::kAccountsKey))
+            if (item.toMap().value(A::kNameKey).toString() == name) return item.toMap();
+        return {};
+    }
+    void addAccount(const QString& name, int type, const QString& link, const QString& key) {
+        list.openPane(std::nullopt);
+        set(A::kServiceTypeKey, type);
+        set(A::kNameKey, name);
+        set(A::kStreamLinkKey, link);
+        set(A::kStreamKeyKey, key);
+        ASSERT_TRUE(list.closePane()) << name.toStdString();
+    }
+};
+}  // namespace
+
+TEST_F(AccountListFixture, AnUnnamedPaneTakesItsServiceTitleUntilTheUserNamesIt) {
+    list.openPane(std::nullopt);
+    set(A::kServiceTypeKey, 3);
+    list.mayClosePane();
+    EXPECT_EQ(field(A::kNameKey), "Twitch");
+    set(A::kNameKey, "Club");
+    set(A::kServiceTypeKey, 2);
+    list.mayClosePane();
+    EXPECT_EQ(field(A::kNameKey), "Club");
+}
+
+TEST_F(AccountListFixture, ATypeChangeFillsTheLinkAndKeyLastEnteredForThatType) {
+    // A key typed into a Twitch pane is remembered for Twitch, whatever the stored selection's type.
+    defaults.setInteger("LSServiceTypeKey", 5);
+    list.openPane(std::nullopt);
+    set(A::kServiceTypeKey, 3);
+    set(A::kStreamLinkKey, "rtmp://twitch.example/app/");
+    set(A::kStreamKeyKey, "twitch-key");
+    list.discardPane();
+
+    list.openPane(std::nullopt);
+    set(A::kServiceTypeKey, 2);
+    set(A::kStreamLinkKey, "rtmp://other/app/");
+    set(A::kStreamKeyKey, "other-key");
+    set(A::kServiceTypeKey, 3);
+    list.mayClosePane();
+    EXPECT_EQ(field(A::kStreamLinkKey), "rtmp://twitch.example/app/");
+    EXPECT_EQ(field(A::kStreamKeyKey), "twitch-key");
+    // A type with nothing remembered gets empty ones.
+    set(A::kServiceTypeKey, 1);
+    EXPECT_FALSE(list.mayClosePane());
+    EXPECT_EQ(field(A::kStreamKeyKey), "");
+    // The remembered keys are credentials: in the SecretStore, not in the defaults file.
+    EXPECT_FALSE(defaults.persistentDomain().value(Settings::kLiveStreamKeysKey).toMap().contains("3"));
+}
+
+TEST_F(AccountListFixture, CredentialFieldsShowOnlyForOtherAccounts) {
+    const struct { const char* name; int type; bool credentials; bool linkAndKey; } cases[] = {
+        {"YouTube API", 0, false, false}, {"Twitch", 3, false, true}, {"Other", 5, true, true}};
+    for (const auto& c : cases) {
+        const QSet<QString> hidden = AccountListController::hiddenKeysForType(c.type, 5);
+        EXPECT_EQ(!hidden.contains(A::kPasswordKey), c.credentials) << c.name;
+        EXPECT_EQ(!hidden.contains(A::kStreamKeyKey), c.linkAndKey) << c.name;
+        EXPECT_TRUE(hidden.contains("LSFacebookKey")) << c.name;
+    }
+    EXPECT_FALSE(AccountListController::hiddenKeysForType(5, 4).contains("LSFacebookKey"));
+}
+
+TEST_F(AccountListFixture, IncompletePanesDoNotClose) {
+    const struct { const char* name; int type; const char* link; const char* key; bool closes; } cases[] = {
+        {"YouTube API without link and key", 0, "", "", true},
+        {"Other with a link but no key", 5, "rtmp://h/app/", "", false},
+        {"Other with a key but no link", 5, "", "k", false},
+        {"Other complete", 5, "rtmp://h/app/", "k", true},
+    };
+    for (const auto& c : cases) {
+        list.openPane(std::nullopt);
+        set(A::kServiceTypeKey, c.type);
+        list.mayClosePane();
+        set(A::kNameKey, c.name);
+        set(A::kStreamLinkKey, c.link);
+        set(A::kStreamKeyKey, c.key);
+        EXPECT_EQ(list.mayClosePane(), c.closes) << c.name;
+        list.discardPane();
+    }
+    list.openPane(std::nullopt);
+    set(A::kServiceTypeKey, 0);
+    list.mayClosePane();
+    set(A::kNameKey, "");
+    EXPECT_FALSE(list.closePane());
+    EXPECT_TRUE(list.paneIsOpen());
+}
+
+TEST_F(AccountListFixture, ClosingTidiesThePaneAndKeepsSecretsOutOfTheList) {
+    list.openPane(std::nullopt);
+    set(A::kServiceTypeKey, 2);
+    set(A::kNameKey, "Peri");
+    set(A::kStreamLinkKey, "rtmp://peri.example/app");
+    set(A::kStreamKeyKey, "peri-key");
+    set(A::kUsernameKey, "user");
+    set(A::kPasswordKey, "secret");
+    set(A::kAuthenticationTypeKey, 3);
+    ASSERT_TRUE(list.closePane());
+
+    const QVariantMap entry = entryNamed("Peri");
+    EXPECT_EQ(entry.value(A::kStreamLinkKey).toString(), "rtmp://peri.example/app/");
+    EXPECT_EQ(entry.value(A::kUsernameKey).toString(), "");
+    EXPECT_EQ(entry.value(A::kAuthenticationTypeKey).toInt(), 0);
+    EXPECT_EQ(entry.value(A::kStreamKeyKey).toString(), "");
+    EXPECT_EQ(secrets.value(A::streamKeySecretName("Peri")).value_or(""), "peri-key");
+    EXPECT_FALSE(secrets.value(A::passwordSecretName("Peri")).has_value());
+    EXPECT_EQ(list.rows().last().service, "Periscope");
+}
+
+TEST_F(AccountListFixture, EditingAnAccountShowsItsKeyAndRemovingTheSelectedLastOneResetsTheSelection) {
+    addAccount("One", 5, "rtmp://h/app/", "key-one");
+    addAccount("Two", 5, "rtmp://h/app/", "key-two");
+    const qsizetype two = list.selectionTitles().indexOf("Two");
+    ASSERT_GT(two, 0);
+    EXPECT_EQ(list.selectionValues().at(two).toInt(), two);
+    list.openPane(int(two));
+    EXPECT_EQ(field(A::kStreamKeyKey), "key-two");
+    list.discardPane();
+    defaults.setInteger(A::kSelectedKey, two);
+    list.removeAccount(int(two));
+    EXPECT_EQ(defaults.integerForKey(A::kSelectedKey), 0);
+    EXPECT_FALSE(list.selectionTitles().contains("Two"));
+    EXPECT_FALSE(secrets.value(A::streamKeySecretName("Two")).has_value());
+}

@@ -1,0 +1,143 @@
+// The generic settings screen built from the packaged pages: the user's edits
+// reach user defaults and the delegate, other writes do not, hidden entries
+// vanish, and Done, Escape and closing the window all end the same way.
+#include "app/Settings.h"
+#include "platform/SecretStore.h"
+#include "platform/SettingsPages.h"
+#include "platform/UserDefaults.h"
+#include "settings_screen/AccountListController.h"
+#include "settings_screen/CameraSettingsDelegate.h"
+#include "settings_screen/SettingsDialog.h"
+#include "settings_screen/SettingsScreenController.h"
+#include "settings_screen/SettingsScreenDelegate.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+struct RecordingDelegate final : SettingsScreenDelegate {
+    QStringList changed;
+    int ended = 0;
+    void appSettingDidChange(SettingsScreenController&, const QString& key, const QVariant&) override { changed << key; }
+    void settingsViewControllerDidEnd(SettingsScreenController&) override { ++ended; }
+};
+
+struct DialogFixture : ::testing::Test {
+    QTemporaryDir dir;
+    UserDefaults defaults{dir.filePath("defaults.json")};
+    MemorySecretStore secrets{true};
+    Settings settings{defaults, secrets, Settings::Probes{[] { return true; }, [] { return false; }}};
+    SettingsScreenController controller{defaults, SettingsPages::bundleFolder()};
+    AccountListController accounts{defaults, secrets, settings};
+    RecordingDelegate delegate;
+    std::unique_ptr<SettingsDialog> dialog;
+
+    void SetUp() override {
+        settings.setPreferences();
+        controller.setDelegate(&delegate);
+        dialog = std::make_unique<SettingsDialog>(controller, accounts);
+        dialog->show();
+    }
+    template <typename W>
+    W* find(const QString& name) {
+        QCoreApplication::processEvents();
+        return dialog->page()->findChild<W*>(name);
+    }
+};
+}  // namespace
+
+TEST_F(DialogFixture, UserEditsAreStoredAndReportedOtherWritesAreNot) {
+    auto* box = find<QCheckBox>("SettingsShowScoreboardKey");
+    ASSERT_TRUE(box);
+    const bool was = defaults.boolForKey("SettingsShowScoreboardKey");
+    box->click();
+    EXPECT_EQ(defaults.boolForKey("SettingsShowScoreboardKey"), !was);
+    EXPECT_EQ(delegate.changed, QStringList{"SettingsShowScoreboardKey"});
+
+    // A value written by the program is drawn, not reported as an edit.
+    defaults.setBool("SettingsShowScoreboardKey", was);
+    controller.reloadValues();
+    box = find<QCheckBox>("SettingsShowScoreboardKey");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->isChecked(), was);
+    EXPECT_EQ(delegate.changed.size(), 1);
+}
+
+TEST_F(DialogFixture, HiddenEntriesAreNotDrawn) {
+    ASSERT_TRUE(find<QCheckBox>("SettingsShowScoreboardKey"));
+    controller.setHiddenKeys({"SettingsShowScoreboardKey"}, true);
+    EXPECT_EQ(find<QCheckBox>("SettingsShowScoreboardKey"), nullptr);
+    controller.setHiddenKeys({}, false);
+    EXPECT_TRUE(find<QCheckBox>("SettingsShowScoreboardKey"));
+}
+
+TEST_F(DialogFixture, DoneEscapeAndTheCloseButtonAllEndWithDone) {
+    const struct { const char* name; std::function<void(SettingsDialog&)> close; } cases[] = {
+        {"Done", [](SettingsDialog& d) { d.findChild<QPushButton*>("settings-done")->click(); }},
+        {"Escape", [](SettingsDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"window close", [](SettingsDialog& d) { d.close(); }},
+    };
+    for (const auto& c : cases) {
+        dialog->show();
+        find<QPushButton>("settings-child-LiveStreamSettings")->click();
+        ASSERT_TRUE(find<QCheckBox>("SettingsLiveStreamIsOnKey")) << c.name;
+        const int before = delegate.ended;
+        c.close(*dialog);
+        EXPECT_EQ(delegate.ended, before + 1) << c.name;
+        EXPECT_FALSE(dialog->isVisible()) << c.name;
+        // The next opening starts on the first page.
+        EXPECT_EQ(controller.pageStack(), QStringList{"Root"}) << c.name;
+    }
+}
+
+TEST_F(DialogFixture, TextTypedButNotConfirmedIsStoredOnDone) {
+    auto* album = find<QLineEdit>("SettingsAlbumName");
+    ASSERT_TRUE(album);
+    album->setText("Saturday League");
+    dialog->findChild<QPushButton*>("settings-done")->click();
+    EXPECT_EQ(defaults.stringForKey("SettingsAlbumName"), "Saturday League");
+    EXPECT_TRUE(delegate.changed.contains("SettingsAlbumName"));
+}
+
+TEST_F(DialogFixture, StreamKeysAreMaskedUntilTheUserAsksToSeeThem) {
+    accounts.openPane(std::nullopt);
+    auto* key = find<QLineEdit>("LSStreamKey");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->echoMode(), QLineEdit::Password);
+    auto* show = dialog->page()->findChild<QAbstractButton*>("LSStreamKey-show");
+    ASSERT_TRUE(show);
+    show->click();
+    EXPECT_EQ(key->echoMode(), QLineEdit::Normal);
+}
+
+// Pictures of every page for people to look at (VARDLO_RENDER_DIR).
+TEST_F(DialogFixture, EveryPageDraws) {
+    const QString out = qEnvironmentVariable("VARDLO_RENDER_DIR");
+    CameraSettingsDelegate camera(defaults, settings, accounts, {});
+    controller.setDelegate(&camera);
+    defaults.setBool("SettingsLiveStreamIsOnKey", true);
+    defaults.setBool("SettingsVideoCustomizeKey", true);
+    controller.reloadValues();
+    dialog->resize(520, 900);
+    const QStringList pages{"Root", "LiveStreamSettings", "Account", "FacebookSettings", "ScoreSharing",
+                            "CameraLockSettings"};
+    for (const QString& page : pages) {
+        if (page != "Root") controller.openChild(page);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->page()->objectName(), "settings-page-" + page);
+        EXPECT_FALSE(controller.entries(page).empty()) << page.toStdString();
+        if (!out.isEmpty()) dialog->grab().save(QDir(out).filePath("settings-" + page + ".png"));
+        controller.reset();
+    }
+    accounts.openPane(std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog->page()->objectName(), "settings-page-AccountPane");
+    if (!out.isEmpty()) dialog->grab().save(QDir(out).filePath("settings-AccountPane.png"));
+}

@@ -1,0 +1,147 @@
+// A new user sets up streaming from the window alone: open the settings,
+// switch live streaming on, add an RTMP account and type its key, close with
+// Escape; the key is kept in the SecretStore only, and the camera screen
+// streams with it to a local nginx-rtmp.
+#include "main_screen/MainScreenFakes.h"
+
+#include "app/LiveStreamAccount.h"
+#include "main_screen/CameraScreenView.h"
+#include "main_screen/MainScreenLiveSession.h"
+#include "settings_screen/SettingsDialog.h"
+#include "settings_screen/SettingsHost.h"
+#include "support/NginxRtmpServer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+constexpr int kWaitMs = 20000;  // generous: a slow machine must not fail, only take longer
+
+template <typename W>
+W* onPage(SettingsDialog& dialog, const QString& name) {
+    W* widget = nullptr;
+    // Pages are redrawn on the next turn of the event loop.
+    if (!QTest::qWaitFor([&] { return (widget = dialog.page()->findChild<W*>(name)) != nullptr; }, kWaitMs)) return nullptr;
+    return widget;
+}
+
+void typeInto(SettingsDialog& dialog, const QString& key, const QString& text) {
+    QLineEdit* edit = onPage<QLineEdit>(dialog, key);
+    ASSERT_TRUE(edit) << key.toStdString();
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+void choose(SettingsDialog& dialog, const QString& key, const QString& title) {
+    QComboBox* combo = onPage<QComboBox>(dialog, key);
+    ASSERT_TRUE(combo) << key.toStdString();
+    const int index = combo->findText(title);
+    ASSERT_GE(index, 0) << title.toStdString();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+}  // namespace
+
+TEST(SettingsEndToEnd, AddAnAccountFromTheSettingsThenStreamWithIt) {
+    qputenv("VARDLO_CAMERA", "test");
+    SecretStore::setShared(std::make_unique<MemorySecretStore>(true));
+    Settings& settings = Settings::getInstance();
+    UserDefaults& defaults = settings.defaults();
+    defaults.removeObject(LiveStreamAccount::kAccountsKey);
+    defaults.setBool("SettingsLiveStreamIsOnKey", false);
+    defaults.setBool("SettingsLiveStreamSaveToDiskKey", false);
+    defaults.setBool("SettingsSoundEffects2Key", false);
+    defaults.setBool("ShowStopConfirmationKey", false);
+    settings.setPreferences();
+
+    NginxRtmpServer nginx;
+    QString error;
+    ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
+    const QString streamKey = QStringLiteral("k7Q3-settings-e2e");
+
+    NotificationCenter center;
+    UIEngine ui(center, nullptr);
+    RecordingAlertPresenter alerts;
+    TQAlert::setPresenter(&alerts);
+    FakeRemote remote;
+    std::unique_ptr<MainViewController> screen;
+    std::unique_ptr<CameraScreenView> view;
+    std::unique_ptr<SettingsHost> host;
+    MainViewController::Services services;
+    services.remote = &remote;
+    services.freeSpaceIsAvailableOnDisk = [] { return true; };
+    services.makeSession = [&](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
+        return MainScreenLiveSession::make(account, settings, *screen, view.get());
+    };
+    services.showSettings = [&] { host->show(view.get()); };
+    screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
+                                                  Scheduler::main(), services);
+    view = std::make_unique<CameraScreenView>(*screen, ui, Scheduler::main());
+    host = std::make_unique<SettingsHost>(*screen, settings, SecretStore::shared(), CameraSettingsDelegate::Screen{});
+    view->resize(1280, 720);
+    view->show();
+    screen->viewDidLoad();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
+
+    // The camera screen's settings button opens the settings.
+    screen->showSettings();
+    SettingsDialog* dialog = host->dialog();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    auto* liveStreaming = onPage<QPushButton>(*dialog, "settings-child-LiveStreamSettings");
+    ASSERT_TRUE(liveStreaming);
+    liveStreaming->click();
+    // The account setup shows once live streaming is switched on.
+    auto* liveOn = onPage<QCheckBox>(*dialog, "SettingsLiveStreamIsOnKey");
+    ASSERT_TRUE(liveOn);
+    EXPECT_EQ(dialog->page()->findChild<QPushButton*>("settings-child-Account"), nullptr);
+    liveOn->click();
+    auto* setup = onPage<QPushButton>(*dialog, "settings-child-Account");
+    ASSERT_TRUE(setup);
+    setup->click();
+    auto* add = onPage<QPushButton>(*dialog, "account-add");
+    ASSERT_TRUE(add);
+    add->click();
+    choose(*dialog, "LSServiceTypeKey", "Other");
+    typeInto(*dialog, "LSAccountNameKey", "Local");
+    typeInto(*dialog, "LSStreamLinkKey", nginx.rtmpUrl("live", QString()));
+    typeInto(*dialog, "LSStreamKey", streamKey);
+    // Typed keys are masked.
+    EXPECT_EQ(onPage<QLineEdit>(*dialog, "LSStreamKey")->echoMode(), QLineEdit::Password);
+    auto* back = dialog->findChild<QPushButton*>("settings-back");
+    ASSERT_TRUE(back);
+    back->click();
+    ASSERT_TRUE(onPage<QPushButton>(*dialog, "account-row-0"));
+    choose(*dialog, "LSSelectedServiceKey", "Local");
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+
+    // The key went to the SecretStore and nowhere near the defaults file.
+    EXPECT_EQ(SecretStore::shared().value(LiveStreamAccount::streamKeySecretName("Local")).value_or(QString()), streamKey);
+    QFile file(defaults.filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains(streamKey.toUtf8()));
+    EXPECT_EQ(settings.liveStreamAccount().name, "Local");
+    EXPECT_TRUE(settings.liveStreamEnabled());
+
+    // The camera screen streams to the local server with that key.
+    QStringList overlayTexts;
+    QObject::connect(screen.get(), &MainViewController::liveStatusRequested,
+                     [&](const QString& text, bool) { overlayTexts << text; });
+    screen->toggleStartRecordingFromUI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlayTexts.contains("Connected"); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nginx.bytesIn().value_or(0) > 10000u; }, kWaitMs));
+    screen->stopRecord();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlayTexts.contains("Stopped"); }, kWaitMs));
+    EXPECT_TRUE(QFile::exists(nginx.recordingPath(streamKey)));
+
+    host.reset();
+    view.reset();
+    screen.reset();
+    TQAlert::setPresenter(nullptr);
+}

@@ -1,0 +1,52 @@
+// The settings screen as the camera screen opens it: the same screen at every
+// opening, and its buttons reaching the camera screen's services.
+#include "main_screen/MainScreenFakes.h"
+
+#include "settings_screen/SettingsDialog.h"
+#include "settings_screen/SettingsHost.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QUrlQuery>
+
+namespace {
+struct HostFixture : ScreenFixture {
+    QList<QUrl> opened;
+    std::unique_ptr<SettingsHost> host;
+
+    void SetUp() override {
+        MainViewController::Services s = services();
+        s.openUrl = [this](const QUrl& url) { opened << url; return true; };
+        s.settingsDump = [] { return QStringLiteral("dump-line"); };
+        s.showSettings = [this] { host->show(nullptr); };
+        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
+        controller->viewDidLoad();
+        scheduler.advance(0);
+        host = std::make_unique<SettingsHost>(*controller, settings, secrets, CameraSettingsDelegate::Screen{});
+    }
+    void TearDown() override { host.reset(); }
+};
+}  // namespace
+
+TEST_F(HostFixture, TheSettingsButtonOpensTheSameScreenEachTime) {
+    controller->showSettings();
+    SettingsDialog* first = host->dialog();
+    ASSERT_TRUE(first && first->isVisible());
+    first->finish();
+    controller->showSettings();
+    EXPECT_EQ(host->dialog(), first);
+    EXPECT_TRUE(first->isVisible());
+    // No "not built yet" toast any more.
+    EXPECT_TRUE(alerts.toasts().empty());
+}
+
+TEST_F(HostFixture, ReportAProblemOpensAMailWithTheReport) {
+    controller->showSettings();
+    QCoreApplication::processEvents();
+    auto* button = host->dialog()->page()->findChild<QPushButton*>("SettingsSupportMailKey");
+    ASSERT_TRUE(button);
+    button->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].scheme(), "mailto");
+    EXPECT_TRUE(QUrlQuery(opened[0]).queryItemValue("body", QUrl::FullyDecoded).contains("dump-line"));
+}
