@@ -35,7 +35,9 @@ MainViewController::MainViewController(Settings& settings, SBStorage& sb, Secret
       m_activity(settings, sb, [this] { return m_session.get(); }),
       m_recording(settings, sb, ui, scheduler, m_activity, remote(), *this, m_services),
       m_live(settings, secrets, ui, scheduler, m_activity, remote(), *this, m_services.sounds,
-             m_services.iTunesUserReviewCheck) {
+             m_services.iTunesUserReviewCheck),
+      m_photo(settings, sb, scheduler, m_activity, remote(), m_recording.photoHighlightsButton(), *this,
+              m_services.photo) {
     m_audioButton.image = QStringLiteral("Sidebar-AudioOn");
     m_audioButton.selectedImage = QStringLiteral("Sidebar-AudioOff");
     m_audioButton.hidden = true;
@@ -154,6 +156,7 @@ void MainViewController::launchStep() {
 void MainViewController::tqVideoCaptureInitializationComplete() {
     if (m_launchIsComplete) return;
     liveSession().setAudioRunning(true);
+    setupTopButton();
     removeVardloSplashScreen();
     m_launchIsComplete = true;
     changed();

@@ -4,6 +4,7 @@
 #include "main_screen/LiveControls.h"
 #include "main_screen/MainScreenRemote.h"
 #include "main_screen/MainScreenSession.h"
+#include "main_screen/PhotoHighlightControls.h"
 #include "main_screen/RecordingControls.h"
 #include "main_screen/RemoteCodes.h"
 #include "main_screen/ScreenActivity.h"
@@ -35,7 +36,8 @@ class UIEngine;
 // and the stream have their own controllers: the screen forwards its
 // operations to them and answers what they ask of it.
 class MainViewController : public QObject, public MainScreen, private RecordingControls::Screen,
-                           private LiveControls::Screen, private BoardEditorClient {
+                           private LiveControls::Screen, private PhotoHighlightControls::Screen,
+                           private BoardEditorClient {
     Q_OBJECT
 public:
     // The recording's services, and the screen's own.
@@ -54,6 +56,7 @@ public:
         std::function<void()> showSettings;  // none: not built yet, a toast says so
         std::function<QString()> libraryLocation;  // the folder recordings are saved in
         BoardControlsHost* boardControls = nullptr;  // none: no editor, no panels
+        PhotoHighlightControls::Services photo;  // the photo album, highlights and sharing
     };
 
     using ButtonState = ScreenButtonState;
@@ -133,7 +136,7 @@ public:
     bool usesSeparateLiveControls() const { return m_activity.usesSeparateLiveControls(); }
     bool pausedGraphicShown() const { return m_recording.pausedGraphicShown(); }
     bool freeSpaceTimerIsRunning() const { return m_recording.freeSpaceTimerIsRunning(); }
-    double pauseClipStartTime() const { return m_recording.pauseClipStartTime(); }
+    double pauseClipStartTime() const override { return m_recording.pauseClipStartTime(); }
     bool didStopFromMovieRecordingError() const { return m_recording.didStopFromMovieRecordingError(); }
 
     // ---- Camera
@@ -201,7 +204,45 @@ public:
     void setScoreboardHidden(bool hidden);
     const ButtonState& showScoreboardButton() const { return m_showScoreboardButton; }
     void switchCamera();
-    void toggleTakePhotoTopButton();
+
+    // ---- Photo button, photos and highlights (PhotoHighlightControls)
+    void setupTopButton() { m_photo.setupTopButton(); }
+    void toggleTakePhotoTopButton() { m_photo.toggleTakePhotoTopButton(); }
+    // A GestureOption number: the photo button's long press, two- and three-finger taps.
+    void handleGestureOption(int option) { m_photo.handleGestureOption(option); }
+    void handleLongPressOnButton();
+    void handleTwoFingerTap();
+    void handleThreeFingerTap();
+    void takePhotoFromVideo() { m_photo.takePhotoFromVideo(); }
+    void captureHighlightClip() { m_photo.captureHighlightClip(); }
+    // True when a clip was noted or queued (the remote then hears of it).
+    bool captureHighlight(double seconds, bool fromRemote) { return m_photo.captureHighlight(seconds, fromRemote); }
+    void setHighlightClipDuration(int button) { m_photo.setHighlightClipDuration(button); }
+    void cancelHighlightPrompt() { m_photo.cancelHighlightPrompt(); }
+    bool clipDurationPromptShown() const { return m_photo.clipDurationPromptShown(); }
+    QStringList clipDurationTitles() const { return m_photo.setHighlightsPromptForUserButtons(); }
+
+    // ---- Gestures on the picture (MainViewControllerGestures.cpp). Points are
+    // in the screen's coordinates; `screenWidth` splits it into the away
+    // (left) and home (right) halves.
+    // Where a tap changes the score: the board's rectangle widened above and
+    // below; empty while no board is shown.
+    QRectF boardTapArea() const;
+    static constexpr double kBoardTapMargin = 20;
+    void handleSingleTap(QPointF point);
+    void handleSwipeUp(QPointF point, double screenWidth);
+    void handleSwipeDown(QPointF point, double screenWidth);
+    void handleSwipeLeft();
+    void handleSwipeRight();
+    // On the board: its editor; on the photo button: its long-press option;
+    // elsewhere: the focus and exposure lock at that point.
+    void handleLongPress(QPointF point, bool onPhotoButton);
+    // A negative score is ignored.
+    void setHomeScore(int64_t score);
+    void setAwayScore(int64_t score);
+    // The camera's lock state changed (its text, "Auto Enabled" when nothing is locked).
+    void focusModeHasChanged(const QString& lockStatus);
+    const QString& cameraButtonImage() const { return m_cameraButtonImage; }
 
     // The support e-mail: plain-text body, opened as a mailto: link; when no
     // mail program takes it, the report is copied to the clipboard instead.
@@ -231,6 +272,8 @@ signals:
     void splashRemovalRequested();
     // The status overlay: a text shown at once (null: hidden), or shown and faded out.
     void liveStatusRequested(const QString& text, bool fadeOut);
+    // A photo was taken: the view flashes white.
+    void flashRequested();
 
 private:
     void initializeController();
@@ -253,6 +296,8 @@ private:
     void setStartResumeEnabled(bool enabled) override { m_recording.setStartResumeEnabled(enabled); }
     void setStopEnabled(bool enabled) override { m_recording.setStopEnabled(enabled); }
     void showLiveStatus(const QString& text, bool fadeOut) override { emit liveStatusRequested(text, fadeOut); }
+    // PhotoHighlightControls::Screen
+    void flashEffect() override { emit flashRequested(); }
 
     void sendStatus(RemoteStatusCode code, int64_t value);
     void changed() override;
@@ -272,6 +317,7 @@ private:
     ScreenActivity m_activity;
     RecordingControls m_recording;
     LiveControls m_live;
+    PhotoHighlightControls m_photo;
 
     ScheduledTimer m_launchStep;
 
@@ -288,6 +334,7 @@ private:
     bool m_capturesPausedForBackground = false;
     bool m_reportedRecordingOrStreaming = false;
 
+    QString m_cameraButtonImage = QStringLiteral("Topbar-Camera");
     ButtonState m_audioButton;
     ButtonState m_showScoreboardButton;  // selected: the board is hidden
 };

@@ -54,12 +54,3 @@ void MainViewController::switchCamera() {
     }
     liveSession().toggleCamera();
 }
-
-void MainViewController::toggleTakePhotoTopButton() {
-    switch (m_settings.photoButtonSingleTap()) {
-    case GestureOption::GestureOptionPhotoCapture: comingLater(QStringLiteral("Taking a photo of the picture is")); break;
-    case GestureOption::GestureOptionHighlights: comingLater(QStringLiteral("Saving highlight clips is")); break;
-    case GestureOption::GestureOptionShareScore: comingLater(QStringLiteral("Sharing the score is")); break;
-    default: comingLater(QStringLiteral("Showing and hiding the branding images from this button is")); break;
-    }
-}
