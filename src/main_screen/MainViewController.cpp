@@ -37,7 +37,8 @@ MainViewController::MainViewController(Settings& settings, SBStorage& sb, Secret
       m_live(settings, secrets, ui, scheduler, m_activity, remote(), *this, m_services.sounds,
              m_services.iTunesUserReviewCheck),
       m_photo(settings, sb, scheduler, m_activity, remote(), m_recording.photoHighlightsButton(), *this,
-              m_services.photo) {
+              m_services.photo),
+      m_zoom(settings, scheduler, remote(), *this) {
     m_audioButton.image = QStringLiteral("Sidebar-AudioOn");
     m_audioButton.selectedImage = QStringLiteral("Sidebar-AudioOff");
     m_audioButton.hidden = true;
@@ -145,6 +146,7 @@ MainScreenSession& MainViewController::liveSession() {
 }
 
 void MainViewController::launchStep() {
+    m_zoom.setFocusAndZoomPrefs();
     liveSession().setVideoRunning(true);
     liveSession().setScoreboardHidden(!m_settings.scoreboardIsVisible());
     m_sidebarHidden = false;
@@ -157,6 +159,7 @@ void MainViewController::tqVideoCaptureInitializationComplete() {
     if (m_launchIsComplete) return;
     liveSession().setAudioRunning(true);
     setupTopButton();
+    m_zoom.updateZoomUx();
     removeVardloSplashScreen();
     m_launchIsComplete = true;
     changed();

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/MainScreen.h"
 #include "main_screen/BoardControlsHost.h"
+#include "main_screen/CameraZoomControls.h"
 #include "main_screen/LiveControls.h"
 #include "main_screen/MainScreenRemote.h"
 #include "main_screen/MainScreenSession.h"
@@ -37,7 +38,7 @@ class UIEngine;
 // operations to them and answers what they ask of it.
 class MainViewController : public QObject, public MainScreen, private RecordingControls::Screen,
                            private LiveControls::Screen, private PhotoHighlightControls::Screen,
-                           private BoardEditorClient {
+                           private CameraZoomControls::Screen, private BoardEditorClient {
     Q_OBJECT
 public:
     // The recording's services, and the screen's own.
@@ -128,7 +129,7 @@ public:
     bool videoRecordingIsActive() const { return m_activity.videoRecordingIsActive(); }
     bool videoRecordingIsPaused() const { return m_activity.videoRecordingIsPaused(); }
     bool liveStreamingIsActive() const { return m_activity.liveStreamingIsActive(); }
-    bool isRecordingOrStreaming() const { return m_activity.isRecordingOrStreaming(); }
+    bool isRecordingOrStreaming() const override { return m_activity.isRecordingOrStreaming(); }
     bool savingVideoToDisk() const { return m_activity.savingVideoToDisk(); }
     double movieWriterDuration() const { return m_activity.movieWriterDuration(); }
     bool brandingShowOnPauseIsActive() const { return m_activity.brandingShowOnPauseIsActive(); }
@@ -145,6 +146,16 @@ public:
     void cameraDidFail(const QString& message, bool testPatternOffered);
     static constexpr const char* kCameraNotAvailableTitle = "Camera Not Available";
     static constexpr const char* kUseTestPatternTitle = "Use Test Pattern";
+
+    // ---- Zoom (CameraZoomControls)
+    void toggleCameraZoom(int button) { m_zoom.toggleCameraZoom(button); }
+    double pinchBegan() { return m_zoom.pinchBegan(); }
+    void pinchChanged(double scale) { m_zoom.pinchChanged(scale); }
+    void pinchEnded(double scale) { m_zoom.pinchEnded(scale); }
+    void updateZoomSliderValue(double value) { m_zoom.updateZoomSliderValue(value); }
+    const CameraZoomControls& zoomControls() const { return m_zoom; }
+    // The row of zoom buttons: off in the settings, or hidden with the controls.
+    bool zoomButtonsHidden() const { return m_cameraZoomHidden || m_zoom.cameraZoomViewHidden(); }
 
     // ---- Live streaming (LiveControls)
     void setupLiveStreamUI() { m_live.setupLiveStreamUI(); }
@@ -318,6 +329,7 @@ private:
     RecordingControls m_recording;
     LiveControls m_live;
     PhotoHighlightControls m_photo;
+    CameraZoomControls m_zoom;
 
     ScheduledTimer m_launchStep;
 

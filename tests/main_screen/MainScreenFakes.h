@@ -102,6 +102,9 @@ struct FakeRemote final : MainScreenRemote {
     bool remoteResponseExpected() const override { return expected; }
     void setRemoteResponseExpected(bool e) override { expected = e; }
     void sendStatus(int64_t code, int64_t value) override { statuses << QStringLiteral("%1:%2").arg(code).arg(value); }
+    void sendStatusText(int64_t code, const QString& value) override {
+        statuses << QStringLiteral("%1:%2").arg(code).arg(value);
+    }
     void sendResponse(int64_t code, int64_t value) override {
         responses << QStringLiteral("%1:%2").arg(code).arg(value);
         expected = false;
