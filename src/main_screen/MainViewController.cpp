@@ -3,12 +3,15 @@
 #include "app/LiveStreamAccount.h"
 #include "app/Settings.h"
 #include "app/TQDevice.h"
+#include "capture/TQCameraControls.h"
 #include "main_screen/MainScreenNotifications.h"
 #include "main_screen/UIEngine.h"
+#include "platform/MainQueue.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "scoreboard/SBStorage.h"
 
+#include <QPointer>
 #include <QSysInfo>
 #include <QUrlQuery>
 
@@ -90,6 +93,16 @@ void MainViewController::initializeController() {
     m_observers.emplace_back(center, center.addObserver(kLiveStreamStopSelected, this, [this](const Notification&) {
                                  stopRecording();
                              }));
+    // Posted from the capture's session queue.
+    m_observers.emplace_back(center, center.addObserver(TQCameraControls::kFocusChangeNotification, this,
+                                                        [screen = QPointer<MainViewController>(this)](const Notification& n) {
+                                                            if (!n.userInfo.contains(TQCameraControls::kLockStatusKey)) return;
+                                                            const QString text =
+                                                                n.userInfo.value(TQCameraControls::kLockStatusKey).toString();
+                                                            MainQueue::async([screen, text] {
+                                                                if (screen) screen->focusModeHasChanged(text);
+                                                            });
+                                                        }));
 
     m_launchStep = ScheduledTimer(m_scheduler, m_scheduler.after(0, [this] {
         m_launchStep.release();
