@@ -221,6 +221,8 @@ public:
     void toggleTakePhotoTopButton() { m_photo.toggleTakePhotoTopButton(); }
     // A GestureOption number: the photo button's long press, two- and three-finger taps.
     void handleGestureOption(int option) { m_photo.handleGestureOption(option); }
+    // What the photo button does on a click and on a long press, with its key.
+    QString photoButtonToolTip() const;
     void handleLongPressOnButton();
     void handleTwoFingerTap();
     void handleThreeFingerTap();

@@ -54,3 +54,21 @@ void MainViewController::switchCamera() {
     }
     liveSession().toggleCamera();
 }
+
+namespace {
+QString gestureOptionName(GestureOption option) {
+    switch (option) {
+    case GestureOption::GestureOptionPhotoCapture: return QStringLiteral("Take a photo (P)");
+    case GestureOption::GestureOptionHighlights: return QStringLiteral("Save a highlight (H)");
+    case GestureOption::GestureOptionShareScore: return QStringLiteral("Share the score");
+    case GestureOption::GestureOptionBrandingAdOne: return QStringLiteral("Show or hide branding image one");
+    case GestureOption::GestureOptionBrandingAdTwo: return QStringLiteral("Show or hide branding image two");
+    }
+    return {};
+}
+}  // namespace
+
+QString MainViewController::photoButtonToolTip() const {
+    return QStringLiteral("%1\nPress and hold or right-click: %2")
+        .arg(gestureOptionName(m_settings.photoButtonSingleTap()), gestureOptionName(m_settings.photoButtonLongPress()));
+}
