@@ -77,6 +77,8 @@ void MainViewController::setHomeScore(int64_t score) {
     if (score < 0 || !board) return;
     board->setHomeScore(score);
     board->updateScoreboard();
+    // The next picture recorded already shows the new score.
+    board->displayPendingRender(true);
     sendStatus(RemoteStatusCode::HomeScore, score);
 }
 
@@ -85,6 +87,7 @@ void MainViewController::setAwayScore(int64_t score) {
     if (score < 0 || !board) return;
     board->setAwayScore(score);
     board->updateScoreboard();
+    board->displayPendingRender(true);
     sendStatus(RemoteStatusCode::AwayScore, score);
 }
 

@@ -90,6 +90,13 @@ struct FakeSession final : MainScreenSession {
     }
 };
 
+// The tests that use the application's Settings share one in-memory secret
+// store: Settings keeps the store it was made with for the whole process.
+inline void useMemorySecretStore() {
+    static const bool set = (SecretStore::setShared(std::make_unique<MemorySecretStore>()), true);
+    (void)set;
+}
+
 struct FakeRemote final : MainScreenRemote {
     bool connected = false;
     bool synced = false;
