@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,6 +88,13 @@ protected:
     }
 };
 
+const char* const kZoomStyle =
+    "QPushButton { color: white; font: 600 14px 'DejaVu Sans Condensed'; background: rgba(0,0,0,120);"
+    " border-radius: 17px; min-width: 34px; min-height: 34px; }";
+const char* const kZoomSelectedStyle =
+    "QPushButton { color: #ffd60a; font: bold 20px 'DejaVu Sans Condensed'; background: rgba(0,0,0,160);"
+    " border-radius: 22px; min-width: 56px; min-height: 44px; }";
+
 QLabel* whiteLabel(QWidget* parent, int pixelSize, bool bold) {
     auto* label = new QLabel(parent);
     QFont f("DejaVu Sans");
@@ -146,7 +154,8 @@ CameraScreenView::CameraScreenView(MainViewController& controller, UIEngine& ui,
     barLayout->addWidget(timePill);
     barLayout->addStretch(1);
     m_board = new ScreenButton("Topbar-Scoreboard", {40, 36}, bar);
-    auto* cameraButton = new ScreenButton("Topbar-Camera", {36, 36}, bar);
+    m_camera = new ScreenButton("Topbar-Camera", {36, 36}, bar);
+    auto* cameraButton = m_camera;
     barLayout->addWidget(m_board);
     barLayout->addWidget(cameraButton);
 
@@ -185,7 +194,22 @@ CameraScreenView::CameraScreenView(MainViewController& controller, UIEngine& ui,
         side->addWidget(w, 0, Qt::AlignHCenter);
     side->addStretch(1);
 
+    buildZoomRow();
+    buildClipDurationPrompt();
+
     m_splash = new SplashView(this);
+
+    // What each button does, and its key.
+    settingsButton->setToolTip(tr("Settings (Ctrl+,)"));
+    libraryButton->setToolTip(tr("Library"));
+    remoteButton->setToolTip(tr("Remote"));
+    m_board->setToolTip(tr("Show or hide the scoreboard"));
+    m_camera->setToolTip(tr("Switch camera (press and hold the picture to lock focus)"));
+    m_live->setToolTip(tr("Go live or stop the stream (L)"));
+    m_record->setToolTip(tr("Record, pause or resume (R, Space)"));
+    m_stop->setToolTip(tr("Stop recording (S)"));
+    m_audio->setToolTip(tr("Mute or unmute the sound"));
+    // The photo button's tip follows its option (apply()).
 
     // The status widgets that recording, live and remote code drive.
     ui.setRecordingTimerLabel(m_time);
@@ -203,6 +227,9 @@ CameraScreenView::CameraScreenView(MainViewController& controller, UIEngine& ui,
     connect(m_board, &QAbstractButton::clicked, &controller, &MainViewController::toggleScoreboard);
     connect(cameraButton, &QAbstractButton::clicked, &controller, &MainViewController::switchCamera);
     connect(m_photo, &QAbstractButton::clicked, &controller, &MainViewController::toggleTakePhotoTopButton);
+    m_photo->installEventFilter(this);
+    connect(&controller, &MainViewController::flashRequested, this, &CameraScreenView::flash);
+    setupShortcuts();
     connect(&controller, &MainViewController::controlsChanged, this, &CameraScreenView::apply);
     connect(&controller, &MainViewController::topBarPlacementChanged, this, &CameraScreenView::relayout);
     connect(&controller, &MainViewController::splashRemovalRequested, this, &CameraScreenView::fadeOutSplash);
@@ -229,6 +256,22 @@ void CameraScreenView::apply() {
     setButton(m_audio, m_controller.audioButton());
     setButton(m_live, m_controller.liveStreamIconButton());
     setButton(m_board, m_controller.showScoreboardButton());
+    m_camera->setImages(m_controller.cameraButtonImage(), QString());
+    m_photo->setToolTip(m_controller.photoButtonToolTip());
+    m_zoomRow->setVisible(!m_controller.zoomButtonsHidden());
+    const auto& zoom = m_controller.zoomControls().zoomButtons();
+    for (size_t i = 0; i < m_zoomButtons.size(); ++i) {
+        QPushButton* button = m_zoomButtons[i];
+        button->setText(zoom[i].title);
+        button->setProperty("selected", zoom[i].selected);
+        button->setStyleSheet(zoom[i].selected ? kZoomSelectedStyle : kZoomStyle);
+    }
+    m_prompt->setVisible(m_controller.clipDurationPromptShown());
+    if (m_prompt->isVisible()) {
+        const QStringList titles = m_controller.clipDurationTitles();
+        for (int i = 0; i < int(m_promptButtons.size()) && i < titles.size(); ++i) m_promptButtons[size_t(i)]->setText(titles[i]);
+        m_prompt->raise();
+    }
     m_paused->setVisible(m_controller.pausedGraphicShown());
     m_sidebar->setVisible(!m_controller.sidebarControlsHidden());
     m_topBar->setVisible(!m_controller.topbarControlsHidden());
@@ -243,6 +286,70 @@ void CameraScreenView::apply() {
     relayout();
 }
 
+void CameraScreenView::buildZoomRow() {
+    m_zoomRow = new QWidget(this);
+    auto* row = new QHBoxLayout(m_zoomRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    for (size_t i = 0; i < m_zoomButtons.size(); ++i) {
+        auto* button = new QPushButton(m_zoomRow);
+        button->setObjectName(QStringLiteral("zoom%1").arg(i + 1));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolTip(tr("Zoom preset %1 (Ctrl+wheel zooms freely)").arg(i + 1));
+        connect(button, &QPushButton::clicked, this, [this, i] { m_controller.toggleCameraZoom(int(i)); });
+        row->addWidget(button, 0, Qt::AlignVCenter);
+        m_zoomButtons[i] = button;
+    }
+}
+
+void CameraScreenView::buildClipDurationPrompt() {
+    auto* prompt = new Pill(this);
+    m_prompt = prompt;
+    m_prompt->setObjectName("clipDurationPromptView");
+    auto* layout = new QVBoxLayout(m_prompt);
+    layout->setContentsMargins(18, 14, 18, 14);
+    QLabel* title = whiteLabel(m_prompt, 16, true);
+    title->setText(tr("Highlight length"));
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    for (size_t i = 0; i < m_promptButtons.size(); ++i) {
+        auto* button = new QPushButton(m_prompt);
+        button->setObjectName(QStringLiteral("clipDurationBtn%1").arg(i + 1));
+        button->setMinimumSize(96, 44);
+        connect(button, &QPushButton::clicked, this, [this, i] { m_controller.setHighlightClipDuration(int(i) + 1); });
+        row->addWidget(button);
+        m_promptButtons[i] = button;
+    }
+    layout->addLayout(row);
+    auto* cancel = new QPushButton(tr("Cancel"), m_prompt);
+    connect(cancel, &QPushButton::clicked, &m_controller, &MainViewController::cancelHighlightPrompt);
+    layout->addWidget(cancel, 0, Qt::AlignHCenter);
+    m_prompt->hide();
+}
+
+void CameraScreenView::flash() {
+    auto* white = new QWidget(this);
+    white->setObjectName("flashView");
+    white->setAttribute(Qt::WA_TransparentForMouseEvents);
+    white->setAutoFillBackground(true);
+    QPalette palette = white->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    white->setPalette(palette);
+    white->setGeometry(rect());
+    white->raise();
+    white->show();
+    auto* effect = new QGraphicsOpacityEffect(white);
+    white->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", white);
+    fade->setDuration(200);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QPropertyAnimation::finished, white, &QObject::deleteLater);
+    fade->start();
+}
+
 void CameraScreenView::relayout() {
     const bool atBottom = m_controller.topBarAtBottom();
     static_cast<BarBackground*>(m_topBar)->atBottom = atBottom;
@@ -255,6 +362,11 @@ void CameraScreenView::relayout() {
     m_liveStatus->adjustSize();
     const int statusY = atBottom ? height() - kTopBarHeight - m_liveStatus->height() - 12 : kTopBarHeight + 12;
     m_liveStatus->move(16, statusY);
+    m_zoomRow->adjustSize();
+    m_zoomRow->move((width() - kSidebarWidth - m_zoomRow->width()) / 2,
+                    atBottom ? kTopBarHeight - 4 : height() - m_zoomRow->height() - 12);
+    m_prompt->adjustSize();
+    m_prompt->move((width() - m_prompt->width()) / 2, (height() - m_prompt->height()) / 2);
     const int panelWidth = qMin(360, width() / 3);
     m_controlsContainer->setGeometry(16, sideTop + 64, panelWidth, height() - kTopBarHeight - 80);
 }
@@ -323,23 +435,4 @@ void CameraScreenView::paintEvent(QPaintEvent*) {
     // Behind the camera picture, seen until its first frame.
     QPainter p(this);
     p.fillRect(rect(), QColor(8, 10, 16));
-}
-
-bool CameraScreenView::openBoardEditorAt(const QPointF& point) {
-    const QRectF area = m_controller.boardArea();
-    if (area.isEmpty() || !area.contains(point)) return false;
-    m_controller.showEditScoreboardSettings();
-    return true;
-}
-
-void CameraScreenView::contextMenuEvent(QContextMenuEvent* event) {
-    // From the keyboard the menu key opens it wherever the pointer is.
-    const bool fromKeyboard = event->reason() == QContextMenuEvent::Keyboard;
-    const QPointF point = fromKeyboard ? m_controller.boardArea().center() : QPointF(event->pos());
-    if (!openBoardEditorAt(point)) event->ignore();
-}
-
-void CameraScreenView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && openBoardEditorAt(event->position())) return;
-    QWidget::mouseDoubleClickEvent(event);
 }

@@ -3,10 +3,13 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <array>
 
 class BlinkingImage;
 class LiveStreamStatusView;
 class QLabel;
+class QPushButton;
+class QTimer;
 class RecordingTimeLabel;
 class Scheduler;
 class ScreenButton;
@@ -36,16 +39,48 @@ public:
     QWidget* topBar() const { return m_topBar; }
     QWidget* pausedOverlay() const { return m_paused; }
     QWidget* splash() const { return m_splash; }
+    ScreenButton* photoButton() const { return m_photo; }
+    ScreenButton* cameraButton() const { return m_camera; }
+    // The highlight length prompt and its four length buttons.
+    QWidget* clipDurationPrompt() const { return m_prompt; }
+    QPushButton* clipDurationButton(int index) const { return m_promptButtons.at(size_t(index)); }
+    QWidget* cameraZoomView() const { return m_zoomRow; }
+    QPushButton* zoomButton(int index) const { return m_zoomButtons.at(size_t(index)); }
+
+    // The desktop's forms of the touch gestures: a drag of this length is a
+    // swipe, a press held this long (or a right-click) is a long press.
+    static constexpr int kSwipeDistance = 40;
+    static constexpr int kLongPressMs = 500;
+    // A wheel pinch ends when the wheel rests this long.
+    static constexpr int kWheelPinchEndMs = 250;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     // A right-click (or the menu key) or a double-click on the board opens its editor.
+    // A right-click is a long press: on the board it opens the editor (as the
+    // menu key does), elsewhere it locks focus. A double-click on the board
+    // opens the editor too; a single click there waits out the double-click
+    // time before it scores, so a double-click scores nothing.
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // Ctrl+wheel pinches; so does a touchpad's pinch.
+    void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+    // The photo button's press and hold, and its right-click.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void apply();
+    void buildZoomRow();
+    void buildClipDurationPrompt();
+    void setupShortcuts();
+    void flash();
+    void pinchBy(double factor);
+    void endPinch();
     bool openBoardEditorAt(const QPointF& point);
     void relayout();
     void fadeOutSplash();
@@ -70,6 +105,25 @@ private:
     ScreenButton* m_audio = nullptr;
     ScreenButton* m_live = nullptr;
     ScreenButton* m_board = nullptr;
+    ScreenButton* m_camera = nullptr;
+    QWidget* m_zoomRow = nullptr;
+    std::array<QPushButton*, 4> m_zoomButtons{};
+    QWidget* m_prompt = nullptr;
+    std::array<QPushButton*, 4> m_promptButtons{};
+    // A press on the picture: where it began, whether it became a long press or a drag.
+    QTimer* m_holdTimer = nullptr;
+    QPointF m_pressPos;
+    bool m_pressActive = false;
+    bool m_pressHeld = false;
+    bool m_pressMoved = false;
+    // A click on the board waiting for the double-click time.
+    QTimer* m_tapTimer = nullptr;
+    QPointF m_pendingTap;
+    QTimer* m_photoHoldTimer = nullptr;
+    bool m_photoHeld = false;
+    QTimer* m_pinchEndTimer = nullptr;
+    bool m_pinching = false;
+    double m_pinchScale = 1.0;
     QWidget* m_splash = nullptr;
     QWidget* m_controlsContainer = nullptr;
     QPointer<QWidget> m_controlsVC;

@@ -171,3 +171,31 @@ void MainScreenLiveSession::tqVideoCaptureCameraFailed(const QString& message, b
         if (screen) screen->cameraDidFail(message, testPatternOffered);
     });
 }
+
+bool MainScreenLiveSession::captureAndSaveUsingVideoClips() const {
+    return m_session->videoCaptureSource().captureAndSaveUsingVideoClips();
+}
+
+QImage MainScreenLiveSession::currentImage() {
+    return m_session->videoCaptureSource().currentImage();
+}
+
+bool MainScreenLiveSession::zoomIsEnabledOnDevice() const {
+    return m_session->videoCaptureSource().zoomIsEnabledOnDevice();
+}
+
+double MainScreenLiveSession::zoomScale() const {
+    return m_session->videoCaptureSource().zoomScale();
+}
+
+void MainScreenLiveSession::setZoomScale(double scale) {
+    m_session->videoCaptureSource().setZoomScale(scale);
+}
+
+void MainScreenLiveSession::rampToVideoZoomFactor(double factor) {
+    m_session->videoCaptureSource().rampToVideoZoomFactor(factor);
+}
+
+void MainScreenLiveSession::toggleFocusLockAtPoint(QPointF point) {
+    m_session->videoCaptureSource().toggleFocusLockAtPoint(point);
+}

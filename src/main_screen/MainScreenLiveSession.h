@@ -53,6 +53,13 @@ public:
     void useTestPattern() override;
     ScoreboardBase* scoreboard() const override;
     void scoreboardStyleChanged() override;
+    bool captureAndSaveUsingVideoClips() const override;
+    QImage currentImage() override;
+    bool zoomIsEnabledOnDevice() const override;
+    double zoomScale() const override;
+    void setZoomScale(double scale) override;
+    void rampToVideoZoomFactor(double factor) override;
+    void toggleFocusLockAtPoint(QPointF point) override;
 
 private:
     void liveSessionLiveStateDidChange(TQLiveSession& session, TQLiveStreamState state) override;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <cstdint>
 
 // The camera screen's side of the remote link: status codes and answers it
@@ -14,6 +15,11 @@ public:
     virtual void setRemoteResponseExpected(bool expected) { (void)expected; }
     // "code:value" status messages and responses.
     virtual void sendStatus(int64_t code, int64_t value) {
+        (void)code;
+        (void)value;
+    }
+    // A status whose value is not a whole number ("37:2.5").
+    virtual void sendStatusText(int64_t code, const QString& value) {
         (void)code;
         (void)value;
     }

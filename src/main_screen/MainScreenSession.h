@@ -3,6 +3,8 @@
 #include "live/TQLiveStreamInfo.h"
 #include "live/TQLiveStreamState.h"
 
+#include <QImage>
+#include <QPointF>
 #include <QString>
 #include <cstdint>
 
@@ -25,6 +27,8 @@ public:
     virtual void resetMovieWriter() = 0;
     // From a recording's stop until its movie is merged and in the album.
     virtual bool isSaving() const { return false; }
+    // Each resume starts a new clip file (the highlights then count from the clip).
+    virtual bool captureAndSaveUsingVideoClips() const { return false; }
 };
 
 // What the camera screen asks of the stream.
@@ -59,4 +63,15 @@ public:
     virtual ScoreboardBase* scoreboard() const { return nullptr; }
     // Rebuilds the board for the stored style and announces it.
     virtual void scoreboardStyleChanged() {}
+    // A still of the picture with the board at the recording size; null when
+    // no picture came (waits at most a second).
+    virtual QImage currentImage() { return {}; }
+
+    // Zoom of the camera in use (1 is unzoomed) and its focus lock.
+    virtual bool zoomIsEnabledOnDevice() const { return false; }
+    virtual double zoomScale() const { return 1.0; }
+    virtual void setZoomScale(double scale) { (void)scale; }
+    virtual void rampToVideoZoomFactor(double factor) { (void)factor; }
+    // Locks focus and exposure at a point of the screen, or unlocks them.
+    virtual void toggleFocusLockAtPoint(QPointF point) { (void)point; }
 };

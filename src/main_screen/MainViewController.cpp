@@ -3,12 +3,15 @@
 #include "app/LiveStreamAccount.h"
 #include "app/Settings.h"
 #include "app/TQDevice.h"
+#include "capture/TQCameraControls.h"
 #include "main_screen/MainScreenNotifications.h"
 #include "main_screen/UIEngine.h"
+#include "platform/MainQueue.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "scoreboard/SBStorage.h"
 
+#include <QPointer>
 #include <QSysInfo>
 #include <QUrlQuery>
 
@@ -35,7 +38,10 @@ MainViewController::MainViewController(Settings& settings, SBStorage& sb, Secret
       m_activity(settings, sb, [this] { return m_session.get(); }),
       m_recording(settings, sb, ui, scheduler, m_activity, remote(), *this, m_services),
       m_live(settings, secrets, ui, scheduler, m_activity, remote(), *this, m_services.sounds,
-             m_services.iTunesUserReviewCheck) {
+             m_services.iTunesUserReviewCheck),
+      m_photo(settings, sb, scheduler, m_activity, remote(), m_recording.photoHighlightsButton(), *this,
+              m_services.photo),
+      m_zoom(settings, scheduler, remote(), *this) {
     m_audioButton.image = QStringLiteral("Sidebar-AudioOn");
     m_audioButton.selectedImage = QStringLiteral("Sidebar-AudioOff");
     m_audioButton.hidden = true;
@@ -87,6 +93,16 @@ void MainViewController::initializeController() {
     m_observers.emplace_back(center, center.addObserver(kLiveStreamStopSelected, this, [this](const Notification&) {
                                  stopRecording();
                              }));
+    // Posted from the capture's session queue.
+    m_observers.emplace_back(center, center.addObserver(TQCameraControls::kFocusChangeNotification, this,
+                                                        [screen = QPointer<MainViewController>(this)](const Notification& n) {
+                                                            if (!n.userInfo.contains(TQCameraControls::kLockStatusKey)) return;
+                                                            const QString text =
+                                                                n.userInfo.value(TQCameraControls::kLockStatusKey).toString();
+                                                            MainQueue::async([screen, text] {
+                                                                if (screen) screen->focusModeHasChanged(text);
+                                                            });
+                                                        }));
 
     m_launchStep = ScheduledTimer(m_scheduler, m_scheduler.after(0, [this] {
         m_launchStep.release();
@@ -143,6 +159,7 @@ MainScreenSession& MainViewController::liveSession() {
 }
 
 void MainViewController::launchStep() {
+    m_zoom.setFocusAndZoomPrefs();
     liveSession().setVideoRunning(true);
     liveSession().setScoreboardHidden(!m_settings.scoreboardIsVisible());
     m_sidebarHidden = false;
@@ -154,6 +171,8 @@ void MainViewController::launchStep() {
 void MainViewController::tqVideoCaptureInitializationComplete() {
     if (m_launchIsComplete) return;
     liveSession().setAudioRunning(true);
+    setupTopButton();
+    m_zoom.updateZoomUx();
     removeVardloSplashScreen();
     m_launchIsComplete = true;
     changed();

@@ -1,9 +1,11 @@
 #pragma once
 #include "app/MainScreen.h"
 #include "main_screen/BoardControlsHost.h"
+#include "main_screen/CameraZoomControls.h"
 #include "main_screen/LiveControls.h"
 #include "main_screen/MainScreenRemote.h"
 #include "main_screen/MainScreenSession.h"
+#include "main_screen/PhotoHighlightControls.h"
 #include "main_screen/RecordingControls.h"
 #include "main_screen/RemoteCodes.h"
 #include "main_screen/ScreenActivity.h"
@@ -35,7 +37,8 @@ class UIEngine;
 // and the stream have their own controllers: the screen forwards its
 // operations to them and answers what they ask of it.
 class MainViewController : public QObject, public MainScreen, private RecordingControls::Screen,
-                           private LiveControls::Screen, private BoardEditorClient {
+                           private LiveControls::Screen, private PhotoHighlightControls::Screen,
+                           private CameraZoomControls::Screen, private BoardEditorClient {
     Q_OBJECT
 public:
     // The recording's services, and the screen's own.
@@ -54,6 +57,7 @@ public:
         std::function<void()> showSettings;  // none: not built yet, a toast says so
         std::function<QString()> libraryLocation;  // the folder recordings are saved in
         BoardControlsHost* boardControls = nullptr;  // none: no editor, no panels
+        PhotoHighlightControls::Services photo;  // the photo album, highlights and sharing
     };
 
     using ButtonState = ScreenButtonState;
@@ -125,7 +129,7 @@ public:
     bool videoRecordingIsActive() const { return m_activity.videoRecordingIsActive(); }
     bool videoRecordingIsPaused() const { return m_activity.videoRecordingIsPaused(); }
     bool liveStreamingIsActive() const { return m_activity.liveStreamingIsActive(); }
-    bool isRecordingOrStreaming() const { return m_activity.isRecordingOrStreaming(); }
+    bool isRecordingOrStreaming() const override { return m_activity.isRecordingOrStreaming(); }
     bool savingVideoToDisk() const { return m_activity.savingVideoToDisk(); }
     double movieWriterDuration() const { return m_activity.movieWriterDuration(); }
     bool brandingShowOnPauseIsActive() const { return m_activity.brandingShowOnPauseIsActive(); }
@@ -133,7 +137,7 @@ public:
     bool usesSeparateLiveControls() const { return m_activity.usesSeparateLiveControls(); }
     bool pausedGraphicShown() const { return m_recording.pausedGraphicShown(); }
     bool freeSpaceTimerIsRunning() const { return m_recording.freeSpaceTimerIsRunning(); }
-    double pauseClipStartTime() const { return m_recording.pauseClipStartTime(); }
+    double pauseClipStartTime() const override { return m_recording.pauseClipStartTime(); }
     bool didStopFromMovieRecordingError() const { return m_recording.didStopFromMovieRecordingError(); }
 
     // ---- Camera
@@ -142,6 +146,16 @@ public:
     void cameraDidFail(const QString& message, bool testPatternOffered);
     static constexpr const char* kCameraNotAvailableTitle = "Camera Not Available";
     static constexpr const char* kUseTestPatternTitle = "Use Test Pattern";
+
+    // ---- Zoom (CameraZoomControls)
+    void toggleCameraZoom(int button) { m_zoom.toggleCameraZoom(button); }
+    double pinchBegan() { return m_zoom.pinchBegan(); }
+    void pinchChanged(double scale) { m_zoom.pinchChanged(scale); }
+    void pinchEnded(double scale) { m_zoom.pinchEnded(scale); }
+    void updateZoomSliderValue(double value) { m_zoom.updateZoomSliderValue(value); }
+    const CameraZoomControls& zoomControls() const { return m_zoom; }
+    // The row of zoom buttons: off in the settings, or hidden with the controls.
+    bool zoomButtonsHidden() const { return m_cameraZoomHidden || m_zoom.cameraZoomViewHidden(); }
 
     // ---- Live streaming (LiveControls)
     void setupLiveStreamUI() { m_live.setupLiveStreamUI(); }
@@ -201,7 +215,47 @@ public:
     void setScoreboardHidden(bool hidden);
     const ButtonState& showScoreboardButton() const { return m_showScoreboardButton; }
     void switchCamera();
-    void toggleTakePhotoTopButton();
+
+    // ---- Photo button, photos and highlights (PhotoHighlightControls)
+    void setupTopButton() { m_photo.setupTopButton(); }
+    void toggleTakePhotoTopButton() { m_photo.toggleTakePhotoTopButton(); }
+    // A GestureOption number: the photo button's long press, two- and three-finger taps.
+    void handleGestureOption(int option) { m_photo.handleGestureOption(option); }
+    // What the photo button does on a click and on a long press, with its key.
+    QString photoButtonToolTip() const;
+    void handleLongPressOnButton();
+    void handleTwoFingerTap();
+    void handleThreeFingerTap();
+    void takePhotoFromVideo() { m_photo.takePhotoFromVideo(); }
+    void captureHighlightClip() { m_photo.captureHighlightClip(); }
+    // True when a clip was noted or queued (the remote then hears of it).
+    bool captureHighlight(double seconds, bool fromRemote) { return m_photo.captureHighlight(seconds, fromRemote); }
+    void setHighlightClipDuration(int button) { m_photo.setHighlightClipDuration(button); }
+    void cancelHighlightPrompt() { m_photo.cancelHighlightPrompt(); }
+    bool clipDurationPromptShown() const { return m_photo.clipDurationPromptShown(); }
+    QStringList clipDurationTitles() const { return m_photo.setHighlightsPromptForUserButtons(); }
+
+    // ---- Gestures on the picture (MainViewControllerGestures.cpp). Points are
+    // in the screen's coordinates; `screenWidth` splits it into the away
+    // (left) and home (right) halves.
+    // Where a tap changes the score: the board's rectangle widened above and
+    // below; empty while no board is shown.
+    QRectF boardTapArea() const;
+    static constexpr double kBoardTapMargin = 20;
+    void handleSingleTap(QPointF point);
+    void handleSwipeUp(QPointF point, double screenWidth);
+    void handleSwipeDown(QPointF point, double screenWidth);
+    void handleSwipeLeft();
+    void handleSwipeRight();
+    // On the board: its editor; on the photo button: its long-press option;
+    // elsewhere: the focus and exposure lock at that point.
+    void handleLongPress(QPointF point, bool onPhotoButton);
+    // A negative score is ignored.
+    void setHomeScore(int64_t score);
+    void setAwayScore(int64_t score);
+    // The camera's lock state changed (its text, "Auto Enabled" when nothing is locked).
+    void focusModeHasChanged(const QString& lockStatus);
+    const QString& cameraButtonImage() const { return m_cameraButtonImage; }
 
     // The support e-mail: plain-text body, opened as a mailto: link; when no
     // mail program takes it, the report is copied to the clipboard instead.
@@ -231,6 +285,8 @@ signals:
     void splashRemovalRequested();
     // The status overlay: a text shown at once (null: hidden), or shown and faded out.
     void liveStatusRequested(const QString& text, bool fadeOut);
+    // A photo was taken: the view flashes white.
+    void flashRequested();
 
 private:
     void initializeController();
@@ -253,6 +309,8 @@ private:
     void setStartResumeEnabled(bool enabled) override { m_recording.setStartResumeEnabled(enabled); }
     void setStopEnabled(bool enabled) override { m_recording.setStopEnabled(enabled); }
     void showLiveStatus(const QString& text, bool fadeOut) override { emit liveStatusRequested(text, fadeOut); }
+    // PhotoHighlightControls::Screen
+    void flashEffect() override { emit flashRequested(); }
 
     void sendStatus(RemoteStatusCode code, int64_t value);
     void changed() override;
@@ -272,6 +330,8 @@ private:
     ScreenActivity m_activity;
     RecordingControls m_recording;
     LiveControls m_live;
+    PhotoHighlightControls m_photo;
+    CameraZoomControls m_zoom;
 
     ScheduledTimer m_launchStep;
 
@@ -288,6 +348,7 @@ private:
     bool m_capturesPausedForBackground = false;
     bool m_reportedRecordingOrStreaming = false;
 
+    QString m_cameraButtonImage = QStringLiteral("Topbar-Camera");
     ButtonState m_audioButton;
     ButtonState m_showScoreboardButton;  // selected: the board is hidden
 };

@@ -9,6 +9,7 @@
 
 MainViewController::Services MainViewController::withBoardHooks(Services services, MainViewController* screen) {
     // A stop of a recording stops the game clock but leaves its panel.
+    if (!services.photo.sounds) services.photo.sounds = services.sounds;
     if (!services.stopGameClockTimer) services.stopGameClockTimer = [screen](bool hide) { screen->stopGameClockTimer(hide); };
     return services;
 }

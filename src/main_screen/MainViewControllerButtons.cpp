@@ -55,11 +55,20 @@ void MainViewController::switchCamera() {
     liveSession().toggleCamera();
 }
 
-void MainViewController::toggleTakePhotoTopButton() {
-    switch (m_settings.photoButtonSingleTap()) {
-    case GestureOption::GestureOptionPhotoCapture: comingLater(QStringLiteral("Taking a photo of the picture is")); break;
-    case GestureOption::GestureOptionHighlights: comingLater(QStringLiteral("Saving highlight clips is")); break;
-    case GestureOption::GestureOptionShareScore: comingLater(QStringLiteral("Sharing the score is")); break;
-    default: comingLater(QStringLiteral("Showing and hiding the branding images from this button is")); break;
+namespace {
+QString gestureOptionName(GestureOption option) {
+    switch (option) {
+    case GestureOption::GestureOptionPhotoCapture: return QStringLiteral("Take a photo (P)");
+    case GestureOption::GestureOptionHighlights: return QStringLiteral("Save a highlight (H)");
+    case GestureOption::GestureOptionShareScore: return QStringLiteral("Share the score");
+    case GestureOption::GestureOptionBrandingAdOne: return QStringLiteral("Show or hide branding image one");
+    case GestureOption::GestureOptionBrandingAdTwo: return QStringLiteral("Show or hide branding image two");
     }
+    return {};
+}
+}  // namespace
+
+QString MainViewController::photoButtonToolTip() const {
+    return QStringLiteral("%1\nPress and hold or right-click: %2")
+        .arg(gestureOptionName(m_settings.photoButtonSingleTap()), gestureOptionName(m_settings.photoButtonLongPress()));
 }

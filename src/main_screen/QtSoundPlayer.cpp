@@ -11,7 +11,7 @@ QtSoundPlayer::QtSoundPlayer(QObject* parent) : QObject(parent) {
     static const bool loaded = (initSoundResources(), true);
     (void)loaded;
     // Loaded ahead, so the first sound is not late.
-    for (int id : {kBeginSound, kEndSound}) {
+    for (int id : {kBeginSound, kEndSound, kShutterSound}) {
         auto* effect = new QSoundEffect(this);
         effect->setSource(QUrl("qrc" + resourceFor(id)));
         effect->setVolume(0.8f);
@@ -25,6 +25,8 @@ QString QtSoundPlayer::resourceFor(int soundId) {
         return QStringLiteral(":/sounds/begin_record.wav");
     case kEndSound:
         return QStringLiteral(":/sounds/end_record.wav");
+    case kShutterSound:
+        return QStringLiteral(":/sounds/shutter.wav");
     default:
         return {};
     }

@@ -90,6 +90,8 @@ public:
     const ScreenButtonState& startResumeButton() const { return m_startResumeButton; }
     const ScreenButtonState& stopButton() const { return m_stopButton; }
     const ScreenButtonState& photoHighlightsButton() const { return m_photoHighlightsButton; }
+    // The photo button's look is set by the photo controls; a start and a stop enable it.
+    ScreenButtonState& photoHighlightsButton() { return m_photoHighlightsButton; }
     const QString& recordButtonImage() const { return m_recordButtonImage; }
     // The record button's image at rest, shown at once.
     void setRecordButtonImage(const QString& image);

@@ -125,13 +125,47 @@ void draw(QPainter& p, const QString& name, const QRectF& r) {
         p.setPen(Qt::NoPen);
         p.setBrush(kWhite);
         p.drawRoundedRect(QRectF(c.x() - s * 0.16, c.y() - s * 0.16, s * 0.32, s * 0.32), s * 0.04, s * 0.04);
-    } else if (name == "Sidebar-Photo") {
+    } else if (name == "Sidebar-Photo" || name == "Sidebar-Shutter") {
         ring(p, r);
         p.setPen(QPen(kWhite, s * 0.05));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(c.x() - s * 0.22, c.y() - s * 0.13, s * 0.44, s * 0.3), s * 0.05, s * 0.05);
         p.drawEllipse(QPointF(c.x(), c.y() + s * 0.02), s * 0.08, s * 0.08);
         p.drawLine(QPointF(c.x() - s * 0.08, c.y() - s * 0.17), QPointF(c.x() + s * 0.08, c.y() - s * 0.17));
+    } else if (name == "Sidebar-Highlights") {
+        ring(p, r);
+        QPainterPath star;
+        for (int i = 0; i < 10; ++i) {
+            const qreal a = -M_PI / 2 + i * M_PI / 5, rad = i % 2 == 0 ? s * 0.24 : s * 0.1;
+            const QPointF pt(c.x() + rad * qCos(a), c.y() + rad * qSin(a));
+            if (i == 0) star.moveTo(pt);
+            else star.lineTo(pt);
+        }
+        star.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(kWhite);
+        p.drawPath(star);
+    } else if (name == "Sidebar-Share") {
+        ring(p, r);
+        p.setPen(QPen(kWhite, s * 0.05, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(c.x() - s * 0.08, c.y() - s * 0.06), QPointF(c.x() - s * 0.16, c.y() - s * 0.06),
+                                  QPointF(c.x() - s * 0.16, c.y() + s * 0.2), QPointF(c.x() + s * 0.16, c.y() + s * 0.2),
+                                  QPointF(c.x() + s * 0.16, c.y() - s * 0.06), QPointF(c.x() + s * 0.08, c.y() - s * 0.06)}));
+        p.drawLine(QPointF(c.x(), c.y() + s * 0.08), QPointF(c.x(), c.y() - s * 0.24));
+        p.drawPolyline(QPolygonF({QPointF(c.x() - s * 0.08, c.y() - s * 0.16), QPointF(c.x(), c.y() - s * 0.24),
+                                  QPointF(c.x() + s * 0.08, c.y() - s * 0.16)}));
+    } else if (name == "Sidebar-BrandingShow" || name == "Sidebar-BrandingHide") {
+        ring(p, r);
+        p.setPen(QPen(kWhite, s * 0.05));
+        p.setBrush(name == "Sidebar-BrandingHide" ? kWhite : QBrush(Qt::NoBrush));
+        p.drawRoundedRect(QRectF(c.x() - s * 0.2, c.y() - s * 0.12, s * 0.4, s * 0.24), s * 0.04, s * 0.04);
+    } else if (name == "Topbar-CameraFocusLock") {
+        p.setPen(QPen(kWhite, s * 0.06));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(r.left() + s * 0.14, r.top() + s * 0.3, s * 0.72, s * 0.48), s * 0.08, s * 0.08);
+        p.setPen(QPen(QColor(250, 196, 0), s * 0.06));
+        p.drawRect(QRectF(c.x() - s * 0.12, c.y() - s * 0.04, s * 0.24, s * 0.24));
     } else if (name == "Sidebar-AudioOn" || name == "Sidebar-AudioOff") {
         speaker(p, r, name == "Sidebar-AudioOff");
     } else if (name == "Sidebar-LiveBlue") {

@@ -1,11 +1,13 @@
 #pragma once
 
 // The short sounds of the camera screen, by their system-sound numbers:
-// 1113 begins a recording or stream, 1114 pauses or ends one.
+// 1113 begins a recording or stream, 1114 pauses or ends one, 1108 is the
+// shutter of a still photo.
 class SoundPlayer {
 public:
     static constexpr int kBeginSound = 1113;
     static constexpr int kEndSound = 1114;
+    static constexpr int kShutterSound = 1108;
     virtual ~SoundPlayer() = default;
     virtual void playSystemSound(int soundId) = 0;
 };

@@ -139,7 +139,7 @@ QImage ScoreboardBase::grabCameraSnapshotImage(double timeoutSeconds) {
     return frame ? frame->toImage() : QImage();
 }
 
-bool ScoreboardBase::displayPendingRender() { return m_dynamicElement->displayIfNeeded(); }
+bool ScoreboardBase::displayPendingRender(bool convertNow) { return m_dynamicElement->displayIfNeeded(convertNow); }
 
 int64_t ScoreboardBase::renderCount() const { return m_dynamicElement->renderCount(); }
 

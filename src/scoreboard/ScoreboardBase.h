@@ -95,8 +95,9 @@ public:
     void updateScoreboardImage();
     QString awayLogoName() const;
     QString homeLogoName() const;
-    // Renders a pending request now (the snapshot does; tests can).
-    bool displayPendingRender();
+    // Renders a pending request now (the snapshot does; tests can). With
+    // convertNow the blend has the new overlay before this returns.
+    bool displayPendingRender(bool convertNow = false);
     int64_t renderCount() const;
 
     // --- Placement and scaling -----------------------------------------------------------

@@ -24,7 +24,7 @@ void live(double seconds) {
 
 TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
     qputenv("VARDLO_CAMERA", "test");
-    SecretStore::setShared(std::make_unique<MemorySecretStore>());
+    useMemorySecretStore();
     Settings& settings = Settings::getInstance();
     UserDefaults& defaults = settings.defaults();
     defaults.setBool("ShowStopConfirmationKey", true);

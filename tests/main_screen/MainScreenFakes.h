@@ -66,7 +66,36 @@ struct FakeSession final : MainScreenSession {
     void setBrandingOneHidden(bool h) override { calls << QStringLiteral("branding1 hidden %1").arg(h); }
     void setBrandingTwoHidden(bool h) override { calls << QStringLiteral("branding2 hidden %1").arg(h); }
     void useTestPattern() override { calls << QStringLiteral("test pattern"); }
+    bool clips = false;  // records in clips
+    bool captureAndSaveUsingVideoClips() const override { return clips; }
+    QImage image;  // the current picture; null: none comes
+    QImage currentImage() override { return image; }
+    bool zoomEnabled = true;
+    double zoom = 1.0;
+    std::vector<double> zoomSets;   // setZoomScale calls
+    std::vector<double> zoomRamps;  // rampToVideoZoomFactor calls
+    bool zoomIsEnabledOnDevice() const override { return zoomEnabled; }
+    double zoomScale() const override { return zoom; }
+    void setZoomScale(double scale) override {
+        zoomSets.push_back(scale);
+        // The capture ignores values below 1 and from the format's maximum up.
+        if (scale >= 1 && scale < 6) zoom = scale;
+    }
+    void rampToVideoZoomFactor(double factor) override {
+        zoomRamps.push_back(factor);
+        zoom = factor;
+    }
+    void toggleFocusLockAtPoint(QPointF point) override {
+        calls << QStringLiteral("focus lock %1,%2").arg(point.x()).arg(point.y());
+    }
 };
+
+// The tests that use the application's Settings share one in-memory secret
+// store: Settings keeps the store it was made with for the whole process.
+inline void useMemorySecretStore() {
+    static const bool set = (SecretStore::setShared(std::make_unique<MemorySecretStore>()), true);
+    (void)set;
+}
 
 struct FakeRemote final : MainScreenRemote {
     bool connected = false;
@@ -80,6 +109,9 @@ struct FakeRemote final : MainScreenRemote {
     bool remoteResponseExpected() const override { return expected; }
     void setRemoteResponseExpected(bool e) override { expected = e; }
     void sendStatus(int64_t code, int64_t value) override { statuses << QStringLiteral("%1:%2").arg(code).arg(value); }
+    void sendStatusText(int64_t code, const QString& value) override {
+        statuses << QStringLiteral("%1:%2").arg(code).arg(value);
+    }
     void sendResponse(int64_t code, int64_t value) override {
         responses << QStringLiteral("%1:%2").arg(code).arg(value);
         expected = false;

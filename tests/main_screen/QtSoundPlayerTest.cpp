@@ -5,7 +5,7 @@
 
 TEST(QtSoundPlayer, BothSoundsAreShortPcmWavesInTheResources) {
     QtSoundPlayer player;  // registers the resources
-    for (const int id : {SoundPlayer::kBeginSound, SoundPlayer::kEndSound}) {
+    for (const int id : {SoundPlayer::kBeginSound, SoundPlayer::kEndSound, SoundPlayer::kShutterSound}) {
         QFile file(QtSoundPlayer::resourceFor(id));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << id;
         const QByteArray wav = file.readAll();

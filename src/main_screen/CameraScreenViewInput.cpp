@@ -1,0 +1,211 @@
+// The camera screen's mouse, wheel, key and touchpad input, turned into the
+// touch gestures the controller knows: a click is a tap, a drag of at least
+// kSwipeDistance a swipe, a press held kLongPressMs or a right-click a long
+// press, keys 2 and 3 the two- and three-finger taps, and Ctrl+wheel or a
+// touchpad pinch a pinch. Buttons take their own clicks, never these.
+#include "main_screen/CameraScreenView.h"
+
+#include "app/Settings.h"
+#include "main_screen/ScreenButton.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QShortcut>
+#include <QTimer>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace {
+// One wheel notch zooms by this factor.
+constexpr double kWheelStep = 1.1;
+}  // namespace
+
+void CameraScreenView::setupShortcuts() {
+    const auto add = [this](const QKeySequence& keys, std::function<void()> action) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, std::move(action));
+    };
+    MainViewController& c = m_controller;
+    add(QKeySequence(Qt::Key_R), [&c] {
+        if (!c.startResumeButton().selected) c.toggleStartRecordingFromUI();
+    });
+    add(QKeySequence(Qt::Key_Space), [&c] {
+        if (c.videoRecordingIsActive() || c.videoRecordingIsPaused()) c.toggleStartRecordingFromUI();
+    });
+    add(QKeySequence(Qt::Key_S), [&c] { c.stopRecord(); });
+    add(QKeySequence(Qt::Key_P), [&c] { c.handleGestureOption(int(GestureOption::GestureOptionPhotoCapture)); });
+    add(QKeySequence(Qt::Key_H), [&c] { c.captureHighlightClip(); });
+    add(QKeySequence(Qt::Key_L), [&c] { c.liveStreamStartStopAction(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Comma), [&c] { c.showSettings(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { window()->close(); });
+    add(QKeySequence(Qt::Key_2), [&c] { c.handleTwoFingerTap(); });
+    add(QKeySequence(Qt::Key_3), [&c] { c.handleThreeFingerTap(); });
+
+    m_holdTimer = new QTimer(this);
+    m_holdTimer->setSingleShot(true);
+    m_holdTimer->setInterval(kLongPressMs);
+    connect(m_holdTimer, &QTimer::timeout, this, [this] {
+        m_pressHeld = true;
+        m_controller.handleLongPress(m_pressPos, false);
+    });
+    m_tapTimer = new QTimer(this);
+    m_tapTimer->setSingleShot(true);
+    connect(m_tapTimer, &QTimer::timeout, this, [this] { m_controller.handleSingleTap(m_pendingTap); });
+    m_photoHoldTimer = new QTimer(this);
+    m_photoHoldTimer->setSingleShot(true);
+    m_photoHoldTimer->setInterval(kLongPressMs);
+    connect(m_photoHoldTimer, &QTimer::timeout, this, [this] {
+        m_photoHeld = true;
+        m_photo->setDown(false);
+        m_controller.handleLongPressOnButton();
+    });
+    m_pinchEndTimer = new QTimer(this);
+    m_pinchEndTimer->setSingleShot(true);
+    m_pinchEndTimer->setInterval(kWheelPinchEndMs);
+    connect(m_pinchEndTimer, &QTimer::timeout, this, &CameraScreenView::endPinch);
+}
+
+bool CameraScreenView::openBoardEditorAt(const QPointF& point) {
+    const QRectF area = m_controller.boardArea();
+    if (area.isEmpty() || !area.contains(point)) return false;
+    m_tapTimer->stop();
+    m_controller.showEditScoreboardSettings();
+    return true;
+}
+
+void CameraScreenView::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // The menu key opens the editor wherever the pointer is.
+        if (!openBoardEditorAt(m_controller.boardArea().center())) event->ignore();
+        return;
+    }
+    m_tapTimer->stop();
+    m_controller.handleLongPress(event->pos(), false);
+}
+
+void CameraScreenView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && openBoardEditorAt(event->position())) return;
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void CameraScreenView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_pressPos = event->position();
+    m_pressActive = true;
+    m_pressHeld = false;
+    m_pressMoved = false;
+    m_holdTimer->start();
+    event->accept();
+}
+
+void CameraScreenView::mouseMoveEvent(QMouseEvent* event) {
+    if (!m_pressActive) return;
+    // A press that wanders is a drag, not a hold.
+    if ((event->position() - m_pressPos).manhattanLength() > QApplication::startDragDistance()) {
+        m_pressMoved = true;
+        m_holdTimer->stop();
+    }
+}
+
+void CameraScreenView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !m_pressActive) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_pressActive = false;
+    m_holdTimer->stop();
+    if (m_pressHeld) return;
+    const QPointF delta = event->position() - m_pressPos;
+    const double width = this->width();
+    if (std::abs(delta.y()) >= kSwipeDistance && std::abs(delta.y()) >= std::abs(delta.x())) {
+        if (delta.y() < 0) m_controller.handleSwipeUp(m_pressPos, width);
+        else m_controller.handleSwipeDown(m_pressPos, width);
+        return;
+    }
+    if (std::abs(delta.x()) >= kSwipeDistance) {
+        if (delta.x() < 0) m_controller.handleSwipeLeft();
+        else m_controller.handleSwipeRight();
+        return;
+    }
+    if (m_pressMoved) return;
+    const QRectF area = m_controller.boardTapArea();
+    if (area.isEmpty() || !area.contains(m_pressPos)) {
+        m_controller.handleSingleTap(m_pressPos);
+        return;
+    }
+    // On the board: a second click may yet make this a double-click.
+    m_pendingTap = m_pressPos;
+    m_tapTimer->start(QApplication::doubleClickInterval());
+}
+
+void CameraScreenView::pinchBy(double factor) {
+    if (!std::isfinite(factor) || factor <= 0) return;
+    if (!m_pinching) {
+        m_pinching = true;
+        m_pinchScale = m_controller.pinchBegan();
+    }
+    m_pinchScale = std::clamp(m_pinchScale * factor, 1.0, 10.0);
+    m_controller.pinchChanged(m_pinchScale);
+}
+
+void CameraScreenView::endPinch() {
+    if (!std::exchange(m_pinching, false)) return;
+    m_controller.pinchEnded(m_pinchScale);
+}
+
+void CameraScreenView::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    const double notches = event->angleDelta().y() / 120.0;
+    if (notches == 0) return;
+    pinchBy(std::pow(kWheelStep, notches));
+    m_pinchEndTimer->start();
+    event->accept();
+}
+
+bool CameraScreenView::event(QEvent* event) {
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            // The touchpad gives the change of scale since its last event.
+            pinchBy(1.0 + gesture->value());
+            return true;
+        }
+        if (gesture->gestureType() == Qt::EndNativeGesture) {
+            endPinch();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+bool CameraScreenView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_photo) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_photo->isEnabled()) {
+            m_photoHeld = false;
+            m_photoHoldTimer->start();
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        m_photoHoldTimer->stop();
+        // A hold already ran the long-press option: the release is no click.
+        if (std::exchange(m_photoHeld, false)) return true;
+        break;
+    case QEvent::ContextMenu:
+        m_photoHoldTimer->stop();
+        m_controller.handleLongPressOnButton();
+        return true;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

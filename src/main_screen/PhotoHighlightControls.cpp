@@ -1,0 +1,241 @@
+#include "main_screen/PhotoHighlightControls.h"
+
+#include "app/CustomPhotoAlbum.h"
+#include "app/Settings.h"
+#include "app/TQAlert.h"
+#include "capture/SaveUtils.h"
+#include "main_screen/MainScreenRemote.h"
+#include "main_screen/MainScreenSession.h"
+#include "main_screen/RemoteCodes.h"
+#include "main_screen/ScreenActivity.h"
+#include "main_screen/SoundPlayer.h"
+#include "platform/MainQueue.h"
+#include "platform/MediaStore.h"
+#include "scoreboard/SBStorage.h"
+#include "scoreboard/ScoreboardBase.h"
+
+#include <cmath>
+
+namespace {
+constexpr double kNotCapturedToastSeconds = 2.5;
+constexpr double kSavingToastSeconds = 10;
+constexpr double kComingToastSeconds = 6;
+
+PhotoHighlightControls::Services withDefaults(PhotoHighlightControls::Services services) {
+    if (!services.savePhoto)
+        services.savePhoto = [](const QImage& image, const QString& album, std::function<void(std::optional<QString>)> done) {
+            CustomPhotoAlbum::saveImage(
+                MediaStore::sharedLibrary(), image, album, [done](const CustomPhotoAlbum::Saved&) { done(std::nullopt); },
+                [done](const MediaError& error) { done(error.description); });
+        };
+    if (!services.addHighlight)
+        services.addHighlight = [](double start, double duration) { SaveUtils::getInstance().addHighlight(start, duration); };
+    if (!services.saveHighlight)
+        services.saveHighlight = [](double start, double duration) { SaveUtils::getInstance().saveHighlight(start, duration); };
+    if (!services.mainQueue) services.mainQueue = [](std::function<void()> task) { MainQueue::async(std::move(task)); };
+    return services;
+}
+}  // namespace
+
+PhotoHighlightControls::PhotoHighlightControls(Settings& settings, SBStorage& sb, Scheduler& scheduler,
+                                               const ScreenActivity& activity, MainScreenRemote& remote,
+                                               ScreenButtonState& photoButton, Screen& screen, Services services)
+    : m_settings(settings),
+      m_sb(sb),
+      m_scheduler(scheduler),
+      m_activity(activity),
+      m_remote(remote),
+      m_photoButton(photoButton),
+      m_screen(screen),
+      m_services(withDefaults(std::move(services))) {}
+
+void PhotoHighlightControls::toast(const QString& message, const QString& title, double seconds) {
+    TQAlert::makeToast(message, title, seconds);
+}
+
+// ---- The photo button
+
+void PhotoHighlightControls::setupTopButton() {
+    m_photoButton.selected = false;
+    m_photoButton.selectedImage.clear();
+    m_photoButton.enabled = true;
+    switch (m_settings.photoButtonSingleTap()) {
+    case GestureOption::GestureOptionPhotoCapture: m_photoButton.image = QStringLiteral("Sidebar-Shutter"); break;
+    case GestureOption::GestureOptionHighlights:
+        m_photoButton.image = QStringLiteral("Sidebar-Highlights");
+        m_photoButton.enabled = m_activity.isRecordingOrStreaming();
+        break;
+    case GestureOption::GestureOptionShareScore: m_photoButton.image = QStringLiteral("Sidebar-Share"); break;
+    case GestureOption::GestureOptionBrandingAdOne:
+    case GestureOption::GestureOptionBrandingAdTwo: {
+        m_photoButton.image = QStringLiteral("Sidebar-BrandingShow");
+        m_photoButton.selectedImage = QStringLiteral("Sidebar-BrandingHide");
+        const bool one = m_settings.photoButtonSingleTap() == GestureOption::GestureOptionBrandingAdOne;
+        m_photoButton.selected = one ? m_sb.brandingOne().isShown() : m_sb.brandingTwo().isShown();
+        break;
+    }
+    }
+    m_screen.changed();
+}
+
+void PhotoHighlightControls::toggleTakePhotoTopButton() {
+    const int option = static_cast<int>(m_settings.photoButtonSingleTap());
+    if (option == int(GestureOption::GestureOptionBrandingAdOne) || option == int(GestureOption::GestureOptionBrandingAdTwo))
+        toggleBranding(option, true);
+    else
+        handleGestureOption(option);
+}
+
+void PhotoHighlightControls::handleGestureOption(int option) {
+    switch (option) {
+    case int(GestureOption::GestureOptionPhotoCapture): photoAction(); break;
+    case int(GestureOption::GestureOptionHighlights): captureHighlightClip(); break;
+    case int(GestureOption::GestureOptionShareScore): {
+        if (!m_services.shareScore) {
+            TQAlert::makeToast(QStringLiteral("Sharing the score is coming in a later version of Vardlo."),
+                               QStringLiteral("Not Available Yet"), kComingToastSeconds);
+            break;
+        }
+        ScoreboardBase* board = m_screen.liveSession().scoreboard();
+        m_services.shareScore(board ? board->getScoreString() : QString(), imageFromVideo());
+        break;
+    }
+    case int(GestureOption::GestureOptionBrandingAdOne):
+    case int(GestureOption::GestureOptionBrandingAdTwo): toggleBranding(option, false); break;
+    default: break;
+    }
+}
+
+void PhotoHighlightControls::toggleBranding(int option, bool followButton) {
+    const bool one = option == int(GestureOption::GestureOptionBrandingAdOne);
+    bool hidden = one ? m_sb.brandingOne().isShown() : m_sb.brandingTwo().isShown();
+    if (followButton) {
+        // The button's selected state is what the user sees: the image follows it.
+        m_photoButton.selected = !m_photoButton.selected;
+        hidden = !m_photoButton.selected;
+    }
+    if (one) m_screen.liveSession().setBrandingOneHidden(hidden);
+    else m_screen.liveSession().setBrandingTwoHidden(hidden);
+    m_screen.changed();
+}
+
+// ---- Photo
+
+void PhotoHighlightControls::photoAction() {
+    // The shutter sounds only while nothing is recorded, so that it never lands in a movie.
+    if (m_screen.liveSession().movieWriterStatus() == TQMovieWriterStatus::Stopped && m_services.sounds)
+        m_services.sounds->playSystemSound(SoundPlayer::kShutterSound);
+    takePhotoFromVideo();
+}
+
+QImage PhotoHighlightControls::imageFromVideo() {
+    return m_screen.liveSession().currentImage();
+}
+
+void PhotoHighlightControls::takePhotoFromVideo() {
+    m_screen.flashEffect();
+    const QImage image = imageFromVideo();
+    if (image.isNull()) {
+        toast(QStringLiteral("No picture came from the camera, so no photo was taken."),
+              QString::fromLatin1(kPhotoNotSavedTitle), kNotCapturedToastSeconds);
+        return;
+    }
+    const auto report = [this](std::optional<QString> error) {
+        if (!error) return;
+        toast(QStringLiteral("The photo could not be saved: %1").arg(*error), QString::fromLatin1(kPhotoNotSavedTitle),
+              kNotCapturedToastSeconds * 2);
+    };
+    m_services.savePhoto(image, m_settings.libraryAlbumName(),
+                         [queue = m_services.mainQueue, report = m_alive.wrap(report)](std::optional<QString> error) {
+                             queue([report, error]() mutable { report(error); });
+                         });
+}
+
+// ---- Highlights
+
+void PhotoHighlightControls::captureHighlightClip() {
+    if (m_settings.highlightsMode() == HighlightsMode::Off) {
+        TQAlert::makeToast(QStringLiteral("Highlights are not enabled. Turn on from Settings"));
+        return;
+    }
+    if (!m_activity.videoRecordingIsActive() && !m_activity.videoRecordingIsPaused()) {
+        toast(QStringLiteral("Must be recording video to capture a highlight clip"),
+              QStringLiteral("Highlight Not Captured"), kNotCapturedToastSeconds);
+        return;
+    }
+    if (m_settings.highlightsPromptForDurationIsOn()) {
+        createHighlightClipFromDialog();
+        return;
+    }
+    captureHighlight(double(m_settings.highlightsClipDuration()), false);
+}
+
+void PhotoHighlightControls::createHighlightClipFromDialog() {
+    m_highlightPromptViewTime = m_activity.movieWriterDuration();
+    m_promptShown = true;
+    m_screen.changed();
+}
+
+QStringList PhotoHighlightControls::setHighlightsPromptForUserButtons() const {
+    const int64_t lengths[kPromptButtons] = {m_settings.highlightsClipDuration(), m_settings.highlightsClipDuration2(),
+                                              m_settings.highlightsClipDuration3(), m_settings.highlightsClipDuration4()};
+    QStringList titles;
+    for (int64_t seconds : lengths)
+        titles << (seconds <= 0 ? QString::fromLatin1(kLastPauseTitle) : QString::number(seconds));
+    return titles;
+}
+
+void PhotoHighlightControls::setHighlightClipDuration(int button) {
+    if (!m_promptShown || button < 1 || button > kPromptButtons) return;
+    m_promptShown = false;
+    m_screen.changed();
+    // The title's number is the length; "Last Pause" reads 0.
+    const double seconds = setHighlightsPromptForUserButtons().at(button - 1).toDouble();
+    captureHighlight(seconds, m_highlightPromptViewTime, false);
+}
+
+void PhotoHighlightControls::cancelHighlightPrompt() {
+    if (!std::exchange(m_promptShown, false)) return;
+    m_screen.changed();
+}
+
+bool PhotoHighlightControls::captureHighlight(double seconds, bool fromRemote) {
+    return captureHighlight(seconds, m_activity.movieWriterDuration(), fromRemote);
+}
+
+bool PhotoHighlightControls::captureHighlight(double seconds, double capturedTime, bool fromRemote) {
+    const HighlightsMode mode = m_settings.highlightsMode();
+    if (mode == HighlightsMode::Off || !std::isfinite(seconds) || seconds < 0) return false;
+    const double t = capturedTime;
+    double start = 0;
+    double length = seconds;
+    if (seconds != 0) {
+        start = seconds > t ? 0 : std::ceil(t - seconds);
+    } else {
+        MainScreenSession* session = m_activity.session();
+        const double pause = session && session->captureAndSaveUsingVideoClips() ? 0 : m_screen.pauseClipStartTime();
+        start = std::ceil(pause);
+        length = t - start;
+        if (length < kShortestLastPauseClip) {
+            toast(QStringLiteral("The last pause ended less than a second ago: there is no clip to save yet."),
+                  QStringLiteral("Highlight Not Captured"), kNotCapturedToastSeconds);
+            return false;
+        }
+    }
+    if (mode == HighlightsMode::SaveAfter) {
+        m_services.addHighlight(start, length);
+    } else {
+        if (start == 0) start = 0.5;
+        TQAlert::makeToast(QStringLiteral("Saving Highlight..."), QString(), kSavingToastSeconds);
+        m_scheduler.after(kSaveDuringDelay, m_alive.wrap([this, start, length] { saveDuring(start, length); }));
+    }
+    if (fromRemote) m_remote.sendStatus(int64_t(RemoteStatusCode::HighlightMade), 0);
+    return true;
+}
+
+void PhotoHighlightControls::saveDuring(double start, double length) {
+    // The clip cannot reach past what the file holds now.
+    const double now = m_activity.movieWriterDuration();
+    if (start + length > now) length = now - start;
+    m_services.saveHighlight(start, length);
+}

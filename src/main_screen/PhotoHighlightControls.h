@@ -1,0 +1,107 @@
+#pragma once
+#include "app/SettingsTypes.h"
+#include "main_screen/ScreenButtonState.h"
+#include "platform/LifetimeGuard.h"
+#include "platform/Scheduler.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class MainScreenRemote;
+class MainScreenSession;
+class SBStorage;
+class ScreenActivity;
+class Settings;
+class SoundPlayer;
+
+// The camera screen's photo button and what the gesture options do: a still
+// of the picture with the board saved into the library album, highlight clips
+// (a fixed length, one chosen from the length prompt, or back to the last
+// pause), the score shared, and the branding images shown or hidden.
+// No widgets: the screen shows the button, the flash and the prompt.
+// Lives on the GUI thread; the photo's save reports back through mainQueue.
+class PhotoHighlightControls {
+public:
+    class Screen {
+    public:
+        virtual ~Screen() = default;
+        virtual MainScreenSession& liveSession() = 0;
+        // The recorded duration at the last resume (0 from a start).
+        virtual double pauseClipStartTime() const = 0;
+        // The white flash over the screen of a photo taken.
+        virtual void flashEffect() = 0;
+        // Anything the view draws changed.
+        virtual void changed() = 0;
+    };
+
+    struct Services {
+        SoundPlayer* sounds = nullptr;
+        // Saves a still into the album; `done` gets an error text, or none when saved,
+        // on any thread. Empty: the library's album (CustomPhotoAlbum).
+        std::function<void(const QImage&, const QString& album, std::function<void(std::optional<QString> error)> done)>
+            savePhoto;
+        // The highlights service: a highlight noted for the save of the recording,
+        // or a clip cut at once. Empty: SaveUtils.
+        std::function<void(double start, double duration)> addHighlight;
+        std::function<void(double start, double duration)> saveHighlight;
+        // Runs a task on the GUI thread later. Empty: MainQueue::async.
+        std::function<void(std::function<void()>)> mainQueue;
+        // Sharing the score; empty: not built yet, a toast says so.
+        std::function<void(const QString& score, const QImage& image)> shareScore;
+    };
+
+    static constexpr int kPromptButtons = 4;
+    static constexpr double kSaveDuringDelay = 0.1;
+    // A "Last Pause" clip shorter than this is refused: it would hold next to nothing.
+    static constexpr double kShortestLastPauseClip = 1.0;
+
+    PhotoHighlightControls(Settings& settings, SBStorage& sb, Scheduler& scheduler, const ScreenActivity& activity,
+                           MainScreenRemote& remote, ScreenButtonState& photoButton, Screen& screen, Services services);
+
+    // The photo button's look for its single-tap option.
+    void setupTopButton();
+    void toggleTakePhotoTopButton();
+    // The long press on the photo button and the two- and three-finger taps.
+    void handleGestureOption(int option);
+    void takePhotoFromVideo();
+    // The current picture with the board; null when no picture came.
+    QImage imageFromVideo();
+
+    void captureHighlightClip();
+    // True when a clip was noted or queued; only then does the remote hear of it.
+    bool captureHighlight(double seconds, bool fromRemote);
+    bool captureHighlight(double seconds, double capturedTime, bool fromRemote);
+    void createHighlightClipFromDialog();
+    // A length button of the prompt (1 to 4) was chosen.
+    void setHighlightClipDuration(int button);
+    void cancelHighlightPrompt();
+    // The prompt buttons' titles: whole seconds, or "Last Pause" for 0.
+    QStringList setHighlightsPromptForUserButtons() const;
+    bool clipDurationPromptShown() const { return m_promptShown; }
+    double highlightPromptViewTime() const { return m_highlightPromptViewTime; }
+
+    static constexpr const char* kLastPauseTitle = "Last Pause";
+    static constexpr const char* kPhotoNotSavedTitle = "Photo Not Saved";
+
+private:
+    void photoAction();
+    void toggleBranding(int option, bool followButton);
+    void saveDuring(double start, double length);
+    void toast(const QString& message, const QString& title, double seconds);
+
+    Settings& m_settings;
+    SBStorage& m_sb;
+    Scheduler& m_scheduler;
+    const ScreenActivity& m_activity;
+    MainScreenRemote& m_remote;
+    ScreenButtonState& m_photoButton;
+    Screen& m_screen;
+    Services m_services;
+
+    bool m_promptShown = false;
+    double m_highlightPromptViewTime = 0;
+    LifetimeGuard m_alive;  // last: a delayed clip or a late photo report finds the controls gone
+};

@@ -1,0 +1,197 @@
+// The camera screen's widget turns mouse, wheel and keys into its gestures.
+#include "MainScreenFakes.h"
+
+#include "app/ImageStore.h"
+#include "main_screen/CameraScreenView.h"
+#include "main_screen/ScreenButton.h"
+#include "platform/frames/PassThroughFilter.h"
+#include "scoreboard/Flipboard.h"
+#include "scoreboard/ScoreboardServices.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QWheelEvent>
+
+namespace {
+constexpr int kWaitMs = 10000;  // generous: a slow machine only takes longer
+
+struct NullTarget final : FrameTarget {
+    void newFrame(const VideoFramePtr&, int) override {}
+};
+
+struct EditorCount final : BoardControlsHost {
+    int opened = 0;
+    void openEditor(const QRectF&, bool, BoardEditorClient&) override { ++opened; }
+    void closeEditor() override {}
+    void placePanel(BoardPanel) override {}
+    BoardPanel placedPanel() const override { return BoardPanel::None; }
+    void removePanel() override {}
+    void showGameClockPanelStopped() override {}
+};
+
+// The screen's widget at 800 x 600 over a flip board laid out for that size.
+struct InputFixture : ScreenFixture {
+    EditorCount editor;
+    std::shared_ptr<PassThroughFilter> filter;
+    std::unique_ptr<ScoreboardBase> board;
+    std::unique_ptr<CameraScreenView> view;
+    QRectF area;
+
+    InputFixture() {
+        settings.setScoreboardIsVisible(true);
+        MainViewController::Services s = services();
+        s.boardControls = &editor;
+        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
+        controller->viewDidLoad();
+        scheduler.advance(0);
+        filter = std::make_shared<PassThroughFilter>();
+        filter->addTarget(std::make_shared<NullTarget>(), 0);
+        filter->addTarget(std::make_shared<NullTarget>(), 0);
+        board = ScoreboardBase::createWithFilter<Flipboard>(
+            filter, ScoreboardServices{sb, settings, center, scheduler, ImageStore(QDir(dir.path()).filePath("Documents")),
+                                       [] { return 3; }, [] { return QSizeF(800, 600); }, {}});
+        session->board = board.get();
+        view = std::make_unique<CameraScreenView>(*controller, ui, scheduler);
+        view->resize(800, 600);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        area = controller->boardArea();
+    }
+    ~InputFixture() override {
+        view.reset();
+        session->board = nullptr;
+        controller.reset();
+    }
+    QString score() const { return QStringLiteral("%1:%2").arg(board->awayScore()).arg(board->homeScore()); }
+    void drag(QPoint from, QPoint to) {
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(view.get(), (from + to) / 2);
+        QTest::mouseMove(view.get(), to);
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, to);
+    }
+};
+
+TEST_F(InputFixture, AClickOnTheBoardScoresOnceTheDoubleClickTimeHasPassed) {
+    ASSERT_FALSE(area.isEmpty());
+    const QPoint right(int(area.right()) - 5, int(area.center().y()));
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return score() == "0:1"; }, kWaitMs));
+    const QPoint left(int(area.left()) + 5, int(area.bottom()) + 10);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, left);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return score() == "1:1"; }, kWaitMs));
+}
+
+TEST_F(InputFixture, ADoubleClickOnTheBoardOpensTheEditorAndScoresNothing) {
+    const QPoint inside = area.center().toPoint();
+    QTest::mouseDClick(view.get(), Qt::LeftButton, {}, inside);
+    EXPECT_EQ(editor.opened, 1);
+    // Past the double-click time, no click of it is left to score.
+    QTest::qWait(QApplication::doubleClickInterval() * 2);
+    EXPECT_EQ(score(), "0:0");
+}
+
+TEST_F(InputFixture, DragsOfFortyPixelsAreSwipesAndShorterOnesAreNot) {
+    board->setHomeScore(2, 2);
+    drag({700, 300}, {700, 260});
+    EXPECT_EQ(score(), "2:3") << "up on the right: home";
+    drag({100, 300}, {100, 340});
+    EXPECT_EQ(score(), "1:3") << "down on the left: away";
+    drag({100, 300}, {100, 270});
+    EXPECT_EQ(score(), "1:3") << "30 px is no swipe";
+
+    settings.setHideControlsWhenConnectedToRemote(true);
+    drag({300, 300}, {360, 305});
+    EXPECT_TRUE(controller->topbarControlsHidden());
+    drag({360, 300}, {300, 305});
+    EXPECT_FALSE(controller->topbarControlsHidden());
+}
+
+TEST_F(InputFixture, PressAndHoldOrRightClickIsALongPress) {
+    // Held on the board: the editor.
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, area.center().toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.opened == 1; }, kWaitMs));
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, area.center().toPoint());
+    EXPECT_EQ(score(), "0:0") << "a hold is no tap";
+
+    // Right-click beside the board: the focus lock there.
+    const QPoint beside(150, 250);
+    ASSERT_FALSE(controller->boardTapArea().contains(beside));
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, beside, view->mapToGlobal(beside));
+    QCoreApplication::sendEvent(view.get(), &rightClick);
+    EXPECT_EQ(session->calls.last(), "focus lock 150,250");
+
+    // On the photo button: its long-press option; the release is no click.
+    settings.setPhotoButtonLongPress(GestureOption::GestureOptionBrandingAdOne);
+    settings.setPhotoButtonSingleTap(GestureOption::GestureOptionBrandingAdTwo);
+    session->calls.clear();
+    ScreenButton* photo = view->photoButton();
+    const QPoint middle = photo->rect().center();
+    QTest::mousePress(photo, Qt::LeftButton, {}, middle);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->calls.isEmpty(); }, kWaitMs));
+    QTest::mouseRelease(photo, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(session->calls, QStringList{"branding1 hidden 0"});
+    QContextMenuEvent onPhoto(QContextMenuEvent::Mouse, middle, photo->mapToGlobal(middle));
+    QCoreApplication::sendEvent(photo, &onPhoto);
+    // (The fake session leaves the image's shown flag as it was, so it asks to show it again.)
+    EXPECT_EQ(session->calls, (QStringList{"branding1 hidden 0", "branding1 hidden 0"}));
+    // A plain click is the single-tap option.
+    QTest::mouseClick(photo, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(session->calls.last(), "branding2 hidden 0");
+}
+
+TEST_F(InputFixture, CtrlWheelZoomsThePictureAndAPlainWheelDoesNot) {
+    const QPointF at(400, 300);
+    QWheelEvent plain(at, view->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view.get(), &plain);
+    EXPECT_TRUE(session->zoomSets.empty());
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent notch(at, view->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::ControlModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(view.get(), &notch);
+    }
+    // Three notches of 1.1 each, once the wheel rests.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(session->zoom - 1.331) < 0.001; }, kWaitMs));
+    EXPECT_TRUE(remote.statuses.contains("37:1.3"));
+}
+
+TEST_F(InputFixture, KeysRunTheirActionsAndEveryButtonNamesItsAction) {
+    settings.setScreenTwoFingerTap(GestureOption::GestureOptionBrandingAdTwo);
+    settings.setScreenThreeFingerTap(GestureOption::GestureOptionBrandingAdOne);
+    session->calls.clear();
+    QTest::keyClick(view.get(), Qt::Key_2);
+    QTest::keyClick(view.get(), Qt::Key_3);
+    EXPECT_EQ(session->calls, (QStringList{"branding2 hidden 0", "branding1 hidden 0"}));
+
+    QTest::keyClick(view.get(), Qt::Key_R);
+    scheduler.advance(0.5);
+    EXPECT_EQ(session->statusLog.back(), TQMovieWriterStatus::Recording);
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    EXPECT_EQ(session->statusLog.back(), TQMovieWriterStatus::Paused);
+
+    for (QAbstractButton* button : view->findChildren<QAbstractButton*>()) {
+        if (button->parentWidget() == view->clipDurationPrompt()) continue;  // their titles say it
+        EXPECT_FALSE(button->toolTip().isEmpty()) << button->objectName().toStdString();
+    }
+    EXPECT_TRUE(view->startResumeButton()->toolTip().contains("(R, Space)"));
+    EXPECT_TRUE(view->stopButton()->toolTip().contains("(S)"));
+    EXPECT_TRUE(view->photoButton()->toolTip().contains("Take a photo (P)"));
+    EXPECT_TRUE(view->liveStreamIconButton()->toolTip().contains("(L)"));
+}
+
+TEST_F(InputFixture, TheLengthPromptShowsItsLengthsAndItsChoiceMakesTheClip) {
+    settings.setHighlightsMode(HighlightsMode::SaveAfter);
+    settings.setHighlightsPromptForDurationIsOn(true);
+    settings.setHighlightsClipDuration(0);
+    settings.setHighlightsClipDuration2(10);
+    session->status = TQMovieWriterStatus::Recording;
+    EXPECT_FALSE(view->clipDurationPrompt()->isVisible());
+    QTest::keyClick(view.get(), Qt::Key_H);
+    ASSERT_TRUE(view->clipDurationPrompt()->isVisible());
+    EXPECT_EQ(view->clipDurationButton(0)->text(), "Last Pause");
+    EXPECT_EQ(view->clipDurationButton(1)->text(), "10");
+    QTest::mouseClick(view->clipDurationButton(1), Qt::LeftButton);
+    EXPECT_FALSE(view->clipDurationPrompt()->isVisible());
+}
+}  // namespace
