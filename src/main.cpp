@@ -42,7 +42,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QSessionManager>
-#include <QShortcut>
 #include <QPointer>
 #include <QUrl>
 #include <memory>
@@ -178,10 +177,6 @@ int main(int argc, char** argv) {
         CameraSettingsDelegate::Screen settingsActions;
         settingsActions.displayHelpScreen = services.displayHelpScreen;
         settingsHost = std::make_unique<SettingsHost>(*controller, settings, SecretStore::shared(), settingsActions);
-        auto* settingsShortcut = new QShortcut(QKeySequence::Preferences, cameraScreen);
-        QObject::connect(settingsShortcut, &QShortcut::activated, cameraScreen, [&controller] {
-            if (controller) controller->showSettings();
-        });
         window.setRootViewController(cameraScreen);
         controller->viewDidLoad();
         controller->viewDidAppear();

@@ -233,6 +233,72 @@ TEST(LiveSessionCapture, StreamOfTheCompositeReachesTheServer) {
     }
 }
 
+// Every style, one after another, while the composite streams: each board is
+// rebuilt in the running chain and the stream neither drops nor reconnects; the
+// server's recording runs on without a hole.
+TEST(LiveSessionCapture, CyclingEveryStyleKeepsTheStreamUp) {
+    NginxRtmpServer nginx;
+    QString error;
+    ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
+    World world;
+    world.settings.setLiveStreamEnabled(true);
+    // At the top: the test pattern's frame number is written near the bottom-left corner.
+    world.storage.setScoreboardLocation(ScoreboardLocation::TopCenter);
+    TQLiveVideoConfiguration configuration = world.configuration;
+    configuration.setVideoSize(QSizeF(640, 360));
+    configuration.setVideoBitRate(2000000);
+    RecordingLiveSessionDelegate delegate;
+    {
+        TQLiveSession session(TQLiveAudioConfiguration::defaultConfigurationForQuality(3), configuration,
+                              world.services());
+        session.setDelegate(&delegate);
+        TQVideoCapture& capture = session.videoCaptureSource();
+        capture.setRunning(true);
+        while (capture.videoCamera().processedFrameCount() < 10) capture.videoCamera().waitForProcessing();
+
+        LiveStreamAccount account("Local");
+        account.setStreamLink(nginx.rtmpUrl("live", ""));
+        account.key = "styles";
+        session.startLive(TQLiveStreamInfo::fromAccount(account));
+        ASSERT_TRUE(runUntil([&] { return contains(delegate.states, 2); })) << nginx.errorLog().toStdString();
+
+        int styles = 0;
+        for (int n = 0; n < static_cast<int>(SBStyle::Count); ++n) {
+            world.storage.setStyle(static_cast<SBStyle>(n));
+            capture.scoreboardStyleChanged();
+            ASSERT_NE(capture.scoreboard(), nullptr) << "style " << n;
+            // A few pictures with this board before the next.
+            const int64_t processed = capture.videoCamera().processedFrameCount();
+            while (capture.videoCamera().processedFrameCount() < processed + 6) {
+                capture.videoCamera().waitForProcessing();
+                QCoreApplication::processEvents();
+            }
+            ++styles;
+        }
+        EXPECT_EQ(styles, 15);
+        session.stopLive();
+        ASSERT_TRUE(runUntil([&] { return contains(delegate.states, 3); }));
+        EXPECT_EQ(delegate.states, (std::vector<int>{1, 2, 3})) << "no drop, no retry";
+        capture.setRunning(false);
+    }
+    nginx.stop();
+    const MovieReader::Movie movie = MovieReader::read(nginx.recordingPath("styles"), true);
+    ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+    ASSERT_GT(movie.pictures.size(), 15u * 4);
+    // The camera's own numbering runs on: no stretch of the stream went missing.
+    int64_t largestJump = 0;
+    std::optional<int64_t> previous;
+    for (const MovieReader::Picture& p : movie.pictures) {
+        if (!p.index) continue;
+        if (previous) largestJump = std::max(largestJump, *p.index - *previous);
+        previous = p.index;
+    }
+    // Lenient: a loaded machine may drop a few camera pictures, never a stretch of the stream.
+    EXPECT_LT(largestJump, 45) << "a second and a half of pictures missing";
+    for (size_t n = 1; n < movie.pictures.size(); ++n)
+        EXPECT_GT(movie.pictures[n].time, movie.pictures[n - 1].time) << "picture " << n;
+}
+
 // Pictures from the processing thread and sound from the audio thread while
 // the GUI thread starts, restarts and stops streams: nothing reaches the
 // engine outside an upload. Also run under ThreadSanitizer.
