@@ -288,7 +288,9 @@ void CameraScreenView::apply() {
 
 void CameraScreenView::buildZoomRow() {
     m_zoomRow = new QWidget(this);
-    auto* row = new QHBoxLayout(m_zoomRow);
+    // A column at the foot of the side bar: wherever the board is placed, the
+    // presets never cover it.
+    auto* row = new QVBoxLayout(m_zoomRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     for (size_t i = 0; i < m_zoomButtons.size(); ++i) {
@@ -297,7 +299,7 @@ void CameraScreenView::buildZoomRow() {
         button->setFocusPolicy(Qt::NoFocus);
         button->setToolTip(tr("Zoom preset %1 (Ctrl+wheel zooms freely)").arg(i + 1));
         connect(button, &QPushButton::clicked, this, [this, i] { m_controller.toggleCameraZoom(int(i)); });
-        row->addWidget(button, 0, Qt::AlignVCenter);
+        row->addWidget(button, 0, Qt::AlignHCenter);
         m_zoomButtons[i] = button;
     }
 }
@@ -363,8 +365,8 @@ void CameraScreenView::relayout() {
     const int statusY = atBottom ? height() - kTopBarHeight - m_liveStatus->height() - 12 : kTopBarHeight + 12;
     m_liveStatus->move(16, statusY);
     m_zoomRow->adjustSize();
-    m_zoomRow->move((width() - kSidebarWidth - m_zoomRow->width()) / 2,
-                    atBottom ? kTopBarHeight - 4 : height() - m_zoomRow->height() - 12);
+    m_zoomRow->move(width() - kSidebarWidth + (kSidebarWidth - m_zoomRow->width()) / 2,
+                    atBottom ? height() - kTopBarHeight - m_zoomRow->height() - 12 : height() - m_zoomRow->height() - 12);
     m_prompt->adjustSize();
     m_prompt->move((width() - m_prompt->width()) / 2, (height() - m_prompt->height()) / 2);
     const int panelWidth = qMin(360, width() / 3);
