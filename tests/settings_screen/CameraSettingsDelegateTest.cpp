@@ -161,3 +161,30 @@ TEST_F(DelegateFixture, ClosingWithMismatchedFrameRatesAsksWhichOneWins) {
     screen.done();
     EXPECT_FALSE(alerts.lastAlert());
 }
+
+// The settings' own way into the board editor and the help pages: each closes the
+// settings first; the editor's entry goes with the board.
+TEST_F(DelegateFixture, TheEditorAndHelpEntriesCloseTheSettingsAndOpenTheirScreens) {
+    QStringList calls;
+    CameraSettingsDelegate::Screen actions;
+    actions.isRecordingOrStreaming = [] { return false; };
+    actions.closeSettings = [&] { calls << "close"; };
+    actions.showEditScoreboardSettings = [&] { calls << "editor"; };
+    actions.displayHelpScreen = [&] { calls << "help"; };
+    delegate = std::make_unique<CameraSettingsDelegate>(defaults, settings, accounts, actions);
+    screen.setDelegate(delegate.get());
+
+    QStringList buttons;
+    for (const SettingsEntry& entry : screen.entries("Root"))
+        if (entry.kind == SettingsEntry::Kind::Button) buttons << entry.key;
+    ASSERT_TRUE(buttons.contains("EditScoreboardSettings"));
+    ASSERT_TRUE(buttons.contains("SettingsDisplayHelpKey"));
+
+    screen.tapButton("EditScoreboardSettings");
+    screen.tapButton("SettingsDisplayHelpKey");
+    EXPECT_EQ(calls, (QStringList{"close", "editor", "close", "help"}));
+
+    defaults.setBool("SettingsShowScoreboardKey", false);
+    delegate->prepare(screen);
+    EXPECT_TRUE(screen.hiddenKeys().contains("EditScoreboardSettings"));
+}
