@@ -11,8 +11,11 @@ FrameScaler::~FrameScaler() { sws_freeContext(m_context); }
 
 bool FrameScaler::prepare(int srcWidth, int srcHeight, int dstWidth, int dstHeight, int dstFormat) {
     const auto format = static_cast<AVPixelFormat>(dstFormat);
+    // The screen's picture is redrawn 30 times a second and never kept: the
+    // fast path (SIMD scaling and colour conversion) is good enough for it.
+    const int flags = format == AV_PIX_FMT_YUV420P ? SWS_BILINEAR | SWS_ACCURATE_RND : SWS_FAST_BILINEAR;
     m_context = sws_getCachedContext(m_context, srcWidth, srcHeight, AV_PIX_FMT_YUV420P, dstWidth, dstHeight, format,
-                                     SWS_BILINEAR | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
+                                     flags, nullptr, nullptr, nullptr);
     if (!m_context) return false;
     const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
     const int fullRangeOut = format == AV_PIX_FMT_YUV420P ? 0 : 1;
@@ -48,16 +51,26 @@ void FrameScaler::scale(const VideoFrame& source, const QRect& area, VideoFrame&
 }
 
 QImage FrameScaler::toImage(const VideoFrame& source, QSize size) {
-    if (size.isEmpty()) return {};
-    QImage image(size, QImage::Format_RGB32);
+    QImage image;
+    toImage(source, size, image);
+    return image;
+}
+
+void FrameScaler::toImage(const VideoFrame& source, QSize size, QImage& image) {
+    if (size.isEmpty()) {
+        image = QImage();
+        return;
+    }
+    // A fresh 1080p-sized buffer costs page faults and zeroing every frame: reuse.
+    if (image.size() != size || image.format() != QImage::Format_RGB32 || !image.isDetached())
+        image = QImage(size, QImage::Format_RGB32);
     if (!prepare(source.width(), source.height(), size.width(), size.height(), AV_PIX_FMT_RGB32)) {
         image.fill(Qt::black);
-        return image;
+        return;
     }
     const uint8_t* planes[3] = {source.data(0), source.data(1), source.data(2)};
     const int strides[3] = {source.stride(0), source.stride(1), source.stride(2)};
     uint8_t* out[1] = {image.bits()};
     const int outStrides[1] = {static_cast<int>(image.bytesPerLine())};
     sws_scale(m_context, planes, strides, 0, source.height(), out, outStrides);
-    return image;
 }

@@ -22,6 +22,8 @@ public:
     void scale(const VideoFrame& source, const QRect& area, VideoFrame& target);
     // The frame as RGB32 of `size` (BT.709 limited range in, full range out).
     QImage toImage(const VideoFrame& source, QSize size);
+    // The same into `image`, which is reused when it is RGB32 of `size` and not shared.
+    void toImage(const VideoFrame& source, QSize size, QImage& image);
 
 private:
     bool prepare(int srcWidth, int srcHeight, int dstWidth, int dstHeight, int dstFormat);
