@@ -72,10 +72,14 @@ double writerCpuPerFrame(const std::vector<VideoFramePtr>& pictures) {
     settings.tune.clear();
     std::unique_ptr<H264Encoder> encoder = H264Encoder::open(settings).valueOr(nullptr);
     if (!encoder) return 0;
+    auto pool = FramePool::create(kWidth, kHeight, 16);
     std::vector<EncodedPacketPtr> out;
     const double before = processCpuSeconds();
     for (int i = 0; i < kFrames; ++i) {
-        auto frame = std::make_shared<VideoFrame>(*pictures[size_t(i % kDistinct)]);
+        // Pooled, as the camera hands them over: no fresh memory per frame.
+        MutableVideoFramePtr frame = pool->acquire();
+        const VideoFrame& source = *pictures[size_t(i % kDistinct)];
+        std::copy_n(source.data(0), source.byteSize(), frame->data(0));
         frame->setPtsUs(int64_t(i) * 1000000 / kFps);
         encoder->encode(frame, false, out);
         out.clear();

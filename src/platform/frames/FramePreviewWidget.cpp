@@ -112,8 +112,11 @@ private:
         // Three pictures take turns: one on screen, one waiting for the GUI
         // thread, one being converted. One still shared is skipped.
         QImage* spare = &m_pictures[0];
-        for (QImage& picture : m_pictures)
-            if (picture.isDetached() && picture.size() == pixels) spare = &picture;
+        for (QImage& picture : m_pictures) {
+            if (!picture.isNull() && !picture.isDetached()) continue;
+            spare = &picture;
+            if (picture.size() == pixels) break;
+        }
         m_scaler.toImage(frame, pixels, *spare);
         spare->setDevicePixelRatio(geometry.ratio);
         return *spare;
