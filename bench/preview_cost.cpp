@@ -1,7 +1,8 @@
 // What the on-screen preview costs next to the recording it shows: 1080p30
 // pictures go (a) from a processing thread into a shown 1280×720 preview, the
 // GUI thread painting what it is handed, and (b) through the movie writer's
-// H.264 encoder with its settings. Prints the CPU time per frame of each and,
+// H.264 encoder with its settings. Prints the CPU time per frame of each (the
+// preview's without what feeding the frames costs on its own) and,
 // last, `ratio <preview CPU per frame ÷ H.264 writer CPU per frame>` (goal: at
 // most 0.1).
 #include "platform/camera/TestPattern.h"
@@ -32,13 +33,20 @@ double processCpuSeconds() {
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
+// Takes frames and keeps none: the feeding alone, to subtract.
+class NullTarget : public FrameTarget {
+public:
+    void newFrame(const VideoFramePtr&, int) override {}
+};
+
 // Frames handed over at the camera's pace, as the processing thread would; the
-// GUI thread runs its event loop meanwhile. CPU of the whole process per frame.
-double previewCpuPerFrame(const std::vector<VideoFramePtr>& pictures, int64_t* shown) {
+// GUI thread runs its event loop meanwhile. CPU of the whole process per frame;
+// with `preview` false the frames go nowhere.
+double feedCpuPerFrame(const std::vector<VideoFramePtr>& pictures, bool preview, int64_t* shown) {
     FramePreviewWidget widget;
     widget.resize(1280, 720);
-    widget.show();
-    FrameTargetPtr target = widget.target();
+    if (preview) widget.show();
+    FrameTargetPtr target = preview ? widget.target() : std::make_shared<NullTarget>();
     QCoreApplication::processEvents();
     std::atomic<bool> done{false};
     const double before = processCpuSeconds();
@@ -108,8 +116,10 @@ int main(int argc, char** argv) {
     }
     std::printf("preview_cost: %d frames %dx%d at %d fps into a 1280x720 preview\n", kFrames, kWidth, kHeight, kFps);
     int64_t shown = 0;
-    const double preview = previewCpuPerFrame(pictures, &shown);
+    const double feeding = feedCpuPerFrame(pictures, false, &shown);
+    const double preview = std::max(0.0, feedCpuPerFrame(pictures, true, &shown) - feeding);
     const double writer = writerCpuPerFrame(pictures);
+    std::printf("feeding alone: %.3f ms CPU per frame (not counted)\n", 1000 * feeding);
     std::printf("preview: %.3f ms CPU per frame (%lld frames shown)\n", 1000 * preview, static_cast<long long>(shown));
     std::printf("H.264 writer: %.3f ms CPU per frame\n", 1000 * writer);
     std::printf("ratio %.3f\n", writer > 0 ? preview / writer : 0.0);
