@@ -4,8 +4,10 @@
 // (the board attached to a pass-through filter, as in the capture's chain),
 // then the movie writer; and (b) through the ffmpeg command-line tool with the
 // same board image overlaid, the same x264 settings and the same fragmented
-// MP4 output. Prints both frame rates and, last,
-// `ratio <project fps ÷ ffmpeg fps>` (goal: at least 0.9).
+// MP4 output; and (c) through x264 alone with the writer's settings (no board,
+// no muxing), the ceiling of the project's path. Prints the frame rates,
+// `x264_alone_ratio <project fps ÷ x264-alone fps>` (goal: at least 0.95) and,
+// last, `ratio <project fps ÷ ffmpeg fps>` (goal: at least 0.9).
 #include "capture/CaptureMovieWriter.h"
 #include "platform/camera/TestPattern.h"
 #include "platform/frames/PassThroughFilter.h"
@@ -90,6 +92,39 @@ double runProject(const std::vector<VideoFrame>& pictures, const QString& path, 
     return kFrames / (timer.nsecsElapsed() / 1e9);
 }
 
+// The writer's H.264 encoder on its own, fed the same copies of the pictures.
+double runX264Alone(const std::vector<VideoFrame>& pictures, int bitRate, const QString& preset, qint64* bytes) {
+    H264EncoderSettings settings;  // as the movie writer opens it
+    settings.width = kWidth;
+    settings.height = kHeight;
+    settings.frameRate = kFps;
+    settings.keyFrameInterval = 30;
+    settings.bitRate = bitRate;
+    settings.profile = "high";
+    settings.preset = preset;
+    settings.vbvSeconds = 2.0;
+    settings.tune.clear();
+    std::unique_ptr<H264Encoder> encoder = H264Encoder::open(settings).valueOr(nullptr);
+    if (!encoder) return 0;
+    auto pool = FramePool::create(kWidth, kHeight, 16);
+    std::vector<EncodedPacketPtr> out;
+    *bytes = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kFrames; ++i) {
+        MutableVideoFramePtr frame = pool->acquire();
+        const VideoFrame& source = pictures[size_t(i % kDistinct)];
+        std::copy_n(source.data(0), source.byteSize(), frame->data(0));
+        frame->setPtsUs(int64_t(i) * 1000000 / kFps);
+        encoder->encode(frame, false, out);
+        for (const auto& p : out) *bytes += qint64(p->data.size());
+        out.clear();
+    }
+    encoder->flush(out);
+    for (const auto& p : out) *bytes += qint64(p->data.size());
+    return kFrames / (timer.nsecsElapsed() / 1e9);
+}
+
 double runFfmpeg(const QString& raw, const QString& board, const QString& path, int bitRate, const QString& preset) {
     QFile::remove(path);
     const QStringList args = {
@@ -159,16 +194,23 @@ int main(int argc, char** argv) {
     // Best of three runs each, alternating, so a busy moment does not decide.
     double project = 0;
     double reference = 0;
+    double alone = 0;
     for (int round = 0; round < 3; ++round) {
         const double a = runProject(pictures, dir.filePath("project.mp4"));
         const double b = runFfmpeg(raw, boardImage, dir.filePath("ffmpeg.mp4"), bitRate, preset);
-        std::printf("round %d: project %.1f fps (%lld bytes), ffmpeg %.1f fps (%lld bytes)\n", round + 1, a,
-                    QFileInfo(dir.filePath("project.mp4")).size(), b, QFileInfo(dir.filePath("ffmpeg.mp4")).size());
+        qint64 aloneBytes = 0;
+        const double c = runX264Alone(pictures, bitRate, preset, &aloneBytes);
+        std::printf("round %d: project %.1f fps (%lld bytes), ffmpeg %.1f fps (%lld bytes), x264 alone %.1f fps (%lld bytes)\n",
+                    round + 1, a, QFileInfo(dir.filePath("project.mp4")).size(), b,
+                    QFileInfo(dir.filePath("ffmpeg.mp4")).size(), c, aloneBytes);
         project = std::max(project, a);
         reference = std::max(reference, b);
+        alone = std::max(alone, c);
     }
     std::printf("project board + writer: %.1f fps\n", project);
     std::printf("ffmpeg overlay + x264:  %.1f fps\n", reference);
+    std::printf("x264 alone:             %.1f fps\n", alone);
+    std::printf("x264_alone_ratio %.3f\n", alone > 0 ? project / alone : 0.0);
     std::printf("ratio %.3f\n", reference > 0 ? project / reference : 0.0);
     return 0;
 }

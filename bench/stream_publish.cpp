@@ -3,6 +3,7 @@
 // command line with the same x264 settings. Prints the CPU time per frame of
 // each publisher and the end-to-end latency (a clock stamp drawn into each
 // picture when it is handed over, read back by a subscriber), then
+// `latency_ratio <engine p95 / ffmpeg p95>` and, last,
 // `ratio <engine CPU per frame / ffmpeg CPU per frame>`.
 //
 //   bench_stream_publish [seconds]
@@ -137,9 +138,13 @@ double reap(pid_t pid) {
 // Reads the subscriber's grey pictures and collects the latencies.
 class Subscriber {
 public:
+    // One decoding thread and each picture handed over as it comes: frame
+    // threads and a constant-rate output would hold pictures back, which is
+    // the reader's delay, not the publisher's.
     explicit Subscriber(const std::string& url) {
         m_child = spawn({"ffmpeg", "-v", "error", "-fflags", "nobuffer", "-flags", "low_delay", "-probesize", "500000",
-                         "-analyzeduration", "500000", "-i", url, "-map", "0:v:0", "-f", "rawvideo", "-pix_fmt", "gray", "-"},
+                         "-analyzeduration", "500000", "-threads", "1", "-i", url, "-map", "0:v:0", "-fps_mode", "passthrough",
+                         "-f", "rawvideo", "-pix_fmt", "gray", "-"},
                         false, true);
         m_thread = std::thread([this] { run(); });
     }
@@ -341,6 +346,8 @@ int main(int argc, char** argv) {
     print("ffmpeg", ffmpeg);
     nginx.stop();
 
+    const double ffmpegP95 = percentile(ffmpeg.latencies, 0.95);
+    std::printf("latency_ratio %.3f\n", ffmpegP95 > 0 ? percentile(engine.latencies, 0.95) / ffmpegP95 : 0.0);
     const double ratio = (engine.cpuSeconds / engine.frames) / (ffmpeg.cpuSeconds / ffmpeg.frames);
     std::printf("ratio %.3f\n", ratio);
     return 0;

@@ -78,6 +78,33 @@ TEST(FramePreviewWidget, StaleFramesAreSkippedAndOnlyTheNewestIsShown) {
     EXPECT_EQ(widget.currentFrame()->ptsUs(), 5);
 }
 
+// A hidden preview takes no frames to the GUI thread; the newest one is shown
+// when the widget comes back, the others count as skipped.
+TEST(FramePreviewWidget, HiddenPreviewWaitsForTheNextShow) {
+    FramePreviewWidget widget;
+    widget.resize(160, 90);
+    widget.show();
+    FrameTargetPtr target = widget.target();
+    std::thread([&] { target->newFrame(pictureFrame(1), 0); }).join();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.shownFrameCount() == 1; }, 5000));
+
+    widget.hide();
+    std::thread([&] {
+        for (int pts = 2; pts <= 4; ++pts) target->newFrame(pictureFrame(pts), 0);
+    }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widget.shownFrameCount(), 1);
+    EXPECT_EQ(widget.currentFrame()->ptsUs(), 1);
+
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.shownFrameCount() == 2; }, 5000));
+    EXPECT_EQ(widget.currentFrame()->ptsUs(), 4);
+    EXPECT_EQ(widget.skippedFrameCount(), 2);
+    const QImage shot = widget.grab().toImage();
+    expectColour(shot, {40, 45}, Qt::red);
+    expectColour(shot, {120, 45}, Qt::green);
+}
+
 // Frames handed to a target whose widget is gone are let go at once, and a
 // hand-over still queued for the gone widget finds nothing to show.
 TEST(FramePreviewWidget, TargetOutlivingTheWidgetDropsFrames) {

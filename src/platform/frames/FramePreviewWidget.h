@@ -7,9 +7,12 @@
 #include <memory>
 
 // The on-screen preview: shows the newest frame of the output it is
-// connected to (through target()). Frames arrive on the processing thread
-// and are shown on the GUI thread; a frame that is replaced by a newer one
-// before the GUI thread got to it is skipped, so the preview never lags.
+// connected to (through target()). Frames arrive on the processing thread,
+// which also converts each to RGB at the size the picture takes on screen, so
+// the GUI thread only paints; a frame that is replaced by a newer one before
+// the GUI thread got to it is skipped, so the preview never lags. While the
+// widget is hidden (after it was shown: hidden, or its window minimised) no
+// frame is converted or handed over; the newest waits for the next show.
 class FramePreviewWidget : public QWidget {
     Q_OBJECT
 public:
@@ -40,9 +43,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     class Mailbox;
+    // GUI thread: a frame and its picture converted by the processing thread (may be null).
+    void present(VideoFramePtr frame, QImage image);
+    void publishGeometry();
     std::shared_ptr<Mailbox> m_mailbox;
     FillMode m_fillMode = FillMode::PreserveAspectRatio;
     VideoFramePtr m_frame;

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <memory>
 
 struct SwsContext;
 
@@ -22,8 +23,15 @@ public:
     void scale(const VideoFrame& source, const QRect& area, VideoFrame& target);
     // The frame as RGB32 of `size` (BT.709 limited range in, full range out).
     QImage toImage(const VideoFrame& source, QSize size);
+    // The same into `image`, which is reused when it is RGB32 of `size` and not shared.
+    void toImage(const VideoFrame& source, QSize size, QImage& image);
 
 private:
-    bool prepare(int srcWidth, int srcHeight, int dstWidth, int dstHeight, int dstFormat);
+    static bool prepare(SwsContext*& context, int srcWidth, int srcHeight, int dstWidth, int dstHeight, int dstFormat,
+                        int flags);
+    void scaleWith(SwsContext*& context, int flags, const VideoFrame& source, const QRect& area, VideoFrame& target);
     SwsContext* m_context = nullptr;
+    SwsContext* m_previewScale = nullptr;
+    SwsContext* m_toRgb = nullptr;    // same size, I420 to RGB: the fast unscaled path
+    std::unique_ptr<VideoFrame> m_small;  // the picture scaled, before the RGB conversion
 };

@@ -266,6 +266,7 @@ void StreamingEngine::encodeAudio(const AudioBufferPtr& buffer) {
     m_interleaver->setEnabled(m_interleaving.load());
     std::vector<EncodedPacketPtr> released;
     for (const auto& p : out) m_interleaver->push(p, released);
+    m_interleaver->noteAudioInput(buffer->ptsUs + buffer->durationUs(), released);
     deliver(released);
 }
 

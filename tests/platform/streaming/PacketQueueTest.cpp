@@ -105,6 +105,28 @@ TEST(PacketInterleaver, DoesNotHoldPicturesForAudioThatStopped) {
     EXPECT_EQ(times(out), (std::vector<int64_t>{0, -10, 33, 66, 99, 132, 165}));
 }
 
+TEST(PacketInterleaver, HoldsPicturesOnlyUntilTheirSoundIsCaptured) {
+    PacketInterleaver in;
+    in.setAudioExpected(true);
+    std::vector<EncodedPacketPtr> out;
+    in.push(audio(0), out);
+    in.noteAudioInput(40000, out);  // sound to 40 ms is in the encoder, its packets not yet out
+    in.push(video(33, true), out);
+    in.push(video(66), out);
+    EXPECT_EQ(times(out), (std::vector<int64_t>{-0, 33}));  // 66 has no sound yet
+    in.push(audio(21), out);  // the encoder's look-ahead follows the picture
+    in.noteAudioInput(60000, out);
+    EXPECT_EQ(times(out), (std::vector<int64_t>{-0, 33, -21}));
+    in.noteAudioInput(80000, out);
+    EXPECT_EQ(times(out), (std::vector<int64_t>{-0, 33, -21, 66}));
+    in.push(audio(43), out);
+    in.push(video(99), out);
+    in.push(audio(64), out);
+    in.push(audio(85), out);
+    in.push(audio(107), out);  // a packet already past the picture still merges in order
+    EXPECT_EQ(times(out), (std::vector<int64_t>{-0, 33, -21, 66, -43, -64, -85, 99}));
+}
+
 TEST(PacketInterleaver, PassesThroughWithoutAudioOrWhenOff) {
     PacketInterleaver in;
     std::vector<EncodedPacketPtr> out;
