@@ -1,6 +1,7 @@
 #include "platform/MediaStoreIndex.h"
 
 #include "platform/MediaStoreChangeRequest.h"
+#include "platform/MediaStoreNames.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,9 +31,7 @@ std::optional<MediaAsset> assetFrom(const QJsonValue& value) {
     MediaAsset asset;
     asset.identifier = o.value("id").toString();
     asset.fileName = o.value("fileName").toString();
-    QString named;
-    if (!MediaStoreIndex::isIdentifier(asset.identifier) || !MediaStoreIndex::isAssetFileName(asset.fileName, &named) ||
-        named != asset.identifier)
+    if (!MediaStoreIndex::isIdentifier(asset.identifier) || !MediaStoreNames::isLibraryFileName(asset.fileName))
         return std::nullopt;
     asset.mediaType = mediaTypeFrom(o.value("mediaType"));
     const QDateTime created = QDateTime::fromString(o.value("creationDate").toString(), Qt::ISODateWithMs);
@@ -129,11 +128,13 @@ std::optional<MediaStoreIndex> MediaStoreIndex::fromJson(const QByteArray& bytes
     if (!root.value("assets").isArray() || !root.value("albums").isArray()) return std::nullopt;
 
     MediaStoreIndex index;
-    QSet<QString> assetIds;
+    QSet<QString> assetIds, fileNames;
     for (const QJsonValue& value : root.value("assets").toArray()) {
         std::optional<MediaAsset> asset = assetFrom(value);
-        if (!asset || assetIds.contains(asset->identifier)) continue;
+        // Two entries for one file would let a delete of one take the other's file.
+        if (!asset || assetIds.contains(asset->identifier) || fileNames.contains(asset->fileName)) continue;
         assetIds.insert(asset->identifier);
+        fileNames.insert(asset->fileName);
         index.assets.push_back(std::move(*asset));
     }
     QSet<QString> albumIds;
@@ -165,6 +166,18 @@ std::vector<MediaAlbum> MediaStoreIndex::salvageAlbums(const QByteArray& damaged
 
 const MediaAsset* MediaStoreIndex::asset(const QString& identifier) const {
     for (const MediaAsset& a : assets)
+        if (a.identifier == identifier) return &a;
+    return nullptr;
+}
+
+const MediaAsset* MediaStoreIndex::assetWithFileName(const QString& fileName) const {
+    for (const MediaAsset& a : assets)
+        if (a.fileName == fileName) return &a;
+    return nullptr;
+}
+
+MediaAsset* MediaStoreIndex::asset(const QString& identifier) {
+    for (MediaAsset& a : assets)
         if (a.identifier == identifier) return &a;
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -23,8 +24,8 @@ enum class MediaAuthorizationStatus : int {
 enum class MediaTransferMode : int { Copy = 0, Move = 1 };
 
 struct MediaAsset {
-    QString identifier;   // UUID text; also the file's base name
-    QString fileName;     // identifier plus the source's extension, if it had a plain one
+    QString identifier;   // UUID text
+    QString fileName;     // the file in the library's folder: its date and time, or (older files) the identifier
     MediaType mediaType = MediaType::Unknown;
     QDateTime creationDate;       // UTC
     std::optional<double> duration;  // seconds; only when it could be read
@@ -43,6 +44,7 @@ enum class MediaErrorCode : int {
     WriteFailed = 3,      // copying into the library, flushing or renaming failed
     IndexWriteFailed = 4, // the index could not be replaced
     NotFound = 5,         // a change names an asset or album that does not exist
+    TrashFailed = 6,      // a file could not be moved to the trash
 };
 
 struct MediaError {
@@ -56,9 +58,10 @@ struct MediaStoreChange {
     QStringList removedAssets;
     QStringList insertedAlbums;
     QStringList changedAlbums;  // membership changed
+    QStringList changedAssets;  // properties (favourite) changed
     bool isEmpty() const {
         return insertedAssets.isEmpty() && removedAssets.isEmpty() && insertedAlbums.isEmpty() &&
-               changedAlbums.isEmpty();
+               changedAlbums.isEmpty() && changedAssets.isEmpty();
     }
 };
 
@@ -66,6 +69,9 @@ struct MediaChangeResult {
     bool success = false;
     std::optional<MediaError> error;  // set exactly when success is false
     MediaStoreChange change;
+    // The identifiers of the new assets by those their request handed out: a
+    // new asset's identifier follows from its file's name.
+    QHash<QString, QString> assetIdentifiers;
     // Moved files that the library took over but that could not be removed
     // from their old place afterwards (the library's copy is complete).
     QStringList leftoverSources;
