@@ -3,6 +3,7 @@
 #include "app/RecoveredVideos.h"
 #include "media_library/LibraryTexts.h"
 #include "platform/MainQueue.h"
+#include "platform/MediaStoreProbe.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -117,4 +118,13 @@ void RecoveredVideosController::refreshMediaOnMainQueue() {
 
 void RecoveredVideosController::handleDoneButtonItem() {
     if (m_services.defaults) RecoveredVideos::storeCount(*m_services.defaults, m_assets.size());
+}
+
+QString RecoveredVideosController::durationText(int item) const {
+    const QString path = m_assets.value(item);
+    if (path.isEmpty()) return {};
+    auto it = m_durations.constFind(path);
+    if (it == m_durations.cend())
+        it = m_durations.insert(path, LibraryTexts::durationText(MediaStoreProbe::probe(path, MediaType::Video).duration.value_or(0)));
+    return *it;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,8 @@ public:
     bool trashEnabled() const { return saveEnabled(); }
     QString selectButtonTitle() const;
     Title title() const;
+    // " 1:05": the movie's length, read once per visit.
+    QString durationText(int item) const;
 
     void handleSelectButtonItem();
     // A click on an item: selects it in select mode (a second click
@@ -80,4 +83,5 @@ private:
     QStringList m_selected;
     bool m_selectMode = false;
     bool m_copying = false;
+    mutable QHash<QString, QString> m_durations;
 };

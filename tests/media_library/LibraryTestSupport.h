@@ -37,3 +37,14 @@ inline bool near(QColor a, QColor b, int tolerance = 24) {
 }
 
 }  // namespace library_test
+
+namespace library_test {
+// A movie whose picture is red for its first second and blue for its second.
+inline bool writeRedThenBlueMovie(const QString& path) {
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-filter_complex",
+                            "color=c=red:s=160x90:r=30:d=1[a];color=c=blue:s=160x90:r=30:d=1[b];[a][b]concat=n=2:v=1:a=0[v]",
+                            "-map", "[v]", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "15", path});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+}  // namespace library_test

@@ -1,0 +1,129 @@
+#include "media_library/PhotoViewerController.h"
+
+#include "media_library/PhotoFilters.h"
+#include "platform/MainQueue.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+namespace {
+constexpr int kJpegQuality = 90;
+}
+
+PhotoViewerController::PhotoViewerController(Services services, QObject* parent)
+    : QObject(parent), m_services(std::move(services)) {
+    m_observer = m_services.library->addChangeObserver([self = QPointer(this)](const MediaStoreChange& change) {
+        MainQueue::async([self, change] {
+            if (self) self->libraryChanged(change);
+        });
+    });
+}
+
+PhotoViewerController::~PhotoViewerController() { m_services.library->removeChangeObserver(m_observer); }
+
+void PhotoViewerController::setAsset(const MediaAsset& asset, const QString& albumIdentifier) {
+    m_asset = asset;
+    m_album = albumIdentifier;
+    m_path = m_services.library->filePath(asset);
+    m_type = asset.mediaType;
+    emit changed();
+}
+
+void PhotoViewerController::setFile(const QString& path, MediaType type) {
+    m_asset = {};
+    m_album.clear();
+    m_path = path;
+    m_type = type;
+    emit changed();
+}
+
+QString PhotoViewerController::title() const { return QFileInfo(m_path).completeBaseName(); }
+
+std::vector<PhotoViewerController::MenuItem> PhotoViewerController::editMenu() const {
+    std::vector<MenuItem> menu;
+    if (!inLibrary()) return menu;
+    menu.push_back(m_asset.favorite ? MenuItem{Action::Unfavorite, tr("Unfavorite")} : MenuItem{Action::Favorite, tr("Favorite")});
+    if (m_type == MediaType::Image) {
+        menu.push_back({Action::Sepia, tr("Sepia")});
+        menu.push_back({Action::Chrome, tr("Chrome")});
+    }
+    return menu;
+}
+
+void PhotoViewerController::perform(Action action) {
+    switch (action) {
+    case Action::Favorite:
+    case Action::Unfavorite: toggleFavoriteState(); break;
+    case Action::Sepia: applyFilterWithName(PhotoFilters::kSepia); break;
+    case Action::Chrome: applyFilterWithName(PhotoFilters::kChrome); break;
+    }
+}
+
+void PhotoViewerController::toggleFavoriteState() {
+    if (!inLibrary()) return;
+    // The screen follows when the library reports the change.
+    MediaStoreChangeRequest request;
+    request.setFavorite(m_asset.identifier, !m_asset.favorite);
+    m_services.library->performChanges(std::move(request), {});
+}
+
+bool PhotoViewerController::applyFilterWithName(const QString& name) {
+    if (!inLibrary() || m_type != MediaType::Image || !PhotoFilters::isKnown(name)) return false;
+    QImageReader reader(m_path);
+    reader.setAutoTransform(true);  // upright
+    const QImage filtered = PhotoFilters::apply(name, reader.read());
+    if (filtered.isNull()) {
+        emit failed(tr("Could Not Edit"), tr("%1 could not be read: %2").arg(QFileInfo(m_path).fileName(), reader.errorString()));
+        return false;
+    }
+    QTemporaryDir staging;
+    const QString edited = QDir(staging.path()).filePath(QFileInfo(m_path).completeBaseName() + ".jpg");
+    QSaveFile file(edited);
+    if (!staging.isValid() || !file.open(QIODevice::WriteOnly) || !filtered.save(&file, "JPG", kJpegQuality) || !file.commit()) {
+        emit failed(tr("Could Not Edit"), tr("The edited photo could not be written."));
+        return false;
+    }
+    MediaStoreChangeRequest request;
+    const QString requested = request.createAsset(edited, MediaType::Image, MediaTransferMode::Copy);
+    if (!m_album.isEmpty()) request.addAssets(m_album, {requested});
+    const MediaChangeResult result = m_services.library->performChanges(request);
+    if (!result.success) {
+        emit failed(tr("Could Not Edit"), result.error ? result.error->description : QString());
+        return false;
+    }
+    if (const auto asset = m_services.library->fetchAsset(result.assetIdentifiers.value(requested)))
+        setAsset(*asset, m_album);
+    return true;
+}
+
+QString PhotoViewerController::trashConfirmationText() const {
+    return tr("Move %1 to the trash?").arg(QFileInfo(m_path).fileName());
+}
+
+void PhotoViewerController::handleTrashButtonItem() {
+    if (!inLibrary()) return;
+    MediaStoreChangeRequest request;
+    request.trashAssets({m_asset.identifier});
+    m_services.library->performChanges(std::move(request), [self = QPointer(this)](const MediaChangeResult& result) {
+        MainQueue::async([self, result] {
+            if (!self || result.success) return;  // on success the change report closes the viewer
+            emit self->failed(tr("Could Not Delete"), result.error ? result.error->description : QString());
+        });
+    });
+}
+
+void PhotoViewerController::libraryChanged(const MediaStoreChange& change) {
+    if (!inLibrary()) return;
+    if (change.removedAssets.contains(m_asset.identifier)) {
+        emit assetGone();
+        return;
+    }
+    if (!change.changedAssets.contains(m_asset.identifier)) return;
+    if (const auto asset = m_services.library->fetchAsset(m_asset.identifier)) {
+        m_asset = *asset;
+        emit changed();
+    }
+}

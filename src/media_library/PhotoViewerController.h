@@ -1,0 +1,64 @@
+#pragma once
+#include "platform/MediaStore.h"
+
+#include <QObject>
+#include <QString>
+#include <vector>
+
+// The viewer of one item without its widgets: what it shows, its edit menu
+// (favourite, the photo looks), applying a look as a new item, and moving
+// the item to the trash. A movie from the Documents folder is shown without
+// the library's actions.
+//
+// Lives on the GUI thread; library changes are queued here.
+class PhotoViewerController : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        MediaStore* library = nullptr;
+    };
+    enum class Action { Favorite, Unfavorite, Sepia, Chrome };
+    struct MenuItem {
+        Action action;
+        QString title;
+    };
+
+    explicit PhotoViewerController(Services services, QObject* parent = nullptr);
+    ~PhotoViewerController() override;
+
+    void setAsset(const MediaAsset& asset, const QString& albumIdentifier = {});
+    void setFile(const QString& path, MediaType type);
+
+    const MediaAsset& asset() const { return m_asset; }
+    bool inLibrary() const { return !m_asset.identifier.isEmpty(); }
+    QString filePath() const { return m_path; }
+    bool isVideo() const { return m_type == MediaType::Video; }
+    QString title() const;
+
+    std::vector<MenuItem> editMenu() const;
+    void perform(Action action);
+    void toggleFavoriteState();
+    // Renders the named look into a new JPEG item beside this one (in the
+    // same album) and shows it. Unknown names are refused.
+    bool applyFilterWithName(const QString& name);
+
+    bool trashEnabled() const { return inLibrary(); }
+    QString trashConfirmationText() const;
+    // Moves the item's file to the trash (after the user said yes).
+    void handleTrashButtonItem();
+
+signals:
+    void changed();
+    void assetGone();
+    void failed(const QString& title, const QString& message);
+
+private:
+    void libraryChanged(const MediaStoreChange& change);
+
+    Services m_services;
+    MediaStore::ObserverToken m_observer = 0;
+    MediaAsset m_asset;
+    QString m_album;
+    QString m_path;
+    MediaType m_type = MediaType::Unknown;
+};
