@@ -11,14 +11,18 @@ LibraryGridView::LibraryGridView(QWidget* parent) : QListView(parent) {
     setSelectionMode(QAbstractItemView::NoSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setSpacing(0);
     setFrameShape(QFrame::NoFrame);
     setItemDelegate(&m_delegate);
     setStyleSheet("QListView { background: black; }");
 }
 
 void LibraryGridView::resizeEvent(QResizeEvent* event) {
-    const int scrollBar = verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0;
-    m_side = sideForWidth(event->size().width() - scrollBar + 6 - 2);
+    // Room for the scroll bar is kept whether it shows or not, so that the
+    // cells do not change size as the grid fills.
+    const int scrollBar = verticalScrollBar()->sizeHint().width();
+    m_side = sideForWidth(event->size().width() - scrollBar);
     setGridSize(QSize(m_side, m_side));
     setIconSize(QSize(m_side, m_side));
     QListView::resizeEvent(event);

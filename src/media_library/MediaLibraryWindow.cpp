@@ -28,7 +28,7 @@ int thumbnailSide(const QWidget& window) {
 }
 }  // namespace
 
-MediaLibraryWindow* MediaLibraryWindow::show(QWidget* parent, Services services) {
+MediaLibraryWindow* MediaLibraryWindow::open(QWidget* parent, Services services) {
     auto* window = new MediaLibraryWindow(std::move(services), parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     if (parent) {
@@ -37,7 +37,7 @@ MediaLibraryWindow* MediaLibraryWindow::show(QWidget* parent, Services services)
     } else {
         window->resize(900, 640);
     }
-    window->QWidget::show();
+    window->show();
     return window;
 }
 

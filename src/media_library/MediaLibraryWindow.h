@@ -17,7 +17,7 @@ class UserDefaults;
 
 // The media library's window: the photo-library browser, the Documents
 // folder's "Recovered Videos" and the viewer, one at a time. The camera
-// screen opens it with show(); it goes away when the user is done.
+// screen opens it with open(); it goes away when the user is done.
 // GUI thread.
 class MediaLibraryWindow : public QWidget {
     Q_OBJECT
@@ -33,7 +33,7 @@ public:
 
     // Opens the library over `parent` (a window of its own when parent is
     // null), starting at the browser's list.
-    static MediaLibraryWindow* show(QWidget* parent, Services services);
+    static MediaLibraryWindow* open(QWidget* parent, Services services);
 
     explicit MediaLibraryWindow(Services services, QWidget* parent = nullptr);
     ~MediaLibraryWindow() override;
