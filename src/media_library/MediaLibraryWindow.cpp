@@ -131,3 +131,5 @@ void MediaLibraryWindow::showViewer(int item) {
     connect(widget, &PhotoViewerWidget::backRequested, this, [this] { m_pages.setCurrentWidget(m_browserWidget); });
     connect(m_viewer.get(), &PhotoViewerController::assetGone, this, [this] { m_pages.setCurrentWidget(m_browserWidget); });
 }
+
+PhotoViewerWidget* MediaLibraryWindow::viewerWidget() { return m_viewerWidget; }

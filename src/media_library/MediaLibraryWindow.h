@@ -47,7 +47,7 @@ public:
     RecoveredVideosController& recoveredVideos() { return *m_recovered; }
     RecoveredVideosWidget& recoveredVideosWidget() { return *m_recoveredWidget; }
     PhotoViewerController* viewer() { return m_viewer.get(); }
-    PhotoViewerWidget* viewerWidget() { return m_viewerWidget; }
+    PhotoViewerWidget* viewerWidget();
 
 signals:
     void closed();
