@@ -1,4 +1,5 @@
 #pragma once
+#include "media_library/SoundOutput.h"
 #include "platform/Scheduler.h"
 #include "platform/SerialQueue.h"
 
@@ -10,9 +11,10 @@
 
 class MediaDecoder;
 
-// Plays a movie's picture in the viewer through our own FFmpeg decoding:
-// the position follows the scheduler's clock while playing, and a decoding
-// thread hands over the picture due at each position.
+// Plays a movie in the viewer through our own FFmpeg decoding: the position
+// follows the scheduler's clock while playing, a decoding thread hands over
+// the picture due at each position, and the sound from that position goes to
+// the sound output as it takes it.
 //
 // Lives on the GUI thread; decoding runs on its own queue ("movie-decoder").
 class MoviePlayer : public QObject {
@@ -20,7 +22,8 @@ class MoviePlayer : public QObject {
 public:
     static constexpr double kTick = 1.0 / 30;
 
-    explicit MoviePlayer(Scheduler& scheduler, QObject* parent = nullptr);
+    // `sound` none: SoundOutput::standard().
+    explicit MoviePlayer(Scheduler& scheduler, std::unique_ptr<SoundOutput> sound = {}, QObject* parent = nullptr);
     ~MoviePlayer() override;
 
     // Opens the movie and shows its first picture; false when it has none
@@ -37,6 +40,7 @@ public:
     const QImage& frame() const { return m_frame; }
     // The time of the picture shown, in seconds; negative before the first.
     double frameTime() const { return m_frameTime; }
+    bool hasSound() const { return m_soundDecoding != nullptr; }
 
 signals:
     void positionChanged(double seconds);
@@ -45,8 +49,12 @@ signals:
 
 private:
     struct Decoding;
+    struct SoundDecoding;
     void tick();
     void requestFrame(double target, bool seeking);
+    void feedSound();
+    void requestSound();
+    void seekSound(double seconds);
 
     Scheduler& m_scheduler;
     ScheduledTimer m_timer;
@@ -57,5 +65,10 @@ private:
     QImage m_frame;
     double m_frameTime = -1;
     std::shared_ptr<Decoding> m_decoding;  // shared with the decoding queue's tasks
+    std::shared_ptr<SoundDecoding> m_soundDecoding;
+    std::unique_ptr<SoundOutput> m_sound;
+    QByteArray m_pcm;           // decoded sound not yet taken by the output
+    bool m_soundRequested = false;
+    int m_soundGeneration = 0;  // sound decoded before a seek is dropped
     SerialQueue m_queue;
 };

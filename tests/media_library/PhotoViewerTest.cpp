@@ -4,6 +4,7 @@
 #include "media_library/PhotoViewerController.h"
 #include "support/EventLoopWait.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -139,4 +140,35 @@ TEST(MoviePlayerTest, PositionFollowsTheClockAndThePictureFollowsThePosition) {
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(player.isPlaying());
     EXPECT_NEAR(player.position(), player.duration(), 1e-9);
+}
+
+TEST(MoviePlayerTest, SoundGoesOutAsTheClockMovesAndOnlyWhilePlaying) {
+    QTemporaryDir dir;
+    const QString movie = QDir(dir.path()).filePath("tone.mp4");
+    ASSERT_TRUE(library_test::writeMovie(movie, "gray", 3));
+    ManualClock clock;
+    ManualScheduler scheduler(clock);
+    auto output = std::make_unique<NullSoundOutput>(clock);
+    NullSoundOutput* sound = output.get();
+    MoviePlayer player(scheduler, std::move(output));
+    QString error;
+    ASSERT_TRUE(player.open(movie, error)) << error.toStdString();
+    ASSERT_TRUE(player.hasSound());
+    scheduler.advance(1);
+    EXPECT_EQ(sound->bytesWritten(), 0);  // not playing: silent
+
+    player.play();
+    for (int i = 0; i < 30; ++i) {  // one second of ticks, each one's decoding awaited
+        scheduler.advance(MoviePlayer::kTick);
+        event_loop::runUntil([&] { return sound->bytesFree() == 0; }, 10);
+    }
+    const double seconds = static_cast<double>(sound->bytesWritten()) / SoundOutput::kBytesPerSecond;
+    // A second, plus what an output holds ahead of the clock.
+    EXPECT_GT(seconds, 1.0);
+    EXPECT_LT(seconds, 1.4);
+    player.pause();
+    const qint64 paused = sound->bytesWritten();
+    scheduler.advance(1);
+    QApplication::processEvents();
+    EXPECT_EQ(sound->bytesWritten(), paused);
 }
