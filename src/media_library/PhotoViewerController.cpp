@@ -71,31 +71,39 @@ void PhotoViewerController::toggleFavoriteState() {
 }
 
 bool PhotoViewerController::applyFilterWithName(const QString& name) {
-    if (!inLibrary() || m_type != MediaType::Image || !PhotoFilters::isKnown(name)) return false;
-    QImageReader reader(m_path);
-    reader.setAutoTransform(true);  // upright
-    const QImage filtered = PhotoFilters::apply(name, reader.read());
-    if (filtered.isNull()) {
-        emit failed(tr("Could Not Edit"), tr("%1 could not be read: %2").arg(QFileInfo(m_path).fileName(), reader.errorString()));
-        return false;
-    }
-    QTemporaryDir staging;
-    const QString edited = QDir(staging.path()).filePath(QFileInfo(m_path).completeBaseName() + ".jpg");
-    QSaveFile file(edited);
-    if (!staging.isValid() || !file.open(QIODevice::WriteOnly) || !filtered.save(&file, "JPG", kJpegQuality) || !file.commit()) {
-        emit failed(tr("Could Not Edit"), tr("The edited photo could not be written."));
-        return false;
-    }
-    MediaStoreChangeRequest request;
-    const QString requested = request.createAsset(edited, MediaType::Image, MediaTransferMode::Copy);
-    if (!m_album.isEmpty()) request.addAssets(m_album, {requested});
-    const MediaChangeResult result = m_services.library->performChanges(request);
-    if (!result.success) {
-        emit failed(tr("Could Not Edit"), result.error ? result.error->description : QString());
-        return false;
-    }
-    if (const auto asset = m_services.library->fetchAsset(result.assetIdentifiers.value(requested)))
-        setAsset(*asset, m_album);
+    if (!inLibrary() || m_type != MediaType::Image || !PhotoFilters::isKnown(name) || m_editing) return false;
+    m_editing = true;
+    emit changed();
+    // Read, filter and store on the library's queue: a large photo takes a while.
+    m_services.library->async([library = m_services.library, path = m_path, album = m_album, name,
+                               self = QPointer(this)] {
+        const auto finish = [self](std::optional<MediaAsset> edited, QString error) {
+            MainQueue::async([self, edited = std::move(edited), error = std::move(error)] {
+                if (!self) return;
+                self->m_editing = false;
+                if (edited) self->setAsset(*edited, self->m_album);
+                else emit self->failed(tr("Could Not Edit"), error);
+                emit self->changed();
+            });
+        };
+        QImageReader reader(path);
+        reader.setAutoTransform(true);  // upright
+        const QImage filtered = PhotoFilters::apply(name, reader.read());
+        if (filtered.isNull())
+            return finish({}, tr("%1 could not be read: %2").arg(QFileInfo(path).fileName(), reader.errorString()));
+        QTemporaryDir staging;
+        const QString edited = QDir(staging.path()).filePath(QFileInfo(path).completeBaseName() + ".jpg");
+        QSaveFile file(edited);
+        if (!staging.isValid() || !file.open(QIODevice::WriteOnly) || !filtered.save(&file, "JPG", kJpegQuality) ||
+            !file.commit())
+            return finish({}, tr("The edited photo could not be written."));
+        MediaStoreChangeRequest request;
+        const QString requested = request.createAsset(edited, MediaType::Image, MediaTransferMode::Copy);
+        if (!album.isEmpty()) request.addAssets(album, {requested});
+        const MediaChangeResult result = library->performChanges(request);
+        if (!result.success) return finish({}, result.error ? result.error->description : QString());
+        finish(library->fetchAsset(result.assetIdentifiers.value(requested)), tr("The edited photo could not be found."));
+    });
     return true;
 }
 

@@ -39,8 +39,10 @@ public:
     void perform(Action action);
     void toggleFavoriteState();
     // Renders the named look into a new JPEG item beside this one (in the
-    // same album) and shows it. Unknown names are refused.
+    // same album), off the GUI thread, and then shows it. False when refused:
+    // an unknown name, not a photo of the library, or an edit under way.
     bool applyFilterWithName(const QString& name);
+    bool isEditing() const { return m_editing; }
 
     bool trashEnabled() const { return inLibrary(); }
     QString trashConfirmationText() const;
@@ -61,4 +63,5 @@ private:
     QString m_album;
     QString m_path;
     MediaType m_type = MediaType::Unknown;
+    bool m_editing = false;
 };

@@ -130,6 +130,7 @@ TEST_F(WindowFixture, ViewerSavesALookAsANewItemAndRecoveredVideosShowTheirTitle
     window.showViewer(static_cast<int>(photo - items.begin()));
     ASSERT_TRUE(window.viewer());
     ASSERT_TRUE(window.viewer()->applyFilterWithName("CISepiaTone"));
+    ASSERT_TRUE(event_loop::runUntil([&] { return !window.viewer()->isEditing(); }));
     QApplication::processEvents();
     EXPECT_EQ(library->fetchAlbum(albumId)->assetIdentifiers.size(), 6);
     keep(window, "media-library-viewer-photo");

@@ -61,6 +61,8 @@ TEST_F(ViewerFixture, ALookIsSavedAsANewItemInTheSameAlbum) {
     EXPECT_EQ(library->fetchAssets().size(), 1u);
 
     ASSERT_TRUE(viewer->applyFilterWithName(PhotoFilters::kSepia));
+    EXPECT_FALSE(viewer->applyFilterWithName(PhotoFilters::kChrome));  // one edit at a time
+    ASSERT_TRUE(event_loop::runUntil([&] { return !viewer->isEditing(); }));
     ASSERT_EQ(library->fetchAssets().size(), 2u);
     const QString editedId = viewer->asset().identifier;
     EXPECT_NE(editedId, photoId);
