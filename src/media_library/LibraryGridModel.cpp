@@ -23,7 +23,7 @@ QVariant LibraryGridModel::data(const QModelIndex& index, int role) const {
     const Item item = m_provider(index.row());
     switch (role) {
     case Qt::DecorationRole: {
-        const_cast<LibraryGridModel*>(this)->m_rowOfKey.insert(item.source.key, index.row());
+        m_rowOfKey.insert(item.source.key, index.row());  // where to repaint when it comes
         return m_cache.thumbnail(item.source);
     }
     case Qt::ToolTipRole: return item.source.path.section('/', -1);

@@ -36,5 +36,5 @@ private:
     ThumbnailCache& m_cache;
     int m_count = 0;
     Provider m_provider;
-    QHash<QString, int> m_rowOfKey;
+    mutable QHash<QString, int> m_rowOfKey;  // the row last painted for each thumbnail
 };

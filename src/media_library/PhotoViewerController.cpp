@@ -113,12 +113,15 @@ QString PhotoViewerController::trashConfirmationText() const {
 
 void PhotoViewerController::handleTrashButtonItem() {
     if (!inLibrary()) return;
+    // In an album the item only leaves the album; elsewhere it goes to the trash.
     MediaStoreChangeRequest request;
-    request.trashAssets({m_asset.identifier});
+    if (!m_album.isEmpty()) request.removeAssets(m_album, {m_asset.identifier});
+    else request.trashAssets({m_asset.identifier});
     m_services.library->performChanges(std::move(request), [self = QPointer(this)](const MediaChangeResult& result) {
         MainQueue::async([self, result] {
-            if (!self || result.success) return;  // on success the change report closes the viewer
-            emit self->failed(tr("Could Not Delete"), result.error ? result.error->description : QString());
+            if (!self) return;
+            if (result.success) emit self->assetGone();
+            else emit self->failed(tr("Could Not Delete"), result.error ? result.error->description : QString());
         });
     });
 }
@@ -128,6 +131,13 @@ void PhotoViewerController::libraryChanged(const MediaStoreChange& change) {
     if (change.removedAssets.contains(m_asset.identifier)) {
         emit assetGone();
         return;
+    }
+    if (change.changedAlbums.contains(m_album)) {
+        const auto album = m_services.library->fetchAlbum(m_album);
+        if (!album || !album->assetIdentifiers.contains(m_asset.identifier)) {
+            emit assetGone();
+            return;
+        }
     }
     if (!change.changedAssets.contains(m_asset.identifier)) return;
     if (const auto asset = m_services.library->fetchAsset(m_asset.identifier)) {

@@ -45,8 +45,11 @@ public:
     bool isEditing() const { return m_editing; }
 
     bool trashEnabled() const { return inLibrary(); }
+    // Only a delete from the library is asked about; leaving an album is not.
+    bool trashNeedsConfirmation() const { return m_album.isEmpty(); }
     QString trashConfirmationText() const;
-    // Moves the item's file to the trash (after the user said yes).
+    // Takes the item out of the album being browsed, or (browsing everything)
+    // moves its file to the trash after the user said yes.
     void handleTrashButtonItem();
 
 signals:

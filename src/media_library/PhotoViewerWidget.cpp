@@ -126,6 +126,10 @@ void PhotoViewerWidget::showEditMenu() {
 
 void PhotoViewerWidget::confirmTrash() {
     if (!m_controller.trashEnabled()) return;
+    if (!m_controller.trashNeedsConfirmation()) {
+        m_controller.handleTrashButtonItem();
+        return;
+    }
     auto* box = new QMessageBox(QMessageBox::Question, tr("Delete"), m_controller.trashConfirmationText(),
                                 QMessageBox::Cancel, this);
     QPushButton* remove = box->addButton(tr("Delete"), QMessageBox::DestructiveRole);

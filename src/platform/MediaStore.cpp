@@ -262,6 +262,11 @@ std::optional<MediaError> MediaStore::validate(const MediaStoreChangeRequest& re
         for (const QString& id : addition.assetIdentifiers)
             if (!newAssets.contains(id) && !index.asset(id)) return notFound(tr("asset %1").arg(id));
     }
+    for (const auto& removal : request.removals()) {
+        if (!index.album(removal.albumIdentifier)) return notFound(tr("album %1").arg(removal.albumIdentifier));
+        for (const QString& id : removal.assetIdentifiers)
+            if (!index.asset(id)) return notFound(tr("asset %1").arg(id));
+    }
     for (const QString& id : request.deletions())
         if (!index.asset(id)) return notFound(tr("asset %1").arg(id));
     for (const auto& [id, favorite] : request.favorites())
@@ -297,6 +302,13 @@ MediaStoreChange MediaStore::apply(const MediaStoreChangeRequest& request, const
         }
         if (changed && !change.insertedAlbums.contains(album->identifier) &&
             !change.changedAlbums.contains(album->identifier))
+            change.changedAlbums.append(album->identifier);
+    }
+    for (const auto& removal : request.removals()) {
+        MediaAlbum* album = index.album(removal.albumIdentifier);
+        const QSet<QString> out(removal.assetIdentifiers.cbegin(), removal.assetIdentifiers.cend());
+        if (album->assetIdentifiers.removeIf([&](const QString& id) { return out.contains(id); }) > 0 &&
+            !change.insertedAlbums.contains(album->identifier) && !change.changedAlbums.contains(album->identifier))
             change.changedAlbums.append(album->identifier);
     }
     for (const auto& [requested, favorite] : request.favorites()) {

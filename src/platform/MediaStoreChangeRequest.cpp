@@ -44,3 +44,7 @@ void MediaStoreChangeRequest::trashAssets(const QStringList& assetIdentifiers) {
 void MediaStoreChangeRequest::setFavorite(const QString& assetIdentifier, bool favorite) {
     m_favorites.emplace_back(assetIdentifier, favorite);
 }
+
+void MediaStoreChangeRequest::removeAssets(const QString& albumIdentifier, const QStringList& assetIdentifiers) {
+    m_removals.push_back({albumIdentifier, assetIdentifiers});
+}

@@ -33,6 +33,8 @@ public:
     QString createAlbum(const QString& title);
     // Assets already in the album stay where they are.
     void addAssets(const QString& albumIdentifier, const QStringList& assetIdentifiers);
+    // Takes the assets out of the album; they stay in the library.
+    void removeAssets(const QString& albumIdentifier, const QStringList& assetIdentifiers);
     // Removes the assets from the library and from every album.
     void deleteAssets(const QStringList& assetIdentifiers);
     // The same, but their files go to the desktop's trash instead of away.
@@ -41,12 +43,13 @@ public:
     void setFavorite(const QString& assetIdentifier, bool favorite);
 
     bool isEmpty() const {
-        return m_newAssets.empty() && m_newAlbums.empty() && m_additions.empty() && m_deletions.isEmpty() &&
-               m_favorites.empty();
+        return m_newAssets.empty() && m_newAlbums.empty() && m_additions.empty() && m_removals.empty() &&
+               m_deletions.isEmpty() && m_favorites.empty();
     }
     const std::vector<NewAsset>& newAssets() const { return m_newAssets; }
     const std::vector<NewAlbum>& newAlbums() const { return m_newAlbums; }
     const std::vector<Addition>& additions() const { return m_additions; }
+    const std::vector<Addition>& removals() const { return m_removals; }
     const QStringList& deletions() const { return m_deletions; }
     bool deletesToTrash() const { return m_toTrash; }
     const std::vector<std::pair<QString, bool>>& favorites() const { return m_favorites; }
@@ -58,6 +61,7 @@ private:
     std::vector<NewAsset> m_newAssets;
     std::vector<NewAlbum> m_newAlbums;
     std::vector<Addition> m_additions;
+    std::vector<Addition> m_removals;
     QStringList m_deletions;
     bool m_toTrash = false;
     std::vector<std::pair<QString, bool>> m_favorites;

@@ -90,14 +90,26 @@ TEST(PhotoFiltersTest, TheLooksChangeColoursAsNamedAndUnknownNamesDoNothing) {
     EXPECT_FALSE(PhotoFilters::isKnown(""));
 }
 
-TEST_F(ViewerFixture, TrashClosesTheViewerThroughTheLibrarysReport) {
+TEST_F(ViewerFixture, TrashInAnAlbumLeavesTheAlbumElsewhereTheLibrary) {
     const QString data = QDir(dir.path()).filePath("data");
     qputenv("XDG_DATA_HOME", data.toUtf8());
     const auto restore = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
     QSignalSpy gone(viewer.get(), &PhotoViewerController::assetGone);
+    // Browsing the album: the photo leaves it and stays in the library.
+    EXPECT_FALSE(viewer->trashNeedsConfirmation());
+    viewer->handleTrashButtonItem();
+    ASSERT_TRUE(event_loop::runUntil([&] { return gone.count() >= 1; }));
+    EXPECT_TRUE(library->fetchAlbum(albumId)->assetIdentifiers.isEmpty());
+    ASSERT_TRUE(library->fetchAsset(photoId));
+    EXPECT_TRUE(QFile::exists(viewer->filePath()));
+
+    // Browsing everything: it goes to the trash, after the user is asked.
+    gone.clear();
+    viewer->setAsset(*library->fetchAsset(photoId));
+    EXPECT_TRUE(viewer->trashNeedsConfirmation());
     const QString file = viewer->filePath();
     viewer->handleTrashButtonItem();
-    ASSERT_TRUE(event_loop::runUntil([&] { return gone.count() == 1; }));
+    ASSERT_TRUE(event_loop::runUntil([&] { return gone.count() >= 1; }));
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_TRUE(QFile::exists(QDir(data).filePath("Trash/files/" + QFileInfo(file).fileName())));
     EXPECT_FALSE(library->fetchAsset(photoId));
