@@ -2,6 +2,7 @@
 
 #include "media_library/PhotoFilters.h"
 #include "platform/MainQueue.h"
+#include "platform/MediaStoreIndex.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -11,6 +12,11 @@
 
 namespace {
 constexpr int kJpegQuality = 90;
+}  // namespace
+
+bool PhotoViewerController::isOwnAdjustment(const MediaAdjustment& adjustment) {
+    return adjustment.formatIdentifier == kAdjustmentFormat && adjustment.formatVersion == kAdjustmentVersion &&
+           PhotoFilters::isKnown(adjustment.data) && MediaStoreIndex::isIdentifier(adjustment.originalIdentifier);
 }
 
 PhotoViewerController::PhotoViewerController(Services services, QObject* parent)
@@ -72,10 +78,21 @@ void PhotoViewerController::toggleFavoriteState() {
 
 bool PhotoViewerController::applyFilterWithName(const QString& name) {
     if (!inLibrary() || m_type != MediaType::Image || !PhotoFilters::isKnown(name) || m_editing) return false;
+    // A copy edited here before starts again from its original, so looks do
+    // not pile up; the stored record is outside input, checked as such.
+    QString source = m_path;
+    QString original = m_asset.identifier;
+    if (const auto& earlier = m_asset.adjustment; earlier && isOwnAdjustment(*earlier)) {
+        if (const auto unedited = m_services.library->fetchAsset(earlier->originalIdentifier)) {
+            source = m_services.library->filePath(*unedited);
+            original = unedited->identifier;
+        }
+    }
+    const MediaAdjustment adjustment{kAdjustmentFormat, kAdjustmentVersion, name, original};
     m_editing = true;
     emit changed();
     // Read, filter and store on the library's queue: a large photo takes a while.
-    m_services.library->async([library = m_services.library, path = m_path, album = m_album, name,
+    m_services.library->async([library = m_services.library, path = source, album = m_album, name, adjustment,
                                self = QPointer(this)] {
         const auto finish = [self](std::optional<MediaAsset> edited, QString error) {
             MainQueue::async([self, edited = std::move(edited), error = std::move(error)] {
@@ -98,7 +115,7 @@ bool PhotoViewerController::applyFilterWithName(const QString& name) {
             !file.commit())
             return finish({}, tr("The edited photo could not be written."));
         MediaStoreChangeRequest request;
-        const QString requested = request.createAsset(edited, MediaType::Image, MediaTransferMode::Copy);
+        const QString requested = request.createAsset(edited, MediaType::Image, MediaTransferMode::Copy, adjustment);
         if (!album.isEmpty()) request.addAssets(album, {requested});
         const MediaChangeResult result = library->performChanges(request);
         if (!result.success) return finish({}, result.error ? result.error->description : QString());

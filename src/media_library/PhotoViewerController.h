@@ -23,6 +23,12 @@ public:
         QString title;
     };
 
+    // How this application's photo edits are recorded with their copies.
+    static constexpr const char* kAdjustmentFormat = "app.vardlo.photo-edit";
+    static constexpr const char* kAdjustmentVersion = "1.0";
+    // A record of ours: our format and version, and a look we know.
+    static bool isOwnAdjustment(const MediaAdjustment& adjustment);
+
     explicit PhotoViewerController(Services services, QObject* parent = nullptr);
     ~PhotoViewerController() override;
 

@@ -392,7 +392,7 @@ MediaChangeResult MediaStore::performChanges(const MediaStoreChangeRequest& requ
             return failed(std::move(*error));
         }
         s.asset = {MediaStoreNames::identifierFor(names[static_cast<int>(i)]), names[static_cast<int>(i)],
-                   newAsset.mediaType, facts[i].creationDate, facts[i].duration, false};
+                   newAsset.mediaType, facts[i].creationDate, facts[i].duration, false, newAsset.adjustment};
         staged.push_back(std::move(s));
     }
 

@@ -16,9 +16,10 @@ bool MediaStoreChangeRequest::isPlainExtension(const QString& extension) {
     return true;
 }
 
-QString MediaStoreChangeRequest::createAsset(const QString& sourcePath, MediaType type, MediaTransferMode mode) {
+QString MediaStoreChangeRequest::createAsset(const QString& sourcePath, MediaType type, MediaTransferMode mode,
+                                             std::optional<MediaAdjustment> adjustment) {
     const QString id = newIdentifier();
-    m_newAssets.push_back({id, sourcePath, type, mode});
+    m_newAssets.push_back({id, sourcePath, type, mode, std::move(adjustment)});
     return id;
 }
 

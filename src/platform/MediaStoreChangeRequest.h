@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <utility>
+#include <optional>
 #include <vector>
 
 // One change to the media library, applied all-or-nothing by
@@ -17,6 +18,7 @@ public:
         QString sourcePath;
         MediaType mediaType;
         MediaTransferMode mode;
+        std::optional<MediaAdjustment> adjustment;
     };
     struct NewAlbum {
         QString identifier;
@@ -28,7 +30,8 @@ public:
     };
 
     // Imports the file at `sourcePath`; returns the new asset's identifier.
-    QString createAsset(const QString& sourcePath, MediaType type, MediaTransferMode mode);
+    QString createAsset(const QString& sourcePath, MediaType type, MediaTransferMode mode,
+                        std::optional<MediaAdjustment> adjustment = std::nullopt);
     // Any title is accepted, including ones that look like paths.
     QString createAlbum(const QString& title);
     // Assets already in the album stay where they are.

@@ -12,6 +12,8 @@
 #include <functional>
 
 namespace {
+constexpr qsizetype kMaxAdjustmentText = 1024;
+
 QString dateText(const QDateTime& date) {
     return date.isValid() ? date.toUTC().toString(Qt::ISODateWithMs) : QString();
 }
@@ -40,6 +42,15 @@ std::optional<MediaAsset> assetFrom(const QJsonValue& value) {
     if (duration.isDouble() && std::isfinite(duration.toDouble()) && duration.toDouble() >= 0)
         asset.duration = duration.toDouble();
     asset.favorite = o.value("favorite").toBool(false);
+    // An edit's record: short texts only, and a sound identifier for the original; otherwise left out.
+    const QJsonObject adjustment = o.value("adjustment").toObject();
+    const auto text = [&adjustment](const char* key) {
+        const QJsonValue v = adjustment.value(key);
+        return v.isString() && v.toString().size() <= kMaxAdjustmentText ? std::optional(v.toString()) : std::nullopt;
+    };
+    const auto format = text("format"), version = text("version"), data = text("data"), original = text("original");
+    if (format && version && data && original && MediaStoreIndex::isIdentifier(*original))
+        asset.adjustment = MediaAdjustment{*format, *version, *data, *original};
     return asset;
 }
 
@@ -107,6 +118,11 @@ QByteArray MediaStoreIndex::toJson() const {
                       {"favorite", a.favorite}};
         if (a.creationDate.isValid()) o.insert("creationDate", dateText(a.creationDate));
         if (a.duration) o.insert("duration", *a.duration);
+        if (a.adjustment)
+            o.insert("adjustment", QJsonObject{{"format", a.adjustment->formatIdentifier},
+                                               {"version", a.adjustment->formatVersion},
+                                               {"data", a.adjustment->data},
+                                               {"original", a.adjustment->originalIdentifier}});
         assetArray.append(o);
     }
     QJsonArray albumArray;

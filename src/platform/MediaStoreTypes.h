@@ -23,6 +23,17 @@ enum class MediaAuthorizationStatus : int {
 // source goes away only once the change has been committed.
 enum class MediaTransferMode : int { Copy = 0, Move = 1 };
 
+// What an edit stored with an edited copy: whose format it is, the edit itself
+// (for that format to read) and the asset it was made from. Read back from
+// the index, it is outside input to whoever reads the data.
+struct MediaAdjustment {
+    QString formatIdentifier;
+    QString formatVersion;
+    QString data;
+    QString originalIdentifier;  // the unedited asset
+    bool operator==(const MediaAdjustment&) const = default;
+};
+
 struct MediaAsset {
     QString identifier;   // UUID text
     QString fileName;     // the file in the library's folder: its date and time, or (older files) the identifier
@@ -30,6 +41,7 @@ struct MediaAsset {
     QDateTime creationDate;       // UTC
     std::optional<double> duration;  // seconds; only when it could be read
     bool favorite = false;
+    std::optional<MediaAdjustment> adjustment;  // only on edited copies
 };
 
 struct MediaAlbum {

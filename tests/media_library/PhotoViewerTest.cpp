@@ -74,6 +74,33 @@ TEST_F(ViewerFixture, ALookIsSavedAsANewItemInTheSameAlbum) {
     EXPECT_GT(tone.red(), tone.green());
     EXPECT_GT(tone.green(), tone.blue());
     EXPECT_TRUE(QFileInfo(viewer->filePath()).fileName().endsWith(".jpg"));
+    ASSERT_TRUE(library->fetchAsset(editedId)->adjustment);
+    EXPECT_EQ(*library->fetchAsset(editedId)->adjustment,
+              (MediaAdjustment{"app.vardlo.photo-edit", "1.0", "CISepiaTone", photoId}));
+
+    // Chrome on the sepia copy starts again from the original: no sepia left in it.
+    ASSERT_TRUE(viewer->applyFilterWithName(PhotoFilters::kChrome));
+    ASSERT_TRUE(event_loop::runUntil([&] { return !viewer->isEditing(); }));
+    const MediaAsset chrome = viewer->asset();
+    ASSERT_TRUE(chrome.adjustment);
+    EXPECT_EQ(chrome.adjustment->originalIdentifier, photoId);
+    const QColor look = QImage(viewer->filePath()).pixelColor(10, 10);
+    EXPECT_GT(look.blue(), look.red()) << look.name().toStdString();  // the original's blue stays on top
+}
+
+TEST_F(ViewerFixture, AStoredEditRecordIsCheckedBeforeItIsFollowed) {
+    struct Case {
+        const char* name;
+        MediaAdjustment record;
+        bool followed;
+    } const cases[] = {
+        {"ours", {"app.vardlo.photo-edit", "1.0", "CISepiaTone", photoId}, true},
+        {"another format", {"com.example.edit", "1.0", "CISepiaTone", photoId}, false},
+        {"another version", {"app.vardlo.photo-edit", "2.0", "CISepiaTone", photoId}, false},
+        {"an unknown look", {"app.vardlo.photo-edit", "1.0", "CIGaussianBlur", photoId}, false},
+        {"not an identifier", {"app.vardlo.photo-edit", "1.0", "CISepiaTone", "../../etc/passwd"}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PhotoViewerController::isOwnAdjustment(c.record), c.followed) << c.name;
 }
 
 TEST(PhotoFiltersTest, TheLooksChangeColoursAsNamedAndUnknownNamesDoNothing) {

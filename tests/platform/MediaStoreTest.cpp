@@ -573,3 +573,36 @@ TEST_F(MediaStoreFixture, TrashMovesTheFilesToTheDesktopTrashAndSaysWhichFileFai
     reopen();
     EXPECT_TRUE(store->fetchAsset(c));
 }
+
+TEST(MediaStoreIndexTest, AnEditRecordIsKeptWhenSoundAndLeftOutOtherwise) {
+    const QString id = MediaStoreChangeRequest::newIdentifier();
+    const QString original = MediaStoreChangeRequest::newIdentifier();
+    MediaStoreIndex index;
+    MediaAsset asset{id, "2026-12-14 14-05-33.jpg", MediaType::Image, {}, std::nullopt, false,
+                     MediaAdjustment{"app.example", "1.0", "CISepiaTone", original}};
+    index.assets.push_back(asset);
+    const auto back = MediaStoreIndex::fromJson(index.toJson());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->assets.at(0).adjustment, asset.adjustment);
+
+    struct Case {
+        const char* name;
+        const char* adjustment;
+    } const unsound[] = {
+        {"original not an identifier", R"({"format":"f","version":"1.0","data":"d","original":"../x"})"},
+        {"data not text", R"({"format":"f","version":"1.0","data":7,"original":"%2"})"},
+        {"a field missing", R"({"format":"f","data":"d","original":"%2"})"},
+    };
+    for (const Case& c : unsound) {
+        const QString adjustment = QString(c.adjustment).replace("%2", original);
+        const QByteArray json =
+            QString(R"({"version":1,"assets":[{"id":"ID","fileName":"a.jpg","mediaType":1,"adjustment":ADJ}],"albums":[]})")
+                .replace("ID", id)
+                .replace("ADJ", adjustment)
+                .toUtf8();
+        const auto read = MediaStoreIndex::fromJson(json);
+        ASSERT_TRUE(read) << c.name;
+        ASSERT_EQ(read->assets.size(), 1u) << c.name;  // the asset stays, without the record
+        EXPECT_FALSE(read->assets[0].adjustment) << c.name;
+    }
+}
