@@ -10,9 +10,9 @@ PhotosBrowserController::PhotosBrowserController(Services services, QObject* par
     : QObject(parent), m_services(std::move(services)) {
     if (!m_services.now) m_services.now = [] { return QDateTime::currentDateTimeUtc(); };
     // The library calls on the thread that made the change; the grid follows on the GUI thread.
-    m_observer = m_services.library->addChangeObserver([self = QPointer(this)](const MediaStoreChange&) {
-        MainQueue::async([self] {
-            if (self) self->libraryChanged();
+    m_observer = m_services.library->addChangeObserver([self = QPointer(this)](const MediaStoreChange& change) {
+        MainQueue::async([self, change] {
+            if (self) self->libraryChanged(change);
         });
     });
 }
@@ -68,7 +68,12 @@ void PhotosBrowserController::reloadItems() {
     }
 }
 
-void PhotosBrowserController::libraryChanged() {
+void PhotosBrowserController::libraryChanged(const MediaStoreChange& change) {
+    // A later file may get a removed one's name: its thumbnail must not stay.
+    QStringList removedFiles;
+    for (size_t row = 0; row < m_items.size(); ++row)
+        if (change.removedAssets.contains(m_items[row].identifier)) removedFiles.append(filePath(static_cast<int>(row)));
+    if (!removedFiles.isEmpty()) emit filesRemoved(removedFiles);
     reloadItems();
     // Items that went away are no longer selected.
     const QStringList before = m_selected;

@@ -68,11 +68,13 @@ signals:
     void itemsChanged();
     void selectionChanged();
     void openItem(int item);
+    // Files of the grid that left the library.
+    void filesRemoved(const QStringList& paths);
     void failed(const QString& title, const QString& message);
 
 private:
     void reloadItems();
-    void libraryChanged();
+    void libraryChanged(const MediaStoreChange& change);
 
     Services m_services;
     MediaStore::ObserverToken m_observer = 0;

@@ -56,6 +56,9 @@ PhotosBrowserWidget::PhotosBrowserWidget(PhotosBrowserController& controller, Th
     connect(&m_grid, &QListView::clicked, this, [this](const QModelIndex& index) { m_controller.tapItem(index.row()); });
 
     connect(&m_controller, &PhotosBrowserController::itemsChanged, this, &PhotosBrowserWidget::updateGrid);
+    connect(&m_controller, &PhotosBrowserController::filesRemoved, this, [&thumbnails](const QStringList& paths) {
+        for (const QString& path : paths) thumbnails.forget(path);
+    });
     connect(&m_controller, &PhotosBrowserController::selectionChanged, this, &PhotosBrowserWidget::updateMarks);
     connect(&m_controller, &PhotosBrowserController::failed, this, [this](const QString& title, const QString& message) {
         auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, this);

@@ -33,8 +33,9 @@ public:
     // The thumbnail when it is at hand; otherwise a null image, and one is
     // made unless it is already being made (`ready` follows).
     QImage thumbnail(const Source& source);
-    // Forgets every thumbnail in memory.
+    // Forgets every thumbnail in memory, or one.
     void clear();
+    void forget(const QString& key) { m_memory.remove(key); }
     // How many are being made now.
     int pending() const { return static_cast<int>(m_pending.size()); }
 

@@ -109,8 +109,11 @@ TEST_F(BrowserFixture, DeletingTheSelectionTrashesItsFilesAndTheGridFollows) {
     browser->handleSelectButtonItem();
     browser->tapItem(0);
     browser->tapItem(2);
+    QSignalSpy removedFiles(browser.get(), &PhotosBrowserController::filesRemoved);
     browser->handleTrashButtonItem();
     ASSERT_TRUE(event_loop::runUntil([&] { return browser->items().size() == 1 && browser->selectedIdentifiers().isEmpty(); }));
+    ASSERT_EQ(removedFiles.count(), 1);  // their thumbnails are to be forgotten
+    EXPECT_EQ(removedFiles.at(0).at(0).toStringList(), (QStringList{oldFile, videoFile}));
     EXPECT_EQ(shown(), QStringList{newPhoto});
     EXPECT_TRUE(browser->selectModeIsOn());
     EXPECT_FALSE(QFile::exists(oldFile));
