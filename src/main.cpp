@@ -13,6 +13,7 @@
 #include "app/TQAlert.h"
 #include "scoreboard/BoardFonts.h"
 #include "editors/EditorsHost.h"
+#include "media_library/MediaLibraryWindow.h"
 #include "settings_screen/SettingsDialog.h"
 #include "settings_screen/SettingsHost.h"
 #include "scoreboard/SBStorage.h"
@@ -158,6 +159,11 @@ int main(int argc, char** argv) {
         services.freeSpaceLeftInGB = [] { return TQUtils::freeSpaceLeftInGB(); };
         services.checkForNewRecoveredVideos = [] { TQUtils::checkForNewRecoveredVideos(); };
         services.libraryLocation = [] { return QDir::toNativeSeparators(AppPaths::mediaLibraryDir()); };
+        services.showMediaLibrary = [&cameraScreen] {
+            MediaLibraryWindow::Services library;
+            library.albumName = Settings::getInstance().libraryAlbumName();
+            MediaLibraryWindow::open(cameraScreen, std::move(library));
+        };
         services.displayHelpScreen = [&cameraScreen] {
             if (cameraScreen) (new HelpView(cameraScreen))->present();
         };

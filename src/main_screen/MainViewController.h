@@ -56,6 +56,7 @@ public:
         std::function<void()> checkForNewRecoveredVideos;
         std::function<void()> showSettings;  // none: not built yet, a toast says so
         std::function<QString()> libraryLocation;  // the folder recordings are saved in
+        std::function<void()> showMediaLibrary;    // none: not built, a toast says where the files are
         BoardControlsHost* boardControls = nullptr;  // none: no editor, no panels
         PhotoHighlightControls::Services photo;  // the photo album, highlights and sharing
     };

@@ -23,6 +23,10 @@ void MainViewController::showSettings() {
 }
 
 void MainViewController::showMediaLibrary() {
+    if (m_services.showMediaLibrary) {
+        m_services.showMediaLibrary();
+        return;
+    }
     const QString folder = m_services.libraryLocation ? m_services.libraryLocation() : QString();
     QString message = QStringLiteral("The video library screen is coming in a later version of Vardlo.");
     if (!folder.isEmpty())

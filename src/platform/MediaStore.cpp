@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/MediaStoreFiles.h"
+#include "platform/MediaStoreNames.h"
 #include "platform/MediaStoreProbe.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtDebug>
 #include <algorithm>
@@ -104,18 +106,22 @@ void MediaStore::adoptFiles(const QDir& originals, bool& rewrite) {
     const QFileInfoList entries = originals.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         const QString name = entry.fileName();
-        if (name.startsWith('.') && MediaStoreIndex::isAssetFileName(name.mid(1))) {
+        if (name.startsWith('.') && MediaStoreNames::isLibraryFileName(name.mid(1))) {
             MediaStoreFiles::removeFile(entry.filePath());  // staged by a change that never finished
             continue;
         }
-        QString identifier;
-        if (!MediaStoreIndex::isAssetFileName(name, &identifier)) continue;
+        if (!MediaStoreNames::isLibraryFileName(name)) continue;
         onDisk.insert(name);
-        if (m_index.asset(identifier)) continue;
+        const MediaType type = MediaStoreProbe::mediaTypeForExtension(entry.suffix());
+        // Only photos and movies are ours to take in; anything else in the folder is left alone.
+        if (!MediaStoreIndex::isAssetFileName(name) && type == MediaType::Unknown) continue;
+        if (m_index.assetWithFileName(name)) continue;
+        QString identifier = MediaStoreNames::identifierFor(name);
+        if (m_index.asset(identifier)) identifier = MediaStoreChangeRequest::newIdentifier();
         MediaAsset asset;
         asset.identifier = identifier;
         asset.fileName = name;
-        asset.mediaType = MediaStoreProbe::mediaTypeForExtension(entry.suffix());
+        asset.mediaType = type;
         const MediaStoreProbe::Facts facts = MediaStoreProbe::probe(entry.filePath(), asset.mediaType);
         asset.creationDate = facts.creationDate;
         asset.duration = facts.duration;
@@ -256,7 +262,14 @@ std::optional<MediaError> MediaStore::validate(const MediaStoreChangeRequest& re
         for (const QString& id : addition.assetIdentifiers)
             if (!newAssets.contains(id) && !index.asset(id)) return notFound(tr("asset %1").arg(id));
     }
+    for (const auto& removal : request.removals()) {
+        if (!index.album(removal.albumIdentifier)) return notFound(tr("album %1").arg(removal.albumIdentifier));
+        for (const QString& id : removal.assetIdentifiers)
+            if (!index.asset(id)) return notFound(tr("asset %1").arg(id));
+    }
     for (const QString& id : request.deletions())
+        if (!index.asset(id)) return notFound(tr("asset %1").arg(id));
+    for (const auto& [id, favorite] : request.favorites())
         if (!index.asset(id)) return notFound(tr("asset %1").arg(id));
     return std::nullopt;
 }
@@ -264,6 +277,12 @@ std::optional<MediaError> MediaStore::validate(const MediaStoreChangeRequest& re
 MediaStoreChange MediaStore::apply(const MediaStoreChangeRequest& request, const std::vector<Staged>& staged,
                                    MediaStoreIndex& index, QStringList& removedFiles) {
     MediaStoreChange change;
+    // A new asset's identifier follows from the name its file got.
+    const auto finalId = [&staged](const QString& id) {
+        for (const Staged& s : staged)
+            if (s.request->identifier == id) return s.asset.identifier;
+        return id;
+    };
     for (const auto& album : request.newAlbums()) {
         index.albums.push_back({album.identifier, album.title, {}});
         change.insertedAlbums.append(album.identifier);
@@ -275,7 +294,8 @@ MediaStoreChange MediaStore::apply(const MediaStoreChangeRequest& request, const
     for (const auto& addition : request.additions()) {
         MediaAlbum* album = index.album(addition.albumIdentifier);
         bool changed = false;
-        for (const QString& id : addition.assetIdentifiers) {
+        for (const QString& requested : addition.assetIdentifiers) {
+            const QString id = finalId(requested);
             if (album->assetIdentifiers.contains(id)) continue;
             album->assetIdentifiers.append(id);
             changed = true;
@@ -284,7 +304,22 @@ MediaStoreChange MediaStore::apply(const MediaStoreChangeRequest& request, const
             !change.changedAlbums.contains(album->identifier))
             change.changedAlbums.append(album->identifier);
     }
+    for (const auto& removal : request.removals()) {
+        MediaAlbum* album = index.album(removal.albumIdentifier);
+        const QSet<QString> out(removal.assetIdentifiers.cbegin(), removal.assetIdentifiers.cend());
+        if (album->assetIdentifiers.removeIf([&](const QString& id) { return out.contains(id); }) > 0 &&
+            !change.insertedAlbums.contains(album->identifier) && !change.changedAlbums.contains(album->identifier))
+            change.changedAlbums.append(album->identifier);
+    }
+    for (const auto& [requested, favorite] : request.favorites()) {
+        const QString id = finalId(requested);
+        MediaAsset* asset = index.asset(id);
+        if (asset->favorite == favorite) continue;
+        asset->favorite = favorite;
+        if (!change.changedAssets.contains(id)) change.changedAssets.append(id);
+    }
     const QSet<QString> deleted(request.deletions().cbegin(), request.deletions().cend());
+    change.changedAssets.removeIf([&](const QString& id) { return deleted.contains(id); });
     for (MediaAlbum& album : index.albums) {
         if (album.assetIdentifiers.removeIf([&](const QString& id) { return deleted.contains(id); }) > 0 &&
             !change.insertedAlbums.contains(album.identifier) && !change.changedAlbums.contains(album.identifier))
@@ -311,28 +346,53 @@ std::optional<MediaError> MediaStore::writeIndex(const MediaStoreIndex& index) c
 
 MediaChangeResult MediaStore::performChanges(const MediaStoreChangeRequest& request) {
     if (auto error = checkAccess()) return failed(std::move(*error));
-    if (request.isEmpty()) return MediaChangeResult{true, std::nullopt, {}, {}};
+    if (request.isEmpty()) return MediaChangeResult{true, std::nullopt, {}, {}, {}};
     {
         // Fail before copying anything when the request names what is not there.
         std::lock_guard lock(m_mutex);
         if (auto error = validate(request, m_index)) return failed(std::move(*error));
     }
 
-    // Stage every new file under its hidden name, outside the lock: copies can be long.
+    // Name every new file after its date, keeping the names until the change
+    // is over so that a change running beside this one picks others.
     std::vector<Staged> staged;
     const QDir originals(originalsDir());
+    std::vector<MediaStoreProbe::Facts> facts;
+    for (const auto& newAsset : request.newAssets()) facts.push_back(MediaStoreProbe::probe(newAsset.sourcePath, newAsset.mediaType));
+    QStringList names;
+    {
+        std::lock_guard lock(m_mutex);
+        for (size_t i = 0; i < request.newAssets().size(); ++i) {
+            const auto& newAsset = request.newAssets()[i];
+            const QString name = MediaStoreNames::dateName(
+                facts[i].creationDate, QFileInfo(newAsset.sourcePath).suffix(), [&](const QString& candidate) {
+                    return m_reservedNames.contains(candidate) || m_index.assetWithFileName(candidate) ||
+                           QFileInfo::exists(originals.filePath(candidate)) ||
+                           QFileInfo::exists(originals.filePath(MediaStoreFiles::stagingName(candidate)));
+                });
+            m_reservedNames.insert(name);
+            names.append(name);
+        }
+    }
+    const auto release = qScopeGuard([&] {
+        std::lock_guard lock(m_mutex);
+        for (const QString& name : names) m_reservedNames.remove(name);
+    });
+
+    // Stage every new file under its hidden name, outside the lock: copies can be long.
     const auto removeStaged = [&staged] {
         for (const Staged& s : staged) MediaStoreFiles::removeFile(s.stagedPath);
     };
-    for (const auto& newAsset : request.newAssets()) {
-        Staged s{&newAsset, originals.filePath(MediaStoreFiles::stagingName(newAsset.fileName)),
-                 originals.filePath(newAsset.fileName), {}};
+    for (size_t i = 0; i < request.newAssets().size(); ++i) {
+        const auto& newAsset = request.newAssets()[i];
+        Staged s{&newAsset, originals.filePath(MediaStoreFiles::stagingName(names[static_cast<int>(i)])),
+                 originals.filePath(names[static_cast<int>(i)]), {}};
         if (auto error = MediaStoreFiles::stage(newAsset.sourcePath, s.stagedPath, newAsset.mode)) {
             removeStaged();
             return failed(std::move(*error));
         }
-        const MediaStoreProbe::Facts facts = MediaStoreProbe::probe(s.stagedPath, newAsset.mediaType);
-        s.asset = {newAsset.identifier, newAsset.fileName, newAsset.mediaType, facts.creationDate, facts.duration, false};
+        s.asset = {MediaStoreNames::identifierFor(names[static_cast<int>(i)]), names[static_cast<int>(i)],
+                   newAsset.mediaType, facts[i].creationDate, facts[i].duration, false, newAsset.adjustment};
         staged.push_back(std::move(s));
     }
 
@@ -347,17 +407,35 @@ MediaChangeResult MediaStore::performChanges(const MediaStoreChangeRequest& requ
         }
         MediaStoreIndex next = m_index;
         result.change = apply(request, staged, next, removedFiles);
+        for (const Staged& s : staged) result.assetIdentifiers.insert(s.request->identifier, s.asset.identifier);
 
         size_t renamed = 0;
         std::optional<MediaError> error;
         for (; renamed < staged.size(); ++renamed) {
             if ((error = MediaStoreFiles::rename(staged[renamed].stagedPath, staged[renamed].finalPath))) break;
         }
+        // Files bound for the trash go before the index is written, so that a
+        // file that will not go fails the change with the index as it was.
+        std::vector<std::pair<QString, QString>> trashed;  // library path, place in the trash
+        const auto untrash = [&trashed] {
+            for (const auto& [path, inTrash] : trashed) MediaStoreFiles::rename(inTrash, path);
+        };
+        if (!error && request.deletesToTrash()) {
+            for (const QString& name : removedFiles) {
+                const QString path = originals.filePath(name);
+                if (!QFileInfo::exists(path)) continue;
+                QString trashedAt;
+                if ((error = MediaStoreFiles::moveToTrash(path, trashedAt))) break;
+                trashed.emplace_back(path, trashedAt);
+            }
+            removedFiles.clear();
+        }
         if (!error) {
             MediaStoreFiles::syncDirectory(originals.path());
             error = writeIndex(next);
         }
         if (error) {
+            untrash();
             for (size_t i = 0; i < staged.size(); ++i)
                 MediaStoreFiles::removeFile(i < renamed ? staged[i].finalPath : staged[i].stagedPath);
             MediaStoreFiles::syncDirectory(originals.path());
@@ -402,7 +480,7 @@ MediaChangeResult MediaStore::createAsset(const QString& sourcePath, MediaType t
     const QString id = request.createAsset(sourcePath, type, mode);
     if (!albumIdentifier.isEmpty()) request.addAssets(albumIdentifier, {id});
     MediaChangeResult result = performChanges(request);
-    if (assetIdentifier) *assetIdentifier = result.success ? id : QString();
+    if (assetIdentifier) *assetIdentifier = result.assetIdentifiers.value(id);
     return result;
 }
 
@@ -415,6 +493,18 @@ MediaChangeResult MediaStore::addAssets(const QString& albumIdentifier, const QS
 MediaChangeResult MediaStore::deleteAssets(const QStringList& assetIdentifiers) {
     MediaStoreChangeRequest request;
     request.deleteAssets(assetIdentifiers);
+    return performChanges(request);
+}
+
+MediaChangeResult MediaStore::trashAssets(const QStringList& assetIdentifiers) {
+    MediaStoreChangeRequest request;
+    request.trashAssets(assetIdentifiers);
+    return performChanges(request);
+}
+
+MediaChangeResult MediaStore::setFavorite(const QString& assetIdentifier, bool favorite) {
+    MediaStoreChangeRequest request;
+    request.setFavorite(assetIdentifier, favorite);
     return performChanges(request);
 }
 

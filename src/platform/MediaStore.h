@@ -6,6 +6,7 @@
 #include "platform/SerialQueue.h"
 
 #include <QDir>
+#include <QSet>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -16,7 +17,7 @@
 #include <vector>
 
 // The media library: movies and photos kept under one folder, each file named
-// by its asset's identifier, and an index (index.json, replaced atomically)
+// by the date and time it was made (older files by their asset's identifier), and an index (index.json, replaced atomically)
 // of the assets and of the albums that group them. Album titles are only
 // data; nothing about an album ever becomes a path.
 //
@@ -79,6 +80,10 @@ public:
                                   const QString& albumIdentifier = {}, QString* assetIdentifier = nullptr);
     MediaChangeResult addAssets(const QString& albumIdentifier, const QStringList& assetIdentifiers);
     MediaChangeResult deleteAssets(const QStringList& assetIdentifiers);
+    // Deletes, moving the files to the desktop's trash; a file that cannot go
+    // there fails the whole change, naming the file and the reason.
+    MediaChangeResult trashAssets(const QStringList& assetIdentifiers);
+    MediaChangeResult setFavorite(const QString& assetIdentifier, bool favorite);
 
     // --- Change notifications: delivered on the thread that made the change,
     // after it is on disk and no lock is held. Observers may remove themselves.
@@ -132,6 +137,7 @@ private:
 
     mutable std::mutex m_mutex;  // guards the index and the open facts
     MediaStoreIndex m_index;
+    QSet<QString> m_reservedNames;  // names given to files of changes under way
     QString m_damagedIndexMovedTo;
     int m_recoveredFiles = 0;
     int m_restoredAlbums = 0;

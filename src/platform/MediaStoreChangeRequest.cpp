@@ -1,6 +1,5 @@
 #include "platform/MediaStoreChangeRequest.h"
 
-#include <QFileInfo>
 #include <QUuid>
 
 QString MediaStoreChangeRequest::newIdentifier() {
@@ -17,14 +16,10 @@ bool MediaStoreChangeRequest::isPlainExtension(const QString& extension) {
     return true;
 }
 
-QString MediaStoreChangeRequest::fileNameFor(const QString& identifier, const QString& sourcePath) {
-    const QString extension = QFileInfo(sourcePath).suffix();
-    return isPlainExtension(extension) ? identifier + '.' + extension : identifier;
-}
-
-QString MediaStoreChangeRequest::createAsset(const QString& sourcePath, MediaType type, MediaTransferMode mode) {
+QString MediaStoreChangeRequest::createAsset(const QString& sourcePath, MediaType type, MediaTransferMode mode,
+                                             std::optional<MediaAdjustment> adjustment) {
     const QString id = newIdentifier();
-    m_newAssets.push_back({id, fileNameFor(id, sourcePath), sourcePath, type, mode});
+    m_newAssets.push_back({id, sourcePath, type, mode, std::move(adjustment)});
     return id;
 }
 
@@ -40,4 +35,17 @@ void MediaStoreChangeRequest::addAssets(const QString& albumIdentifier, const QS
 
 void MediaStoreChangeRequest::deleteAssets(const QStringList& assetIdentifiers) {
     m_deletions += assetIdentifiers;
+}
+
+void MediaStoreChangeRequest::trashAssets(const QStringList& assetIdentifiers) {
+    m_deletions += assetIdentifiers;
+    m_toTrash = true;
+}
+
+void MediaStoreChangeRequest::setFavorite(const QString& assetIdentifier, bool favorite) {
+    m_favorites.emplace_back(assetIdentifier, favorite);
+}
+
+void MediaStoreChangeRequest::removeAssets(const QString& albumIdentifier, const QStringList& assetIdentifiers) {
+    m_removals.push_back({albumIdentifier, assetIdentifiers});
 }

@@ -3,6 +3,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <optional>
 #include <vector>
 
 // One change to the media library, applied all-or-nothing by
@@ -13,10 +15,10 @@ class MediaStoreChangeRequest {
 public:
     struct NewAsset {
         QString identifier;
-        QString fileName;
         QString sourcePath;
         MediaType mediaType;
         MediaTransferMode mode;
+        std::optional<MediaAdjustment> adjustment;
     };
     struct NewAlbum {
         QString identifier;
@@ -28,25 +30,33 @@ public:
     };
 
     // Imports the file at `sourcePath`; returns the new asset's identifier.
-    QString createAsset(const QString& sourcePath, MediaType type, MediaTransferMode mode);
+    QString createAsset(const QString& sourcePath, MediaType type, MediaTransferMode mode,
+                        std::optional<MediaAdjustment> adjustment = std::nullopt);
     // Any title is accepted, including ones that look like paths.
     QString createAlbum(const QString& title);
     // Assets already in the album stay where they are.
     void addAssets(const QString& albumIdentifier, const QStringList& assetIdentifiers);
+    // Takes the assets out of the album; they stay in the library.
+    void removeAssets(const QString& albumIdentifier, const QStringList& assetIdentifiers);
     // Removes the assets from the library and from every album.
     void deleteAssets(const QStringList& assetIdentifiers);
+    // The same, but their files go to the desktop's trash instead of away.
+    void trashAssets(const QStringList& assetIdentifiers);
+    // Marks or unmarks the asset as a favourite.
+    void setFavorite(const QString& assetIdentifier, bool favorite);
 
     bool isEmpty() const {
-        return m_newAssets.empty() && m_newAlbums.empty() && m_additions.empty() && m_deletions.isEmpty();
+        return m_newAssets.empty() && m_newAlbums.empty() && m_additions.empty() && m_removals.empty() &&
+               m_deletions.isEmpty() && m_favorites.empty();
     }
     const std::vector<NewAsset>& newAssets() const { return m_newAssets; }
     const std::vector<NewAlbum>& newAlbums() const { return m_newAlbums; }
     const std::vector<Addition>& additions() const { return m_additions; }
+    const std::vector<Addition>& removals() const { return m_removals; }
     const QStringList& deletions() const { return m_deletions; }
+    bool deletesToTrash() const { return m_toTrash; }
+    const std::vector<std::pair<QString, bool>>& favorites() const { return m_favorites; }
 
-    // The library file name for a new asset: its identifier plus the source's
-    // extension when that is short and plain (letters and digits only).
-    static QString fileNameFor(const QString& identifier, const QString& sourcePath);
     static bool isPlainExtension(const QString& extension);
     static QString newIdentifier();
 
@@ -54,5 +64,8 @@ private:
     std::vector<NewAsset> m_newAssets;
     std::vector<NewAlbum> m_newAlbums;
     std::vector<Addition> m_additions;
+    std::vector<Addition> m_removals;
     QStringList m_deletions;
+    bool m_toTrash = false;
+    std::vector<std::pair<QString, bool>> m_favorites;
 };

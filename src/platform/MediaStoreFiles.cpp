@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -93,4 +95,28 @@ bool MediaStoreFiles::syncDirectory(const QString& path) {
 
 bool MediaStoreFiles::removeFile(const QString& path) {
     return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
+}
+
+std::optional<MediaError> MediaStoreFiles::moveToTrash(const QString& path, QString& trashedAt) {
+    const auto failed = [&path](const QString& reason) {
+        return MediaError{MediaErrorCode::TrashFailed,
+                          tr("%1 could not be moved to the trash: %2").arg(QFileInfo(path).fileName(), reason)};
+    };
+    // Qt makes a trash in the current folder when the user's one is missing
+    // and cannot be made, so the user's trash is made here first.
+    const QString home = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath("Trash");
+    if (!QDir().mkpath(QDir(home).filePath("files")) || !QDir().mkpath(QDir(home).filePath("info")))
+        return failed(tr("the trash folder %1 cannot be made").arg(QDir::toNativeSeparators(home)));
+    QFile file(path);
+    if (!file.moveToTrash()) return failed(file.errorString());
+    trashedAt = QFileInfo(file.fileName()).absoluteFilePath();
+    // Anywhere but a trash's files folder (the user's, or a .Trash of the
+    // file's own disk) is not the trash: put the file back.
+    const QDir filesDir = QFileInfo(trashedAt).absoluteDir();
+    QDir trashDir = filesDir;
+    const bool inTrash = filesDir.dirName() == "files" && trashDir.cdUp() &&
+                         (trashDir.absolutePath() == QDir(home).absolutePath() || trashDir.dirName().startsWith(".Trash"));
+    if (inTrash) return std::nullopt;
+    rename(trashedAt, path);
+    return failed(tr("no trash folder could be found for it"));
 }

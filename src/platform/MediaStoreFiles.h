@@ -22,4 +22,6 @@ public:
     // Flushes a folder's entries (the renames in it) to disk.
     static bool syncDirectory(const QString& path);
     static bool removeFile(const QString& path);
+    // Moves the file to the desktop's trash; `trashedAt` is where it went.
+    static std::optional<MediaError> moveToTrash(const QString& path, QString& trashedAt);
 };

@@ -1,6 +1,7 @@
 #include "platform/MediaStoreIndex.h"
 
 #include "platform/MediaStoreChangeRequest.h"
+#include "platform/MediaStoreNames.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +12,8 @@
 #include <functional>
 
 namespace {
+constexpr qsizetype kMaxAdjustmentText = 1024;
+
 QString dateText(const QDateTime& date) {
     return date.isValid() ? date.toUTC().toString(Qt::ISODateWithMs) : QString();
 }
@@ -30,9 +33,7 @@ std::optional<MediaAsset> assetFrom(const QJsonValue& value) {
     MediaAsset asset;
     asset.identifier = o.value("id").toString();
     asset.fileName = o.value("fileName").toString();
-    QString named;
-    if (!MediaStoreIndex::isIdentifier(asset.identifier) || !MediaStoreIndex::isAssetFileName(asset.fileName, &named) ||
-        named != asset.identifier)
+    if (!MediaStoreIndex::isIdentifier(asset.identifier) || !MediaStoreNames::isLibraryFileName(asset.fileName))
         return std::nullopt;
     asset.mediaType = mediaTypeFrom(o.value("mediaType"));
     const QDateTime created = QDateTime::fromString(o.value("creationDate").toString(), Qt::ISODateWithMs);
@@ -41,6 +42,15 @@ std::optional<MediaAsset> assetFrom(const QJsonValue& value) {
     if (duration.isDouble() && std::isfinite(duration.toDouble()) && duration.toDouble() >= 0)
         asset.duration = duration.toDouble();
     asset.favorite = o.value("favorite").toBool(false);
+    // An edit's record: short texts only, and a sound identifier for the original; otherwise left out.
+    const QJsonObject adjustment = o.value("adjustment").toObject();
+    const auto text = [&adjustment](const char* key) {
+        const QJsonValue v = adjustment.value(key);
+        return v.isString() && v.toString().size() <= kMaxAdjustmentText ? std::optional(v.toString()) : std::nullopt;
+    };
+    const auto format = text("format"), version = text("version"), data = text("data"), original = text("original");
+    if (format && version && data && original && MediaStoreIndex::isIdentifier(*original))
+        asset.adjustment = MediaAdjustment{*format, *version, *data, *original};
     return asset;
 }
 
@@ -108,6 +118,11 @@ QByteArray MediaStoreIndex::toJson() const {
                       {"favorite", a.favorite}};
         if (a.creationDate.isValid()) o.insert("creationDate", dateText(a.creationDate));
         if (a.duration) o.insert("duration", *a.duration);
+        if (a.adjustment)
+            o.insert("adjustment", QJsonObject{{"format", a.adjustment->formatIdentifier},
+                                               {"version", a.adjustment->formatVersion},
+                                               {"data", a.adjustment->data},
+                                               {"original", a.adjustment->originalIdentifier}});
         assetArray.append(o);
     }
     QJsonArray albumArray;
@@ -129,11 +144,13 @@ std::optional<MediaStoreIndex> MediaStoreIndex::fromJson(const QByteArray& bytes
     if (!root.value("assets").isArray() || !root.value("albums").isArray()) return std::nullopt;
 
     MediaStoreIndex index;
-    QSet<QString> assetIds;
+    QSet<QString> assetIds, fileNames;
     for (const QJsonValue& value : root.value("assets").toArray()) {
         std::optional<MediaAsset> asset = assetFrom(value);
-        if (!asset || assetIds.contains(asset->identifier)) continue;
+        // Two entries for one file would let a delete of one take the other's file.
+        if (!asset || assetIds.contains(asset->identifier) || fileNames.contains(asset->fileName)) continue;
         assetIds.insert(asset->identifier);
+        fileNames.insert(asset->fileName);
         index.assets.push_back(std::move(*asset));
     }
     QSet<QString> albumIds;
@@ -165,6 +182,18 @@ std::vector<MediaAlbum> MediaStoreIndex::salvageAlbums(const QByteArray& damaged
 
 const MediaAsset* MediaStoreIndex::asset(const QString& identifier) const {
     for (const MediaAsset& a : assets)
+        if (a.identifier == identifier) return &a;
+    return nullptr;
+}
+
+const MediaAsset* MediaStoreIndex::assetWithFileName(const QString& fileName) const {
+    for (const MediaAsset& a : assets)
+        if (a.fileName == fileName) return &a;
+    return nullptr;
+}
+
+MediaAsset* MediaStoreIndex::asset(const QString& identifier) {
+    for (MediaAsset& a : assets)
         if (a.identifier == identifier) return &a;
     return nullptr;
 }

@@ -7,8 +7,8 @@
 
 // The library's catalogue: every asset and album, in the order they were
 // added. Serialised as JSON; reading checks every field, skips entries that
-// are not sound (an asset whose file name is not its identifier plus a plain
-// extension, members that name no asset, duplicates) and reports a file that
+// are not sound (an asset whose file name is not one plain name in the
+// library's folder, members that name no asset, duplicates) and reports a file that
 // is not an index at all as damaged.
 class MediaStoreIndex {
 public:
@@ -29,11 +29,14 @@ public:
     static std::vector<MediaAlbum> salvageAlbums(const QByteArray& damaged);
 
     const MediaAsset* asset(const QString& identifier) const;
+    MediaAsset* asset(const QString& identifier);
+    const MediaAsset* assetWithFileName(const QString& fileName) const;
     const MediaAlbum* album(const QString& identifier) const;
     MediaAlbum* album(const QString& identifier);
 
     // A UUID in its 36-character text form, as the library names things.
     static bool isIdentifier(const QString& text);
-    // `identifier` or `identifier.ext` with a plain extension.
+    // `identifier` or `identifier.ext` with a plain extension: how files were
+    // named before they were named by their date.
     static bool isAssetFileName(const QString& fileName, QString* identifier = nullptr);
 };

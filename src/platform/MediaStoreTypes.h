@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -22,13 +23,25 @@ enum class MediaAuthorizationStatus : int {
 // source goes away only once the change has been committed.
 enum class MediaTransferMode : int { Copy = 0, Move = 1 };
 
+// What an edit stored with an edited copy: whose format it is, the edit itself
+// (for that format to read) and the asset it was made from. Read back from
+// the index, it is outside input to whoever reads the data.
+struct MediaAdjustment {
+    QString formatIdentifier;
+    QString formatVersion;
+    QString data;
+    QString originalIdentifier;  // the unedited asset
+    bool operator==(const MediaAdjustment&) const = default;
+};
+
 struct MediaAsset {
-    QString identifier;   // UUID text; also the file's base name
-    QString fileName;     // identifier plus the source's extension, if it had a plain one
+    QString identifier;   // UUID text
+    QString fileName;     // the file in the library's folder: its date and time, or (older files) the identifier
     MediaType mediaType = MediaType::Unknown;
     QDateTime creationDate;       // UTC
     std::optional<double> duration;  // seconds; only when it could be read
     bool favorite = false;
+    std::optional<MediaAdjustment> adjustment;  // only on edited copies
 };
 
 struct MediaAlbum {
@@ -43,6 +56,7 @@ enum class MediaErrorCode : int {
     WriteFailed = 3,      // copying into the library, flushing or renaming failed
     IndexWriteFailed = 4, // the index could not be replaced
     NotFound = 5,         // a change names an asset or album that does not exist
+    TrashFailed = 6,      // a file could not be moved to the trash
 };
 
 struct MediaError {
@@ -56,9 +70,10 @@ struct MediaStoreChange {
     QStringList removedAssets;
     QStringList insertedAlbums;
     QStringList changedAlbums;  // membership changed
+    QStringList changedAssets;  // properties (favourite) changed
     bool isEmpty() const {
         return insertedAssets.isEmpty() && removedAssets.isEmpty() && insertedAlbums.isEmpty() &&
-               changedAlbums.isEmpty();
+               changedAlbums.isEmpty() && changedAssets.isEmpty();
     }
 };
 
@@ -66,6 +81,9 @@ struct MediaChangeResult {
     bool success = false;
     std::optional<MediaError> error;  // set exactly when success is false
     MediaStoreChange change;
+    // The identifiers of the new assets by those their request handed out: a
+    // new asset's identifier follows from its file's name.
+    QHash<QString, QString> assetIdentifiers;
     // Moved files that the library took over but that could not be removed
     // from their old place afterwards (the library's copy is complete).
     QStringList leftoverSources;

@@ -5,6 +5,7 @@
 #include "capture/TQPhotosManager.h"
 #include "platform/MainQueue.h"
 #include "platform/MediaStore.h"
+#include "platform/MediaStoreNames.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "support/RecordingAlertPresenter.h"
@@ -278,7 +279,7 @@ TEST_F(PhotosManagerFixture, PathLikeTitlesMakeAlbumsNotFolders) {
     EXPECT_EQ(inRoot, (QStringList{"Originals", "index.json"}));
     EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("x")));
     EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("a")));
-    for (const QString& name : namesInLibrary()) EXPECT_TRUE(MediaStoreIndex::isAssetFileName(name)) << name.toStdString();
+    for (const QString& name : namesInLibrary()) EXPECT_TRUE(MediaStoreNames::isLibraryFileName(name)) << name.toStdString();
 }
 
 TEST_F(PhotosManagerFixture, NoAlbumNameMeansNoAlbum) {

@@ -267,6 +267,22 @@ TEST_F(MainScreenFixture, EveryTopBarAndPhotoButtonActsOrSaysWhatIsComing) {
     }
 }
 
+// With the screens built in, the settings and library buttons open them, without a toast.
+TEST_F(MainScreenFixture, TheSettingsAndLibraryButtonsOpenTheirScreens) {
+    QStringList opened;
+    MainViewController::Services s = services();
+    s.showSettings = [&] { opened << "settings"; };
+    s.showMediaLibrary = [&] { opened << "library"; };
+    controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
+    controller->viewDidLoad();
+    scheduler.advance(0);
+    alerts.clear();
+    controller->showSettings();
+    controller->showMediaLibrary();
+    EXPECT_EQ(opened, (QStringList{"settings", "library"}));
+    EXPECT_TRUE(alerts.toasts().empty());
+}
+
 TEST_F(MainScreenFixture, TheBoardButtonHidesAndShowsTheBoardAndRemembersIt) {
     defaults.setBool("SettingsShowScoreboardKey", true);
     load();

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -118,8 +120,9 @@ TEST_F(MediaStoreFixture, IndexSurvivesRestart) {
         EXPECT_EQ(after[i].creationDate, before[i].creationDate);
         EXPECT_EQ(after[i].favorite, before[i].favorite);
     }
-    EXPECT_EQ(after[0].fileName, inAlbum + ".mp4");  // the id plus the original extension
-    EXPECT_EQ(after[1].fileName, loose + ".jpg");
+    // Named by their date, with the original extension.
+    EXPECT_TRUE(after[0].fileName.endsWith(".mp4")) << after[0].fileName.toStdString();
+    EXPECT_TRUE(after[1].fileName.endsWith(".jpg")) << after[1].fileName.toStdString();
     EXPECT_EQ(readAll(store->filePath(after[1])), readAll(QDir(documents()).filePath("two.jpg")));
     const auto album = store->fetchAlbum(albumId);
     ASSERT_TRUE(album);
@@ -473,5 +476,133 @@ TEST_F(MediaStoreFixture, DamagedIndexGivesBackTheAlbumsItStillHolds) {
         // Back to the sound index for the next case.
         writeAll(store->indexPath(), sound);
         reopen();
+    }
+}
+
+TEST_F(MediaStoreFixture, FilesAreNamedByTheirDateWithASuffixOnCollision) {
+    const QDateTime made(QDate(2026, 12, 14), QTime(14, 5, 33));  // local time
+    QStringList ids;
+    for (const char* name : {"x.jpg", "y.jpg", "z.jpg"}) {
+        QFile file(document(name, name[0]));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(made, QFileDevice::FileModificationTime));
+        file.close();
+        QString id;
+        ASSERT_TRUE(store->createAsset(file.fileName(), MediaType::Image, MediaTransferMode::Copy, {}, &id).success);
+        ids.append(id);
+    }
+    // One request with two files of the same second and an album of both.
+    MediaStoreChangeRequest request;
+    const QString album = request.createAlbum("Game");
+    QStringList requested;
+    for (const char* name : {"x.jpg", "y.jpg"}) requested.append(request.createAsset(QDir(documents()).filePath(name), MediaType::Image, MediaTransferMode::Copy));
+    request.addAssets(album, requested);
+    const MediaChangeResult batch = store->performChanges(request);
+    ASSERT_TRUE(batch.success);
+
+    QStringList names;
+    for (const MediaAsset& asset : store->fetchAssets()) names.append(asset.fileName);
+    EXPECT_EQ(names, (QStringList{"2026-12-14 14-05-33.jpg", "2026-12-14 14-05-33 2.jpg", "2026-12-14 14-05-33 3.jpg",
+                                  "2026-12-14 14-05-33 4.jpg", "2026-12-14 14-05-33 5.jpg"}));
+    for (const QString& name : names) EXPECT_TRUE(QFile::exists(QDir(originals()).filePath(name)));
+    // The album holds the assets under the identifiers the library gave them.
+    const QStringList members = store->fetchAlbum(album)->assetIdentifiers;
+    ASSERT_EQ(members.size(), 2);
+    EXPECT_EQ(members, (QStringList{batch.assetIdentifiers.value(requested[0]), batch.assetIdentifiers.value(requested[1])}));
+    EXPECT_EQ(store->fetchAssets(members).size(), 2u);
+
+    // The identifiers follow from the names: a lost index gives them back.
+    writeAll(store->indexPath(), "{");
+    reopen();
+    std::set<QString> recovered;
+    for (const MediaAsset& asset : store->fetchAssets()) recovered.insert(asset.identifier);
+    ids += members;
+    EXPECT_EQ(recovered, std::set<QString>(ids.begin(), ids.end()));
+}
+
+TEST_F(MediaStoreFixture, FavouriteIsStoredAndHeard) {
+    QString id;
+    ASSERT_TRUE(store->createAsset(document("f.jpg"), MediaType::Image, MediaTransferMode::Copy, {}, &id).success);
+    std::vector<MediaStoreChange> heard;
+    store->addChangeObserver([&](const MediaStoreChange& c) { heard.push_back(c); });
+    ASSERT_TRUE(store->setFavorite(id, true).success);
+    ASSERT_TRUE(store->setFavorite(id, true).success);  // no change, nothing heard
+    reopen();
+    EXPECT_TRUE(store->fetchAsset(id)->favorite);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].changedAssets, QStringList{id});
+    EXPECT_EQ(store->setFavorite("not-an-asset", true).error->code, MediaErrorCode::NotFound);
+}
+
+TEST_F(MediaStoreFixture, TrashMovesTheFilesToTheDesktopTrashAndSaysWhichFileFailed) {
+    // The desktop trash of this test: under its own data folder.
+    const QString data = QDir(dir.path()).filePath("data");
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    const auto restore = qScopeGuard([&] {
+        if (oldData.isNull()) qunsetenv("XDG_DATA_HOME");
+        else qputenv("XDG_DATA_HOME", oldData);
+    });
+    QString albumId, a, b, c;
+    ASSERT_TRUE(store->createAlbum("Game", &albumId).success);
+    ASSERT_TRUE(store->createAsset(document("a.mp4", 'a'), MediaType::Video, MediaTransferMode::Copy, albumId, &a).success);
+    ASSERT_TRUE(store->createAsset(document("b.mp4", 'b'), MediaType::Video, MediaTransferMode::Copy, albumId, &b).success);
+    ASSERT_TRUE(store->createAsset(document("c.mp4", 'c'), MediaType::Video, MediaTransferMode::Copy, albumId, &c).success);
+    const QString fileOfA = store->filePath(*store->fetchAsset(a));
+    const QString fileOfB = store->filePath(*store->fetchAsset(b));
+
+    const MediaChangeResult trashed = store->trashAssets({a, b});
+    ASSERT_TRUE(trashed.success) << trashed.error->description.toStdString();
+    EXPECT_EQ(trashed.change.removedAssets, (QStringList{a, b}));
+    EXPECT_FALSE(QFile::exists(fileOfA));
+    EXPECT_FALSE(QFile::exists(fileOfB));
+    const QString trashFiles = QDir(data).filePath("Trash/files");
+    EXPECT_EQ(readAll(QDir(trashFiles).filePath(QFileInfo(fileOfA).fileName())), readAll(QDir(documents()).filePath("a.mp4")));
+    EXPECT_EQ(store->fetchAlbum(albumId)->assetIdentifiers, QStringList{c});
+
+    // No trash to be had: the change fails whole, naming the file.
+    ASSERT_TRUE(QDir(data).removeRecursively());
+    writeAll(data, "a file where the data folder should be");
+    const QString fileOfC = store->filePath(*store->fetchAsset(c));
+    const MediaChangeResult refused = store->trashAssets({c});
+    ASSERT_FALSE(refused.success);
+    EXPECT_EQ(refused.error->code, MediaErrorCode::TrashFailed);
+    EXPECT_TRUE(refused.error->description.contains(QFileInfo(fileOfC).fileName())) << refused.error->description.toStdString();
+    EXPECT_TRUE(QFile::exists(fileOfC));
+    EXPECT_FALSE(QFile::exists("files"));  // no stray trash in the current folder
+    reopen();
+    EXPECT_TRUE(store->fetchAsset(c));
+}
+
+TEST(MediaStoreIndexTest, AnEditRecordIsKeptWhenSoundAndLeftOutOtherwise) {
+    const QString id = MediaStoreChangeRequest::newIdentifier();
+    const QString original = MediaStoreChangeRequest::newIdentifier();
+    MediaStoreIndex index;
+    MediaAsset asset{id, "2026-12-14 14-05-33.jpg", MediaType::Image, {}, std::nullopt, false,
+                     MediaAdjustment{"app.example", "1.0", "CISepiaTone", original}};
+    index.assets.push_back(asset);
+    const auto back = MediaStoreIndex::fromJson(index.toJson());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->assets.at(0).adjustment, asset.adjustment);
+
+    struct Case {
+        const char* name;
+        const char* adjustment;
+    } const unsound[] = {
+        {"original not an identifier", R"({"format":"f","version":"1.0","data":"d","original":"../x"})"},
+        {"data not text", R"({"format":"f","version":"1.0","data":7,"original":"%2"})"},
+        {"a field missing", R"({"format":"f","data":"d","original":"%2"})"},
+    };
+    for (const Case& c : unsound) {
+        const QString adjustment = QString(c.adjustment).replace("%2", original);
+        const QByteArray json =
+            QString(R"({"version":1,"assets":[{"id":"ID","fileName":"a.jpg","mediaType":1,"adjustment":ADJ}],"albums":[]})")
+                .replace("ID", id)
+                .replace("ADJ", adjustment)
+                .toUtf8();
+        const auto read = MediaStoreIndex::fromJson(json);
+        ASSERT_TRUE(read) << c.name;
+        ASSERT_EQ(read->assets.size(), 1u) << c.name;  // the asset stays, without the record
+        EXPECT_FALSE(read->assets[0].adjustment) << c.name;
     }
 }

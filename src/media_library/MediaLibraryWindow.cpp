@@ -1,0 +1,135 @@
+#include "media_library/MediaLibraryWindow.h"
+
+#include "app/TQDisk.h"
+#include "media_library/PhotoViewerController.h"
+#include "media_library/PhotoViewerWidget.h"
+#include "media_library/PhotosBrowserController.h"
+#include "media_library/PhotosBrowserWidget.h"
+#include "media_library/RecoveredVideosController.h"
+#include "media_library/RecoveredVideosWidget.h"
+#include "media_library/ShowInFolder.h"
+#include "media_library/ThumbnailCache.h"
+#include "capture/AlbumTransferHud.h"
+#include "capture/TQPhotosManager.h"
+#include "platform/AppPaths.h"
+#include "platform/MediaStore.h"
+#include "platform/UserDefaults.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+// Thumbnail pixels: a quarter of the window's width at the screen's scale.
+int thumbnailSide(const QWidget& window) {
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const double scale = screen ? screen->devicePixelRatio() : 1.0;
+    return static_cast<int>(220 * scale);
+}
+}  // namespace
+
+MediaLibraryWindow* MediaLibraryWindow::open(QWidget* parent, Services services) {
+    auto* window = new MediaLibraryWindow(std::move(services), parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (parent) {
+        window->setGeometry(parent->rect());
+        window->raise();
+    } else {
+        window->resize(900, 640);
+    }
+    window->show();
+    return window;
+}
+
+MediaLibraryWindow::MediaLibraryWindow(Services services, QWidget* parent)
+    : QWidget(parent), m_services(std::move(services)) {
+    setWindowTitle(tr("Media Library"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet("MediaLibraryWindow { background: black; }");
+    if (!m_services.library) m_services.library = &MediaStore::sharedLibrary();
+    if (m_services.documentsDir.isEmpty()) m_services.documentsDir = AppPaths::documentsDir();
+    if (!m_services.defaults) m_services.defaults = &UserDefaults::standardUserDefaults();
+    if (!m_services.freeSpaceGB) m_services.freeSpaceGB = [] { return TQDisk::freeDiskSpace(); };
+    if (!m_services.showInFolder) m_services.showInFolder = &ShowInFolder::show;
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(&m_pages);
+    m_thumbnails = std::make_unique<ThumbnailCache>(thumbnailSide(*this));
+
+    m_browser = std::make_unique<PhotosBrowserController>(PhotosBrowserController::Services{m_services.library, {}});
+    m_browserWidget = new PhotosBrowserWidget(*m_browser, *m_thumbnails);
+    m_pages.addWidget(m_browserWidget);
+
+    RecoveredVideosController::Services recovered;
+    recovered.documentsDir = m_services.documentsDir;
+    recovered.defaults = m_services.defaults;
+    recovered.freeSpaceGB = m_services.freeSpaceGB;
+    MediaStore* library = m_services.library;
+    recovered.copyToAlbum = [this, library](const QStringList& files, const QString& album, std::function<void()> done) {
+        // The transfer keeps itself until it reports; it copies, the movies stay.
+        auto transfer = std::make_shared<TQPhotosManager>(this, album, files, TQPhotosManager::Services{library, nullptr});
+        transfer->setShouldMoveFile(false);
+        transfer->saveVideos([transfer, done](bool, const std::optional<MediaError>&) mutable {
+            done();
+            transfer.reset();
+        });
+    };
+    m_recovered = std::make_unique<RecoveredVideosController>(recovered);
+    m_recovered->setAlbumName(m_services.albumName);
+    m_recovered->setSortVideosAscending(true);
+    m_recoveredWidget = new RecoveredVideosWidget(*m_recovered, *m_thumbnails);
+    m_pages.addWidget(m_recoveredWidget);
+
+    connect(m_browserWidget, &PhotosBrowserWidget::doneRequested, this, &QWidget::close);
+    connect(m_browserWidget, &PhotosBrowserWidget::recoveredVideosRequested, this, &MediaLibraryWindow::showRecoveredVideos);
+    connect(m_browserWidget, &PhotosBrowserWidget::showInFolderRequested, this,
+            [this](const QString& path) { m_services.showInFolder(path); });
+    connect(m_browser.get(), &PhotosBrowserController::openItem, this, &MediaLibraryWindow::showViewer);
+    connect(m_recoveredWidget, &RecoveredVideosWidget::doneRequested, this, &QWidget::close);
+    connect(m_recoveredWidget, &RecoveredVideosWidget::photosLibraryRequested, this, &MediaLibraryWindow::showBrowser);
+    connect(m_recoveredWidget, &RecoveredVideosWidget::showInFolderRequested, this,
+            [this](const QString& path) { m_services.showInFolder(path); });
+    connect(m_recovered.get(), &RecoveredVideosController::playRequested, this, [this](const QString& path) {
+        delete m_viewerWidget;  // it draws the controller replaced below
+        m_viewer = std::make_unique<PhotoViewerController>(PhotoViewerController::Services{m_services.library});
+        m_viewer->setFile(path, MediaType::Video);
+        auto* widget = new PhotoViewerWidget(*m_viewer);
+        m_viewerWidget = widget;
+        m_pages.addWidget(widget);
+        m_pages.setCurrentWidget(widget);
+        connect(widget, &PhotoViewerWidget::backRequested, this, &MediaLibraryWindow::showRecoveredVideos);
+    });
+    showBrowser();
+}
+
+MediaLibraryWindow::~MediaLibraryWindow() {
+    // The widgets draw the controllers: they go first.
+    while (m_pages.count() > 0) delete m_pages.widget(0);
+}
+
+void MediaLibraryWindow::showBrowser() {
+    m_browserWidget->showList();
+    m_pages.setCurrentWidget(m_browserWidget);
+}
+
+void MediaLibraryWindow::showRecoveredVideos() {
+    m_recovered->setupMediaAssets();
+    m_pages.setCurrentWidget(m_recoveredWidget);
+}
+
+void MediaLibraryWindow::showViewer(int item) {
+    const auto& items = m_browser->items();
+    if (item < 0 || item >= static_cast<int>(items.size())) return;
+    delete m_viewerWidget;  // it draws the controller replaced below
+    m_viewer = std::make_unique<PhotoViewerController>(PhotoViewerController::Services{m_services.library});
+    m_viewer->setAsset(items[static_cast<size_t>(item)], m_browser->collection().albumIdentifier);
+    auto* widget = new PhotoViewerWidget(*m_viewer);
+    m_viewerWidget = widget;
+    m_pages.addWidget(widget);
+    m_pages.setCurrentWidget(widget);
+    connect(widget, &PhotoViewerWidget::backRequested, this, [this] { m_pages.setCurrentWidget(m_browserWidget); });
+    connect(m_viewer.get(), &PhotoViewerController::assetGone, this, [this] { m_pages.setCurrentWidget(m_browserWidget); });
+}
+
+PhotoViewerWidget* MediaLibraryWindow::viewerWidget() { return m_viewerWidget; }

@@ -1,0 +1,65 @@
+#pragma once
+#include <QPointer>
+#include <QStackedWidget>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class MediaStore;
+class PhotosBrowserController;
+class PhotosBrowserWidget;
+class PhotoViewerController;
+class PhotoViewerWidget;
+class RecoveredVideosController;
+class RecoveredVideosWidget;
+class ThumbnailCache;
+class UserDefaults;
+
+// The media library's window: the photo-library browser, the Documents
+// folder's "Recovered Videos" and the viewer, one at a time. The camera
+// screen opens it with open(); it goes away when the user is done.
+// GUI thread.
+class MediaLibraryWindow : public QWidget {
+    Q_OBJECT
+public:
+    struct Services {
+        MediaStore* library = nullptr;  // none: MediaStore::sharedLibrary()
+        QString documentsDir;           // empty: AppPaths::documentsDir()
+        UserDefaults* defaults = nullptr;  // none: the standard user defaults
+        QString albumName;                 // the album recovered videos are copied into
+        std::function<QString()> freeSpaceGB;           // none: TQDisk
+        std::function<void(const QString& path)> showInFolder;  // none: the desktop's file manager
+    };
+
+    // Opens the library over `parent` (a window of its own when parent is
+    // null), starting at the browser's list.
+    static MediaLibraryWindow* open(QWidget* parent, Services services);
+
+    explicit MediaLibraryWindow(Services services, QWidget* parent = nullptr);
+    ~MediaLibraryWindow() override;
+
+    void showBrowser();
+    void showRecoveredVideos();
+    void showViewer(int item);
+
+    PhotosBrowserController& browser() { return *m_browser; }
+    PhotosBrowserWidget& browserWidget() { return *m_browserWidget; }
+    RecoveredVideosController& recoveredVideos() { return *m_recovered; }
+    RecoveredVideosWidget& recoveredVideosWidget() { return *m_recoveredWidget; }
+    PhotoViewerController* viewer() { return m_viewer.get(); }
+    PhotoViewerWidget* viewerWidget();
+
+signals:
+    void closed();
+
+private:
+    Services m_services;
+    QStackedWidget m_pages;
+    std::unique_ptr<ThumbnailCache> m_thumbnails;
+    std::unique_ptr<PhotosBrowserController> m_browser;
+    std::unique_ptr<RecoveredVideosController> m_recovered;
+    std::unique_ptr<PhotoViewerController> m_viewer;
+    PhotosBrowserWidget* m_browserWidget = nullptr;  // owned by m_pages
+    RecoveredVideosWidget* m_recoveredWidget = nullptr;
+    QPointer<PhotoViewerWidget> m_viewerWidget;
+};

@@ -1,0 +1,164 @@
+#include "media_library/PhotoViewerController.h"
+
+#include "media_library/PhotoFilters.h"
+#include "platform/MainQueue.h"
+#include "platform/MediaStoreIndex.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPointer>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+namespace {
+constexpr int kJpegQuality = 90;
+}  // namespace
+
+bool PhotoViewerController::isOwnAdjustment(const MediaAdjustment& adjustment) {
+    return adjustment.formatIdentifier == kAdjustmentFormat && adjustment.formatVersion == kAdjustmentVersion &&
+           PhotoFilters::isKnown(adjustment.data) && MediaStoreIndex::isIdentifier(adjustment.originalIdentifier);
+}
+
+PhotoViewerController::PhotoViewerController(Services services, QObject* parent)
+    : QObject(parent), m_services(std::move(services)) {
+    m_observer = m_services.library->addChangeObserver([self = QPointer(this)](const MediaStoreChange& change) {
+        MainQueue::async([self, change] {
+            if (self) self->libraryChanged(change);
+        });
+    });
+}
+
+PhotoViewerController::~PhotoViewerController() { m_services.library->removeChangeObserver(m_observer); }
+
+void PhotoViewerController::setAsset(const MediaAsset& asset, const QString& albumIdentifier) {
+    m_asset = asset;
+    m_album = albumIdentifier;
+    m_path = m_services.library->filePath(asset);
+    m_type = asset.mediaType;
+    emit changed();
+}
+
+void PhotoViewerController::setFile(const QString& path, MediaType type) {
+    m_asset = {};
+    m_album.clear();
+    m_path = path;
+    m_type = type;
+    emit changed();
+}
+
+QString PhotoViewerController::title() const { return QFileInfo(m_path).completeBaseName(); }
+
+std::vector<PhotoViewerController::MenuItem> PhotoViewerController::editMenu() const {
+    std::vector<MenuItem> menu;
+    if (!inLibrary()) return menu;
+    menu.push_back(m_asset.favorite ? MenuItem{Action::Unfavorite, tr("Unfavorite")} : MenuItem{Action::Favorite, tr("Favorite")});
+    if (m_type == MediaType::Image) {
+        menu.push_back({Action::Sepia, tr("Sepia")});
+        menu.push_back({Action::Chrome, tr("Chrome")});
+    }
+    return menu;
+}
+
+void PhotoViewerController::perform(Action action) {
+    switch (action) {
+    case Action::Favorite:
+    case Action::Unfavorite: toggleFavoriteState(); break;
+    case Action::Sepia: applyFilterWithName(PhotoFilters::kSepia); break;
+    case Action::Chrome: applyFilterWithName(PhotoFilters::kChrome); break;
+    }
+}
+
+void PhotoViewerController::toggleFavoriteState() {
+    if (!inLibrary()) return;
+    // The screen follows when the library reports the change.
+    MediaStoreChangeRequest request;
+    request.setFavorite(m_asset.identifier, !m_asset.favorite);
+    m_services.library->performChanges(std::move(request), {});
+}
+
+bool PhotoViewerController::applyFilterWithName(const QString& name) {
+    if (!inLibrary() || m_type != MediaType::Image || !PhotoFilters::isKnown(name) || m_editing) return false;
+    // A copy edited here before starts again from its original, so looks do
+    // not pile up; the stored record is outside input, checked as such.
+    QString source = m_path;
+    QString original = m_asset.identifier;
+    if (const auto& earlier = m_asset.adjustment; earlier && isOwnAdjustment(*earlier)) {
+        if (const auto unedited = m_services.library->fetchAsset(earlier->originalIdentifier)) {
+            source = m_services.library->filePath(*unedited);
+            original = unedited->identifier;
+        }
+    }
+    const MediaAdjustment adjustment{kAdjustmentFormat, kAdjustmentVersion, name, original};
+    m_editing = true;
+    emit changed();
+    // Read, filter and store on the library's queue: a large photo takes a while.
+    m_services.library->async([library = m_services.library, path = source, album = m_album, name, adjustment,
+                               self = QPointer(this)] {
+        const auto finish = [self](std::optional<MediaAsset> edited, QString error) {
+            MainQueue::async([self, edited = std::move(edited), error = std::move(error)] {
+                if (!self) return;
+                self->m_editing = false;
+                if (edited) self->setAsset(*edited, self->m_album);
+                else emit self->failed(tr("Could Not Edit"), error);
+                emit self->changed();
+            });
+        };
+        QImageReader reader(path);
+        reader.setAutoTransform(true);  // upright
+        const QImage filtered = PhotoFilters::apply(name, reader.read());
+        if (filtered.isNull())
+            return finish({}, tr("%1 could not be read: %2").arg(QFileInfo(path).fileName(), reader.errorString()));
+        QTemporaryDir staging;
+        const QString edited = QDir(staging.path()).filePath(QFileInfo(path).completeBaseName() + ".jpg");
+        QSaveFile file(edited);
+        if (!staging.isValid() || !file.open(QIODevice::WriteOnly) || !filtered.save(&file, "JPG", kJpegQuality) ||
+            !file.commit())
+            return finish({}, tr("The edited photo could not be written."));
+        MediaStoreChangeRequest request;
+        const QString requested = request.createAsset(edited, MediaType::Image, MediaTransferMode::Copy, adjustment);
+        if (!album.isEmpty()) request.addAssets(album, {requested});
+        const MediaChangeResult result = library->performChanges(request);
+        if (!result.success) return finish({}, result.error ? result.error->description : QString());
+        finish(library->fetchAsset(result.assetIdentifiers.value(requested)), tr("The edited photo could not be found."));
+    });
+    return true;
+}
+
+QString PhotoViewerController::trashConfirmationText() const {
+    return tr("Move %1 to the trash?").arg(QFileInfo(m_path).fileName());
+}
+
+void PhotoViewerController::handleTrashButtonItem() {
+    if (!inLibrary()) return;
+    // In an album the item only leaves the album; elsewhere it goes to the trash.
+    MediaStoreChangeRequest request;
+    if (!m_album.isEmpty()) request.removeAssets(m_album, {m_asset.identifier});
+    else request.trashAssets({m_asset.identifier});
+    m_services.library->performChanges(std::move(request), [self = QPointer(this)](const MediaChangeResult& result) {
+        MainQueue::async([self, result] {
+            if (!self) return;
+            if (result.success) emit self->assetGone();
+            else emit self->failed(tr("Could Not Delete"), result.error ? result.error->description : QString());
+        });
+    });
+}
+
+void PhotoViewerController::libraryChanged(const MediaStoreChange& change) {
+    if (!inLibrary()) return;
+    if (change.removedAssets.contains(m_asset.identifier)) {
+        emit assetGone();
+        return;
+    }
+    if (change.changedAlbums.contains(m_album)) {
+        const auto album = m_services.library->fetchAlbum(m_album);
+        if (!album || !album->assetIdentifiers.contains(m_asset.identifier)) {
+            emit assetGone();
+            return;
+        }
+    }
+    if (!change.changedAssets.contains(m_asset.identifier)) return;
+    if (const auto asset = m_services.library->fetchAsset(m_asset.identifier)) {
+        m_asset = *asset;
+        emit changed();
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+#include "platform/MediaStore.h"
+
+#include <QObject>
+#include <QString>
+#include <vector>
+
+// The viewer of one item without its widgets: what it shows, its edit menu
+// (favourite, the photo looks), applying a look as a new item, and moving
+// the item to the trash. A movie from the Documents folder is shown without
+// the library's actions.
+//
+// Lives on the GUI thread; library changes are queued here.
+class PhotoViewerController : public QObject {
+    Q_OBJECT
+public:
+    struct Services {
+        MediaStore* library = nullptr;
+    };
+    enum class Action { Favorite, Unfavorite, Sepia, Chrome };
+    struct MenuItem {
+        Action action;
+        QString title;
+    };
+
+    // How this application's photo edits are recorded with their copies.
+    static constexpr const char* kAdjustmentFormat = "app.vardlo.photo-edit";
+    static constexpr const char* kAdjustmentVersion = "1.0";
+    // A record of ours: our format and version, and a look we know.
+    static bool isOwnAdjustment(const MediaAdjustment& adjustment);
+
+    explicit PhotoViewerController(Services services, QObject* parent = nullptr);
+    ~PhotoViewerController() override;
+
+    void setAsset(const MediaAsset& asset, const QString& albumIdentifier = {});
+    void setFile(const QString& path, MediaType type);
+
+    const MediaAsset& asset() const { return m_asset; }
+    bool inLibrary() const { return !m_asset.identifier.isEmpty(); }
+    QString filePath() const { return m_path; }
+    bool isVideo() const { return m_type == MediaType::Video; }
+    QString title() const;
+
+    std::vector<MenuItem> editMenu() const;
+    void perform(Action action);
+    void toggleFavoriteState();
+    // Renders the named look into a new JPEG item beside this one (in the
+    // same album), off the GUI thread, and then shows it. False when refused:
+    // an unknown name, not a photo of the library, or an edit under way.
+    bool applyFilterWithName(const QString& name);
+    bool isEditing() const { return m_editing; }
+
+    bool trashEnabled() const { return inLibrary(); }
+    // Only a delete from the library is asked about; leaving an album is not.
+    bool trashNeedsConfirmation() const { return m_album.isEmpty(); }
+    QString trashConfirmationText() const;
+    // Takes the item out of the album being browsed, or (browsing everything)
+    // moves its file to the trash after the user said yes.
+    void handleTrashButtonItem();
+
+signals:
+    void changed();
+    void assetGone();
+    void failed(const QString& title, const QString& message);
+
+private:
+    void libraryChanged(const MediaStoreChange& change);
+
+    Services m_services;
+    MediaStore::ObserverToken m_observer = 0;
+    MediaAsset m_asset;
+    QString m_album;
+    QString m_path;
+    MediaType m_type = MediaType::Unknown;
+    bool m_editing = false;
+};

@@ -1,0 +1,141 @@
+#include "media_library/PhotoViewerWidget.h"
+
+#include "media_library/LibraryTexts.h"
+
+#include <QImageReader>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QVBoxLayout>
+
+// Draws one picture fitted into its bounds on black.
+class PictureView : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setImage(const QImage& image) {
+        m_image = image;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (m_image.isNull()) return;
+        const QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
+        const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
+PhotoViewerWidget::PhotoViewerWidget(PhotoViewerController& controller, Scheduler& scheduler, QWidget* parent)
+    : QWidget(parent), m_controller(controller), m_scheduler(scheduler), m_picture(new PictureView(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    connect(m_bar.addButton(tr("‹ Back"), true), &QPushButton::clicked, this, [this] {
+        if (m_player) m_player->pause();
+        emit backRequested();
+    });
+    m_edit = m_bar.addButton(tr("Edit"), false);
+    connect(m_edit, &QPushButton::clicked, this, &PhotoViewerWidget::showEditMenu);
+    layout->addWidget(&m_bar);
+    layout->addWidget(m_picture, 1);
+
+    m_play = m_toolbar.addButton(tr("Play"), true);
+    connect(m_play, &QPushButton::clicked, this, [this] {
+        if (!m_player) return;
+        if (m_player->isPlaying()) m_player->pause();
+        else m_player->play();
+        m_play->setText(m_player->isPlaying() ? tr("Pause") : tr("Play"));
+    });
+    m_trash = m_toolbar.addButton(tr("Delete"), false);
+    connect(m_trash, &QPushButton::clicked, this, &PhotoViewerWidget::confirmTrash);
+    auto* player = new QWidget(this);
+    auto* row = new QHBoxLayout(player);
+    row->setContentsMargins(12, 2, 12, 2);
+    m_slider.setRange(0, 0);
+    m_time.setStyleSheet("color: white;");
+    row->addWidget(&m_slider, 1);
+    row->addWidget(&m_time);
+    player->setStyleSheet("background: #1c1c1e;");
+    layout->addWidget(player);
+    layout->addWidget(&m_toolbar);
+    connect(&m_slider, &QSlider::sliderMoved, this, [this](int value) {
+        if (m_player) m_player->seek(value / 1000.0);
+    });
+    connect(&m_controller, &PhotoViewerController::changed, this, &PhotoViewerWidget::load);
+    connect(&m_controller, &PhotoViewerController::failed, this, [this](const QString& title, const QString& message) {
+        auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+    load();
+}
+
+PhotoViewerWidget::~PhotoViewerWidget() = default;
+
+void PhotoViewerWidget::load() {
+    m_bar.setTitle(m_controller.title(), m_controller.asset().favorite ? tr("♥ Favorite") : QString());
+    m_edit->setEnabled(!m_controller.editMenu().empty());
+    m_trash->setEnabled(m_controller.trashEnabled());
+    const bool video = m_controller.isVideo();
+    m_play->setVisible(video);
+    m_slider.parentWidget()->setVisible(video);
+    if (!video) {
+        m_player.reset();
+        QImageReader reader(m_controller.filePath());
+        reader.setAutoTransform(true);
+        m_picture->setImage(reader.read());
+        return;
+    }
+    if (m_player) return;  // the movie plays on
+    m_player = std::make_unique<MoviePlayer>(m_scheduler);
+    connect(m_player.get(), &MoviePlayer::frameChanged, this, [this] { m_picture->setImage(m_player->frame()); });
+    connect(m_player.get(), &MoviePlayer::positionChanged, this, &PhotoViewerWidget::updatePosition);
+    connect(m_player.get(), &MoviePlayer::finished, this, [this] { m_play->setText(tr("Play")); });
+    QString error;
+    if (!m_player->open(m_controller.filePath(), error)) {
+        m_play->setEnabled(false);
+        m_time.setText(error);
+        return;
+    }
+    m_slider.setRange(0, static_cast<int>(m_player->duration() * 1000));
+    updatePosition(0);
+}
+
+void PhotoViewerWidget::updatePosition(double seconds) {
+    if (!m_slider.isSliderDown()) m_slider.setValue(static_cast<int>(seconds * 1000));
+    m_time.setText(LibraryTexts::durationText(seconds).trimmed() + " / " +
+                   LibraryTexts::durationText(m_player ? m_player->duration() : 0).trimmed());
+}
+
+void PhotoViewerWidget::showEditMenu() {
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const PhotoViewerController::MenuItem& item : m_controller.editMenu())
+        menu->addAction(item.title, this, [this, action = item.action] { m_controller.perform(action); });
+    menu->addSeparator();
+    menu->addAction(tr("Cancel"));
+    menu->popup(m_edit->mapToGlobal(QPoint(0, m_edit->height())));
+}
+
+void PhotoViewerWidget::confirmTrash() {
+    if (!m_controller.trashEnabled()) return;
+    if (!m_controller.trashNeedsConfirmation()) {
+        m_controller.handleTrashButtonItem();
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Question, tr("Delete"), m_controller.trashConfirmationText(),
+                                QMessageBox::Cancel, this);
+    QPushButton* remove = box->addButton(tr("Delete"), QMessageBox::DestructiveRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* button) {
+        if (button == remove) m_controller.handleTrashButtonItem();
+    });
+    box->open();
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include "platform/MediaStoreTypes.h"
+
+#include <QCache>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+
+// Square thumbnails of photos and movies, made on worker threads when first
+// asked for and kept in memory (the oldest go first beyond a budget), so a
+// grid asks only for the cells it paints and scrolling never waits on a file.
+//
+// Lives on the GUI thread; `ready` comes there. Destroying the cache waits for
+// the thumbnails being made and drops their results.
+class ThumbnailCache : public QObject {
+    Q_OBJECT
+public:
+    struct Source {
+        QString key;        // what the thumbnail is remembered by: the full file path
+        QString path;
+        MediaType type = MediaType::Unknown;
+        // Where the thumbnail is kept on disk between visits (read first,
+        // written after making one while the file still exists); empty: memory only.
+        QString diskPath;
+    };
+
+    explicit ThumbnailCache(int side, QObject* parent = nullptr);
+    ~ThumbnailCache() override;
+
+    int side() const { return m_side; }
+    // The thumbnail when it is at hand; otherwise a null image, and one is
+    // made unless it is already being made (`ready` follows).
+    QImage thumbnail(const Source& source);
+    // Forgets every thumbnail in memory, or one.
+    void clear();
+    void forget(const QString& key) { m_memory.remove(key); }
+    // How many are being made now.
+    int pending() const { return static_cast<int>(m_pending.size()); }
+
+signals:
+    // `image` is null when none could be made.
+    void ready(const QString& key, const QImage& image);
+
+private:
+    void delivered(const QString& key, const QImage& image);
+
+    const int m_side;
+    QCache<QString, QImage> m_memory;
+    QSet<QString> m_pending;
+    QThreadPool m_pool;
+};

@@ -1,0 +1,215 @@
+#include "LibraryTestSupport.h"
+#include "media_library/MoviePlayer.h"
+#include "media_library/PhotoFilters.h"
+#include "media_library/PhotoViewerController.h"
+#include "support/EventLoopWait.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+struct ViewerFixture : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<MediaStore> library;
+    std::unique_ptr<PhotoViewerController> viewer;
+    QString albumId, photoId;
+
+    void SetUp() override {
+        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath("Library"));
+        ASSERT_TRUE(library->createAlbum("Team", &albumId).success);
+        const QString photo = QDir(dir.path()).filePath("photo.jpg");
+        ASSERT_TRUE(library_test::writePhoto(photo, QColor(120, 160, 200), QDateTime::currentDateTime()));
+        ASSERT_TRUE(library->createAsset(photo, MediaType::Image, MediaTransferMode::Copy, albumId, &photoId).success);
+        viewer = std::make_unique<PhotoViewerController>(PhotoViewerController::Services{library.get()});
+        viewer->setAsset(*library->fetchAsset(photoId), albumId);
+    }
+    QStringList menuTitles() const {
+        QStringList titles;
+        for (const auto& item : viewer->editMenu()) titles.append(item.title);
+        return titles;
+    }
+};
+}  // namespace
+
+TEST_F(ViewerFixture, FavouriteIsStoredInTheLibraryAndTheMenuFollows) {
+    EXPECT_EQ(menuTitles(), (QStringList{"Favorite", "Sepia", "Chrome"}));
+    viewer->toggleFavoriteState();
+    ASSERT_TRUE(event_loop::runUntil([&] { return viewer->asset().favorite; }));
+    EXPECT_TRUE(library->fetchAsset(photoId)->favorite);
+    EXPECT_EQ(menuTitles().first(), "Unfavorite");
+
+    // A movie offers no photo looks; a file outside the library no edits at all.
+    const QString movie = QDir(dir.path()).filePath("m.mp4");
+    ASSERT_TRUE(library_test::writeMovie(movie, "red", 1));
+    QString movieId;
+    ASSERT_TRUE(library->createAsset(movie, MediaType::Video, MediaTransferMode::Copy, {}, &movieId).success);
+    viewer->setAsset(*library->fetchAsset(movieId));
+    EXPECT_EQ(menuTitles(), QStringList{"Favorite"});
+    viewer->setFile(movie, MediaType::Video);
+    EXPECT_TRUE(menuTitles().isEmpty());
+    EXPECT_FALSE(viewer->trashEnabled());
+}
+
+TEST_F(ViewerFixture, ALookIsSavedAsANewItemInTheSameAlbum) {
+    EXPECT_FALSE(viewer->applyFilterWithName("CIGaussianBlur"));  // only our own looks
+    EXPECT_FALSE(viewer->applyFilterWithName("../../sepia"));
+    EXPECT_EQ(library->fetchAssets().size(), 1u);
+
+    ASSERT_TRUE(viewer->applyFilterWithName(PhotoFilters::kSepia));
+    EXPECT_FALSE(viewer->applyFilterWithName(PhotoFilters::kChrome));  // one edit at a time
+    ASSERT_TRUE(event_loop::runUntil([&] { return !viewer->isEditing(); }));
+    ASSERT_EQ(library->fetchAssets().size(), 2u);
+    const QString editedId = viewer->asset().identifier;
+    EXPECT_NE(editedId, photoId);
+    EXPECT_EQ(library->fetchAlbum(albumId)->assetIdentifiers, (QStringList{photoId, editedId}));
+    const QImage edited(viewer->filePath());
+    ASSERT_FALSE(edited.isNull());
+    const QColor tone = edited.pixelColor(10, 10);
+    // Sepia: warm, red above green above blue.
+    EXPECT_GT(tone.red(), tone.green());
+    EXPECT_GT(tone.green(), tone.blue());
+    EXPECT_TRUE(QFileInfo(viewer->filePath()).fileName().endsWith(".jpg"));
+    ASSERT_TRUE(library->fetchAsset(editedId)->adjustment);
+    EXPECT_EQ(*library->fetchAsset(editedId)->adjustment,
+              (MediaAdjustment{"app.vardlo.photo-edit", "1.0", "CISepiaTone", photoId}));
+
+    // Chrome on the sepia copy starts again from the original: no sepia left in it.
+    ASSERT_TRUE(viewer->applyFilterWithName(PhotoFilters::kChrome));
+    ASSERT_TRUE(event_loop::runUntil([&] { return !viewer->isEditing(); }));
+    const MediaAsset chrome = viewer->asset();
+    ASSERT_TRUE(chrome.adjustment);
+    EXPECT_EQ(chrome.adjustment->originalIdentifier, photoId);
+    const QColor look = QImage(viewer->filePath()).pixelColor(10, 10);
+    EXPECT_GT(look.blue(), look.red()) << look.name().toStdString();  // the original's blue stays on top
+}
+
+TEST_F(ViewerFixture, AStoredEditRecordIsCheckedBeforeItIsFollowed) {
+    struct Case {
+        const char* name;
+        MediaAdjustment record;
+        bool followed;
+    } const cases[] = {
+        {"ours", {"app.vardlo.photo-edit", "1.0", "CISepiaTone", photoId}, true},
+        {"another format", {"com.example.edit", "1.0", "CISepiaTone", photoId}, false},
+        {"another version", {"app.vardlo.photo-edit", "2.0", "CISepiaTone", photoId}, false},
+        {"an unknown look", {"app.vardlo.photo-edit", "1.0", "CIGaussianBlur", photoId}, false},
+        {"not an identifier", {"app.vardlo.photo-edit", "1.0", "CISepiaTone", "../../etc/passwd"}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PhotoViewerController::isOwnAdjustment(c.record), c.followed) << c.name;
+}
+
+TEST(PhotoFiltersTest, TheLooksChangeColoursAsNamedAndUnknownNamesDoNothing) {
+    QImage grey(4, 4, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    const QColor sepia = PhotoFilters::apply(PhotoFilters::kSepia, grey).pixelColor(1, 1);
+    EXPECT_TRUE(library_test::near(sepia, QColor(173, 154, 120), 3)) << sepia.name().toStdString();
+    QImage colour(4, 4, QImage::Format_RGB32);
+    colour.fill(QColor(180, 90, 60));
+    const QColor chrome = PhotoFilters::apply(PhotoFilters::kChrome, colour).pixelColor(1, 1);
+    // More saturated: the spread between the channels grows.
+    EXPECT_GT(chrome.red() - chrome.blue(), 180 - 60);
+    EXPECT_TRUE(PhotoFilters::apply("CIVignette", colour).isNull());
+    EXPECT_FALSE(PhotoFilters::isKnown(""));
+}
+
+TEST_F(ViewerFixture, TrashInAnAlbumLeavesTheAlbumElsewhereTheLibrary) {
+    const QString data = QDir(dir.path()).filePath("data");
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    const auto restore = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+    QSignalSpy gone(viewer.get(), &PhotoViewerController::assetGone);
+    // Browsing the album: the photo leaves it and stays in the library.
+    EXPECT_FALSE(viewer->trashNeedsConfirmation());
+    viewer->handleTrashButtonItem();
+    ASSERT_TRUE(event_loop::runUntil([&] { return gone.count() >= 1; }));
+    EXPECT_TRUE(library->fetchAlbum(albumId)->assetIdentifiers.isEmpty());
+    ASSERT_TRUE(library->fetchAsset(photoId));
+    EXPECT_TRUE(QFile::exists(viewer->filePath()));
+
+    // Browsing everything: it goes to the trash, after the user is asked.
+    gone.clear();
+    viewer->setAsset(*library->fetchAsset(photoId));
+    EXPECT_TRUE(viewer->trashNeedsConfirmation());
+    const QString file = viewer->filePath();
+    viewer->handleTrashButtonItem();
+    ASSERT_TRUE(event_loop::runUntil([&] { return gone.count() >= 1; }));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_TRUE(QFile::exists(QDir(data).filePath("Trash/files/" + QFileInfo(file).fileName())));
+    EXPECT_FALSE(library->fetchAsset(photoId));
+}
+
+TEST(MoviePlayerTest, PositionFollowsTheClockAndThePictureFollowsThePosition) {
+    QTemporaryDir dir;
+    const QString movie = QDir(dir.path()).filePath("red-blue.mp4");
+    ASSERT_TRUE(library_test::writeRedThenBlueMovie(movie));
+    ManualClock clock;
+    ManualScheduler scheduler(clock);
+    MoviePlayer player(scheduler);
+    QString error;
+    ASSERT_TRUE(player.open(movie, error)) << error.toStdString();
+    EXPECT_NEAR(player.duration(), 2.0, 0.1);
+    ASSERT_TRUE(event_loop::runUntil([&] { return !player.frame().isNull(); }));
+    EXPECT_TRUE(library_test::near(player.frame().pixelColor(80, 45), Qt::red));
+
+    // Nothing moves until play, however much time passes.
+    scheduler.advance(0.5);
+    EXPECT_EQ(player.position(), 0);
+
+    player.play();
+    for (int i = 0; i < 45; ++i) {  // 1.5 s of ticks, each frame's decoding awaited
+        scheduler.advance(MoviePlayer::kTick);
+        event_loop::runUntil([&] { return player.frameTime() >= player.position() - 0.05; }, 10);
+    }
+    EXPECT_NEAR(player.position(), 1.5, 0.05);
+    ASSERT_TRUE(event_loop::runUntil([&] { return player.frameTime() > 1.3; }));
+    EXPECT_TRUE(library_test::near(player.frame().pixelColor(80, 45), Qt::blue)) << player.frame().pixelColor(80, 45).name().toStdString();
+
+    // Back to the red part with the slider.
+    player.pause();
+    player.seek(0.4);
+    ASSERT_TRUE(event_loop::runUntil([&] { return player.frameTime() >= 0.3 && player.frameTime() <= 0.45; }));
+    EXPECT_TRUE(library_test::near(player.frame().pixelColor(80, 45), Qt::red));
+
+    // Played to its end, it stops there.
+    QSignalSpy finished(&player, &MoviePlayer::finished);
+    player.play();
+    for (int i = 0; i < 60 && player.isPlaying(); ++i) scheduler.advance(MoviePlayer::kTick);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_NEAR(player.position(), player.duration(), 1e-9);
+}
+
+TEST(MoviePlayerTest, SoundGoesOutAsTheClockMovesAndOnlyWhilePlaying) {
+    QTemporaryDir dir;
+    const QString movie = QDir(dir.path()).filePath("tone.mp4");
+    ASSERT_TRUE(library_test::writeMovie(movie, "gray", 3));
+    ManualClock clock;
+    ManualScheduler scheduler(clock);
+    auto output = std::make_unique<NullSoundOutput>(clock);
+    NullSoundOutput* sound = output.get();
+    MoviePlayer player(scheduler, std::move(output));
+    QString error;
+    ASSERT_TRUE(player.open(movie, error)) << error.toStdString();
+    ASSERT_TRUE(player.hasSound());
+    scheduler.advance(1);
+    EXPECT_EQ(sound->bytesWritten(), 0);  // not playing: silent
+
+    player.play();
+    for (int i = 0; i < 30; ++i) {  // one second of ticks, each one's decoding awaited
+        scheduler.advance(MoviePlayer::kTick);
+        event_loop::runUntil([&] { return sound->bytesFree() == 0; }, 10);
+    }
+    const double seconds = static_cast<double>(sound->bytesWritten()) / SoundOutput::kBytesPerSecond;
+    // A second, plus what an output holds ahead of the clock.
+    EXPECT_GT(seconds, 1.0);
+    EXPECT_LT(seconds, 1.4);
+    player.pause();
+    const qint64 paused = sound->bytesWritten();
+    scheduler.advance(1);
+    QApplication::processEvents();
+    EXPECT_EQ(sound->bytesWritten(), paused);
+}

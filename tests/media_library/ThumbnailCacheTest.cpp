@@ -1,0 +1,62 @@
+#include "LibraryTestSupport.h"
+#include "media_library/RecoveredVideosController.h"
+#include "media_library/ThumbnailCache.h"
+#include "support/EventLoopWait.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+TEST(ThumbnailCacheTest, MakesSquareThumbnailsOffTheGuiThreadOnceAndKeepsThem) {
+    QTemporaryDir dir;
+    const QString movie = QDir(dir.path()).filePath("clip.mov");
+    const QString photo = QDir(dir.path()).filePath("wide.jpg");
+    ASSERT_TRUE(library_test::writeMovie(movie, "red", 1));
+    ASSERT_TRUE(library_test::writePhoto(photo, Qt::blue, QDateTime::currentDateTime(), {400, 100}));
+
+    ThumbnailCache cache(50);
+    QSignalSpy ready(&cache, &ThumbnailCache::ready);
+    const ThumbnailCache::Source movieSource{movie, movie, MediaType::Video,
+                                             RecoveredVideosController::thumbnailAtVideoPath(movie)};
+    const ThumbnailCache::Source photoSource{photo, photo, MediaType::Image, {}};
+    EXPECT_TRUE(cache.thumbnail(movieSource).isNull());  // made later, never on the caller's thread
+    EXPECT_TRUE(cache.thumbnail(movieSource).isNull());  // asked twice: made once
+    EXPECT_TRUE(cache.thumbnail(photoSource).isNull());
+    ASSERT_TRUE(event_loop::runUntil([&] { return ready.count() >= 2 && cache.pending() == 0; }));
+    EXPECT_EQ(ready.count(), 2);
+
+    const QImage movieThumb = cache.thumbnail(movieSource);
+    ASSERT_EQ(movieThumb.size(), QSize(50, 50));
+    EXPECT_TRUE(library_test::near(movieThumb.pixelColor(25, 25), Qt::red)) << movieThumb.pixelColor(25, 25).name().toStdString();
+    const QImage photoThumb = cache.thumbnail(photoSource);
+    ASSERT_EQ(photoThumb.size(), QSize(50, 50));
+    EXPECT_TRUE(library_test::near(photoThumb.pixelColor(0, 0), Qt::blue));
+    // The movie's thumbnail is kept beside it under its full name, for the next visit.
+    EXPECT_TRUE(QFile::exists(movie + ".png"));
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("clip.png")));
+
+    // A fresh cache reads the kept file: even a movie that no longer decodes shows it.
+    QFile::resize(movie, 10);
+    ThumbnailCache next(50);
+    QSignalSpy again(&next, &ThumbnailCache::ready);
+    next.thumbnail(movieSource);
+    ASSERT_TRUE(event_loop::runUntil([&] { return again.count() == 1; }));
+    EXPECT_TRUE(library_test::near(next.thumbnail(movieSource).pixelColor(25, 25), Qt::red));
+}
+
+TEST(ThumbnailCacheTest, AnUnreadableMovieGivesNoThumbnailAndWritesNothing) {
+    QTemporaryDir dir;
+    const QString broken = QDir(dir.path()).filePath("broken.mp4");
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a movie");
+    f.close();
+    ThumbnailCache cache(40);
+    QSignalSpy ready(&cache, &ThumbnailCache::ready);
+    cache.thumbnail({broken, broken, MediaType::Video, broken + ".png"});
+    ASSERT_TRUE(event_loop::runUntil([&] { return ready.count() == 1; }));
+    EXPECT_TRUE(ready.at(0).at(1).value<QImage>().isNull());
+    EXPECT_FALSE(QFile::exists(broken + ".png"));
+}
