@@ -161,10 +161,12 @@ TEST(TQVideoCaptureCameraFailure, SlowCameraNeverHoldsUpTheWindowsThread) {
 
     slow->holdOpening();
     capture.setRunning(true);
+    // The camera's own queue starts opening when it gets to it; once it has, the
+    // window's thread goes on running queued calls while the opening is held.
+    ASSERT_TRUE(event_loop::runUntil([&] { return slow->openingStarted(); }));
     bool queuedCallRan = false;
     MainQueue::async([&] { queuedCallRan = true; });
     ASSERT_TRUE(event_loop::runUntil([&] { return queuedCallRan; }));
-    EXPECT_TRUE(slow->openingStarted());
     EXPECT_EQ(slow->openedCount(), 0) << "the queued call ran while the camera was still opening";
     slow->releaseOpening();
     ASSERT_TRUE(event_loop::runUntil([&] { return listener.pictures.load() > 0; }));
