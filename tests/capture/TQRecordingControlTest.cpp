@@ -415,13 +415,19 @@ TEST_F(TQRecordingControlTest, HighlightsOfAMergedRecordingAreCutFromTheMergedMo
     struct Case {
         const char* name;
         TQRecordingControl::PauseMode mode;
-        double start;  // on the writer's time line when it is noted
+        double start;  // recorded seconds, the pause left out, as the screen notes it
         int64_t first, last;  // source frames the clip may show
     };
-    // Noted in the second span, 0.5 s long; the clip runs from a quarter second after its start.
+    // 30 frames, a pause of 20, then 40 more: noted in the second span,
+    // 0.5 s long; the clip runs from a quarter second after its start.
     const std::vector<Case> cases = {
-        {"pause-free", TQRecordingControl::PauseMode::PauseFree, 2.0, 67, 75},
-        {"clips", TQRecordingControl::PauseMode::Clips, 0.5, 72, 80},
+        // The first span records 29 frames' time, the second starts a frame
+        // later with frame 50: frame 60 is recorded second 40 / 30, and a
+        // quarter second later comes frame 67.
+        {"pause-free", TQRecordingControl::PauseMode::PauseFree, 40 * kFrame, 67, 75},
+        // The first clip records 29 frames' time, the second starts there
+        // with frame 50: 0.5 s into it is frame 65, a quarter later 72.
+        {"clips", TQRecordingControl::PauseMode::Clips, 29 * kFrame + 0.5, 72, 80},
     };
     settings.setHighlightsMode(HighlightsMode::SaveAfter);
     for (const Case& c : cases) {
