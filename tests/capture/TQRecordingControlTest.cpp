@@ -409,6 +409,30 @@ TEST_F(TQRecordingControlTest, OnlyAMergedMovieLongerThanThirtySecondsShowsItsPr
     }
 }
 
+// --- Highlights
+
+// The clip shows exactly the pictures of its range: from the one on screen a
+// quarter second after the noted start to the last one before its end, even
+// though the recording's fragments do not state how long each picture lasts.
+TEST_F(TQRecordingControlTest, ANotedHighlightShowsExactlyThePicturesOfItsRange) {
+    setMode(TQRecordingControl::PauseMode::Plain);
+    settings.setHighlightsMode(HighlightsMode::SaveAfter);
+    // Frames 0-29, a pause over 30-49, then 50 on: noted at frame 60 (the
+    // pause is cut out of the file to within a frame).
+    play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 11}});
+    const double noted = control->movieDuration();
+    ASSERT_NEAR(noted, 40 * kFrame, kFrame + 1e-6);
+    saver->addHighlight(noted, 0.75);
+    play({{Status::Recording, 40}, {Status::Stopped}});
+    ASSERT_TRUE(waitForSave());
+    const auto clips = album("Kaldrun Highlights");
+    ASSERT_EQ(clips.size(), 1u);
+    // From 7.5 frames after frame 60 to 22.5 frames after it: frames 67 to 82.
+    const std::vector<int64_t> shown = indices(pathOf(clips[0]));
+    EXPECT_EQ(shown, expected({{67, 83}}));
+    EXPECT_NEAR(MovieReader::read(pathOf(clips[0]), true).pictures.size() * kFrame, 0.75 - 0.25, kFrame + 1e-6);
+}
+
 // --- Highlights noted during a recording that is merged
 
 TEST_F(TQRecordingControlTest, HighlightsOfAMergedRecordingAreCutFromTheMergedMovie) {
