@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
+#include <limits>
 
 namespace {
 constexpr const char* kLog = "vardlo.recording";
@@ -167,6 +168,51 @@ QString TQRecordingControl::urlFromUUIDwithExtension(const QString& extension) c
 double TQRecordingControl::frameInterval() const {
     const double rate = m_writer ? m_writer->writerSettings().video.frameRate : 30.0;
     return 1.0 / std::clamp(rate, 1.0, 240.0);
+}
+
+// --- Highlights cut while recording
+
+void TQRecordingControl::saveHighlight(double start, double duration) {
+    if (!isRecordingOrPaused() || !m_writer) {
+        m_saveUtils.saveHighlight(start, duration);
+        return;
+    }
+    // What the file being written holds of the recording's time line.
+    HighlightTimeline timeline;
+    QString source = m_saveVideoUrl;
+    std::shared_ptr<CaptureMovieWriter> writer = m_writer;
+    constexpr double kOpen = std::numeric_limits<double>::infinity();
+    switch (m_mode) {
+    case PauseMode::Plain: break;  // the pauses are cut out of the file itself
+    case PauseMode::PauseFree:
+        // The uncut recording: each span where it was recorded.
+        for (const Span& span : m_spans) timeline.append({std::max(0.0, span.length), span.start, std::max(0.0, span.length)});
+        if (!m_isPaused) timeline.append({kOpen, m_startTime, kOpen});
+        break;
+    case PauseMode::Clips: {
+        // One clip per file: the earlier ones are not in it.
+        const bool lastClipClosed = m_isPaused && !m_clipPaths.isEmpty() && !m_clipRecorded.empty();
+        const size_t earlier = lastClipClosed ? m_clipRecorded.size() - 1 : m_clipRecorded.size();
+        for (size_t i = 0; i < earlier; ++i) timeline.append({m_clipRecorded[i], 0.0, 0.0});
+        if (lastClipClosed) {
+            // Paused: the last clip is finished (or being finished) in its own file.
+            timeline.append({m_clipRecorded.back(), 0.0, m_clipRecorded.back()});
+            source = m_clipPaths.back();
+            writer = nullptr;
+        } else {
+            timeline.append({kOpen, 0.0, kOpen});
+        }
+        break;
+    }
+    }
+    const HighlightTimeline::Clip clip = timeline.clip(start, duration);
+    auto cut = [alive = alive(), this, source, clip](bool held) {
+        // A failed recording has been reported already.
+        if (!held) return;
+        onMain(alive, [this, source, clip] { m_saveUtils.saveHighlight(source, clip.start, clip.duration); });
+    };
+    if (writer && writer->isRecording()) writer->whenFileHolds(clip.start + clip.duration, std::move(cut));
+    else cut(true);
 }
 
 // --- Status

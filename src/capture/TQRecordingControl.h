@@ -64,6 +64,11 @@ public:
     // Gigabytes a recording of this many minutes needs.
     double spaceNeededForRecording(uint64_t minutes) const;
 
+    // Cuts a highlight of the recording in progress into the highlights album
+    // ("Save During"): start and duration in recorded seconds, pauses left
+    // out. The clip is cut from the file being written once that file holds it.
+    void saveHighlight(double start, double duration);
+
     // The mode the settings ask for now (a recording keeps the one it started in).
     PauseMode pauseMode() const;
     // The file of the current recording (or clip).

@@ -433,6 +433,41 @@ TEST_F(TQRecordingControlTest, ANotedHighlightShowsExactlyThePicturesOfItsRange)
     EXPECT_NEAR(MovieReader::read(pathOf(clips[0]), true).pictures.size() * kFrame, 0.75 - 0.25, kFrame + 1e-6);
 }
 
+// A highlight cut during the recording comes from the file being written,
+// found there across the pause, once that file holds it (the file lags
+// behind the camera by the encoder's pictures and the unwritten fragment).
+TEST_F(TQRecordingControlTest, AHighlightCutDuringTheRecordingShowsItsPicturesInEveryMode) {
+    struct Case {
+        const char* name;
+        TQRecordingControl::PauseMode mode;
+    };
+    const Case cases[] = {
+        {"plain: the pause is cut out of the file", TQRecordingControl::PauseMode::Plain},
+        {"pause-free: the file holds the pause", TQRecordingControl::PauseMode::PauseFree},
+        {"clips: the file is the clip since the resume", TQRecordingControl::PauseMode::Clips},
+    };
+    settings.setHighlightsMode(HighlightsMode::SaveDuring);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-%1").arg(int(c.mode))));
+        host.savedResults.clear();
+        host.nextIndex = 0;
+        setMode(c.mode);
+        make();
+        // Frames 0-29, a pause over 30-49, then 50-80: the last half second
+        // before frame 80 is frames 65 to 79 (asked a quarter frame inside, as
+        // the pause's cut puts the pictures off the frame grid by a hair).
+        play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 31}});
+        const double now = control->movieDuration();
+        control->saveHighlight(now - 0.5 + kFrame / 4, 0.5 - kFrame / 2);
+        play({{Status::Recording, 60}});
+        ASSERT_TRUE(waitUntil([&] { return album("Kaldrun Highlights").size() == 1; }));
+        EXPECT_EQ(indices(pathOf(album("Kaldrun Highlights")[0])), expected({{65, 80}}));
+        play({{Status::Stopped}});
+        ASSERT_TRUE(waitForSave());
+    }
+}
+
 // --- Highlights noted during a recording that is merged
 
 TEST_F(TQRecordingControlTest, HighlightsOfAMergedRecordingAreCutFromTheMergedMovie) {
