@@ -152,8 +152,9 @@ private:
     // Used on the queue only.
     std::unique_ptr<Mp4Writer> m_mp4;
     int64_t m_audioNextUs = INT64_MIN;
-    std::atomic<int64_t> m_videoFramesWritten{0};
-    std::vector<std::pair<int64_t, std::function<void(bool)>>> m_holdWaits;  // file microseconds  // where the sound written so far ends, in the file
+    std::atomic<int64_t> m_videoFramesWritten{0};  // where the sound written so far ends, in the file
+    // whenFileHolds waits: file microseconds, handler.
+    std::vector<std::pair<int64_t, std::function<void(bool)>>> m_holdWaits;
 
     // Last member: destroyed first, so queued work never outlives what it uses.
     SerialQueue m_queue{QStringLiteral("movie writer")};

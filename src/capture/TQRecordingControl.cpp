@@ -186,7 +186,8 @@ void TQRecordingControl::saveHighlight(double start, double duration) {
     case PauseMode::Plain: break;  // the pauses are cut out of the file itself
     case PauseMode::PauseFree:
         // The uncut recording: each span where it was recorded.
-        for (const Span& span : m_spans) timeline.append({std::max(0.0, span.length), span.start, std::max(0.0, span.length)});
+        for (const Span& span : m_spans)
+            timeline.append({std::max(0.0, span.length), span.start, std::max(0.0, span.length)});
         if (!m_isPaused) timeline.append({kOpen, m_startTime, kOpen});
         break;
     case PauseMode::Clips: {

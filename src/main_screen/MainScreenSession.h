@@ -31,7 +31,9 @@ public:
     // Each resume starts a new clip file (the highlights then count from the clip).
     virtual bool captureAndSaveUsingVideoClips() const { return false; }
     // Cuts a highlight of the recording in progress at once (seconds of movieDuration).
-    virtual void saveHighlight(double start, double duration) { SaveUtils::getInstance().saveHighlight(start, duration); }
+    virtual void saveHighlight(double start, double duration) {
+        SaveUtils::getInstance().saveHighlight(start, duration);
+    }
 };
 
 // What the camera screen asks of the stream.
