@@ -179,7 +179,8 @@ void CaptureMovieWriter::processAudioBuffer(const AudioBufferPtr& buffer) {
 
 void CaptureMovieWriter::writeVideo(const VideoFramePtr& frame, int64_t fileUs, bool keyFrame) {
     if (!m_mp4 || m_mp4->isFinished()) return;
-    if (!m_mp4->writeVideo(frame, fileUs, keyFrame) && m_mp4->failed()) failOnQueue(m_mp4->errorString());
+    if (!m_mp4->writeVideo(frame, fileUs, keyFrame) && m_mp4->failed()) return failOnQueue(m_mp4->errorString());
+    answerHoldWaits();
 }
 
 void CaptureMovieWriter::writeAudio(const AudioBufferPtr& buffer) {
@@ -198,6 +199,44 @@ void CaptureMovieWriter::writeAudio(const AudioBufferPtr& buffer) {
     }
     if (!m_mp4->writeAudio(*buffer) && m_mp4->failed()) return failOnQueue(m_mp4->errorString());
     m_audioNextUs = buffer->ptsUs + buffer->durationUs();
+    answerHoldWaits();
+}
+
+void CaptureMovieWriter::whenFileHolds(double seconds, std::function<void(bool held)> handler) {
+    if (!handler) return;
+    const int64_t us = std::isfinite(seconds) ? std::llround(std::max(0.0, seconds) * 1e6) : 0;
+    m_queue.async([this, us, handler = std::move(handler)]() mutable {
+        if (!m_mp4 || m_mp4->failed()) return handler(false);
+        if (m_mp4->isFinished()) return handler(true);
+        m_holdWaits.emplace_back(us, std::move(handler));
+        answerHoldWaits();
+    });
+}
+
+// On the queue: the waits the file now holds are flushed out and answered.
+void CaptureMovieWriter::answerHoldWaits() {
+    if (m_holdWaits.empty() || !m_mp4) return;
+    const int64_t through = m_mp4->writtenThroughUs();
+    // Within a frame's rounding of the time asked for.
+    constexpr int64_t kSlackUs = 1000;
+    std::vector<std::function<void(bool)>> ready;
+    for (auto it = m_holdWaits.begin(); it != m_holdWaits.end();) {
+        if (it->first <= through + kSlackUs) {
+            ready.push_back(std::move(it->second));
+            it = m_holdWaits.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (ready.empty()) return;
+    if (!m_mp4->flushFragment()) return failOnQueue(m_mp4->errorString());
+    for (auto& handler : ready) handler(true);
+}
+
+void CaptureMovieWriter::endHoldWaits(bool held) {
+    auto waits = std::move(m_holdWaits);
+    m_holdWaits.clear();
+    for (auto& [us, handler] : waits) handler(held);
 }
 
 void CaptureMovieWriter::failOnQueue(const QString& error) {
@@ -208,6 +247,7 @@ void CaptureMovieWriter::failOnQueue(const QString& error) {
         m_timeline.stop();
     }
     Log::warning(kLog, "movie writer failed: " + error);
+    endHoldWaits(false);
     reportFailure(error);
 }
 
@@ -246,6 +286,7 @@ void CaptureMovieWriter::finishRecordingWithCompletionHandler(std::function<void
             m_queue.async([this, handler = std::move(handler)] {
                 if (m_mp4 && !m_mp4->isFinished() && !m_mp4->finish()) failOnQueue(m_mp4->errorString());
                 if (m_mp4) m_videoFramesWritten = m_mp4->videoFramesWritten();
+                endHoldWaits(m_mp4 && !m_mp4->failed());
                 if (handler) handler();
             });
         }

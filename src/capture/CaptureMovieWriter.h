@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 // Writes one recording file from the finished pictures of the frame chain (as
 // a frame target) and the camera's sound (processAudioBuffer). Pauses are cut
@@ -88,6 +89,11 @@ public:
     // The recorded time in seconds: the time in the file of the last picture
     // written, pauses not counted; 0 before the first picture.
     double duration() const;
+    // Runs `handler` on the writer's queue once the file holds its time line
+    // up to `seconds` (written out, so a reader of the growing file finds it),
+    // or once the recording is finished; held is false when the recording
+    // failed or never started. A handler still waiting when the writer goes is dropped.
+    void whenFileHolds(double seconds, std::function<void(bool held)> handler);
     // Pictures in the file, known once the recording is finished (0 before).
     int64_t videoFramesWritten() const { return m_videoFramesWritten.load(); }
 
@@ -113,6 +119,8 @@ private:
     void failOnQueue(const QString& error);
     void reportFailure(const QString& error);
     void taskDone(std::atomic<int>& pending);
+    void answerHoldWaits();
+    void endHoldWaits(bool held);
 
     const QString m_path;
     const QSizeF m_videoSize;
@@ -145,6 +153,8 @@ private:
     std::unique_ptr<Mp4Writer> m_mp4;
     int64_t m_audioNextUs = INT64_MIN;
     std::atomic<int64_t> m_videoFramesWritten{0};  // where the sound written so far ends, in the file
+    // whenFileHolds waits: file microseconds, handler.
+    std::vector<std::pair<int64_t, std::function<void(bool)>>> m_holdWaits;
 
     // Last member: destroyed first, so queued work never outlives what it uses.
     SerialQueue m_queue{QStringLiteral("movie writer")};

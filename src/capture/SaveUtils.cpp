@@ -222,7 +222,10 @@ void SaveUtils::saveHighlights(const QUrl& url, CompletionHandler handler) {
 }
 
 void SaveUtils::saveHighlight(double start, double duration) {
-    const QString source = videoUrl().toLocalFile();
+    saveHighlight(videoUrl().toLocalFile(), start, duration);
+}
+
+void SaveUtils::saveHighlight(const QString& source, double start, double duration) {
     MainQueue::async([weak = std::weak_ptr<Engine>(m_engine), settings = m_settings, documents = m_documentsDirectory,
                       photos = m_photos, source, start, duration] {
         const QString album = settings->highlightsAlbumName();

@@ -74,6 +74,8 @@ public:
     void saveHighlights(const QUrl& url, CompletionHandler handler);
     // Cuts one highlight from the recording in progress now ("Save During").
     void saveHighlight(double start, double duration);
+    // The same from `source`, a file of the recording in progress that holds the range.
+    void saveHighlight(const QString& source, double start, double duration);
 
     // New Documents file names; a file already there is deleted.
     QUrl urlFromUUID() const;

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
+#include <limits>
 
 namespace {
 constexpr const char* kLog = "vardlo.recording";
@@ -39,12 +40,6 @@ void onMain(const LifetimeGuard::Token& alive, std::function<void()> task) {
     });
 }
 
-// Seconds `t` of a recording kept whole, counted on the merged movie made of `spans`.
-double mergedTime(double t, const std::vector<std::pair<double, double>>& spans) {
-    double out = 0;
-    for (const auto& [start, length] : spans) out += std::clamp(t - start, 0.0, length);
-    return out;
-}
 }  // namespace
 
 // The writer's failures go to the capture's delegate unchanged.
@@ -175,6 +170,52 @@ double TQRecordingControl::frameInterval() const {
     return 1.0 / std::clamp(rate, 1.0, 240.0);
 }
 
+// --- Highlights cut while recording
+
+void TQRecordingControl::saveHighlight(double start, double duration) {
+    if (!isRecordingOrPaused() || !m_writer) {
+        m_saveUtils.saveHighlight(start, duration);
+        return;
+    }
+    // What the file being written holds of the recording's time line.
+    HighlightTimeline timeline;
+    QString source = m_saveVideoUrl;
+    std::shared_ptr<CaptureMovieWriter> writer = m_writer;
+    constexpr double kOpen = std::numeric_limits<double>::infinity();
+    switch (m_mode) {
+    case PauseMode::Plain: break;  // the pauses are cut out of the file itself
+    case PauseMode::PauseFree:
+        // The uncut recording: each span where it was recorded.
+        for (const Span& span : m_spans)
+            timeline.append({std::max(0.0, span.length), span.start, std::max(0.0, span.length)});
+        if (!m_isPaused) timeline.append({kOpen, m_startTime, kOpen});
+        break;
+    case PauseMode::Clips: {
+        // One clip per file: the earlier ones are not in it.
+        const bool lastClipClosed = m_isPaused && !m_clipPaths.isEmpty() && !m_clipRecorded.empty();
+        const size_t earlier = lastClipClosed ? m_clipRecorded.size() - 1 : m_clipRecorded.size();
+        for (size_t i = 0; i < earlier; ++i) timeline.append({m_clipRecorded[i], 0.0, 0.0});
+        if (lastClipClosed) {
+            // Paused: the last clip is finished (or being finished) in its own file.
+            timeline.append({m_clipRecorded.back(), 0.0, m_clipRecorded.back()});
+            source = m_clipPaths.back();
+            writer = nullptr;
+        } else {
+            timeline.append({kOpen, 0.0, kOpen});
+        }
+        break;
+    }
+    }
+    const HighlightTimeline::Clip clip = timeline.clip(start, duration);
+    auto cut = [alive = alive(), this, source, clip](bool held) {
+        // A failed recording has been reported already.
+        if (!held) return;
+        onMain(alive, [this, source, clip] { m_saveUtils.saveHighlight(source, clip.start, clip.duration); });
+    };
+    if (writer && writer->isRecording()) writer->whenFileHolds(clip.start + clip.duration, std::move(cut));
+    else cut(true);
+}
+
 // --- Status
 
 TQMovieWriterStatus TQRecordingControl::movieWriterStatus() const { return m_status; }
@@ -211,7 +252,7 @@ void TQRecordingControl::setMovieWriterStatus(TQMovieWriterStatus status) {
                           m_settings.altRecordingModeOption() == AltRecordingModeOption::PauseFree;
             m_spans.clear();
             m_clipPaths.clear();
-            m_clipHighlightCounts.clear();
+            m_clipRecorded.clear();
             m_movieDuration = 0;
         }
         m_isPaused = false;
@@ -246,7 +287,7 @@ void TQRecordingControl::setMovieWriterStatus(TQMovieWriterStatus status) {
                 return;
             }
             m_movieDuration += m_writer->duration();
-            m_clipHighlightCounts.push_back(m_saveUtils.allHighlights().size());
+            m_clipRecorded.push_back(m_writer->duration());
             finishClip();
             return;
         }
@@ -270,7 +311,7 @@ void TQRecordingControl::setMovieWriterStatus(TQMovieWriterStatus status) {
             else stopWhilePausedInClips();
             return;
         }
-        if (m_mode == PauseMode::Clips) m_clipHighlightCounts.push_back(m_saveUtils.allHighlights().size());
+        if (m_mode == PauseMode::Clips) m_clipRecorded.push_back(m_writer->duration());
         finishWriterThenSave();
         return;
     }
@@ -415,7 +456,7 @@ void TQRecordingControl::nothingRecorded() {
 void TQRecordingControl::saveEnded(bool) {
     m_spans.clear();
     m_clipPaths.clear();
-    m_clipHighlightCounts.clear();
+    m_clipRecorded.clear();
     m_merged = false;
     m_mergedPath.clear();
     m_saving = false;
@@ -431,20 +472,26 @@ void TQRecordingControl::createVideoByMergingClips() {
     const QString source = m_saveVideoUrl;
     const QStringList clips = m_clipPaths;
     const std::vector<Span> spans = m_spans;
+    const std::vector<double> clipRecorded = m_clipRecorded;
     const double half = frameInterval() / 2;
-    auto task = [alive = alive(), this, mode, source, clips, spans, half] {
+    auto task = [alive = alive(), this, mode, source, clips, spans, clipRecorded, half] {
         Prepared prepared;
         if (mode == PauseMode::Clips) {
-            for (const QString& clip : clips) {
+            for (qsizetype i = 0; i < clips.size(); ++i) {
+                const QString& clip = clips[i];
                 const std::optional<double> length = MovieMerger::videoDuration(clip);
+                const double recorded = size_t(i) < clipRecorded.size() ? clipRecorded[size_t(i)] : length.value_or(0);
                 if (!length) {
                     // A clip that cannot be read is left out of the movie.
                     Log::warning(kLog, QStringLiteral("clip %1 cannot be read; left out").arg(clip));
+                    prepared.stretches.push_back({recorded, prepared.total, 0.0});
                     continue;
                 }
                 const double kept = std::max(0.0, *length - kClipTailSeconds);
                 prepared.ranges.push_back({clip, 0.0, kept});
                 prepared.lengths.push_back(kept);
+                prepared.stretches.push_back({recorded, prepared.total, kept});
+                prepared.total += kept;
             }
             prepared.wholeFile = clips.size() == 1;
         } else {
@@ -456,14 +503,19 @@ void TQRecordingControl::createVideoByMergingClips() {
                 const double end = std::max(start, span.start + span.length + half);
                 prepared.ranges.push_back({source, start, end - start});
                 // A span from the first picture holds that picture too.
-                prepared.lengths.push_back(std::max(0.0, span.length) + (span.afterPicture ? 0.0 : 2 * half));
+                const double kept = std::max(0.0, span.length) + (span.afterPicture ? 0.0 : 2 * half);
+                prepared.lengths.push_back(kept);
+                // A span's recorded time starts at the picture before its
+                // first one (the last one before the pause).
+                const double at = span.afterPicture ? std::max(0.0, prepared.total - 2 * half) : prepared.total;
+                prepared.stretches.push_back({std::max(0.0, span.length), at, kept});
+                prepared.total += kept;
             }
             // One span that is the whole file needs no merge; one that ends
             // before a pause that was never resumed does.
             prepared.wholeFile = spans.size() == 1 && !spans.front().afterPicture &&
                                  prepared.lengths.front() >= fileLength - half;
         }
-        for (double length : prepared.lengths) prepared.total += length;
         if (prepared.ranges.empty()) prepared.error = tr("Nothing was recorded.");
         onMain(alive, [this, prepared] { mergePrepared(prepared); });
     };
@@ -525,30 +577,13 @@ void TQRecordingControl::cutHighlightsThenSave(const QString& movie, const Prepa
         saveVideosWithAssets({movie}, true, album);
         return;
     }
-    // Highlights were noted on the writer's time line: the uncut recording,
-    // or the clip that was recording. They are cut from the merged movie.
+    // Highlights were noted in recorded seconds, pauses left out; the merged
+    // movie holds each span or clip at its own place.
+    const HighlightTimeline timeline(prepared.stretches);
     std::vector<SaveUtils::Highlight> moved;
-    const std::vector<SaveUtils::Highlight> noted = m_saveUtils.allHighlights();
-    if (m_mode == PauseMode::Clips) {
-        for (size_t i = 0; i < noted.size(); ++i) {
-            size_t clip = 0;
-            while (clip + 1 < prepared.lengths.size() && clip < m_clipHighlightCounts.size() &&
-                   i >= m_clipHighlightCounts[clip])
-                ++clip;
-            double offset = 0;
-            for (size_t k = 0; k < clip; ++k) offset += prepared.lengths[k];
-            const double length = clip < prepared.lengths.size() ? prepared.lengths[clip] : 0;
-            const double start = std::clamp(noted[i].start, 0.0, length);
-            const double end = std::clamp(noted[i].start + noted[i].duration, 0.0, length);
-            moved.push_back({offset + start, end - start});
-        }
-    } else {
-        std::vector<std::pair<double, double>> spans;
-        for (const auto& range : prepared.ranges) spans.emplace_back(range.start, range.duration);
-        for (const auto& h : noted) {
-            const double start = mergedTime(h.start, spans);
-            moved.push_back({start, mergedTime(h.start + h.duration, spans) - start});
-        }
+    for (const SaveUtils::Highlight& h : m_saveUtils.allHighlights()) {
+        const HighlightTimeline::Clip clip = timeline.clip(h.start, h.duration);
+        moved.push_back({clip.start, clip.duration});
     }
     m_saveUtils.setAllHighlights(std::move(moved));
     m_saveUtils.saveHighlights(QUrl::fromLocalFile(movie),

@@ -1,6 +1,7 @@
 #pragma once
 #include "capture/CaptureMovieWriterDelegate.h"
 #include "capture/ExportProgressPoll.h"
+#include "capture/HighlightTimeline.h"
 #include "capture/ProgressHud.h"
 #include "capture/TQMovieWriterStatus.h"
 #include "capture/TQPhotosManager.h"
@@ -63,6 +64,11 @@ public:
     // Gigabytes a recording of this many minutes needs.
     double spaceNeededForRecording(uint64_t minutes) const;
 
+    // Cuts a highlight of the recording in progress into the highlights album
+    // ("Save During"): start and duration in recorded seconds, pauses left
+    // out. The clip is cut from the file being written once that file holds it.
+    void saveHighlight(double start, double duration);
+
     // The mode the settings ask for now (a recording keeps the one it started in).
     PauseMode pauseMode() const;
     // The file of the current recording (or clip).
@@ -87,6 +93,8 @@ private:
         std::vector<MovieMerger::Range> ranges;
         std::vector<double> lengths;  // of each entry in the merged movie
         double total = 0;             // seconds of the merged movie
+        // The recording's time line (pauses left out) as the merged movie holds it.
+        std::vector<HighlightTimeline::Stretch> stretches;
         bool wholeFile = false;       // one entry that is its whole file: nothing to merge
         QString error;
     };
@@ -138,8 +146,8 @@ private:
     // One recording's spans (plain, pause-free) or clip files (clips).
     std::vector<Span> m_spans;
     QStringList m_clipPaths;
-    // How many highlights had been noted when each clip ended.
-    std::vector<size_t> m_clipHighlightCounts;
+    // Recorded seconds of each clip, in the order of m_clipPaths.
+    std::vector<double> m_clipRecorded;
     QString m_saveVideoUrl;
     // Clips: a clip is being finished; a start or stop waits for it.
     bool m_clipFinishing = false;

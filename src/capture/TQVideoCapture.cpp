@@ -480,6 +480,8 @@ void TQVideoCapture::setMovieWriterStatus(TQMovieWriterStatus status) { m_record
 TQMovieWriterStatus TQVideoCapture::movieWriterStatus() const { return m_recording.movieWriterStatus(); }
 bool TQVideoCapture::readyToResumeRecording() const { return m_recording.readyToResumeRecording(); }
 double TQVideoCapture::movieDuration() const { return m_recording.movieDuration(); }
+
+void TQVideoCapture::saveHighlight(double start, double duration) { m_recording.saveHighlight(start, duration); }
 bool TQVideoCapture::captureAndSaveUsingVideoClips() const { return m_recording.captureAndSaveUsingVideoClips(); }
 double TQVideoCapture::spaceNeededForRecording(uint64_t minutes) const {
     return m_recording.spaceNeededForRecording(minutes);

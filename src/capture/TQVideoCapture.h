@@ -153,6 +153,8 @@ public:
     TQMovieWriterStatus movieWriterStatus() const;
     bool readyToResumeRecording() const;
     double movieDuration() const;
+    // A highlight of the recording in progress cut at once (recorded seconds).
+    void saveHighlight(double start, double duration);
     bool captureAndSaveUsingVideoClips() const;
     double spaceNeededForRecording(uint64_t minutes) const;
     TQRecordingControl& recordingControl() { return m_recording; }

@@ -172,6 +172,10 @@ void MainScreenLiveSession::tqVideoCaptureCameraFailed(const QString& message, b
     });
 }
 
+void MainScreenLiveSession::saveHighlight(double start, double duration) {
+    m_session->videoCaptureSource().saveHighlight(start, duration);
+}
+
 bool MainScreenLiveSession::captureAndSaveUsingVideoClips() const {
     return m_session->videoCaptureSource().captureAndSaveUsingVideoClips();
 }

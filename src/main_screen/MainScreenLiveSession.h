@@ -54,6 +54,7 @@ public:
     ScoreboardBase* scoreboard() const override;
     void scoreboardStyleChanged() override;
     bool captureAndSaveUsingVideoClips() const override;
+    void saveHighlight(double start, double duration) override;
     QImage currentImage() override;
     bool zoomIsEnabledOnDevice() const override;
     double zoomScale() const override;

@@ -1,4 +1,5 @@
 #pragma once
+#include "capture/SaveUtils.h"
 #include "capture/TQMovieWriterStatus.h"
 #include "live/TQLiveStreamInfo.h"
 #include "live/TQLiveStreamState.h"
@@ -29,6 +30,10 @@ public:
     virtual bool isSaving() const { return false; }
     // Each resume starts a new clip file (the highlights then count from the clip).
     virtual bool captureAndSaveUsingVideoClips() const { return false; }
+    // Cuts a highlight of the recording in progress at once (seconds of movieDuration).
+    virtual void saveHighlight(double start, double duration) {
+        SaveUtils::getInstance().saveHighlight(start, duration);
+    }
 };
 
 // What the camera screen asks of the stream.

@@ -30,8 +30,6 @@ PhotoHighlightControls::Services withDefaults(PhotoHighlightControls::Services s
         };
     if (!services.addHighlight)
         services.addHighlight = [](double start, double duration) { SaveUtils::getInstance().addHighlight(start, duration); };
-    if (!services.saveHighlight)
-        services.saveHighlight = [](double start, double duration) { SaveUtils::getInstance().saveHighlight(start, duration); };
     if (!services.mainQueue) services.mainQueue = [](std::function<void()> task) { MainQueue::async(std::move(task)); };
     return services;
 }
@@ -237,5 +235,7 @@ void PhotoHighlightControls::saveDuring(double start, double length) {
     // The clip cannot reach past what the file holds now.
     const double now = m_activity.movieWriterDuration();
     if (start + length > now) length = now - start;
-    m_services.saveHighlight(start, length);
+    // By default the recording cuts it: it knows where its file holds that stretch.
+    if (m_services.saveHighlight) m_services.saveHighlight(start, length);
+    else if (MainScreenSession* session = m_activity.session()) session->saveHighlight(start, length);
 }

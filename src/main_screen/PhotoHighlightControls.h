@@ -44,7 +44,8 @@ public:
         std::function<void(const QImage&, const QString& album, std::function<void(std::optional<QString> error)> done)>
             savePhoto;
         // The highlights service: a highlight noted for the save of the recording,
-        // or a clip cut at once. Empty: SaveUtils.
+        // or a clip cut at once. Empty: SaveUtils for the first, the session's
+        // recording for the second.
         std::function<void(double start, double duration)> addHighlight;
         std::function<void(double start, double duration)> saveHighlight;
         // Runs a task on the GUI thread later. Empty: MainQueue::async.

@@ -409,19 +409,84 @@ TEST_F(TQRecordingControlTest, OnlyAMergedMovieLongerThanThirtySecondsShowsItsPr
     }
 }
 
+// --- Highlights
+
+// The clip shows exactly the pictures of its range: from the one on screen a
+// quarter second after the noted start to the last one before its end, even
+// though the recording's fragments do not state how long each picture lasts.
+TEST_F(TQRecordingControlTest, ANotedHighlightShowsExactlyThePicturesOfItsRange) {
+    setMode(TQRecordingControl::PauseMode::Plain);
+    settings.setHighlightsMode(HighlightsMode::SaveAfter);
+    // Frames 0-29, a pause over 30-49, then 50 on: noted at frame 60 (the
+    // pause is cut out of the file to within a frame).
+    play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 11}});
+    const double noted = control->movieDuration();
+    ASSERT_NEAR(noted, 40 * kFrame, kFrame + 1e-6);
+    saver->addHighlight(noted, 0.75);
+    play({{Status::Recording, 40}, {Status::Stopped}});
+    ASSERT_TRUE(waitForSave());
+    const auto clips = album("Kaldrun Highlights");
+    ASSERT_EQ(clips.size(), 1u);
+    // From 7.5 frames after frame 60 to 22.5 frames after it: frames 67 to 82.
+    const std::vector<int64_t> shown = indices(pathOf(clips[0]));
+    EXPECT_EQ(shown, expected({{67, 83}}));
+    EXPECT_NEAR(MovieReader::read(pathOf(clips[0]), true).pictures.size() * kFrame, 0.75 - 0.25, kFrame + 1e-6);
+}
+
+// A highlight cut during the recording comes from the file being written,
+// found there across the pause, once that file holds it (the file lags
+// behind the camera by the encoder's pictures and the unwritten fragment).
+TEST_F(TQRecordingControlTest, AHighlightCutDuringTheRecordingShowsItsPicturesInEveryMode) {
+    struct Case {
+        const char* name;
+        TQRecordingControl::PauseMode mode;
+    };
+    const Case cases[] = {
+        {"plain: the pause is cut out of the file", TQRecordingControl::PauseMode::Plain},
+        {"pause-free: the file holds the pause", TQRecordingControl::PauseMode::PauseFree},
+        {"clips: the file is the clip since the resume", TQRecordingControl::PauseMode::Clips},
+    };
+    settings.setHighlightsMode(HighlightsMode::SaveDuring);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-%1").arg(int(c.mode))));
+        host.savedResults.clear();
+        host.nextIndex = 0;
+        setMode(c.mode);
+        make();
+        // Frames 0-29, a pause over 30-49, then 50-80: the last half second
+        // before frame 80 is frames 65 to 79 (asked a quarter frame inside, as
+        // the pause's cut puts the pictures off the frame grid by a hair).
+        play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 31}});
+        const double now = control->movieDuration();
+        control->saveHighlight(now - 0.5 + kFrame / 4, 0.5 - kFrame / 2);
+        play({{Status::Recording, 60}});
+        ASSERT_TRUE(waitUntil([&] { return album("Kaldrun Highlights").size() == 1; }));
+        EXPECT_EQ(indices(pathOf(album("Kaldrun Highlights")[0])), expected({{65, 80}}));
+        play({{Status::Stopped}});
+        ASSERT_TRUE(waitForSave());
+    }
+}
+
 // --- Highlights noted during a recording that is merged
 
 TEST_F(TQRecordingControlTest, HighlightsOfAMergedRecordingAreCutFromTheMergedMovie) {
     struct Case {
         const char* name;
         TQRecordingControl::PauseMode mode;
-        double start;  // on the writer's time line when it is noted
+        double start;  // recorded seconds, the pause left out, as the screen notes it
         int64_t first, last;  // source frames the clip may show
     };
-    // Noted in the second span, 0.5 s long; the clip runs from a quarter second after its start.
+    // 30 frames, a pause of 20, then 40 more: noted in the second span,
+    // 0.5 s long; the clip runs from a quarter second after its start.
     const std::vector<Case> cases = {
-        {"pause-free", TQRecordingControl::PauseMode::PauseFree, 2.0, 67, 75},
-        {"clips", TQRecordingControl::PauseMode::Clips, 0.5, 72, 80},
+        // The first span records 29 frames' time, the second starts a frame
+        // later with frame 50: frame 60 is recorded second 40 / 30, and a
+        // quarter second later comes frame 67.
+        {"pause-free", TQRecordingControl::PauseMode::PauseFree, 40 * kFrame, 67, 75},
+        // The first clip records 29 frames' time, the second starts there
+        // with frame 50: 0.5 s into it is frame 65, a quarter later 72.
+        {"clips", TQRecordingControl::PauseMode::Clips, 29 * kFrame + 0.5, 72, 80},
     };
     settings.setHighlightsMode(HighlightsMode::SaveAfter);
     for (const Case& c : cases) {

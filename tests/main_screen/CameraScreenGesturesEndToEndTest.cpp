@@ -231,8 +231,27 @@ TEST(CameraScreenGesturesEndToEnd, ClickPhotoZoomAndHighlightOnARunningCamera) {
     EXPECT_GT(strongChanges(beforeClick, afterClick, boardOnCanvas, 60), 100);
 
     // ---- A highlight asked with its key becomes a clip in the highlights album
-    // once the recording is saved.
+    // once the recording is saved. It is asked where its start falls on a
+    // whole second, so the clip ends at the moment it was asked.
+    constexpr double kClip = 2;
+    const double frame = 1.0 / 30;
+    const auto playToAWholeSecondStart = [&] {
+        for (int i = 0; i < 40; ++i) {
+            const double t = capture->movieDuration();
+            const double end = std::ceil(t - kClip) + kClip;
+            if (t > kClip && end - t >= 0 && end - t < frame / 2) return true;
+            if (!play(1)) return false;
+        }
+        return false;
+    };
+    // Decoded: pictures times their length.
+    const auto clipSeconds = [&](const MediaAsset& asset) {
+        const MovieReader::Movie clip = MovieReader::read(library.filePath(asset), true);
+        EXPECT_TRUE(clip.error.isEmpty()) << clip.error.toStdString();
+        return double(clip.pictures.size()) * frame;
+    };
     ASSERT_TRUE(play(60));
+    ASSERT_TRUE(playToAWholeSecondStart());
     QTest::keyClick(view.get(), Qt::Key_H);
     ASSERT_TRUE(play(30));
     screen->stopRecord();
@@ -240,9 +259,35 @@ TEST(CameraScreenGesturesEndToEnd, ClickPhotoZoomAndHighlightOnARunningCamera) {
                                 kWaitMs * 3));
     EXPECT_TRUE(remote.statuses.contains("10:0"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return albumAssets(library, "Gestures Highlights").size() == 1; }, kWaitMs * 2));
-    const MovieReader::Movie clip = MovieReader::read(library.filePath(albumAssets(library, "Gestures Highlights").front()), true);
-    ASSERT_TRUE(clip.error.isEmpty()) << clip.error.toStdString();
-    EXPECT_GE(clip.pictures.size(), 2u);
+    // Noted clips run from a quarter second after their start.
+    const QString noted = albumAssets(library, "Gestures Highlights").front().identifier;
+    EXPECT_NEAR(clipSeconds(albumAssets(library, "Gestures Highlights").front()), kClip - 0.25, frame + 1e-6);
+
+    // ---- "Save During": the clip is cut from the file being written as soon
+    // as that file holds it, at its full length.
+    settings.setHighlightsMode(HighlightsMode::SaveDuring);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->videoRecordingIsActive() && capture->readyToResumeRecording(); },
+                                kWaitMs));
+    remote.statuses.clear();
+    screen->toggleStartRecordingFromUI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kWaitMs));
+    ASSERT_TRUE(play(70));
+    ASSERT_TRUE(playToAWholeSecondStart());
+    QTest::keyClick(view.get(), Qt::Key_H);
+    // The cut is asked for a tenth of a second later; the camera stands still
+    // meanwhile, so a cut that does not wait for the file finds it short.
+    // (Only the fault's showing depends on this pause, never the result.)
+    QTest::qWait(300);
+    // The file lags behind the camera (encoder, fragments): the camera goes on until the clip is there.
+    for (int i = 0; i < 240 && albumAssets(library, "Gestures Highlights").size() < 2; ++i) ASSERT_TRUE(play(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return albumAssets(library, "Gestures Highlights").size() == 2; }, kWaitMs * 2));
+    for (const MediaAsset& asset : albumAssets(library, "Gestures Highlights"))
+        if (asset.identifier != noted) {
+            EXPECT_NEAR(clipSeconds(asset), kClip, frame + 1e-6);
+        }
+    screen->stopRecord();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return remote.statuses.contains("10:0") || remote.statuses.contains("11:0"); },
+                                kWaitMs * 3));
 
     view.reset();
     screen.reset();

@@ -56,11 +56,31 @@ struct Packet {
     int64_t endUs;
 };
 
-Packet timesOf(const AVPacket* packet, AVRational timeBase) {
+// A packet's length in its stream's time base when the file leaves it out
+// (fragmented recordings do): a picture lasts one frame at the stream's
+// rate, a sound packet its frame of samples. 0 when the stream does not say.
+int64_t nominalDuration(const AVStream* stream) {
+    if (!stream) return 0;
+    const AVCodecParameters* codec = stream->codecpar;
+    if (codec->codec_type == AVMEDIA_TYPE_VIDEO) {
+        const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+        return rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), stream->time_base) : 0;
+    }
+    if (codec->codec_type == AVMEDIA_TYPE_AUDIO && codec->frame_size > 0 && codec->sample_rate > 0)
+        return av_rescale_q(codec->frame_size, AVRational{1, codec->sample_rate}, stream->time_base);
+    return 0;
+}
+
+void fillDuration(AVPacket* packet, const AVStream* stream) {
+    if (packet->duration <= 0) packet->duration = nominalDuration(stream);
+}
+
+Packet timesOf(const AVPacket* packet, AVRational timeBase, int64_t nominal) {
     const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
     const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
     Packet p{toUs(pts, timeBase), toUs(dts, timeBase), kNone};
-    if (p.ptsUs != kNone) p.endUs = p.ptsUs + std::max<int64_t>(0, toUs(packet->duration, timeBase));
+    const int64_t duration = packet->duration > 0 ? packet->duration : nominal;
+    if (p.ptsUs != kNone) p.endUs = p.ptsUs + std::max<int64_t>(0, toUs(duration, timeBase));
     return p;
 }
 
@@ -154,6 +174,7 @@ OutputMoviePtr makeOutput(const QString& outputPath, const Source& source, std::
 bool scan(const QString& path, bool includeAudio, int64_t startUs, int64_t endUs, int64_t& originUs, Extent& extent,
           std::optional<Error>& error) {
     AVRational videoBase{1, 1}, audioBase{1, 1};
+    int64_t videoNominal = 0, audioNominal = 0;
     int videoIndex = -1;
     int64_t lastKeyDts = kNone;
     bool firstVideo = true, seeked = false, videoDone = false, audioDone = false;
@@ -163,7 +184,11 @@ bool scan(const QString& path, bool includeAudio, int64_t startUs, int64_t endUs
         const AVStream* video = source.videoStream();
         videoBase = video->time_base;
         videoIndex = source.video;
-        if (const AVStream* audio = source.audioStream()) audioBase = audio->time_base;
+        videoNominal = nominalDuration(video);
+        if (const AVStream* audio = source.audioStream()) {
+            audioBase = audio->time_base;
+            audioNominal = nominalDuration(audio);
+        }
         originUs = video->start_time != AV_NOPTS_VALUE ? toUs(video->start_time, videoBase) : 0;
         extent = Extent{};
         lastKeyDts = kNone;
@@ -174,7 +199,7 @@ bool scan(const QString& path, bool includeAudio, int64_t startUs, int64_t endUs
     };
     auto visit = [&](const AVPacket* packet) -> std::optional<Walk> {
         const bool isVideo = packet->stream_index == videoIndex;
-        const Packet p = timesOf(packet, isVideo ? videoBase : audioBase);
+        const Packet p = timesOf(packet, isVideo ? videoBase : audioBase, isVideo ? videoNominal : audioNominal);
         if (p.ptsUs == kNone) return std::nullopt;
         const int64_t s = originUs + startUs, e = originUs + endUs;
         if (isVideo) {
@@ -214,6 +239,8 @@ bool copy(const QString& path, const QString& outputPath, bool includeAudio, int
     OutputMoviePtr output;
     int videoIndex = -1, audioIndex = -1;
     AVRational videoBase{1, 1}, audioBase{1, 1};
+    const AVStream* videoStream = nullptr;
+    const AVStream* audioStream = nullptr;
     int64_t audioOffset = 0;
     int64_t originUs = 0;
     int64_t videoEndUs = kNone;  // where the last shown picture ends
@@ -226,6 +253,8 @@ bool copy(const QString& path, const QString& outputPath, bool includeAudio, int
         videoIndex = source.video;
         audioIndex = source.audio;
         videoBase = source.videoStream()->time_base;
+        videoStream = source.videoStream();
+        audioStream = source.audioStream();
         if (AVStream* audio = source.audioStream()) {
             audioBase = audio->time_base;
             audioOffset = av_rescale_q(extent.firstPts, videoBase, audioBase);
@@ -247,7 +276,9 @@ bool copy(const QString& path, const QString& outputPath, bool includeAudio, int
     auto visit = [&](AVPacket* packet) -> std::optional<Walk> {
         if (!output) return Walk::Failed;
         const bool isVideo = packet->stream_index == videoIndex;
-        const Packet p = timesOf(packet, isVideo ? videoBase : audioBase);
+        // The clip's last picture keeps its length.
+        fillDuration(packet, isVideo ? videoStream : audioStream);
+        const Packet p = timesOf(packet, isVideo ? videoBase : audioBase, 0);
         if (p.ptsUs == kNone) return std::nullopt;
         const int64_t e = originUs + endUs;
         bool write = false;

@@ -204,6 +204,7 @@ bool Mp4Writer::muxVideo(const std::vector<EncodedPacketPtr>& packets) {
         m_lastVideoDts = ts;
         pkt->pts = pkt->dts = ts;
         pkt->duration = av_rescale_q(1, av_inv_q(m_videoStream->avg_frame_rate), m_videoStream->time_base);
+        m_videoEndUs = std::max(m_videoEndUs, timeUs + av_rescale_q(pkt->duration, m_videoStream->time_base, us));
         pkt->stream_index = m_videoStream->index;
         if (packet->keyFrame) pkt->flags |= AV_PKT_FLAG_KEY;
         const int rc = av_write_frame(m_format.get(), pkt.get());
@@ -241,6 +242,23 @@ bool Mp4Writer::muxAudio(const std::vector<EncodedPacketPtr>& packets) {
         if (rc < 0 || m_format->pb->error < 0)
             return fail("cannot write the movie: " + LibAv::errorText(rc < 0 ? rc : m_format->pb->error));
     }
+    return true;
+}
+
+int64_t Mp4Writer::writtenThroughUs() const {
+    if (!m_audioStream) return m_videoEndUs;
+    const int64_t audioEndUs =
+        m_nextAudioPts == INT64_MIN ? 0 : av_rescale_q(m_nextAudioPts, m_audioStream->time_base, AVRational{1, 1000000});
+    return std::min(m_videoEndUs, audioEndUs);
+}
+
+bool Mp4Writer::flushFragment() {
+    if (failed() || m_finished || !m_headerWritten) return false;
+    // A null packet makes the fragmenting muxer write out what it holds.
+    const int rc = av_write_frame(m_format.get(), nullptr);
+    if (rc < 0 || m_format->pb->error < 0)
+        return fail("cannot write the movie: " + LibAv::errorText(rc < 0 ? rc : m_format->pb->error));
+    avio_flush(m_format->pb);
     return true;
 }
 

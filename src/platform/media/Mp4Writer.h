@@ -78,6 +78,13 @@ public:
     const QString& path() const { return m_path; }
     Mp4VideoCodec videoCodec() const { return m_settings.video.codec; }
     int64_t videoFramesWritten() const { return m_videoFrames; }
+    // Where the media handed to the file so far ends (the shorter of picture
+    // and sound), in microseconds of the file; pictures still in the encoder
+    // are not counted.
+    int64_t writtenThroughUs() const;
+    // Writes what the file was handed so far out as a fragment, so that a
+    // reader of the growing file sees it now rather than at the next key frame.
+    bool flushFragment();
 
 private:
     class VideoEncoder;
@@ -101,6 +108,7 @@ private:
     int64_t m_videoFrames = 0;
     int64_t m_lastVideoDts = INT64_MIN;
     int64_t m_nextAudioPts = INT64_MIN;  // in the audio stream's time base
+    int64_t m_videoEndUs = 0;            // where the last picture handed to the file ends
     bool m_headerWritten = false;
     bool m_finished = false;
     QString m_error;

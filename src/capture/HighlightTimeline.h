@@ -1,0 +1,38 @@
+#pragma once
+#include <vector>
+
+// Where a highlight lands in the file it is cut from. The screen notes a
+// highlight in recorded seconds, pauses left out (the recorded duration it
+// shows); the file is made of stretches of that time line, each found at its
+// own place in the file (the merged movie, the uncut recording with its
+// pauses, or the clip being recorded). A highlight reaching back before the
+// recording, or over time that is not in the file, keeps what exists.
+class HighlightTimeline {
+public:
+    // `recorded` seconds of the recording that the file holds from `at`
+    // for `held` seconds (fewer when the file keeps less of them, 0 when it
+    // holds none of them: an earlier clip).
+    struct Stretch {
+        double recorded = 0;
+        double at = 0;
+        double held = 0;
+    };
+    struct Clip {
+        double start = 0;     // seconds in the file
+        double duration = 0;  // never negative
+        bool operator==(const Clip&) const = default;
+    };
+
+    HighlightTimeline() = default;
+    explicit HighlightTimeline(std::vector<Stretch> stretches) : m_stretches(std::move(stretches)) {}
+
+    void append(const Stretch& stretch) { m_stretches.push_back(stretch); }
+    // The file time of recorded second `t`: past the last stretch it runs on
+    // in step with the last one (a stretch still being recorded).
+    double fileTime(double t) const;
+    // The highlight of `duration` seconds from recorded second `start`.
+    Clip clip(double start, double duration) const;
+
+private:
+    std::vector<Stretch> m_stretches;
+};
