@@ -28,7 +28,8 @@ public:
     virtual void resetMovieWriter() = 0;
     // From a recording's stop until its movie is merged and in the album.
     virtual bool isSaving() const { return false; }
-    // Each resume starts a new clip file (the highlights then count from the clip).
+    // Each resume starts a new clip file; highlights still count in recorded
+    // seconds across the whole recording.
     virtual bool captureAndSaveUsingVideoClips() const { return false; }
     // Cuts a highlight of the recording in progress at once (seconds of movieDuration).
     virtual void saveHighlight(double start, double duration) {
