@@ -5,11 +5,15 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 NineBallPanelWidget::NineBallPanelWidget(NineBallPanelController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
     setStyleSheet(panelButtonStyleSheet());
-    auto* row = new QHBoxLayout(this);
+    // Two rows, so the panel fits the narrow controls container at the picture's side.
+    auto* rows = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    rows->addLayout(row);
     for (int ball = 1; ball <= NineBallPanelController::kBallCount; ++ball) {
         auto* button = new QPushButton(QString::number(ball), this);
         button->setObjectName(QStringLiteral("ball%1").arg(ball));
@@ -18,16 +22,18 @@ NineBallPanelWidget::NineBallPanelWidget(NineBallPanelController& controller, QW
         m_balls[static_cast<size_t>(ball - 1)] = button;
         row->addWidget(button);
     }
-    row->addSpacing(16);
+    auto* actions = new QHBoxLayout;
+    rows->addLayout(actions);
     m_possession = new QPushButton(QStringLiteral("Home Possession"), this);
     m_possession->setObjectName(QStringLiteral("possessionButton"));
     m_possession->setCheckable(true);
     connect(m_possession, &QPushButton::clicked, this, [this] { m_controller.togglePossession(); });
-    row->addWidget(m_possession);
+    actions->addWidget(m_possession);
     m_rack = new QPushButton(QStringLiteral("Rack All"), this);
     m_rack->setObjectName(QStringLiteral("showAllBallsButton"));
     connect(m_rack, &QPushButton::clicked, this, [this] { m_controller.showAllBalls(); });
-    row->addWidget(m_rack);
+    actions->addWidget(m_rack);
+    rows->addStretch(1);
 
     m_controller.setOnChanged([this] { refresh(); });
     refresh();
