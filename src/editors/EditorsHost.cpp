@@ -19,9 +19,11 @@
 #include "scoreboard/ScoreboardServices.h"
 #include "scoreboard/VDUtils.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace {
@@ -183,7 +185,23 @@ QImage EditorsHost::styleThumbnail(SBStyle style) {
     const int64_t turned = orientation();
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSizeF screenSize = screen ? QSizeF(screen->size()) : QSizeF(1920, 1080);
-    return StyleThumbnail::render(style, ScoreboardServices{m_deps.storage,
+    // The sample board works on a copy of the board's values: making a board may store
+    // a style's first-run values (a game type, its set-up flag), and picking through
+    // the styles must not change the user's board.
+    if (!m_thumbnailFolder || !m_thumbnailFolder->isValid()) m_thumbnailFolder = std::make_unique<QTemporaryDir>();
+    UserDefaults defaults(QDir(m_thumbnailFolder->path()).filePath(QStringLiteral("sample-board.json")));
+    SBStorage sample(defaults, m_deps.settings);
+    const SBStorage& live = m_deps.storage;
+    sample.setAwayTeam(live.awayTeam());
+    sample.setHomeTeam(live.homeTeam());
+    sample.setAwayScore(live.awayScore());
+    sample.setHomeScore(live.homeScore());
+    sample.setPeriod(live.period());
+    sample.setGameType(live.gameType());
+    sample.setColorAwayTeam(live.colorAwayTeam());
+    sample.setColorHomeTeam(live.colorHomeTeam());
+    sample.setStyle(style);
+    return StyleThumbnail::render(style, ScoreboardServices{sample,
                                                             m_deps.settings,
                                                             m_thumbnailCenter,
                                                             m_deps.scheduler,

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 class CameraScreenView;
 class ImageStore;
@@ -18,6 +19,7 @@ class SBStorage;
 class ScoreboardBase;
 class Settings;
 class UserDefaults;
+class QTemporaryDir;
 class QWidget;
 
 // Makes the board editor's window and the control panels for the camera screen. The
@@ -82,4 +84,5 @@ private:
     QPointer<QWidget> m_subEditor;
     // Thumbnail boards post on their own centre, so no screen reacts to them.
     NotificationCenter m_thumbnailCenter;
+    std::unique_ptr<QTemporaryDir> m_thumbnailFolder;  // the sample boards' own store
 };

@@ -2,6 +2,7 @@
 #include "app/TQAlert.h"
 #include "editors/EditScoreboardWidget.h"
 #include "editors/EditorsHost.h"
+#include "scoreboard/BoardStyleTable.h"
 #include "support/RecordingAlertPresenter.h"
 
 #include <gtest/gtest.h>
@@ -89,4 +90,22 @@ TEST_F(EditorsHostWorld, EachEditorRowOpensItsEditor) {
         EXPECT_EQ(host.subEditor()->parentWidget(), host.editor()) << "it goes with the board editor";
     }
     EXPECT_TRUE(client.calls.isEmpty()) << "the editor stays open";
+}
+
+// The style picker's samples are real boards, and making a board may store its
+// style's first-run values: none of that may reach the user's board.
+TEST_F(EditorsHostWorld, StyleSamplesLeaveTheUsersBoardAsItIs) {
+    storage.setGameType("Final");
+    storage.setHomeTeam("TIGERS");
+    storage.setHomeScore(12);
+    for (const BoardStyleInfo& row : boardStyleTable()) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(host.styleThumbnail(row.style).isNull());
+    }
+    EXPECT_EQ(storage.gameType(), "Final");
+    EXPECT_EQ(storage.homeTeam(), "TIGERS");
+    EXPECT_EQ(storage.homeScore(), 12);
+    EXPECT_EQ(storage.style(), SBStyle::Flipboard);
+    for (const char* flag : {"BaseboardIIValuesSetKey", "SoccerboardValuesSetKey", "LongboardIIValuesSetKey"})
+        EXPECT_FALSE(boardDefaults.objectForKey(QString::fromLatin1(flag)).isValid()) << flag;
 }
