@@ -29,21 +29,21 @@ QVariantMap readRoot(const QString& pageFile) {
 
 std::vector<SettingsEntry> SettingsEntry::readPage(const QString& pageFile) {
     std::vector<SettingsEntry> entries;
-    for (const QVariant& item : SettingsPages::specifiers(pageFile)) {
-        const QVariantMap spec = item.toMap();
-        const auto kind = kinds().constFind(spec.value("Type").toString());
+    for (const QVariant& specifier : SettingsPages::specifiers(pageFile)) {
+        const QVariantMap item = specifier.toMap();
+        const auto kind = kinds().constFind(item.value("Type").toString());
         if (kind == kinds().constEnd()) continue;
         SettingsEntry entry;
         entry.kind = *kind;
-        entry.key = spec.value("Key").toString();
-        entry.title = spec.value("Title").toString();
-        entry.footer = spec.value("FooterText").toString();
-        entry.defaultValue = spec.value("DefaultValue");
-        for (const QVariant& title : spec.value("Titles").toList()) entry.titles << title.toString();
-        entry.values = spec.value("Values").toList();
-        entry.file = spec.value("File").toString();
-        entry.secure = spec.value("IsSecure").toBool();
-        const QString keyboard = spec.value("KeyboardType").toString();
+        entry.key = item.value("Key").toString();
+        entry.title = item.value("Title").toString();
+        entry.footer = item.value("FooterText").toString();
+        entry.defaultValue = item.value("DefaultValue");
+        for (const QVariant& title : item.value("Titles").toList()) entry.titles << title.toString();
+        entry.values = item.value("Values").toList();
+        entry.file = item.value("File").toString();
+        entry.secure = item.value("IsSecure").toBool();
+        const QString keyboard = item.value("KeyboardType").toString();
         entry.numeric = keyboard == "DecimalPad" || keyboard == "NumberPad";
         // Choices need one value per title; a page that disagrees keeps the shorter list.
         if (entry.kind == Kind::MultiValue && entry.titles.size() != entry.values.size()) {
