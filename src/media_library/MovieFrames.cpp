@@ -23,6 +23,10 @@ QImage MovieFrames::frameAt(const QString& path, double seconds) {
         const int64_t pts = frame->best_effort_timestamp;
         if (pts == AV_NOPTS_VALUE || static_cast<double>(pts) * av_q2d(timeBase) >= seconds) break;
     }
+    return toImage(frame.get());
+}
+
+QImage MovieFrames::toImage(const AVFrame* frame) {
     if (!frame || frame->width <= 0 || frame->height <= 0) return {};
     QImage image(frame->width, frame->height, QImage::Format_RGB32);
     LibAv::SwsPtr scaler(sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),

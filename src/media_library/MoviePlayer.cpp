@@ -1,5 +1,6 @@
 #include "media_library/MoviePlayer.h"
 
+#include "media_library/MovieFrames.h"
 #include "platform/camera/AudioResampler.h"
 #include "platform/camera/MediaDecoder.h"
 
@@ -27,19 +28,6 @@ struct MoviePlayer::SoundDecoding {
 namespace {
 // Sound decoded ahead of the output.
 constexpr double kSoundAhead = 0.5;
-
-QImage toImage(const AVFrame* frame) {
-    if (!frame || frame->width <= 0 || frame->height <= 0) return {};
-    QImage image(frame->width, frame->height, QImage::Format_RGB32);
-    LibAv::SwsPtr scaler(sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                        frame->width, frame->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
-                                        nullptr));
-    if (!scaler) return {};
-    uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, planes, strides) <= 0) return {};
-    return image;
-}
 
 double secondsOf(const AVFrame* frame, AVRational timeBase) {
     const int64_t pts = frame->best_effort_timestamp;
@@ -148,7 +136,7 @@ void MoviePlayer::requestFrame(double target, bool seeking) {
             due = std::move(decoding->pending);
             dueTime = decoding->pendingTime;
         }
-        QImage image = toImage(due.get());
+        QImage image = MovieFrames::toImage(due.get());
         decoding->busy = false;
         if (image.isNull()) return;
         // The pointer is only looked at on the GUI thread.
