@@ -1,6 +1,7 @@
 // A recording made while the board is edited shows each edit: a colour picked in the
 // attribute editor and a placement set in the position editor, decoded from the movie.
 #include "EditScoreboardTestSupport.h"
+#include "capture/RecordingChainSupport.h"
 #include "capture/VideoCaptureTestSupport.h"
 #include "editors/EditAttributesController.h"
 #include "editors/PositionController.h"
@@ -19,17 +20,6 @@ using namespace capture_test;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Picture `number` of a movie, decoded by the ffmpeg tool.
-std::optional<VideoFrame> decodePicture(const QString& movie, const QString& raw, int number, QSize size) {
-    const QString error =
-        camera_test::runFfmpeg({"-y", "-i", movie, "-vf", QStringLiteral("select=eq(n\\,%1)").arg(number), "-vsync",
-                                "0", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "yuv420p", raw});
-    if (!error.isEmpty()) return std::nullopt;
-    auto frames = camera_test::readRaw(raw, size.width(), size.height());
-    if (frames.size() != 1) return std::nullopt;
-    return std::move(frames.front());
-}
 
 // Mean absolute difference per colour channel inside `area` where the board is opaque.
 double difference(const QImage& a, const QImage& b, const QRect& area, const QImage& rendering) {
@@ -163,7 +153,7 @@ TEST_F(EditedRecording, TheMovieShowsAColourChangeAndThenANewPlacement) {
     for (const Stretch& s : stretches) {
         SCOPED_TRACE(s.name);
         const size_t n = pictureAt(s.time);
-        const auto decoded = decodePicture(path, dir.filePath("p.yuv"), int(n), canvas);
+        const auto decoded = recording_chain::decodePicture(path, dir.filePath("p.yuv"), int(n), canvas);
         ASSERT_TRUE(decoded.has_value());
         VideoFrame plain(canvas.width(), canvas.height());
         TestPattern(30).render(*movie.pictures[n].index, plain);

@@ -202,11 +202,7 @@ TEST(LiveSessionCapture, StreamOfTheCompositeReachesTheServer) {
         // One picture from the middle (not a white flash), against the board's own rendering.
         size_t middle = movie.pictures.size() / 2;
         while (middle + 1 < movie.pictures.size() && movie.pictures[middle].flash) ++middle;
-        const QString png = QDir(QFileInfo(path).path()).filePath("middle.png");
-        ASSERT_TRUE(NginxRtmpServer::run("ffmpeg", {"-v", "error", "-y", "-i", path, "-vf",
-                                                    QString("select=eq(n\\,%1)").arg(middle),
-                                                    "-frames:v", "1", png}));
-        const QImage picture = QImage(png).convertToFormat(QImage::Format_RGB32);
+        const QImage picture = MovieReader::decodePicture(path, int(middle));
         ASSERT_EQ(picture.size(), QSize(640, 360));
         ASSERT_FALSE(canvas.isEmpty());
         const QImage overlay = board.convertToFormat(QImage::Format_ARGB32);
