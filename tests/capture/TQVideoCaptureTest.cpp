@@ -3,8 +3,8 @@
 #include "platform/camera/TestPatternCode.h"
 #include "platform/CameraTestSupport.h"
 #include "platform/frames/CropFilter.h"
-#include "scoreboard/BoardStyleTable.h"
 #include "scoreboard/ScoreboardBase.h"
+#include "scoreboard/ScoreboardFactory.h"
 
 #include <QTemporaryDir>
 #include <algorithm>
@@ -132,12 +132,11 @@ TEST(TQVideoCapture, FourByThreeCameraIsCentreCroppedToTheCanvas) {
     EXPECT_LT(toCropped, 1.0);
     EXPECT_GT(toSqueezed, 4 * toCropped) << toCropped << " " << toSqueezed;
 
-    // A style change to a style without a board (while some style still has none) drops the
-    // board and is not announced.
-    const auto rows = boardStyleTable();
-    const auto boardless = std::find_if(rows.begin(), rows.end(), [](const BoardStyleInfo& row) { return !row.makeBoard; });
-    if (boardless == rows.end()) return;
-    world.storage.setStyle(boardless->style);
+    // A change to a style number without a board (the store takes 15, one past the last
+    // style) drops the board and is not announced.
+    ASSERT_FALSE(ScoreboardFactory::hasBoard(SBStyle::Count));
+    world.storage.setStyle(SBStyle::Count);
+    ASSERT_EQ(world.storage.style(), SBStyle::Count);
     notifications.posted.clear();
     capture.scoreboardStyleChanged();
     EXPECT_EQ(capture.scoreboard(), nullptr);
