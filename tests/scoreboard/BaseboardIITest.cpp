@@ -227,12 +227,7 @@ QImage composite(BoardWorld& world, QSize frameSize) {
     world.storage.setHomeMatchScore(2);
     world.storage.setOtherValue1(5);
     world.storage.setPeriod(45);
-    CaptureChain chain;
-    auto board = ScoreboardBase::createWithFilter<BaseboardII>(chain.passThrough, world.services());
-    world.settle(*board);
-    chain.passThrough->newFrame(greyFrame(frameSize), 0);
-    const auto frames = chain.cropOutput->frames();
-    return frames.empty() ? QImage() : frames.back()->toImage();
+    return compositeOnGrey<BaseboardII>(world, frameSize);
 }
 
 TEST(BaseboardIIGoldenTest, Portrait1080p) {

@@ -162,12 +162,7 @@ QImage composite(BoardWorld& world, QSize frameSize) {
     world.storage.setAwayScore(7);
     world.storage.setPeriod(9);
     world.storage.setGameType("Inning");
-    CaptureChain chain;
-    auto board = ScoreboardBase::createWithFilter<Baseboard>(chain.passThrough, world.services());
-    world.settle(*board);
-    chain.passThrough->newFrame(greyFrame(frameSize), 0);
-    const auto frames = chain.cropOutput->frames();
-    return frames.empty() ? QImage() : frames.back()->toImage();
+    return compositeOnGrey<Baseboard>(world, frameSize);
 }
 
 TEST(BaseboardGoldenTest, Portrait1080p) {

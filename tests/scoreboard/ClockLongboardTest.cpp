@@ -276,12 +276,7 @@ QImage composite(ClockWorld& world, QSize frameSize) {
     world.storage.setColorAwayTeam("003AAC");
     world.storage.setColorHomeTeam("C40202");
     EXPECT_TRUE(world.services().images.savePNGImageWithName(sampleLogo(), "LBCTeamLogoAway"));
-    CaptureChain chain;
-    auto board = ScoreboardBase::createWithFilter<ClockLongboard>(chain.passThrough, world.services());
-    world.settle(*board);
-    chain.passThrough->newFrame(greyFrame(frameSize), 0);
-    const auto frames = chain.cropOutput->frames();
-    return frames.empty() ? QImage() : frames.back()->toImage();
+    return compositeOnGrey<ClockLongboard>(world, frameSize);
 }
 
 TEST(ClockLongboardTest, GoldenPortrait1080p) {

@@ -244,12 +244,7 @@ QImage composite(BoardWorld& world, QSize frameSize) {
     world.storage.setHomeScore(123);
     world.storage.setAwayScore(188);
     world.storage.setPeriod(2);
-    CaptureChain chain;
-    auto board = ScoreboardBase::createWithFilter<Digiboard>(chain.passThrough, world.services());
-    world.settle(*board);
-    chain.passThrough->newFrame(greyFrame(frameSize), 0);
-    const auto frames = chain.cropOutput->frames();
-    return frames.empty() ? QImage() : frames.back()->toImage();
+    return compositeOnGrey<Digiboard>(world, frameSize);
 }
 
 TEST(DigiboardTest, GoldenPortrait1080p) {

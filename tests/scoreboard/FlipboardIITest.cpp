@@ -185,12 +185,7 @@ QImage composite(BoardWorld& world, QSize frameSize) {
     world.storage.setHomeSetScore(9);
     world.storage.setAwaySetScore(3);
     world.storage.setPeriod(2);
-    CaptureChain chain;
-    auto board = ScoreboardBase::createWithFilter<FlipboardII>(chain.passThrough, world.services());
-    world.settle(*board);
-    chain.passThrough->newFrame(greyFrame(frameSize), 0);
-    const auto frames = chain.cropOutput->frames();
-    return frames.empty() ? QImage() : frames.back()->toImage();
+    return compositeOnGrey<FlipboardII>(world, frameSize);
 }
 
 TEST(FlipboardIITest, GoldenPortrait1080p) {

@@ -80,12 +80,7 @@ QImage composite(BoardWorld& world, QSize frameSize) {
     world.storage.setHomeScore(12);
     world.storage.setAwayScore(7);
     world.storage.setPeriod(2);
-    CaptureChain chain;
-    auto board = ScoreboardBase::createWithFilter<Flipboard>(chain.passThrough, world.services());
-    world.settle(*board);
-    chain.passThrough->newFrame(greyFrame(frameSize), 0);
-    const auto frames = chain.cropOutput->frames();
-    return frames.empty() ? QImage() : frames.back()->toImage();
+    return compositeOnGrey<Flipboard>(world, frameSize);
 }
 
 TEST(FlipboardTest, GoldenPortrait1080p) {

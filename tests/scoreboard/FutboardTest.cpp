@@ -206,12 +206,7 @@ QImage composite(BoardWorld& world, QSize frameSize) {
     world.storage.setHomeScore(123);
     world.storage.setAwayScore(999);
     world.storage.setPeriod(2);
-    CaptureChain chain;
-    auto board = ScoreboardBase::createWithFilter<Futboard>(chain.passThrough, world.services());
-    world.settle(*board);
-    chain.passThrough->newFrame(greyFrame(frameSize), 0);
-    const auto frames = chain.cropOutput->frames();
-    return frames.empty() ? QImage() : frames.back()->toImage();
+    return compositeOnGrey<Futboard>(world, frameSize);
 }
 
 TEST(FutboardTest, GoldenPortrait1080p) {

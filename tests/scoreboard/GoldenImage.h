@@ -2,6 +2,8 @@
 // Compares a board render with a checked-in reference picture. A missing or differently
 // sized reference fails and saves the render beside the temp folder, so a new style's first
 // run leaves the picture to look at before it is checked in.
+#include "ScoreboardTestSupport.h"
+
 #include <QDir>
 #include <QImage>
 #include <QString>
@@ -32,4 +34,16 @@ inline void expectMatchesGolden(const QImage& render, const QString& name) {
     const int allowed = image.width() * image.height() / 2000;
     if (differing > allowed) image.save(actualPath);
     EXPECT_LE(differing, allowed) << "this render: " << actualPath.toStdString();
+}
+
+// The blended camera frame of a `Board` made from the world's store, over a grey picture
+// of `frameSize`: what the reference pictures show.
+template <class Board>
+QImage compositeOnGrey(BoardWorld& world, QSize frameSize) {
+    CaptureChain chain;
+    auto board = ScoreboardBase::createWithFilter<Board>(chain.passThrough, world.services());
+    world.settle(*board);
+    chain.passThrough->newFrame(greyFrame(frameSize), 0);
+    const auto frames = chain.cropOutput->frames();
+    return frames.empty() ? QImage() : frames.back()->toImage();
 }

@@ -330,12 +330,7 @@ QImage composite(BoardWorld& world, QSize frameSize) {
     world.storage.setColorAwayTeam("003AAC");
     world.storage.setColorHomeTeam("C40202");
     saveLogos(world);
-    CaptureChain chain;
-    auto board = ScoreboardBase::createWithFilter<Logoboard>(chain.passThrough, world.services());
-    world.settle(*board);
-    chain.passThrough->newFrame(greyFrame(frameSize), 0);
-    const auto frames = chain.cropOutput->frames();
-    return frames.empty() ? QImage() : frames.back()->toImage();
+    return compositeOnGrey<Logoboard>(world, frameSize);
 }
 
 TEST(LogoboardTest, GoldenPortrait1080p) {

@@ -274,12 +274,7 @@ QImage composite(SetWorld& world, QSize frameSize) {
     world.storage.setColorAwayTeam("004CE1");
     world.storage.setColorHomeTeam("C40202");
     EXPECT_TRUE(world.services().images.savePNGImageWithName(sampleLogo(), "LBIITeamLogoHome"));
-    CaptureChain chain;
-    auto board = ScoreboardBase::createWithFilter<LongboardII>(chain.passThrough, world.services());
-    world.settle(*board);
-    chain.passThrough->newFrame(greyFrame(frameSize), 0);
-    const auto frames = chain.cropOutput->frames();
-    return frames.empty() ? QImage() : frames.back()->toImage();
+    return compositeOnGrey<LongboardII>(world, frameSize);
 }
 
 TEST(LongboardIITest, GoldenPortrait1080p) {

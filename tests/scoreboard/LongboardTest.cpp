@@ -187,12 +187,7 @@ QImage composite(BoardWorld& world, QSize frameSize) {
     world.storage.setGameDescription("REGIONAL FINAL");
     world.storage.setColorAwayTeam("004CE1");
     world.storage.setColorHomeTeam("C40202");
-    CaptureChain chain;
-    auto board = ScoreboardBase::createWithFilter<Longboard>(chain.passThrough, world.services());
-    world.settle(*board);
-    chain.passThrough->newFrame(greyFrame(frameSize), 0);
-    const auto frames = chain.cropOutput->frames();
-    return frames.empty() ? QImage() : frames.back()->toImage();
+    return compositeOnGrey<Longboard>(world, frameSize);
 }
 
 TEST(LongboardTest, GoldenPortrait1080p) {

@@ -273,12 +273,7 @@ QImage composite(BoardWorld& world, QSize frameSize) {
     world.storage.setColorHomeTeam("003AAC");
     world.storage.setNineBallBitmask(0b110101101);
     world.storage.setHomeHasPossession(true);
-    CaptureChain chain;
-    auto board = ScoreboardBase::createWithFilter<NineBallBoard>(chain.passThrough, world.services());
-    world.settle(*board);
-    chain.passThrough->newFrame(greyFrame(frameSize), 0);
-    const auto frames = chain.cropOutput->frames();
-    return frames.empty() ? QImage() : frames.back()->toImage();
+    return compositeOnGrey<NineBallBoard>(world, frameSize);
 }
 
 TEST(NineBallGoldenTest, Portrait1080p) {

@@ -293,12 +293,7 @@ QImage composite(BoardWorld& world, QSize frameSize) {
     world.storage.setGameDescription("Regional Cup Final");
     world.storage.setPeriod(2);
     world.storage.setGameClockTime(754);
-    CaptureChain chain;
-    auto board = ScoreboardBase::createWithFilter<Soccerboard>(chain.passThrough, world.services());
-    world.settle(*board);
-    chain.passThrough->newFrame(greyFrame(frameSize), 0);
-    const auto frames = chain.cropOutput->frames();
-    return frames.empty() ? QImage() : frames.back()->toImage();
+    return compositeOnGrey<Soccerboard>(world, frameSize);
 }
 
 TEST(SoccerboardTest, GoldenPortrait1080p) {

@@ -258,12 +258,7 @@ QImage composite(BoardWorld& world, QSize frameSize) {
     world.storage.setAwaySetScore(7);
     world.storage.setHomeMatchScore(1);
     world.storage.setAwayMatchScore(2);
-    CaptureChain chain;
-    auto board = ScoreboardBase::createWithFilter<Tennisboard>(chain.passThrough, world.services());
-    world.settle(*board);
-    chain.passThrough->newFrame(greyFrame(frameSize), 0);
-    const auto frames = chain.cropOutput->frames();
-    return frames.empty() ? QImage() : frames.back()->toImage();
+    return compositeOnGrey<Tennisboard>(world, frameSize);
 }
 
 TEST(TennisboardTest, GoldenPortrait1080p) {

@@ -195,12 +195,7 @@ QImage composite(BoardWorld& world, QSize frameSize) {
     world.storage.setAwayScore(107);
     world.storage.setHomeSetScore(2);
     world.storage.setAwaySetScore(1);
-    CaptureChain chain;
-    auto board = ScoreboardBase::createWithFilter<Volleyboard>(chain.passThrough, world.services());
-    world.settle(*board);
-    chain.passThrough->newFrame(greyFrame(frameSize), 0);
-    const auto frames = chain.cropOutput->frames();
-    return frames.empty() ? QImage() : frames.back()->toImage();
+    return compositeOnGrey<Volleyboard>(world, frameSize);
 }
 
 TEST(VolleyboardTest, GoldenPortrait1080p) {
