@@ -28,6 +28,10 @@ void CameraZoomControls::setFocusAndZoomPrefs() {
     m_screen.changed();
 }
 
+void CameraZoomControls::reloadZoomIndicatorSetting() {
+    m_cameraZoomViewHidden = !m_settings.showZoomIndicator();
+}
+
 void CameraZoomControls::setSliderValue(double value) {
     if (!std::isfinite(value)) return;
     m_sliderValue = std::clamp(value, kSliderMinimum, kSliderMaximum);

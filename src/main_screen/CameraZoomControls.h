@@ -60,6 +60,8 @@ public:
 
     const std::array<ZoomButton, kButtons>& zoomButtons() const { return m_buttons; }
     bool cameraZoomViewHidden() const { return m_cameraZoomViewHidden; }
+    // The zoom indicator follows its setting (read again when the settings close).
+    void reloadZoomIndicatorSetting();
     double sliderValue() const { return m_sliderValue; }
     double currentScale() const { return m_currentScale; }
     bool zoomTimerPending() const { return m_zoomTimer.isActive(); }

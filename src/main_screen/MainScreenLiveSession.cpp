@@ -203,3 +203,21 @@ void MainScreenLiveSession::rampToVideoZoomFactor(double factor) {
 void MainScreenLiveSession::toggleFocusLockAtPoint(QPointF point) {
     m_session->videoCaptureSource().toggleFocusLockAtPoint(point);
 }
+
+void MainScreenLiveSession::setAdaptiveBitrateMode(int64_t mode) {
+    // Read when the next stream starts.
+    m_session->setAdaptiveBitrateMode(mode);
+}
+
+void MainScreenLiveSession::setVideoCameraStablization() {
+    m_session->videoCaptureSource().setVideoCameraStablization();
+}
+
+void MainScreenLiveSession::setVideoQuality(int64_t quality) {
+    // Shared with the video capture; the stream's encoder takes its figures when it starts.
+    m_session->videoConfiguration().setVideoQuality(quality);
+}
+
+void MainScreenLiveSession::setAudioQuality(int64_t quality) {
+    m_session->audioConfiguration().setAudioQuality(quality);
+}

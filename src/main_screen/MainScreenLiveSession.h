@@ -61,6 +61,10 @@ public:
     void setZoomScale(double scale) override;
     void rampToVideoZoomFactor(double factor) override;
     void toggleFocusLockAtPoint(QPointF point) override;
+    void setAdaptiveBitrateMode(int64_t mode) override;
+    void setVideoCameraStablization() override;
+    void setVideoQuality(int64_t quality) override;
+    void setAudioQuality(int64_t quality) override;
 
 private:
     void liveSessionLiveStateDidChange(TQLiveSession& session, TQLiveStreamState state) override;

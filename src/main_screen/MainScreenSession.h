@@ -80,4 +80,12 @@ public:
     virtual void rampToVideoZoomFactor(double factor) { (void)factor; }
     // Locks focus and exposure at a point of the screen, or unlocks them.
     virtual void toggleFocusLockAtPoint(QPointF point) { (void)point; }
+
+    // What closing the settings hands on while nothing records or streams:
+    // the stream's bit-rate adaptation, the camera's stabilisation from the
+    // settings, and the selected account's video and audio presets.
+    virtual void setAdaptiveBitrateMode(int64_t mode) { (void)mode; }
+    virtual void setVideoCameraStablization() {}
+    virtual void setVideoQuality(int64_t quality) { (void)quality; }
+    virtual void setAudioQuality(int64_t quality) { (void)quality; }
 };

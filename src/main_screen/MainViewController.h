@@ -28,6 +28,7 @@ class ScoreboardBase;
 class SBStorage;
 class SecretStore;
 class Settings;
+struct SettingsSnapshot;
 class UIEngine;
 
 // The main camera screen's controller: no widgets here, only state and rules.
@@ -89,6 +90,18 @@ public:
     // Moves an old single account into an empty account list, then puts
     // the selected account into the settings.
     void settingsSetLiveStreamAccounts();
+    // The settings were reloaded: the external display and the selected account follow them.
+    void settingsReloaded();
+    // After the settings closed and were reloaded: shows what they changed on
+    // the screen, the remote and, while nothing records or streams, in the
+    // capture. True when the recording's output changed, so the movie writer
+    // must be rebuilt (rebuildMovieWriterForSettings) once the frame rates agree.
+    bool applyClosedSettings(const SettingsSnapshot& before, bool selectedServiceChanged);
+    // The selected account's stream presets, given to the capture again.
+    void applyStreamQuality();
+    void rebuildMovieWriterForSettings();
+    // The live-settings bit set the remote shows (status 15).
+    uint64_t liveStreamStatusMask() const;
     // The live session, made on first use.
     MainScreenSession& liveSession() override;
     bool hasLiveSession() const { return m_session != nullptr; }

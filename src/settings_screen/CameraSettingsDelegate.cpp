@@ -2,6 +2,7 @@
 
 #include "app/LiveStreamAccount.h"
 #include "app/Settings.h"
+#include "app/SettingsSnapshot.h"
 #include "app/TQAlert.h"
 #include "platform/UserDefaults.h"
 #include "settings_screen/AccountListController.h"
@@ -245,18 +246,25 @@ void CameraSettingsDelegate::setSelectedVideoQuality(int64_t quality) {
     m_defaults.setObject(LiveStreamAccount::kAccountsKey, list);
 }
 
+void CameraSettingsDelegate::reload() {
+    m_settings.setPreferences();
+    if (m_screen.settingsReloaded) m_screen.settingsReloaded();
+}
+
 void CameraSettingsDelegate::settingsViewControllerDidEnd(SettingsScreenController&) {
-    auto finish = [this] {
-        m_settings.setPreferences();
-        if (m_screen.settingsDidEnd) m_screen.settingsDidEnd();
-    };
-    const bool busy = m_screen.isRecordingOrStreaming && m_screen.isRecordingOrStreaming();
+    const SettingsSnapshot before = SettingsSnapshot::of(m_settings);
+    reload();
+    if (!m_screen.applyClosedSettings || !m_screen.applyClosedSettings(before, m_selectedServiceDidChange)) return;
+    matchFrameRatesThenRebuild();
+}
+
+void CameraSettingsDelegate::matchFrameRatesThenRebuild() {
     const int64_t resolution = m_defaults.integerForKey(kResolutionKey);
     const int cameraRate = resolution == 3 || resolution == 4 ? 60 : 30;
     const int64_t quality = selectedVideoQuality();
     const int liveRate = quality == 15 || quality == 16 ? 60 : 30;
-    if (busy || !m_defaults.boolForKey("SettingsLiveStreamIsOnKey") || cameraRate == liveRate) {
-        finish();
+    if (!m_settings.liveStreamEnabled() || cameraRate == liveRate) {
+        if (m_screen.rebuildMovieWriter) m_screen.rebuildMovieWriter();
         return;
     }
     // A stream and a recording of one camera share its frame rate: the user picks which one wins.
@@ -267,13 +275,17 @@ void CameraSettingsDelegate::settingsViewControllerDidEnd(SettingsScreenControll
             .arg(cameraRate)
             .arg(liveRate),
         QStringLiteral("%1 FPS").arg(liveRate), QStringLiteral("%1 FPS").arg(cameraRate),
-        [this, resolution, quality, finish](bool keepLiveRate) {
+        [this, resolution, quality](bool keepLiveRate) {
             if (keepLiveRate) {
                 m_defaults.setInteger(kResolutionKey, swapFramerateForCurrentVideoResolution(resolution));
                 m_defaults.setBool("SettingsVideoCustomizeKey", resolution != 3);
             } else {
                 setSelectedVideoQuality(swapFramerateForLiveStreamVideoQuality(quality));
             }
-            finish();
+            // The choice is in the stored values only: the recording and the
+            // stream are made from the loaded ones, so load them again.
+            reload();
+            if (!keepLiveRate && m_screen.applyStreamQuality) m_screen.applyStreamQuality();
+            if (m_screen.rebuildMovieWriter) m_screen.rebuildMovieWriter();
         });
 }

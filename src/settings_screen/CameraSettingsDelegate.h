@@ -7,6 +7,7 @@
 
 class AccountListController;
 class Settings;
+struct SettingsSnapshot;
 class UserDefaults;
 
 // The camera screen's side of the settings screen: which entries show in
@@ -19,12 +20,19 @@ public:
     // What the camera screen does for the settings (all optional).
     struct Screen {
         std::function<bool()> isRecordingOrStreaming;
-        std::function<void()> settingsDidEnd;  // reload what depends on the settings
+        // Closing, after the settings were reloaded: the external display and
+        // the selected account take the new values.
+        std::function<void()> settingsReloaded;
+        // Shows what changed; true when the recording's output changed, so the
+        // frame rates are checked and the movie writer rebuilt.
+        std::function<bool(const SettingsSnapshot& before, bool selectedServiceChanged)> applyClosedSettings;
+        std::function<void()> applyStreamQuality;  // after the stream's preset changed to match the camera
+        std::function<void()> rebuildMovieWriter;  // and check the free space
         std::function<void()> showEditScoreboardSettings;
         std::function<void()> displayHelpScreen;
         std::function<void()> shareSelectedAccount;
-        std::function<void()> sendSupportMail;
-        std::function<void()> refreshWebFlowTexts;  // the web sign-in's user agent and go-live page  // a mail with the support report, or the report copied
+        std::function<void()> sendSupportMail;  // a mail with the support report, or the report copied
+        std::function<void()> refreshWebFlowTexts;  // the web sign-in's user agent and go-live page
         std::function<void()> closeSettings;
     };
 
@@ -56,6 +64,9 @@ private:
     void setSelectedVideoQuality(int64_t quality);
     void refreshHidden(SettingsScreenController& screen) const;
     void formatCheck(int64_t format);
+    void reload();
+    // Asks which frame rate wins when the camera's and the stream's differ; then rebuilds the writer.
+    void matchFrameRatesThenRebuild();
     void resolutionCheck(int64_t resolution);
 
     UserDefaults& m_defaults;

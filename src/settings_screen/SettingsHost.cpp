@@ -18,12 +18,17 @@ CameraSettingsDelegate::Screen withScreen(MainViewController& screen, CameraSett
     if (!actions.refreshWebFlowTexts) actions.refreshWebFlowTexts = std::move(refresh);
     if (!actions.shareSelectedAccount) actions.shareSelectedAccount = std::move(share);
     if (!actions.isRecordingOrStreaming) actions.isRecordingOrStreaming = [&screen] { return screen.isRecordingOrStreaming(); };
-    auto extra = std::move(actions.settingsDidEnd);
-    actions.settingsDidEnd = [&screen, extra] {
-        screen.settingsSetLiveStreamAccounts();
-        screen.setupLiveStreamUI();
+    auto extra = std::move(actions.settingsReloaded);
+    actions.settingsReloaded = [&screen, extra] {
+        screen.settingsReloaded();
         if (extra) extra();
     };
+    if (!actions.applyClosedSettings)
+        actions.applyClosedSettings = [&screen](const SettingsSnapshot& before, bool selectedServiceChanged) {
+            return screen.applyClosedSettings(before, selectedServiceChanged);
+        };
+    if (!actions.applyStreamQuality) actions.applyStreamQuality = [&screen] { screen.applyStreamQuality(); };
+    if (!actions.rebuildMovieWriter) actions.rebuildMovieWriter = [&screen] { screen.rebuildMovieWriterForSettings(); };
     if (!actions.sendSupportMail) actions.sendSupportMail = [&screen] { screen.sendSupportMail(); };
     if (!actions.showEditScoreboardSettings) actions.showEditScoreboardSettings = [&screen] { screen.showEditScoreboardSettings(); };
     actions.closeSettings = std::move(close);

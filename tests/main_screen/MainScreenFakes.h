@@ -43,7 +43,8 @@ struct FakeSession final : MainScreenSession {
     double movieDuration() const override { return duration; }
     double spaceNeededForRecording(uint64_t minutes) const override { return 0.06 * double(minutes); }
     bool movieWriterIsSet() const override { return true; }
-    void resetMovieWriter() override {}
+    int writerResets = 0;
+    void resetMovieWriter() override { ++writerResets; }
     bool saving = false;  // a merge or album transfer under way
     bool isSaving() const override { return saving; }
     TQLiveStreamState liveState() const override { return state; }
@@ -88,6 +89,10 @@ struct FakeSession final : MainScreenSession {
     void toggleFocusLockAtPoint(QPointF point) override {
         calls << QStringLiteral("focus lock %1,%2").arg(point.x()).arg(point.y());
     }
+    void setAdaptiveBitrateMode(int64_t mode) override { calls << QStringLiteral("adaptive bit rate %1").arg(mode); }
+    void setVideoCameraStablization() override { calls << QStringLiteral("stabilisation"); }
+    void setVideoQuality(int64_t q) override { calls << QStringLiteral("video quality %1").arg(q); }
+    void setAudioQuality(int64_t q) override { calls << QStringLiteral("audio quality %1").arg(q); }
 };
 
 // The tests that use the application's Settings share one in-memory secret

@@ -32,6 +32,8 @@ struct DelegateFixture : ::testing::Test {
         TQAlert::setPresenter(&alerts);
         CameraSettingsDelegate::Screen actions;
         actions.isRecordingOrStreaming = [this] { return recording; };
+        // The camera screen's answer: the recording's output changed, so the frame rates are checked.
+        actions.applyClosedSettings = [this](const SettingsSnapshot&, bool) { return !recording; };
         delegate = std::make_unique<CameraSettingsDelegate>(defaults, settings, accounts, actions);
         screen.setDelegate(delegate.get());
         settings.setPreferences();

@@ -8,7 +8,9 @@
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainScreenLiveSession.h"
 #include "settings_screen/SettingsDialog.h"
+#include "platform/MediaStore.h"
 #include "settings_screen/SettingsHost.h"
+#include "support/MovieReader.h"
 #include "support/NginxRtmpServer.h"
 
 #include <QCheckBox>
@@ -46,11 +48,18 @@ void choose(SettingsDialog& dialog, const QString& key, const QString& title) {
     combo->setCurrentIndex(index);
     emit combo->activated(index);
 }
+
+// The application's Settings keep the secret store they were made with for
+// the whole process, so the tests here share one that counts as persistent.
+void usePersistentMemorySecretStore() {
+    static const bool set = (SecretStore::setShared(std::make_unique<MemorySecretStore>(true)), true);
+    (void)set;
+}
 }  // namespace
 
 TEST(SettingsEndToEnd, AddAnAccountFromTheSettingsThenStreamWithIt) {
     qputenv("VARDLO_CAMERA", "test");
-    SecretStore::setShared(std::make_unique<MemorySecretStore>(true));
+    usePersistentMemorySecretStore();
     Settings& settings = Settings::getInstance();
     UserDefaults& defaults = settings.defaults();
     defaults.removeObject(LiveStreamAccount::kAccountsKey);
@@ -139,6 +148,84 @@ TEST(SettingsEndToEnd, AddAnAccountFromTheSettingsThenStreamWithIt) {
     screen->stopRecord();
     ASSERT_TRUE(QTest::qWaitFor([&] { return overlayTexts.contains("Stopped"); }, kWaitMs));
     EXPECT_TRUE(QFile::exists(nginx.recordingPath(streamKey)));
+
+    host.reset();
+    view.reset();
+    screen.reset();
+    TQAlert::setPresenter(nullptr);
+}
+
+// A recording size picked in the settings is the size of the next movie,
+// without restarting the program.
+TEST(SettingsEndToEnd, ARecordingSizePickedInTheSettingsIsTheNextMoviesSize) {
+    qputenv("VARDLO_CAMERA", "test");
+    usePersistentMemorySecretStore();
+    Settings& settings = Settings::getInstance();
+    UserDefaults& defaults = settings.defaults();
+    defaults.setBool("SettingsLiveStreamIsOnKey", false);
+    defaults.setBool("SettingsSoundEffects2Key", false);
+    defaults.setBool("ShowStopConfirmationKey", false);
+    defaults.setBool("SettingsVideoCustomizeKey", false);
+    defaults.setInteger("SettingsVideoResolutionKey", 0);
+    defaults.setString("SettingsAlbumName", "Settings Size Test");
+    settings.setPreferences();
+
+    NotificationCenter center;
+    UIEngine ui(center, nullptr);
+    RecordingAlertPresenter alerts;
+    TQAlert::setPresenter(&alerts);
+    FakeRemote remote;
+    std::unique_ptr<MainViewController> screen;
+    std::unique_ptr<CameraScreenView> view;
+    std::unique_ptr<SettingsHost> host;
+    MainViewController::Services services;
+    services.remote = &remote;
+    services.freeSpaceIsAvailableOnDisk = [] { return true; };
+    services.makeSession = [&](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
+        return MainScreenLiveSession::make(account, settings, *screen, view.get());
+    };
+    services.showSettings = [&] { host->show(view.get()); };
+    screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
+                                                  Scheduler::main(), services);
+    view = std::make_unique<CameraScreenView>(*screen, ui, Scheduler::main());
+    host = std::make_unique<SettingsHost>(*screen, settings, SecretStore::shared(), CameraSettingsDelegate::Screen{});
+    view->resize(1280, 720);
+    view->show();
+    screen->viewDidLoad();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
+    // The camera runs at the start-up size before the settings change it.
+    QTest::qWait(500);
+
+    screen->showSettings();
+    SettingsDialog* dialog = host->dialog();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    auto* custom = onPage<QCheckBox>(*dialog, "SettingsVideoCustomizeKey");
+    ASSERT_TRUE(custom);
+    custom->click();
+    choose(*dialog, "SettingsVideoResolutionKey", "720p HD Video");
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(settings.videoResolutionType(), VideoResolutionType::HD720);
+
+    auto saved = [&] { return remote.statuses.contains("10:0") || remote.statuses.contains("11:0"); };
+    screen->toggleStartRecordingFromUI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kWaitMs));
+    QTest::qWait(1500);
+    screen->stopRecord();
+    ASSERT_TRUE(QTest::qWaitFor(saved, kWaitMs * 3));
+    ASSERT_TRUE(remote.statuses.contains("10:0")) << remote.statuses.join(" ").toStdString();
+
+    MediaStore& library = MediaStore::sharedLibrary();
+    const auto albums = library.fetchAlbumsWithTitle("Settings Size Test");
+    ASSERT_EQ(albums.size(), 1u);
+    const auto movies = library.fetchAssetsInAlbum(albums[0].identifier);
+    ASSERT_EQ(movies.size(), 1u);
+    const QString path = library.filePath(movies[0]);
+    EXPECT_EQ(MovieReader::streamField(path, "v:0", "width"), "1280");
+    EXPECT_EQ(MovieReader::streamField(path, "v:0", "height"), "720");
+    const QImage first = MovieReader::decodePicture(path, 0);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.size(), QSize(1280, 720));
 
     host.reset();
     view.reset();

@@ -1,0 +1,215 @@
+// Closing the settings screen applies what the user changed there to the
+// running camera screen: its buttons, the remote, the board, and (while
+// nothing records or streams) the capture and the movie writer.
+#include "main_screen/MainScreenFakes.h"
+
+#include "app/LiveStreamAccount.h"
+#include "settings_screen/SettingsDialog.h"
+#include "settings_screen/SettingsHost.h"
+
+#include <QRegularExpression>
+
+namespace {
+using A = LiveStreamAccount;
+
+struct ClosingFixture : ScreenFixture {
+    std::unique_ptr<SettingsHost> host;
+
+    void SetUp() override {
+        // One account the tests can change: 1080p at 30 fps with its stream at 30 fps.
+        defaults.setObject(A::kAccountsKey, QVariantList{QVariantMap{
+                                                {A::kNameKey, "Club"}, {A::kServiceTypeKey, 5}, {A::kVideoQualityKey, 9},
+                                                {A::kAudioQualityKey, 3}}});
+        defaults.setInteger(A::kSelectedKey, 0);
+        settings.setPreferences();
+        MainViewController::Services s = services();
+        s.showSettings = [this] { host->show(nullptr); };
+        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
+        controller->viewDidLoad();
+        scheduler.advance(0);
+        host = std::make_unique<SettingsHost>(*controller, settings, secrets, CameraSettingsDelegate::Screen{});
+    }
+    void TearDown() override { host.reset(); }
+
+    // Opens the settings and forgets what the launch told the session and the remote.
+    void open() {
+        controller->showSettings();
+        session->calls.clear();
+        session->writerResets = 0;
+        remote.statuses.clear();
+    }
+    void edit(const QString& key, const QVariant& value) { host->controller().userChanged(key, value); }
+    void close() { host->dialog()->finish(); }
+    void setSelectedAccount(const char* key, int value) {
+        QVariantMap entry = defaults.arrayForKey(A::kAccountsKey).value(0).toMap();
+        entry.insert(key, value);
+        defaults.setObject(A::kAccountsKey, QVariantList{entry});
+    }
+    QStringList captureCalls() const {
+        QStringList calls = session->calls;
+        calls.removeIf([](const QString& call) { return call.startsWith("adaptive bit rate"); });
+        return calls;
+    }
+};
+}  // namespace
+
+TEST_F(ClosingFixture, OnlyWhatChangedReachesTheCaptureAndTheWriter) {
+    struct Case {
+        const char* name;
+        std::function<void(ClosingFixture&)> change;
+        QStringList captureCalls;
+        int writerResets;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](ClosingFixture&) {}, {}, 0},
+        {"stabilisation", [](ClosingFixture& f) { f.edit("SettingsStabilizationIsOnKey", !f.settings.videoStabilizationIsOn()); }, {"stabilisation"}, 0},
+        {"720p", [](ClosingFixture& f) {
+             f.edit("SettingsVideoCustomizeKey", true);
+             f.edit("SettingsVideoResolutionKey", 1);
+         }, {}, 1},
+        {"bit rate", [](ClosingFixture& f) {
+             f.edit("SettingsVideoCustomizeKey", true);
+             f.edit("SettingsVideoBitRateKey", 12.0);
+         }, {}, 1},
+        {"account's stream preset", [](ClosingFixture& f) { f.setSelectedAccount(A::kVideoQualityKey, 12); },
+         {"video quality 12"}, 1},
+        {"account's key-frame factor", [](ClosingFixture& f) { f.setSelectedAccount(A::kFrameIntervalKey, 2); },
+         {"video quality 12"}, 0},
+        {"account's sound preset", [](ClosingFixture& f) { f.setSelectedAccount(A::kAudioQualityKey, 1); },
+         {"audio quality 1"}, 1},
+        {"the board", [](ClosingFixture& f) { f.edit("SettingsShowScoreboardKey", !f.settings.scoreboardIsVisible()); },
+         {QStringLiteral("board hidden %1").arg(settings.scoreboardIsVisible())}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        c.change(*this);
+        close();
+        EXPECT_EQ(captureCalls(), c.captureCalls) << session->calls.join(", ").toStdString();
+        EXPECT_EQ(session->writerResets, c.writerResets);
+        // The stream's bit-rate adaptation is handed on at every closing.
+        EXPECT_TRUE(session->calls.contains(
+            QStringLiteral("adaptive bit rate %1").arg(int(settings.liveStreamAdaptiveBitrate()))));
+        EXPECT_TRUE(alerts.toasts().empty());
+    }
+    open();
+    edit("SettingsLiveStreamAdaptiveBitrateKey", 3);
+    close();
+    EXPECT_EQ(session->calls, QStringList{"adaptive bit rate 3"});
+    // The board's button follows the board.
+    EXPECT_EQ(controller->showScoreboardButton().selected, !settings.scoreboardIsVisible());
+}
+
+TEST_F(ClosingFixture, WhileRecordingOnlyTheScreenAndTheBoardFollow) {
+    startRecordingNow();
+    ASSERT_TRUE(controller->videoRecordingIsActive());
+    open();
+    edit("SettingsVideoCustomizeKey", true);
+    edit("SettingsVideoResolutionKey", 1);
+    setSelectedAccount(A::kVideoQualityKey, 12);
+    edit("SettingsShowAudioControlKey", true);
+    const bool boardWasVisible = settings.scoreboardIsVisible();
+    edit("SettingsShowScoreboardKey", !boardWasVisible);
+    close();
+    // Nothing that would disturb the recording: no writer, no capture preset.
+    EXPECT_EQ(session->writerResets, 0);
+    EXPECT_EQ(session->calls, QStringList{QStringLiteral("board hidden %1").arg(boardWasVisible)});
+    EXPECT_FALSE(controller->audioButton().hidden);
+    EXPECT_EQ(session->status, TQMovieWriterStatus::Recording);
+    EXPECT_TRUE(!alerts.lastAlert() || alerts.lastAlert()->title != "Framerates Must Match");
+}
+
+TEST_F(ClosingFixture, TheMuteButtonZoomIndicatorAndRemoteSettingsShowAtOnce) {
+    open();
+    edit("SettingsShowAudioControlKey", true);
+    edit("SettingsShowZoomIndicatorKey", false);
+    close();
+    EXPECT_FALSE(controller->audioButton().hidden);
+    EXPECT_TRUE(controller->zoomButtonsHidden());
+
+    open();
+    edit("SettingsShowAudioControlKey", false);
+    edit("SettingsShowZoomIndicatorKey", true);
+    close();
+    EXPECT_TRUE(controller->audioButton().hidden);
+    EXPECT_FALSE(controller->zoomButtonsHidden());
+
+    // With the remote linked, its setting hides the camera controls.
+    remote.connected = true;
+    open();
+    edit("HideControlsWhenConnectedToRemoteKey", true);
+    close();
+    EXPECT_TRUE(controller->topbarControlsHidden());
+    EXPECT_TRUE(controller->zoomButtonsHidden());
+}
+
+TEST_F(ClosingFixture, BrandingOnPauseChoosesWhichBrandingShows) {
+    const struct { int value; bool one; bool two; } cases[] = {{1, true, false}, {2, false, true}, {3, true, true}, {0, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        open();
+        edit("SettingsShowBrandingOnPauseKey", c.value);
+        close();
+        EXPECT_EQ(sb.brandingOne().showOnPause(), c.one);
+        EXPECT_EQ(sb.brandingTwo().showOnPause(), c.two);
+        // Stored with the board, so the next start shows the same.
+        SBStorage reloaded(defaults, settings);
+        reloaded.loadScoreboardPrefs();
+        EXPECT_EQ(reloaded.brandingOne().showOnPause(), c.one);
+        EXPECT_EQ(reloaded.brandingTwo().showOnPause(), c.two);
+    }
+}
+
+TEST_F(ClosingFixture, ChangedLiveSettingsRebuildTheLiveControlsAndTellTheRemote) {
+    EXPECT_TRUE(controller->liveStreamIconButton().hidden);
+    open();
+    edit("SettingsLiveStreamIsOnKey", true);
+    close();
+    EXPECT_FALSE(controller->liveStreamIconButton().hidden);
+    EXPECT_EQ(remote.statuses.filter(QRegularExpression("^15:")), QStringList{QStringLiteral("15:%1").arg(controller->liveStreamStatusMask())});
+    EXPECT_EQ(session->writerResets, 1);
+
+    // Unchanged live settings: the remote hears nothing.
+    open();
+    edit("SettingsShowAudioControlKey", true);
+    close();
+    EXPECT_TRUE(remote.statuses.filter(QRegularExpression("^15:")).isEmpty());
+}
+
+TEST_F(ClosingFixture, LiveStatusFlagsNameTheLiveSettings) {
+    const struct { bool on; int type; bool save; int savingState; bool separate; uint64_t mask; } cases[] = {
+        {false, 0, true, 0, true, 9},  {true, 0, true, 0, true, 90},   {true, 0, true, 1, false, 42},
+        {true, 0, true, 2, true, 74},  {true, 3, false, 0, true, 4},  {true, 0, false, 1, true, 2},
+    };
+    for (const auto& c : cases) {
+        setSelectedAccount(A::kServiceTypeKey, c.type);
+        defaults.setInteger("SettingsLiveStreamSavingStateKey", c.savingState);
+        setLive(c.on, c.save, c.separate);
+        EXPECT_EQ(controller->liveStreamStatusMask(), c.mask) << c.on << c.type << c.save << c.savingState << c.separate;
+    }
+}
+
+// The frame-rate question through the camera screen: the choice is loaded
+// before the writer is rebuilt, so the next recording or stream uses it.
+TEST_F(ClosingFixture, TheFrameRateChoiceIsAppliedBeforeTheWriterIsRebuilt) {
+    open();
+    edit("SettingsLiveStreamIsOnKey", true);
+    edit("SettingsVideoCustomizeKey", true);
+    edit("SettingsVideoResolutionKey", 3);  // 1080p at 60 fps, the stream at 30
+    close();
+    ASSERT_TRUE(alerts.lastAlert());
+    EXPECT_EQ(alerts.lastAlert()->title, "Framerates Must Match");
+    EXPECT_EQ(session->writerResets, 0);  // not before the answer
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "60 FPS"));
+    EXPECT_EQ(settings.liveStreamAccount().videoQuality, 15);
+    EXPECT_EQ(session->calls.last(), "video quality 15");
+    EXPECT_EQ(session->writerResets, 1);
+
+    open();
+    edit("SettingsVideoResolutionKey", 0);  // back to 30 fps, the stream now at 60
+    close();
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "60 FPS"));
+    EXPECT_EQ(settings.videoResolutionType(), VideoResolutionType::HD1080At60);
+    EXPECT_EQ(settings.liveStreamAccount().videoQuality, 15);
+    EXPECT_EQ(session->writerResets, 1);
+}
