@@ -167,6 +167,11 @@ bool AccountListController::closePane() {
     else list << *m_pane;
     // The list moves the typed key and password into the SecretStore.
     A::setLiveStreamAccounts(list, m_defaults, m_secrets);
+    // The pane showed the stored key and password, so an empty one was cleared
+    // by the user (or by the tidy-up): the old secret must not live on.
+    const QString name = text(*m_pane, A::kNameKey);
+    if (text(*m_pane, A::kStreamKeyKey).isEmpty()) m_secrets.remove(A::streamKeySecretName(name));
+    if (text(*m_pane, A::kPasswordKey).isEmpty()) m_secrets.remove(A::passwordSecretName(name));
     m_pane.reset();
     m_paneIndex.reset();
     listChanged();

@@ -1,5 +1,6 @@
 #include "settings_screen/SettingsDialog.h"
 
+#include "app/TQAlert.h"
 #include "platform/UserDefaults.h"
 #include "settings_screen/AccountListController.h"
 #include "settings_screen/SettingsEntry.h"
@@ -95,15 +96,36 @@ void SettingsDialog::goBack() {
 }
 
 void SettingsDialog::finish() {
-    if (m_finishing) return;
-    m_finishing = true;
+    if (m_finishing || m_askingAboutPane) return;
     commitEdits();
-    // An incomplete pane is dropped: the stored list keeps what it had.
-    if (m_accounts.paneIsOpen() && !m_accounts.closePane()) m_accounts.discardPane();
+    if (m_accounts.paneIsOpen() && !m_accounts.closePane()) {
+        askAboutIncompletePane();
+        return;
+    }
+    m_finishing = true;
     m_controller.done();
     m_controller.reset();
     QDialog::done(QDialog::Accepted);
     m_finishing = false;
+}
+
+void SettingsDialog::askAboutIncompletePane() {
+    m_askingAboutPane = true;
+    rebuild();
+    TQAlert::displayAlert(tr(AccountListController::kIncompleteTitle),
+                          tr(AccountListController::kIncompleteMessage) + QStringLiteral("\n\n") +
+                              tr("Keep editing this account, or discard it and close the settings?"),
+                          tr(kKeepEditingTitle), tr(kDiscardTitle), [dialog = QPointer<SettingsDialog>(this)](bool keep) {
+                              if (!dialog) return;
+                              dialog->m_askingAboutPane = false;
+                              if (keep) {
+                                  dialog->m_message->setText(tr(AccountListController::kIncompleteMessage));
+                                  dialog->m_message->show();
+                                  return;
+                              }
+                              dialog->m_accounts.discardPane();
+                              dialog->finish();
+                          });
 }
 
 void SettingsDialog::reject() {
@@ -112,7 +134,9 @@ void SettingsDialog::reject() {
 
 void SettingsDialog::closeEvent(QCloseEvent* event) {
     finish();
-    event->accept();
+    // An incomplete account pane keeps the window open until the user chose.
+    if (isVisible()) event->ignore();
+    else event->accept();
 }
 
 void SettingsDialog::rebuild() {

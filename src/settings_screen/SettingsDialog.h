@@ -25,7 +25,11 @@ public:
     QWidget* page() const { return m_page; }
     // Back one page; an account pane stores itself first, and stays when incomplete.
     void goBack();
+    // Done: stores the open pane and closes. An incomplete account pane is
+    // not dropped silently: the user keeps editing it or discards it.
     void finish();
+    static constexpr const char* kKeepEditingTitle = "Keep Editing";
+    static constexpr const char* kDiscardTitle = "Discard";
 
 protected:
     void reject() override;  // Escape
@@ -36,6 +40,7 @@ private:
     void addEntry(QVBoxLayout* layout, const SettingsEntry& entry, SettingsValueSource& source);
     void addAccountList(QVBoxLayout* layout);
     void commitEdits();
+    void askAboutIncompletePane();
 
     SettingsScreenController& m_controller;
     AccountListController& m_accounts;
@@ -46,4 +51,5 @@ private:
     QLabel* m_message = nullptr;
     std::vector<std::function<void()>> m_pendingEdits;  // text fields not yet stored
     bool m_finishing = false;
+    bool m_askingAboutPane = false;
 };

@@ -149,3 +149,37 @@ TEST_F(AccountListFixture, EditingAnAccountShowsItsKeyAndRemovingTheSelectedLast
     EXPECT_FALSE(list.selectionTitles().contains("Two"));
     EXPECT_FALSE(secrets.value(A::streamKeySecretName("Two")).has_value());
 }
+
+// The pane shows the stored password (masked): emptying it, or a switch away
+// from "Other" that clears the credentials, takes it out of the SecretStore.
+TEST_F(AccountListFixture, ACredentialClearedInThePaneLeavesTheSecretStore) {
+    addAccount("Gym", 5, "rtmp://127.0.0.1/live/", "key-1");
+    const int gym = int(list.selectionTitles().indexOf("Gym"));
+    ASSERT_GE(gym, 0);
+    list.openPane(gym);
+    set(A::kUsernameKey, "coach");
+    set(A::kPasswordKey, "s3cret");
+    set(A::kAuthenticationTypeKey, 1);
+    ASSERT_TRUE(list.closePane());
+    ASSERT_EQ(secrets.value(A::passwordSecretName("Gym")).value_or(QString()), "s3cret");
+
+    list.openPane(gym);
+    EXPECT_EQ(field(A::kPasswordKey), "s3cret");
+    set(A::kPasswordKey, QString());
+    ASSERT_TRUE(list.closePane());
+    EXPECT_FALSE(secrets.value(A::passwordSecretName("Gym")).has_value());
+    EXPECT_TRUE(A::LSAccountFromDict(entryNamed("Gym"), defaults, secrets).password.isEmpty());
+
+    list.openPane(gym);
+    set(A::kPasswordKey, "again");
+    ASSERT_TRUE(list.closePane());
+    ASSERT_EQ(secrets.value(A::passwordSecretName("Gym")).value_or(QString()), "again");
+    list.openPane(gym);
+    set(A::kServiceTypeKey, 3);  // Twitch takes no credentials
+    set(A::kStreamKeyKey, "twitch-key");
+    set(A::kStreamLinkKey, "rtmp://127.0.0.1/app/");
+    ASSERT_TRUE(list.closePane());
+    EXPECT_FALSE(secrets.value(A::passwordSecretName("Gym")).has_value());
+    // The stream key the pane kept stays.
+    EXPECT_EQ(secrets.value(A::streamKeySecretName("Gym")).value_or(QString()), "twitch-key");
+}

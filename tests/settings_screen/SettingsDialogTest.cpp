@@ -1,7 +1,9 @@
 // The generic settings screen built from the packaged pages: the user's edits
 // reach user defaults and the delegate, other writes do not, hidden entries
 // vanish, and Done, Escape and closing the window all end the same way.
+#include "app/LiveStreamAccount.h"
 #include "app/Settings.h"
+#include "app/TQAlert.h"
 #include "platform/SecretStore.h"
 #include "platform/SettingsPages.h"
 #include "platform/UserDefaults.h"
@@ -10,6 +12,7 @@
 #include "settings_screen/SettingsDialog.h"
 #include "settings_screen/SettingsScreenController.h"
 #include "settings_screen/SettingsScreenDelegate.h"
+#include "support/RecordingAlertPresenter.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -140,4 +143,37 @@ TEST_F(DialogFixture, EveryPageDraws) {
     QCoreApplication::processEvents();
     EXPECT_EQ(dialog->page()->objectName(), "settings-page-AccountPane");
     if (!out.isEmpty()) dialog->grab().save(QDir(out).filePath("settings-AccountPane.png"));
+}
+
+// Done with an account pane that cannot be stored yet: nothing typed is lost
+// without the user's word.
+TEST_F(DialogFixture, DoneWithAnIncompleteAccountAsksBeforeDiscardingIt) {
+    RecordingAlertPresenter alerts;
+    TQAlert::setPresenter(&alerts);
+    const QVariant storedBefore = defaults.objectForKey(LiveStreamAccount::kAccountsKey);
+    accounts.openPane(std::nullopt);
+    accounts.userChanged(LiveStreamAccount::kNameKey, QStringLiteral("Half Done"));
+    accounts.userChanged(LiveStreamAccount::kStreamLinkKey, QStringLiteral("rtmp://127.0.0.1/live/"));
+    dialog->findChild<QPushButton*>("settings-done")->click();
+    ASSERT_TRUE(alerts.lastAlert());
+    EXPECT_EQ(alerts.lastAlert()->title, AccountListController::kIncompleteTitle);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(delegate.ended, 0);
+
+    // Keep editing: the pane and its text are still there; the window's close button asks again.
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, SettingsDialog::kKeepEditingTitle));
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(accounts.paneIsOpen());
+    EXPECT_EQ(accounts.value(LiveStreamAccount::kNameKey).toString(), "Half Done");
+    dialog->close();
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_EQ(alerts.alertCount(), 2);
+
+    // Discard: the settings close and the stored list is as it was.
+    ASSERT_TRUE(alerts.press(1, SettingsDialog::kDiscardTitle));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(delegate.ended, 1);
+    EXPECT_FALSE(accounts.paneIsOpen());
+    EXPECT_EQ(defaults.objectForKey(LiveStreamAccount::kAccountsKey), storedBefore);
+    TQAlert::setPresenter(nullptr);
 }
