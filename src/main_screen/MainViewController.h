@@ -100,6 +100,10 @@ public:
     // The selected account's stream presets, given to the capture again.
     void applyStreamQuality();
     void rebuildMovieWriterForSettings();
+    // After the basketball set-up link was stored: the board is rebuilt for its
+    // style and clock; with nothing running, the capture takes the partner's
+    // stream presets and a new movie writer.
+    void applyBasketballSetup();
     // The live-settings bit set the remote shows (status 15).
     uint64_t liveStreamStatusMask() const;
     // The live session, made on first use.

@@ -17,6 +17,9 @@ constexpr uint64_t kSaveToDisk = 8;
 constexpr uint64_t kSavingPrompts = 16;
 constexpr uint64_t kSavingPaused = 32;
 constexpr uint64_t kSeparateControls = 64;
+// The partner basketball set-up's stream presets: 720p at 30 fps, AAC at 128 kbit/s.
+constexpr int64_t kBasketballVideoQuality = 9;
+constexpr int64_t kBasketballAudioQuality = 3;
 }  // namespace
 
 uint64_t MainViewController::liveStreamStatusMask() const {
@@ -88,4 +91,15 @@ void MainViewController::applyStreamQuality() {
 void MainViewController::rebuildMovieWriterForSettings() {
     if (m_session) m_session->resetMovieWriter();
     warningCheckForFreeSpace();
+}
+
+void MainViewController::applyBasketballSetup() {
+    boardEditorStyleDidChange();
+    // A running recording keeps its writer: rebuilding it would cut the movie.
+    if (isRecordingOrStreaming() || !m_session) return;
+    m_session->setAdaptiveBitrateMode(int64_t(TQAdaptiveBitrateMode::Logarithmic));
+    m_session->setVideoCameraStablization();
+    m_session->setVideoQuality(kBasketballVideoQuality);
+    m_session->setAudioQuality(kBasketballAudioQuality);
+    m_session->resetMovieWriter();
 }

@@ -81,6 +81,12 @@ void AccountLinkHandler::openUniversalLink(const QList<QPair<QString, QString>>&
     TQAlert::displayYesNoAlert(question, [guard, reading](bool yes) {
         if (!yes || !guard) return;
         AccountLinkHandler& self = *guard;
+        // The partner's games are played on the clock board, counting down from the link's time.
+        self.m_sb.setStyle(SBStyle::ClockLongboard);
+        self.m_sb.setGameType(QString());
+        self.m_sb.setGameDescription(QString());
+        self.m_sb.setPeriod(1);
+        self.m_sb.setGameClockCountsUp(false);
         self.m_sb.setHomeTeam(reading.home);
         self.m_sb.setAwayTeam(reading.away);
         self.m_sb.setGameClockTime(static_cast<double>(reading.resetTime));
@@ -96,5 +102,6 @@ void AccountLinkHandler::openUniversalLink(const QList<QPair<QString, QString>>&
             reading.account->addToLiveStreamAccounts(settings.defaults(), self.m_secrets);
         }
         self.reloadAfterChange();
+        self.m_screen.applyBasketballSetup();
     });
 }

@@ -96,7 +96,18 @@ TEST_F(LinkFixture, TheBasketballSetUpLinkAsksThenSetsTheGameAndAddsTheAccount) 
     EXPECT_TRUE(question.contains("Lions against Bears, game clock 8:00")) << question.toStdString();
     EXPECT_TRUE(question.contains("Account: Boxcast\nService: Other\nServer: ingest.example.org"));
     EXPECT_EQ(defaults.persistentDomain(), before);
+    session->calls.clear();
     ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+    // The clock board, counting down from the link's time, rebuilt at once.
+    EXPECT_EQ(sb.style(), SBStyle::ClockLongboard);
+    EXPECT_EQ(sb.gameType(), "");
+    EXPECT_EQ(sb.gameDescription(), "");
+    EXPECT_EQ(sb.period(), 1);
+    EXPECT_FALSE(sb.gameClockCountsUp());
+    EXPECT_EQ(sb.gameClockTime(), 480);
+    EXPECT_EQ(session->calls, (QStringList{"board rebuilt", "adaptive bit rate 1", "stabilisation", "video quality 9",
+                                           "audio quality 3"}));
+    EXPECT_EQ(session->writerResets, 1);
     EXPECT_EQ(sb.homeTeam(), "Lions");
     EXPECT_EQ(sb.awayTeam(), "Bears");
     EXPECT_EQ(sb.gameClockResetTime(), 480);
@@ -106,6 +117,19 @@ TEST_F(LinkFixture, TheBasketballSetUpLinkAsksThenSetsTheGameAndAddsTheAccount) 
     EXPECT_EQ(selected.name, "Boxcast");
     EXPECT_EQ(selected.streamLink(), "rtmps://ingest.example.org/app/");
     EXPECT_EQ(selected.key, "key-42");
+}
+
+// A link that arrives while recording sets the game but leaves the recording's writer alone.
+TEST_F(LinkFixture, TheBasketballSetUpLinkKeepsARunningRecordingWhole) {
+    startRecordingNow();
+    ASSERT_TRUE(controller->videoRecordingIsActive());
+    session->calls.clear();
+    controller->configureAppFromUniversalLink({{"home", "Lions"}, {"away", "Bears"}});
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+    EXPECT_EQ(sb.style(), SBStyle::ClockLongboard);
+    EXPECT_EQ(session->calls, QStringList{"board rebuilt"});
+    EXPECT_EQ(session->writerResets, 0);
+    EXPECT_EQ(session->status, TQMovieWriterStatus::Recording);
 }
 
 TEST_F(LinkFixture, BadBasketballSetUpLinksChangeNothing) {
