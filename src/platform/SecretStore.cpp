@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QThread>
 #include <future>
+#include <vector>
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -20,6 +21,10 @@ SecretStore& SecretStore::shared() {
 }
 
 void SecretStore::setShared(std::unique_ptr<SecretStore> store) {
+    // Whoever took the store before (the settings keep theirs for the whole
+    // run) may still use it: a replaced store is kept until exit, not freed.
+    static std::vector<std::unique_ptr<SecretStore>> replaced;
+    if (auto& slot = sharedSlot()) replaced.push_back(std::move(slot));
     sharedSlot() = std::move(store);
 }
 
