@@ -55,6 +55,48 @@ void usePersistentMemorySecretStore() {
     static const bool set = (SecretStore::setShared(std::make_unique<MemorySecretStore>(true)), true);
     (void)set;
 }
+
+// The camera screen with its settings, on the real capture of the test pattern.
+struct ScreenWithSettings {
+    Settings& settings;
+    NotificationCenter center;
+    UIEngine ui{center, nullptr};
+    RecordingAlertPresenter alerts;
+    FakeRemote remote;
+    std::unique_ptr<MainViewController> screen;
+    std::unique_ptr<CameraScreenView> view;
+    std::unique_ptr<SettingsHost> host;
+
+    explicit ScreenWithSettings(Settings& s) : settings(s) {
+        TQAlert::setPresenter(&alerts);
+        MainViewController::Services services;
+        services.remote = &remote;
+        services.freeSpaceIsAvailableOnDisk = [] { return true; };
+        services.makeSession = [this](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
+            return MainScreenLiveSession::make(account, settings, *screen, view.get());
+        };
+        services.showSettings = [this] { host->show(view.get()); };
+        screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
+                                                      Scheduler::main(), services);
+        view = std::make_unique<CameraScreenView>(*screen, ui, Scheduler::main());
+        host = std::make_unique<SettingsHost>(*screen, settings, SecretStore::shared(), CameraSettingsDelegate::Screen{});
+        view->resize(1280, 720);
+        view->show();
+        screen->viewDidLoad();
+    }
+    ~ScreenWithSettings() {
+        host.reset();
+        view.reset();
+        screen.reset();
+        TQAlert::setPresenter(nullptr);
+    }
+    // The settings as the camera screen's settings button opens them.
+    SettingsDialog* openSettings() {
+        screen->showSettings();
+        SettingsDialog* dialog = host->dialog();
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    }
+};
 }  // namespace
 
 TEST(SettingsEndToEnd, AddAnAccountFromTheSettingsThenStreamWithIt) {
@@ -74,34 +116,13 @@ TEST(SettingsEndToEnd, AddAnAccountFromTheSettingsThenStreamWithIt) {
     ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
     const QString streamKey = QStringLiteral("k7Q3-settings-e2e");
 
-    NotificationCenter center;
-    UIEngine ui(center, nullptr);
-    RecordingAlertPresenter alerts;
-    TQAlert::setPresenter(&alerts);
-    FakeRemote remote;
-    std::unique_ptr<MainViewController> screen;
-    std::unique_ptr<CameraScreenView> view;
-    std::unique_ptr<SettingsHost> host;
-    MainViewController::Services services;
-    services.remote = &remote;
-    services.freeSpaceIsAvailableOnDisk = [] { return true; };
-    services.makeSession = [&](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
-        return MainScreenLiveSession::make(account, settings, *screen, view.get());
-    };
-    services.showSettings = [&] { host->show(view.get()); };
-    screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
-                                                  Scheduler::main(), services);
-    view = std::make_unique<CameraScreenView>(*screen, ui, Scheduler::main());
-    host = std::make_unique<SettingsHost>(*screen, settings, SecretStore::shared(), CameraSettingsDelegate::Screen{});
-    view->resize(1280, 720);
-    view->show();
-    screen->viewDidLoad();
+    ScreenWithSettings app(settings);
+    MainViewController* screen = app.screen.get();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
 
     // The camera screen's settings button opens the settings.
-    screen->showSettings();
-    SettingsDialog* dialog = host->dialog();
-    ASSERT_TRUE(dialog && dialog->isVisible());
+    SettingsDialog* dialog = app.openSettings();
+    ASSERT_TRUE(dialog);
     auto* liveStreaming = onPage<QPushButton>(*dialog, "settings-child-LiveStreamSettings");
     ASSERT_TRUE(liveStreaming);
     liveStreaming->click();
@@ -140,7 +161,7 @@ TEST(SettingsEndToEnd, AddAnAccountFromTheSettingsThenStreamWithIt) {
 
     // The camera screen streams to the local server with that key.
     QStringList overlayTexts;
-    QObject::connect(screen.get(), &MainViewController::liveStatusRequested,
+    QObject::connect(screen, &MainViewController::liveStatusRequested,
                      [&](const QString& text, bool) { overlayTexts << text; });
     screen->toggleStartRecordingFromUI();
     ASSERT_TRUE(QTest::qWaitFor([&] { return overlayTexts.contains("Connected"); }, kWaitMs));
@@ -148,11 +169,6 @@ TEST(SettingsEndToEnd, AddAnAccountFromTheSettingsThenStreamWithIt) {
     screen->stopRecord();
     ASSERT_TRUE(QTest::qWaitFor([&] { return overlayTexts.contains("Stopped"); }, kWaitMs));
     EXPECT_TRUE(QFile::exists(nginx.recordingPath(streamKey)));
-
-    host.reset();
-    view.reset();
-    screen.reset();
-    TQAlert::setPresenter(nullptr);
 }
 
 // A recording size picked in the settings is the size of the next movie,
@@ -170,35 +186,15 @@ TEST(SettingsEndToEnd, ARecordingSizePickedInTheSettingsIsTheNextMoviesSize) {
     defaults.setString("SettingsAlbumName", "Settings Size Test");
     settings.setPreferences();
 
-    NotificationCenter center;
-    UIEngine ui(center, nullptr);
-    RecordingAlertPresenter alerts;
-    TQAlert::setPresenter(&alerts);
-    FakeRemote remote;
-    std::unique_ptr<MainViewController> screen;
-    std::unique_ptr<CameraScreenView> view;
-    std::unique_ptr<SettingsHost> host;
-    MainViewController::Services services;
-    services.remote = &remote;
-    services.freeSpaceIsAvailableOnDisk = [] { return true; };
-    services.makeSession = [&](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
-        return MainScreenLiveSession::make(account, settings, *screen, view.get());
-    };
-    services.showSettings = [&] { host->show(view.get()); };
-    screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
-                                                  Scheduler::main(), services);
-    view = std::make_unique<CameraScreenView>(*screen, ui, Scheduler::main());
-    host = std::make_unique<SettingsHost>(*screen, settings, SecretStore::shared(), CameraSettingsDelegate::Screen{});
-    view->resize(1280, 720);
-    view->show();
-    screen->viewDidLoad();
+    ScreenWithSettings app(settings);
+    MainViewController* screen = app.screen.get();
+    FakeRemote& remote = app.remote;
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
     // The camera runs at the start-up size before the settings change it.
     QTest::qWait(500);
 
-    screen->showSettings();
-    SettingsDialog* dialog = host->dialog();
-    ASSERT_TRUE(dialog && dialog->isVisible());
+    SettingsDialog* dialog = app.openSettings();
+    ASSERT_TRUE(dialog);
     auto* custom = onPage<QCheckBox>(*dialog, "SettingsVideoCustomizeKey");
     ASSERT_TRUE(custom);
     custom->click();
@@ -226,9 +222,4 @@ TEST(SettingsEndToEnd, ARecordingSizePickedInTheSettingsIsTheNextMoviesSize) {
     const QImage first = MovieReader::decodePicture(path, 0);
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(first.size(), QSize(1280, 720));
-
-    host.reset();
-    view.reset();
-    screen.reset();
-    TQAlert::setPresenter(nullptr);
 }
