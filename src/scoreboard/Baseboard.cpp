@@ -11,8 +11,6 @@ namespace {
 constexpr int64_t kScoreLimit = 1000;
 const QString kDigitalFont = QStringLiteral("DS-Digital");
 
-QString plain(int64_t value) { return QString::number(value); }
-
 QColor rgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
 
 // The green plate with rounded corners; it stops one unit short of the right edge.
@@ -112,21 +110,8 @@ void Baseboard::createLabels() {
     periodLabel().setTextAlignment(Qt::AlignHCenter);
 }
 
-void Baseboard::showScores() {
-    homeScoreLabel().setText(plain(homeScore()));
-    awayScoreLabel().setText(plain(awayScore()));
-}
-
-void Baseboard::setHomeScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setHomeScore(value);
-    homeScoreLabel().setText(plain(homeScore()));
-}
-
-void Baseboard::setAwayScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setAwayScore(value);
-    awayScoreLabel().setText(plain(awayScore()));
+int64_t Baseboard::drawnScoreLimit() const {
+    return kScoreLimit;
 }
 
 void Baseboard::updateScoreboardUI() {

@@ -10,8 +10,6 @@ class Baseboard : public ScoreboardBase {
 public:
     explicit Baseboard(ScoreboardServices services);
 
-    using ScoreboardBase::setHomeScore;
-    using ScoreboardBase::setAwayScore;
 
     static constexpr double kDesignWidth = 370;
     static constexpr double kDesignHeight = 130;
@@ -25,8 +23,7 @@ public:
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("Baseboard"); }
     // 1000 or more is refused: nothing changes.
-    void setHomeScore(int64_t homeScore) override;
-    void setAwayScore(int64_t awayScore) override;
+    int64_t drawnScoreLimit() const override;
     void updateScoreboardUI() override;
 
     // White, centred, "Arial-BoldMT" 24, black shadow at 1, 1; shrinks to a quarter to fit.
@@ -35,5 +32,4 @@ public:
     static std::shared_ptr<Label> createBlackUILabel(const QRectF& frame);
 
 private:
-    void showScores();
 };

@@ -135,21 +135,8 @@ void ClockLongboard::showPeriodText() {
     periodLabel().setText(clockShown() ? ordinal : QStringLiteral("%1 %2").arg(ordinal, gameTypeLabel().text()));
 }
 
-void ClockLongboard::showScores() {
-    homeScoreLabel().setText(QString::number(homeScore()));
-    awayScoreLabel().setText(QString::number(awayScore()));
-}
-
-void ClockLongboard::setHomeScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setHomeScore(value);
-    homeScoreLabel().setText(QString::number(homeScore()));
-}
-
-void ClockLongboard::setAwayScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setAwayScore(value);
-    awayScoreLabel().setText(QString::number(awayScore()));
+int64_t ClockLongboard::drawnScoreLimit() const {
+    return kScoreLimit;
 }
 
 void ClockLongboard::updateScoreboardUI() {

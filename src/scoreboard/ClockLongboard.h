@@ -9,8 +9,6 @@ class ClockLongboard : public ScoreboardBase {
 public:
     explicit ClockLongboard(ScoreboardServices services);
 
-    using ScoreboardBase::setHomeScore;
-    using ScoreboardBase::setAwayScore;
     using ScoreboardBase::setPeriodLabelText;
 
     static constexpr double kDesignWidth = 554;
@@ -23,8 +21,7 @@ public:
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("Longboard (Clock)"); }
     // 1000 or more is refused: nothing changes.
-    void setHomeScore(int64_t homeScore) override;
-    void setAwayScore(int64_t awayScore) override;
+    int64_t drawnScoreLimit() const override;
     // Announces the period, then shows it as an ordinal, with the game type when there
     // is no clock beside it.
     void setPeriodLabelText() override;
@@ -36,7 +33,6 @@ public:
     bool descriptionIsShown() const { return m_descriptionIsShown; }
 
 private:
-    void showScores();
     void showPeriodText();
     bool clockShown() const;
 

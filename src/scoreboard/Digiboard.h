@@ -10,8 +10,6 @@ class Digiboard : public ScoreboardBase {
 public:
     explicit Digiboard(ScoreboardServices services);
 
-    using ScoreboardBase::setAwayScore;
-    using ScoreboardBase::setHomeScore;
 
     static constexpr double kDesignWidth = 370;
     static constexpr double kDesignHeight = 130;
@@ -26,10 +24,8 @@ public:
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("Digiboard"); }
     // 200 or more is refused: nothing changes.
-    void setHomeScore(int64_t homeScore) override;
-    void setAwayScore(int64_t awayScore) override;
+    int64_t drawnScoreLimit() const override;
     void updateScoreboardUI() override;
 
 private:
-    void showScores();
 };

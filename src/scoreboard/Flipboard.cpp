@@ -119,21 +119,12 @@ void Flipboard::createLabels() {
     showScores();
 }
 
-void Flipboard::showScores() {
-    homeScoreLabel().setAttributedText(attributedText(twoDigits(homeScore())));
-    awayScoreLabel().setAttributedText(attributedText(twoDigits(awayScore())));
+int64_t Flipboard::drawnScoreLimit() const {
+    return kScoreLimit;
 }
 
-void Flipboard::setHomeScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setHomeScore(value);
-    homeScoreLabel().setAttributedText(attributedText(twoDigits(homeScore())));
-}
-
-void Flipboard::setAwayScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setAwayScore(value);
-    awayScoreLabel().setAttributedText(attributedText(twoDigits(awayScore())));
+void Flipboard::drawScore(Label& label, int64_t score) const {
+    label.setAttributedText(attributedText(twoDigits(score)));
 }
 
 void Flipboard::updateScoreboardUI() {

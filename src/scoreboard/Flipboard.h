@@ -14,8 +14,6 @@ class Flipboard : public ScoreboardBase {
 public:
     explicit Flipboard(ScoreboardServices services);
 
-    using ScoreboardBase::setHomeScore;
-    using ScoreboardBase::setAwayScore;
 
     static constexpr double kDesignWidth = 370;
     static constexpr double kDesignHeight = 130;
@@ -27,8 +25,9 @@ public:
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("Flipboard"); }
     // 100 or more is refused: nothing changes.
-    void setHomeScore(int64_t homeScore) override;
-    void setAwayScore(int64_t awayScore) override;
+    int64_t drawnScoreLimit() const override;
+    // Two digits with the cards' kerning.
+    void drawScore(Label& label, int64_t score) const override;
     void updateScoreboardUI() override;
 
     // One score card with its ring notch, at an offset from the board's origin.
@@ -42,5 +41,4 @@ public:
     static AttributedText attributedText(const QString& string);
 
 private:
-    void showScores();
 };

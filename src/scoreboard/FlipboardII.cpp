@@ -151,21 +151,12 @@ void FlipboardII::createLabels() {
     showScores();
 }
 
-void FlipboardII::showScores() {
-    homeScoreLabel().setAttributedText(Flipboard::attributedText(twoDigits(homeScore())));
-    awayScoreLabel().setAttributedText(Flipboard::attributedText(twoDigits(awayScore())));
+int64_t FlipboardII::drawnScoreLimit() const {
+    return kScoreLimit;
 }
 
-void FlipboardII::setHomeScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setHomeScore(value);
-    homeScoreLabel().setAttributedText(Flipboard::attributedText(twoDigits(homeScore())));
-}
-
-void FlipboardII::setAwayScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setAwayScore(value);
-    awayScoreLabel().setAttributedText(Flipboard::attributedText(twoDigits(awayScore())));
+void FlipboardII::drawScore(Label& label, int64_t score) const {
+    label.setAttributedText(Flipboard::attributedText(twoDigits(score)));
 }
 
 void FlipboardII::setHomeSetScore(int64_t value) {

@@ -13,8 +13,6 @@ class FlipboardII : public ScoreboardBase {
 public:
     explicit FlipboardII(ScoreboardServices services);
 
-    using ScoreboardBase::setAwayScore;
-    using ScoreboardBase::setHomeScore;
 
     static constexpr double kDesignWidth = 370;
     static constexpr double kDesignHeight = 130;
@@ -26,13 +24,13 @@ public:
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("Flipboard II"); }
     // 100 or more is refused: nothing changes.
-    void setHomeScore(int64_t homeScore) override;
-    void setAwayScore(int64_t awayScore) override;
+    int64_t drawnScoreLimit() const override;
+    // Two digits with the cards' kerning.
+    void drawScore(Label& label, int64_t score) const override;
     // Above 9 is refused: nothing changes.
     void setHomeSetScore(int64_t homeSetScore) override;
     void setAwaySetScore(int64_t awaySetScore) override;
     void updateScoreboardUI() override;
 
 private:
-    void showScores();
 };

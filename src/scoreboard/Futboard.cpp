@@ -186,21 +186,8 @@ void Futboard::updateScoreboard() {
     ScoreboardBase::updateScoreboard();
 }
 
-void Futboard::showScores() {
-    homeScoreLabel().setText(QString::number(homeScore()));
-    awayScoreLabel().setText(QString::number(awayScore()));
-}
-
-void Futboard::setHomeScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setHomeScore(value);
-    homeScoreLabel().setText(QString::number(homeScore()));
-}
-
-void Futboard::setAwayScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setAwayScore(value);
-    awayScoreLabel().setText(QString::number(awayScore()));
+int64_t Futboard::drawnScoreLimit() const {
+    return kScoreLimit;
 }
 
 void Futboard::updateScoreboardUI() {

@@ -11,8 +11,6 @@ class Futboard : public ScoreboardBase {
 public:
     explicit Futboard(ScoreboardServices services);
 
-    using ScoreboardBase::setAwayScore;
-    using ScoreboardBase::setHomeScore;
 
     static constexpr double kDesignWidth = 400;
     static constexpr double kDesignHeight = 75;
@@ -29,8 +27,7 @@ public:
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("Futboard"); }
     // 1000 or more is refused: nothing changes.
-    void setHomeScore(int64_t homeScore) override;
-    void setAwayScore(int64_t awayScore) override;
+    int64_t drawnScoreLimit() const override;
     void updateScoreboardUI() override;
 
     // The line above the band: "<ordinal of the period> <game type>", empty without a game
@@ -41,6 +38,5 @@ public:
     QImage drawScoreboard(double scale) const;
 
 private:
-    void showScores();
     bool m_tabDrawn = false;
 };

@@ -153,21 +153,8 @@ void Hockeyboard::setPeriodLabelText() {
     ScoreboardBase::setPeriodLabelText();
 }
 
-void Hockeyboard::showScores() {
-    homeScoreLabel().setText(QString::number(homeScore()));
-    awayScoreLabel().setText(QString::number(awayScore()));
-}
-
-void Hockeyboard::setHomeScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setHomeScore(value);
-    homeScoreLabel().setText(QString::number(homeScore()));
-}
-
-void Hockeyboard::setAwayScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setAwayScore(value);
-    awayScoreLabel().setText(QString::number(awayScore()));
+int64_t Hockeyboard::drawnScoreLimit() const {
+    return kScoreLimit;
 }
 
 void Hockeyboard::updateScoreboardUI() {

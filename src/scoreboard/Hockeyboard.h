@@ -14,8 +14,6 @@ class Hockeyboard : public ScoreboardBase {
 public:
     explicit Hockeyboard(ScoreboardServices services);
 
-    using ScoreboardBase::setAwayScore;
-    using ScoreboardBase::setHomeScore;
     using ScoreboardBase::setPeriodLabelText;
 
     static constexpr double kDesignWidth = 575;
@@ -45,8 +43,7 @@ public:
     // The remaining seconds of each team's two penalty timers.
     void setPowerPlayClock(double away1, double away2, double home1, double home2) override;
     // 1000 or more is refused: nothing changes.
-    void setHomeScore(int64_t homeScore) override;
-    void setAwayScore(int64_t awayScore) override;
+    int64_t drawnScoreLimit() const override;
     // The ordinal of the period, with the game type when no game clock is shown.
     void setPeriodLabelText() override;
     void updateScoreboardUI() override;
@@ -55,6 +52,5 @@ public:
     void setScoreUpdate();
 
 private:
-    void showScores();
     void drawScoreboard(QPainter& painter) const;
 };

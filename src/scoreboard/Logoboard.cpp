@@ -140,21 +140,8 @@ void Logoboard::setPeriodLabelText() {
     ScoreboardBase::setPeriodLabelText();
 }
 
-void Logoboard::showScores() {
-    homeScoreLabel().setText(QString::number(homeScore()));
-    awayScoreLabel().setText(QString::number(awayScore()));
-}
-
-void Logoboard::setHomeScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setHomeScore(value);
-    homeScoreLabel().setText(QString::number(homeScore()));
-}
-
-void Logoboard::setAwayScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setAwayScore(value);
-    awayScoreLabel().setText(QString::number(awayScore()));
+int64_t Logoboard::drawnScoreLimit() const {
+    return kScoreLimit;
 }
 
 void Logoboard::updateScoreboardUI() {

@@ -13,8 +13,6 @@ class Logoboard : public ScoreboardBase {
 public:
     explicit Logoboard(ScoreboardServices services);
 
-    using ScoreboardBase::setAwayScore;
-    using ScoreboardBase::setHomeScore;
     using ScoreboardBase::setPeriodLabelText;
 
     static constexpr double kDesignHeight = 70;
@@ -29,8 +27,7 @@ public:
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("Logoboard"); }
     // 1000 or more is refused: nothing changes.
-    void setHomeScore(int64_t homeScore) override;
-    void setAwayScore(int64_t awayScore) override;
+    int64_t drawnScoreLimit() const override;
     // The ordinal of the period, with the game type when no game clock is shown.
     void setPeriodLabelText() override;
     void updateScoreboardUI() override;
@@ -42,6 +39,5 @@ public:
     void setScoreUpdate();
 
 private:
-    void showScores();
     void drawScoreboard(QPainter& painter) const;
 };

@@ -103,21 +103,8 @@ void Longboard::updateScoreboard() {
     ScoreboardBase::updateScoreboard();
 }
 
-void Longboard::showScores() {
-    homeScoreLabel().setText(QString::number(homeScore()));
-    awayScoreLabel().setText(QString::number(awayScore()));
-}
-
-void Longboard::setHomeScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setHomeScore(value);
-    homeScoreLabel().setText(QString::number(homeScore()));
-}
-
-void Longboard::setAwayScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setAwayScore(value);
-    awayScoreLabel().setText(QString::number(awayScore()));
+int64_t Longboard::drawnScoreLimit() const {
+    return kScoreLimit;
 }
 
 void Longboard::updateScoreboardUI() {

@@ -11,8 +11,6 @@ class Longboard : public ScoreboardBase {
 public:
     explicit Longboard(ScoreboardServices services);
 
-    using ScoreboardBase::setHomeScore;
-    using ScoreboardBase::setAwayScore;
 
     static constexpr double kDesignWidth = 610;
     static constexpr double kDesignHeight = 42;
@@ -23,8 +21,7 @@ public:
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("Longboard"); }
     // 1000 or more is refused: nothing changes.
-    void setHomeScore(int64_t homeScore) override;
-    void setAwayScore(int64_t awayScore) override;
+    int64_t drawnScoreLimit() const override;
     void updateScoreboardUI() override;
 
     // White, centred, "HelveticaNeue-Bold" 18, shrinking to a quarter to fit its width.
@@ -36,5 +33,4 @@ public:
     static void drawMark(QPainter& painter, const QRectF& box);
 
 private:
-    void showScores();
 };

@@ -129,21 +129,8 @@ void LongboardII::setScoreUpdate() {
     }
 }
 
-void LongboardII::showScores() {
-    homeScoreLabel().setText(QString::number(homeScore()));
-    awayScoreLabel().setText(QString::number(awayScore()));
-}
-
-void LongboardII::setHomeScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setHomeScore(value);
-    homeScoreLabel().setText(QString::number(homeScore()));
-}
-
-void LongboardII::setAwayScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setAwayScore(value);
-    awayScoreLabel().setText(QString::number(awayScore()));
+int64_t LongboardII::drawnScoreLimit() const {
+    return kScoreLimit;
 }
 
 void LongboardII::setHomeSetScore(int64_t value) {

@@ -11,8 +11,6 @@ class LongboardII : public ScoreboardBase {
 public:
     explicit LongboardII(ScoreboardServices services);
 
-    using ScoreboardBase::setHomeScore;
-    using ScoreboardBase::setAwayScore;
 
     static constexpr double kDesignWidth = 554;
     static constexpr double kDesignHeight = 47;
@@ -26,8 +24,7 @@ public:
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("Longboard II"); }
     // 1000 or more is refused: nothing changes.
-    void setHomeScore(int64_t homeScore) override;
-    void setAwayScore(int64_t awayScore) override;
+    int64_t drawnScoreLimit() const override;
     // Store and announce the set score, then rewrite the set line.
     void setHomeSetScore(int64_t homeSetScore) override;
     void setAwaySetScore(int64_t awaySetScore) override;
@@ -43,7 +40,6 @@ public:
     bool descriptionIsShown() const { return m_descriptionIsShown; }
 
 private:
-    void showScores();
 
     QSizeF m_descriptionSize{200, 20};
     bool m_descriptionIsShown = false;

@@ -15,8 +15,6 @@ namespace {
 constexpr int64_t kScoreLimit = 1000;
 // The arrow is made before the board knows its output size: drawn finely enough for 4K.
 constexpr double kArrowScale = 4;
-
-QString plain(int64_t value) { return QString::number(value); }
 }  // namespace
 
 NineBallBoard::NineBallBoard(ScoreboardServices services) : ScoreboardBase(std::move(services)) {
@@ -76,21 +74,8 @@ void NineBallBoard::createLabels() {
     syncStorageDataWithUIElemnts();
 }
 
-void NineBallBoard::showScores() {
-    homeScoreLabel().setText(plain(homeScore()));
-    awayScoreLabel().setText(plain(awayScore()));
-}
-
-void NineBallBoard::setHomeScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setHomeScore(value);
-    homeScoreLabel().setText(plain(homeScore()));
-}
-
-void NineBallBoard::setAwayScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setAwayScore(value);
-    awayScoreLabel().setText(plain(awayScore()));
+int64_t NineBallBoard::drawnScoreLimit() const {
+    return kScoreLimit;
 }
 
 void NineBallBoard::updateScoreboardUI() {

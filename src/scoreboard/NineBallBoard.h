@@ -15,8 +15,6 @@ class NineBallBoard : public ScoreboardBase {
 public:
     explicit NineBallBoard(ScoreboardServices services);
 
-    using ScoreboardBase::setHomeScore;
-    using ScoreboardBase::setAwayScore;
 
     static constexpr double kDesignWidth = 700;
     static constexpr double kDesignHeight = 58;
@@ -33,8 +31,7 @@ public:
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("NineBallBoard"); }
     // 1000 or more is refused: nothing changes.
-    void setHomeScore(int64_t homeScore) override;
-    void setAwayScore(int64_t awayScore) override;
+    int64_t drawnScoreLimit() const override;
     void updateScoreboardUI() override;
     // Not opaque, aspect-fit, unclipped, at the rectangle.
     void setImageAttributes(ImageView& imageView, const QRectF& withRect) override;
@@ -55,5 +52,4 @@ public:
     static std::shared_ptr<Label> createDescriptionLabel(const QRectF& frame);
 
 private:
-    void showScores();
 };

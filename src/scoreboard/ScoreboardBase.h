@@ -275,11 +275,23 @@ protected:
     void setAwayMatchScoreLabel(std::shared_ptr<Label> label);
     void setOtherValue1Label(std::shared_ptr<Label> label);
 
+    // Boards whose two score labels show the scores name the score from which
+    // a new one is refused; the base then draws each accepted score into its
+    // label. 0 (the default): the board shows its scores its own way.
+    virtual int64_t drawnScoreLimit() const { return 0; }
+    // How a drawn score is written into its label: plain digits unless the board draws them otherwise.
+    virtual void drawScore(Label& label, int64_t score) const;
+    // Both score labels, from the current scores.
+    void showScores();
+
     // The labels and small image views in placement order (a missing clock is left out).
     std::vector<std::shared_ptr<View>> placedViews() const;
     void post(const char* name, const QVariant& object = {}, const QVariantMap& userInfo = {}) const;
 
 private:
+    // Takes, stores and announces a score, with no limit and no drawing.
+    void storeHomeScore(int64_t homeScore);
+    void storeAwayScore(int64_t awayScore);
     void replaceLabel(std::shared_ptr<Label>& slot, std::shared_ptr<Label> label);
     void setBrandingHidden(bool hidden, bool one);
     void loadBrandingView(BrandSettings& record, ImageView& view, const QString& imageName);

@@ -26,16 +26,39 @@ bool isPlainNumberOutOfPeriodRange(const QString& text) {
 }
 }  // namespace
 
-void ScoreboardBase::setHomeScore(int64_t homeScore) {
+void ScoreboardBase::storeHomeScore(int64_t homeScore) {
     m_homeScore = clamped(homeScore);
     sb().setHomeScore(m_homeScore);
     post(VDHomeScoreNotification, number(m_homeScore));
 }
 
-void ScoreboardBase::setAwayScore(int64_t awayScore) {
+void ScoreboardBase::storeAwayScore(int64_t awayScore) {
     m_awayScore = clamped(awayScore);
     sb().setAwayScore(m_awayScore);
     post(VDAwayScoreNotification, number(m_awayScore));
+}
+
+void ScoreboardBase::setHomeScore(int64_t homeScore) {
+    const int64_t limit = drawnScoreLimit();
+    if (limit > 0 && homeScore >= limit) return;
+    storeHomeScore(homeScore);
+    if (limit > 0) drawScore(homeScoreLabel(), m_homeScore);
+}
+
+void ScoreboardBase::setAwayScore(int64_t awayScore) {
+    const int64_t limit = drawnScoreLimit();
+    if (limit > 0 && awayScore >= limit) return;
+    storeAwayScore(awayScore);
+    if (limit > 0) drawScore(awayScoreLabel(), m_awayScore);
+}
+
+void ScoreboardBase::drawScore(Label& label, int64_t score) const {
+    label.setText(QString::number(score));
+}
+
+void ScoreboardBase::showScores() {
+    drawScore(homeScoreLabel(), m_homeScore);
+    drawScore(awayScoreLabel(), m_awayScore);
 }
 
 void ScoreboardBase::setHomeScore(int64_t homeScore, int64_t andAwayScore) {
@@ -49,14 +72,14 @@ void ScoreboardBase::setBaseHomeScore(int64_t homeScore) {
     if (m_scoreboardHidden)
         m_homeScore = clamped(homeScore);
     else
-        ScoreboardBase::setHomeScore(homeScore);
+        storeHomeScore(homeScore);
 }
 
 void ScoreboardBase::setBaseAwayScore(int64_t awayScore) {
     if (m_scoreboardHidden)
         m_awayScore = clamped(awayScore);
     else
-        ScoreboardBase::setAwayScore(awayScore);
+        storeAwayScore(awayScore);
 }
 
 void ScoreboardBase::setHomeSetScore(int64_t homeSetScore) {

@@ -171,21 +171,8 @@ void Soccerboard::setPeriodLabelText() {
     ScoreboardBase::setPeriodLabelText();
 }
 
-void Soccerboard::showScores() {
-    homeScoreLabel().setText(QString::number(homeScore()));
-    awayScoreLabel().setText(QString::number(awayScore()));
-}
-
-void Soccerboard::setHomeScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setHomeScore(value);
-    homeScoreLabel().setText(QString::number(homeScore()));
-}
-
-void Soccerboard::setAwayScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setAwayScore(value);
-    awayScoreLabel().setText(QString::number(awayScore()));
+int64_t Soccerboard::drawnScoreLimit() const {
+    return kScoreLimit;
 }
 
 void Soccerboard::updateScoreboardUI() {

@@ -11,8 +11,6 @@ class Soccerboard : public ScoreboardBase {
 public:
     explicit Soccerboard(ScoreboardServices services);
 
-    using ScoreboardBase::setHomeScore;
-    using ScoreboardBase::setAwayScore;
     using ScoreboardBase::setPeriodLabelText;
 
     static constexpr double kDesignWidth = 610;
@@ -26,8 +24,7 @@ public:
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("Soccerboard"); }
     // 1000 or more is refused: nothing changes.
-    void setHomeScore(int64_t homeScore) override;
-    void setAwayScore(int64_t awayScore) override;
+    int64_t drawnScoreLimit() const override;
     // The period line: the game type alone in period 0, else the ordinal, followed by the
     // game type while the clock is off. Nothing at all while the game type is empty.
     void setPeriodLabelText() override;
@@ -45,5 +42,4 @@ public:
     void drawScoreboard(QPainter& painter, bool withBottomTab) const;
 
 private:
-    void showScores();
 };

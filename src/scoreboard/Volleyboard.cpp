@@ -146,21 +146,8 @@ void Volleyboard::createLabels() {
     syncStorageDataWithUIElemnts();
 }
 
-void Volleyboard::showScores() {
-    homeScoreLabel().setText(QString::number(homeScore()));
-    awayScoreLabel().setText(QString::number(awayScore()));
-}
-
-void Volleyboard::setHomeScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setHomeScore(value);
-    homeScoreLabel().setText(QString::number(homeScore()));
-}
-
-void Volleyboard::setAwayScore(int64_t value) {
-    if (value >= kScoreLimit) return;
-    ScoreboardBase::setAwayScore(value);
-    awayScoreLabel().setText(QString::number(awayScore()));
+int64_t Volleyboard::drawnScoreLimit() const {
+    return kScoreLimit;
 }
 
 void Volleyboard::updateScoreboardUI() {

@@ -11,8 +11,6 @@ class Volleyboard : public ScoreboardBase {
 public:
     explicit Volleyboard(ScoreboardServices services);
 
-    using ScoreboardBase::setHomeScore;
-    using ScoreboardBase::setAwayScore;
 
     static constexpr double kDesignWidth = 350;
     static constexpr double kDesignHeight = 100;
@@ -24,8 +22,7 @@ public:
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("Volleyboard"); }
     // 1000 or more is refused: nothing changes.
-    void setHomeScore(int64_t homeScore) override;
-    void setAwayScore(int64_t awayScore) override;
+    int64_t drawnScoreLimit() const override;
     void updateScoreboardUI() override;
 
     // White, centred "Arial-BoldMT" 30 with a black shadow at 1, 1, shrinking to a quarter.
@@ -38,5 +35,4 @@ public:
     void drawBackground(QPainter& painter) const;
 
 private:
-    void showScores();
 };
