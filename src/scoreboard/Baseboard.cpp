@@ -68,15 +68,9 @@ Baseboard::Baseboard(ScoreboardServices services) : ScoreboardBase(std::move(ser
 }
 
 std::shared_ptr<Label> Baseboard::createUILabel(const QRectF& frame) {
-    auto label = std::make_shared<Label>(frame);
-    label->setTextColor(Qt::white);
-    label->setTextAlignment(Qt::AlignHCenter);
-    label->setFont(QStringLiteral("Arial-BoldMT"), 24);
+    auto label = Label::boardLabel(frame, Qt::white, Qt::AlignHCenter, QStringLiteral("Arial-BoldMT"), 24);
     label->setShadowColor(Qt::black);
     label->setShadowOffset(QPointF(1, 1));
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setMinimumScaleFactor(0.25);
-    label->setBaselineAdjustment(BaselineAdjustment::AlignCenters);
     return label;
 }
 

@@ -59,14 +59,7 @@ BaseboardII::BaseboardII(ScoreboardServices services) : ScoreboardBase(std::move
 }
 
 std::shared_ptr<Label> BaseboardII::createTeamLabel(const QRectF& frame) {
-    auto label = std::make_shared<Label>(frame);
-    label->setTextColor(Qt::white);
-    label->setTextAlignment(Qt::AlignLeft);
-    label->setFont(QStringLiteral("HelveticaNeue-Bold"), 26);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setMinimumScaleFactor(0.25);
-    label->setBaselineAdjustment(BaselineAdjustment::AlignCenters);
-    return label;
+    return Label::boardLabel(frame, Qt::white, Qt::AlignLeft, QStringLiteral("HelveticaNeue-Bold"), 26);
 }
 
 std::shared_ptr<Label> BaseboardII::createScoreLabel(const QRectF& frame) {
@@ -85,14 +78,7 @@ std::shared_ptr<Label> BaseboardII::createSetScoreLabel(const QRectF& frame) {
 }
 
 std::shared_ptr<Label> BaseboardII::createDescriptionLabel(const QRectF& frame) {
-    auto label = std::make_shared<Label>(frame);
-    label->setTextColor(Qt::white);
-    label->setTextAlignment(Qt::AlignHCenter);
-    label->setFont(QStringLiteral("HelveticaNeue-Bold"), 16);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setMinimumScaleFactor(0.25);
-    label->setBaselineAdjustment(BaselineAdjustment::AlignCenters);
-    return label;
+    return Label::boardLabel(frame, Qt::white, Qt::AlignHCenter, QStringLiteral("HelveticaNeue-Bold"), 16);
 }
 
 void BaseboardII::createLabels() {

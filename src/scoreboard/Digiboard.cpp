@@ -85,9 +85,7 @@ void Digiboard::createLabels() {
     setGameTypeLabel(Flipboard::createUILabel(QRectF(135, 80, 100, 30)));
 
     for (Label* name : {&awayLabel(), &homeLabel()}) {
-        name->setAdjustsFontSizeToFitWidth(true);
-        name->setMinimumScaleFactor(0.25);
-        name->setBaselineAdjustment(BaselineAdjustment::AlignCenters);
+        name->shrinkToFitWidth();
     }
 
     auto description = Flipboard::createUILabel(QRectF(0, 0, 100, 50));

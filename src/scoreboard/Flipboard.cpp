@@ -95,9 +95,7 @@ void Flipboard::createLabels() {
     setGameTypeLabel(createUILabel(QRectF(135, 80, 100, 30)));
 
     for (Label* name : {&awayLabel(), &homeLabel()}) {
-        name->setAdjustsFontSizeToFitWidth(true);
-        name->setMinimumScaleFactor(0.25);
-        name->setBaselineAdjustment(BaselineAdjustment::AlignCenters);
+        name->shrinkToFitWidth();
     }
 
     auto description = createUILabel(QRectF(0, 0, 100, 50));

@@ -122,9 +122,7 @@ void FlipboardII::createLabels() {
     setGameTypeLabel(Flipboard::createUILabel(QRectF(135, 56, 101, 26)));
 
     for (Label* name : {&awayLabel(), &homeLabel()}) {
-        name->setAdjustsFontSizeToFitWidth(true);
-        name->setMinimumScaleFactor(0.25);
-        name->setBaselineAdjustment(BaselineAdjustment::AlignCenters);
+        name->shrinkToFitWidth();
     }
 
     auto description = Flipboard::createUILabel(QRectF(0, 0, 100, 50));

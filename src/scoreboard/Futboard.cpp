@@ -134,14 +134,7 @@ Futboard::Futboard(ScoreboardServices services) : ScoreboardBase(std::move(servi
 
 std::shared_ptr<Label> Futboard::createUILabel(const QRectF& frame, const QString& font, double size,
                                                const QColor& andColor) {
-    auto label = std::make_shared<Label>(frame);
-    label->setTextColor(andColor);
-    label->setFont(font, size);
-    label->setTextAlignment(Qt::AlignHCenter);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setMinimumScaleFactor(0.25);
-    label->setBaselineAdjustment(BaselineAdjustment::AlignCenters);
-    return label;
+    return Label::boardLabel(frame, andColor, Qt::AlignHCenter, font, size);
 }
 
 void Futboard::createLabels() {

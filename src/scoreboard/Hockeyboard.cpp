@@ -21,14 +21,7 @@ const QString kCondensedBold = QStringLiteral("HelveticaNeue-CondensedBold");
 const QString kCondensedBlack = QStringLiteral("HelveticaNeue-CondensedBlack");
 
 std::shared_ptr<Label> createTeamLabel(const QRectF& frame) {
-    auto label = std::make_shared<Label>(frame);
-    label->setTextColor(Qt::white);
-    label->setTextAlignment(Qt::AlignLeft);
-    label->setFont(kCondensedBold, 25);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setMinimumScaleFactor(0.25);
-    label->setBaselineAdjustment(BaselineAdjustment::AlignCenters);
-    return label;
+    return Label::boardLabel(frame, Qt::white, Qt::AlignLeft, kCondensedBold, 25);
 }
 
 std::shared_ptr<Label> createScoreLabel(const QRectF& frame) {

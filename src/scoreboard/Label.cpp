@@ -73,6 +73,22 @@ void Label::setLineBreakMode(LineBreakMode mode) {
     styleChanged();
 }
 
+std::shared_ptr<Label> Label::boardLabel(const QRectF& frame, const QColor& color, Qt::Alignment alignment,
+                                         const QString& font, double size) {
+    auto label = std::make_shared<Label>(frame);
+    label->setTextColor(color);
+    label->setTextAlignment(alignment);
+    label->setFont(font, size);
+    label->shrinkToFitWidth();
+    return label;
+}
+
+void Label::shrinkToFitWidth() {
+    setAdjustsFontSizeToFitWidth(true);
+    setMinimumScaleFactor(0.25);
+    setBaselineAdjustment(BaselineAdjustment::AlignCenters);
+}
+
 void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {
     if (adjusts == m_style.adjustsFontSizeToFitWidth) return;
     m_style.adjustsFontSizeToFitWidth = adjusts;

@@ -4,6 +4,7 @@
 #include "scoreboard/View.h"
 
 #include <QPointF>
+#include <memory>
 #include <optional>
 
 // A board's text view: one font at a size in design units, a colour, horizontal
@@ -13,6 +14,10 @@
 class Label : public View {
 public:
     explicit Label(const QRectF& frame = {});
+    // How the boards make their labels: a colour, an alignment and a font, with
+    // text that shrinks to fit (shrinkToFitWidth).
+    static std::shared_ptr<Label> boardLabel(const QRectF& frame, const QColor& color, Qt::Alignment alignment,
+                                             const QString& font, double size);
 
     // Plain text drops any attributed runs.
     const QString& text() const { return m_style.text.text; }
@@ -41,6 +46,8 @@ public:
     void setMinimumScaleFactor(double scale);
     BaselineAdjustment baselineAdjustment() const { return m_style.baselineAdjustment; }
     void setBaselineAdjustment(BaselineAdjustment adjustment);
+    // Text wider than the label shrinks down to a quarter of its size, kept on the label's centre line.
+    void shrinkToFitWidth();
 
     // No shadow while the colour is invalid or fully transparent. Offset and blur are in
     // the label's design units.

@@ -17,14 +17,7 @@ const QString kBold = QStringLiteral("HelveticaNeue-Bold");
 const QString kCondensedBold = QStringLiteral("HelveticaNeue-CondensedBold");
 
 std::shared_ptr<Label> createTeamLabel(const QRectF& frame) {
-    auto label = std::make_shared<Label>(frame);
-    label->setTextColor(Qt::white);
-    label->setTextAlignment(Qt::AlignLeft);
-    label->setFont(kBold, 24);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setMinimumScaleFactor(0.25);
-    label->setBaselineAdjustment(BaselineAdjustment::AlignCenters);
-    return label;
+    return Label::boardLabel(frame, Qt::white, Qt::AlignLeft, kBold, 24);
 }
 
 std::shared_ptr<Label> createScoreLabel(const QRectF& frame) {

@@ -11,14 +11,7 @@ namespace LongStrip {
 QColor systemGrey() { return QColor::fromRgbF(142 / 255.f, 142 / 255.f, 147 / 255.f); }
 
 std::shared_ptr<Label> createTeamLabel(const QRectF& frame) {
-    auto label = std::make_shared<Label>(frame);
-    label->setTextColor(Qt::black);
-    label->setTextAlignment(Qt::AlignLeft);
-    label->setFont(QStringLiteral("HelveticaNeue-Bold"), 18);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setMinimumScaleFactor(0.25);
-    label->setBaselineAdjustment(BaselineAdjustment::AlignCenters);
-    return label;
+    return Label::boardLabel(frame, Qt::black, Qt::AlignLeft, QStringLiteral("HelveticaNeue-Bold"), 18);
 }
 
 std::shared_ptr<Label> createScoreLabel(const QRectF& frame) {

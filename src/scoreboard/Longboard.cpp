@@ -61,14 +61,7 @@ Longboard::Longboard(ScoreboardServices services) : ScoreboardBase(std::move(ser
 }
 
 std::shared_ptr<Label> Longboard::createUILabel(const QRectF& frame) {
-    auto label = std::make_shared<Label>(frame);
-    label->setTextColor(Qt::white);
-    label->setTextAlignment(Qt::AlignHCenter);
-    label->setFont(QStringLiteral("HelveticaNeue-Bold"), 18);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setMinimumScaleFactor(0.25);
-    label->setBaselineAdjustment(BaselineAdjustment::AlignCenters);
-    return label;
+    return Label::boardLabel(frame, Qt::white, Qt::AlignHCenter, QStringLiteral("HelveticaNeue-Bold"), 18);
 }
 
 void Longboard::createLabels() {

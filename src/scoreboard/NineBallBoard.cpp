@@ -26,14 +26,7 @@ NineBallBoard::NineBallBoard(ScoreboardServices services) : ScoreboardBase(std::
 }
 
 std::shared_ptr<Label> NineBallBoard::createTeamLabel(const QRectF& frame) {
-    auto label = std::make_shared<Label>(frame);
-    label->setTextColor(Qt::white);
-    label->setTextAlignment(Qt::AlignHCenter);
-    label->setFont(QStringLiteral("HelveticaNeue-Bold"), 17);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setMinimumScaleFactor(0.25);
-    label->setBaselineAdjustment(BaselineAdjustment::AlignCenters);
-    return label;
+    return Label::boardLabel(frame, Qt::white, Qt::AlignHCenter, QStringLiteral("HelveticaNeue-Bold"), 17);
 }
 
 std::shared_ptr<Label> NineBallBoard::createScoreLabel(const QRectF& frame) { return createTeamLabel(frame); }

@@ -109,14 +109,8 @@ Soccerboard::Soccerboard(ScoreboardServices services) : ScoreboardBase(std::move
 
 std::shared_ptr<Label> Soccerboard::createUILabel(const QRectF& frame, const QString& font, double size,
                                                   const QColor& color) {
-    auto label = std::make_shared<Label>(frame);
-    label->setFont(font, size);
-    label->setTextColor(color);
-    label->setTextAlignment(Qt::AlignHCenter);
+    auto label = Label::boardLabel(frame, color, Qt::AlignHCenter, font, size);
     label->setBackgroundColor(Qt::transparent);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setMinimumScaleFactor(0.25);
-    label->setBaselineAdjustment(BaselineAdjustment::AlignCenters);
     return label;
 }
 

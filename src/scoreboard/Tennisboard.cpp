@@ -40,14 +40,7 @@ Tennisboard::Tennisboard(ScoreboardServices services) : ScoreboardBase(std::move
 }
 
 std::shared_ptr<Label> Tennisboard::createTeamLabel(const QRectF& frame) const {
-    auto label = std::make_shared<Label>(frame);
-    label->setTextColor(colorHome().toQColor());
-    label->setTextAlignment(Qt::AlignLeft);
-    label->setFont(QStringLiteral("Avenir-Black"), 22);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setMinimumScaleFactor(0.25);
-    label->setBaselineAdjustment(BaselineAdjustment::AlignCenters);
-    return label;
+    return Label::boardLabel(frame, colorHome().toQColor(), Qt::AlignLeft, QStringLiteral("Avenir-Black"), 22);
 }
 
 std::shared_ptr<Label> Tennisboard::createScoreLabel(const QRectF& frame) const {

@@ -105,14 +105,7 @@ std::shared_ptr<Label> Volleyboard::createTeamLabel(const QRectF& frame) {
 }
 
 std::shared_ptr<Label> Volleyboard::createScoreLabel(const QRectF& frame) {
-    auto label = std::make_shared<Label>(frame);
-    label->setTextColor(Qt::white);
-    label->setTextAlignment(Qt::AlignHCenter);
-    label->setFont(kFont, 27);
-    label->setAdjustsFontSizeToFitWidth(true);
-    label->setMinimumScaleFactor(0.25);
-    label->setBaselineAdjustment(BaselineAdjustment::AlignCenters);
-    return label;
+    return Label::boardLabel(frame, Qt::white, Qt::AlignHCenter, kFont, 27);
 }
 
 std::shared_ptr<Label> Volleyboard::createSetScoreLabel(const QRectF& frame) {
