@@ -92,11 +92,7 @@ void BaseboardII::createLabels() {
     setGameTypeLabel(createSetScoreLabel(QRectF(230, 120, 90, 35)));
     setPeriodLabel(createSetScoreLabel(QRectF(320, 120, 50, 35)));
 
-    UserDefaults& defaults = sb().defaults();
-    if (!defaults.boolForKey(kValuesSetKey)) {
-        sb().setGameType(QStringLiteral("Pitches"));
-        defaults.setBool(kValuesSetKey, true);
-    }
+    setFirstRunGameType(kValuesSetKey, QStringLiteral("Pitches"));
 
     setGameDescriptionLabel(createDescriptionLabel(QRectF(1, 0, 255, 20)));
     syncStorageDataWithUIElemnts();

@@ -102,11 +102,7 @@ void Flipboard::createLabels() {
     description->setHidden(true);
     setGameDescriptionLabel(description);
 
-    UserDefaults& defaults = sb().defaults();
-    if (!defaults.boolForKey(kValuesSetKey)) {
-        sb().setGameType(QStringLiteral("Set"));
-        defaults.setBool(kValuesSetKey, true);
-    }
+    setFirstRunGameType(kValuesSetKey, QStringLiteral("Set"));
 
     syncStorageDataWithUIElemnts();
 

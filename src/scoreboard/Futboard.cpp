@@ -148,11 +148,7 @@ void Futboard::createLabels() {
     setGameTypeLabel(createUILabel(QRectF(140, 0, 120, 30), bold, 18, Qt::white));
     periodLabel().setHidden(true);
 
-    UserDefaults& defaults = sb().defaults();
-    if (!defaults.boolForKey(kValuesSetKey)) {
-        sb().setGameType(QStringLiteral("Half"));
-        defaults.setBool(kValuesSetKey, true);
-    }
+    setFirstRunGameType(kValuesSetKey, QStringLiteral("Half"));
 
     auto description = createUILabel(QRectF(160, 14, 50, 20), QStringLiteral("AvenirNext-Bold"), 15, Qt::white);
     description->setHidden(true);

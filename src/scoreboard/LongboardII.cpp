@@ -72,12 +72,7 @@ void LongboardII::createLabels() {
     m_descriptionSize = QSizeF(200, 20);
     setGameDescriptionLabel(createDescriptionLabel(QRectF(QPointF(0, 0), m_descriptionSize)));
 
-    UserDefaults& defaults = sb().defaults();
-    if (!defaults.boolForKey(kValuesSetKey)) {
-        sb().setGameType(QStringLiteral("SET"));
-        sb().setGameDescription(QString());
-        defaults.setBool(kValuesSetKey, true);
-    }
+    if (setFirstRunGameType(kValuesSetKey, QStringLiteral("SET"))) sb().setGameDescription(QString());
 
     // The set line reads these two; neither is shown.
     auto gameType = LongStrip::createTeamLabel(QRectF(0, 0, 100, 50));

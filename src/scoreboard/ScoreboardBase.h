@@ -275,6 +275,10 @@ protected:
     void setAwayMatchScoreLabel(std::shared_ptr<Label> label);
     void setOtherValue1Label(std::shared_ptr<Label> label);
 
+    // The first board of a style gives the store the style's game type, once:
+    // `doneKey` in the defaults remembers it. True when it did so now.
+    bool setFirstRunGameType(const char* doneKey, const QString& gameType);
+
     // Boards whose two score labels show the scores name the score from which
     // a new one is refused; the base then draws each accepted score into its
     // label. 0 (the default): the board shows its scores its own way.

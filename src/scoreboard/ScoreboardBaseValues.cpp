@@ -1,4 +1,5 @@
 // A board's values: clamping, showing, storing and announcing them.
+#include "platform/UserDefaults.h"
 #include "scoreboard/Label.h"
 #include "scoreboard/SBStorage.h"
 #include "scoreboard/ScoreboardBase.h"
@@ -296,4 +297,12 @@ double ScoreboardBase::getApproximateAdjustedFontSizeWithLabel(const Label& labe
     double size = start;
     while (label.textWidthForFontSize(size) > available && size > smallest) size -= 1;
     return size;
+}
+
+bool ScoreboardBase::setFirstRunGameType(const char* doneKey, const QString& gameType) {
+    UserDefaults& defaults = sb().defaults();
+    if (defaults.boolForKey(doneKey)) return false;
+    sb().setGameType(gameType);
+    defaults.setBool(doneKey, true);
+    return true;
 }

@@ -137,11 +137,7 @@ void Soccerboard::createLabels() {
     createGameClockLabel(QRectF(305, 74, 85, 26));
     gameClockLabel().setTimeFormat(QStringLiteral("m:ss"));
 
-    UserDefaults& defaults = sb().defaults();
-    if (!defaults.boolForKey(kValuesSetKey)) {
-        sb().setGameType(QStringLiteral("Half"));
-        defaults.setBool(kValuesSetKey, true);
-    }
+    setFirstRunGameType(kValuesSetKey, QStringLiteral("Half"));
 
     syncStorageDataWithUIElemnts();
     setPeriodLabelText();

@@ -130,11 +130,7 @@ void Volleyboard::createLabels() {
     setGameTypeLabel(gameType);
     setPeriodLabel(period);
 
-    UserDefaults& defaults = sb().defaults();
-    if (!defaults.boolForKey(kValuesSetKey)) {
-        sb().setGameType(QStringLiteral("Set"));
-        defaults.setBool(kValuesSetKey, true);
-    }
+    setFirstRunGameType(kValuesSetKey, QStringLiteral("Set"));
 
     syncStorageDataWithUIElemnts();
 }
