@@ -115,24 +115,12 @@ void ClockLongboard::updateScoreboard() {
 }
 
 void ClockLongboard::setScoreUpdate() {
-    const QString type = sb().scoreType();
-    awaySetScoreLabel().setText(QStringLiteral("%1: %2").arg(type).arg(awaySetScore()));
-    homeSetScoreLabel().setText(QStringLiteral("%1: %2").arg(type).arg(homeSetScore()));
+    showScoreTypeCounters();
 }
 
 void ClockLongboard::setPeriodLabelText() {
     ScoreboardBase::setPeriodLabelText();
-    showPeriodText();
-}
-
-void ClockLongboard::showPeriodText() {
-    const int64_t period = sb().period();
-    if (period == 0) {
-        periodLabel().setText(gameTypeLabel().text());
-        return;
-    }
-    const QString ordinal = addSuffixToNumber(static_cast<uint64_t>(period));
-    periodLabel().setText(clockShown() ? ordinal : QStringLiteral("%1 %2").arg(ordinal, gameTypeLabel().text()));
+    showOrdinalPeriod();
 }
 
 int64_t ClockLongboard::drawnScoreLimit() const {
@@ -144,7 +132,7 @@ void ClockLongboard::updateScoreboardUI() {
     showScores();
     // The shared refresh writes bare numbers into the counters and the period.
     setScoreUpdate();
-    showPeriodText();
+    showOrdinalPeriod();
 }
 
 QImage ClockLongboard::createBackgroundImage() {

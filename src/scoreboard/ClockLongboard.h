@@ -33,7 +33,6 @@ public:
     bool descriptionIsShown() const { return m_descriptionIsShown; }
 
 private:
-    void showPeriodText();
     bool clockShown() const;
 
     bool m_descriptionIsShown = false;

@@ -56,10 +56,6 @@ void styleClock(TQTimerLabel& clock, const QRectF& frame, const QColor& color, d
     label.setFontSize(fontSize);
 }
 
-QString counterText(const QString& scoreType, int64_t count) {
-    return QStringLiteral("%1: %2").arg(scoreType).arg(count);
-}
-
 }  // namespace
 
 Logoboard::Logoboard(ScoreboardServices services) : ScoreboardBase(std::move(services)) {
@@ -117,19 +113,11 @@ void Logoboard::updateScoreboard() {
 }
 
 void Logoboard::setScoreUpdate() {
-    awaySetScoreLabel().setText(counterText(sb().scoreType(), awaySetScore()));
-    homeSetScoreLabel().setText(counterText(sb().scoreType(), homeSetScore()));
+    showScoreTypeCounters();
 }
 
 void Logoboard::setPeriodLabelText() {
-    const int64_t period = sb().period();
-    const QString gameType = gameTypeLabel().text();
-    if (period <= 0)
-        periodLabel().setText(gameType);
-    else if (sb().showGameClock())
-        periodLabel().setText(addSuffixToNumber(uint64_t(period)));
-    else
-        periodLabel().setText(QStringLiteral("%1 %2").arg(addSuffixToNumber(uint64_t(period)), gameType));
+    showOrdinalPeriod();
     ScoreboardBase::setPeriodLabelText();
 }
 

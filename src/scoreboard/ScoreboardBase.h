@@ -275,6 +275,12 @@ protected:
     void setAwayMatchScoreLabel(std::shared_ptr<Label> label);
     void setOtherValue1Label(std::shared_ptr<Label> label);
 
+    // Boards with a counter band: both counters read "<score type>: <count>".
+    void showScoreTypeCounters();
+    // The period's ordinal, followed by the game type unless the game clock is
+    // shown; the game type alone before the first period.
+    void showOrdinalPeriod();
+
     // The first board of a style gives the store the style's game type, once:
     // `doneKey` in the defaults remembers it. True when it did so now.
     bool setFirstRunGameType(const char* doneKey, const QString& gameType);

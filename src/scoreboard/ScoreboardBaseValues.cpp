@@ -306,3 +306,20 @@ bool ScoreboardBase::setFirstRunGameType(const char* doneKey, const QString& gam
     defaults.setBool(doneKey, true);
     return true;
 }
+
+void ScoreboardBase::showScoreTypeCounters() {
+    const QString type = sb().scoreType();
+    awaySetScoreLabel().setText(QStringLiteral("%1: %2").arg(type).arg(awaySetScore()));
+    homeSetScoreLabel().setText(QStringLiteral("%1: %2").arg(type).arg(homeSetScore()));
+}
+
+void ScoreboardBase::showOrdinalPeriod() {
+    const int64_t period = sb().period();
+    const QString gameType = gameTypeLabel().text();
+    if (period <= 0) {
+        periodLabel().setText(gameType);
+        return;
+    }
+    const QString ordinal = addSuffixToNumber(static_cast<uint64_t>(period));
+    periodLabel().setText(sb().showGameClock() ? ordinal : QStringLiteral("%1 %2").arg(ordinal, gameType));
+}
