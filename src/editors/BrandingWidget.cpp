@@ -1,6 +1,7 @@
 #include "editors/BrandingWidget.h"
 
 #include "editors/CanvasPreview.h"
+#include "editors/ErrorLabel.h"
 #include "editors/LocationButtons.h"
 #include "editors/MarginRows.h"
 
@@ -50,14 +51,8 @@ BrandingWidget::BrandingWidget(std::unique_ptr<BrandingController> controller, I
         m_controller->selectLocation(location);
         refresh();
     });
-    m_margins = new MarginRows(
-        MarginRows::Access{[this](MarginSide s) { return m_controller->marginText(s); },
-                           [this](MarginSide s, const QString& t) { return m_controller->typeMargin(s, t); },
-                           [this](MarginSide s) { return m_controller->marginShown(s); }},
-        this);
-    m_error = new QLabel;
-    m_error->setObjectName(QStringLiteral("error"));
-    m_error->setStyleSheet(QStringLiteral("color: #b00020"));
+    m_margins = new MarginRows(MarginRows::accessTo(*m_controller), this);
+    m_error = makeErrorLabel();
     m_error->setWordWrap(true);
     connect(m_margins, &MarginRows::changed, this, [this] { refresh(); });
     connect(m_margins, &MarginRows::error, m_error, &QLabel::setText);

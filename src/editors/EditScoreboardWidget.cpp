@@ -1,6 +1,7 @@
 #include "editors/EditScoreboardWidget.h"
 
 #include "app/SBColors.h"
+#include "editors/ErrorLabel.h"
 #include "scoreboard/VDUtils.h"
 
 #include <QCheckBox>
@@ -67,9 +68,7 @@ EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardControl
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
 
-    m_error = new QLabel;
-    m_error->setObjectName(QStringLiteral("error"));
-    m_error->setStyleSheet(QStringLiteral("color: #b00020"));
+    m_error = makeErrorLabel();
     auto* cancel = new QPushButton(tr("Cancel"));
     cancel->setObjectName(QStringLiteral("cancel"));
     auto* done = new QPushButton(tr("Done"));

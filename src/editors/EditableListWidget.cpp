@@ -1,5 +1,6 @@
 #include "editors/EditableListWidget.h"
 
+#include "editors/ErrorLabel.h"
 #include "editors/ListRowChosen.h"
 
 #include <QHBoxLayout>
@@ -37,9 +38,7 @@ EditableListWidget::EditableListWidget(UserDefaults& defaults, const QString& da
     up->setObjectName(QStringLiteral("up"));
     auto* down = new QPushButton(tr("Move Down"));
     down->setObjectName(QStringLiteral("down"));
-    m_error = new QLabel;
-    m_error->setObjectName(QStringLiteral("error"));
-    m_error->setStyleSheet(QStringLiteral("color: #b00020"));
+    m_error = makeErrorLabel();
     m_error->setWordWrap(true);
 
     onListRowChosen(m_list, this, [this](int row) {

@@ -24,6 +24,13 @@ public:
         std::function<bool(MarginSide)> shown;
     };
     MarginRows(Access access, QWidget* parent);
+    // The rows of an editor controller with marginText, typeMargin and marginShown.
+    template <typename Controller>
+    static Access accessTo(Controller& controller) {
+        return Access{[&controller](MarginSide s) { return controller.marginText(s); },
+                      [&controller](MarginSide s, const QString& t) { return controller.typeMargin(s, t); },
+                      [&controller](MarginSide s) { return controller.marginShown(s); }};
+    }
 
     QWidget* widget() const { return m_widget; }
     QLineEdit* field(MarginSide side) const { return m_fields[static_cast<size_t>(side)]; }

@@ -1,5 +1,6 @@
 #include "editors/SelectColorWidget.h"
 
+#include "editors/ErrorLabel.h"
 #include "editors/ListRowChosen.h"
 
 #include <QHBoxLayout>
@@ -60,9 +61,7 @@ SelectColorWidget::SelectColorWidget(const QString& item, QWidget* parent)
     m_list->setItemWidget(customItem, customRow);
     refreshCustomSwatch();
 
-    m_error = new QLabel;
-    m_error->setObjectName(QStringLiteral("error"));
-    m_error->setStyleSheet(QStringLiteral("color: #b00020"));
+    m_error = makeErrorLabel();
     m_error->setWordWrap(true);
 
     onListRowChosen(m_list, this, [this](int row) { tapRow(row); });

@@ -1,0 +1,11 @@
+#pragma once
+#include <QLabel>
+
+// The red line under an editor's fields that says why a value was not taken
+// (found by tests under the name "error").
+inline QLabel* makeErrorLabel() {
+    auto* label = new QLabel;
+    label->setObjectName(QStringLiteral("error"));
+    label->setStyleSheet(QStringLiteral("color: #b00020"));
+    return label;
+}
