@@ -10,6 +10,7 @@
 #include "live/StreamConditioners.h"
 #include "live/StreamingEngineAdapter.h"
 #include "platform/Scheduler.h"
+#include "support/LatencyStamp.h"
 #include "support/NginxRtmpServer.h"
 #include "support/TestMedia.h"
 #include "support/ThrottlingProxy.h"
@@ -18,15 +19,12 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,108 +32,14 @@
 extern char** environ;
 
 namespace {
+using LatencyStamp::monotonicUs;
+using LatencyStamp::percentile;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kFps = 30;
 constexpr int kPreset = 6000000;       // bit/s
 constexpr double kLink = 2500000 / 8;  // bytes per second
-constexpr int kStampBits = 32;
-constexpr int kStampBlock = 24;
-
-int64_t monotonicUs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
-
-// The low 32 bits of the monotonic clock in microseconds, as black and white blocks.
-void drawStamp(uint8_t* luma, int stride, uint32_t stamp) {
-    for (int bit = 0; bit < kStampBits; ++bit) {
-        const uint8_t v = (stamp >> (kStampBits - 1 - bit)) & 1 ? 235 : 16;
-        for (int y = kStampBlock; y < 2 * kStampBlock; ++y)
-            std::memset(luma + y * stride + kStampBlock + bit * kStampBlock, v, kStampBlock);
-    }
-}
-
-bool readStamp(const uint8_t* grey, uint32_t& stamp) {
-    stamp = 0;
-    for (int bit = 0; bit < kStampBits; ++bit) {
-        const int cx = kStampBlock + bit * kStampBlock + kStampBlock / 2;
-        const int cy = kStampBlock + kStampBlock / 2;
-        const int v = grey[cy * kWidth + cx];
-        if (v > 60 && v < 190) return false;
-        stamp = (stamp << 1) | (v >= 128 ? 1u : 0u);
-    }
-    return true;
-}
-
-// An ffmpeg subscriber on the server reading the stamps back.
-class Subscriber {
-public:
-    explicit Subscriber(const std::string& url) {
-        const std::vector<std::string> args{"ffmpeg", "-v",        "error",      "-fflags", "nobuffer",
-                                            "-flags", "low_delay", "-probesize", "500000",  "-analyzeduration",
-                                            "500000", "-i",        url,          "-map",    "0:v:0",
-                                            "-f",     "rawvideo",  "-pix_fmt",   "gray",    "-"};
-        int out[2] = {-1, -1};
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        m_fd = out[0];
-        m_thread = std::thread([this] { run(); });
-    }
-    ~Subscriber() { stop(); }
-
-    void stop() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            for (int i = 0; i < 20 && waitpid(m_pid, nullptr, WNOHANG) == 0; ++i) usleep(50000);
-            if (kill(m_pid, SIGKILL) == 0) waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-        if (m_thread.joinable()) m_thread.join();
-        if (m_fd >= 0) close(m_fd);
-        m_fd = -1;
-    }
-    std::vector<double> latenciesMs() const { return m_latencies; }
-
-private:
-    void run() {
-        std::vector<uint8_t> frame(size_t(kWidth) * kHeight);
-        size_t filled = 0;
-        while (true) {
-            const ssize_t n = read(m_fd, frame.data() + filled, frame.size() - filled);
-            if (n <= 0) return;
-            filled += size_t(n);
-            if (filled < frame.size()) continue;
-            filled = 0;
-            uint32_t stamp = 0;
-            if (readStamp(frame.data(), stamp)) {
-                const auto now = uint32_t(monotonicUs() & 0xFFFFFFFF);
-                m_latencies.push_back(double(uint32_t(now - stamp)) / 1000.0);
-            }
-        }
-    }
-    pid_t m_pid = -1;
-    int m_fd = -1;
-    std::thread m_thread;
-    std::vector<double> m_latencies;
-};
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
-}
 
 struct Result {
     double linkShare = 0;
@@ -165,7 +69,7 @@ Result stream(NginxRtmpServer& nginx, int64_t mode, double seconds) {
         engine.createConnection({QString("rtmp://127.0.0.1:%1/live/%2").arg(proxy.port()).arg(name), 0, 0, {}, {}});
     if (id < 0) return r;
     for (int i = 0; i < 500 && engine.bytesSent(id) == 0; ++i) QThread::msleep(10);
-    Subscriber subscriber(nginx.rtmpUrl("live", name).toStdString());
+    LatencyStamp::Subscriber subscriber(nginx.rtmpUrl("live", name).toStdString(), kWidth, kHeight);
 
     QtScheduler scheduler;
     std::unique_ptr<StreamConditioner> conditioner =
@@ -180,7 +84,7 @@ Result stream(NginxRtmpServer& nginx, int64_t mode, double seconds) {
         const int64_t start = monotonicUs();
         for (int i = 0; !quit; ++i) {
             MutableVideoFramePtr f = TestMedia::grainyFrame(kWidth, kHeight, i, monotonicUs(), seed);
-            drawStamp(f->data(0), f->stride(0), uint32_t(monotonicUs() & 0xFFFFFFFF));
+            LatencyStamp::draw(f->data(0), f->stride(0), uint32_t(monotonicUs() & 0xFFFFFFFF));
             engine.pushVideo(f);
             const int64_t due = start + int64_t(i + 1) * 1000000 / kFps;
             const int64_t now = monotonicUs();

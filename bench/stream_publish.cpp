@@ -10,6 +10,7 @@
 #include "platform/frames/AudioBuffer.h"
 #include "platform/frames/VideoFrame.h"
 #include "platform/streaming/StreamingEngine.h"
+#include "support/LatencyStamp.h"
 #include "support/NginxRtmpServer.h"
 
 #include <QCoreApplication>
@@ -22,7 +23,6 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -33,19 +33,15 @@
 extern char** environ;
 
 namespace {
+using LatencyStamp::Child;
+using LatencyStamp::monotonicUs;
+using LatencyStamp::percentile;
+using LatencyStamp::spawn;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kFps = 30;
 constexpr int kBitRate = 2500000;
-constexpr int kStampBits = 32;
-constexpr int kStampBlock = 24;
-
-int64_t monotonicUs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return int64_t(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
 
 // One second of distinct pictures, looped: a moving gradient with fine grain.
 std::vector<VideoFrame> makeClip() {
@@ -68,64 +64,6 @@ std::vector<VideoFrame> makeClip() {
     return clip;
 }
 
-// The low 32 bits of the monotonic clock in microseconds, as black and white blocks.
-void drawStamp(uint8_t* luma, int stride, uint32_t stamp) {
-    for (int bit = 0; bit < kStampBits; ++bit) {
-        const uint8_t v = (stamp >> (kStampBits - 1 - bit)) & 1 ? 235 : 16;
-        for (int y = kStampBlock; y < 2 * kStampBlock; ++y)
-            std::memset(luma + y * stride + kStampBlock + bit * kStampBlock, v, kStampBlock);
-    }
-}
-
-bool readStamp(const uint8_t* grey, uint32_t& stamp) {
-    stamp = 0;
-    for (int bit = 0; bit < kStampBits; ++bit) {
-        const int cx = kStampBlock + bit * kStampBlock + kStampBlock / 2;
-        const int cy = kStampBlock + kStampBlock / 2;
-        const int v = grey[cy * kWidth + cx];
-        if (v > 60 && v < 190) return false;
-        stamp = (stamp << 1) | (v >= 128 ? 1u : 0u);
-    }
-    return true;
-}
-
-struct Child {
-    pid_t pid = -1;
-    int stdinFd = -1;
-    int stdoutFd = -1;
-};
-
-Child spawn(const std::vector<std::string>& args, bool withStdin, bool withStdout) {
-    int in[2] = {-1, -1}, out[2] = {-1, -1};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (withStdin) {
-        if (pipe(in) != 0) return {};
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-    }
-    if (withStdout) {
-        if (pipe(out) != 0) return {};
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-    }
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    Child c;
-    if (posix_spawnp(&c.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) c.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    if (withStdin) {
-        close(in[0]);
-        c.stdinFd = in[1];
-    }
-    if (withStdout) {
-        close(out[1]);
-        c.stdoutFd = out[0];
-    }
-    return c;
-}
-
 // Waits for a child; its CPU seconds (user + system).
 double reap(pid_t pid) {
     int status = 0;
@@ -133,63 +71,6 @@ double reap(pid_t pid) {
     if (wait4(pid, &status, 0, &usage) < 0) return -1;
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Reads the subscriber's grey pictures and collects the latencies.
-class Subscriber {
-public:
-    // One decoding thread and each picture handed over as it comes: frame
-    // threads and a constant-rate output would hold pictures back, which is
-    // the reader's delay, not the publisher's.
-    explicit Subscriber(const std::string& url) {
-        m_child = spawn({"ffmpeg", "-v", "error", "-fflags", "nobuffer", "-flags", "low_delay", "-probesize", "500000",
-                         "-analyzeduration", "500000", "-threads", "1", "-i", url, "-map", "0:v:0", "-fps_mode", "passthrough",
-                         "-f", "rawvideo", "-pix_fmt", "gray", "-"},
-                        false, true);
-        m_thread = std::thread([this] { run(); });
-    }
-    ~Subscriber() { stop(); }
-
-    void stop() {
-        if (m_child.pid > 0) {
-            // ffmpeg blocked on an idle stream does not always act on SIGTERM.
-            kill(m_child.pid, SIGTERM);
-            for (int i = 0; i < 20 && waitpid(m_child.pid, nullptr, WNOHANG) == 0; ++i) usleep(50000);
-            if (kill(m_child.pid, SIGKILL) == 0) waitpid(m_child.pid, nullptr, 0);
-            m_child.pid = -1;
-        }
-        if (m_thread.joinable()) m_thread.join();
-        if (m_child.stdoutFd >= 0) close(m_child.stdoutFd);
-        m_child.stdoutFd = -1;
-    }
-    std::vector<double> latenciesMs() const { return m_latencies; }
-
-private:
-    void run() {
-        std::vector<uint8_t> frame(size_t(kWidth) * kHeight);
-        size_t filled = 0;
-        while (true) {
-            const ssize_t n = read(m_child.stdoutFd, frame.data() + filled, frame.size() - filled);
-            if (n <= 0) return;
-            filled += size_t(n);
-            if (filled < frame.size()) continue;
-            filled = 0;
-            uint32_t stamp = 0;
-            if (readStamp(frame.data(), stamp)) {
-                const auto now = uint32_t(monotonicUs() & 0xFFFFFFFF);
-                m_latencies.push_back(double(uint32_t(now - stamp)) / 1000.0);
-            }
-        }
-    }
-    Child m_child;
-    std::thread m_thread;
-    std::vector<double> m_latencies;
-};
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
 // Runs in a child process: the engine publishes the clip at real time.
@@ -223,7 +104,7 @@ int publishWithEngine(const std::string& url, double seconds) {
             const VideoFrame& source = clip[size_t(frame % kFps)];
             std::memcpy(f->data(0), source.data(0), source.byteSize());
             f->setPtsUs(now);
-            drawStamp(f->data(0), f->stride(0), uint32_t(monotonicUs() & 0xFFFFFFFF));
+            LatencyStamp::draw(f->data(0), f->stride(0), uint32_t(monotonicUs() & 0xFFFFFFFF));
             engine.pushVideo(f);
             ++frame;
         } else if (now >= audioDue) {
@@ -263,7 +144,7 @@ void feedFfmpeg(int fd, double seconds) {
         if (due > now) usleep(useconds_t(due - now));
         const VideoFrame& source = clip[size_t(frame % kFps)];
         std::memcpy(f.data(0), source.data(0), source.byteSize());
-        drawStamp(f.data(0), f.stride(0), uint32_t(monotonicUs() & 0xFFFFFFFF));
+        LatencyStamp::draw(f.data(0), f.stride(0), uint32_t(monotonicUs() & 0xFFFFFFFF));
         const auto* p = f.data(0);
         size_t left = f.byteSize();
         while (left > 0) {
@@ -310,7 +191,7 @@ int main(int argc, char** argv) {
     Result engine;
     {
         const std::string url = nginx.rtmpUrl("live", "engine").toStdString();
-        Subscriber subscriber(url);
+        LatencyStamp::Subscriber subscriber(url, kWidth, kHeight);
         QThread::msleep(500);
         const Child c = spawn({self, "--publish-with-engine", url, std::to_string(seconds)}, false, false);
         engine.cpuSeconds = reap(c.pid);
@@ -324,7 +205,7 @@ int main(int argc, char** argv) {
     Result ffmpeg;
     {
         const std::string url = nginx.rtmpUrl("live", "ffmpeg").toStdString();
-        Subscriber subscriber(url);
+        LatencyStamp::Subscriber subscriber(url, kWidth, kHeight);
         QThread::msleep(500);
         const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
         const std::string rate = std::to_string(kBitRate / 1000) + "k";
