@@ -13,16 +13,16 @@ std::variant<QImage, QString> ImageFileLoader::load(const QString& path, int64_t
     if (!reader.canRead()) return QStringLiteral("\"%1\" is not a picture Vardlo can read.").arg(name);
     // The header's size is checked before a single pixel is decoded.
     const QSize size = reader.size();
-    if (size.isValid() && int64_t(size.width()) * size.height() > pixelLimit)
+    if (ImagePixelLimit::exceeds(size, pixelLimit))
         return QStringLiteral("\"%1\" is too large (%2 x %3 pixels); choose a picture of at most %4 megapixels.")
             .arg(name)
             .arg(size.width())
             .arg(size.height())
-            .arg(pixelLimit / 1000000);
+            .arg(ImagePixelLimit::megapixels(pixelLimit));
     reader.setAutoTransform(false);
     const QImageIOHandler::Transformations transformation = reader.transformation();
-    QImage bitmap = reader.read();
-    if (bitmap.isNull() || int64_t(bitmap.width()) * bitmap.height() > pixelLimit)
+    QImage bitmap = ImagePixelLimit::readFullSize(reader, pixelLimit);
+    if (bitmap.isNull() || ImagePixelLimit::exceeds(bitmap.size(), pixelLimit))
         return QStringLiteral("\"%1\" could not be decoded: %2").arg(name, reader.errorString());
     const OrientedImage oriented(std::move(bitmap), OrientedImage::orientationFromTransformation(transformation));
     return oriented.normalizedImage();

@@ -1,4 +1,6 @@
 #pragma once
+#include "app/ImagePixelLimit.h"
+
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -9,8 +11,7 @@
 // it is no picture or too large to decode.
 class ImageFileLoader {
 public:
-    // About 48 megapixels: any camera photo, never a decompression bomb.
-    static constexpr int64_t kDefaultPixelLimit = 8000LL * 6000LL;
+    static constexpr int64_t kDefaultPixelLimit = ImagePixelLimit::kDefaultPixelLimit;
 
     // The upright picture, or the message.
     static std::variant<QImage, QString> load(const QString& path, int64_t pixelLimit = kDefaultPixelLimit);

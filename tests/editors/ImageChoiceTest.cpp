@@ -1,8 +1,8 @@
 #include "EditScoreboardTestSupport.h"
-#include "ImageFixtures.h"
 #include "editors/BrandingController.h"
 #include "editors/ImageFileLoader.h"
 #include "scoreboard/VDUtils.h"
+#include "support/ImageFixtures.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -61,6 +61,16 @@ TEST_F(ImageChoiceWorld, PictureFilesAreDecodedUprightOrRefused) {
         EXPECT_FALSE(std::get<QString>(result).isEmpty());
     }
     EXPECT_TRUE(ok(ImageFileLoader::load(png, 40 * 20)));
+}
+
+// A camera photo up to the limit is decoded, although Qt on its own stops at
+// 128 MB (about 33 megapixels).
+TEST_F(ImageChoiceWorld, ACameraPhotoUpToThePixelLimitIsDecoded) {
+    const QString photo = QDir(dir.path()).filePath("camera.jpg");
+    ASSERT_TRUE(ImageFixtures::writeSolidJpeg(photo, {7300, 5480}, QColor(30, 90, 150)));
+    const auto loaded = ImageFileLoader::load(photo);
+    ASSERT_TRUE(std::holds_alternative<QImage>(loaded)) << std::get<QString>(loaded).toStdString();
+    EXPECT_EQ(std::get<QImage>(loaded).size(), QSize(7300, 5480));
 }
 
 TEST_F(ImageChoiceWorld, ATeamLogoFileIsCutToTheStylesLogoAndSavedAtDone) {

@@ -1,5 +1,4 @@
 #include "EditScoreboardTestSupport.h"
-#include "ImageFixtures.h"
 #include "app/TQAlert.h"
 #include "editors/BrandingWidget.h"
 #include "editors/CanvasPreview.h"
@@ -12,6 +11,7 @@
 #include "editors/SelectStyleWidget.h"
 #include "scoreboard/GeometryText.h"
 #include "scoreboard/VDUtils.h"
+#include "support/ImageFixtures.h"
 #include "support/RecordingAlertPresenter.h"
 
 #include <gtest/gtest.h>

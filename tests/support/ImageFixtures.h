@@ -6,7 +6,8 @@
 #include <QImageWriter>
 #include <QString>
 
-// Picture files for the image choosers: two-coloured so a turn or a crop shows.
+// Picture files for the tests that read them: two-coloured so a turn or a crop
+// shows, and camera-sized ones of one colour.
 namespace ImageFixtures {
 
 // Left half `left`, right half `right`.
@@ -48,6 +49,17 @@ inline QByteArray jpegWithExifOrientation(const QImage& image, quint16 orientati
     app1 += payload;
     // Right after the start-of-image marker.
     return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+// A JPEG of one colour with `size` pixels: small on disk however large it is,
+// as one colour compresses to almost nothing. Needs 3 bytes a pixel while written.
+inline bool writeSolidJpeg(const QString& path, QSize size, QColor colour) {
+    QImage image(size, QImage::Format_RGB888);
+    if (image.isNull()) return false;
+    image.fill(colour);
+    QImageWriter writer(path, "jpeg");
+    writer.setQuality(85);
+    return writer.write(image);
 }
 
 }  // namespace ImageFixtures
