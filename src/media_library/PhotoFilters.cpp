@@ -29,13 +29,13 @@ QRgb chrome(QRgb p) {
 
 bool PhotoFilters::isKnown(const QString& name) { return name == kSepia || name == kChrome; }
 
-QImage PhotoFilters::apply(const QString& name, const QImage& image) {
+QImage PhotoFilters::apply(const QString& name, QImage image) {
     if (!isKnown(name) || image.isNull()) return {};
     QRgb (*look)(QRgb) = name == kSepia ? sepia : chrome;
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < out.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) line[x] = look(line[x]);
+    image.convertTo(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) line[x] = look(line[x]);
     }
-    return out;
+    return image;
 }

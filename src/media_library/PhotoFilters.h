@@ -15,5 +15,6 @@ public:
 
     static bool isKnown(const QString& name);
     // The image with the look applied; a null image for an unknown name.
-    static QImage apply(const QString& name, const QImage& image);
+    // Works in place when handed the only copy: photos are large.
+    static QImage apply(const QString& name, QImage image);
 };

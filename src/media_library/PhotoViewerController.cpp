@@ -1,13 +1,15 @@
 #include "media_library/PhotoViewerController.h"
 
+#include "media_library/PhotoFileReader.h"
 #include "media_library/PhotoFilters.h"
+#include "platform/AtomicFile.h"
 #include "platform/MainQueue.h"
 #include "platform/MediaStoreIndex.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -47,6 +49,10 @@ void PhotoViewerController::setFile(const QString& path, MediaType type) {
 }
 
 QString PhotoViewerController::title() const { return QFileInfo(m_path).completeBaseName(); }
+
+Result<QImage> PhotoViewerController::staticImage(const QSize& targetSize) const {
+    return PhotoFileReader::readFitting(m_path, targetSize);
+}
 
 std::vector<PhotoViewerController::MenuItem> PhotoViewerController::editMenu() const {
     std::vector<MenuItem> menu;
@@ -103,17 +109,20 @@ bool PhotoViewerController::applyFilterWithName(const QString& name) {
                 emit self->changed();
             });
         };
-        QImageReader reader(path);
-        reader.setAutoTransform(true);  // upright
-        const QImage filtered = PhotoFilters::apply(name, reader.read());
-        if (filtered.isNull())
-            return finish({}, tr("%1 could not be read: %2").arg(QFileInfo(path).fileName(), reader.errorString()));
+        Result<QImage> photo = PhotoFileReader::readFullSize(path);
+        if (!photo) return finish({}, photo.errorText());
+        const QImage filtered = PhotoFilters::apply(name, std::move(photo).value());
+        if (filtered.isNull()) return finish({}, tr("The look could not be applied."));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        if (!buffer.open(QIODevice::WriteOnly) || !filtered.save(&buffer, "JPG", kJpegQuality))
+            return finish({}, tr("The edited photo could not be encoded."));
         QTemporaryDir staging;
         const QString edited = QDir(staging.path()).filePath(QFileInfo(path).completeBaseName() + ".jpg");
-        QSaveFile file(edited);
-        if (!staging.isValid() || !file.open(QIODevice::WriteOnly) || !filtered.save(&file, "JPG", kJpegQuality) ||
-            !file.commit())
-            return finish({}, tr("The edited photo could not be written."));
+        // A short write (a full disk) must not reach the library as a photo.
+        const Result<> written =
+            staging.isValid() ? AtomicFile::write(edited, jpeg) : Result<>::failure(staging.errorString());
+        if (!written) return finish({}, tr("The edited photo could not be written: %1.").arg(written.errorText()));
         MediaStoreChangeRequest request;
         const QString requested = request.createAsset(edited, MediaType::Image, MediaTransferMode::Copy, adjustment);
         if (!album.isEmpty()) request.addAssets(album, {requested});

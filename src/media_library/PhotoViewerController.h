@@ -1,7 +1,10 @@
 #pragma once
 #include "platform/MediaStore.h"
+#include "platform/Result.h"
 
+#include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <vector>
 
@@ -40,13 +43,18 @@ public:
     QString filePath() const { return m_path; }
     bool isVideo() const { return m_type == MediaType::Video; }
     QString title() const;
+    // The photo upright and fitted into targetSize pixels (the screen's), so
+    // that a photo of any size shows; the message when it cannot be read.
+    Result<QImage> staticImage(const QSize& targetSize) const;
 
     std::vector<MenuItem> editMenu() const;
     void perform(Action action);
     void toggleFavoriteState();
     // Renders the named look into a new JPEG item beside this one (in the
     // same album), off the GUI thread, and then shows it. False when refused:
-    // an unknown name, not a photo of the library, or an edit under way.
+    // an unknown name, not a photo of the library, or an edit under way. The
+    // look works on the full-size photo, so a photo over the editors' pixel
+    // limit is refused with a message (failed) and stays as it is.
     bool applyFilterWithName(const QString& name);
     bool isEditing() const { return m_editing; }
 

@@ -2,18 +2,24 @@
 
 #include "media_library/LibraryTexts.h"
 
-#include <QImageReader>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
-// Draws one picture fitted into its bounds on black.
+// Draws one picture fitted into its bounds on black, or why there is none.
 class PictureView : public QWidget {
 public:
     using QWidget::QWidget;
     void setImage(const QImage& image) {
         m_image = image;
+        m_message.clear();
+        update();
+    }
+    void setMessage(const QString& message) {
+        m_image = {};
+        m_message = message;
         update();
     }
 
@@ -21,7 +27,11 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::black);
-        if (m_image.isNull()) return;
+        if (m_image.isNull()) {
+            painter.setPen(Qt::white);
+            painter.drawText(rect().adjusted(24, 24, -24, -24), Qt::AlignCenter | Qt::TextWordWrap, m_message);
+            return;
+        }
         const QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
         const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -30,6 +40,7 @@ protected:
 
 private:
     QImage m_image;
+    QString m_message;
 };
 
 PhotoViewerWidget::PhotoViewerWidget(PhotoViewerController& controller, Scheduler& scheduler, QWidget* parent)
@@ -88,9 +99,12 @@ void PhotoViewerWidget::load() {
     m_slider.parentWidget()->setVisible(video);
     if (!video) {
         m_player.reset();
-        QImageReader reader(m_controller.filePath());
-        reader.setAutoTransform(true);
-        m_picture->setImage(reader.read());
+        // Read for the whole screen, so that resizing the window needs no new read.
+        const QScreen* shown = screen();
+        const QSize pixels = shown ? (QSizeF(shown->size()) * shown->devicePixelRatio()).toSize() : QSize(1920, 1080);
+        Result<QImage> photo = m_controller.staticImage(pixels);
+        if (photo) m_picture->setImage(photo.value());
+        else m_picture->setMessage(photo.errorText());
         return;
     }
     if (m_player) return;  // the movie plays on

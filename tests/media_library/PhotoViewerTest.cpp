@@ -2,10 +2,14 @@
 #include "media_library/MoviePlayer.h"
 #include "media_library/PhotoFilters.h"
 #include "media_library/PhotoViewerController.h"
+#include "media_library/PhotoViewerWidget.h"
 #include "support/EventLoopWait.h"
+#include "support/FileSizeLimit.h"
+#include "support/ImageFixtures.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QImageReader>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -101,6 +105,133 @@ TEST_F(ViewerFixture, AStoredEditRecordIsCheckedBeforeItIsFollowed) {
         {"not an identifier", {"app.vardlo.photo-edit", "1.0", "CISepiaTone", "../../etc/passwd"}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(PhotoViewerController::isOwnAdjustment(c.record), c.followed) << c.name;
+}
+
+namespace {
+// Camera-sized photos, made once for the suite: past Qt's own decoding limit
+// (128 MB, about 33 megapixels) and on either side of the looks' 48.
+struct LargePhotoFixture : ViewerFixture {
+    static constexpr QSize k40Megapixels{7300, 5480};
+    static constexpr QSize k50Megapixels{8200, 6100};
+    static inline const QColor kColour{120, 160, 200};
+    static inline std::unique_ptr<QTemporaryDir> photos;
+
+    static QString photo(const QString& name) { return QDir(photos->path()).filePath(name); }
+    static void SetUpTestSuite() {
+        photos = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(ImageFixtures::writeSolidJpeg(photo("40mp.jpg"), k40Megapixels, kColour));
+        ASSERT_TRUE(ImageFixtures::writeSolidJpeg(photo("50mp.jpg"), k50Megapixels, kColour));
+        // Stored lying down, red half on the left; EXIF turns it a quarter clockwise.
+        const QImage lying = ImageFixtures::halves(400, 200, Qt::red, Qt::blue);
+        ASSERT_TRUE(ImageFixtures::write(photo("turned.jpg"), ImageFixtures::jpegWithExifOrientation(lying, 6)));
+    }
+    static void TearDownTestSuite() { photos.reset(); }
+
+    // Adds a photo file to the album and shows it; the small photo of the fixture for an empty name.
+    void show(const QString& name) {
+        QString id = photoId;
+        if (!name.isEmpty()) {
+            ASSERT_TRUE(
+                library->createAsset(photo(name), MediaType::Image, MediaTransferMode::Copy, albumId, &id).success);
+        }
+        viewer->setAsset(*library->fetchAsset(id), albumId);
+    }
+};
+}  // namespace
+
+TEST_F(LargePhotoFixture, EveryPhotoIsShownUprightAndFittedIntoTheScreen) {
+    const QSize screen(1920, 1080);
+    struct Case {
+        const char* name;
+        QString file;
+        QSize screen;
+        QSize shown;
+    } const cases[] = {
+        {"a small photo at its own size", "", screen, {64, 48}},
+        {"40 megapixels", "40mp.jpg", screen, k40Megapixels.scaled(screen, Qt::KeepAspectRatio)},
+        {"50 megapixels", "50mp.jpg", screen, k50Megapixels.scaled(screen, Qt::KeepAspectRatio)},
+        {"40 megapixels on an upright screen", "40mp.jpg", screen.transposed(),
+         k40Megapixels.scaled(screen.transposed(), Qt::KeepAspectRatio)},
+        {"turned by its EXIF orientation", "turned.jpg", {100, 100}, {50, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(c.file);
+        const Result<QImage> shown = viewer->staticImage(c.screen);
+        ASSERT_TRUE(shown) << shown.errorText().toStdString();
+        const QImage& image = shown.value();
+        EXPECT_EQ(image.size(), c.shown);
+        if (c.file == "turned.jpg") {  // the left (red) half on top
+            EXPECT_TRUE(library_test::near(image.pixelColor(25, 10), Qt::red))
+                << image.pixelColor(25, 10).name().toStdString();
+            EXPECT_TRUE(library_test::near(image.pixelColor(25, 90), Qt::blue));
+        } else {
+            EXPECT_TRUE(library_test::near(image.pixelColor(image.width() / 2, image.height() / 2), kColour));
+        }
+    }
+}
+
+TEST_F(LargePhotoFixture, TheViewerScreenShowsA40MegapixelPhotoNotABlankScreen) {
+    show("40mp.jpg");
+    PhotoViewerWidget screen(*viewer);
+    screen.resize(640, 480);
+    const QImage drawn = screen.grab().toImage();
+    const QColor centre = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+    EXPECT_TRUE(library_test::near(centre, kColour)) << centre.name().toStdString();
+}
+
+TEST_F(LargePhotoFixture, ALookOnA40MegapixelPhotoIsSavedAtFullSizeOrNotAtAll) {
+    show("40mp.jpg");
+    const QString original = viewer->asset().identifier;
+    QSignalSpy failed(viewer.get(), &PhotoViewerController::failed);
+    ASSERT_TRUE(viewer->applyFilterWithName(PhotoFilters::kSepia));
+    ASSERT_TRUE(event_loop::runUntil([&] { return !viewer->isEditing(); }));
+    ASSERT_EQ(failed.count(), 0) << failed.first().at(1).toString().toStdString();
+    const MediaAsset edited = viewer->asset();
+    EXPECT_NE(edited.identifier, original);
+    EXPECT_TRUE(library->fetchAlbum(albumId)->assetIdentifiers.contains(edited.identifier));
+    QImageReader saved(viewer->filePath());
+    EXPECT_EQ(saved.size(), k40Megapixels);  // from the header: nothing shrank
+    saved.setScaledSize(k40Megapixels / 100);
+    const QColor tone = saved.read().pixelColor(10, 10);
+    EXPECT_GT(tone.red(), tone.green());  // sepia
+    EXPECT_GT(tone.green(), tone.blue());
+
+    // The same look again (it starts from the original) on a disk that fills
+    // just before the photo's last bytes: nothing of it reaches the library.
+    const size_t items = library->fetchAssets().size();
+    const qint64 whole = QFileInfo(viewer->filePath()).size();
+    failed.clear();
+    {
+        FileSizeLimit full(whole - 100);
+        ASSERT_TRUE(full.active());
+        ASSERT_TRUE(viewer->applyFilterWithName(PhotoFilters::kSepia));
+        ASSERT_TRUE(event_loop::runUntil([&] { return !viewer->isEditing(); }));
+    }
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_TRUE(failed.first().at(1).toString().contains("could not be written"))
+        << failed.first().at(1).toString().toStdString();
+    EXPECT_EQ(library->fetchAssets().size(), items);
+    EXPECT_EQ(viewer->asset().identifier, edited.identifier);
+}
+
+TEST_F(LargePhotoFixture, ALookOnAPhotoOverTheLimitIsRefusedWithAMessageAndTheViewerStillShowsIt) {
+    show("50mp.jpg");
+    const MediaAsset shown = viewer->asset();
+    const size_t items = library->fetchAssets().size();
+    QSignalSpy failed(viewer.get(), &PhotoViewerController::failed);
+    ASSERT_TRUE(viewer->applyFilterWithName(PhotoFilters::kChrome));
+    ASSERT_TRUE(event_loop::runUntil([&] { return !viewer->isEditing(); }));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().at(0).toString(), "Could Not Edit");
+    const QString message = failed.first().at(1).toString();
+    EXPECT_TRUE(message.contains(QFileInfo(viewer->filePath()).fileName())) << message.toStdString();
+    EXPECT_TRUE(message.contains("too large")) << message.toStdString();
+    EXPECT_TRUE(message.contains("8200 x 6100 pixels (50 megapixels)")) << message.toStdString();
+    EXPECT_TRUE(message.contains("at most 48 megapixels")) << message.toStdString();
+    EXPECT_EQ(library->fetchAssets().size(), items);
+    EXPECT_EQ(viewer->asset().identifier, shown.identifier);
+    EXPECT_TRUE(viewer->staticImage({1920, 1080}));
 }
 
 TEST(PhotoFiltersTest, TheLooksChangeColoursAsNamedAndUnknownNamesDoNothing) {
