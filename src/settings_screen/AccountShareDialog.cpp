@@ -1,12 +1,16 @@
 #include "settings_screen/AccountShareDialog.h"
 
 #include "live/LiveStreamAccountLink.h"
+#include "platform/AtomicFile.h"
 #include "settings_screen/AccountQrCode.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -45,10 +49,7 @@ AccountShareDialog::AccountShareDialog(LiveStreamAccount account, Services servi
     layout->addLayout(buttons);
     connect(m_includeKey, &QCheckBox::toggled, this, &AccountShareDialog::refresh);
     connect(copy, &QPushButton::clicked, this, [this] { if (m_services.copyText) m_services.copyText(link()); });
-    connect(save, &QPushButton::clicked, this, [this] {
-        const QString path = m_services.chooseSavePath ? m_services.chooseSavePath() : QString();
-        if (!path.isEmpty()) qrImage().save(path, "PNG");
-    });
+    connect(save, &QPushButton::clicked, this, &AccountShareDialog::save);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     refresh();
 }
@@ -63,6 +64,28 @@ QImage AccountShareDialog::qrImage() const {
 
 void AccountShareDialog::setIncludeKey(bool include) {
     m_includeKey->setChecked(include);
+}
+
+Result<> AccountShareDialog::saveQrCode(const QString& path) const {
+    QByteArray png;
+    QBuffer buffer(&png);
+    const Result<> saved = buffer.open(QIODevice::WriteOnly) && qrImage().save(&buffer, "PNG")
+                               ? AtomicFile::write(path, png)
+                               : Result<>::failure(tr("the code could not be drawn"));
+    if (saved) return saved;
+    return Result<>::failure(tr("The QR code could not be saved as \"%1\": %2. Choose a folder you can write to.")
+                                 .arg(QDir::toNativeSeparators(path), saved.errorText()));
+}
+
+void AccountShareDialog::save() {
+    const QString path = m_services.chooseSavePath ? m_services.chooseSavePath() : QString();
+    if (path.isEmpty()) return;
+    if (const Result<> saved = saveQrCode(path); !saved) {
+        auto* box =
+            new QMessageBox(QMessageBox::Warning, tr("QR Code Not Saved"), saved.errorText(), QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
 }
 
 void AccountShareDialog::refresh() {

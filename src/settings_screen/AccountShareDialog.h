@@ -1,5 +1,6 @@
 #pragma once
 #include "app/LiveStreamAccount.h"
+#include "platform/Result.h"
 
 #include <QDialog>
 #include <functional>
@@ -23,12 +24,17 @@ public:
     QString link() const;
     QImage qrImage() const;
     void setIncludeKey(bool include);
+    // Writes the QR code as a PNG at path, replacing a file there only once
+    // the new one is whole; the message says what failed and where.
+    Result<> saveQrCode(const QString& path) const;
 
     static constexpr const char* kKeyWarning =
         "This link carries the stream key: anyone who has it can stream to your account.";
 
 private:
     void refresh();
+    // "Save QR Code": asks where, saves, and shows a failure in a message box.
+    void save();
 
     LiveStreamAccount m_account;
     Services m_services;

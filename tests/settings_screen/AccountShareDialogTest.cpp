@@ -1,0 +1,75 @@
+// "Save QR Code" writes the code where the user chose, and when it cannot,
+// says so and where, leaving any file already there as it was.
+#include "settings_screen/AccountShareDialog.h"
+#include "support/FileSizeLimit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+LiveStreamAccount clubAccount() {
+    LiveStreamAccount account("Club TV");
+    account.type = 3;
+    account.setStreamLink("rtmp://127.0.0.1:1935/live/");
+    return account;
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Clicks "Save QR Code" with the user choosing path; the message box it opened, if any.
+QMessageBox* saveQrCodeAs(AccountShareDialog& dialog) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == "Save QR Code") button->click();
+    return dialog.findChild<QMessageBox*>();
+}
+}  // namespace
+
+TEST(AccountShareDialogTest, TheQrCodeIsSavedOrTheFailureIsShownWithItsPlace) {
+    QTemporaryDir dir;
+    QString chosen;
+    AccountShareDialog dialog(clubAccount(), {{}, [&] { return chosen; }});
+
+    chosen = QDir(dir.path()).filePath("account.png");
+    EXPECT_EQ(saveQrCodeAs(dialog), nullptr);
+    EXPECT_EQ(QImage(chosen).size(), dialog.qrImage().size());
+
+    const QString notAFolder = QDir(dir.path()).filePath("notes.txt");
+    ASSERT_TRUE(QFile(notAFolder).open(QIODevice::WriteOnly));
+    struct Case {
+        const char* name;
+        QString path;
+        rlim_t fileSizeLimit;  // 0: none
+    } const cases[] = {
+        {"a folder nobody may write in, not even root", "/proc/account.png", 0},
+        {"a folder that is a file", QDir(notAFolder).filePath("account.png"), 0},
+        {"a full disk, over an earlier code", chosen, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chosen = c.path;
+        const QByteArray before = contents(c.path);
+        QMessageBox* box = nullptr;
+        {
+            std::optional<FileSizeLimit> full;
+            if (c.fileSizeLimit) {
+                ASSERT_TRUE(full.emplace(c.fileSizeLimit).active());
+            }
+            box = saveQrCodeAs(dialog);
+        }
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "QR Code Not Saved");
+        EXPECT_TRUE(box->text().contains("could not be saved")) << box->text().toStdString();
+        EXPECT_TRUE(box->text().contains(QDir::toNativeSeparators(c.path))) << box->text().toStdString();
+        if (before.isEmpty()) EXPECT_FALSE(QFile::exists(c.path));
+        else EXPECT_EQ(contents(c.path), before);
+        delete box;
+    }
+}
