@@ -125,6 +125,12 @@ void PhotosBrowserController::uncheckAllItems() {
     emit selectionChanged();
 }
 
+void PhotosBrowserController::uncheck(const QStringList& identifiers) {
+    const qsizetype before = m_selected.size();
+    m_selected.removeIf([&](const QString& id) { return identifiers.contains(id); });
+    if (m_selected.size() != before) emit selectionChanged();
+}
+
 QString PhotosBrowserController::deleteConfirmationText() const {
     if (m_selected.size() == 1) return tr("Move this item to the trash?");
     return tr("Move these %1 items to the trash?").arg(m_selected.size());
@@ -134,10 +140,13 @@ void PhotosBrowserController::handleTrashButtonItem() {
     if (m_selected.isEmpty()) return;
     MediaStoreChangeRequest request;
     request.trashAssets(m_selected);
-    m_services.library->performChanges(std::move(request), [self = QPointer(this)](const MediaChangeResult& result) {
-        MainQueue::async([self, result] {
+    // Only what was trashed leaves the selection: the user may have picked
+    // another item before this answer arrives.
+    m_services.library->performChanges(std::move(request), [self = QPointer(this), trashed = m_selected](
+                                                               const MediaChangeResult& result) {
+        MainQueue::async([self, result, trashed] {
             if (!self) return;
-            if (result.success) self->uncheckAllItems();
+            if (result.success) self->uncheck(trashed);
             else
                 emit self->failed(tr("Could Not Delete"), result.error ? result.error->description : QString());
         });

@@ -60,8 +60,9 @@ public:
     // The question asked before the selection goes to the trash.
     QString deleteConfirmationText() const;
     // Moves the selected items' files to the trash (after the user said yes).
-    // On success the selection is cleared; on failure `failed` says which
-    // file and why, and the selection stays.
+    // On success the trashed items leave the selection (items picked since
+    // stay); on failure `failed` says which file and why, and the selection
+    // stays.
     void handleTrashButtonItem();
 
 signals:
@@ -73,6 +74,7 @@ signals:
     void failed(const QString& title, const QString& message);
 
 private:
+    void uncheck(const QStringList& identifiers);
     void reloadItems();
     void libraryChanged(const MediaStoreChange& change);
 

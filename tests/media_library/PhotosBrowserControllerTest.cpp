@@ -1,5 +1,6 @@
 #include "LibraryTestSupport.h"
 #include "media_library/PhotosBrowserController.h"
+#include "platform/MainQueue.h"
 #include "support/EventLoopWait.h"
 
 #include <QDir>
@@ -135,6 +136,25 @@ TEST_F(BrowserFixture, DeletingTheSelectionTrashesItsFilesAndTheGridFollows) {
     EXPECT_TRUE(failed.at(0).at(1).toString().contains(QFileInfo(newFile).fileName())) << failed.at(0).at(1).toString().toStdString();
     EXPECT_EQ(browser->selectedIdentifiers(), QStringList{newPhoto});
     EXPECT_TRUE(QFile::exists(newFile));
+}
+
+TEST_F(BrowserFixture, AnItemPickedWhileTheTrashIsUnderWayStaysSelected) {
+    const QString data = QDir(dir.path()).filePath("data");
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    const auto restore = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+    browser->openCollection(browser->collections(0)[0]);
+    browser->handleSelectButtonItem();
+    browser->tapItem(0);
+    browser->tapItem(2);
+    browser->handleTrashButtonItem();
+    browser->tapItem(1);  // before the library has answered
+    // The library's queue has done the trash and posted its answer; a marker
+    // posted after that answer runs after it.
+    bool trashed = false;
+    library->async([&] { MainQueue::async([&] { trashed = true; }); });
+    ASSERT_TRUE(event_loop::runUntil([&] { return trashed; }));
+    EXPECT_EQ(shown(), QStringList{newPhoto});
+    EXPECT_EQ(browser->selectedIdentifiers(), QStringList{newPhoto});
 }
 
 TEST_F(BrowserFixture, ItemsAddedElsewhereAppearInTheOpenGrid) {
