@@ -31,13 +31,15 @@ int thumbnailSide(const QWidget& window) {
 MediaLibraryWindow* MediaLibraryWindow::open(QWidget* parent, Services services) {
     auto* window = new MediaLibraryWindow(std::move(services), parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    if (parent) {
-        window->setGeometry(parent->rect());
-        window->raise();
-    } else {
-        window->resize(900, 640);
-    }
+    // A window of its own, never a layer inside the camera screen: the keys
+    // typed in the library are the library's, and the camera screen's keys
+    // (R records) act only while the camera screen is the active window.
+    window->setWindowFlag(Qt::Window);
+    if (parent) window->setGeometry(QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size()));
+    else window->resize(900, 640);
     window->show();
+    window->raise();
+    window->activateWindow();
     return window;
 }
 

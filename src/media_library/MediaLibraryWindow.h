@@ -31,8 +31,9 @@ public:
         std::function<void(const QString& path)> showInFolder;  // none: the desktop's file manager
     };
 
-    // Opens the library over `parent` (a window of its own when parent is
-    // null), starting at the browser's list.
+    // Opens the library in a window of its own over `parent` (placed where
+    // parent is shown; anywhere when parent is null), starting at the
+    // browser's list. It goes with parent.
     static MediaLibraryWindow* open(QWidget* parent, Services services);
 
     explicit MediaLibraryWindow(Services services, QWidget* parent = nullptr);
