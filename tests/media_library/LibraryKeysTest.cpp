@@ -43,14 +43,15 @@ TEST_P(LibraryOverCamera, CameraKeysDoNotActWhileTheLibraryIsActive) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, LibraryOverCamera, ::testing::ValuesIn(cameraKeys()), cameraKeyName);
 
-// Once the library is closed, the camera screen has the keys again.
+// Closing the library goes back to the camera screen, which has the keys again.
 TEST_F(LibraryOverCamera, ClosingTheLibraryGivesTheKeysBackToTheCameraScreen) {
+    ASSERT_TRUE(activate(window.get()));
     QPointer<MediaLibraryWindow> shown = openLibrary();
-    ASSERT_TRUE(activate(shown));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == shown; }, kWaitMs));
     shown->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(shown.isNull());
-    ASSERT_TRUE(activate(window.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window.get(); }, kWaitMs));
     const int before = reach();
     typeInActiveWindow(CameraKey{"R", Qt::Key_R, Qt::NoModifier, false}, false);
     scheduler.advance(0.5);
