@@ -185,6 +185,14 @@ void HelpView::swipe(bool forward) {
     if (to) slideTo(*to, true);
 }
 
+bool HelpView::event(QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void HelpView::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Right:

@@ -23,9 +23,15 @@ constexpr double kWheelStep = 1.1;
 }  // namespace
 
 void CameraScreenView::setupShortcuts() {
-    const auto add = [this](const QKeySequence& keys, std::function<void()> action) {
+    // The screen's keys act only while the keyboard is in this screen: never
+    // while the library, the settings or an editor is the active window (a
+    // window's shortcuts would also fire from a tool window over it, as the
+    // board editor is). So the screen takes the keyboard itself.
+    setFocusPolicy(Qt::StrongFocus);
+    const auto add = [this](const QKeySequence& keys, std::function<void()> action,
+                            Qt::ShortcutContext context = Qt::WidgetWithChildrenShortcut) {
         auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(Qt::WindowShortcut);
+        shortcut->setContext(context);
         connect(shortcut, &QShortcut::activated, this, std::move(action));
     };
     MainViewController& c = m_controller;
@@ -40,7 +46,9 @@ void CameraScreenView::setupShortcuts() {
     add(QKeySequence(Qt::Key_H), [&c] { c.captureHighlightClip(); });
     add(QKeySequence(Qt::Key_L), [&c] { c.liveStreamStartStopAction(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Comma), [&c] { c.showSettings(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { window()->close(); });
+    // Quit works from any of the program's windows, as desktop programs do; the
+    // quit path saves a running recording first.
+    add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { window()->close(); }, Qt::ApplicationShortcut);
     add(QKeySequence(Qt::Key_2), [&c] { c.handleTwoFingerTap(); });
     add(QKeySequence(Qt::Key_3), [&c] { c.handleThreeFingerTap(); });
 

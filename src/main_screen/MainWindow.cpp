@@ -12,6 +12,8 @@ void MainWindow::setRootViewController(QWidget* screen) {
     // The previous root is released, as when a window's root is replaced.
     QWidget* old = takeCentralWidget();
     setCentralWidget(screen);
+    // The root screen has the keyboard: its keys act only while it has the focus.
+    if (screen) screen->setFocus(Qt::OtherFocusReason);
     if (old) old->deleteLater();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/MediaStore.h"
 #include "platform/UserDefaults.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -31,13 +32,21 @@ int thumbnailSide(const QWidget& window) {
 MediaLibraryWindow* MediaLibraryWindow::open(QWidget* parent, Services services) {
     auto* window = new MediaLibraryWindow(std::move(services), parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // A window of its own, never a layer inside the camera screen: the keys
+    // typed in the library are the library's, and the camera screen's keys
+    // (R records) act only while the camera screen is the active window.
+    window->setWindowFlag(Qt::Window);
     if (parent) {
-        window->setGeometry(parent->rect());
-        window->raise();
+        window->setGeometry(QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size()));
+        // Back to the screen it was opened from, keys and all, whatever the
+        // desktop activates next.
+        connect(window, &MediaLibraryWindow::closed, parent, [parent] { parent->window()->activateWindow(); });
     } else {
         window->resize(900, 640);
     }
     window->show();
+    window->raise();
+    window->activateWindow();
     return window;
 }
 
@@ -133,3 +142,8 @@ void MediaLibraryWindow::showViewer(int item) {
 }
 
 PhotoViewerWidget* MediaLibraryWindow::viewerWidget() { return m_viewerWidget; }
+
+void MediaLibraryWindow::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted()) emit closed();
+}

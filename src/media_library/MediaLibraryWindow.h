@@ -31,8 +31,10 @@ public:
         std::function<void(const QString& path)> showInFolder;  // none: the desktop's file manager
     };
 
-    // Opens the library over `parent` (a window of its own when parent is
-    // null), starting at the browser's list.
+    // Opens the library in a window of its own over `parent` (placed where
+    // parent is shown; anywhere when parent is null), starting at the
+    // browser's list. It goes with parent, and closing it makes parent's
+    // window the active one again.
     static MediaLibraryWindow* open(QWidget* parent, Services services);
 
     explicit MediaLibraryWindow(Services services, QWidget* parent = nullptr);
@@ -50,7 +52,11 @@ public:
     PhotoViewerWidget* viewerWidget();
 
 signals:
+    // The user closed it (Done or the window's close button).
     void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     Services m_services;

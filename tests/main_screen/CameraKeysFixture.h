@@ -1,0 +1,122 @@
+#pragma once
+// The camera screen's keys, and the camera screen in the application's window
+// as the program shows it, for the tests of every window that opens over it:
+// a key reaches the camera screen only while that screen is shown and active.
+#include "main_screen/MainScreenFakes.h"
+
+#include "main_screen/CameraScreenView.h"
+#include "main_screen/MainWindow.h"
+
+#include <QApplication>
+#include <QTest>
+#include <ostream>
+#include <vector>
+
+// One of the camera screen's keys and the state in which it visibly acts.
+struct CameraKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool whileRecording;  // it acts on a running recording
+};
+
+inline void PrintTo(const CameraKey& key, std::ostream* out) { *out << key.name; }
+
+inline const std::vector<CameraKey>& cameraKeys() {
+    static const std::vector<CameraKey> keys = {
+        {"RStartsARecording", Qt::Key_R, Qt::NoModifier, false},
+        {"SpacePausesTheRecording", Qt::Key_Space, Qt::NoModifier, true},
+        {"SStopsTheRecording", Qt::Key_S, Qt::NoModifier, true},
+        {"PTakesAPhoto", Qt::Key_P, Qt::NoModifier, false},
+        {"HCapturesAHighlight", Qt::Key_H, Qt::NoModifier, false},
+        {"LStartsTheStream", Qt::Key_L, Qt::NoModifier, false},
+        {"TwoIsTheTwoFingerTap", Qt::Key_2, Qt::NoModifier, false},
+        {"ThreeIsTheThreeFingerTap", Qt::Key_3, Qt::NoModifier, false},
+        {"CtrlCommaOpensTheSettings", Qt::Key_Comma, Qt::ControlModifier, false},
+    };
+    return keys;
+}
+
+inline std::string cameraKeyName(const ::testing::TestParamInfo<CameraKey>& info) { return info.param.name; }
+
+// The real camera screen in the real application window over fake services.
+// Every camera key has an effect here that the fakes see: live streaming has
+// its own button, the two- and three-finger taps show branding.
+struct CameraWindowFixture : ScreenFixture, ::testing::WithParamInterface<CameraKey> {
+    static constexpr int kWaitMs = 10000;  // generous: a slow machine only takes longer
+    int settingsShown = 0;
+    int quitRequests = 0;
+    std::unique_ptr<MainWindow> window;
+    CameraScreenView* view = nullptr;  // owned by the window
+
+    CameraWindowFixture() {
+        setLive(true, true, true);
+        settings.setScreenTwoFingerTap(GestureOption::GestureOptionBrandingAdTwo);
+        settings.setScreenThreeFingerTap(GestureOption::GestureOptionBrandingAdOne);
+        MainViewController::Services s = services();
+        s.showSettings = [this] { ++settingsShown; };
+        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
+        controller->viewDidLoad();
+        scheduler.advance(0);
+        window = std::make_unique<MainWindow>();
+        window->setCloseHandler([this] { ++quitRequests; });
+        // As at start-up: the window is up with its first screen, then the camera screen replaces it.
+        window->setRootViewController(new QWidget);
+        window->show();
+        view = new CameraScreenView(*controller, ui, scheduler);
+        window->setRootViewController(view);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ~CameraWindowFixture() override { window.reset(); }
+
+    // Makes `widget`'s window the active one, as a click on it would. (A window
+    // whose transient parent is active counts as active already, so
+    // QWidget::activateWindow() and qWaitForWindowActive() would pass it by.)
+    static ::testing::AssertionResult activate(QWidget* widget) {
+        QWidget* target = widget->window();
+        if (!target->windowHandle()) return ::testing::AssertionFailure() << "the window is not shown";
+        target->windowHandle()->requestActivate();
+        if (!QTest::qWaitFor([target] { return QApplication::activeWindow() == target; }, kWaitMs))
+            return ::testing::AssertionFailure() << "the window did not become active";
+        return ::testing::AssertionSuccess();
+    }
+
+    // Everything the camera screen's controller does that a user or a peer would notice.
+    int reach() const {
+        return static_cast<int>(session->statusLog.size() + session->calls.size() + session->starts.size() +
+                                alerts.calls().size() + sounds.played.size()) +
+               session->stops + settingsShown;
+    }
+
+    // The state in which `key` visibly acts.
+    void prepare(const CameraKey& key) {
+        if (!key.whileRecording) return;
+        startRecordingNow();
+        ASSERT_TRUE(controller->videoRecordingIsActive());
+    }
+
+    // Types `key` where the keyboard sends it: to the focused widget of the
+    // active window. `alsoToWindow` sends it to the window itself first.
+    static void typeInActiveWindow(const CameraKey& key, bool alsoToWindow) {
+        QWidget* active = QApplication::activeWindow();
+        ASSERT_NE(active, nullptr);
+        if (alsoToWindow) QTest::keyClick(active, key.key, key.modifiers);
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : active, key.key, key.modifiers);
+    }
+
+    // Types the key in `other`'s window, which must be the active one and stay
+    // so: the key must not reach the camera screen. `alsoToWindow`: see
+    // typeInActiveWindow (a layer inside the camera screen's window gets only
+    // what the keyboard sends).
+    void expectKeyStaysIn(QWidget* other, const char* what, bool alsoToWindow = true) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(activate(other));
+        const CameraKey& key = GetParam();
+        const int before = reach();
+        typeInActiveWindow(key, alsoToWindow);
+        scheduler.advance(0.5);  // a recording's delayed start
+        EXPECT_EQ(reach(), before) << key.name << " acted on the camera screen";
+        EXPECT_EQ(QApplication::activeWindow(), other->window());
+    }
+};
