@@ -33,6 +33,7 @@ PhotoViewerController::PhotoViewerController(Services services, QObject* parent)
 PhotoViewerController::~PhotoViewerController() { m_services.library->removeChangeObserver(m_observer); }
 
 void PhotoViewerController::setAsset(const MediaAsset& asset, const QString& albumIdentifier) {
+    m_goneReported = false;
     m_asset = asset;
     m_album = albumIdentifier;
     m_path = m_services.library->filePath(asset);
@@ -41,6 +42,7 @@ void PhotoViewerController::setAsset(const MediaAsset& asset, const QString& alb
 }
 
 void PhotoViewerController::setFile(const QString& path, MediaType type) {
+    m_goneReported = false;
     m_asset = {};
     m_album.clear();
     m_path = path;
@@ -146,22 +148,30 @@ void PhotoViewerController::handleTrashButtonItem() {
     m_services.library->performChanges(std::move(request), [self = QPointer(this)](const MediaChangeResult& result) {
         MainQueue::async([self, result] {
             if (!self) return;
-            if (result.success) emit self->assetGone();
+            if (result.success) self->reportGone();
             else emit self->failed(tr("Could Not Delete"), result.error ? result.error->description : QString());
         });
     });
 }
 
+// A trash is heard twice, from the library's change and from the request's
+// answer: the item leaves once.
+void PhotoViewerController::reportGone() {
+    if (m_goneReported) return;
+    m_goneReported = true;
+    emit assetGone();
+}
+
 void PhotoViewerController::libraryChanged(const MediaStoreChange& change) {
     if (!inLibrary()) return;
     if (change.removedAssets.contains(m_asset.identifier)) {
-        emit assetGone();
+        reportGone();
         return;
     }
     if (change.changedAlbums.contains(m_album)) {
         const auto album = m_services.library->fetchAlbum(m_album);
         if (!album || !album->assetIdentifiers.contains(m_asset.identifier)) {
-            emit assetGone();
+            reportGone();
             return;
         }
     }

@@ -72,6 +72,7 @@ signals:
     void failed(const QString& title, const QString& message);
 
 private:
+    void reportGone();
     void libraryChanged(const MediaStoreChange& change);
 
     Services m_services;
@@ -81,4 +82,5 @@ private:
     QString m_path;
     MediaType m_type = MediaType::Unknown;
     bool m_editing = false;
+    bool m_goneReported = false;
 };

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <chrono>
 #include <future>
@@ -58,6 +59,15 @@ QImage picture(QSize size, QColor colour) {
 }
 
 TEST_F(AlbumFixture, AnImageLandsInItsAlbumAsAJpegOfItsSize) {
+    // A temporary folder of its own: tests running beside this one make theirs.
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("tmp"));
+    qputenv("TMPDIR", dir.filePath("tmp").toUtf8());
+    const auto restore = qScopeGuard([oldTmp] {
+        if (oldTmp.isEmpty()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", oldTmp);
+    });
+    ASSERT_EQ(QDir::tempPath(), dir.filePath("tmp"));
     const auto outcome = save(picture({320, 180}, Qt::red), 1, "Match Photos");
     ASSERT_TRUE(outcome && outcome->saved) << (outcome && outcome->error ? outcome->error->description.toStdString() : "");
     const CustomPhotoAlbum::Saved& saved = *outcome->saved;

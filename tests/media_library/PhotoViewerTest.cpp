@@ -3,6 +3,7 @@
 #include "media_library/PhotoFilters.h"
 #include "media_library/PhotoViewerController.h"
 #include "media_library/PhotoViewerWidget.h"
+#include "platform/MainQueue.h"
 #include "support/EventLoopWait.h"
 #include "support/FileSizeLimit.h"
 #include "support/ImageFixtures.h"
@@ -256,7 +257,12 @@ TEST_F(ViewerFixture, TrashInAnAlbumLeavesTheAlbumElsewhereTheLibrary) {
     // Browsing the album: the photo leaves it and stays in the library.
     EXPECT_FALSE(viewer->trashNeedsConfirmation());
     viewer->handleTrashButtonItem();
-    ASSERT_TRUE(event_loop::runUntil([&] { return gone.count() >= 1; }));
+    // Once the library's queue has posted its answer, a marker posted after it
+    // runs after it: the photo has left exactly once, though heard twice.
+    bool answered = false;
+    library->async([&] { MainQueue::async([&] { answered = true; }); });
+    ASSERT_TRUE(event_loop::runUntil([&] { return answered; }));
+    EXPECT_EQ(gone.count(), 1);
     EXPECT_TRUE(library->fetchAlbum(albumId)->assetIdentifiers.isEmpty());
     ASSERT_TRUE(library->fetchAsset(photoId));
     EXPECT_TRUE(QFile::exists(viewer->filePath()));
