@@ -74,6 +74,7 @@ EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardControl
     auto* done = new QPushButton(tr("Done"));
     done->setObjectName(QStringLiteral("done"));
     connect(cancel, &QPushButton::clicked, this, [this] {
+        closeSubEditors();
         m_controller->cancel();
         emit finished();
     });
@@ -94,8 +95,17 @@ EditScoreboardWidget::~EditScoreboardWidget() = default;
 
 void EditScoreboardWidget::done() {
     if (!takeTypedNumbers()) return;
+    closeSubEditors();
     m_controller->done();
     emit finished();
+}
+
+void EditScoreboardWidget::closeSubEditors() {
+    // A sub-editor is a window of its own, so Done here is reachable while one is open.
+    // Closing it hands its work back, as when the user closes it, before this window
+    // stores or discards; deleted with this window it would be lost.
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isWindow() && child->isVisible()) child->close();
 }
 
 QPushButton* EditScoreboardWidget::rowButton(const QString& text, BoardSubEditor editor) {

@@ -51,6 +51,8 @@ private:
     QWidget* buildShotClockSection();
     QWidget* numberField(BoardNumberField field, int upTag);
     QPushButton* rowButton(const QString& text, BoardSubEditor editor);
+    // Closes the open sub-editor windows, which hands their work back.
+    void closeSubEditors();
     void reportNotice(const std::optional<BoardEditorNotice>& notice);
     void showError(const QString& error);
     // Hands the controller every number still being typed (its field never lost the
