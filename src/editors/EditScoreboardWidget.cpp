@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -63,10 +64,11 @@ EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardControl
     section(BoardEditorSection::ShotClock, buildShotClockSection());
     sections->addStretch();
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
+    // A window narrower than a section scrolls sideways rather than cut its controls.
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("sections"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(content);
 
     m_error = makeErrorLabel();
     auto* cancel = new QPushButton(tr("Cancel"));
@@ -85,13 +87,29 @@ EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardControl
     buttons->addWidget(done);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(m_scroll, 1);
     layout->addLayout(buttons);
     resize(420, 720);
     refresh();
 }
 
 EditScoreboardWidget::~EditScoreboardWidget() = default;
+
+QSize EditScoreboardWidget::sizeHint() const {
+    // As wide as the widest section, shown or not, so that picking another style
+    // (a clock board's sections are the widest) cuts nothing off.
+    int widest = 0;
+    for (const QGroupBox* box : m_sections) widest = std::max(widest, box->sizeHint().width());
+    const QWidget* content = m_scroll->widget();
+    const QMargins inner = content->layout()->contentsMargins();
+    const QMargins outer = layout()->contentsMargins();
+    const int scrollBar = m_scroll->verticalScrollBar()->sizeHint().width();
+    const int width = widest + inner.left() + inner.right() + 2 * m_scroll->frameWidth() + scrollBar +
+                      outer.left() + outer.right();
+    QSize hint = QWidget::sizeHint();
+    hint.setWidth(std::max(hint.width(), width));
+    return hint;
+}
 
 void EditScoreboardWidget::done() {
     if (!takeTypedNumbers()) return;

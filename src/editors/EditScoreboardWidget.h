@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 
 // The board editor's window: shows the controller's values and passes every
@@ -25,6 +26,8 @@ public:
     EditScoreboardController& controller() { return *m_controller; }
     // Shows the controller's values again, e.g. after a sub-editor returned.
     void refresh();
+    // Wide enough for every section of every style.
+    QSize sizeHint() const override;
     // Done, as its button: the controller stores and the opener closes the window.
     void done();
     // How team-logo files are asked for; the platform's dialog unless replaced.
@@ -60,6 +63,7 @@ private:
     bool takeTypedNumbers();
 
     std::unique_ptr<EditScoreboardController> m_controller;
+    QScrollArea* m_scroll = nullptr;
     std::array<QGroupBox*, kBoardEditorSectionCount> m_sections{};
     std::array<QLineEdit*, kBoardNumberFieldCount> m_numbers{};
     QPushButton* m_styleButton = nullptr;
