@@ -383,7 +383,19 @@ QWidget* EditScoreboardWidget::buildGameClockSection() {
         m_controller->setGameClockCountsUp(on);
         m_gameClockReset->setText(m_controller->gameClockResetText());
     });
+    // With the game clock's: the hockey board's power-play clock has no section of its own.
+    m_showShotClockControls = new QCheckBox(tr("Show shot / power play clock controls"));
+    m_showShotClockControls->setObjectName(QStringLiteral("showShotClockControls"));
+    connect(m_showShotClockControls, &QCheckBox::toggled, this, [this](bool on) {
+        const auto [state, notice] = m_controller->toggleShowShotClockControls(on);
+        if (state != on) {
+            const QSignalBlocker block(m_showShotClockControls);
+            m_showShotClockControls->setChecked(state);
+        }
+        reportNotice(notice);
+    });
     layout->addWidget(m_showControls);
+    layout->addWidget(m_showShotClockControls);
     layout->addWidget(m_pauseOnRecordingPause);
     layout->addWidget(m_countsUp);
     return body;
@@ -486,9 +498,11 @@ void EditScoreboardWidget::refresh() {
 
     m_gameClock->setText(minutesAndSeconds(c.gameClockTime()));
     m_gameClockReset->setText(c.gameClockResetText());
-    const QSignalBlocker b1(m_countsUp), b2(m_showControls), b3(m_pauseOnRecordingPause);
+    const QSignalBlocker b1(m_countsUp), b2(m_showControls), b3(m_pauseOnRecordingPause), b4(m_showShotClockControls);
     m_countsUp->setChecked(c.gameClockCountsUp());
     m_showControls->setChecked(c.showGameClockControls());
+    m_showShotClockControls->setChecked(c.showShotClockControls());
+    m_showShotClockControls->setVisible(VDUtils::hasShotClock(c.buffer().style()));
     m_pauseOnRecordingPause->setChecked(c.pauseGameClockOnRecordingPause());
     m_shotClock->setText(wholeSeconds(c.shotClockTime()));
     for (int which : {1, 2})
@@ -497,7 +511,11 @@ void EditScoreboardWidget::refresh() {
 }
 
 void EditScoreboardWidget::reportNotice(const std::optional<BoardEditorNotice>& notice) {
-    if (notice) emit noticeRequested(notice->title, notice->message);
+    if (!notice) return;
+    if (notice->kind == BoardEditorNotice::Kind::Toast)
+        emit toastRequested(notice->title, notice->message, notice->duration);
+    else
+        emit noticeRequested(notice->title, notice->message);
 }
 
 void EditScoreboardWidget::showError(const QString& error) { m_error->setText(error); }

@@ -38,6 +38,7 @@ public:
 signals:
     void subEditorRequested(BoardSubEditor editor);
     void noticeRequested(const QString& title, const QString& message);
+    void toastRequested(const QString& title, const QString& message, double duration);
     // After Done or Cancel: the opener closes the window.
     void finished();
 
@@ -85,6 +86,7 @@ private:
     QLineEdit* m_gameClockReset = nullptr;
     QCheckBox* m_countsUp = nullptr;
     QCheckBox* m_showControls = nullptr;
+    QCheckBox* m_showShotClockControls = nullptr;
     QCheckBox* m_pauseOnRecordingPause = nullptr;
     QLabel* m_shotClock = nullptr;
     std::array<QLineEdit*, 2> m_shotResets{};

@@ -230,6 +230,36 @@ TEST_F(SubEditorsWorld, DoneWithASubEditorOpenStoresItsWork) {
     }
 }
 
+// The shot clock's controls switch sits with the game clock's (the hockey board shows
+// no shot-clock section): it turns on only while the shot or power-play clock is
+// enabled, else it stays off and a 20-second toast says where to enable it.
+TEST_F(SubEditorsWorld, TheShotClockControlsSwitchIsRefusedWithAToastWhileTheClockIsOff) {
+    storage.setStyle(SBStyle::Hockeyboard);
+    storage.setShowGameClock(true);
+    storage.setShowShotClock(false);
+    EditScoreboardWidget& editor = openEditor();
+    auto* controls = editor.findChild<QCheckBox*>("showShotClockControls");
+    ASSERT_NE(controls, nullptr);
+    EXPECT_TRUE(controls->isVisible());
+    EXPECT_FALSE(controls->isChecked());
+
+    QTest::mouseClick(controls, Qt::LeftButton, {}, QPoint(8, controls->height() / 2));
+    EXPECT_FALSE(controls->isChecked()) << "switched back off";
+    ASSERT_EQ(alerts.toasts().size(), 1u);
+    const ToastRequest toast = alerts.toasts().front();
+    EXPECT_EQ(toast.title, "Clock Not Enabled");
+    EXPECT_TRUE(toast.message.startsWith(
+        "Shot or Power Play Clock has not been enabled. Go to 'Team Names, Colors & More' to enable."));
+    EXPECT_EQ(toast.duration, 20);
+
+    // Enabled in the attribute editor, the switch turns on.
+    editor.controller().buffer().setShowShotClock(true);
+    QTest::mouseClick(controls, Qt::LeftButton, {}, QPoint(8, controls->height() / 2));
+    EXPECT_TRUE(controls->isChecked());
+    EXPECT_TRUE(editor.controller().showShotClockControls());
+    EXPECT_EQ(alerts.toasts().size(), 1u);
+}
+
 TEST_F(SubEditorsWorld, DraggingTheBoardMovesItWhereItWillBeRecorded) {
     storage.setScoreboardLocation(ScoreboardLocation::BottomCenter);
     storage.setMargins("{10, 10, 10, 10}");
