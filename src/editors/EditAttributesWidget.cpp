@@ -148,6 +148,7 @@ void EditAttributesWidget::closePicker() {
 void EditAttributesWidget::leave() {
     if (m_left) return;
     m_left = true;
+    if (auto* list = qobject_cast<EditableListWidget*>(m_picker.data())) list->takeTypedEntry();
     m_controller.leave();
     emit finished();
 }

@@ -122,6 +122,7 @@ public:
     std::optional<BoardEditorNotice> resetShotClock();
     // The switch's new state and, when it was refused, the toast to show.
     std::pair<bool, std::optional<BoardEditorNotice>> toggleShowShotClockControls(bool on);
+    bool showShotClockControls() const { return m_showShotClockControlsSwitch; }
 
     // Team logos and branding, as the sub-editors hand them back.
     const QImage& teamLogo(bool home) const { return home ? m_homeLogo : m_awayLogo; }

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -63,10 +64,11 @@ EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardControl
     section(BoardEditorSection::ShotClock, buildShotClockSection());
     sections->addStretch();
 
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
+    // A window narrower than a section scrolls sideways rather than cut its controls.
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("sections"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(content);
 
     m_error = makeErrorLabel();
     auto* cancel = new QPushButton(tr("Cancel"));
@@ -74,6 +76,7 @@ EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardControl
     auto* done = new QPushButton(tr("Done"));
     done->setObjectName(QStringLiteral("done"));
     connect(cancel, &QPushButton::clicked, this, [this] {
+        closeSubEditors();
         m_controller->cancel();
         emit finished();
     });
@@ -84,7 +87,7 @@ EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardControl
     buttons->addWidget(done);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(m_scroll, 1);
     layout->addLayout(buttons);
     resize(420, 720);
     refresh();
@@ -92,10 +95,35 @@ EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardControl
 
 EditScoreboardWidget::~EditScoreboardWidget() = default;
 
+QSize EditScoreboardWidget::sizeHint() const {
+    // As wide as the widest section, shown or not, so that picking another style
+    // (a clock board's sections are the widest) cuts nothing off.
+    int widest = 0;
+    for (const QGroupBox* box : m_sections) widest = std::max(widest, box->sizeHint().width());
+    const QWidget* content = m_scroll->widget();
+    const QMargins inner = content->layout()->contentsMargins();
+    const QMargins outer = layout()->contentsMargins();
+    const int scrollBar = m_scroll->verticalScrollBar()->sizeHint().width();
+    const int width = widest + inner.left() + inner.right() + 2 * m_scroll->frameWidth() + scrollBar +
+                      outer.left() + outer.right();
+    QSize hint = QWidget::sizeHint();
+    hint.setWidth(std::max(hint.width(), width));
+    return hint;
+}
+
 void EditScoreboardWidget::done() {
     if (!takeTypedNumbers()) return;
+    closeSubEditors();
     m_controller->done();
     emit finished();
+}
+
+void EditScoreboardWidget::closeSubEditors() {
+    // A sub-editor is a window of its own, so Done here is reachable while one is open.
+    // Closing it hands its work back, as when the user closes it, before this window
+    // stores or discards; deleted with this window it would be lost.
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->isWindow() && child->isVisible()) child->close();
 }
 
 QPushButton* EditScoreboardWidget::rowButton(const QString& text, BoardSubEditor editor) {
@@ -355,7 +383,19 @@ QWidget* EditScoreboardWidget::buildGameClockSection() {
         m_controller->setGameClockCountsUp(on);
         m_gameClockReset->setText(m_controller->gameClockResetText());
     });
+    // With the game clock's: the hockey board's power-play clock has no section of its own.
+    m_showShotClockControls = new QCheckBox(tr("Show shot / power play clock controls"));
+    m_showShotClockControls->setObjectName(QStringLiteral("showShotClockControls"));
+    connect(m_showShotClockControls, &QCheckBox::toggled, this, [this](bool on) {
+        const auto [state, notice] = m_controller->toggleShowShotClockControls(on);
+        if (state != on) {
+            const QSignalBlocker block(m_showShotClockControls);
+            m_showShotClockControls->setChecked(state);
+        }
+        reportNotice(notice);
+    });
     layout->addWidget(m_showControls);
+    layout->addWidget(m_showShotClockControls);
     layout->addWidget(m_pauseOnRecordingPause);
     layout->addWidget(m_countsUp);
     return body;
@@ -458,9 +498,11 @@ void EditScoreboardWidget::refresh() {
 
     m_gameClock->setText(minutesAndSeconds(c.gameClockTime()));
     m_gameClockReset->setText(c.gameClockResetText());
-    const QSignalBlocker b1(m_countsUp), b2(m_showControls), b3(m_pauseOnRecordingPause);
+    const QSignalBlocker b1(m_countsUp), b2(m_showControls), b3(m_pauseOnRecordingPause), b4(m_showShotClockControls);
     m_countsUp->setChecked(c.gameClockCountsUp());
     m_showControls->setChecked(c.showGameClockControls());
+    m_showShotClockControls->setChecked(c.showShotClockControls());
+    m_showShotClockControls->setVisible(VDUtils::hasShotClock(c.buffer().style()));
     m_pauseOnRecordingPause->setChecked(c.pauseGameClockOnRecordingPause());
     m_shotClock->setText(wholeSeconds(c.shotClockTime()));
     for (int which : {1, 2})
@@ -469,7 +511,11 @@ void EditScoreboardWidget::refresh() {
 }
 
 void EditScoreboardWidget::reportNotice(const std::optional<BoardEditorNotice>& notice) {
-    if (notice) emit noticeRequested(notice->title, notice->message);
+    if (!notice) return;
+    if (notice->kind == BoardEditorNotice::Kind::Toast)
+        emit toastRequested(notice->title, notice->message, notice->duration);
+    else
+        emit noticeRequested(notice->title, notice->message);
 }
 
 void EditScoreboardWidget::showError(const QString& error) { m_error->setText(error); }

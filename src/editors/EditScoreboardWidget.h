@@ -12,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 
 // The board editor's window: shows the controller's values and passes every
@@ -25,6 +26,8 @@ public:
     EditScoreboardController& controller() { return *m_controller; }
     // Shows the controller's values again, e.g. after a sub-editor returned.
     void refresh();
+    // Wide enough for every section of every style.
+    QSize sizeHint() const override;
     // Done, as its button: the controller stores and the opener closes the window.
     void done();
     // How team-logo files are asked for; the platform's dialog unless replaced.
@@ -35,6 +38,7 @@ public:
 signals:
     void subEditorRequested(BoardSubEditor editor);
     void noticeRequested(const QString& title, const QString& message);
+    void toastRequested(const QString& title, const QString& message, double duration);
     // After Done or Cancel: the opener closes the window.
     void finished();
 
@@ -51,6 +55,8 @@ private:
     QWidget* buildShotClockSection();
     QWidget* numberField(BoardNumberField field, int upTag);
     QPushButton* rowButton(const QString& text, BoardSubEditor editor);
+    // Closes the open sub-editor windows, which hands their work back.
+    void closeSubEditors();
     void reportNotice(const std::optional<BoardEditorNotice>& notice);
     void showError(const QString& error);
     // Hands the controller every number still being typed (its field never lost the
@@ -58,6 +64,7 @@ private:
     bool takeTypedNumbers();
 
     std::unique_ptr<EditScoreboardController> m_controller;
+    QScrollArea* m_scroll = nullptr;
     std::array<QGroupBox*, kBoardEditorSectionCount> m_sections{};
     std::array<QLineEdit*, kBoardNumberFieldCount> m_numbers{};
     QPushButton* m_styleButton = nullptr;
@@ -79,6 +86,7 @@ private:
     QLineEdit* m_gameClockReset = nullptr;
     QCheckBox* m_countsUp = nullptr;
     QCheckBox* m_showControls = nullptr;
+    QCheckBox* m_showShotClockControls = nullptr;
     QCheckBox* m_pauseOnRecordingPause = nullptr;
     QLabel* m_shotClock = nullptr;
     std::array<QLineEdit*, 2> m_shotResets{};

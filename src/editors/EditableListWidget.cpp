@@ -90,6 +90,22 @@ EditableListWidget::EditableListWidget(UserDefaults& defaults, const QString& da
     resize(300, 480);
 }
 
+void EditableListWidget::takeTypedEntry() {
+    const QString typed = m_add->text().trimmed();
+    if (typed.isEmpty()) return;
+    const std::optional<QString> refused = m_controller.add(typed);
+    const int row = static_cast<int>(m_controller.entries().indexOf(typed));
+    if (refused && row < 0) {
+        showError(refused);
+        return;
+    }
+    m_add->clear();
+    if (const auto picked = m_controller.tap(row)) {
+        reload();
+        emit itemSelected(*picked);
+    }
+}
+
 void EditableListWidget::reload() {
     m_reloading = true;
     const int current = m_list->currentRow();

@@ -19,6 +19,10 @@ public:
     EditableListController& controller() { return m_controller; }
     QListWidget* list() const { return m_list; }
     QLineEdit* addField() const { return m_add; }
+    // An entry typed in the add row but not yet confirmed is added (or found, when the
+    // list has it) and reported as picked, as Return and a click would; the list is
+    // being left and the typed name is what the user meant.
+    void takeTypedEntry();
 
 signals:
     void itemSelected(const QString& item);

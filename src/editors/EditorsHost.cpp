@@ -71,6 +71,10 @@ void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, Bo
     connect(editor, &EditScoreboardWidget::finished, editor, &QWidget::close);
     connect(editor, &EditScoreboardWidget::noticeRequested, this,
             [](const QString& title, const QString& message) { TQAlert::displayAlert(title, message); });
+    connect(editor, &EditScoreboardWidget::toastRequested, this,
+            [](const QString& title, const QString& message, double duration) {
+                TQAlert::makeOkToast(message, title, duration);
+            });
     connect(editor, &EditScoreboardWidget::subEditorRequested, this, &EditorsHost::openSubEditor);
     if (m_deps.chooser) editor->setImageFileChooser(m_deps.chooser);
     editor->adjustSize();

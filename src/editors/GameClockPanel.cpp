@@ -106,8 +106,9 @@ void GameClockPanel::build() {
         (home ? m_homeDecrease : m_awayDecrease) = minus;
         (home ? m_homeIncrease : m_awayIncrease) = plus;
     };
-    side(true);
+    // Away first, as on the boards.
     side(false);
+    side(true);
     column->addLayout(counters);
 }
 

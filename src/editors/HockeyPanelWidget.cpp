@@ -10,7 +10,10 @@
 
 HockeyPanelWidget::HockeyPanelWidget(HockeyPanelController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
-    setStyleSheet(panelButtonStyleSheet());
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(panelButtonStyleSheet() + panelBackingStyleSheet("HockeyPanelWidget"));
+    // The backing hugs the controls rather than darken the container's whole height.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* column = new QVBoxLayout(this);
 
     auto* clockRow = new QHBoxLayout;
@@ -50,15 +53,15 @@ HockeyPanelWidget::HockeyPanelWidget(HockeyPanelController& controller, QWidget*
         auto* caption = new QLabel(HockeyPanelController::penaltiesCaption(), this);
         caption->setObjectName(QStringLiteral("shotClockLabel"));
         column->addWidget(caption);
-        auto* penalties = new QHBoxLayout;
+        // A row per team, its name and its two penalties, so the strip fits the narrow
+        // controls container; the step buttons for the selected penalty below.
+        auto* penalties = new QGridLayout;
         const char* const names[] = {"awayPlayer1Button", "awayPlayer2Button", "homePlayer1Button",
                                      "homePlayer2Button"};
         for (size_t i = 0; i < m_penaltyButtons.size(); ++i) {
-            // Each team's two penalties follow its name.
-            if (i % 2 == 0) {
-                if (i > 0) penalties->addSpacing(16);
-                penalties->addWidget(new QLabel(i == 0 ? controller.awayName() : controller.homeName(), this));
-            }
+            const int row = static_cast<int>(i / 2);
+            if (i % 2 == 0)
+                penalties->addWidget(new QLabel(i == 0 ? controller.awayName() : controller.homeName(), this), row, 0);
             const auto which = static_cast<HockeyPanelController::Penalty>(i);
             auto* button = new QPushButton(this);
             button->setObjectName(QString::fromLatin1(names[i]));
@@ -68,18 +71,24 @@ HockeyPanelWidget::HockeyPanelWidget(HockeyPanelController& controller, QWidget*
                 refresh();
             });
             m_penaltyButtons[i] = button;
-            penalties->addWidget(button);
+            penalties->addWidget(button, row, 1 + static_cast<int>(i % 2));
         }
-        penalties->addSpacing(16);
         penalties->addWidget(addButton(QStringLiteral("-10s"), QStringLiteral("decreaseSelectedButton"),
-                                       &HockeyPanelController::decreaseSelectedPenalty));
+                                       &HockeyPanelController::decreaseSelectedPenalty),
+                             2, 1);
         penalties->addWidget(addButton(QStringLiteral("+10s"), QStringLiteral("increaseSelectedButton"),
-                                       &HockeyPanelController::increaseSelectedPenalty));
+                                       &HockeyPanelController::increaseSelectedPenalty),
+                             2, 2);
         column->addLayout(penalties);
     }
 
     m_controller.setOnChanged([this] { refresh(); });
     refresh();
+    for (QPushButton* button : findChildren<QPushButton*>()) fitToTitles(*button, {});
+    fitToTitles(*m_startResume, {QStringLiteral("Start"), QStringLiteral("Pause")});
+    // A penalty clock shows its time ("02:00") in place of its name.
+    for (QPushButton* button : m_penaltyButtons)
+        if (button) fitToTitles(*button, {QStringLiteral("00:00")});
 }
 
 HockeyPanelWidget::~HockeyPanelWidget() { m_controller.setOnChanged({}); }

@@ -9,7 +9,10 @@
 
 NineBallPanelWidget::NineBallPanelWidget(NineBallPanelController& controller, QWidget* parent)
     : QWidget(parent), m_controller(controller) {
-    setStyleSheet(panelButtonStyleSheet());
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(panelButtonStyleSheet() + panelBackingStyleSheet("NineBallPanelWidget"));
+    // The backing hugs the controls rather than darken the container's whole height.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     // Two rows, so the panel fits the narrow controls container at the picture's side.
     auto* rows = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;

@@ -64,6 +64,7 @@ std::vector<PhotoViewerController::MenuItem> PhotoViewerController::editMenu() c
         menu.push_back({Action::Sepia, tr("Sepia")});
         menu.push_back({Action::Chrome, tr("Chrome")});
     }
+    if (canRevert()) menu.push_back({Action::Revert, tr("Revert")});
     return menu;
 }
 
@@ -73,6 +74,7 @@ void PhotoViewerController::perform(Action action) {
     case Action::Unfavorite: toggleFavoriteState(); break;
     case Action::Sepia: applyFilterWithName(PhotoFilters::kSepia); break;
     case Action::Chrome: applyFilterWithName(PhotoFilters::kChrome); break;
+    case Action::Revert: revertToOriginal(); break;
     }
 }
 
@@ -135,6 +137,44 @@ bool PhotoViewerController::applyFilterWithName(const QString& name) {
     return true;
 }
 
+bool PhotoViewerController::canRevert() const {
+    if (!inLibrary() || !m_asset.adjustment) return false;
+    // The stored record is outside input: only an identifier is looked up.
+    const QString& original = m_asset.adjustment->originalIdentifier;
+    return original != m_asset.identifier && MediaStoreIndex::isIdentifier(original) &&
+           m_services.library->fetchAsset(original).has_value();
+}
+
+bool PhotoViewerController::revertToOriginal() {
+    if (!canRevert() || m_editing) return false;
+    const QString original = m_asset.adjustment->originalIdentifier;
+    MediaStoreChangeRequest request;
+    if (!m_album.isEmpty()) request.addAssets(m_album, {original});
+    request.trashAssets({m_asset.identifier});
+    m_editing = true;
+    m_reverting = true;
+    emit changed();
+    m_services.library->performChanges(
+        std::move(request), [self = QPointer(this), original](const MediaChangeResult& result) {
+            MainQueue::async([self, original, result] {
+                if (!self) return;
+                self->m_editing = false;
+                self->m_reverting = false;
+                const auto unedited = result.success ? self->m_services.library->fetchAsset(original) : std::nullopt;
+                if (unedited) {
+                    self->setAsset(*unedited, self->m_album);
+                } else if (result.success) {
+                    // Removed meanwhile by another change: nothing is left to show.
+                    self->reportGone();
+                } else {
+                    emit self->failed(tr("Could Not Revert"), result.error ? result.error->description : QString());
+                }
+                emit self->changed();
+            });
+        });
+    return true;
+}
+
 QString PhotoViewerController::trashConfirmationText() const {
     return tr("Move %1 to the trash?").arg(QFileInfo(m_path).fileName());
 }
@@ -165,6 +205,8 @@ void PhotoViewerController::reportGone() {
 void PhotoViewerController::libraryChanged(const MediaStoreChange& change) {
     if (!inLibrary()) return;
     if (change.removedAssets.contains(m_asset.identifier)) {
+        // A revert under way takes the shown copy away; its completion shows the original.
+        if (m_reverting) return;
         reportGone();
         return;
     }

@@ -9,8 +9,8 @@
 #include <vector>
 
 // The viewer of one item without its widgets: what it shows, its edit menu
-// (favourite, the photo looks), applying a look as a new item, and moving
-// the item to the trash. A movie from the Documents folder is shown without
+// (favourite, the photo looks, revert), applying a look as a new item,
+// reverting an edited copy to its original, and moving the item to the trash. A movie from the Documents folder is shown without
 // the library's actions.
 //
 // Lives on the GUI thread; library changes are queued here.
@@ -20,7 +20,7 @@ public:
     struct Services {
         MediaStore* library = nullptr;
     };
-    enum class Action { Favorite, Unfavorite, Sepia, Chrome };
+    enum class Action { Favorite, Unfavorite, Sepia, Chrome, Revert };
     struct MenuItem {
         Action action;
         QString title;
@@ -58,6 +58,15 @@ public:
     bool applyFilterWithName(const QString& name);
     bool isEditing() const { return m_editing; }
 
+    // An edited copy whose original is still in the library can be reverted.
+    bool canRevert() const;
+    // Puts the original back in the copy's place (in the album being browsed
+    // too) and moves the edited copy to the trash, in one change; then shows
+    // the original. False when refused: nothing to revert, or an edit under
+    // way. A change that fails (the copy cannot go to the trash) leaves both
+    // items as they were and says why (failed).
+    bool revertToOriginal();
+
     bool trashEnabled() const { return inLibrary(); }
     // Only a delete from the library is asked about; leaving an album is not.
     bool trashNeedsConfirmation() const { return m_album.isEmpty(); }
@@ -83,4 +92,5 @@ private:
     MediaType m_type = MediaType::Unknown;
     bool m_editing = false;
     bool m_goneReported = false;
+    bool m_reverting = false;
 };

@@ -1,5 +1,7 @@
+#include "ControlsFitTestSupport.h"
 #include "EditScoreboardTestSupport.h"
 #include "editors/EditScoreboardWidget.h"
+#include "scoreboard/VDUtils.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -136,4 +139,38 @@ TEST_F(EditScoreboardWindow, DoneTakesANumberStillBeingTyped) {
     EXPECT_FALSE(child<QLabel>("error")->text().isEmpty());
     EXPECT_EQ(child<QLineEdit>(field(BoardNumberField::HomeScore))->text(), "42");
     EXPECT_EQ(storage.homeScore(), 42);
+}
+
+// The editor opens as wide as its widest section: picking a clock board shows its
+// controls whole; a window made narrower scrolls sideways to reach them.
+TEST_F(EditScoreboardWindow, EveryControlOfAPickedClockBoardIsWholeAndReachable) {
+    const struct Case {
+        const char* name;
+        SBStyle style;
+    } cases[] = {{"Logoboard", SBStyle::Logoboard}, {"Hockeyboard", SBStyle::Hockeyboard}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storage.setStyle(SBStyle::Flipboard);
+        storage.setShowShotClock(true);
+        storage.setShowGameClock(true);
+        make();
+        widget->adjustSize();  // as the host opens it
+        widget->controller().selectStyle(VDUtils::styleName(c.style));
+        widget->refresh();
+        QCoreApplication::processEvents();
+        auto* scroll = widget->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width()) << "no sideways scrolling at opening";
+        controls_fit::expectAllReachable(scroll);
+        controls_fit::expectNoTextCut(scroll->widget());
+        const QDir dir(QDir::current().filePath(QStringLiteral("editors_pictures")));
+        QDir().mkpath(dir.path());
+        // The window at its opening width, with every section of the scrolled content.
+        EXPECT_TRUE(scroll->widget()->grab().save(dir.filePath(QStringLiteral("editor-%1.png").arg(c.name))));
+
+        widget->resize(300, widget->height());
+        QCoreApplication::processEvents();
+        controls_fit::expectAllReachable(scroll);
+        controls_fit::expectNoTextCut(scroll->widget());
+    }
 }

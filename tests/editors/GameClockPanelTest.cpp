@@ -115,3 +115,23 @@ TEST_F(GameClockPanelTest, RendersEveryGroup) {
     EXPECT_GT(middle.green(), 150);
     EXPECT_LT(middle.blue(), 80);
 }
+
+// The boards show the away team first; so does the panel, or its buttons would be
+// taken for the other team's.
+TEST_F(GameClockPanelTest, ListsAwayBeforeHomeAsTheBoardDoes) {
+    w.sb().setShowScoreTypeControls(true);
+    w.sb().setAwayTeam("Visitors");
+    w.sb().setHomeTeam("Hosts");
+    auto panel = show();
+    panel->resize(panel->sizeHint());
+    QCoreApplication::processEvents();
+    auto* away = panel->findChild<QLabel*>("awayLabel");
+    auto* home = panel->findChild<QLabel*>("homeLabel");
+    ASSERT_NE(away, nullptr);
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(away->text(), "Visitors");
+    EXPECT_LT(away->mapTo(panel.get(), QPoint(0, 0)).x(), home->mapTo(panel.get(), QPoint(0, 0)).x());
+    EXPECT_LT(panel->scoreAwayStack()->mapTo(panel.get(), QPoint(0, 0)).x(),
+              panel->scoreHomeStack()->mapTo(panel.get(), QPoint(0, 0)).x());
+    grab(*panel, QStringLiteral("game-clock-panel-away-first"));
+}

@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 struct RecordingClient final : BoardEditorClient {
@@ -155,6 +156,108 @@ TEST_F(SubEditorsWorld, PickListEntriesAreAddedRemovedAndPicked) {
     EXPECT_EQ(editor.controller().buffer().awayTeam(), "Hawks");
     QVariantList stored = lists.arrayForKey("TeamDataKey");
     EXPECT_EQ(stored, (QVariantList{"HOME", "Eagles", "Hawks"}));
+}
+
+// On a desktop the sub-editors are windows of their own, so the board editor's Done
+// stays reachable while one is open: the sub-editor's work is handed back first, as
+// when it is closed itself, and stored with the rest.
+TEST_F(SubEditorsWorld, DoneWithASubEditorOpenStoresItsWork) {
+    struct Case {
+        const char* name;
+        BoardSubEditor which;
+        std::function<void(QWidget* sub)> work;
+        std::function<void()> stored;
+    };
+    const auto pickTeamOneName = [](QWidget* sub, const char* typed, bool confirm) {
+        auto* attributes = qobject_cast<EditAttributesWidget*>(sub);
+        ASSERT_NE(attributes, nullptr);
+        QTest::mouseClick(qobject_cast<QPushButton*>(attributes->row("Team 1 Color")), Qt::LeftButton);
+        auto* colours = qobject_cast<SelectColorWidget*>(attributes->picker());
+        ASSERT_NE(colours, nullptr);
+        clickRow(colours->list(), rowOf(colours->list(), "Lime"));
+        QTest::mouseClick(qobject_cast<QPushButton*>(attributes->row("Team 1 Name")), Qt::LeftButton);
+        auto* names = qobject_cast<EditableListWidget*>(attributes->picker());
+        ASSERT_NE(names, nullptr);
+        QTest::keyClicks(names->addField(), typed);
+        if (!confirm) return;
+        QTest::keyClick(names->addField(), Qt::Key_Return);
+        clickRow(names->list(), rowOf(names->list(), typed));
+        EXPECT_EQ(attributes->picker(), nullptr) << "the name is picked, the attribute editor still open";
+    };
+    const Case cases[] = {
+        {"the position editor's location",
+         BoardSubEditor::Position,
+         [](QWidget* sub) { QTest::mouseClick(sub->findChild<QPushButton*>("location2"), Qt::LeftButton); },
+         [this] { EXPECT_EQ(storage.scoreboardLocation(), ScoreboardLocation::TopRight); }},
+        {"the branding record",
+         BoardSubEditor::BrandingTwo,
+         [](QWidget* sub) {
+             sub->findChild<QCheckBox*>("shown")->setChecked(true);
+             QTest::mouseClick(sub->findChild<QPushButton*>("location3"), Qt::LeftButton);
+         },
+         [this] {
+             EXPECT_TRUE(storage.brandingTwo().isShown());
+             EXPECT_EQ(storage.brandingTwo().location(), ScoreboardLocation::BottomLeft);
+         }},
+        {"the attribute editor's picked team name and colour",
+         BoardSubEditor::Attributes,
+         [&](QWidget* sub) { pickTeamOneName(sub, "Hawks", true); },
+         [this] {
+             EXPECT_EQ(storage.awayTeam(), "Hawks");
+             EXPECT_EQ(storage.colorAwayTeam(), "Lime");
+         }},
+        {"a team name typed in the attribute editor and not yet confirmed",
+         BoardSubEditor::Attributes,
+         [&](QWidget* sub) { pickTeamOneName(sub, "Eagles", false); },
+         [this] {
+             EXPECT_EQ(storage.awayTeam(), "Eagles");
+             EXPECT_EQ(storage.colorAwayTeam(), "Lime");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storage.setScoreboardLocation(ScoreboardLocation::BottomCenter);
+        storage.setAwayTeam("AWAY");
+        storage.setColorAwayTeam("Red");
+        EditScoreboardWidget& editor = openEditor();
+        QWidget* sub = openSub<QWidget>(c.which);
+        ASSERT_NE(sub, nullptr);
+        c.work(sub);
+        QTest::mouseClick(editor.findChild<QPushButton*>("done"), Qt::LeftButton);
+        c.stored();
+        runDeferredDeletes();
+        EXPECT_EQ(host.editor(), nullptr) << "Done closed the board editor";
+    }
+}
+
+// The shot clock's controls switch sits with the game clock's (the hockey board shows
+// no shot-clock section): it turns on only while the shot or power-play clock is
+// enabled, else it stays off and a 20-second toast says where to enable it.
+TEST_F(SubEditorsWorld, TheShotClockControlsSwitchIsRefusedWithAToastWhileTheClockIsOff) {
+    storage.setStyle(SBStyle::Hockeyboard);
+    storage.setShowGameClock(true);
+    storage.setShowShotClock(false);
+    EditScoreboardWidget& editor = openEditor();
+    auto* controls = editor.findChild<QCheckBox*>("showShotClockControls");
+    ASSERT_NE(controls, nullptr);
+    EXPECT_TRUE(controls->isVisible());
+    EXPECT_FALSE(controls->isChecked());
+
+    QTest::mouseClick(controls, Qt::LeftButton, {}, QPoint(8, controls->height() / 2));
+    EXPECT_FALSE(controls->isChecked()) << "switched back off";
+    ASSERT_EQ(alerts.toasts().size(), 1u);
+    const ToastRequest toast = alerts.toasts().front();
+    EXPECT_EQ(toast.title, "Clock Not Enabled");
+    EXPECT_TRUE(toast.message.startsWith(
+        "Shot or Power Play Clock has not been enabled. Go to 'Team Names, Colors & More' to enable."));
+    EXPECT_EQ(toast.duration, 20);
+
+    // Enabled in the attribute editor, the switch turns on.
+    editor.controller().buffer().setShowShotClock(true);
+    QTest::mouseClick(controls, Qt::LeftButton, {}, QPoint(8, controls->height() / 2));
+    EXPECT_TRUE(controls->isChecked());
+    EXPECT_TRUE(editor.controller().showShotClockControls());
+    EXPECT_EQ(alerts.toasts().size(), 1u);
 }
 
 TEST_F(SubEditorsWorld, DraggingTheBoardMovesItWhereItWillBeRecorded) {

@@ -279,6 +279,90 @@ TEST_F(ViewerFixture, TrashInAnAlbumLeavesTheAlbumElsewhereTheLibrary) {
     EXPECT_FALSE(library->fetchAsset(photoId));
 }
 
+// Revert on an edited copy: the original comes back in its place and the copy goes
+// to the desktop's trash, in the album being browsed and in the whole library.
+TEST_F(ViewerFixture, RevertPutsTheOriginalBackAndTrashesTheEditedCopy) {
+    const QString data = QDir(dir.path()).filePath("data");
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    const auto restore = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+    EXPECT_FALSE(menuTitles().contains("Revert")) << "an unedited photo has nothing to revert";
+    EXPECT_FALSE(viewer->revertToOriginal());
+
+    struct Case {
+        const char* name;
+        bool inAlbum;
+    } const cases[] = {{"browsing the album", true}, {"browsing the whole library", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewer->setAsset(*library->fetchAsset(photoId), c.inAlbum ? albumId : QString());
+        ASSERT_TRUE(viewer->applyFilterWithName(PhotoFilters::kSepia));
+        ASSERT_TRUE(event_loop::runUntil([&] { return !viewer->isEditing(); }));
+        const QString editedId = viewer->asset().identifier;
+        const QString editedFile = viewer->filePath();
+        ASSERT_NE(editedId, photoId);
+        EXPECT_EQ(menuTitles(), (QStringList{"Favorite", "Sepia", "Chrome", "Revert"}));
+
+        QSignalSpy gone(viewer.get(), &PhotoViewerController::assetGone);
+        QSignalSpy failed(viewer.get(), &PhotoViewerController::failed);
+        viewer->perform(PhotoViewerController::Action::Revert);
+        ASSERT_TRUE(event_loop::runUntil([&] { return !viewer->isEditing(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(failed.count(), 0);
+        EXPECT_EQ(gone.count(), 0) << "the viewer stays open on the original";
+        EXPECT_EQ(viewer->asset().identifier, photoId);
+        EXPECT_EQ(viewer->filePath(), library->filePath(*library->fetchAsset(photoId)));
+        EXPECT_FALSE(menuTitles().contains("Revert"));
+        EXPECT_FALSE(library->fetchAsset(editedId));
+        EXPECT_EQ(library->fetchAlbum(albumId)->assetIdentifiers, QStringList{photoId});
+        EXPECT_FALSE(QFile::exists(editedFile));
+        EXPECT_TRUE(QFile::exists(QDir(data).filePath("Trash/files/" + QFileInfo(editedFile).fileName())))
+            << "the edited copy is in the trash, not deleted";
+        EXPECT_TRUE(library->fetchAsset(photoId));
+    }
+
+    // The original taken out of the album meanwhile comes back into it.
+    viewer->setAsset(*library->fetchAsset(photoId), albumId);
+    ASSERT_TRUE(viewer->applyFilterWithName(PhotoFilters::kChrome));
+    ASSERT_TRUE(event_loop::runUntil([&] { return !viewer->isEditing(); }));
+    const QString editedId = viewer->asset().identifier;
+    MediaStoreChangeRequest leave;
+    leave.removeAssets(albumId, {photoId});
+    ASSERT_TRUE(library->performChanges(leave).success);
+    ASSERT_TRUE(viewer->revertToOriginal());
+    ASSERT_TRUE(event_loop::runUntil([&] { return !viewer->isEditing(); }));
+    EXPECT_EQ(viewer->asset().identifier, photoId);
+    EXPECT_EQ(library->fetchAlbum(albumId)->assetIdentifiers, QStringList{photoId});
+    EXPECT_FALSE(library->fetchAsset(editedId));
+}
+
+// A copy that cannot go to the trash is not deleted either: both items stay and the
+// user is told why.
+TEST_F(ViewerFixture, ARevertWhoseCopyCannotGoToTheTrashKeepsBothAndSaysWhy) {
+    const QString data = QDir(dir.path()).filePath("data");
+    // A file where the trash folder would be: no trash can be made.
+    ASSERT_TRUE(QDir().mkpath(data));
+    QFile blocker(QDir(data).filePath("Trash"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    const auto restore = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+
+    ASSERT_TRUE(viewer->applyFilterWithName(PhotoFilters::kSepia));
+    ASSERT_TRUE(event_loop::runUntil([&] { return !viewer->isEditing(); }));
+    const QString editedId = viewer->asset().identifier;
+    const QString editedFile = viewer->filePath();
+    QSignalSpy failed(viewer.get(), &PhotoViewerController::failed);
+    ASSERT_TRUE(viewer->revertToOriginal());
+    ASSERT_TRUE(event_loop::runUntil([&] { return !viewer->isEditing(); }));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.first().at(0).toString(), "Could Not Revert");
+    EXPECT_FALSE(failed.first().at(1).toString().isEmpty());
+    EXPECT_EQ(viewer->asset().identifier, editedId) << "the copy is still shown";
+    EXPECT_TRUE(QFile::exists(editedFile));
+    EXPECT_TRUE(library->fetchAsset(editedId));
+    EXPECT_EQ(library->fetchAlbum(albumId)->assetIdentifiers, (QStringList{photoId, editedId}));
+}
+
 TEST(MoviePlayerTest, PositionFollowsTheClockAndThePictureFollowsThePosition) {
     QTemporaryDir dir;
     const QString movie = QDir(dir.path()).filePath("red-blue.mp4");
