@@ -239,11 +239,17 @@ void CaptureMovieWriter::endHoldWaits(bool held) {
     for (auto& [us, handler] : waits) handler(held);
 }
 
+QString CaptureMovieWriter::failure() const {
+    std::lock_guard lock(m_lock);
+    return m_failure;
+}
+
 void CaptureMovieWriter::failOnQueue(const QString& error) {
     {
         std::lock_guard lock(m_lock);
         if (m_failed) return;
         m_failed = true;
+        m_failure = error;
         m_timeline.stop();
     }
     Log::warning(kLog, "movie writer failed: " + error);
@@ -271,27 +277,27 @@ void CaptureMovieWriter::startRecording() {
             m_timeline.start();
         } else {
             error = m_creationError;
+            m_failed = true;
+            m_failure = error;
         }
     }
     if (!error.isEmpty()) reportFailure(error);
 }
 
 void CaptureMovieWriter::finishRecordingWithCompletionHandler(std::function<void()> handler) {
-    bool failedAlready = false;
-    {
-        std::lock_guard lock(m_lock);
-        m_timeline.stop();
-        failedAlready = m_failed;
-        if (!failedAlready) {
-            m_queue.async([this, handler = std::move(handler)] {
-                if (m_mp4 && !m_mp4->isFinished() && !m_mp4->finish()) failOnQueue(m_mp4->errorString());
-                if (m_mp4) m_videoFramesWritten = m_mp4->videoFramesWritten();
-                endHoldWaits(m_mp4 && !m_mp4->failed());
-                if (handler) handler();
-            });
+    std::lock_guard lock(m_lock);
+    m_timeline.stop();
+    // A failed writer is finished too: its file is closed, and what it holds
+    // is counted, so that the recording written before the failure is kept.
+    m_queue.async([this, handler = std::move(handler)] {
+        if (m_mp4 && !m_mp4->isFinished() && !m_mp4->finish()) failOnQueue(m_mp4->errorString());
+        if (m_mp4) {
+            m_videoFramesWritten = m_mp4->videoFramesInFile();
+            m_fileDurationUs = m_mp4->videoInFileEndUs();
         }
-    }
-    if (failedAlready && handler) handler();
+        endHoldWaits(m_mp4 && !m_mp4->failed());
+        if (handler) handler();
+    });
 }
 
 void CaptureMovieWriter::finishRecording() { finishRecordingWithCompletionHandler({}); }

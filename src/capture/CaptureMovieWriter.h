@@ -82,7 +82,9 @@ public:
     // reported to the delegate and the recording does not start. Once only.
     void startRecording();
     // Stops taking pictures and sound, writes what was taken, closes the file,
-    // then calls the handler on the writer's queue (also when nothing was recorded).
+    // then calls the handler on the writer's queue (also when nothing was
+    // recorded, and when the writer failed: its file then keeps what was
+    // written before the failure).
     void finishRecordingWithCompletionHandler(std::function<void()> handler);
     void finishRecording();
 
@@ -94,8 +96,13 @@ public:
     // or once the recording is finished; held is false when the recording
     // failed or never started. A handler still waiting when the writer goes is dropped.
     void whenFileHolds(double seconds, std::function<void(bool held)> handler);
-    // Pictures in the file, known once the recording is finished (0 before).
+    // Pictures in the file, known once the recording is finished (0 before):
+    // after a failure, those written out before it.
     int64_t videoFramesWritten() const { return m_videoFramesWritten.load(); }
+    // Seconds the file's pictures last, known once the recording is finished (0 before).
+    double fileDuration() const { return double(m_fileDurationUs.load()) / 1e6; }
+    // Why the recording failed; empty while it has not.
+    QString failure() const;
 
     // The chain no longer feeds this writer: tells the delegate.
     void endProcessing();
@@ -142,6 +149,7 @@ private:
     std::optional<AacEncoderSettings> m_audioSettings;
     bool m_started = false;
     bool m_failed = false;
+    QString m_failure;
 
     // Work handed to the queue and not yet done; room is waited for here.
     std::atomic<int> m_pendingVideo{0};
@@ -151,8 +159,10 @@ private:
 
     // Used on the queue only.
     std::unique_ptr<Mp4Writer> m_mp4;
-    int64_t m_audioNextUs = INT64_MIN;
-    std::atomic<int64_t> m_videoFramesWritten{0};  // where the sound written so far ends, in the file
+    int64_t m_audioNextUs = INT64_MIN;  // where the sound written so far ends, in the file
+    // Set on the queue when the file is closed.
+    std::atomic<int64_t> m_videoFramesWritten{0};
+    std::atomic<int64_t> m_fileDurationUs{0};
     // whenFileHolds waits: file microseconds, handler.
     std::vector<std::pair<int64_t, std::function<void(bool)>>> m_holdWaits;
 

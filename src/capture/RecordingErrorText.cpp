@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -37,17 +38,45 @@ bool RecordingErrorText::isDiskFull(const QString& error, int64_t freeBytes) {
     return saysDiskIsFull(error) || !TQUtils::freeSpaceIsAvailableOnDisk(freeBytes);
 }
 
-QString RecordingErrorText::message(const QString& error, int64_t freeBytes) {
-    QString text = tr("Recording had to be stopped due to an error. Video will be saved to the Photos Library.");
-    if (isDiskFull(error, freeBytes)) {
-        const int64_t freeMB = std::max<int64_t>(freeBytes, 0) / 1000000;
-        text += tr("\n\nThe disk is full: %1 MB free. Free up space on it (delete or move videos you no longer "
-                   "need) before recording again.")
-                    .arg(freeMB);
-        return text;
+QString RecordingErrorText::title() { return tr("Video Recording Error"); }
+
+QString RecordingErrorText::length(double seconds) {
+    if (!(seconds >= 0)) return {};
+    const auto whole = static_cast<int64_t>(std::llround(seconds));
+    if (whole < 1) return tr("less than a second");
+    if (whole == 1) return tr("1 second");
+    if (whole < 60) return tr("%1 seconds").arg(whole);
+    return tr("%1 min %2 s").arg(whole / 60).arg(whole % 60);
+}
+
+QString RecordingErrorText::message(const RecordingCutShort& report, int64_t freeBytes) {
+    const bool diskFull = isDiskFull(report.error, freeBytes);
+    QString text = diskFull ? tr("Recording was stopped because the disk is full: %1 MB free.")
+                                  .arg(std::max<int64_t>(freeBytes, 0) / 1000000)
+                            : tr("Recording was stopped by an error. Cause: %1").arg(sentence(report.error));
+
+    const QString kept = length(report.seconds);
+    const QString video = kept.isEmpty() ? tr("The video recorded before that")
+                                         : tr("The video recorded before that (%1)").arg(kept);
+    switch (report.kept) {
+    case RecordingCutShort::Kept::Album:
+        text += tr("\n\n%1 was saved to the album \"%2\" in the Photos Library.").arg(video, report.album);
+        break;
+    case RecordingCutShort::Kept::RecoveredVideos:
+        text += tr("\n\n%1 could not be moved into the album, so it was kept where it was recorded: tap the "
+                   "'Library' button, then 'Recovered Videos'.")
+                    .arg(video);
+        if (!report.albumError.trimmed().isEmpty()) text += tr(" More detail: %1").arg(sentence(report.albumError));
+        break;
+    case RecordingCutShort::Kept::Nothing:
+        text += tr("\n\nNothing had been recorded yet, so no video was kept.");
+        break;
     }
-    text += tr("\n\nCause: %1").arg(sentence(error));
-    text += tr("\n\nIf this error occurs frequently try using the 'Alternate Recording Mode' located in settings "
-               "under 'Camera & Video Options'.");
+
+    if (diskFull)
+        text += tr("\n\nFree up space on the disk (delete or move videos you no longer need) before recording again.");
+    else
+        text += tr("\n\nIf this error occurs frequently try using the 'Alternate Recording Mode' located in settings "
+                   "under 'Camera & Video Options'.");
     return text;
 }

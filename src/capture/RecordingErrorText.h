@@ -1,13 +1,16 @@
 #pragma once
+#include "capture/RecordingCutShort.h"
+
 #include <QString>
 #include <cstdint>
 
-// What the user is told when a recording stops by an error: the screen's
-// message, then the cause in plain words and what to do about it. A full
-// disk (the writer's error says so, or less than the recording margin is
-// free) is named with the space left and the advice to free some; any other
-// failure is named by the writer's text, with the advice to try the
-// alternate recording mode. Class operations only; any thread.
+// What the user is told when a write error stops a recording, in one alert
+// once the save has ended: what stopped it (a full disk, with the space left,
+// or the writer's error in plain words), what was kept of it and where (the
+// album, or "Recovered Videos" when it could not be moved there), and what
+// to do (free some space, or try the alternate recording mode). A disk is
+// full when the writer's error says so or less than the recording margin is
+// free. Class operations only; any thread.
 class RecordingErrorText {
 public:
     RecordingErrorText() = delete;
@@ -17,6 +20,9 @@ public:
     static bool saysDiskIsFull(const QString& error);
     static bool isDiskFull(const QString& error, int64_t freeBytes);
 
+    static QString title();
     // The whole alert message; freeBytes is the space left on the recording's disk.
-    static QString message(const QString& error, int64_t freeBytes);
+    static QString message(const RecordingCutShort& report, int64_t freeBytes);
+    // "6 seconds", "2 min 5 s"; empty when not known (below 0).
+    static QString length(double seconds);
 };

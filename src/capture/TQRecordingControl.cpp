@@ -331,8 +331,13 @@ void TQRecordingControl::startClip() {
 void TQRecordingControl::finishClip() {
     m_clipFinishing = true;
     const CaptureMovieWriter* finishing = m_writer.get();
-    m_writer->finishRecordingWithCompletionHandler(
-        [alive = alive(), this, finishing] { onMain(alive, [this, finishing] { clipFinished(finishing); }); });
+    // On the writer's queue, so the writer is still there to ask.
+    m_writer->finishRecordingWithCompletionHandler([alive = alive(), this, finishing] {
+        onMain(alive, [this, finishing, failure = finishing->failure()] {
+            noteFailure(failure);
+            clipFinished(finishing);
+        });
+    });
 }
 
 void TQRecordingControl::clipFinished(const CaptureMovieWriter* finished) {
@@ -371,10 +376,12 @@ TQPhotosManager::Services TQRecordingControl::photoServices() {
 }
 
 void TQRecordingControl::saveVideo() {
-    if (m_mode != PauseMode::Clips && m_writer && m_writer->videoFramesWritten() == 0) {
+    if (m_writer) noteFailure(m_writer->failure());
+    if (nothingWasRecorded()) {
         nothingRecorded();
         return;
     }
+    if (m_mode == PauseMode::Plain && m_writer) m_keptSeconds = m_sourceSeconds = m_writer->fileDuration();
     if (m_mode != PauseMode::Plain) {
         createVideoByMergingClips();
         return;
@@ -398,7 +405,7 @@ void TQRecordingControl::saveVideoToLibrary() {
     const bool keepFull = m_keepUncut && m_merged;
     m_hud.setCustomView(QStringLiteral("Checkmark"));
     if (m_mode == PauseMode::Plain || keepFull) {
-        TQPhotosManager transfer(m_host.preView(), m_settings.libraryAlbumName(), {m_saveVideoUrl}, photoServices());
+        TQPhotosManager transfer(transferView(), m_settings.libraryAlbumName(), {m_saveVideoUrl}, photoServices());
         transfer.setShouldMoveFile(true);
         transfer.setDisplayBeginHud(false);
         transfer.setDisplayEndHud(false);
@@ -406,6 +413,13 @@ void TQRecordingControl::saveVideoToLibrary() {
             const QString description = error ? error->description : QString();
             onMain(alive, [this, keepFull, success, description] {
                 resetMovieWriter();
+                if (cutShort()) {
+                    reportCutShort(success ? RecordingCutShort::Kept::Album : RecordingCutShort::Kept::RecoveredVideos,
+                                   success ? m_keptSeconds : m_sourceSeconds, description);
+                    saveEnded(success);
+                    m_host.movieWasSaved(success);
+                    return;
+                }
                 saveEnded(success);
                 if (success) {
                     m_hud.setMode(ProgressHud::Mode::CustomView);
@@ -426,9 +440,14 @@ void TQRecordingControl::saveVideoToLibrary() {
         });
         return;
     }
-    m_hud.setMode(ProgressHud::Mode::CustomView);
-    m_hud.setLabel(tr("Video saved to Photos library"));
-    m_hud.setDetails(savedDetails());
+    if (cutShort()) {
+        reportCutShort(RecordingCutShort::Kept::Album, m_keptSeconds, {});
+    } else {
+        m_hud.setMode(ProgressHud::Mode::CustomView);
+        m_hud.setLabel(tr("Video saved to Photos library"));
+        m_hud.setDetails(savedDetails());
+    }
+    // The merged movie, which holds them, is in the album.
     if (QFileInfo::exists(m_saveVideoUrl)) QFile::remove(m_saveVideoUrl);
     if (m_mode == PauseMode::Clips)
         for (const QString& clip : m_clipPaths)
@@ -439,18 +458,54 @@ void TQRecordingControl::saveVideoToLibrary() {
     m_host.movieWasSaved(true);
 }
 
-// A movie without a single picture (the camera gave none) is no video: it is
-// not saved, and the user is told why.
+// The writer counts the pictures its file holds (after a failure, those
+// written before it); the file itself has the last word, so a file with
+// pictures is never taken for an empty one.
+bool TQRecordingControl::nothingWasRecorded() const {
+    if (m_mode == PauseMode::Clips || !m_writer || m_writer->videoFramesWritten() > 0) return false;
+    return !QFileInfo::exists(m_saveVideoUrl) || !MovieMerger::videoDuration(m_saveVideoUrl);
+}
+
+// A movie without a single picture (the camera gave none, or the disk was
+// full before the first second was written) is no video: it is not saved,
+// and the user is told why.
 void TQRecordingControl::nothingRecorded() {
     Log::warning(kLog, QStringLiteral("no pictures were recorded; %1 not saved").arg(m_saveVideoUrl));
     if (QFileInfo::exists(m_saveVideoUrl)) QFile::remove(m_saveVideoUrl);
-    m_hud.show(m_host.preView(), ProgressHud::Mode::Text, tr("Video Not Saved"));
-    m_hud.setDetails(tr("No pictures were recorded, so there is no video to save."));
-    m_hud.setButton(tr("Ok"), [this] { closeHUD(); });
+    if (cutShort()) {
+        reportCutShort(RecordingCutShort::Kept::Nothing, 0, {});
+    } else {
+        m_hud.show(m_host.preView(), ProgressHud::Mode::Text, tr("Video Not Saved"));
+        m_hud.setDetails(tr("No pictures were recorded, so there is no video to save."));
+        m_hud.setButton(tr("Ok"), [this] { closeHUD(); });
+    }
     saveEnded(false);
     resetMovieWriter();
     m_host.movieWasSaved(false);
 }
+
+void TQRecordingControl::noteFailure(const QString& failure) {
+    if (m_failure.isEmpty()) m_failure = failure;
+}
+
+void TQRecordingControl::reportCutShort(RecordingCutShort::Kept kept, double seconds, const QString& albumError) {
+    m_hud.hide();
+    RecordingCutShort report;
+    report.error = m_failure;
+    report.kept = kept;
+    report.seconds = seconds;
+    report.album = m_settings.libraryAlbumName();
+    report.albumError = albumError;
+    Log::warning(kLog, QStringLiteral("recording cut short by \"%1\": %2 s kept (%3)")
+                           .arg(m_failure)
+                           .arg(seconds)
+                           .arg(kept == RecordingCutShort::Kept::Album             ? QStringLiteral("album")
+                                : kept == RecordingCutShort::Kept::RecoveredVideos ? QStringLiteral("Documents")
+                                                                                   : QStringLiteral("nothing")));
+    m_host.recordingCutShort(report);
+}
+
+QWidget* TQRecordingControl::transferView() const { return cutShort() ? nullptr : m_host.preView(); }
 
 // Before the delegate hears of it, so it may start the next recording at once.
 void TQRecordingControl::saveEnded(bool) {
@@ -459,6 +514,8 @@ void TQRecordingControl::saveEnded(bool) {
     m_clipRecorded.clear();
     m_merged = false;
     m_mergedPath.clear();
+    m_failure.clear();
+    m_keptSeconds = m_sourceSeconds = -1;
     m_saving = false;
 }
 
@@ -474,7 +531,8 @@ void TQRecordingControl::createVideoByMergingClips() {
     const std::vector<Span> spans = m_spans;
     const std::vector<double> clipRecorded = m_clipRecorded;
     const double half = frameInterval() / 2;
-    auto task = [alive = alive(), this, mode, source, clips, spans, clipRecorded, half] {
+    const bool cut = cutShort();
+    auto task = [alive = alive(), this, mode, source, clips, spans, clipRecorded, half, cut] {
         Prepared prepared;
         if (mode == PauseMode::Clips) {
             for (qsizetype i = 0; i < clips.size(); ++i) {
@@ -488,6 +546,7 @@ void TQRecordingControl::createVideoByMergingClips() {
                     continue;
                 }
                 const double kept = std::max(0.0, *length - kClipTailSeconds);
+                prepared.sourceSeconds += *length;
                 prepared.ranges.push_back({clip, 0.0, kept});
                 prepared.lengths.push_back(kept);
                 prepared.stretches.push_back({recorded, prepared.total, kept});
@@ -496,7 +555,15 @@ void TQRecordingControl::createVideoByMergingClips() {
             prepared.wholeFile = clips.size() == 1;
         } else {
             const double fileLength = MovieMerger::videoDuration(source).value_or(0);
-            for (const Span& span : spans) {
+            prepared.sourceSeconds = fileLength;
+            for (Span span : spans) {
+                if (cut) {
+                    // A write error ended the file before the recording: a
+                    // span holds no picture past the file's last one.
+                    const double last = fileLength - 2 * half;
+                    if (span.afterPicture && span.start + half > last) continue;
+                    span.length = std::min(span.length, last - span.start);
+                }
                 // A span holds the pictures after its start up to its end: those
                 // written while it was recording.
                 const double start = span.afterPicture ? span.start + half : 0.0;
@@ -513,7 +580,7 @@ void TQRecordingControl::createVideoByMergingClips() {
             }
             // One span that is the whole file needs no merge; one that ends
             // before a pause that was never resumed does.
-            prepared.wholeFile = spans.size() == 1 && !spans.front().afterPicture &&
+            prepared.wholeFile = prepared.ranges.size() == 1 && !spans.front().afterPicture &&
                                  prepared.lengths.front() >= fileLength - half;
         }
         if (prepared.ranges.empty()) prepared.error = tr("Nothing was recorded.");
@@ -525,12 +592,15 @@ void TQRecordingControl::createVideoByMergingClips() {
 void TQRecordingControl::mergePrepared(const Prepared& prepared) {
     if (!prepared.error.isEmpty()) {
         Log::warning(kLog, prepared.error);
+        if (cutShort()) reportCutShort(RecordingCutShort::Kept::Nothing, 0, {});
         saveEnded(false);
         resetMovieWriter();
         closeHUD();
         m_host.movieWasSaved(false);
         return;
     }
+    m_keptSeconds = prepared.total;
+    m_sourceSeconds = prepared.sourceSeconds;
     m_merged = !prepared.wholeFile;
     const QString single = m_mode == PauseMode::Clips ? prepared.ranges.front().path : m_saveVideoUrl;
     if (m_merged) {
@@ -565,6 +635,7 @@ void TQRecordingControl::exportEnded(const Prepared& prepared) {
     }
     // Nothing is saved or deleted: the recording stays in Documents.
     Log::warning(kLog, QStringLiteral("merge failed: %1").arg(m_merger->errorString()));
+    if (cutShort()) reportCutShort(RecordingCutShort::Kept::RecoveredVideos, m_sourceSeconds, m_merger->errorString());
     saveEnded(false);
     resetMovieWriter();
     closeHUD();
@@ -594,18 +665,20 @@ void TQRecordingControl::cutHighlightsThenSave(const QString& movie, const Prepa
 
 void TQRecordingControl::saveVideosWithAssets(const QStringList& assets, bool savePauseFreeVersion,
                                               const QString& album) {
-    TQPhotosManager transfer(m_host.preView(), album, assets, photoServices());
+    TQPhotosManager transfer(transferView(), album, assets, photoServices());
     transfer.setShouldMoveFile(true);
     transfer.setDisplayBeginHud(false);
     transfer.setDisplayEndHud(false);
-    transfer.saveVideos([alive = alive(), this, savePauseFreeVersion](bool success, const std::optional<MediaError>&) {
-        onMain(alive, [this, success, savePauseFreeVersion] {
+    transfer.saveVideos([alive = alive(), this, savePauseFreeVersion](bool success,
+                                                                     const std::optional<MediaError>& error) {
+        onMain(alive, [this, success, savePauseFreeVersion, description = error ? error->description : QString()] {
             if (success && savePauseFreeVersion) {
                 saveVideoToLibrary();
                 return;
             }
             // The transfer has shown its error; the files stay in Documents.
             resetMovieWriter();
+            if (cutShort()) reportCutShort(RecordingCutShort::Kept::RecoveredVideos, m_sourceSeconds, description);
             saveEnded(false);
             m_host.movieWasSaved(false);
         });

@@ -3,6 +3,7 @@
 #include "capture/ExportProgressPoll.h"
 #include "capture/HighlightTimeline.h"
 #include "capture/ProgressHud.h"
+#include "capture/RecordingCutShort.h"
 #include "capture/TQMovieWriterStatus.h"
 #include "capture/TQPhotosManager.h"
 #include "platform/LifetimeGuard.h"
@@ -96,6 +97,7 @@ private:
         // The recording's time line (pauses left out) as the merged movie holds it.
         std::vector<HighlightTimeline::Stretch> stretches;
         bool wholeFile = false;       // one entry that is its whole file: nothing to merge
+        double sourceSeconds = 0;     // of the recording's own files (the uncut recording, or the clips)
         QString error;
     };
 
@@ -107,7 +109,15 @@ private:
     void finishWriterThenSave();
     void stopWhilePausedInClips();
     void saveVideo();
+    bool nothingWasRecorded() const;
     void nothingRecorded();
+    // A write error cut the recording short: the save shows no result of its
+    // own, the screen tells what was kept in one alert.
+    void noteFailure(const QString& failure);
+    bool cutShort() const { return !m_failure.isEmpty(); }
+    void reportCutShort(RecordingCutShort::Kept kept, double seconds, const QString& albumError);
+    // The view album transfers tell their failures on: none when the recording was cut short.
+    QWidget* transferView() const;
     void showSavingThenSave();
     void saveVideoToLibrary();
     void createVideoByMergingClips();
@@ -156,6 +166,11 @@ private:
     bool m_saving = false;
     bool m_merged = false;
     QString m_mergedPath;
+    // The first writer failure of the recording; empty while none.
+    QString m_failure;
+    // Seconds the saved movie holds, and seconds the recording's own files hold.
+    double m_keptSeconds = -1;
+    double m_sourceSeconds = -1;
 
     ProgressHud m_hud;
     std::unique_ptr<MovieMerger> m_merger;

@@ -1,4 +1,6 @@
 #pragma once
+#include "capture/RecordingCutShort.h"
+
 #include <QSizeF>
 #include <QString>
 #include <QVariantMap>
@@ -32,6 +34,8 @@ public:
     virtual QWidget* preView() const = 0;
     // Passed on to the capture's delegate.
     virtual void movieRecordingFailedWithError(const QString& error) = 0;
+    // A write error cut the recording short: what was kept, told just before movieWasSaved.
+    virtual void recordingCutShort(const RecordingCutShort& report) = 0;
     virtual void movieWasSaved(bool saved) = 0;
     virtual void saveProgress(int progress) = 0;
 };

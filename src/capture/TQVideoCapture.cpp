@@ -520,6 +520,11 @@ void TQVideoCapture::movieRecordingFailedWithError(const QString& error) {
     if (m_delegate) m_delegate->movieRecordingFailedWithError(error);
 }
 
+void TQVideoCapture::recordingCutShort(const RecordingCutShort& report) {
+    std::lock_guard lock(m_delegateMutex);
+    if (m_delegate) m_delegate->tqVideoCaptureRecordingCutShort(report);
+}
+
 void TQVideoCapture::movieWasSaved(bool saved) {
     std::lock_guard lock(m_delegateMutex);
     if (m_delegate) m_delegate->tqVideoCaptureMovieWasSaved(saved);

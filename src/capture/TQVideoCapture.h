@@ -173,6 +173,7 @@ public:
     QSizeF writerVideoSize() const override;
     QVariantMap movieWriterCustomSettings() const override;
     void movieRecordingFailedWithError(const QString& error) override;
+    void recordingCutShort(const RecordingCutShort& report) override;
     void movieWasSaved(bool saved) override;
     void saveProgress(int progress) override;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "capture/RecordingCutShort.h"
 #include "platform/frames/AudioBuffer.h"
 #include "platform/frames/VideoFrame.h"
 
@@ -22,6 +23,9 @@ public:
     }
     // The movie writer failed; the recording status is not changed by the capture.
     virtual void movieRecordingFailedWithError(const QString& error) { (void)error; }
+    // A write error cut the recording short: what its save kept, and where.
+    // On the main thread, just before tqVideoCaptureMovieWasSaved.
+    virtual void tqVideoCaptureRecordingCutShort(const RecordingCutShort& report) { (void)report; }
     // A recording's save ended: true saved to the album, false not saved.
     virtual void tqVideoCaptureMovieWasSaved(bool saved) { (void)saved; }
     // Merge progress: 0..100 percent, 101 merged and now saving, -1 no progress for a while.

@@ -245,6 +245,10 @@ void TQLiveSession::movieRecordingFailedWithError(const QString& error) {
     if (TQLiveSessionDelegate* d = m_delegate) d->movieRecordingFailedWithError(error);
 }
 
+void TQLiveSession::tqVideoCaptureRecordingCutShort(const RecordingCutShort& report) {
+    if (TQLiveSessionDelegate* d = m_delegate) d->tqVideoCaptureRecordingCutShort(report);
+}
+
 void TQLiveSession::tqVideoCaptureMovieWasSaved(bool saved) {
     if (TQLiveSessionDelegate* d = m_delegate) d->tqVideoCaptureMovieWasSaved(saved);
 }

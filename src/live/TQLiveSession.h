@@ -155,6 +155,7 @@ public:
     void captureOutput(TQVideoCapture& capture, const VideoFramePtr& pixelBuffer) override;
     void willOutputAudioSampleBuffer(const AudioBufferPtr& sampleBuffer) override;
     void movieRecordingFailedWithError(const QString& error) override;
+    void tqVideoCaptureRecordingCutShort(const RecordingCutShort& report) override;
     void tqVideoCaptureMovieWasSaved(bool saved) override;
     void tqVideoCaptureSaveProgress(int progress) override;
     void tqVideoCaptureCameraFailed(const QString& message, bool testPatternOffered) override;

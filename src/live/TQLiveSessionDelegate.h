@@ -1,4 +1,5 @@
 #pragma once
+#include "capture/RecordingCutShort.h"
 #include "live/ConnectionStatistics.h"
 #include "live/TQLiveStreamState.h"
 
@@ -23,6 +24,7 @@ public:
 
     // Passed on unchanged from the video capture.
     virtual void movieRecordingFailedWithError(const QString& error) { (void)error; }
+    virtual void tqVideoCaptureRecordingCutShort(const RecordingCutShort& report) { (void)report; }
     virtual void tqVideoCaptureMovieWasSaved(bool saved) { (void)saved; }
     virtual void tqVideoCaptureSaveProgress(int progress) { (void)progress; }
     virtual void tqVideoCaptureCameraFailed(const QString& message, bool testPatternOffered) {

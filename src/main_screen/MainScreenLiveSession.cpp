@@ -154,6 +154,12 @@ void MainScreenLiveSession::movieRecordingFailedWithError(const QString& error) 
     });
 }
 
+void MainScreenLiveSession::tqVideoCaptureRecordingCutShort(const RecordingCutShort& report) {
+    MainQueue::async([screen = m_screen, report] {
+        if (screen) screen->tqVideoCaptureRecordingCutShort(report);
+    });
+}
+
 void MainScreenLiveSession::tqVideoCaptureMovieWasSaved(bool saved) {
     MainQueue::async([screen = m_screen, saved] {
         if (screen) screen->tqVideoCaptureMovieWasSaved(saved);

@@ -70,6 +70,7 @@ private:
     void liveSessionLiveStateDidChange(TQLiveSession& session, TQLiveStreamState state) override;
     void liveSessionConnectionStatistics(TQLiveSession& session, const ConnectionStatistics& statistics) override;
     void movieRecordingFailedWithError(const QString& error) override;
+    void tqVideoCaptureRecordingCutShort(const RecordingCutShort& report) override;
     void tqVideoCaptureMovieWasSaved(bool saved) override;
     void tqVideoCaptureSaveProgress(int progress) override;
     void tqVideoCaptureCameraFailed(const QString& message, bool testPatternOffered) override;

@@ -140,6 +140,9 @@ public:
     void startCheckingDiskSpace() { m_recording.startCheckingDiskSpace(); }
     void warningCheckForFreeSpace() { m_recording.warningCheckForFreeSpace(); }
     void movieRecordingFailedWithError(const QString& error) { m_recording.movieRecordingFailedWithError(error); }
+    void tqVideoCaptureRecordingCutShort(const RecordingCutShort& report) {
+        m_recording.tqVideoCaptureRecordingCutShort(report);
+    }
     void tqVideoCaptureMovieWasSaved(bool saved) { m_recording.tqVideoCaptureMovieWasSaved(saved); }
     void tqVideoCaptureSaveProgress(int64_t progress) { m_recording.tqVideoCaptureSaveProgress(progress); }
     void setUserStartedRecordingActionFromVardlo(bool on) { m_recording.setUserStartedRecordingActionFromVardlo(on); }

@@ -11,6 +11,7 @@
 #include "scoreboard/SBStorage.h"
 
 #include <limits>
+#include <utility>
 
 namespace {
 const char* const kStopRecordingTitle = "Stop Recording?";
@@ -323,29 +324,35 @@ void RecordingControls::warningCheckForFreeSpace() {
 void RecordingControls::movieRecordingFailedWithError(const QString& error) {
     m_didStopFromMovieRecordingError = true;
     m_settings.setCountForReviewCheck(0);
-    if (remote().isConnectedToRemote()) {
-        sendStatus(RemoteStatusCode::RecordingError, 0);
-    } else {
-        // The save has not happened yet: its outcome is told when it is known.
-        m_saveReportPending = true;
-        // The user needs the cause: a full disk wants space, not another recording mode.
-        const int64_t freeBytes =
-            m_services.freeSpaceLeftInGB ? static_cast<int64_t>(m_services.freeSpaceLeftInGB() * 1e9) : std::numeric_limits<int64_t>::max();
-        TQAlert::displayAlert(QStringLiteral("Video Recording Error"), RecordingErrorText::message(error, freeBytes));
-    }
+    if (remote().isConnectedToRemote()) sendStatus(RemoteStatusCode::RecordingError, 0);
+    // The user is told once the save has ended, in one alert: what stopped
+    // the recording, what was kept of it and where.
+    if (!std::exchange(m_saveReportPending, true)) m_recordingError = error;
     stopRecording();
+}
+
+void RecordingControls::tqVideoCaptureRecordingCutShort(const RecordingCutShort& report) {
+    m_cutShort = report;
 }
 
 void RecordingControls::tqVideoCaptureMovieWasSaved(bool saved) {
     sendStatus(saved ? RemoteStatusCode::RecordingSaved : RemoteStatusCode::RecordingNotSaved, 0);
     m_screen.pendingSaveEnded();
-    if (!std::exchange(m_saveReportPending, false)) return;
-    if (saved)
-        TQAlert::makeOkToast(QStringLiteral("The video recorded before the error was saved to the Photos Library."),
-                             QStringLiteral("Video Saved"), 10);
-    else
-        TQAlert::displayAlert(QStringLiteral("Video Not Saved"),
-                              QStringLiteral("The video recorded before the error could not be saved."));
+    std::optional<RecordingCutShort> report = std::exchange(m_cutShort, std::nullopt);
+    if (!std::exchange(m_saveReportPending, false) && !report) return;
+    if (!report) {
+        // The capture did not say what it kept: only where the save went.
+        report = RecordingCutShort{};
+        report->error = m_recordingError;
+        report->kept = saved ? RecordingCutShort::Kept::Album : RecordingCutShort::Kept::RecoveredVideos;
+        report->album = m_settings.libraryAlbumName();
+    }
+    if (report->error.isEmpty()) report->error = m_recordingError;
+    m_recordingError.clear();
+    // The user needs the cause: a full disk wants space, not another recording mode.
+    const int64_t freeBytes = m_services.freeSpaceLeftInGB ? static_cast<int64_t>(m_services.freeSpaceLeftInGB() * 1e9)
+                                                           : std::numeric_limits<int64_t>::max();
+    TQAlert::displayAlert(RecordingErrorText::title(), RecordingErrorText::message(*report, freeBytes));
 }
 
 void RecordingControls::tqVideoCaptureSaveProgress(int64_t progress) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "capture/RecordingCutShort.h"
 #include "main_screen/RemoteCodes.h"
 #include "main_screen/ScreenButtonState.h"
 #include "platform/Scheduler.h"
@@ -6,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class MainScreenRemote;
 class MainScreenSession;
@@ -17,7 +19,8 @@ class UIEngine;
 
 // The camera screen's recording control: the record, pause and stop buttons,
 // their sounds and start delay, the stop confirmations, the free-space checks,
-// the mute of a paused live recording and the alert of a failed recording.
+// the mute of a paused live recording and the alert of a failed recording:
+// one alert, once its save has ended, saying what stopped it and what was kept.
 // No widgets: the screen shows the buttons and forwards the taps.
 class RecordingControls {
 public:
@@ -76,6 +79,7 @@ public:
     void startCheckingDiskSpace();
     void warningCheckForFreeSpace();
     void movieRecordingFailedWithError(const QString& error);
+    void tqVideoCaptureRecordingCutShort(const RecordingCutShort& report);
     void tqVideoCaptureMovieWasSaved(bool saved);
     void tqVideoCaptureSaveProgress(int64_t progress);
     void setUserStartedRecordingActionFromVardlo(bool on) { m_userStartedRecordingActionFromVardlo = on; }
@@ -125,7 +129,9 @@ private:
     ScheduledTimer m_freeSpaceTimer;
 
     bool m_didStopFromMovieRecordingError = false;
-    bool m_saveReportPending = false;  // a recording error promised to report the save
+    bool m_saveReportPending = false;  // a recording error waits for its save to be told
+    QString m_recordingError;          // the first error of the recording being saved
+    std::optional<RecordingCutShort> m_cutShort;  // what its save kept
     bool m_userStartedRecordingActionFromVardlo = false;
     bool m_pausedGraphicShown = false;
     bool m_mutedForPause = false;  // the pause of a live recording muted the sound

@@ -6,17 +6,21 @@
 #include "support/MovieChecks.h"
 #include "support/FileSizeLimit.h"
 #include "support/MovieReader.h"
+#include "support/SmallTmpfs.h"
 #include "support/TestPatternFeed.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -295,6 +299,90 @@ TEST_F(CaptureMovieWriterTest, UnwritableFileIsReported) {
         EXPECT_FALSE(QFile::exists(c.file) && c.reportedAtStart);
         writer.setDelegate(nullptr);
     }
+}
+
+// The disk fills in the middle of a recording (the file may not grow past
+// the limit: writes fail with EFBIG as they fail with ENOSPC on a full
+// disk): the file keeps the fragments written out whole before it, their
+// broken successor is cut off, and the writer counts what the file holds.
+TEST_F(CaptureMovieWriterTest, AFullDiskKeepsWhatWasWrittenBeforeIt) {
+    struct Case {
+        const char* name;
+        rlim_t limit;
+        bool keepsPictures;
+    };
+    const Case cases[] = {
+        {"full before the first second was written", 4096, false},
+        {"full after a second or so", 70'000, true},
+        {"full after a few seconds", 250'000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = QStringLiteral("full-%1.mp4").arg(c.limit);
+        auto writer = makeWriter(file, {320, 240});
+        writer->setEncodingLiveVideo(false);
+        std::optional<FileSizeLimit> limit(std::in_place, c.limit);
+        ASSERT_TRUE(limit->active());
+        writer->startRecording();
+        FastCamera camera(320, 240, 30);
+        double played = 0;
+        while (m_listener.failures().isEmpty() && played < 60) {
+            played += 0.5;
+            camera.playTo(played, *writer);
+            writer->waitUntilQueueIsEmpty();
+        }
+        ASSERT_EQ(m_listener.failures().size(), 1) << "no failure after " << played << " s";
+        EXPECT_TRUE(RecordingErrorText::saysDiskIsFull(m_listener.failures()[0]))
+            << m_listener.failures()[0].toStdString();
+        ASSERT_TRUE(finish(*writer));
+        limit.reset();  // before anything else is written, the movie read back included
+
+        const int64_t counted = writer->videoFramesWritten();
+        EXPECT_LE(QFileInfo(path(file)).size(), qint64(c.limit));
+        if (!c.keepsPictures) {
+            EXPECT_EQ(counted, 0);
+            EXPECT_TRUE(MovieReader::read(path(file), true).pictures.empty());
+        } else {
+            EXPECT_GT(counted, 0);
+            const MovieReader::Movie movie = MovieReader::read(path(file));
+            ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+            EXPECT_EQ(int64_t(movie.pictures.size()), counted);
+            // The first pictures of the recording, in order, none broken.
+            for (size_t i = 0; i < movie.pictures.size(); ++i) ASSERT_EQ(movie.pictures[i].index.value_or(-1), int64_t(i));
+            EXPECT_NEAR(writer->fileDuration(), double(counted) / 30, 0.002);
+            EXPECT_LT(writer->fileDuration(), played);
+            EXPECT_TRUE(movie.hasAudio);
+        }
+        m_listener.errors.clear();
+        writer->setDelegate(nullptr);
+    }
+}
+
+// The same on a disk that really fills (a small tmpfs; writes fail with ENOSPC).
+TEST_F(CaptureMovieWriterTest, AReallyFullDiskKeepsWhatWasWrittenBeforeIt) {
+    SmallTmpfs disk(path("small-disk"), 200'000);
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString file = "small-disk/movie.mp4";
+    auto writer = makeWriter(file, {320, 240});
+    writer->setEncodingLiveVideo(false);
+    writer->startRecording();
+    FastCamera camera(320, 240, 30);
+    double played = 0;
+    while (m_listener.failures().isEmpty() && played < 60) {
+        played += 0.5;
+        camera.playTo(played, *writer);
+        writer->waitUntilQueueIsEmpty();
+    }
+    ASSERT_EQ(m_listener.failures().size(), 1) << "no failure after " << played << " s";
+    EXPECT_TRUE(m_listener.failures()[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << m_listener.failures()[0].toStdString();
+    ASSERT_TRUE(finish(*writer));
+    const int64_t counted = writer->videoFramesWritten();
+    EXPECT_GT(counted, 30);
+    const MovieReader::Movie movie = MovieReader::read(path(file), true);
+    ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+    EXPECT_EQ(int64_t(movie.pictures.size()), counted);
+    for (size_t i = 0; i < movie.pictures.size(); ++i) ASSERT_EQ(movie.pictures[i].index.value_or(-1), int64_t(i));
+    writer->setDelegate(nullptr);
 }
 
 // A recording whose process is killed mid-way leaves a file that plays up to

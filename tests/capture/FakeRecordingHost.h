@@ -40,6 +40,10 @@ public:
         std::lock_guard lock(m_mutex);
         failures << error;
     }
+    void recordingCutShort(const RecordingCutShort& report) override {
+        cutShortReports.push_back(report);
+        cutShortBeforeSave.push_back(savedResults.size());
+    }
     void movieWasSaved(bool saved) override {
         savedResults.push_back(saved);
         if (onSaved) onSaved(saved);
@@ -74,12 +78,18 @@ public:
         std::lock_guard lock(m_mutex);
         return failures;
     }
+    void clearFailures() {
+        std::lock_guard lock(m_mutex);
+        failures.clear();
+    }
 
     std::vector<std::shared_ptr<CaptureMovieWriter>> targets;
     std::shared_ptr<CaptureMovieWriter> audioTarget;
     QVariantMap customSettings;
     int reapplied = 0;
     std::vector<bool> savedResults;
+    std::vector<RecordingCutShort> cutShortReports;
+    std::vector<size_t> cutShortBeforeSave;  // for each report, the saves told before it
     std::function<void(bool)> onSaved;
     std::vector<int> progressReports;
     int64_t nextIndex = 0;

@@ -11,15 +11,21 @@
 #include "platform/UserDefaults.h"
 #include "platform/media/MovieMerger.h"
 #include "support/EventLoopWait.h"
+#include "support/FileSizeLimit.h"
 #include "support/MovieReader.h"
 #include "support/RecordingAlertPresenter.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 using Status = TQMovieWriterStatus;
@@ -48,6 +54,8 @@ struct TQRecordingControlTest : ::testing::Test {
     std::unique_ptr<TQRecordingControl> control;
     // Frame indices fed while the recording was recording, one run per span.
     std::vector<std::pair<int64_t, int64_t>> recorded;
+    // The writers that recorded (one per clip in the clips mode), and the first frame each was fed.
+    std::vector<std::pair<std::shared_ptr<CaptureMovieWriter>, int64_t>> writers;
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -96,10 +104,16 @@ struct TQRecordingControlTest : ::testing::Test {
             control->setMovieWriterStatus(step.status);
             if (step.frames == 0) continue;
             if (step.settle) settle();
+            noteWriter();
             const int64_t first = host.nextIndex;
             host.feed(step.frames);
             if (step.status == Status::Recording) recorded.emplace_back(first, host.nextIndex);
         }
+    }
+    void noteWriter() {
+        const auto writer = control->movieWriter();
+        if (writer && writer->isRecording() && (writers.empty() || writers.back().first != writer))
+            writers.emplace_back(writer, host.nextIndex);
     }
     bool waitForSave() { return waitUntil([&] { return !host.savedResults.empty() && !control->isSaving(); }); }
 
@@ -303,6 +317,144 @@ TEST_F(TQRecordingControlTest, AnAlbumThatCannotBeWrittenKeepsTheFileAndSaysSo) 
     control->progressHud().pressButton();
     scheduler.advance(2);
     EXPECT_FALSE(control->progressHud().state().visible);
+}
+
+// The disk fills in the middle of a recording (its file may not grow past a
+// limit: writes fail with EFBIG as they fail with ENOSPC on a full disk).
+// What was written before is kept, in every mode: in the album when there is
+// room for the save, else in Documents, where "Recovered Videos" lists it.
+// The save shows no result of its own; the host hears once, before the
+// save's end, what was kept and where, for the screen's one alert.
+TEST_F(TQRecordingControlTest, AFullDiskKeepsWhatWasWrittenAndSaysWhereOnce) {
+    using Mode = TQRecordingControl::PauseMode;
+    using Kept = RecordingCutShort::Kept;
+    struct Case {
+        const char* name;
+        Mode mode;
+        std::vector<Step> before;  // with room to spare; the last step starts the span the disk fills in
+        rlim_t room;               // bytes the file being written may still grow by
+        bool roomForTheSave;       // false: the disk stays full while the recording is saved
+        Kept kept;
+    };
+    const std::vector<Case> cases = {
+        {"plain, room for the save", Mode::Plain, {{Status::Recording, 45}}, 60'000, true, Kept::Album},
+        {"plain, the disk stays full", Mode::Plain, {{Status::Recording, 30}, {Status::Paused, 10}, {Status::Recording}},
+         60'000, false, Kept::RecoveredVideos},
+        {"plain, full before the first second", Mode::Plain, {{Status::Recording}}, 2'000, true, Kept::Nothing},
+        {"pause-free, room for the merge", Mode::PauseFree,
+         {{Status::Recording, 30}, {Status::Paused, 15}, {Status::Recording}}, 60'000, true, Kept::Album},
+        {"pause-free, no room for the merge", Mode::PauseFree,
+         {{Status::Recording, 30}, {Status::Paused, 15}, {Status::Recording}}, 60'000, false, Kept::RecoveredVideos},
+        {"clips, room for the merge", Mode::Clips, {{Status::Recording, 40}, {Status::Paused, 10}, {Status::Recording}},
+         60'000, true, Kept::Album},
+        {"clips, no room for the merge", Mode::Clips,
+         {{Status::Recording, 40}, {Status::Paused, 10}, {Status::Recording}}, 60'000, false, Kept::RecoveredVideos},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-%1").arg(c.name)));
+        ASSERT_TRUE(QDir(documents).removeRecursively());
+        host.savedResults.clear();
+        host.cutShortReports.clear();
+        host.cutShortBeforeSave.clear();
+        host.clearFailures();
+        recorded.clear();
+        writers.clear();
+        setMode(c.mode);
+        make();
+        std::vector<ProgressHud::State> shown;
+        control->progressHud().setObserver([&](const ProgressHud::State& state) { shown.push_back(state); });
+        const auto unobserve = qScopeGuard([&] { control->progressHud().setObserver(nullptr); });
+
+        play(c.before);
+        settle();
+        noteWriter();
+        const int64_t fed0 = writers.empty() ? host.nextIndex : writers.front().second;
+        const int64_t first = host.nextIndex;
+        {
+            std::optional<FileSizeLimit> full(std::in_place, QFileInfo(control->saveVideoUrl()).size() + c.room);
+            ASSERT_TRUE(full->active());
+            while (host.failureList().isEmpty() && host.nextIndex - first < 900) host.feed(1);
+            recorded.emplace_back(first, host.nextIndex);
+            ASSERT_EQ(host.failureList().size(), 1) << "the disk never filled";
+            if (!c.roomForTheSave) full.emplace(1);  // nothing may be written, not even the album's index
+            else full.reset();
+            control->setMovieWriterStatus(Status::Stopped);
+            ASSERT_TRUE(waitForSave());
+        }
+
+        // Told once, before the save's end, with the writer's error.
+        EXPECT_EQ(host.savedResults, std::vector<bool>{c.kept == Kept::Album});
+        ASSERT_EQ(host.cutShortReports.size(), 1u);
+        EXPECT_EQ(host.cutShortBeforeSave, std::vector<size_t>{0});
+        const RecordingCutShort& report = host.cutShortReports.front();
+        EXPECT_EQ(report.error, host.failureList().front());
+        EXPECT_EQ(report.kept, c.kept);
+        EXPECT_EQ(report.album, "Kaldrun");
+        EXPECT_EQ(report.albumError.isEmpty(), c.kept != Kept::RecoveredVideos) << report.albumError.toStdString();
+        // The save showed its progress and nothing else: no result, no error of its own.
+        for (const ProgressHud::State& state : shown)
+            EXPECT_TRUE(!state.visible || state.mode == ProgressHud::Mode::Indeterminate ||
+                        state.mode == ProgressHud::Mode::AnnularDeterminate)
+                << "the save showed \"" << state.label.toStdString() << "\"";
+        EXPECT_FALSE(control->progressHud().state().visible);
+        EXPECT_EQ(alerts.alertCount(), 0);
+        EXPECT_TRUE(alerts.toasts().empty());
+
+        // Each writer's file held the first pictures it was fed, as many as it counted.
+        std::vector<std::vector<int64_t>> files;
+        for (const auto& [writer, from] : writers) {
+            const int64_t counted = writer->videoFramesWritten();
+            std::vector<int64_t> file;
+            if (c.mode == Mode::Plain) file = expected(recorded);
+            else if (c.mode == Mode::PauseFree) file = expected({{fed0, host.nextIndex}});
+            else file = expected({{from, from + counted}});
+            ASSERT_LE(counted, int64_t(file.size()));
+            file.resize(size_t(counted));
+            files.push_back(file);
+        }
+        ASSERT_FALSE(files.empty());
+        if (c.kept == Kept::Nothing) {
+            EXPECT_TRUE(files.back().empty());
+        } else {
+            EXPECT_GT(files.back().size(), 1u) << "the disk filled too early to tell";
+        }
+
+        std::vector<std::vector<int64_t>> found;  // the movies where the report says
+        if (c.kept == Kept::Album) {
+            for (const MediaAsset& asset : album("Kaldrun")) found.push_back(indices(pathOf(asset)));
+            EXPECT_EQ(found.size(), 1u);
+        } else {
+            EXPECT_TRUE(album("Kaldrun").empty());
+            for (const QString& name : documentMovies()) found.push_back(indices(QDir(documents).filePath(name)));
+            std::sort(found.begin(), found.end());
+        }
+        std::vector<std::vector<int64_t>> wanted;
+        if (c.kept == Kept::RecoveredVideos) {
+            wanted = files;  // the recording's own files, as written
+        } else if (c.kept == Kept::Album) {
+            std::vector<int64_t> movie;
+            for (const auto& file : files) {
+                for (size_t i = 0; i < file.size(); ++i) {
+                    // Pause-free: the pauses are left out; clips: each is joined without its last tenth of a second.
+                    if (c.mode == Mode::Clips && i + 3 >= file.size()) continue;
+                    const bool inSpan = std::any_of(recorded.begin(), recorded.end(), [&](const auto& run) {
+                        return file[i] >= run.first && file[i] < run.second;
+                    });
+                    if (inSpan) movie.push_back(file[i]);
+                }
+            }
+            wanted = {movie};
+        }
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(found, wanted);
+        size_t pictures = 0;
+        for (const auto& movie : found) pictures += movie.size();
+        EXPECT_NEAR(report.seconds, double(pictures) * kFrame, 2 * kFrame + 1e-6);
+        if (c.kept == Kept::Album) {
+            EXPECT_TRUE(documentMovies().isEmpty()) << documentMovies().join(",").toStdString();
+        }
+    }
 }
 
 TEST_F(TQRecordingControlTest, AMergeThatFailsSavesNothingAndLeavesNoMovieBehind) {

@@ -1,16 +1,22 @@
 // The camera screen as a new user meets it, with the real capture, movie
 // writer and streaming engine: record with a pause, find the movie in the
-// album, then stream to a local nginx-rtmp and stop.
+// album, then stream to a local nginx-rtmp and stop; and a disk that fills
+// during a recording.
 #include "MainScreenFakes.h"
 
 #include "app/LiveStreamAccount.h"
+#include "app/RecoveredVideos.h"
+#include "capture/ProgressHudWidget.h"
 #include "capture/TQVideoCapture.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainScreenLiveSession.h"
+#include "platform/AppPaths.h"
 #include "platform/MediaStore.h"
+#include "support/FileSizeLimit.h"
 #include "support/MovieReader.h"
 #include "support/NginxRtmpServer.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -144,6 +150,98 @@ TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
     EXPECT_EQ(screen->liveStreamStatsText(), "Not Streaming");
     EXPECT_FALSE(screen->liveStreamIconButton().selected);
     EXPECT_GT(nginx.bytesIn().value_or(0), 10000u);
+
+    view.reset();
+    screen.reset();
+    TQAlert::setPresenter(nullptr);
+}
+
+// The disk fills during a recording (its file may not grow any more: writes
+// fail with EFBIG as they fail with ENOSPC on a full disk). The recording
+// stops, what was written reaches the album, and one alert says what
+// happened, how much was kept and where; nothing else opens over it.
+TEST(MainScreenEndToEnd, AFullDiskStopsTheRecordingKeepsWhatWasWrittenAndSaysSoOnce) {
+    qputenv("VARDLO_CAMERA", "test");
+    useMemorySecretStore();
+    Settings& settings = Settings::getInstance();
+    UserDefaults& defaults = settings.defaults();
+    defaults.setBool("ShowStopConfirmationKey", true);
+    defaults.setBool("SettingsSoundEffects2Key", false);
+    defaults.setBool("SettingsLiveStreamIsOnKey", false);
+    defaults.setBool("SettingsRecordingModeKey", false);
+    defaults.setString("SettingsAlbumName", "Full Disk Test");
+    settings.setPreferences();
+    const QString documents = AppPaths::documentsDir();
+    const QStringList moviesBefore = RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents);
+
+    NotificationCenter center;
+    UIEngine ui(center, nullptr);
+    RecordingAlertPresenter alerts;
+    TQAlert::setPresenter(&alerts);
+    FakeRemote remote;
+    std::unique_ptr<MainViewController> screen;
+    std::unique_ptr<CameraScreenView> view;
+    MainViewController::Services services;
+    services.remote = &remote;
+    services.freeSpaceIsAvailableOnDisk = [] { return true; };
+    services.freeSpaceForRecording = [] { return true; };
+    services.freeSpaceLeftInGB = [] { return 0.0015; };
+    services.makeSession = [&](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
+        return MainScreenLiveSession::make(account, settings, *screen, view.get());
+    };
+    screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
+                                                  Scheduler::main(), services);
+    view = std::make_unique<CameraScreenView>(*screen, ui, Scheduler::main());
+    view->resize(1280, 720);
+    view->show();
+    screen->viewDidLoad();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
+
+    screen->toggleStartRecordingFromUI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kWaitMs));
+    // The recording's first second is in its file.
+    QString recording;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QString& movie : RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents))
+                if (!moviesBefore.contains(movie) && QFileInfo(movie).size() > 0) recording = movie;
+            return !recording.isEmpty();
+        },
+        kWaitMs));
+    {
+        // From now on the file cannot grow by another second.
+        FileSizeLimit full(QFileInfo(recording).size() + 64'000);
+        ASSERT_TRUE(full.active());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.alertCount() > 0; }, kWaitMs * 3));
+    }
+    EXPECT_FALSE(screen->videoRecordingIsActive());
+    EXPECT_TRUE(screen->didStopFromMovieRecordingError());
+    EXPECT_TRUE(remote.statuses.contains("10:0")) << remote.statuses.join(" ").toStdString();
+
+    // One alert, with all of it; no toast, no HUD message beside it.
+    live(1);
+    ASSERT_EQ(alerts.alertCount(), 1);
+    EXPECT_EQ(alerts.alert(0).title, "Video Recording Error");
+    const QString message = alerts.alert(0).message;
+    EXPECT_TRUE(message.startsWith("Recording was stopped because the disk is full: 1 MB free.")) << message.toStdString();
+    EXPECT_TRUE(message.contains("was saved to the album \"Full Disk Test\" in the Photos Library.")) << message.toStdString();
+    EXPECT_TRUE(alerts.toasts().empty());
+    for (const QWidget* widget : view->findChildren<QWidget*>()) {
+        if (const auto* hud = dynamic_cast<const ProgressHudWidget*>(widget)) {
+            EXPECT_FALSE(hud->isVisible());
+        }
+    }
+
+    // The album holds what was written before the disk filled.
+    MediaStore& library = MediaStore::sharedLibrary();
+    const auto albums = library.fetchAlbumsWithTitle("Full Disk Test");
+    ASSERT_EQ(albums.size(), 1u);
+    const auto movies = library.fetchAssetsInAlbum(albums[0].identifier);
+    ASSERT_EQ(movies.size(), 1u);
+    const MovieReader::Movie movie = MovieReader::read(library.filePath(movies[0]), true);
+    ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+    EXPECT_GE(movie.pictures.size(), 10u);
+    EXPECT_FALSE(QFileInfo::exists(recording)) << "moved into the library";
 
     view.reset();
     screen.reset();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace {
 enum class Writer { None, Recording, Paused };
@@ -268,30 +269,59 @@ TEST_F(RecordingFixture, RemoteStatusesFollowWhoStartedTheAction) {
     EXPECT_EQ(remote.statuses, (QStringList{"7:0", "7:0", "9:0"}));
 }
 
-TEST_F(RecordingFixture, ARecordingErrorStopsSavesAndReportsTheSaveWhenItIsKnown) {
-    for (const bool saved : {true, false}) {
-        SCOPED_TRACE(saved ? "saved" : "not saved");
+// A write error stops the recording; once its save has ended, one alert
+// says what stopped it, what was kept and where. Nothing opens before that,
+// so no message lands on top of another.
+TEST_F(RecordingFixture, ARecordingErrorIsToldInOneAlertOnceItsSaveHasEnded) {
+    using Kept = RecordingCutShort::Kept;
+    const QString diskFull = "cannot write the movie: " + QString::fromLocal8Bit(std::strerror(ENOSPC));
+    struct Case {
+        const char* name;
+        std::optional<RecordingCutShort> report;  // none: the capture did not say
+        bool saved;
+        QString kept;  // a part of the message
+    };
+    const Case cases[] = {
+        {"saved to the album", RecordingCutShort{diskFull, Kept::Album, 6.4, "Kaldrun", ""}, true,
+         "The video recorded before that (6 seconds) was saved to the album \"Kaldrun\""},
+        {"no room in the album", RecordingCutShort{diskFull, Kept::RecoveredVideos, 6.4, "Kaldrun", "no room"}, false,
+         "The video recorded before that (6 seconds) could not be moved into the album, so it was kept where it was "
+         "recorded: tap the 'Library' button, then 'Recovered Videos'. More detail: No room."},
+        {"nothing written yet", RecordingCutShort{diskFull, Kept::Nothing, 0, "Kaldrun", ""}, false,
+         "Nothing had been recorded yet, so no video was kept."},
+        {"saved, the capture said no more", std::nullopt, true, "The video recorded before that was saved to the album"},
+        {"not saved, the capture said no more", std::nullopt, false,
+         "The video recorded before that could not be moved into the album"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         launch();
         alerts.clear();
         startRecordingNow();
-        controller->movieRecordingFailedWithError("encoder failed");
+        controller->movieRecordingFailedWithError(diskFull);
         EXPECT_EQ(session->status, TQMovieWriterStatus::Stopped);
-        ASSERT_EQ(alerts.alertCount(), 1);
-        EXPECT_EQ(alerts.alert(0).title, "Video Recording Error");
-        EXPECT_TRUE(alerts.alert(0).message.startsWith(
-            "Recording had to be stopped due to an error. Video will be saved to the Photos Library."));
-        EXPECT_TRUE(alerts.toasts().empty());
-        controller->tqVideoCaptureMovieWasSaved(saved);
-        if (saved) {
-            ASSERT_EQ(alerts.toasts().size(), 1u);
-            EXPECT_EQ(alerts.toasts()[0].title, "Video Saved");
-        } else {
-            ASSERT_EQ(alerts.alertCount(), 2);
-            EXPECT_EQ(alerts.alert(1).title, "Video Not Saved");
-        }
         EXPECT_TRUE(controller->didStopFromMovieRecordingError());
+        EXPECT_EQ(alerts.alertCount(), 0) << "the save's outcome is not known yet";
+        // A second report of the same failure changes nothing.
+        controller->movieRecordingFailedWithError("cannot close the movie");
+        if (c.report) controller->tqVideoCaptureRecordingCutShort(*c.report);
+        EXPECT_EQ(alerts.alertCount(), 0);
+        controller->tqVideoCaptureMovieWasSaved(c.saved);
+        ASSERT_EQ(alerts.alertCount(), 1);
+        EXPECT_TRUE(alerts.toasts().empty());
+        EXPECT_EQ(alerts.alert(0).title, "Video Recording Error");
+        const QString message = alerts.alert(0).message;
+        EXPECT_TRUE(message.startsWith("Recording was stopped because the disk is full: 100000 MB free."))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(c.kept)) << message.toStdString();
+        EXPECT_FALSE(message.contains("Video will be saved")) << message.toStdString();
+        EXPECT_EQ(remote.statuses.last(), c.saved ? "10:0" : "11:0");
+        // The next recording's save tells nothing more.
+        startRecordingNow();
+        controller->stopRecording();
+        controller->tqVideoCaptureMovieWasSaved(true);
+        EXPECT_EQ(alerts.alertCount(), 1);
     }
-    EXPECT_EQ(remote.statuses.filter(QRegularExpression("^1[01]:")), (QStringList{"10:0", "11:0"}));
 }
 
 // The alert says what stopped the recording and what to do: a full disk
@@ -306,8 +336,8 @@ TEST_F(RecordingFixture, ARecordingErrorAlertNamesItsCause) {
     };
     const Case cases[] = {
         {"disk full", "cannot write the movie: " + QString::fromLocal8Bit(std::strerror(ENOSPC)), 0.0025,
-         "The disk is full: 2 MB free.", false},
-        {"encoder", "encoder failed", 100.0, "Cause: Encoder failed.", true},
+         "Recording was stopped because the disk is full: 2 MB free.", false},
+        {"encoder", "encoder failed", 100.0, "Recording was stopped by an error. Cause: Encoder failed.", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,18 +349,20 @@ TEST_F(RecordingFixture, ARecordingErrorAlertNamesItsCause) {
         alerts.clear();
         startRecordingNow();
         controller->movieRecordingFailedWithError(c.error);
+        controller->tqVideoCaptureRecordingCutShort({c.error, RecordingCutShort::Kept::Album, 3, "Kaldrun", ""});
+        controller->tqVideoCaptureMovieWasSaved(true);
         ASSERT_EQ(alerts.alertCount(), 1);
         EXPECT_EQ(alerts.alert(0).title, "Video Recording Error");
         const QString message = alerts.alert(0).message;
-        EXPECT_TRUE(message.startsWith(
-            "Recording had to be stopped due to an error. Video will be saved to the Photos Library."));
-        EXPECT_TRUE(message.contains(c.expected)) << message.toStdString();
+        EXPECT_TRUE(message.startsWith(c.expected)) << message.toStdString();
+        EXPECT_TRUE(message.contains("(3 seconds) was saved to the album \"Kaldrun\"")) << message.toStdString();
         EXPECT_EQ(message.contains("'Alternate Recording Mode'"), c.advisesAlternateMode) << message.toStdString();
-        controller->tqVideoCaptureMovieWasSaved(true);
     }
 }
 
-TEST_F(RecordingFixture, WithTheRemoteLinkedARecordingErrorGoesToTheRemoteInstead) {
+// The remote hears of the error at once; the screen's one alert still comes
+// when the save has ended, for whoever comes back to the computer.
+TEST_F(RecordingFixture, WithTheRemoteLinkedARecordingErrorGoesToTheRemoteAtOnce) {
     launch();
     remote.connected = true;
     startRecordingNow();
@@ -339,6 +371,10 @@ TEST_F(RecordingFixture, WithTheRemoteLinkedARecordingErrorGoesToTheRemoteInstea
     EXPECT_TRUE(remote.statuses.contains("21:0"));
     controller->tqVideoCaptureSaveProgress(101);
     EXPECT_EQ(remote.statuses.last(), "23:101");
+    controller->tqVideoCaptureMovieWasSaved(true);
+    EXPECT_EQ(remote.statuses.last(), "10:0");
+    ASSERT_EQ(alerts.alertCount(), 1);
+    EXPECT_EQ(alerts.alert(0).title, "Video Recording Error");
 }
 
 TEST_F(RecordingFixture, AGameClockRunningWithPauseOnRecordingPauseIsPausedOnlyThen) {

@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -162,6 +163,7 @@ Result<> Mp4Writer::open() {
     av_dict_free(&options);
     if (rc < 0) return failed(QString("cannot write the header of %1: %2").arg(m_path, LibAv::errorText(rc)));
     m_headerWritten = true;
+    m_inFile.bytes = avio_tell(m_format->pb);
     return {};
 }
 
@@ -204,12 +206,11 @@ bool Mp4Writer::muxVideo(const std::vector<EncodedPacketPtr>& packets) {
         m_lastVideoDts = ts;
         pkt->pts = pkt->dts = ts;
         pkt->duration = av_rescale_q(1, av_inv_q(m_videoStream->avg_frame_rate), m_videoStream->time_base);
+        const FileMark before{m_videoFrames, m_videoEndUs, 0};
         m_videoEndUs = std::max(m_videoEndUs, timeUs + av_rescale_q(pkt->duration, m_videoStream->time_base, us));
         pkt->stream_index = m_videoStream->index;
         if (packet->keyFrame) pkt->flags |= AV_PKT_FLAG_KEY;
-        const int rc = av_write_frame(m_format.get(), pkt.get());
-        if (rc < 0 || m_format->pb->error < 0)
-            return fail("cannot write the movie: " + LibAv::errorText(rc < 0 ? rc : m_format->pb->error));
+        if (!writeFrame(pkt.get(), before)) return false;
         ++m_videoFrames;
     }
     return true;
@@ -238,10 +239,20 @@ bool Mp4Writer::muxAudio(const std::vector<EncodedPacketPtr>& packets) {
         pkt->duration = frameSize;
         pkt->stream_index = m_audioStream->index;
         pkt->flags |= AV_PKT_FLAG_KEY;
-        const int rc = av_write_frame(m_format.get(), pkt.get());
-        if (rc < 0 || m_format->pb->error < 0)
-            return fail("cannot write the movie: " + LibAv::errorText(rc < 0 ? rc : m_format->pb->error));
+        if (!writeFrame(pkt.get(), {m_videoFrames, m_videoEndUs, 0})) return false;
     }
+    return true;
+}
+
+bool Mp4Writer::writeFrame(AVPacket* packet, const FileMark& held) {
+    const int rc = av_write_frame(m_format.get(), packet);
+    if (rc < 0 || m_format->pb->error < 0)
+        return fail("cannot write the movie: " + LibAv::errorText(rc < 0 ? rc : m_format->pb->error));
+    // The muxer keeps a fragment's media to itself until the fragment is
+    // complete, and every write is flushed (flush_packets): the file grows
+    // only by whole fragments.
+    const int64_t bytes = avio_tell(m_format->pb);
+    if (bytes != m_inFile.bytes) m_inFile = {held.pictures, held.endUs, bytes};
     return true;
 }
 
@@ -255,9 +266,7 @@ int64_t Mp4Writer::writtenThroughUs() const {
 bool Mp4Writer::flushFragment() {
     if (failed() || m_finished || !m_headerWritten) return false;
     // A null packet makes the fragmenting muxer write out what it holds.
-    const int rc = av_write_frame(m_format.get(), nullptr);
-    if (rc < 0 || m_format->pb->error < 0)
-        return fail("cannot write the movie: " + LibAv::errorText(rc < 0 ? rc : m_format->pb->error));
+    if (!writeFrame(nullptr, {m_videoFrames, m_videoEndUs, 0})) return false;
     avio_flush(m_format->pb);
     return true;
 }
@@ -267,6 +276,7 @@ bool Mp4Writer::finish() {
     m_finished = true;
     if (!m_headerWritten || failed()) {
         if (m_format && m_format->pb) avio_closep(&m_format->pb);
+        cutOffBrokenTail();
         return false;
     }
     std::vector<EncodedPacketPtr> out;
@@ -277,9 +287,26 @@ bool Mp4Writer::finish() {
         m_audio->flush(out);
         ok = muxAudio(out) && ok;
     }
-    int rc = av_write_trailer(m_format.get());
-    if (rc < 0) ok = fail("cannot finish the movie: " + LibAv::errorText(rc));
-    rc = avio_closep(&m_format->pb);
+    if (!failed()) {
+        const int64_t pictures = m_videoFrames, endUs = m_videoEndUs;
+        const int rc = av_write_trailer(m_format.get());
+        if (rc < 0 || m_format->pb->error < 0)
+            ok = fail("cannot finish the movie: " + LibAv::errorText(rc < 0 ? rc : m_format->pb->error));
+        else
+            m_inFile = {pictures, endUs, avio_tell(m_format->pb)};
+    }
+    const int rc = avio_closep(&m_format->pb);
     if (rc < 0) ok = fail("cannot close the movie: " + LibAv::errorText(rc));
+    if (failed()) cutOffBrokenTail();
     return ok && !failed();
+}
+
+// A write that failed half-way left a fragment without its end: a player
+// would stop there or show a broken picture. What came before it is kept.
+void Mp4Writer::cutOffBrokenTail() {
+    if (!m_headerWritten) return;
+    QFile file(m_path);
+    if (file.size() <= m_inFile.bytes) return;
+    if (!file.resize(m_inFile.bytes))
+        Log::warning(kLog, QString("movie writer (%1): the broken end cannot be cut off: %2").arg(m_path, file.errorString()));
 }

@@ -11,6 +11,7 @@
 #include <optional>
 
 struct AVFormatContext;
+struct AVPacket;
 struct AVStream;
 struct EncodedPacket;
 
@@ -43,7 +44,9 @@ struct Mp4WriterSettings {
 // HEVC through libx265 where asked for and present, plus AAC. The media goes
 // out in fragments of about fragmentSeconds that start at key frames, the
 // index with the first of them, so a file whose process dies keeps every
-// finished fragment playable. Pictures have no B-frames and a key frame at least every
+// finished fragment playable. A write that fails (a full disk) leaves the
+// fragments written out whole; finish() cuts off the broken one after them,
+// so the file plays to its end. Pictures have no B-frames and a key frame at least every
 // maxKeyFrameInterval frames, so the file can be cut and joined frame-exactly
 // by stream copy. Times are microseconds from the start of the file and must
 // increase per stream. Not thread-safe: one thread writes.
@@ -77,7 +80,13 @@ public:
     bool isFinished() const { return m_finished; }
     const QString& path() const { return m_path; }
     Mp4VideoCodec videoCodec() const { return m_settings.video.codec; }
+    // Pictures handed to the file (some may still wait in its unwritten fragment).
     int64_t videoFramesWritten() const { return m_videoFrames; }
+    // Pictures in the fragments written out whole, and where the last of them
+    // ends (microseconds of the file): what a reader of the file finds. After
+    // finish() this is the whole movie, or what a failed write left of it.
+    int64_t videoFramesInFile() const { return m_inFile.pictures; }
+    int64_t videoInFileEndUs() const { return m_inFile.endUs; }
     // Where the media handed to the file so far ends (the shorter of picture
     // and sound), in microseconds of the file; pictures still in the encoder
     // are not counted.
@@ -93,6 +102,17 @@ private:
     bool mux(const EncodedPacket& packet);
     bool muxVideo(const std::vector<std::shared_ptr<const EncodedPacket>>& packets);
     bool muxAudio(const std::vector<std::shared_ptr<const EncodedPacket>>& packets);
+    // What the file holds once a write goes out.
+    struct FileMark {
+        int64_t pictures = 0;
+        int64_t endUs = 0;
+        int64_t bytes = 0;
+    };
+    // Hands one packet (null: the fragment so far) to the muxer. `held` is
+    // what the file holds should the write put a fragment out: the muxer
+    // writes a fragment before it takes the packet that starts the next one.
+    bool writeFrame(AVPacket* packet, const FileMark& held);
+    void cutOffBrokenTail();
     bool fail(const QString& message);
 
     QString m_path;
@@ -109,6 +129,7 @@ private:
     int64_t m_lastVideoDts = INT64_MIN;
     int64_t m_nextAudioPts = INT64_MIN;  // in the audio stream's time base
     int64_t m_videoEndUs = 0;            // where the last picture handed to the file ends
+    FileMark m_inFile;                   // the fragments written out whole
     bool m_headerWritten = false;
     bool m_finished = false;
     QString m_error;
