@@ -38,7 +38,9 @@ void MainViewController::boardEditorDidSelectDone(bool redraw, bool updateDispla
     if (board) {
         TQTimerLabel& clock = board->gameClockLabel();
         clock.setTimerType(m_sb.gameClockCountsUp() ? TQTimerType::Stopwatch : TQTimerType::Countdown);
-        clock.setCurrentTime(m_sb.gameClockTime());
+        // The stored time is what the clock shows now, not a new length that the time
+        // it already counted would still be taken from.
+        clock.setTimeRemaining(m_sb.gameClockTime());
     }
     if (m_services.boardControls) m_services.boardControls->closeEditor();
     placeBoardPanels(m_sb.showGameClockControls() && !m_whiteLabelUserInterfaceIsShown);

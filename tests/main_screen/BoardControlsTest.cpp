@@ -10,6 +10,7 @@
 
 #include <QContextMenuEvent>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -200,22 +201,62 @@ struct BoardOnScreenFixture : BoardControlsFixture {
     }
 };
 
-TEST_F(BoardOnScreenFixture, TheEditorStartsFromTheRunningClockAndDoneSetsTheClockFromTheStore) {
-    launchWithBoard(false);
-    TQTimerLabel& gameClock = board->gameClockLabel();
-    gameClock.resetToTime(600);
-    gameClock.start();
-    scheduler.advance(30);
-    controller->showEditScoreboardSettings();
-    EXPECT_DOUBLE_EQ(sb.gameClockTime(), 570);
-    EXPECT_EQ(host.log.last(), "open editor remote=0");
+enum class ClockState { NeverStarted, Running, Paused };
 
-    // The editor stored a new time for a clock that counts up.
-    sb.setGameClockTime(125);
-    sb.setGameClockCountsUp(true);
-    host.client->boardEditorDidSelectDone(false, true);
-    EXPECT_EQ(gameClock.timerType(), TQTimerType::Stopwatch);
-    EXPECT_DOUBLE_EQ(gameClock.getCurrentTime(), 125);
+struct DoneClockCase {
+    const char* name;
+    ClockState state;
+    std::optional<double> typed;  // the time the editor stored; none: Done without a change
+    bool countsUp;
+    double shown;             // after each of three Dones
+    double shownTenSecondsOn;  // after the last Done
+};
+
+// The editor starts from the clock's time, and every Done shows the time the store
+// holds, whatever the clock had counted before; it runs on, or stays paused, from there.
+TEST_F(BoardOnScreenFixture, TheEditorStartsFromTheClockAndEveryDoneShowsTheStoredTime) {
+    const DoneClockCase cases[] = {
+        {"count-up: the typed time", ClockState::Running, 125, true, 125, 135},
+        {"countdown running, no change", ClockState::Running, std::nullopt, false, 585, 575},
+        {"countdown paused, no change", ClockState::Paused, std::nullopt, false, 585, 585},
+        {"countdown never started, no change", ClockState::NeverStarted, std::nullopt, false, 600, 600},
+        {"countdown running, a typed time", ClockState::Running, 200, false, 200, 190},
+        {"countdown paused, a typed time", ClockState::Paused, 200, false, 200, 200},
+    };
+    for (const DoneClockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sb.setGameClockCountsUp(false);
+        launchWithBoard(false);
+        TQTimerLabel& gameClock = board->gameClockLabel();
+        ASSERT_EQ(gameClock.timerType(), TQTimerType::Countdown);
+        gameClock.resetToTime(600);
+        if (c.state != ClockState::NeverStarted) {
+            gameClock.start();
+            scheduler.advance(15);
+        }
+        if (c.state == ClockState::Paused) {
+            gameClock.pause();
+            scheduler.advance(5);
+        }
+        const bool running = c.state == ClockState::Running;
+        for (int done = 1; done <= 3; ++done) {
+            SCOPED_TRACE(done);
+            controller->showEditScoreboardSettings();
+            EXPECT_EQ(host.log.last(), "open editor remote=0");
+            if (c.typed) sb.setGameClockTime(*c.typed);
+            sb.setGameClockCountsUp(c.countsUp);
+            host.client->boardEditorDidSelectDone(false, true);
+            EXPECT_EQ(gameClock.timerType(), c.countsUp ? TQTimerType::Stopwatch : TQTimerType::Countdown);
+            EXPECT_NEAR(gameClock.getTimeRemaining(), c.shown, 1e-6);
+            EXPECT_EQ(gameClock.counting(), running);
+        }
+        scheduler.advance(10);
+        EXPECT_NEAR(gameClock.getTimeRemaining(), c.shownTenSecondsOn, 1e-6);
+        session->board = nullptr;
+        board.reset();
+        controller.reset();
+        host = FakeBoardControls();
+    }
 }
 
 TEST_F(BoardOnScreenFixture, ARightClickOrDoubleClickOnTheBoardOpensTheEditor) {
