@@ -26,8 +26,9 @@ QRectF MainViewController::boardArea() const {
 
 void MainViewController::showEditScoreboardSettings() {
     ScoreboardBase* board = scoreboard();
-    // The editor starts from the clock's current value.
-    if (board) m_sb.setGameClockTime(board->gameClockLabel().getTimeRemaining());
+    // The editor starts from the clock's current value. A board without a game clock
+    // has only a placeholder reading 0, which must not become the next board's time.
+    if (board && board->hasGameClockLabel()) m_sb.setGameClockTime(board->gameClockLabel().getTimeRemaining());
     if (!m_services.boardControls) return;
     m_services.boardControls->openEditor(board ? board->getArea() : QRectF(), remote().isConnectedToRemote(), *this);
 }

@@ -5,6 +5,7 @@
 #include "main_screen/CameraScreenView.h"
 #include "platform/frames/PassThroughFilter.h"
 #include "scoreboard/Flipboard.h"
+#include "scoreboard/Logoboard.h"
 #include "scoreboard/ScoreboardServices.h"
 #include "scoreboard/TQTimerLabel.h"
 
@@ -253,6 +254,46 @@ TEST_F(BoardOnScreenFixture, TheEditorStartsFromTheClockAndEveryDoneShowsTheStor
         scheduler.advance(10);
         EXPECT_NEAR(gameClock.getTimeRemaining(), c.shownTenSecondsOn, 1e-6);
         session->board = nullptr;
+        board.reset();
+        controller.reset();
+        host = FakeBoardControls();
+    }
+}
+
+struct OpeningCase {
+    const char* name;
+    SBStyle style;          // the board the editor opens on
+    double stored;          // the store's clock time once the editor is open
+};
+
+// A board without a game clock has a placeholder that reads 0; it must not become the
+// time a board picked next starts from.
+TEST_F(BoardOnScreenFixture, OpeningTheEditorStoresTheClocksTimeOnlyForABoardWithAGameClock) {
+    const OpeningCase cases[] = {
+        {"Logoboard: its clock's time, then Logoboard again from there", SBStyle::Logoboard, 570},
+        {"board without a game clock, then Logoboard starts at 10:00", SBStyle::Flipboard, 600},
+    };
+    for (const OpeningCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sb.setGameClockTime(600);
+        launchWith(c.style, true);
+        board = std::make_unique<ScoreboardBase>(boardServices());
+        session->board = board.get();
+        if (board->hasGameClockLabel()) {
+            board->gameClockLabel().resetToTime(600);
+            board->gameClockLabel().start();
+        }
+        scheduler.advance(30);
+
+        controller->showEditScoreboardSettings();
+        EXPECT_DOUBLE_EQ(sb.gameClockTime(), c.stored);
+        sb.setStyle(SBStyle::Logoboard);  // picked in the editor
+        host.client->boardEditorDidSelectDone(false, false);
+        controller->boardEditorStyleDidChange();
+        session->board = nullptr;
+        board = ScoreboardBase::createWithFilter<Logoboard>(filter, boardServices());  // the rebuilt board
+        EXPECT_DOUBLE_EQ(board->gameClockLabel().getTimeRemaining(), c.stored);
+
         board.reset();
         controller.reset();
         host = FakeBoardControls();
