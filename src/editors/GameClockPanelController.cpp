@@ -28,6 +28,8 @@ GameClockPanelController::~GameClockPanelController() { m_lifetime.revoke(); }
 void GameClockPanelController::setupScoreboard(ScoreboardBase* board) {
     m_board = board;
     m_boardAlive = board ? board->lifetimeToken() : LifetimeGuard::Token();
+    // A panel made over a running clock (after the board editor's Done) shows it running.
+    setRunning(hasGameClock() && board->gameClockLabel().counting());
     syncClocks();
 }
 

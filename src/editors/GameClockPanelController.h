@@ -34,7 +34,7 @@ public:
     GameClockPanelController& operator=(const GameClockPanelController&) = delete;
 
     // Takes the board (not owned: the capture keeps it; a board that goes away reads as
-    // none) and aligns the clocks. Later boards come with the board-changed notification.
+    // none), shows whether its game clock runs, and aligns the clocks. Later boards come with the board-changed notification.
     void setupScoreboard(ScoreboardBase* board);
     ScoreboardBase* scoreboard() const;
 

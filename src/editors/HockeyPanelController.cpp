@@ -16,9 +16,8 @@ const char* const kPenaltyTitles[] = {"P1", "P2", "P1", "P2"};
 HockeyPanelController::HockeyPanelController(SBStorage& storage, NotificationCenter& center, Scheduler& scheduler)
     : m_sb(storage), m_scheduler(scheduler) {
     for (size_t i = 0; i < m_penalties.size(); ++i) {
-        m_penalties[i] = std::make_unique<HockeyPenaltyClock>(scheduler, QString::fromLatin1(kPenaltyTitles[i]));
-        m_penalties[i]->setOnTitleChanged([this] { changed(); });
-        m_penalties[i]->setOnFinished([this, i] { penaltyFinished(static_cast<Penalty>(i)); });
+        m_penalties[i] = std::make_unique<TQTimerButton>(scheduler, QString::fromLatin1(kPenaltyTitles[i]));
+        m_penalties[i]->setDelegate(this);
     }
     m_clockFinished = NotificationObservation(
         center,
@@ -26,14 +25,35 @@ HockeyPanelController::HockeyPanelController(SBStorage& storage, NotificationCen
             auto* clock = n.object.value<TQTimerLabel*>();
             // The handler runs after the clock's own refresh is over.
             m_scheduler.after(0, m_lifetime.wrap([this, clock] {
-                if (m_board && clock == &m_board->gameClockLabel()) gameClockFinished();
+                if (board() && clock == &board()->gameClockLabel()) gameClockFinished();
             }));
         }));
-    m_boardChanged = observeBoardChanges(center, [this](ScoreboardBase* board) { m_board = board; });
+    // A rebuilt board takes the penalties over, so a panel made for it shows them.
+    m_boardChanged = observeBoardChanges(center, [this](ScoreboardBase* board) {
+        takeBoard(board);
+        if (!board) return;
+        ScoreboardBase::PenaltyClocks clocks;
+        for (size_t i = 0; i < m_penalties.size(); ++i) clocks[i] = m_penalties[i]->clock();
+        board->setHockeyPenaltyClocks(clocks);
+    });
+}
+
+HockeyPanelController::~HockeyPanelController() {
+    for (auto& penalty : m_penalties) penalty->setDelegate(nullptr);
+}
+
+void HockeyPanelController::takeBoard(ScoreboardBase* board) {
+    m_board = board;
+    m_boardAlive = board ? board->lifetimeToken() : LifetimeGuard::Token();
 }
 
 void HockeyPanelController::setupScoreboard(ScoreboardBase* board) {
-    m_board = board;
+    takeBoard(board);
+    if (board) {
+        // The penalties and the clocks' state are the board's; a new panel shows them.
+        for (size_t i = 0; i < m_penalties.size(); ++i) m_penalties[i]->setClock(board->hockeyPenaltyClocks()[i]);
+        m_running = board->gameClockLabel().counting();
+    }
     syncClocks();
 }
 
@@ -50,55 +70,55 @@ QString HockeyPanelController::awayName() const { return m_sb.awayTeam(); }
 QString HockeyPanelController::scoreType() const { return m_sb.scoreType(); }
 
 void HockeyPanelController::toggleClock() {
-    if (m_board) {
+    if (board()) {
         if (m_running)
             pauseTimers();
         else
             startTimers();
-        m_sb.setGameClockTime(m_board->gameClockLabel().getTimeRemaining());
-        m_sb.setShotClockTime(m_board->shotClockLabel().getTimeRemaining());
+        m_sb.setGameClockTime(board()->gameClockLabel().getTimeRemaining());
+        m_sb.setShotClockTime(board()->shotClockLabel().getTimeRemaining());
     }
     m_running = !m_running;
     changed();
 }
 
 void HockeyPanelController::startTimers() {
-    m_board->gameClockLabel().start();
-    m_board->shotClockLabel().start();
+    board()->gameClockLabel().start();
+    board()->shotClockLabel().start();
     for (auto& penalty : m_penalties) penalty->start();
 }
 
 void HockeyPanelController::pauseTimers() {
-    m_board->gameClockLabel().pause();
-    m_board->shotClockLabel().pause();
+    board()->gameClockLabel().pause();
+    board()->shotClockLabel().pause();
     for (auto& penalty : m_penalties) penalty->pause();
     updatePowerPlay();
     syncClocks();
 }
 
 void HockeyPanelController::syncClocks() {
-    if (!m_board) return;
+    if (!board()) return;
     // The game clock takes the power-play clock's fraction of a second, so both
     // change their whole seconds on the same tick.
-    TQTimerLabel& game = m_board->gameClockLabel();
+    TQTimerLabel& game = board()->gameClockLabel();
     const double g = game.getTimeRemaining();
-    const double s = m_board->shotClockLabel().getTimeRemaining();
+    const double s = board()->shotClockLabel().getTimeRemaining();
     game.addTimeCountedByTime((s - std::floor(s)) - (g - std::floor(g)));
     m_sb.setGameClockTime(game.getTimeRemaining());
 }
 
 void HockeyPanelController::resetGameClock() {
-    if (m_board) {
-        m_board->gameClockLabel().resetToTime(m_sb.gameClockResetTime());
-        m_sb.setGameClockTime(m_board->gameClockLabel().getTimeRemaining());
+    if (board()) {
+        board()->gameClockLabel().resetToTime(m_sb.gameClockResetTime());
+        m_sb.setGameClockTime(board()->gameClockLabel().getTimeRemaining());
     }
     m_running = false;
     changed();
 }
 
 void HockeyPanelController::changeGameClock(double seconds) {
-    if (!m_board) return;
-    TQTimerLabel& game = m_board->gameClockLabel();
+    if (!board()) return;
+    TQTimerLabel& game = board()->gameClockLabel();
     const double before = game.getTimeRemaining();
     game.addTimeCountedByTime(seconds);
     m_sb.setGameClockTime(game.getTimeRemaining());
@@ -113,7 +133,7 @@ void HockeyPanelController::changeGameClock(double seconds) {
 
 void HockeyPanelController::playerPenaltyAction(Penalty which) {
     m_selected = which;
-    HockeyPenaltyClock& penalty = *m_penalties[index(which)];
+    TQTimerButton& penalty = *m_penalties[index(which)];
     // The length last set, not the time left: a running minor becomes a major.
     const double length = penalty.getCurrentTime();
     if (length == 0)
@@ -131,6 +151,13 @@ void HockeyPanelController::changeSelectedPenalty(double seconds) {
     updatePowerPlay();
 }
 
+void HockeyPanelController::timerButtonDidChange(TQTimerButton&) { changed(); }
+
+void HockeyPanelController::timerButtonDidFinshedCountDownTime(TQTimerButton& button) {
+    for (size_t i = 0; i < m_penalties.size(); ++i)
+        if (m_penalties[i].get() == &button) penaltyFinished(static_cast<Penalty>(i));
+}
+
 void HockeyPanelController::penaltyFinished(Penalty which) {
     m_penalties[index(which)]->resetToTime(0);
     updatePowerPlay();
@@ -144,20 +171,20 @@ void HockeyPanelController::gameClockFinished() {
 }
 
 void HockeyPanelController::updatePowerPlay() {
-    if (!m_board) return;
-    m_board->setPowerPlayClock(m_penalties[0]->getTimeRemaining(), m_penalties[1]->getTimeRemaining(),
+    if (!board()) return;
+    board()->setPowerPlayClock(m_penalties[0]->getTimeRemaining(), m_penalties[1]->getTimeRemaining(),
                                m_penalties[2]->getTimeRemaining(), m_penalties[3]->getTimeRemaining());
 }
 
 void HockeyPanelController::changeSecondCounter(bool home, int64_t step) {
-    if (!m_board) return;
+    if (!board()) return;
     const int64_t current = home ? m_sb.homeSetScore() : m_sb.awaySetScore();
     const int64_t value = std::max<int64_t>(0, current + step);
     if (home)
-        m_board->setHomeSetScore(value);
+        board()->setHomeSetScore(value);
     else
-        m_board->setAwaySetScore(value);
-    m_board->updateScoreboard();
+        board()->setAwaySetScore(value);
+    board()->updateScoreboard();
 }
 
 void HockeyPanelController::changed() {

@@ -1,8 +1,9 @@
 #pragma once
-#include "editors/HockeyPenaltyClock.h"
 #include "platform/LifetimeGuard.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
+#include "scoreboard/TQTimerButton.h"
+#include "scoreboard/TQTimerButtonDelegate.h"
 
 #include <QString>
 #include <array>
@@ -13,13 +14,14 @@
 class SBStorage;
 class ScoreboardBase;
 
-// The hockey control strip without its widgets: the game clock's start, pause, reset
-// and one-second steps, the second counters, and four penalty clocks (two per team)
-// whose remaining times the board turns into its power-play clock. The board and the
-// penalty clocks count on the same clock, so the panel and the board show one time.
-// The penalties are not stored: a new panel starts with none.
+// The hockey control strip's logic: the game clock's start, pause, reset and one-second
+// steps, the second counters, and four penalty timers (clock buttons, two per team) whose
+// remaining times the board turns into its power-play clock. The timers count on the
+// penalty clocks the board keeps, so a panel made later (after the board editor's Done)
+// shows the penalties and the running state of the board it is given. The timers are the
+// only widgets here: the strip's widget places them.
 // Main thread only; the store, centre and scheduler outlive the panel.
-class HockeyPanelController {
+class HockeyPanelController : private TQTimerButtonDelegate {
 public:
     // In the order every call to the board uses.
     enum class Penalty { Away1 = 0, Away2, Home1, Home2 };
@@ -29,12 +31,14 @@ public:
     static constexpr double kGameClockStep = 1;
 
     HockeyPanelController(SBStorage& storage, NotificationCenter& center, Scheduler& scheduler);
+    ~HockeyPanelController() override;
     HockeyPanelController(const HockeyPanelController&) = delete;
     HockeyPanelController& operator=(const HockeyPanelController&) = delete;
 
-    // The board the panel drives (not owned); its clocks are aligned at once.
+    // The board the panel drives (not owned: a board that goes away reads as none). The
+    // panel takes its penalties and running state, and aligns its clocks.
     void setupScoreboard(ScoreboardBase* board);
-    ScoreboardBase* scoreboard() const { return m_board; }
+    ScoreboardBase* scoreboard() const { return board(); }
 
     // Called after anything the widget shows changed (titles, selection, running state).
     void setOnChanged(std::function<void()> handler) { m_onChanged = std::move(handler); }
@@ -59,7 +63,9 @@ public:
     void increaseSelectedPenalty() { changeSelectedPenalty(kPenaltyStep); }
     void decreaseSelectedPenalty() { changeSelectedPenalty(-kPenaltyStep); }
     std::optional<Penalty> selectedPenalty() const { return m_selected; }
-    const HockeyPenaltyClock& penalty(Penalty which) const { return *m_penalties[index(which)]; }
+    const TQTimerButton& penalty(Penalty which) const { return *m_penalties[index(which)]; }
+    // The timer to show; it stays the panel's (a widget that shows it hands it back).
+    TQTimerButton* penaltyTimer(Penalty which) const { return m_penalties[index(which)].get(); }
 
     void homeIncrease() { changeSecondCounter(true, 1); }
     void homeDecrease() { changeSecondCounter(true, -1); }
@@ -68,6 +74,11 @@ public:
 
 private:
     static size_t index(Penalty which) { return static_cast<size_t>(which); }
+    ScoreboardBase* board() const { return m_boardAlive.expired() ? nullptr : m_board; }
+    void takeBoard(ScoreboardBase* board);
+    // TQTimerButtonDelegate
+    void timerButtonDidChange(TQTimerButton& button) override;
+    void timerButtonDidFinshedCountDownTime(TQTimerButton& button) override;
     void startTimers();
     void pauseTimers();
     void syncClocks();
@@ -82,7 +93,8 @@ private:
     SBStorage& m_sb;
     Scheduler& m_scheduler;
     ScoreboardBase* m_board = nullptr;
-    std::array<std::unique_ptr<HockeyPenaltyClock>, 4> m_penalties;
+    LifetimeGuard::Token m_boardAlive;
+    std::array<std::unique_ptr<TQTimerButton>, 4> m_penalties;
     std::optional<Penalty> m_selected;
     bool m_running = false;
     std::function<void()> m_onChanged;

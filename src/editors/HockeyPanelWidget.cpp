@@ -63,7 +63,9 @@ HockeyPanelWidget::HockeyPanelWidget(HockeyPanelController& controller, QWidget*
             if (i % 2 == 0)
                 penalties->addWidget(new QLabel(i == 0 ? controller.awayName() : controller.homeName(), this), row, 0);
             const auto which = static_cast<HockeyPanelController::Penalty>(i);
-            auto* button = new QPushButton(this);
+            // The controller's timer: it counts on the board's penalty clock.
+            TQTimerButton* button = controller.penaltyTimer(which);
+            button->setParent(this);
             button->setObjectName(QString::fromLatin1(names[i]));
             button->setCheckable(true);
             connect(button, &QPushButton::clicked, this, [this, which] {
@@ -91,7 +93,12 @@ HockeyPanelWidget::HockeyPanelWidget(HockeyPanelController& controller, QWidget*
         if (button) fitToTitles(*button, {QStringLiteral("00:00")});
 }
 
-HockeyPanelWidget::~HockeyPanelWidget() { m_controller.setOnChanged({}); }
+HockeyPanelWidget::~HockeyPanelWidget() {
+    m_controller.setOnChanged({});
+    // The timers are the controller's; they must not go with this widget's children.
+    for (QPushButton* button : m_penaltyButtons)
+        if (button) button->setParent(nullptr);
+}
 
 QPushButton* HockeyPanelWidget::addButton(const QString& title, const QString& name,
                                           void (HockeyPanelController::*action)()) {
@@ -110,7 +117,6 @@ void HockeyPanelWidget::refresh() {
     for (size_t i = 0; i < m_penaltyButtons.size(); ++i) {
         if (!m_penaltyButtons[i]) continue;
         const auto& penalty = m_controller.penalty(static_cast<HockeyPanelController::Penalty>(i));
-        m_penaltyButtons[i]->setText(penalty.title());
-        m_penaltyButtons[i]->setChecked(penalty.selected());
+        m_penaltyButtons[i]->setChecked(penalty.isSelected());
     }
 }

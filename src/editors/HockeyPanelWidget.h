@@ -7,8 +7,8 @@
 class QLabel;
 class QPushButton;
 
-// The hockey strip's widgets over its controller. The penalty clocks show as plain
-// buttons titled with the controller's time, checked while they hold a penalty.
+// The hockey strip's widgets over its controller. The penalty timers are the
+// controller's clock buttons, placed here and checked while they hold a penalty.
 class HockeyPanelWidget : public QWidget {
     Q_OBJECT
 public:

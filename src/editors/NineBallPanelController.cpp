@@ -9,8 +9,13 @@ int64_t bitOf(int ball) { return int64_t{1} << (ball - 1); }
 }  // namespace
 
 NineBallPanelController::NineBallPanelController(SBStorage& storage, NotificationCenter& center) : m_sb(storage) {
-    m_boardChanged = observeBoardChanges(center, [this](ScoreboardBase* board) { m_board = board; });
+    m_boardChanged = observeBoardChanges(center, [this](ScoreboardBase* board) { setScoreboard(board); });
     refreshButtons();
+}
+
+void NineBallPanelController::setScoreboard(ScoreboardBase* board) {
+    m_board = board;
+    m_boardAlive = board ? board->lifetimeToken() : LifetimeGuard::Token();
 }
 
 void NineBallPanelController::toggleBall(int ball) {
@@ -19,9 +24,9 @@ void NineBallPanelController::toggleBall(int ball) {
     const bool onTable = (mask & bitOf(ball)) != 0;
     m_alpha[static_cast<size_t>(ball - 1)] = onTable ? kPocketedAlpha : kOnTableAlpha;
     m_sb.setNineBallBitmask(onTable ? (mask & ~bitOf(ball)) : (mask | bitOf(ball)));
-    if (m_board) {
-        m_board->updateDynamicImageView();
-        m_board->updateScoreboard();
+    if (ScoreboardBase* board = scoreboard()) {
+        board->updateDynamicImageView();
+        board->updateScoreboard();
     }
     changed();
 }
@@ -29,18 +34,18 @@ void NineBallPanelController::toggleBall(int ball) {
 void NineBallPanelController::togglePossession() {
     m_sb.setHomeHasPossession(!m_sb.homeHasPossession());
     m_possessionSelected = m_sb.homeHasPossession();
-    if (m_board) {
-        m_board->updatePossessionImageView();
-        m_board->updateScoreboard();
+    if (ScoreboardBase* board = scoreboard()) {
+        board->updatePossessionImageView();
+        board->updateScoreboard();
     }
     changed();
 }
 
 void NineBallPanelController::showAllBalls() {
     m_sb.setNineBallBitmask(kFullRack);
-    if (m_board) {
-        m_board->updateDynamicImageView();
-        m_board->updateScoreboard();
+    if (ScoreboardBase* board = scoreboard()) {
+        board->updateDynamicImageView();
+        board->updateScoreboard();
     }
     refreshButtons();
     changed();

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/LifetimeGuard.h"
 #include "platform/NotificationCenter.h"
 
 #include <array>
@@ -24,9 +25,9 @@ public:
     NineBallPanelController(const NineBallPanelController&) = delete;
     NineBallPanelController& operator=(const NineBallPanelController&) = delete;
 
-    // The board the panel redraws (not owned).
-    void setScoreboard(ScoreboardBase* board) { m_board = board; }
-    ScoreboardBase* scoreboard() const { return m_board; }
+    // The board the panel redraws (not owned: a board that goes away reads as none).
+    void setScoreboard(ScoreboardBase* board);
+    ScoreboardBase* scoreboard() const { return m_boardAlive.expired() ? nullptr : m_board; }
 
     // Called after the buttons' looks changed.
     void setOnChanged(std::function<void()> handler) { m_onChanged = std::move(handler); }
@@ -49,6 +50,7 @@ private:
 
     SBStorage& m_sb;
     ScoreboardBase* m_board = nullptr;
+    LifetimeGuard::Token m_boardAlive;
     std::array<double, kBallCount> m_alpha{};
     bool m_possessionSelected = false;
     std::function<void()> m_onChanged;

@@ -26,8 +26,9 @@ QRectF MainViewController::boardArea() const {
 
 void MainViewController::showEditScoreboardSettings() {
     ScoreboardBase* board = scoreboard();
-    // The editor starts from the clock's current value.
-    if (board) m_sb.setGameClockTime(board->gameClockLabel().getTimeRemaining());
+    // The editor starts from the clock's current value. A board without a game clock
+    // has only a placeholder reading 0, which must not become the next board's time.
+    if (board && board->hasGameClockLabel()) m_sb.setGameClockTime(board->gameClockLabel().getTimeRemaining());
     if (!m_services.boardControls) return;
     m_services.boardControls->openEditor(board ? board->getArea() : QRectF(), remote().isConnectedToRemote(), *this);
 }
@@ -38,7 +39,9 @@ void MainViewController::boardEditorDidSelectDone(bool redraw, bool updateDispla
     if (board) {
         TQTimerLabel& clock = board->gameClockLabel();
         clock.setTimerType(m_sb.gameClockCountsUp() ? TQTimerType::Stopwatch : TQTimerType::Countdown);
-        clock.setCurrentTime(m_sb.gameClockTime());
+        // The stored time is what the clock shows now, not a new length that the time
+        // it already counted would still be taken from.
+        clock.setTimeRemaining(m_sb.gameClockTime());
     }
     if (m_services.boardControls) m_services.boardControls->closeEditor();
     placeBoardPanels(m_sb.showGameClockControls() && !m_whiteLabelUserInterfaceIsShown);

@@ -103,11 +103,16 @@ bool ClockCore::setStopWatchTime(double seconds) {
 
 bool ClockCore::addTimeCountedByTime(double seconds) {
     if (!std::isfinite(seconds)) return false;
-    const double current = getTimeRemaining();
-    // Counting restarts from now with the adjusted time as the new length or preset.
+    return setTimeRemaining(getTimeRemaining() + seconds);
+}
+
+bool ClockCore::setTimeRemaining(double seconds) {
+    if (!std::isfinite(seconds)) return false;
+    // Counting restarts from now with the time as the new length or preset, so time
+    // counted before cannot be taken off it again.
     if (m_paused) m_paused = m_start = now();
     else if (m_counting) m_start = now();
-    return setCurrentTime(current + seconds);
+    return setCurrentTime(seconds);
 }
 
 bool ClockCore::setTimeUserValue(double seconds) {

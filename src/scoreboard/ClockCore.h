@@ -48,6 +48,9 @@ public:
     bool setCurrentTime(double seconds);
     bool setStopWatchTime(double seconds);
     bool addTimeCountedByTime(double seconds);
+    // From now on the clock shows `seconds` (countdown: left; stopwatch: counted) and
+    // counts on from there, running, paused or stopped as it was.
+    bool setTimeRemaining(double seconds);
     bool setTimeUserValue(double seconds);
 
 private:

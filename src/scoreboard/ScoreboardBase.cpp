@@ -59,6 +59,8 @@ ScoreboardBase::ScoreboardBase(ScoreboardServices services)
     m_shotClockLabel = makeClock(TQTimerType::Countdown, m_hasShotClock);
     if (m_hasGameClock) m_gameClockView = std::make_shared<ClockLabelView>(*m_gameClockLabel);
     if (m_hasShotClock) m_shotClockView = std::make_shared<ClockLabelView>(*m_shotClockLabel);
+    for (auto& penalty : m_hockeyPenaltyClocks)
+        penalty = std::make_shared<ClockCore>(m_services.scheduler.clock(), TQTimerType::Countdown);
 
     m_awayTeamLogoImageView = hiddenImageView();
     m_homeTeamLogoImageView = hiddenImageView();
@@ -73,6 +75,11 @@ ScoreboardBase::ScoreboardBase(ScoreboardServices services)
         m_services.center, m_services.center.addObserver(VDRequestSyncNotification, [this](const Notification& n) {
             receiveNotification(n);
         }));
+}
+
+void ScoreboardBase::setHockeyPenaltyClocks(const PenaltyClocks& clocks) {
+    for (size_t i = 0; i < clocks.size(); ++i)
+        if (clocks[i]) m_hockeyPenaltyClocks[i] = clocks[i];
 }
 
 std::unique_ptr<TQTimerLabel> ScoreboardBase::makeClock(TQTimerType type, bool live) {

@@ -16,6 +16,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -181,6 +182,12 @@ public:
     bool hasShotClockLabel() const { return m_hasShotClock; }
     TQTimerLabel& gameClockLabel() { return *m_gameClockLabel; }
     TQTimerLabel& shotClockLabel() { return *m_shotClockLabel; }
+    // The hockey penalties (away 1, away 2, home 1, home 2), kept with the clocks so a
+    // hockey panel made later shows the penalties that run. The panel's timers count on them.
+    using PenaltyClocks = std::array<std::shared_ptr<ClockCore>, 4>;
+    const PenaltyClocks& hockeyPenaltyClocks() const { return m_hockeyPenaltyClocks; }
+    // A rebuilt board takes over the penalties of the board it replaces.
+    void setHockeyPenaltyClocks(const PenaltyClocks& clocks);
     // Remaining seconds; 0 for a style without that clock.
     double gameClockTimeRemaining() const;
     double shotClockTimeRemaining() const;
@@ -340,6 +347,7 @@ private:
     bool m_hasGameClock = false;
     bool m_hasShotClock = false;
     std::unique_ptr<TQTimerLabel> m_gameClockLabel, m_shotClockLabel;
+    PenaltyClocks m_hockeyPenaltyClocks;
     std::shared_ptr<ClockLabelView> m_gameClockView, m_shotClockView;
 
     std::shared_ptr<ImageView> m_awayTeamLogoImageView, m_homeTeamLogoImageView, m_dynamicImageView,

@@ -9,7 +9,7 @@
 TQTimerButton::TQTimerButton(Scheduler& scheduler, const QString& text, TQTimerType type, QWidget* parent)
     : QPushButton(text, parent),
       m_scheduler(scheduler),
-      m_core(scheduler.clock(), type),
+      m_core(std::make_shared<ClockCore>(scheduler.clock(), type)),
       m_formatter(QStringLiteral("mm:ss")),
       m_timeText(text),
       m_originalTitleText(text) {
@@ -25,24 +25,39 @@ TQTimerButton::~TQTimerButton() {
 }
 
 void TQTimerButton::start() {
-    if (m_core.timerType() == TQTimerType::Countdown && m_core.timeUserValue() == 0) return;
-    m_timer.reset();
-    const double interval = m_formatter.showsHundredths() ? 0.01 : 0.1;
-    m_timer = ScheduledTimer(m_scheduler, m_scheduler.every(interval, [this] { updateTitle(); }));
-    m_core.start();
+    if (m_core->timerType() == TQTimerType::Countdown && m_core->timeUserValue() == 0) return;
+    startTicking();
+    m_core->start();
     updateTitle();
 }
 
-void TQTimerButton::pause() {
-    if (!m_core.counting()) return;
+void TQTimerButton::startTicking() {
     m_timer.reset();
-    m_core.pause();
+    const double interval = m_formatter.showsHundredths() ? 0.01 : 0.1;
+    m_timer = ScheduledTimer(m_scheduler, m_scheduler.every(interval, [this] { updateTitle(); }));
+}
+
+void TQTimerButton::setClock(std::shared_ptr<ClockCore> clock) {
+    if (!clock) return;
+    m_timer.reset();
+    m_core = std::move(clock);
+    if (m_core->counting()) startTicking();
+    const LifetimeGuard::Token alive = m_lifetime.token();
+    updateTitle();
+    if (alive.expired()) return;
+    setSelected(m_core->timeUserValue() > 0);
+}
+
+void TQTimerButton::pause() {
+    if (!m_core->counting()) return;
+    m_timer.reset();
+    m_core->pause();
 }
 
 void TQTimerButton::stopTimer() {
-    if (!m_core.counting()) return;
+    if (!m_core->counting()) return;
     m_timer.reset();
-    m_core.stopCounting();
+    m_core->stopCounting();
 }
 
 void TQTimerButton::stop() {
@@ -51,7 +66,7 @@ void TQTimerButton::stop() {
 }
 
 void TQTimerButton::reset() {
-    m_core.reset();
+    m_core->reset();
     updateTitle();
 }
 
@@ -59,7 +74,7 @@ void TQTimerButton::resetToTime(double time) {
     if (!std::isfinite(time)) return;
     stopTimer();
     m_timer.reset();  // an ended countdown's tick is already gone; a paused one has none
-    m_core.resetToTime(time);
+    m_core->resetToTime(time);
     const LifetimeGuard::Token alive = m_lifetime.token();
     updateTitle();
     if (alive.expired()) return;
@@ -67,12 +82,12 @@ void TQTimerButton::resetToTime(double time) {
 }
 
 void TQTimerButton::setCurrentTime(double time) {
-    if (m_core.setCurrentTime(time)) updateTitle();
+    if (m_core->setCurrentTime(time)) updateTitle();
 }
 
 void TQTimerButton::addTimeCountedByTime(double time) {
     if (!m_selected) return;
-    if (m_core.addTimeCountedByTime(time)) updateTitle();
+    if (m_core->addTimeCountedByTime(time)) updateTitle();
 }
 
 void TQTimerButton::setTimeFormat(const QString& format) {
@@ -132,12 +147,12 @@ void TQTimerButton::showBackground(const QColor& color) {
 
 void TQTimerButton::updateTitle() {
     const LifetimeGuard::Token alive = m_lifetime.token();
-    const ClockCore::Reading reading = m_core.read();
+    const ClockCore::Reading reading = m_core->read();
     double time = reading.time;
     const bool ended = reading.reachedEnd;
     if (ended) {
         m_timer.reset();
-        m_core.endCountdown();
+        m_core->endCountdown();
         time = 0;
     }
     const QString old = m_timeText;

@@ -7,12 +7,14 @@
 
 #include <QColor>
 #include <QPushButton>
+#include <memory>
 #include <optional>
 
 // A push button that counts like the clock label and shows the time as its title
 // ("mm:ss" by default, a countdown unless told otherwise). While the time is zero it
 // shows its original title. A button given a time is selected, which its background
-// shows; only a selected button takes time added or taken.
+// shows; only a selected button takes time added or taken. Its counting state may be
+// kept by someone else (`setClock`), so it can outlive the button.
 // Main thread only; the scheduler outlives the button.
 class TQTimerButton : public QPushButton {
     Q_OBJECT
@@ -35,18 +37,23 @@ public:
     // Only on a selected button; a running clock keeps running.
     void addTimeCountedByTime(double time);
 
-    double getTimeCounted() const { return m_core.getTimeCounted(); }
-    double getTimeRemaining() const { return m_core.getTimeRemaining(); }
-    double getCurrentTime() const { return m_core.getCurrentTime(); }
-    bool counting() const { return m_core.counting(); }
-    double timeUserValue() const { return m_core.timeUserValue(); }
+    double getTimeCounted() const { return m_core->getTimeCounted(); }
+    double getTimeRemaining() const { return m_core->getTimeRemaining(); }
+    double getCurrentTime() const { return m_core->getCurrentTime(); }
+    bool counting() const { return m_core->counting(); }
+    double timeUserValue() const { return m_core->timeUserValue(); }
     bool isTicking() const { return m_timer.isActive(); }
+
+    // Counts on `clock` from now on: shows its time, ticks while it runs and is
+    // selected while it holds a time. Null is ignored.
+    void setClock(std::shared_ptr<ClockCore> clock);
+    const std::shared_ptr<ClockCore>& clock() const { return m_core; }
 
     // An empty format is ignored; either way the title is refreshed.
     void setTimeFormat(const QString& format);
     const QString& timeFormat() const { return m_formatter.pattern(); }
-    TQTimerType timerType() const { return m_core.timerType(); }
-    void setTimerType(TQTimerType type) { m_core.setTimerType(type); }
+    TQTimerType timerType() const { return m_core->timerType(); }
+    void setTimerType(TQTimerType type) { m_core->setTimerType(type); }
     bool resetTimerAfterFinish() const { return m_resetTimerAfterFinish; }
 
     // The title a clock button shows for `time` left: the original title once
@@ -82,10 +89,11 @@ protected:
 
 private:
     void setHighlighted(bool highlighted);
+    void startTicking();
     void showBackground(const QColor& color);
 
     Scheduler& m_scheduler;
-    ClockCore m_core;
+    std::shared_ptr<ClockCore> m_core;
     DurationFormatter m_formatter;
     ScheduledTimer m_timer;
     TQTimerButtonDelegate* m_delegate = nullptr;

@@ -82,6 +82,10 @@ void TQTimerLabel::addTimeCountedByTime(double time) {
     if (m_core.addTimeCountedByTime(time)) updateLabel();
 }
 
+void TQTimerLabel::setTimeRemaining(double time) {
+    if (m_core.setTimeRemaining(time)) updateLabel();
+}
+
 void TQTimerLabel::setTimeFormat(const QString& format) {
     if (!format.isEmpty()) m_formatter.setPattern(format);
     updateLabel();

@@ -50,6 +50,8 @@ public:
     // The length becomes the whole seconds from `now` until `date` (0 when past).
     void setCountDownToDate(const QDateTime& date, const QDateTime& now = QDateTime::currentDateTimeUtc());
     void addTimeCountedByTime(double time);
+    // Shows `time` now and counts on from it, keeping the running or paused state.
+    void setTimeRemaining(double time);
 
     double getTimeCounted() const { return m_core.getTimeCounted(); }
     double getTimeRemaining() const { return m_core.getTimeRemaining(); }

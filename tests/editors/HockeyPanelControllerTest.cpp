@@ -25,7 +25,7 @@ struct HockeyPanelTest : ::testing::Test {
         panel->setupScoreboard(board.get());
         board->powerPlays.clear();
     }
-    const HockeyPenaltyClock& penalty(Penalty which) const { return panel->penalty(which); }
+    const TQTimerButton& penalty(Penalty which) const { return panel->penalty(which); }
     PowerPlay lastPowerPlay() const { return board->powerPlays.back(); }
     double powerPlayShown() const { return board->shotClockLabel().getTimeRemaining(); }
 };
@@ -45,11 +45,11 @@ TEST_F(HockeyPanelTest, TwoPenaltiesFeedThePowerPlayClockAndExpireInOrder) {
 
     world.scheduler.advance(60);
     EXPECT_NEAR(powerPlayShown(), 60, 0.01) << "board and penalties count on one clock";
-    EXPECT_EQ(penalty(Penalty::Home1).title(), "01:00");
+    EXPECT_EQ(penalty(Penalty::Home1).timeText(), "01:00");
 
     world.scheduler.advance(60.05);
-    EXPECT_FALSE(penalty(Penalty::Home1).selected()) << "the first penalty has run out";
-    EXPECT_EQ(penalty(Penalty::Home1).title(), "P1");
+    EXPECT_FALSE(penalty(Penalty::Home1).isSelected()) << "the first penalty has run out";
+    EXPECT_EQ(penalty(Penalty::Home1).timeText(), "P1");
     EXPECT_TRUE(penalty(Penalty::Home2).counting());
     EXPECT_DOUBLE_EQ(lastPowerPlay()[2], 0);
     EXPECT_NEAR(lastPowerPlay()[3], 180, 0.1);
@@ -57,19 +57,19 @@ TEST_F(HockeyPanelTest, TwoPenaltiesFeedThePowerPlayClockAndExpireInOrder) {
     EXPECT_TRUE(board->shotClockLabel().counting()) << "the power play runs on with the game clock";
 
     world.scheduler.advance(180.05);
-    EXPECT_FALSE(penalty(Penalty::Home2).selected());
+    EXPECT_FALSE(penalty(Penalty::Home2).isSelected());
     EXPECT_EQ(lastPowerPlay(), (PowerPlay{0, 0, 0, 0}));
 }
 
 TEST_F(HockeyPanelTest, TapsCycleThePenaltyLengthNotTheTimeLeft) {
     panel->playerPenaltyAction(Penalty::Away1);
-    EXPECT_EQ(penalty(Penalty::Away1).title(), "02:00");
-    EXPECT_TRUE(penalty(Penalty::Away1).selected());
+    EXPECT_EQ(penalty(Penalty::Away1).timeText(), "02:00");
+    EXPECT_TRUE(penalty(Penalty::Away1).isSelected());
     panel->playerPenaltyAction(Penalty::Away1);
-    EXPECT_EQ(penalty(Penalty::Away1).title(), "05:00");
+    EXPECT_EQ(penalty(Penalty::Away1).timeText(), "05:00");
     panel->playerPenaltyAction(Penalty::Away1);
-    EXPECT_EQ(penalty(Penalty::Away1).title(), "P1");
-    EXPECT_FALSE(penalty(Penalty::Away1).selected());
+    EXPECT_EQ(penalty(Penalty::Away1).timeText(), "P1");
+    EXPECT_FALSE(penalty(Penalty::Away1).isSelected());
 
     // A running minor becomes a major; an adjusted one is cleared.
     panel->playerPenaltyAction(Penalty::Away2);
@@ -190,6 +190,45 @@ TEST_F(HockeyPanelTest, SecondCountersStopAtZeroAndAnnounceTheirValue) {
     EXPECT_TRUE(board->calls.contains(QStringLiteral("render")));
 }
 
+// The board editor's Done places a new panel; it must show what the board runs.
+TEST_F(HockeyPanelTest, ANewPanelShowsTheBoardsRunningPenaltiesAndClock) {
+    panel->playerPenaltyAction(Penalty::Away1);
+    panel->playerPenaltyAction(Penalty::Home2);
+    panel->playerPenaltyAction(Penalty::Home2);
+    panel->toggleClock();
+    world.scheduler.advance(30);
+
+    auto next = std::make_unique<HockeyPanelController>(world.storage, world.center, world.scheduler);
+    next->setupScoreboard(board.get());
+    panel.reset();
+    EXPECT_TRUE(next->clocksRunning()) << "the start button shows Pause";
+    EXPECT_TRUE(next->penalty(Penalty::Away1).counting());
+    EXPECT_TRUE(next->penalty(Penalty::Away1).isSelected());
+    EXPECT_EQ(next->penalty(Penalty::Away1).timeText(), "01:30");
+    EXPECT_EQ(next->penalty(Penalty::Home2).timeText(), "04:30");
+    EXPECT_FALSE(next->penalty(Penalty::Home1).isSelected());
+
+    world.scheduler.advance(90.05);
+    EXPECT_EQ(next->penalty(Penalty::Away1).timeText(), "P1") << "the minor ran out under the new panel";
+    EXPECT_FALSE(next->penalty(Penalty::Away1).isSelected());
+    EXPECT_EQ(lastPowerPlay()[0], 0);
+    EXPECT_NEAR(lastPowerPlay()[3], 180, 0.1);
+    next->toggleClock();
+    EXPECT_FALSE(next->clocksRunning());
+    EXPECT_FALSE(board->gameClockLabel().counting());
+    EXPECT_FALSE(next->penalty(Penalty::Home2).counting());
+}
+
+TEST_F(HockeyPanelTest, ABoardThatWentAwayIsNoLongerDriven) {
+    panel->playerPenaltyAction(Penalty::Away1);
+    board.reset();
+    EXPECT_EQ(panel->scoreboard(), nullptr);
+    panel->toggleClock();
+    panel->playerPenaltyAction(Penalty::Away2);
+    panel->increaseClock();
+    panel->homeIncrease();
+}
+
 TEST_F(HockeyPanelTest, ReplacedBoardGetsTheUpdates) {
     RecordingBoard second(world.services());
     world.center.post(QStringLiteral("kScoreboardDidChangeNotification"), {},
@@ -234,7 +273,7 @@ struct TitleCase {
     const char* title;
 };
 
-TEST(HockeyPenaltyClockTitle, RoundsToTenthsBeforeShowingTheTime) {
+TEST(HockeyPenaltyTimerTitle, RoundsToTenthsBeforeShowingTheTime) {
     const TitleCase cases[] = {
         {"0.04 s reads as none", 0.04, "P1"},
         {"0.06 s shows zero", 0.06, "00:00"},
@@ -244,12 +283,12 @@ TEST(HockeyPenaltyClockTitle, RoundsToTenthsBeforeShowingTheTime) {
         SCOPED_TRACE(c.name);
         ManualClock clock;
         ManualScheduler scheduler(clock);
-        HockeyPenaltyClock penalty(scheduler, QStringLiteral("P1"));
+        TQTimerButton penalty(scheduler, QStringLiteral("P1"));
         penalty.resetToTime(120);
         penalty.start();
         clock.advance(120 - c.left);
-        penalty.refresh();
-        EXPECT_EQ(penalty.title(), QString::fromLatin1(c.title));
+        penalty.updateTitle();
+        EXPECT_EQ(penalty.timeText(), QString::fromLatin1(c.title));
     }
 }
 }  // namespace

@@ -5,11 +5,13 @@
 #include "main_screen/CameraScreenView.h"
 #include "platform/frames/PassThroughFilter.h"
 #include "scoreboard/Flipboard.h"
+#include "scoreboard/Logoboard.h"
 #include "scoreboard/ScoreboardServices.h"
 #include "scoreboard/TQTimerLabel.h"
 
 #include <QContextMenuEvent>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -200,22 +202,102 @@ struct BoardOnScreenFixture : BoardControlsFixture {
     }
 };
 
-TEST_F(BoardOnScreenFixture, TheEditorStartsFromTheRunningClockAndDoneSetsTheClockFromTheStore) {
-    launchWithBoard(false);
-    TQTimerLabel& gameClock = board->gameClockLabel();
-    gameClock.resetToTime(600);
-    gameClock.start();
-    scheduler.advance(30);
-    controller->showEditScoreboardSettings();
-    EXPECT_DOUBLE_EQ(sb.gameClockTime(), 570);
-    EXPECT_EQ(host.log.last(), "open editor remote=0");
+enum class ClockState { NeverStarted, Running, Paused };
 
-    // The editor stored a new time for a clock that counts up.
-    sb.setGameClockTime(125);
-    sb.setGameClockCountsUp(true);
-    host.client->boardEditorDidSelectDone(false, true);
-    EXPECT_EQ(gameClock.timerType(), TQTimerType::Stopwatch);
-    EXPECT_DOUBLE_EQ(gameClock.getCurrentTime(), 125);
+struct DoneClockCase {
+    const char* name;
+    ClockState state;
+    std::optional<double> typed;  // the time the editor stored; none: Done without a change
+    bool countsUp;
+    double shown;             // after each of three Dones
+    double shownTenSecondsOn;  // after the last Done
+};
+
+// The editor starts from the clock's time, and every Done shows the time the store
+// holds, whatever the clock had counted before; it runs on, or stays paused, from there.
+TEST_F(BoardOnScreenFixture, TheEditorStartsFromTheClockAndEveryDoneShowsTheStoredTime) {
+    const DoneClockCase cases[] = {
+        {"count-up: the typed time", ClockState::Running, 125, true, 125, 135},
+        {"countdown running, no change", ClockState::Running, std::nullopt, false, 585, 575},
+        {"countdown paused, no change", ClockState::Paused, std::nullopt, false, 585, 585},
+        {"countdown never started, no change", ClockState::NeverStarted, std::nullopt, false, 600, 600},
+        {"countdown running, a typed time", ClockState::Running, 200, false, 200, 190},
+        {"countdown paused, a typed time", ClockState::Paused, 200, false, 200, 200},
+    };
+    for (const DoneClockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sb.setGameClockCountsUp(false);
+        launchWithBoard(false);
+        TQTimerLabel& gameClock = board->gameClockLabel();
+        ASSERT_EQ(gameClock.timerType(), TQTimerType::Countdown);
+        gameClock.resetToTime(600);
+        if (c.state != ClockState::NeverStarted) {
+            gameClock.start();
+            scheduler.advance(15);
+        }
+        if (c.state == ClockState::Paused) {
+            gameClock.pause();
+            scheduler.advance(5);
+        }
+        const bool running = c.state == ClockState::Running;
+        for (int done = 1; done <= 3; ++done) {
+            SCOPED_TRACE(done);
+            controller->showEditScoreboardSettings();
+            EXPECT_EQ(host.log.last(), "open editor remote=0");
+            if (c.typed) sb.setGameClockTime(*c.typed);
+            sb.setGameClockCountsUp(c.countsUp);
+            host.client->boardEditorDidSelectDone(false, true);
+            EXPECT_EQ(gameClock.timerType(), c.countsUp ? TQTimerType::Stopwatch : TQTimerType::Countdown);
+            EXPECT_NEAR(gameClock.getTimeRemaining(), c.shown, 1e-6);
+            EXPECT_EQ(gameClock.counting(), running);
+        }
+        scheduler.advance(10);
+        EXPECT_NEAR(gameClock.getTimeRemaining(), c.shownTenSecondsOn, 1e-6);
+        session->board = nullptr;
+        board.reset();
+        controller.reset();
+        host = FakeBoardControls();
+    }
+}
+
+struct OpeningCase {
+    const char* name;
+    SBStyle style;          // the board the editor opens on
+    double stored;          // the store's clock time once the editor is open
+};
+
+// A board without a game clock has a placeholder that reads 0; it must not become the
+// time a board picked next starts from.
+TEST_F(BoardOnScreenFixture, OpeningTheEditorStoresTheClocksTimeOnlyForABoardWithAGameClock) {
+    const OpeningCase cases[] = {
+        {"Logoboard: its clock's time, then Logoboard again from there", SBStyle::Logoboard, 570},
+        {"board without a game clock, then Logoboard starts at 10:00", SBStyle::Flipboard, 600},
+    };
+    for (const OpeningCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sb.setGameClockTime(600);
+        launchWith(c.style, true);
+        board = std::make_unique<ScoreboardBase>(boardServices());
+        session->board = board.get();
+        if (board->hasGameClockLabel()) {
+            board->gameClockLabel().resetToTime(600);
+            board->gameClockLabel().start();
+        }
+        scheduler.advance(30);
+
+        controller->showEditScoreboardSettings();
+        EXPECT_DOUBLE_EQ(sb.gameClockTime(), c.stored);
+        sb.setStyle(SBStyle::Logoboard);  // picked in the editor
+        host.client->boardEditorDidSelectDone(false, false);
+        controller->boardEditorStyleDidChange();
+        session->board = nullptr;
+        board = ScoreboardBase::createWithFilter<Logoboard>(filter, boardServices());  // the rebuilt board
+        EXPECT_DOUBLE_EQ(board->gameClockLabel().getTimeRemaining(), c.stored);
+
+        board.reset();
+        controller.reset();
+        host = FakeBoardControls();
+    }
 }
 
 TEST_F(BoardOnScreenFixture, ARightClickOrDoubleClickOnTheBoardOpensTheEditor) {
