@@ -1,6 +1,7 @@
 #include "media_library/ThumbnailCache.h"
 
 #include "media_library/MovieFrames.h"
+#include "platform/FilesBeingWritten.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
@@ -20,7 +21,17 @@ void writePng(const QImage& image, const QString& path) {
 }
 }  // namespace
 
-ThumbnailCache::ThumbnailCache(int side, QObject* parent) : QObject(parent), m_side(side), m_memory(kMemoryBudget) {
+QImage ThumbnailCache::readPicture(const Source& source, int side) {
+    return source.type == MediaType::Video ? MovieFrames::frameAt(source.path, kFrameTime)
+                                           : MovieFrames::photo(source.path, side);
+}
+
+ThumbnailCache::ThumbnailCache(int side, QObject* parent)
+    : ThumbnailCache(side, &ThumbnailCache::readPicture, FilesBeingWritten::shared(), parent) {}
+
+ThumbnailCache::ThumbnailCache(int side, Reader reader, const FilesBeingWritten& beingWritten, QObject* parent)
+    : QObject(parent), m_side(side), m_reader(std::move(reader)), m_beingWritten(beingWritten),
+      m_memory(kMemoryBudget) {
     m_pool.setMaxThreadCount(std::max(1, std::min(4, QThread::idealThreadCount() - 1)));
     m_pool.setObjectName("thumbnails");
 }
@@ -32,18 +43,16 @@ ThumbnailCache::~ThumbnailCache() {
 
 QImage ThumbnailCache::thumbnail(const Source& source) {
     if (const QImage* image = m_memory.object(source.key)) return *image;
-    if (m_pending.contains(source.key)) return {};
+    if (m_pending.contains(source.key) || m_beingWritten.contains(source.path)) return {};
     m_pending.insert(source.key);
-    const int side = m_side;
-    m_pool.start([this, source, side] {
+    m_pool.start([this, source] {
         QImage image;
         if (!source.diskPath.isEmpty() && QFileInfo::exists(source.diskPath)) image.load(source.diskPath, "PNG");
         if (image.isNull()) {
-            const QImage picture = source.type == MediaType::Video ? MovieFrames::frameAt(source.path, kFrameTime)
-                                                                     : MovieFrames::photo(source.path, side);
-            image = MovieFrames::squareCover(picture, side);
-            // A movie deleted meanwhile leaves no thumbnail behind.
-            if (!image.isNull() && !source.diskPath.isEmpty() && QFileInfo::exists(source.path))
+            image = MovieFrames::squareCover(m_reader(source, m_side), m_side);
+            // A movie deleted meanwhile, or one a writer took up meanwhile, leaves no thumbnail beside it.
+            if (!image.isNull() && !source.diskPath.isEmpty() && QFileInfo::exists(source.path) &&
+                !m_beingWritten.contains(source.path))
                 writePng(image, source.diskPath);
         }
         // The cache waits for this task before it goes, so `this` is alive here.

@@ -7,10 +7,16 @@
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
+#include <functional>
+
+class FilesBeingWritten;
 
 // Square thumbnails of photos and movies, made on worker threads when first
 // asked for and kept in memory (the oldest go first beyond a budget), so a
 // grid asks only for the cells it paints and scrolling never waits on a file.
+//
+// A file still being written (FilesBeingWritten) is not read at all, and no
+// thumbnail is kept beside it.
 //
 // Lives on the GUI thread; `ready` comes there. Destroying the cache waits for
 // the thumbnails being made and drops their results.
@@ -25,13 +31,20 @@ public:
         // written after making one while the file still exists); empty: memory only.
         QString diskPath;
     };
+    // Reads the picture a thumbnail is cut from (a movie's frame, a photo at
+    // about `side` pixels); null when the file cannot be read. Worker threads.
+    using Reader = std::function<QImage(const Source& source, int side)>;
+    static QImage readPicture(const Source& source, int side);
 
+    // Reads with readPicture and skips FilesBeingWritten::shared().
     explicit ThumbnailCache(int side, QObject* parent = nullptr);
+    ThumbnailCache(int side, Reader reader, const FilesBeingWritten& beingWritten, QObject* parent = nullptr);
     ~ThumbnailCache() override;
 
     int side() const { return m_side; }
     // The thumbnail when it is at hand; otherwise a null image, and one is
-    // made unless it is already being made (`ready` follows).
+    // made unless it is already being made or the file is being written
+    // (`ready` follows).
     QImage thumbnail(const Source& source);
     // Forgets every thumbnail in memory, or one.
     void clear();
@@ -47,6 +60,8 @@ private:
     void delivered(const QString& key, const QImage& image);
 
     const int m_side;
+    const Reader m_reader;
+    const FilesBeingWritten& m_beingWritten;
     QCache<QString, QImage> m_memory;
     QSet<QString> m_pending;
     QThreadPool m_pool;

@@ -1,6 +1,7 @@
 #include "LibraryTestSupport.h"
 #include "media_library/RecoveredVideosController.h"
 #include "media_library/ThumbnailCache.h"
+#include "platform/FilesBeingWritten.h"
 #include "support/EventLoopWait.h"
 
 #include <QDir>
@@ -8,6 +9,23 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+// Counts the cache's readings of a file, reading it for real.
+struct CountingReader {
+    std::atomic<int> reads{0};
+    ThumbnailCache::Reader reader() {
+        return [this](const ThumbnailCache::Source& source, int side) {
+            ++reads;
+            return ThumbnailCache::readPicture(source, side);
+        };
+    }
+};
+
+}  // namespace
 
 TEST(ThumbnailCacheTest, MakesSquareThumbnailsOffTheGuiThreadOnceAndKeepsThem) {
     QTemporaryDir dir;
@@ -59,4 +77,30 @@ TEST(ThumbnailCacheTest, AnUnreadableMovieGivesNoThumbnailAndWritesNothing) {
     ASSERT_TRUE(event_loop::runUntil([&] { return ready.count() == 1; }));
     EXPECT_TRUE(ready.at(0).at(1).value<QImage>().isNull());
     EXPECT_FALSE(QFile::exists(broken + ".png"));
+}
+
+// A movie still being written is not read and gets no thumbnail file beside
+// it; once it is finished it gets both.
+TEST(ThumbnailCacheTest, AMovieBeingWrittenGetsNoThumbnailBesideIt) {
+    QTemporaryDir dir;
+    const QString movie = QDir(dir.path()).filePath("recording.mp4");
+    ASSERT_TRUE(library_test::writeMovie(movie, "red", 1));
+    const ThumbnailCache::Source source{movie, movie, MediaType::Video, RecoveredVideosController::thumbnailAtVideoPath(movie)};
+    FilesBeingWritten files;
+    CountingReader counting;
+    ThumbnailCache cache(40, counting.reader(), files);
+    QSignalSpy ready(&cache, &ThumbnailCache::ready);
+
+    FilesBeingWritten::Token writing(files, movie);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(cache.thumbnail(source).isNull());
+    EXPECT_EQ(cache.pending(), 0);
+    EXPECT_EQ(counting.reads.load(), 0);
+    EXPECT_FALSE(QFile::exists(source.diskPath));
+
+    writing.release();
+    cache.thumbnail(source);
+    ASSERT_TRUE(event_loop::runUntil([&] { return ready.count() == 1; }));
+    EXPECT_EQ(counting.reads.load(), 1);
+    EXPECT_TRUE(library_test::near(cache.thumbnail(source).pixelColor(20, 20), Qt::red));
+    EXPECT_TRUE(QFile::exists(source.diskPath));
 }
