@@ -2,6 +2,8 @@
 #include "platform/MediaStoreTypes.h"
 
 #include <QCache>
+#include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSet>
@@ -15,8 +17,10 @@ class FilesBeingWritten;
 // asked for and kept in memory (the oldest go first beyond a budget), so a
 // grid asks only for the cells it paints and scrolling never waits on a file.
 //
-// A file still being written (FilesBeingWritten) is not read at all, and no
-// thumbnail is kept beside it.
+// A file that cannot be read is read once: the failure is remembered until
+// the file changes (size or modification time), logged once, and its cell
+// gets the empty image instead of the placeholder. A file still being written
+// (FilesBeingWritten) is not read at all, and no thumbnail is kept beside it.
 //
 // Lives on the GUI thread; `ready` comes there. Destroying the cache waits for
 // the thumbnails being made and drops their results.
@@ -42,13 +46,15 @@ public:
     ~ThumbnailCache() override;
 
     int side() const { return m_side; }
-    // The thumbnail when it is at hand; otherwise a null image, and one is
-    // made unless it is already being made or the file is being written
-    // (`ready` follows).
+    // The thumbnail when it is at hand, the empty image for a file that
+    // cannot be read; otherwise a null image, and one is made unless it is
+    // already being made or the file is being written (`ready` follows).
     QImage thumbnail(const Source& source);
-    // Forgets every thumbnail in memory, or one.
+    // What a cell shows for a file that cannot be read: nothing, the size of a thumbnail.
+    const QImage& emptyImage() const { return m_empty; }
+    // Forgets every thumbnail in memory and every failure, or those of one file.
     void clear();
-    void forget(const QString& key) { m_memory.remove(key); }
+    void forget(const QString& key);
     // How many are being made now.
     int pending() const { return static_cast<int>(m_pending.size()); }
 
@@ -57,12 +63,21 @@ signals:
     void ready(const QString& key, const QImage& image);
 
 private:
-    void delivered(const QString& key, const QImage& image);
+    // What a failure is remembered against: the file as it was when read.
+    struct FileStamp {
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(const QString& path);
+    void delivered(const Source& source, const QImage& image, const FileStamp& stamp);
 
     const int m_side;
     const Reader m_reader;
     const FilesBeingWritten& m_beingWritten;
+    const QImage m_empty;
     QCache<QString, QImage> m_memory;
+    QHash<QString, FileStamp> m_unreadable;
     QSet<QString> m_pending;
     QThreadPool m_pool;
 };
