@@ -14,11 +14,13 @@ bool RecoveredVideos::isMovieFileName(const QString& fileName) {
     return suffix == QLatin1String("m4v") || suffix == QLatin1String("mp4") || suffix == QLatin1String("mov");
 }
 
-QStringList RecoveredVideos::list(Order order, const QString& documentsDir) {
+QStringList RecoveredVideos::list(Order order, const QString& documentsDir, const FilesBeingWritten& beingWritten) {
     // Without QDir::Hidden, names starting with a dot are left out.
     QFileInfoList entries = QDir(documentsDir).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
     entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [](const QFileInfo& f) { return !isMovieFileName(f.fileName()); }),
+                                 [&](const QFileInfo& f) {
+                                     return !isMovieFileName(f.fileName()) || beingWritten.contains(f.absoluteFilePath());
+                                 }),
                   entries.end());
     std::stable_sort(entries.begin(), entries.end(), [order](const QFileInfo& a, const QFileInfo& b) {
         const QDateTime ma = a.lastModified(), mb = b.lastModified();

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/FilesBeingWritten.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -6,7 +8,9 @@
 class UserDefaults;
 
 // Movies left in the Documents folder: recordings and clips that never
-// reached the media library (a failed save, or a stop while recording).
+// reached the media library (a failed save, or a stop while recording). A
+// movie still being written (the recording under way, its clips, a merge or a
+// cut) is not one of them.
 class RecoveredVideos {
 public:
     RecoveredVideos() = delete;
@@ -17,10 +21,11 @@ public:
 
     // A movie name: extension exactly "m4v", "mp4" or "mov".
     static bool isMovieFileName(const QString& fileName);
-    // Paths of the movie files directly in the folder (hidden files skipped),
-    // by modification date; files of the same date by name. Empty when the
-    // folder cannot be read.
-    static QStringList list(Order order, const QString& documentsDir);
+    // Paths of the movie files directly in the folder (hidden files and
+    // files being written skipped), by modification date; files of the same
+    // date by name. Empty when the folder cannot be read.
+    static QStringList list(Order order, const QString& documentsDir,
+                            const FilesBeingWritten& beingWritten = FilesBeingWritten::shared());
     static QStringList list(Order order = Order::Ascending);
 
     // The count the user last saw, for the launch check to compare with.

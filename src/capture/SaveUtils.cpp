@@ -4,6 +4,7 @@
 #include "app/TQAlert.h"
 #include "capture/HighlightClipMaker.h"
 #include "platform/AppPaths.h"
+#include "platform/FilesBeingWritten.h"
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/UserDefaults.h"
@@ -58,10 +59,13 @@ struct Batch {
     std::mutex mutex;  // the cuts finish on different workers
     size_t remaining = 0;
     std::vector<QString> clips;  // by the order taken; empty where the cut failed
+    // The clips, from their cutting until the album has taken them.
+    std::vector<FilesBeingWritten::Token> writing;
     std::optional<ResultError> firstError;
 };
 
 void finishBatch(const std::shared_ptr<Batch>& batch, bool success, const std::optional<MediaError>& error) {
+    batch->writing.clear();
     TQAlert::closeActivity();
     if (!success) TQAlert::makeOkToast(saveFailedText(error), QString(), 15.0);
     SaveUtils::CompletionHandler handler = std::move(batch->handler);
@@ -123,6 +127,7 @@ SaveUtils::SaveUtils(Services services)
       m_documentsDirectory(services.documentsDirectory.isEmpty() ? AppPaths::documentsDir()
                                                                  : services.documentsDirectory),
       m_photos(services.photos),
+      m_files(services.filesBeingWritten ? *services.filesBeingWritten : FilesBeingWritten::shared()),
       m_engine(std::make_shared<Engine>()) {
     // Cuts mostly wait on the disk; a few at once are enough.
     m_engine->pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
@@ -187,7 +192,7 @@ void SaveUtils::saveHighlights(const QUrl& url, CompletionHandler handler) {
     TQAlert::makeActivity(tr("Creating Highlights..."));
 
     MainQueue::async([weak = std::weak_ptr<Engine>(m_engine), settings = m_settings, documents = m_documentsDirectory,
-                      batch] {
+                      files = &m_files, batch] {
         batch->album = settings->highlightsAlbumName();
         const bool withAudio = settings->highlightsAudioIsOn();
         const std::shared_ptr<Engine> engine = weak.lock();
@@ -201,18 +206,22 @@ void SaveUtils::saveHighlights(const QUrl& url, CompletionHandler handler) {
         }
         batch->remaining = batch->highlights.size();
         batch->clips.resize(batch->highlights.size());
+        batch->writing.resize(batch->highlights.size());
         for (size_t i = 0; i < batch->highlights.size(); ++i) {
-            engine->pool.start([batch, i, withAudio, documents] {
+            engine->pool.start([batch, i, withAudio, documents, files] {
                 const Highlight h = batch->highlights[i];
                 const QString target = freshPath(documents, uuidText(), QStringLiteral("mp4"));
+                FilesBeingWritten::Token writing(*files, target);
                 // From a quarter second after the noted start to its end.
                 const ClipCutter::Result result = HighlightClipMaker::make(
                     batch->source, target, h.start + 0.25, h.duration - 0.25, ClipCutter::Options{withAudio, false});
                 bool last = false;
                 {
                     std::lock_guard lock(batch->mutex);
-                    if (result.ok()) batch->clips[i] = target;
-                    else if (!batch->firstError) batch->firstError = result.error();
+                    if (result.ok()) {
+                        batch->clips[i] = target;
+                        batch->writing[i] = std::move(writing);
+                    } else if (!batch->firstError) batch->firstError = result.error();
                     last = --batch->remaining == 0;
                 }
                 if (last) MainQueue::async([batch] { transferBatch(batch); });
@@ -227,13 +236,15 @@ void SaveUtils::saveHighlight(double start, double duration) {
 
 void SaveUtils::saveHighlight(const QString& source, double start, double duration) {
     MainQueue::async([weak = std::weak_ptr<Engine>(m_engine), settings = m_settings, documents = m_documentsDirectory,
-                      photos = m_photos, source, start, duration] {
+                      photos = m_photos, files = &m_files, source, start, duration] {
         const QString album = settings->highlightsAlbumName();
         const bool withAudio = settings->highlightsAudioIsOn();
         const std::shared_ptr<Engine> engine = weak.lock();
         if (!engine) return;
         engine->pool.start([=] {
             const QString target = freshPath(documents, uuidText(), QStringLiteral("mp4"));
+            // Until the album has taken it.
+            auto writing = std::make_shared<FilesBeingWritten::Token>(*files, target);
             // With sound, a file still being written may hold sound only up to
             // an earlier point than the picture: the clip ends with the sound.
             const ClipCutter::Result result =
@@ -242,7 +253,8 @@ void SaveUtils::saveHighlight(const QString& source, double start, double durati
                 reportCutFailure(result.error(), withAudio);
                 return;
             }
-            transferToAlbum({target}, album, photos, [](bool success, const std::optional<MediaError>& error) {
+            transferToAlbum({target}, album, photos, [writing](bool success, const std::optional<MediaError>& error) {
+                writing->release();
                 if (success) TQAlert::makeToast(tr("Highlight Saved!"), QString(), 1.0);
                 else TQAlert::makeToast(saveFailedText(error), QString(), 5.0);
             });

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class FilesBeingWritten;
 class Settings;
 
 // Highlights: short clips cut out of a recording and saved into the
@@ -18,7 +19,8 @@ class Settings;
 // Clips are cut by stream copy (ClipCutter) into a private temporary folder,
 // then renamed into the Documents folder under a new UUID name and moved into
 // the album by TQPhotosManager. A clip that fails to reach the album stays in
-// Documents, where the library lists it among the recovered videos.
+// Documents, where the library lists it among the recovered videos. From its
+// cutting until the album has taken it, a clip is among the FilesBeingWritten.
 //
 // Threads: addHighlight on the GUI thread; the rest from any thread. Settings
 // are read on the GUI thread; cutting runs on this object's worker pool; every
@@ -34,11 +36,12 @@ public:
     };
 
     // Null or empty members: Settings::getInstance(), AppPaths::documentsDir(),
-    // and TQPhotosManager's own defaults.
+    // TQPhotosManager's own defaults and FilesBeingWritten::shared().
     struct Services {
         Settings* settings = nullptr;
         QString documentsDirectory;
         TQPhotosManager::Services photos;
+        FilesBeingWritten* filesBeingWritten = nullptr;
     };
 
     SaveUtils();
@@ -95,6 +98,7 @@ private:
     Settings* m_settings;
     const QString m_documentsDirectory;
     const TQPhotosManager::Services m_photos;
+    FilesBeingWritten& m_files;
 
     mutable std::mutex m_mutex;  // guards the list and the recording's address
     std::vector<Highlight> m_allHighlights;

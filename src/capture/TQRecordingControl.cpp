@@ -65,6 +65,7 @@ TQRecordingControl::TQRecordingControl(TQRecordingHost& host, Settings& settings
                                                                  : services.documentsDirectory),
       m_randomDraw(services.randomDraw ? std::move(services.randomDraw)
                                        : [] { return int(QRandomGenerator::global()->bounded(4)); }),
+      m_files(services.filesBeingWritten ? *services.filesBeingWritten : FilesBeingWritten::shared()),
       m_writerEvents(std::make_unique<WriterEvents>(host)),
       m_hud(m_scheduler),
       m_poll(
@@ -267,6 +268,7 @@ void TQRecordingControl::setMovieWriterStatus(TQMovieWriterStatus status) {
             return;
         }
         m_startTime = m_writer->duration();
+        keepUntilSaved(m_writer->moviePath());
         m_spanAfterPicture = previous == TQMovieWriterStatus::Paused;
         m_recordedBitRate = m_writer->writerSettings().video.bitRate;
         if (m_mode == PauseMode::PauseFree) {
@@ -325,6 +327,7 @@ void TQRecordingControl::startClip() {
     m_startPending = false;
     m_readyToResumeRecording = false;
     m_writer->startRecording();
+    keepUntilSaved(saveVideoUrl());
     m_clipPaths.append(saveVideoUrl());
 }
 
@@ -517,6 +520,11 @@ void TQRecordingControl::saveEnded(bool) {
     m_failure.clear();
     m_keptSeconds = m_sourceSeconds = -1;
     m_saving = false;
+    m_recordingFiles.clear();
+}
+
+void TQRecordingControl::keepUntilSaved(const QString& path) {
+    m_recordingFiles.try_emplace(path, m_files, path);
 }
 
 void TQRecordingControl::closeHUD() { m_hud.hideAfter(2.0); }
@@ -604,7 +612,9 @@ void TQRecordingControl::mergePrepared(const Prepared& prepared) {
     m_merged = !prepared.wholeFile;
     const QString single = m_mode == PauseMode::Clips ? prepared.ranges.front().path : m_saveVideoUrl;
     if (m_merged) {
-        m_merger = std::make_unique<MovieMerger>(prepared.ranges, urlFromUUID(),
+        const QString merged = urlFromUUID();
+        keepUntilSaved(merged);
+        m_merger = std::make_unique<MovieMerger>(prepared.ranges, merged,
                                                  MovieMerger::Options{!m_settings.audioIsMuted(), m_recordedBitRate});
         m_merger->exportAsynchronously([alive = alive(), this, prepared] {
             onMain(alive, [this, prepared] { exportEnded(prepared); });

@@ -6,12 +6,14 @@
 #include "capture/RecordingCutShort.h"
 #include "capture/TQMovieWriterStatus.h"
 #include "capture/TQPhotosManager.h"
+#include "platform/FilesBeingWritten.h"
 #include "platform/LifetimeGuard.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -29,13 +31,15 @@ class TQRecordingHost;
 class TQRecordingControl {
 public:
     // Null or empty members: Scheduler::main(), SaveUtils::getInstance(),
-    // AppPaths::documentsDir(), the shared media library, a uniform random draw.
+    // AppPaths::documentsDir(), the shared media library, a uniform random
+    // draw, FilesBeingWritten::shared().
     struct Services {
         Scheduler* scheduler = nullptr;
         SaveUtils* saveUtils = nullptr;
         MediaStore* library = nullptr;
         QString documentsDirectory;
         std::function<int()> randomDraw;  // 0 to 3
+        FilesBeingWritten* filesBeingWritten = nullptr;
     };
 
     // How a recording's pauses are handled.
@@ -128,6 +132,9 @@ private:
     void saveVideosWithAssets(const QStringList& assets, bool savePauseFreeVersion, const QString& album);
     void saveEnded(bool saved);
     void closeHUD();
+    // The recording's files (its movie, clips, merged movie) stay among the
+    // files being written from their start until the save is over.
+    void keepUntilSaved(const QString& path);
     QString documentsDirectory() const { return m_documentsDirectory; }
     TQPhotosManager::Services photoServices();
     LifetimeGuard::Token alive() const { return m_alive.token(); }
@@ -140,6 +147,8 @@ private:
     MediaStore* m_library;
     const QString m_documentsDirectory;
     std::function<int()> m_randomDraw;
+    FilesBeingWritten& m_files;
+    std::map<QString, FilesBeingWritten::Token> m_recordingFiles;
     std::unique_ptr<WriterEvents> m_writerEvents;
 
     std::shared_ptr<CaptureMovieWriter> m_writer;

@@ -45,14 +45,14 @@ MoviePlayer::~MoviePlayer() {
 
 bool MoviePlayer::open(const QString& path, QString& error) {
     auto decoding = std::make_shared<Decoding>();
-    if (!decoding->decoder.open(path, nullptr, nullptr, AVMEDIA_TYPE_VIDEO, false, error)) return false;
+    if (!decoding->decoder.openFile(path, AVMEDIA_TYPE_VIDEO, error)) return false;
     const AVFormatContext* format = decoding->decoder.format();
     m_duration = format->duration > 0 ? static_cast<double>(format->duration) / AV_TIME_BASE : 0;
     m_decoding = std::move(decoding);
     // A movie without sound plays silent.
     auto sound = std::make_shared<SoundDecoding>();
     QString soundError;
-    if (sound->decoder.open(path, nullptr, nullptr, AVMEDIA_TYPE_AUDIO, false, soundError)) m_soundDecoding = std::move(sound);
+    if (sound->decoder.openFile(path, AVMEDIA_TYPE_AUDIO, soundError)) m_soundDecoding = std::move(sound);
     m_position = 0;
     requestFrame(0, false);
     return true;

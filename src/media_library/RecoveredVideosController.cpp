@@ -2,6 +2,7 @@
 
 #include "app/RecoveredVideos.h"
 #include "media_library/LibraryTexts.h"
+#include "platform/FilesBeingWritten.h"
 #include "platform/MainQueue.h"
 #include "platform/MediaStoreProbe.h"
 
@@ -11,11 +12,17 @@
 #include <QPointer>
 
 RecoveredVideosController::RecoveredVideosController(Services services, QObject* parent)
-    : QObject(parent), m_services(std::move(services)) {}
+    : QObject(parent), m_services(std::move(services)),
+      m_beingWritten(m_services.filesBeingWritten ? *m_services.filesBeingWritten : FilesBeingWritten::shared()) {
+    // A recording that ends leaves its movie in the list when it stays in
+    // Documents; one that starts takes its movie out. Writers tell from their own threads.
+    connect(&m_beingWritten, &FilesBeingWritten::changed, this, &RecoveredVideosController::setupMediaAssets,
+            Qt::QueuedConnection);
+}
 
 void RecoveredVideosController::setupMediaAssets() {
     m_assets = RecoveredVideos::list(m_ascending ? RecoveredVideos::Order::Ascending : RecoveredVideos::Order::Descending,
-                                     m_services.documentsDir);
+                                     m_services.documentsDir, m_beingWritten);
     // A selected file that went away is no longer selected.
     m_selected.removeIf([this](const QString& path) { return !m_assets.contains(path); });
     emit changed();
@@ -86,8 +93,24 @@ QString RecoveredVideosController::deleteMessage() const {
         .arg(size);
 }
 
+// Checked when the user acts, not when the list was read: a recording may have started since.
+QStringList RecoveredVideosController::withoutFilesBeingWritten(const QStringList& paths, const QString& title,
+                                                                const QString& leftAlone) {
+    QStringList notBusy, busy;
+    for (const QString& path : paths) {
+        if (m_beingWritten.contains(path)) busy << QFileInfo(path).fileName();
+        else notBusy << path;
+    }
+    if (!busy.isEmpty()) emit failed(title, leftAlone.arg(busy.join(QStringLiteral(", "))));
+    return notBusy;
+}
+
 void RecoveredVideosController::deleteFiles() {
-    for (const QString& path : std::as_const(m_selected)) {
+    const QStringList files = withoutFilesBeingWritten(
+        m_selected, tr("Video Not Deleted"),
+        tr("%1 is still being recorded or saved, so it was not deleted. Try again once the recording has been "
+           "saved."));
+    for (const QString& path : files) {
         // Errors are not shown: a file that stays is listed again below.
         QFile::remove(path);
         const QString thumbnail = thumbnailAtVideoPath(path);
@@ -99,9 +122,18 @@ void RecoveredVideosController::deleteFiles() {
 
 void RecoveredVideosController::copySelection() {
     if (m_selected.isEmpty() || !m_services.copyToAlbum || m_copying) return;
+    // The copy's own list.
+    const QStringList files = withoutFilesBeingWritten(
+        m_selected, tr("Video Not Copied"),
+        tr("%1 is still being recorded or saved, so it was not copied. Once saved, it goes to the Photos library "
+           "by itself."));
+    if (files.isEmpty()) {
+        m_selected.clear();
+        setupMediaAssets();
+        return;
+    }
     m_copying = true;
     emit changed();
-    const QStringList files = m_selected;  // the copy's own list
     // The pointer is only looked at on the GUI thread.
     m_services.copyToAlbum(files, m_albumName, [self = QPointer(this)] {
         MainQueue::async([self] {

@@ -5,11 +5,14 @@
 #include <QStringList>
 #include <functional>
 
+class FilesBeingWritten;
 class UserDefaults;
 
 // The "Recovered Videos" screen without its widgets: the movies left in the
 // Documents folder, select mode and its selection, the titles, copying a
-// selection into the library's album and deleting one.
+// selection into the library's album and deleting one. Movies still being
+// written are never listed, and never deleted or copied even when the list
+// is older than their start; the list is read again whenever one starts or ends.
 //
 // Lives on the GUI thread. A copy's completion may come from any thread; the
 // refresh that follows it is queued to the GUI thread.
@@ -22,6 +25,7 @@ public:
         std::function<QString()> freeSpaceGB;         // "63.97"
         // Copies the files into the album; `done` runs once, on any thread.
         std::function<void(const QStringList& files, const QString& album, std::function<void()> done)> copyToAlbum;
+        FilesBeingWritten* filesBeingWritten = nullptr;  // none: FilesBeingWritten::shared()
     };
     struct Title {
         QString line1;
@@ -55,9 +59,10 @@ public:
 
     // The question asked before deleting the selection.
     QString deleteMessage() const;
+    // Deletes the selection, except movies being written, which `failed` names.
     void deleteFiles();
-    // Copies the selection as it is now; changing the selection meanwhile
-    // changes nothing of the copy.
+    // Copies the selection as it is now, except movies being written, which
+    // `failed` names; changing the selection meanwhile changes nothing of the copy.
     void copySelection();
     bool isCopying() const { return m_copying; }
     // Stores the number of listed movies as the number the user has seen.
@@ -71,12 +76,18 @@ public:
 signals:
     void changed();
     void playRequested(const QString& path);
+    // Something the user asked for was not done; the widget shows it.
+    void failed(const QString& title, const QString& message);
 
 private:
     double selectedKilobytes() const;
     void refreshMediaOnMainQueue();
+    // The files of `paths` not being written now; the user is told which of
+    // them are left alone (`leftAlone` gets their names).
+    QStringList withoutFilesBeingWritten(const QStringList& paths, const QString& title, const QString& leftAlone);
 
     Services m_services;
+    FilesBeingWritten& m_beingWritten;
     QString m_albumName;
     bool m_ascending = true;
     QStringList m_assets;

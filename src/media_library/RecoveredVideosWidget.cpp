@@ -42,6 +42,11 @@ RecoveredVideosWidget::RecoveredVideosWidget(RecoveredVideosController& controll
         menu->popup(m_grid.viewport()->mapToGlobal(at));
     });
     connect(&m_controller, &RecoveredVideosController::changed, this, &RecoveredVideosWidget::update);
+    connect(&m_controller, &RecoveredVideosController::failed, this, [this](const QString& title, const QString& message) {
+        auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
     update();
 }
 

@@ -1,6 +1,8 @@
 #include "media_library/ThumbnailCache.h"
 
 #include "media_library/MovieFrames.h"
+#include "platform/FilesBeingWritten.h"
+#include "platform/Log.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
@@ -8,6 +10,7 @@
 #include <QThread>
 
 namespace {
+constexpr const char* kLog = "vardlo.library";
 // Movies show the frame at a sixtieth of a second: past a black first frame.
 constexpr double kFrameTime = 1.0 / 60;
 // About 1,000 thumbnails of 200 pixels.
@@ -18,9 +21,25 @@ void writePng(const QImage& image, const QString& path) {
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG")) return;
     file.commit();
 }
+
+QImage blank(int side) {
+    QImage image(std::max(1, side), std::max(1, side), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
 }  // namespace
 
-ThumbnailCache::ThumbnailCache(int side, QObject* parent) : QObject(parent), m_side(side), m_memory(kMemoryBudget) {
+QImage ThumbnailCache::readPicture(const Source& source, int side) {
+    return source.type == MediaType::Video ? MovieFrames::frameAt(source.path, kFrameTime)
+                                           : MovieFrames::photo(source.path, side);
+}
+
+ThumbnailCache::ThumbnailCache(int side, QObject* parent)
+    : ThumbnailCache(side, &ThumbnailCache::readPicture, FilesBeingWritten::shared(), parent) {}
+
+ThumbnailCache::ThumbnailCache(int side, Reader reader, const FilesBeingWritten& beingWritten, QObject* parent)
+    : QObject(parent), m_side(side), m_reader(std::move(reader)), m_beingWritten(beingWritten), m_empty(blank(side)),
+      m_memory(kMemoryBudget) {
     m_pool.setMaxThreadCount(std::max(1, std::min(4, QThread::idealThreadCount() - 1)));
     m_pool.setObjectName("thumbnails");
 }
@@ -30,33 +49,59 @@ ThumbnailCache::~ThumbnailCache() {
     m_pool.waitForDone();
 }
 
+ThumbnailCache::FileStamp ThumbnailCache::stampOf(const QString& path) {
+    const QFileInfo file(path);
+    if (!file.exists()) return {};
+    return {file.size(), file.lastModified()};
+}
+
 QImage ThumbnailCache::thumbnail(const Source& source) {
     if (const QImage* image = m_memory.object(source.key)) return *image;
-    if (m_pending.contains(source.key)) return {};
+    if (const auto failed = m_unreadable.constFind(source.key); failed != m_unreadable.cend()) {
+        if (*failed == stampOf(source.path)) return m_empty;
+        m_unreadable.erase(failed);  // changed since: read it again
+    }
+    if (m_pending.contains(source.key) || m_beingWritten.contains(source.path)) return {};
     m_pending.insert(source.key);
-    const int side = m_side;
-    m_pool.start([this, source, side] {
+    m_pool.start([this, source] {
+        // Taken first: a file that changes while it is read is read again next time.
+        const FileStamp stamp = stampOf(source.path);
         QImage image;
         if (!source.diskPath.isEmpty() && QFileInfo::exists(source.diskPath)) image.load(source.diskPath, "PNG");
         if (image.isNull()) {
-            const QImage picture = source.type == MediaType::Video ? MovieFrames::frameAt(source.path, kFrameTime)
-                                                                     : MovieFrames::photo(source.path, side);
-            image = MovieFrames::squareCover(picture, side);
-            // A movie deleted meanwhile leaves no thumbnail behind.
-            if (!image.isNull() && !source.diskPath.isEmpty() && QFileInfo::exists(source.path))
+            image = MovieFrames::squareCover(m_reader(source, m_side), m_side);
+            // A movie deleted meanwhile, or one a writer took up meanwhile, leaves no thumbnail beside it.
+            if (!image.isNull() && !source.diskPath.isEmpty() && QFileInfo::exists(source.path) &&
+                !m_beingWritten.contains(source.path))
                 writePng(image, source.diskPath);
         }
         // The cache waits for this task before it goes, so `this` is alive here.
-        QMetaObject::invokeMethod(this, [this, key = source.key, image] { delivered(key, image); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, source, image, stamp] { delivered(source, image, stamp); }, Qt::QueuedConnection);
     });
     return {};
 }
 
-void ThumbnailCache::delivered(const QString& key, const QImage& image) {
-    m_pending.remove(key);
-    // Kept in memory also when read from disk: repeats in one visit stay off the disk.
-    if (!image.isNull()) m_memory.insert(key, new QImage(image), image.sizeInBytes());
-    emit ready(key, image);
+void ThumbnailCache::delivered(const Source& source, const QImage& image, const FileStamp& stamp) {
+    m_pending.remove(source.key);
+    if (!image.isNull()) {
+        // Kept in memory also when read from disk: repeats in one visit stay off the disk.
+        m_memory.insert(source.key, new QImage(image), image.sizeInBytes());
+    } else if (!m_beingWritten.contains(source.path)) {
+        m_unreadable.insert(source.key, stamp);
+        Log::warning(kLog, QStringLiteral("No thumbnail for %1: the file cannot be read; it is not read again "
+                                          "until it changes")
+                               .arg(QFileInfo(source.path).fileName()));
+    }
+    emit ready(source.key, image);
 }
 
-void ThumbnailCache::clear() { m_memory.clear(); }
+void ThumbnailCache::clear() {
+    m_memory.clear();
+    m_unreadable.clear();
+}
+
+void ThumbnailCache::forget(const QString& key) {
+    m_memory.remove(key);
+    m_unreadable.remove(key);
+}

@@ -1,5 +1,7 @@
 #include "platform/MediaStoreProbe.h"
 
+#include "platform/media/MediaFileInput.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -32,9 +34,7 @@ QDateTime metadataDate(const AVDictionary* metadata) {
 
 void readContainer(const QString& path, MediaStoreProbe::Facts& facts) {
     AVFormatContext* raw = nullptr;
-    // "file:" keeps a name that looks like another protocol a plain file.
-    const QByteArray url = "file:" + QFileInfo(path).absoluteFilePath().toUtf8();
-    if (avformat_open_input(&raw, url.constData(), nullptr, nullptr) < 0) return;
+    if (MediaFileInput::open(&raw, path) < 0) return;
     FormatContext context(raw);
     if (context->duration == AV_NOPTS_VALUE || context->duration <= 0) {
         if (avformat_find_stream_info(context.get(), nullptr) < 0) return;

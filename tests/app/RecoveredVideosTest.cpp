@@ -1,5 +1,6 @@
 #include "app/RecoveredVideos.h"
 #include "platform/AppPaths.h"
+#include "platform/FilesBeingWritten.h"
 #include "platform/UserDefaults.h"
 
 #include <QDateTime>
@@ -8,6 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -72,6 +75,17 @@ TEST_F(RecoveredVideosListing, SameDateByName) {
     write("y.mov", 20);
     write("x.m4v", 30);
     EXPECT_EQ(names(RecoveredVideos::Order::Ascending), "x.m4v y.mov z.mp4");
+}
+
+// A recording, a clip or a merge still being written is no recovered video
+// until its writer lets it go.
+TEST_F(RecoveredVideosListing, MoviesBeingWrittenAreLeftOut) {
+    write("a.mp4", 10);
+    write("b.mov", 20);
+    std::optional<FilesBeingWritten::Token> writing(std::in_place, dir.filePath("a.mp4"));
+    EXPECT_EQ(names(RecoveredVideos::Order::Ascending), "b.mov");
+    writing.reset();
+    EXPECT_EQ(names(RecoveredVideos::Order::Ascending), "b.mov a.mp4");
 }
 
 TEST(RecoveredVideos, MissingFolderListsNothing) {

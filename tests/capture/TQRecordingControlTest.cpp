@@ -1,6 +1,7 @@
 #include "capture/TQRecordingControl.h"
 
 #include "FakeRecordingHost.h"
+#include "app/RecoveredVideos.h"
 #include "app/Settings.h"
 #include "app/TQAlert.h"
 #include "capture/SaveUtils.h"
@@ -455,6 +456,25 @@ TEST_F(TQRecordingControlTest, AFullDiskKeepsWhatWasWrittenAndSaysWhereOnce) {
             EXPECT_TRUE(documentMovies().isEmpty()) << documentMovies().join(",").toStdString();
         }
     }
+}
+
+// A clip closed at a pause is still the recording's: "Recovered Videos" does
+// not offer it until the save is over. A save that fails leaves it there.
+TEST_F(TQRecordingControlTest, TheRecordingsFilesAreNoRecoveredVideosUntilTheSaveIsOver) {
+    library = std::make_unique<MediaStore>("/proc/vardlo-no-library");
+    make();
+    setMode(TQRecordingControl::PauseMode::Clips);
+    play({{Status::Recording, 30}, {Status::Paused}});
+    ASSERT_TRUE(waitUntil([&] { return control->readyToResumeRecording(); }));
+    ASSERT_EQ(documentMovies().size(), 1);
+    EXPECT_TRUE(RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents).isEmpty());
+
+    play({{Status::Stopped}});
+    ASSERT_TRUE(waitForSave());
+    EXPECT_EQ(host.savedResults, std::vector<bool>{false});
+    ASSERT_EQ(documentMovies().size(), 1);
+    EXPECT_EQ(RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents),
+              QStringList{QDir(documents).filePath(documentMovies().front())});
 }
 
 TEST_F(TQRecordingControlTest, AMergeThatFailsSavesNothingAndLeavesNoMovieBehind) {

@@ -1,16 +1,23 @@
 #include "app/RecoveredVideos.h"
 #include "capture/AlbumTransferHud.h"
+#include "capture/CaptureMovieWriter.h"
 #include "capture/TQPhotosManager.h"
 #include "media_library/LibraryTexts.h"
 #include "media_library/RecoveredVideosController.h"
+#include "media_library/ThumbnailCache.h"
+#include "platform/FilesBeingWritten.h"
 #include "platform/MediaStore.h"
 #include "platform/UserDefaults.h"
+#include "platform/camera/TestPattern.h"
 #include "support/EventLoopWait.h"
+#include "support/MovieReader.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <future>
 #include <memory>
 
 namespace {
@@ -34,6 +41,8 @@ struct RecoveredVideosFixture : ::testing::Test {
     QString documents = QDir(dir.path()).filePath("Documents");
     std::unique_ptr<MediaStore> library;
     NoHud hud;
+    FilesBeingWritten files;
+    QStringList copied;  // what the last copy was handed
     std::unique_ptr<RecoveredVideosController> controller;
     QDateTime base = QDateTime(QDate(2026, 3, 1), QTime(10, 0));
 
@@ -43,8 +52,10 @@ struct RecoveredVideosFixture : ::testing::Test {
         RecoveredVideosController::Services services;
         services.documentsDir = documents;
         services.freeSpaceGB = [] { return QString("12.5"); };
-        services.copyToAlbum = [this](const QStringList& files, const QString& album, std::function<void()> done) {
-            auto manager = std::make_shared<TQPhotosManager>(nullptr, album, files, TQPhotosManager::Services{library.get(), &hud});
+        services.filesBeingWritten = &files;
+        services.copyToAlbum = [this](const QStringList& movies, const QString& album, std::function<void()> done) {
+            copied = movies;
+            auto manager = std::make_shared<TQPhotosManager>(nullptr, album, movies, TQPhotosManager::Services{library.get(), &hud});
             manager->saveVideos([manager, done](bool, const std::optional<MediaError>&) { done(); });
         };
         controller = std::make_unique<RecoveredVideosController>(services);
@@ -183,4 +194,103 @@ TEST_F(RecoveredVideosFixture, DoneStoresTheNumberSeen) {
     screen.setupMediaAssets();
     screen.handleDoneButtonItem();
     EXPECT_EQ(RecoveredVideos::storedCount(defaults), 3);
+}
+
+// A movie being written is left out of the list, and one the list still
+// shows (read before its writing began) is neither deleted nor copied: the
+// user is told why. Once it is finished the list shows it again.
+TEST_F(RecoveredVideosFixture, AMovieBeingWrittenIsNotListedDeletedOrCopied) {
+    const QString old = movie("old.mp4", 1);
+    const QString recording = movie("recording.mp4", 2);
+    QSignalSpy failed(controller.get(), &RecoveredVideosController::failed);
+    const auto selectAll = [&] {
+        controller->setupMediaAssets();
+        ASSERT_EQ(controller->assets(), (QStringList{old, recording}));
+        if (!controller->selectModeIsOn()) controller->handleSelectButtonItem();
+        controller->tapItem(0);
+        controller->tapItem(1);
+    };
+
+    selectAll();
+    FilesBeingWritten::Token writing(files, recording);
+    controller->copySelection();
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toString(), "Video Not Copied");
+    EXPECT_TRUE(failed.at(0).at(1).toString().contains("recording.mp4"));
+    EXPECT_EQ(copied, QStringList{old});
+    ASSERT_TRUE(event_loop::runUntil([&] { return !controller->isCopying(); }));
+    EXPECT_EQ(controller->assets(), QStringList{old});
+
+    writing.release();
+    selectAll();
+    writing = FilesBeingWritten::Token(files, recording);
+    controller->deleteFiles();
+    ASSERT_EQ(failed.count(), 2);
+    EXPECT_EQ(failed.at(1).at(0).toString(), "Video Not Deleted");
+    EXPECT_TRUE(failed.at(1).at(1).toString().contains("recording.mp4"));
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_TRUE(QFile::exists(recording));
+    EXPECT_TRUE(controller->assets().isEmpty());
+
+    // Finished: listed again without anyone asking.
+    writing.release();
+    ASSERT_TRUE(event_loop::runUntil([&] { return controller->assets() == QStringList{recording}; }));
+}
+
+// A recording written by the real movie writer cannot be deleted from
+// "Recovered Videos" while it runs, even from a list read before it began
+// (a leftover file of that name stood there), gets no thumbnail beside it,
+// and is listed once it is finished and stays in Documents.
+TEST(RecoveredVideosWhileRecording, TheRecordingIsHiddenUntilItIsFinished) {
+    QTemporaryDir dir;
+    const QString documents = QDir(dir.path()).filePath("Documents");
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const QString path = QDir(documents).filePath("F00D.mp4");
+    writeFile(path, 2048, QDateTime::currentDateTime().addDays(-1));
+    RecoveredVideosController::Services services;
+    services.documentsDir = documents;
+    RecoveredVideosController screen(services);  // the application's registry, which the writer uses
+    screen.setupMediaAssets();
+    ASSERT_EQ(screen.assets(), QStringList{path});
+    screen.handleSelectButtonItem();
+    screen.tapItem(0);
+    QSignalSpy failed(&screen, &RecoveredVideosController::failed);
+
+    CaptureMovieWriter writer(path, QSizeF(320, 180));
+    writer.setEncodingLiveVideo(false);
+    writer.startRecording();
+    TestPattern pattern(30);
+    const auto pool = FramePool::create(320, 180);
+    int64_t index = 0;
+    const auto record = [&](int frames) {
+        for (int i = 0; i < frames; ++i, ++index) {
+            MutableVideoFramePtr frame = pool->acquire();
+            pattern.render(index, *frame);
+            frame->setPtsUs(1000000 + index * 1000000 / 30);
+            writer.newFrame(frame, 0);
+        }
+        writer.waitUntilQueueIsEmpty();
+    };
+    record(45);
+    ASSERT_TRUE(writer.creationError().isEmpty());
+
+    screen.deleteFiles();
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(screen.assets().contains(path));
+    ThumbnailCache thumbnails(40);
+    const ThumbnailCache::Source source{path, path, MediaType::Video, RecoveredVideosController::thumbnailAtVideoPath(path)};
+    EXPECT_TRUE(thumbnails.thumbnail(source).isNull());
+    EXPECT_EQ(thumbnails.pending(), 0);
+    record(45);
+
+    std::promise<void> finished;
+    writer.finishRecordingWithCompletionHandler([&] { finished.set_value(); });
+    ASSERT_EQ(finished.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    ASSERT_TRUE(event_loop::runUntil([&] { return screen.assets() == QStringList{path}; }));
+    EXPECT_FALSE(QFile::exists(source.diskPath));
+    const MovieReader::Movie movie = MovieReader::read(path, true);
+    ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+    EXPECT_GE(movie.pictures.size(), 85u);
+    EXPECT_LE(movie.pictures.size(), 90u);
 }

@@ -1,6 +1,9 @@
 #include "LibraryTestSupport.h"
+#include "media_library/LibraryGridModel.h"
+#include "media_library/LibraryGridView.h"
 #include "media_library/RecoveredVideosController.h"
 #include "media_library/ThumbnailCache.h"
+#include "platform/FilesBeingWritten.h"
 #include "support/EventLoopWait.h"
 
 #include <QDir>
@@ -8,6 +11,86 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <random>
+
+namespace {
+
+// Counts the cache's readings of a file, reading it for real.
+struct CountingReader {
+    std::atomic<int> reads{0};
+    ThumbnailCache::Reader reader() {
+        return [this](const ThumbnailCache::Source& source, int side) {
+            ++reads;
+            return ThumbnailCache::readPicture(source, side);
+        };
+    }
+};
+
+// The log lines that name a file, while it lives.
+class LogLines {
+public:
+    explicit LogLines(QString fileName) {
+        std::lock_guard lock(s_mutex);
+        s_fileName = std::move(fileName);
+        s_count = 0;
+        m_previous = qInstallMessageHandler(&LogLines::capture);
+    }
+    ~LogLines() { qInstallMessageHandler(m_previous); }
+    int count() const {
+        std::lock_guard lock(s_mutex);
+        return s_count;
+    }
+
+private:
+    static void capture(QtMsgType, const QMessageLogContext&, const QString& message) {
+        std::lock_guard lock(s_mutex);
+        if (message.contains(s_fileName)) ++s_count;
+    }
+    QtMessageHandler m_previous = nullptr;
+    static inline std::mutex s_mutex;
+    static inline QString s_fileName;
+    static inline int s_count = 0;
+};
+
+bool writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct BadFile {
+    const char* name;
+    std::function<QByteArray(const QString& realMovie)> bytes;
+};
+
+// Files with a movie's name that hold no readable movie. The playlist leads
+// to a real red movie: read as a playlist, it would give a red thumbnail.
+const BadFile kBadFiles[] = {
+    {"zero bytes", [](const QString&) { return QByteArray(); }},
+    {"a movie cut short", [](const QString& movie) { return readBytes(movie).left(200); }},
+    {"text", [](const QString&) { return QByteArray("Notes from the match\nHome 2 Away 1\n"); }},
+    {"random bytes",
+     [](const QString&) {
+         std::mt19937 random(11);
+         QByteArray bytes(64 * 1024, Qt::Uninitialized);
+         for (char& c : bytes) c = char(random() & 0xff);
+         return bytes;
+     }},
+    {"a playlist leading to a real movie",
+     [](const QString& movie) {
+         return "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + QFile::encodeName(movie) + "\n#EXT-X-ENDLIST\n";
+     }},
+};
+
+}  // namespace
 
 TEST(ThumbnailCacheTest, MakesSquareThumbnailsOffTheGuiThreadOnceAndKeepsThem) {
     QTemporaryDir dir;
@@ -59,4 +142,81 @@ TEST(ThumbnailCacheTest, AnUnreadableMovieGivesNoThumbnailAndWritesNothing) {
     ASSERT_TRUE(event_loop::runUntil([&] { return ready.count() == 1; }));
     EXPECT_TRUE(ready.at(0).at(1).value<QImage>().isNull());
     EXPECT_FALSE(QFile::exists(broken + ".png"));
+}
+
+// A file that cannot be read is read once however often its cell is painted,
+// logged once, and drawn as the empty image (not the grey placeholder of a
+// thumbnail on its way); once the file changes it is read again.
+TEST(ThumbnailCacheTest, AnUnreadableFileIsReadOnceUntilItChanges) {
+    QTemporaryDir dir;
+    const QString real = QDir(dir.path()).filePath("real.mp4");
+    ASSERT_TRUE(library_test::writeMovie(real, "red", 1));
+    for (const BadFile& bad : kBadFiles) {
+        SCOPED_TRACE(bad.name);
+        const QString path = QDir(dir.path()).filePath(QString("bad-%1.mp4").arg(&bad - kBadFiles));
+        ASSERT_TRUE(writeBytes(path, bad.bytes(real)));
+        const ThumbnailCache::Source source{path, path, MediaType::Video, RecoveredVideosController::thumbnailAtVideoPath(path)};
+
+        CountingReader counting;
+        ThumbnailCache cache(60, counting.reader(), FilesBeingWritten::shared());
+        LibraryGridModel model(cache);
+        model.reset(1, [&](int) { return LibraryGridModel::Item{source, {}, false}; });
+        LibraryGridView grid;
+        grid.setModel(&model);
+        grid.resize(406, 300);
+        grid.show();
+        const LogLines log(QFileInfo(path).fileName());
+        const auto paintAFewTimes = [&] {
+            for (int i = 0; i < 20; ++i) {
+                grid.grab();
+                ASSERT_TRUE(event_loop::runUntil([&] { return cache.pending() == 0; }));
+            }
+        };
+
+        paintAFewTimes();
+        EXPECT_EQ(counting.reads.load(), 1);
+        EXPECT_EQ(log.count(), 1);
+        EXPECT_EQ(cache.thumbnail(source), cache.emptyImage());
+        EXPECT_FALSE(QFile::exists(source.diskPath));
+        // The cell shows the grid's black, not the grey of a thumbnail still to come.
+        const QImage painted = grid.grab().toImage();
+        const QColor cell = painted.pixelColor(grid.visualRect(model.index(0)).center());
+        EXPECT_EQ(cell, QColor(Qt::black)) << cell.name().toStdString();
+
+        // Changed: read again, once.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("\n");
+        file.close();
+        paintAFewTimes();
+        EXPECT_EQ(counting.reads.load(), 2);
+        EXPECT_EQ(log.count(), 2);
+        EXPECT_EQ(cache.thumbnail(source), cache.emptyImage());
+    }
+}
+
+// A movie still being written is not read and gets no thumbnail file beside
+// it; once it is finished it gets both.
+TEST(ThumbnailCacheTest, AMovieBeingWrittenGetsNoThumbnailBesideIt) {
+    QTemporaryDir dir;
+    const QString movie = QDir(dir.path()).filePath("recording.mp4");
+    ASSERT_TRUE(library_test::writeMovie(movie, "red", 1));
+    const ThumbnailCache::Source source{movie, movie, MediaType::Video, RecoveredVideosController::thumbnailAtVideoPath(movie)};
+    FilesBeingWritten files;
+    CountingReader counting;
+    ThumbnailCache cache(40, counting.reader(), files);
+    QSignalSpy ready(&cache, &ThumbnailCache::ready);
+
+    FilesBeingWritten::Token writing(files, movie);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(cache.thumbnail(source).isNull());
+    EXPECT_EQ(cache.pending(), 0);
+    EXPECT_EQ(counting.reads.load(), 0);
+    EXPECT_FALSE(QFile::exists(source.diskPath));
+
+    writing.release();
+    cache.thumbnail(source);
+    ASSERT_TRUE(event_loop::runUntil([&] { return ready.count() == 1; }));
+    EXPECT_EQ(counting.reads.load(), 1);
+    EXPECT_TRUE(library_test::near(cache.thumbnail(source).pixelColor(20, 20), Qt::red));
+    EXPECT_TRUE(QFile::exists(source.diskPath));
 }

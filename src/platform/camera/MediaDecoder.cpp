@@ -1,5 +1,7 @@
 #include "platform/camera/MediaDecoder.h"
 
+#include "platform/media/MediaFileInput.h"
+
 #include <QObject>
 
 bool MediaDecoder::open(const QString& url, const AVInputFormat* format, AVDictionary** options, AVMediaType type,
@@ -49,6 +51,14 @@ bool MediaDecoder::open(const QString& url, const AVInputFormat* format, AVDicti
     for (unsigned i = 0; i < raw->nb_streams; ++i)
         if (int(i) != index) raw->streams[i]->discard = AVDISCARD_ALL;
     return true;
+}
+
+bool MediaDecoder::openFile(const QString& path, AVMediaType type, QString& error) {
+    AVDictionary* options = nullptr;
+    MediaFileInput::addOptions(&options);
+    const bool opened = open(QString::fromUtf8(MediaFileInput::url(path)), nullptr, &options, type, false, error);
+    av_dict_free(&options);
+    return opened;
 }
 
 MediaDecoder::Status MediaDecoder::next(AVFrame* frame) {

@@ -12,6 +12,9 @@ public:
     // nothing yet answers Again instead of waiting.
     bool open(const QString& url, const AVInputFormat* format, AVDictionary** options, AVMediaType type,
               bool nonBlocking, QString& error);
+    // A movie or sound file of the library or the Documents folder, opened
+    // only by the demuxers MediaFileInput allows.
+    bool openFile(const QString& path, AVMediaType type, QString& error);
     // The next decoded frame of the stream into frame.
     Status next(AVFrame* frame);
     // Back to the start of the input, decoder flushed.

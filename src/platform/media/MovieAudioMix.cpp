@@ -24,7 +24,7 @@ Result<std::unique_ptr<MovieAudioMix>> MovieAudioMix::open(const QStringList& mo
         if (!QFileInfo(path).isFile())
             return Result<std::unique_ptr<MovieAudioMix>>::failure(QObject::tr("No such movie file: %1").arg(path));
         auto track = std::make_unique<Track>();
-        if (!track->decoder.open(path, nullptr, nullptr, AVMEDIA_TYPE_AUDIO, false, error)) {
+        if (!track->decoder.openFile(path, AVMEDIA_TYPE_AUDIO, error)) {
             if (track->decoder.format() && error == QObject::tr("No such stream")) continue;  // no sound
             return Result<std::unique_ptr<MovieAudioMix>>::failure(
                 QObject::tr("The sound of %1 cannot be read: %2").arg(QFileInfo(path).fileName(), error));

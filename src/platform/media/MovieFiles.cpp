@@ -1,5 +1,7 @@
 #include "platform/media/MovieFiles.h"
 
+#include "platform/media/MediaFileInput.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -12,8 +14,7 @@ AVStream* SourceMovie::audioStream() const { return audio >= 0 ? format->streams
 
 Result<> openSourceMovie(const QString& path, bool withAudio, SourceMovie& movie) {
     AVFormatContext* raw = nullptr;
-    const QByteArray name = QFile::encodeName(path);
-    int rc = avformat_open_input(&raw, name.constData(), nullptr, nullptr);
+    int rc = MediaFileInput::open(&raw, path);
     if (rc < 0)
         return Result<>::failure(QStringLiteral("The movie %1 cannot be opened: %2").arg(path, LibAv::errorText(rc)),
                                  static_cast<int>(SourceMovieFailure::Unreadable));

@@ -1,5 +1,6 @@
 #include "platform/media/MovieMerger.h"
 
+#include "platform/FilesBeingWritten.h"
 #include "platform/LibAvHandles.h"
 #include "platform/camera/AudioResampler.h"
 #include "platform/frames/AudioBuffer.h"
@@ -611,6 +612,7 @@ void MovieMerger::fail(const QString& error) {
 }
 
 MovieMerger::Status MovieMerger::run() {
+    const FilesBeingWritten::Token writing(m_output);
     m_status = Status::Exporting;
     if (m_ranges.empty()) {
         fail(QStringLiteral("Nothing to merge."));

@@ -26,8 +26,8 @@
 // same stretches; a source without sound leaves its stretch silent.
 //
 // The export runs on a thread of its own (exportAsynchronously); progress and
-// status may be read from any thread. On failure or cancellation nothing is
-// left at the output path.
+// status may be read from any thread. While it runs the output is among the
+// FilesBeingWritten. On failure or cancellation nothing is left at the output path.
 class MovieMerger {
 public:
     struct Range {

@@ -149,6 +149,7 @@ Result<> Mp4Writer::open() {
 
     // "file:" keeps any colon in the name from being read as a protocol.
     const QByteArray url = ("file:" + QFileInfo(m_path).absoluteFilePath()).toUtf8();
+    m_beingWritten = FilesBeingWritten::Token(m_path);
     rc = avio_open(&m_format->pb, url.constData(), AVIO_FLAG_WRITE);
     if (rc < 0) return failed(QString("cannot create %1: %2").arg(m_path, LibAv::errorText(rc)));
 
@@ -274,6 +275,12 @@ bool Mp4Writer::flushFragment() {
 bool Mp4Writer::finish() {
     if (m_finished) return !failed();
     m_finished = true;
+    const bool closed = closeFile();
+    m_beingWritten.release();
+    return closed;
+}
+
+bool Mp4Writer::closeFile() {
     if (!m_headerWritten || failed()) {
         if (m_format && m_format->pb) avio_closep(&m_format->pb);
         cutOffBrokenTail();

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/FilesBeingWritten.h"
 #include "platform/frames/AudioBuffer.h"
 #include "platform/frames/VideoFrame.h"
 #include "platform/media/AacEncoder.h"
@@ -49,7 +50,8 @@ struct Mp4WriterSettings {
 // so the file plays to its end. Pictures have no B-frames and a key frame at least every
 // maxKeyFrameInterval frames, so the file can be cut and joined frame-exactly
 // by stream copy. Times are microseconds from the start of the file and must
-// increase per stream. Not thread-safe: one thread writes.
+// increase per stream. From its creation until it is finished the file is
+// among the FilesBeingWritten. Not thread-safe: one thread writes.
 class Mp4Writer {
 public:
     // Opens the file (replacing it), the encoders, and writes the header.
@@ -99,6 +101,7 @@ private:
     class VideoEncoder;
     Mp4Writer() = default;
     Result<> open();
+    bool closeFile();
     bool mux(const EncodedPacket& packet);
     bool muxVideo(const std::vector<std::shared_ptr<const EncodedPacket>>& packets);
     bool muxAudio(const std::vector<std::shared_ptr<const EncodedPacket>>& packets);
@@ -133,4 +136,5 @@ private:
     bool m_headerWritten = false;
     bool m_finished = false;
     QString m_error;
+    FilesBeingWritten::Token m_beingWritten;
 };
