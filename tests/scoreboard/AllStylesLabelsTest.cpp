@@ -53,3 +53,69 @@ TEST(AllStylesLabels, EveryPeriodIsShownWhole) {
         }
     }
 }
+
+namespace {
+
+using LabelOf = const Label& (*)(const ScoreboardBase&);
+
+// A team name and the label beside it on the strip.
+struct Neighbours {
+    const char* what;
+    SBStyle style;
+    LabelOf name;
+    LabelOf next;
+};
+
+const Label& awayName(const ScoreboardBase& b) { return b.awayLabel(); }
+const Label& homeName(const ScoreboardBase& b) { return b.homeLabel(); }
+const Label& awayScore(const ScoreboardBase& b) { return b.awayScoreLabel(); }
+const Label& homeScore(const ScoreboardBase& b) { return b.homeScoreLabel(); }
+
+constexpr Neighbours kNeighbours[] = {
+    {"Longboard away name, away score", SBStyle::Longboard, awayName, awayScore},
+    {"Longboard home name, home score", SBStyle::Longboard, homeName, homeScore},
+    {"Longboard (Clock) away name, away score", SBStyle::ClockLongboard, awayName, awayScore},
+    {"Longboard (Clock) home name, home score", SBStyle::ClockLongboard, homeName, homeScore},
+    {"Longboard II away name, away score", SBStyle::LongboardII, awayName, awayScore},
+    {"Longboard II home name, home score", SBStyle::LongboardII, homeName, homeScore},
+    {"nine-ball away name, away score", SBStyle::NineBallBoard, awayName, awayScore},
+    {"nine-ball home name, home score", SBStyle::NineBallBoard, homeName, homeScore},
+};
+
+// Space between two boxes side by side, in design units; negative where they overlap.
+double horizontalGap(const QRectF& a, const QRectF& b) { return std::max(b.left() - a.right(), a.left() - b.right()); }
+
+// A label's box and its drawn text, in the board's design units.
+double scaleOf(const Label& label) { return label.frame().width() / label.bounds().width(); }
+QRectF designFrame(const Label& label) {
+    const double s = scaleOf(label);
+    return QRectF(label.frame().topLeft() / s, label.bounds().size());
+}
+QRectF drawnText(const Label& label) { return label.textBlock().textRect().translated(designFrame(label).topLeft()); }
+
+}  // namespace
+
+// A name as long as the strip allows, or longer, beside the widest score: the two never run
+// together ("Mountaineers999"), as boxes nor as drawn text.
+TEST(AllStylesLabels, NamesKeepAGapToTheLabelBeside) {
+    constexpr double kGap = 4;  // design units
+    for (const Neighbours& n : kNeighbours) {
+        for (const char* team : {"Mountaineers", "Mountaineers of the North", "Saint Bartholomew's Academy Wanderers"}) {
+            SCOPED_TRACE(std::string(n.what) + ", " + team);
+            BoardWorld world;
+            world.storage.setHomeTeam(team);
+            world.storage.setAwayTeam(team);
+            world.storage.setHomeScore(999);
+            world.storage.setAwayScore(999);
+            CaptureChain chain;
+            auto board = boardOnLandscape(world, n.style, chain);
+            ASSERT_TRUE(board);
+            const Label& name = n.name(*board);
+            const Label& next = n.next(*board);
+            EXPECT_FALSE(name.frame().intersects(next.frame()));
+            EXPECT_GE(horizontalGap(designFrame(name), designFrame(next)), kGap);
+            EXPECT_GE(horizontalGap(drawnText(name), drawnText(next)), kGap);
+            EXPECT_FALSE(name.textBlock().displayedText().isEmpty());
+        }
+    }
+}
