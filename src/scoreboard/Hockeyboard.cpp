@@ -99,7 +99,7 @@ void Hockeyboard::createLabels() {
     gameClockLabel().setTimeFormat(QStringLiteral("m:ss"));
     gameClockLabel().label().setHidden(!gameClockOn);
     // The power-play bar sits on top of the white box, outside the board's rectangle.
-    styleClock(shotClockLabel(), QRectF(430, -30, 145, 30), Qt::white, 18);
+    styleClock(shotClockLabel(), QRectF(430, -kPowerPlayBarHeight, 145, kPowerPlayBarHeight), Qt::white, 18);
     shotClockLabel().label().setBackgroundColor(colorHome().toQColor());
     shotClockLabel().setTimeFormat(QStringLiteral("m:ss"));
     shotClockLabel().label().setHidden(true);

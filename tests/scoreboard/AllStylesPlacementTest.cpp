@@ -1,6 +1,7 @@
 // Every drawable style at every location of a portrait and a landscape 1080p canvas:
 // the board is drawn whole, inside the canvas, on the side its location names.
 #include "scoreboard/BoardStyleTable.h"
+#include "scoreboard/ClockLabelView.h"
 #include "scoreboard/ImageView.h"
 #include "scoreboard/ScoreboardFactory.h"
 
@@ -33,24 +34,38 @@ TEST(AllStylesPlacement, EveryStyleIsDrawnWholeAtEachLocation) {
     for (const BoardStyleInfo& row : boardStyleTable()) {
         if (!ScoreboardFactory::hasBoard(row.style)) continue;
         ++drawable;
+        // A board with a shot clock is placed whole with it shown too: on the Hockeyboard
+        // that is the power-play bar above the board.
+        std::vector<bool> barShown{false};
+        if (row.caps.testFlag(BoardCap::ShotClock)) barShown.push_back(true);
+        for (const bool withBar : barShown)
         for (const Canvas& canvas : kCanvases) {
             for (ScoreboardLocation location : kLocations) {
-                SCOPED_TRACE(std::string(row.name) + " " + canvas.name + " location " +
+                SCOPED_TRACE(std::string(row.name) + (withBar ? " with its shot clock " : " ") + canvas.name + " location " +
                              std::to_string(static_cast<int>(location)));
                 BoardWorld world;
                 world.orientation = canvas.orientation;
                 world.storage.setHomeTeam("HOME TEAM WITH A LONG NAME");
                 world.storage.setAwayTeam("AWAY TEAM WITH A LONG NAME");
                 world.storage.setScoreboardLocation(location);
+                world.storage.setStyle(row.style);  // as the capture has it: the clocks follow the style
+                world.storage.setShowShotClock(withBar);
                 CaptureChain chain;
                 auto board = ScoreboardFactory::createBoard(row.style, chain.passThrough, world.services());
                 ASSERT_TRUE(board);
                 world.settle(*board);
+                if (withBar) board->setPowerPlayClock(0, 0, 105, 0);  // a home penalty: POWER PLAY
                 chain.passThrough->newFrame(greyFrame(canvas.size), 0);
                 world.settle(*board);
                 ASSERT_EQ(board->scoreboardCanvasSize(), canvas.size);
+                if (withBar) {
+                    ASSERT_TRUE(board->shotClockView());
+                    ASSERT_FALSE(board->shotClockView()->isHidden());
+                }
 
-                const QRectF area = board->canvasScoreboardArea();
+                // The board's own area, and the shot clock wherever it is shown.
+                QRectF area = board->canvasScoreboardArea();
+                if (withBar) area |= board->shotClockView()->frame();
                 const QRectF whole(QPointF(0, 0), QSizeF(canvas.size));
                 EXPECT_TRUE(whole.contains(area)) << "board area outside the canvas";
                 const QImage rendering = board->dynamicElement()->lastRendering();
@@ -61,6 +76,9 @@ TEST(AllStylesPlacement, EveryStyleIsDrawnWholeAtEachLocation) {
                     << "ink strays from the board: area " << area.x() << "," << area.y() << " " << area.width() << "x"
                     << area.height() << " ink " << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
 
+                if (withBar) {
+                    EXPECT_LE(ink.top(), board->shotClockView()->frame().top() + 2) << "the shot clock is not drawn";
+                }
                 // Whole: nothing touches an edge of the canvas.
                 EXPECT_GT(ink.left(), 0) << "cut at the left";
                 EXPECT_LT(ink.right(), canvas.size.width() - 1) << "cut at the right";
