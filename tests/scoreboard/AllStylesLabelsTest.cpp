@@ -80,6 +80,12 @@ constexpr Neighbours kNeighbours[] = {
     {"Longboard II home name, home score", SBStyle::LongboardII, homeName, homeScore},
     {"nine-ball away name, away score", SBStyle::NineBallBoard, awayName, awayScore},
     {"nine-ball home name, home score", SBStyle::NineBallBoard, homeName, homeScore},
+    {"Hockeyboard away name, away score", SBStyle::Hockeyboard, awayName, awayScore},
+    {"Hockeyboard home name, home score", SBStyle::Hockeyboard, homeName, homeScore},
+    {"Logoboard away name, away score", SBStyle::Logoboard, awayName, awayScore},
+    {"Logoboard home name, home score", SBStyle::Logoboard, homeName, homeScore},
+    {"Baseboard II away name, away score", SBStyle::BaseboardII, awayName, awayScore},
+    {"Baseboard II home name, home score", SBStyle::BaseboardII, homeName, homeScore},
 };
 
 // Space between two boxes side by side, in design units; negative where they overlap.
