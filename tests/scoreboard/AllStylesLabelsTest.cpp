@@ -106,7 +106,8 @@ QRectF drawnText(const Label& label) { return label.textBlock().textRect().trans
 TEST(AllStylesLabels, NamesKeepAGapToTheLabelBeside) {
     constexpr double kGap = 4;  // design units
     for (const Neighbours& n : kNeighbours) {
-        for (const char* team : {"Mountaineers", "Mountaineers of the North", "Saint Bartholomew's Academy Wanderers"}) {
+        for (const char* team :
+             {"Mountaineers", "Mountaineers of the North", "Saint Bartholomew's Academy Wanderers"}) {
             SCOPED_TRACE(std::string(n.what) + ", " + team);
             BoardWorld world;
             world.storage.setHomeTeam(team);
