@@ -87,7 +87,8 @@ void Baseboard::createLabels() {
     setHomeLabel(createUILabel(QRectF(239, 9, 106, 24)));
     setAwayScoreLabel(createUILabel(QRectF(27.5, 36, 100, 80)));
     setHomeScoreLabel(createUILabel(QRectF(242.5, 36, 100, 80)));
-    setPeriodLabel(createBlackUILabel(QRectF(145, 14, 80, 60)));
+    // As wide as the period window: one digit fits at full size, two shrink to stay inside it.
+    setPeriodLabel(createBlackUILabel(QRectF(161, 14, 45, 60)));
     setGameTypeLabel(createUILabel(QRectF(135, 87, 100, 30)));
     auto description = createUILabel(QRectF(0, 0, 100, 50));
     description->setHidden(true);
@@ -102,6 +103,7 @@ void Baseboard::createLabels() {
     periodLabel().setFont(kDigitalFont, kPeriodFontSize);
     periodLabel().setTextColor(Qt::red);
     periodLabel().setTextAlignment(Qt::AlignHCenter);
+    periodLabel().shrinkToFitWidth();
 }
 
 int64_t Baseboard::drawnScoreLimit() const {

@@ -14,6 +14,8 @@
 
 namespace {
 constexpr int64_t kRunLimit = 1000;
+// Space between a name's box and its score's.
+constexpr double kNameGap = 6;
 constexpr SBRgba kWhite = SBRgba::fromWhite(1);
 // The platform's light grey, for the outlines of the panels and bases.
 const QColor kLightGrey = QColor::fromRgbF(2.0f / 3, 2.0f / 3, 2.0f / 3);
@@ -82,8 +84,9 @@ std::shared_ptr<Label> BaseboardII::createDescriptionLabel(const QRectF& frame) 
 }
 
 void BaseboardII::createLabels() {
-    setAwayLabel(createTeamLabel(QRectF(20, 28, 185, 34)));
-    setHomeLabel(createTeamLabel(QRectF(20, 79, 185, 34)));
+    // Names stop short of the scores beside them, so a long name never runs into them.
+    setAwayLabel(createTeamLabel(QRectF(20, 28, 185 - kNameGap, 34)));
+    setHomeLabel(createTeamLabel(QRectF(20, 79, 185 - kNameGap, 34)));
     setAwayScoreLabel(createScoreLabel(QRectF(205, 28, 50, 34)));
     setHomeScoreLabel(createScoreLabel(QRectF(205, 79, 50, 34)));
     setAwayMatchScoreLabel(createSetScoreLabel(QRectF(5, 120, 80, 35)));

@@ -74,10 +74,11 @@ ClockLongboard::ClockLongboard(ScoreboardServices services) : ScoreboardBase(std
 bool ClockLongboard::clockShown() const { return sb().showGameClock(); }
 
 void ClockLongboard::createLabels() {
-    setAwayLabel(LongStrip::createTeamLabel(QRectF(41, 1, 125, 24)));
-    setHomeLabel(LongStrip::createTeamLabel(QRectF(242, 1, 125, 24)));
-    setAwayScoreLabel(LongStrip::createScoreLabel(QRectF(167, 1, 30, 24)));
-    setHomeScoreLabel(LongStrip::createScoreLabel(QRectF(367, 1, 30, 24)));
+    const QRectF awayScore(167, 1, 30, 24), homeScore(367, 1, 30, 24);
+    setAwayLabel(LongStrip::createTeamLabel(LongStrip::nameBeforeScore(41, awayScore)));
+    setHomeLabel(LongStrip::createTeamLabel(LongStrip::nameBeforeScore(242, homeScore)));
+    setAwayScoreLabel(LongStrip::createScoreLabel(awayScore));
+    setHomeScoreLabel(LongStrip::createScoreLabel(homeScore));
     // Without the clock the period takes the whole dark box.
     setPeriodLabel(createPeriodLabel(QRectF(402, 1, clockShown() ? 75 : 150, 24)));
     setGameDescriptionLabel(createDescriptionLabel(QRectF(402, 28, 150, 20)));

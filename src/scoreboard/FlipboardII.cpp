@@ -131,6 +131,7 @@ void FlipboardII::createLabels() {
 
     setFirstRunGameType(kValuesSetKey, QStringLiteral("Set"));
 
+    Flipboard::clampKeptValues(sb(), kScoreLimit - 1, kSetScoreLimit);
     syncStorageDataWithUIElemnts();
 
     const QString font = QStringLiteral("Arial-BoldMT");
@@ -164,6 +165,7 @@ void FlipboardII::setAwaySetScore(int64_t value) {
 }
 
 void FlipboardII::updateScoreboardUI() {
+    Flipboard::clampKeptValues(sb(), kScoreLimit - 1, kSetScoreLimit);
     ScoreboardBase::updateScoreboardUI();
     showScores();
 }

@@ -15,6 +15,8 @@
 namespace {
 constexpr int64_t kScoreLimit = 1000;
 constexpr double kBandOpacity = 0.6;
+// Space between a name's box and its score's.
+constexpr double kNameGap = 6;
 
 const QString kBold = QStringLiteral("HelveticaNeue-Bold");
 const QString kCondensedBold = QStringLiteral("HelveticaNeue-CondensedBold");
@@ -86,9 +88,10 @@ void Hockeyboard::createLabels() {
     const bool awayLogo = sb().useAwayLogo();
     const bool homeLogo = sb().useHomeLogo();
 
-    // Without a logo the name takes the logo's place too.
-    setAwayLabel(createTeamLabel(awayLogo ? QRectF(55, 0, 110, 50) : QRectF(5, 0, 160, 50)));
-    setHomeLabel(createTeamLabel(homeLogo ? QRectF(270, 0, 110, 50) : QRectF(220, 0, 135, 50)));
+    // Without a logo the name takes the logo's place too. Names stop short of their
+    // scores, so a long name never runs into them.
+    setAwayLabel(createTeamLabel(awayLogo ? QRectF(55, 0, 110 - kNameGap, 50) : QRectF(5, 0, 160 - kNameGap, 50)));
+    setHomeLabel(createTeamLabel(homeLogo ? QRectF(270, 0, 110 - kNameGap, 50) : QRectF(220, 0, 135, 50)));
     setAwayScoreLabel(createScoreLabel(QRectF(165, 0, 35, 50)));
     setHomeScoreLabel(createScoreLabel(QRectF(380, 0, 35, 50)));
     setAwaySetScoreLabel(createOtherInfoLabel(QRectF(50, 50, 150, 30)));
@@ -99,7 +102,7 @@ void Hockeyboard::createLabels() {
     gameClockLabel().setTimeFormat(QStringLiteral("m:ss"));
     gameClockLabel().label().setHidden(!gameClockOn);
     // The power-play bar sits on top of the white box, outside the board's rectangle.
-    styleClock(shotClockLabel(), QRectF(430, -30, 145, 30), Qt::white, 18);
+    styleClock(shotClockLabel(), QRectF(430, -kPowerPlayBarHeight, 145, kPowerPlayBarHeight), Qt::white, 18);
     shotClockLabel().label().setBackgroundColor(colorHome().toQColor());
     shotClockLabel().setTimeFormat(QStringLiteral("m:ss"));
     shotClockLabel().label().setHidden(true);

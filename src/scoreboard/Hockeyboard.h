@@ -20,6 +20,8 @@ public:
     static constexpr double kDesignHeight = 80;
     // A penalty time from outside is refused beyond an hour.
     static constexpr double kLongestPenalty = 3600;
+    // The power-play bar's height above the board's area.
+    static constexpr double kPowerPlayBarHeight = 30;
     // The box outline and dividers.
     static QColor lineColor() { return QColor(142, 142, 147); }
 
@@ -37,6 +39,8 @@ public:
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("Hockeyboard"); }
     void setShotClockHidden(bool hidden, std::optional<SBRgba> withColor) override;
+    // Room for the power-play bar: a board placed at the top shows it whole.
+    double heightAboveArea() const override { return kPowerPlayBarHeight; }
     // "away1,away2,home1,home2" in seconds, as the remote sends them. Anything but four
     // finite numbers from 0 to an hour leaves the bar as it was.
     void setPowerPlayClock(const QString& text) override;

@@ -10,6 +10,10 @@ namespace LongStrip {
 
 QColor systemGrey() { return QColor::fromRgbF(142 / 255.f, 142 / 255.f, 147 / 255.f); }
 
+QRectF nameBeforeScore(double left, const QRectF& score) {
+    return QRectF(left, score.top(), score.left() - kNameGap - left, score.height());
+}
+
 std::shared_ptr<Label> createTeamLabel(const QRectF& frame) {
     return Label::boardLabel(frame, Qt::black, Qt::AlignLeft, QStringLiteral("HelveticaNeue-Bold"), 18);
 }

@@ -13,6 +13,12 @@ namespace LongStrip {
 // The platform's standard mid grey: the strip's frame.
 QColor systemGrey();
 
+// Space kept between a team name's box and the score box beside it, so a long name that
+// fills its box still reads apart from the score.
+inline constexpr double kNameGap = 6;
+// A name box from `left` up to the gap before the score box.
+QRectF nameBeforeScore(double left, const QRectF& score);
+
 // Black, left-aligned, "HelveticaNeue-Bold" 18, shrinking to a quarter to fit its width.
 std::shared_ptr<Label> createTeamLabel(const QRectF& frame);
 // A team label, right-aligned, "HelveticaNeue-Bold" 21.

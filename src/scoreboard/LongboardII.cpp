@@ -63,10 +63,11 @@ QString LongboardII::getLeadString(const QString& name) {
 }
 
 void LongboardII::createLabels() {
-    setAwayLabel(LongStrip::createTeamLabel(QRectF(41, 20, 125, 24)));
-    setHomeLabel(LongStrip::createTeamLabel(QRectF(240, 20, 125, 24)));
-    setAwayScoreLabel(LongStrip::createScoreLabel(QRectF(167, 20, 30, 24)));
-    setHomeScoreLabel(LongStrip::createScoreLabel(QRectF(366, 20, 30, 24)));
+    const QRectF awayScore(167, 20, 30, 24), homeScore(366, 20, 30, 24);
+    setAwayLabel(LongStrip::createTeamLabel(LongStrip::nameBeforeScore(41, awayScore)));
+    setHomeLabel(LongStrip::createTeamLabel(LongStrip::nameBeforeScore(240, homeScore)));
+    setAwayScoreLabel(LongStrip::createScoreLabel(awayScore));
+    setHomeScoreLabel(LongStrip::createScoreLabel(homeScore));
     // The set line; the away set score only lives in the hidden default label.
     setHomeSetScoreLabel(LongStrip::createSetScoreLabel(QRectF(405, 20, 143, 24)));
     m_descriptionSize = QSizeF(200, 20);

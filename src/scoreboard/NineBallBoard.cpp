@@ -13,6 +13,8 @@
 
 namespace {
 constexpr int64_t kScoreLimit = 1000;
+// Space between a name's box and its score's.
+constexpr double kNameGap = 6;
 // The arrow is made before the board knows its output size: drawn finely enough for 4K.
 constexpr double kArrowScale = 4;
 }  // namespace
@@ -46,8 +48,9 @@ void NineBallBoard::setImageAttributes(ImageView& imageView, const QRectF& withR
 }
 
 void NineBallBoard::createLabels() {
-    setAwayLabel(createTeamLabel(QRectF(58, 0, 193, 30)));
-    setHomeLabel(createTeamLabel(QRectF(449, 0, 193, 30)));
+    // Each name stops short of its score, so a long name never runs into it.
+    setAwayLabel(createTeamLabel(QRectF(58, 0, 193 - kNameGap, 30)));
+    setHomeLabel(createTeamLabel(QRectF(449 + kNameGap, 0, 193 - kNameGap, 30)));
     setAwayScoreLabel(createScoreLabel(QRectF(251, 0, 30, 30)));
     setHomeScoreLabel(createScoreLabel(QRectF(419, 0, 30, 30)));
     setGameDescriptionLabel(createDescriptionLabel(QRectF(300, 0, 100, 30)));

@@ -103,7 +103,12 @@ public:
 
     // --- Placement and scaling -----------------------------------------------------------
     double scaleFactor() const;
+    // The stored margins at the board's scale; the top one also keeps room for whatever
+    // the board may show above its area.
     EdgeInsets scoreboardMargins() const;
+    // Design units the board may draw above its area (the Hockeyboard's power-play bar):
+    // placement keeps them on the canvas even while nothing is shown there.
+    virtual double heightAboveArea() const { return 0; }
     void positionScoreboard();
     void createDynamicCanvasViews();
     void scaleView(View& view);

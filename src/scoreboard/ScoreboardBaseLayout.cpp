@@ -11,11 +11,15 @@
 double ScoreboardBase::scaleFactor() const {
     const QSizeF canvas(m_scoreboardCanvasSize);
     const double scale = BoardPlacement::scaleFactor(canvas, m_sbOrientation, sb().scalePercentage());
-    return BoardPlacement::fittedScale(scale, canvas, m_scoreboardArea.size(), BoardPlacement::scaledMargins(sb().margins(), 1.0));
+    const QSizeF drawn = m_scoreboardArea.size() + QSizeF(0, heightAboveArea());
+    return BoardPlacement::fittedScale(scale, canvas, drawn, BoardPlacement::scaledMargins(sb().margins(), 1.0));
 }
 
 EdgeInsets ScoreboardBase::scoreboardMargins() const {
-    return BoardPlacement::scaledMargins(sb().margins(), scaleFactor());
+    const double scale = scaleFactor();
+    EdgeInsets margins = BoardPlacement::scaledMargins(sb().margins(), scale);
+    margins.top += heightAboveArea() * scale;
+    return margins;
 }
 
 double ScoreboardBase::backgroundImageScale() const {

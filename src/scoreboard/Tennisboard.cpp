@@ -12,6 +12,7 @@
 namespace {
 constexpr int64_t kHighestPoints = 99;
 constexpr int64_t kForty = 40;
+constexpr int64_t kAdvantage = 50;
 // A lead this large past 40 wins the game.
 constexpr int64_t kGameLead = 20;
 
@@ -20,6 +21,20 @@ bool inRange(int64_t points) { return points >= 0 && points <= kHighestPoints; }
 // Points whose labels show the plain numbers: no advantage is being played.
 bool showsNumbers(int64_t away, int64_t home) {
     return (away <= kForty && home <= kForty) || away == home || std::llabs(away - home) >= kGameLead;
+}
+
+// Points left past 40 by counting in ones (tennis scoring off) read as the tennis state
+// they show: deuce, or the advantage of the side ahead. Steps then go on from there
+// rather than past the highest points the board keeps.
+void asTennisState(int64_t& away, int64_t& home) {
+    if ((away <= kForty && home <= kForty) || std::llabs(away - home) >= kGameLead) return;
+    if (away == home) {
+        away = home = kForty;
+        return;
+    }
+    const bool awayAhead = away > home;
+    away = awayAhead ? kAdvantage : kForty;
+    home = awayAhead ? kForty : kAdvantage;
 }
 
 int64_t stepped(int64_t points, bool up) {
@@ -82,7 +97,8 @@ void Tennisboard::createLabels() {
 
 void Tennisboard::showPoints() {
     const int64_t away = awayScore(), home = homeScore();
-    if (showsNumbers(away, home)) {
+    // Without tennis scoring the points are plain counts.
+    if (!sb().tennisScoring() || showsNumbers(away, home)) {
         awayScoreLabel().setText(QString::number(away));
         homeScoreLabel().setText(QString::number(home));
         return;
@@ -110,7 +126,7 @@ void Tennisboard::setHomeScore(int64_t homeScore, int64_t andAwayScore) {
 }
 
 void Tennisboard::setScoresFrom(int64_t away, int64_t home) {
-    if (away <= kForty && home <= kForty) {
+    if (!sb().tennisScoring() || (away <= kForty && home <= kForty)) {
         setAwayScore(away);
         setHomeScore(home);
     } else if (away == home) {
@@ -133,6 +149,7 @@ void Tennisboard::setScoresFrom(int64_t away, int64_t home) {
 
 void Tennisboard::changeScore(bool up, bool forHome) {
     int64_t away = awayScore(), home = homeScore();
+    asTennisState(away, home);
     int64_t& side = forHome ? home : away;
     side = stepped(side, up);
     setScoresFrom(away, home);

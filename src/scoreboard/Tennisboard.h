@@ -22,7 +22,8 @@ public:
     // One point more (up) or one step back for a side; the redraw follows after the
     // current event.
     void changeScore(bool up, bool forHome) override;
-    // Both points at once, resolved as a game in progress, then one redraw.
+    // Both points at once, resolved as a game in progress with tennis scoring on (plain
+    // counts with it off), then one redraw.
     void setHomeScore(int64_t homeScore, int64_t andAwayScore) override;
     // Outside 0 to 99 is refused: nothing changes.
     void setHomeScore(int64_t homeScore) override;
@@ -31,6 +32,7 @@ public:
 
     // Stores the points of a game in progress: deuce again when both passed 40 alike, a
     // game for the side 20 or more ahead past 40, else the points with the advantage shown.
+    // With tennis scoring off both are stored as they are.
     void setScoresFrom(int64_t awayPoints, int64_t homePoints);
 
     // Names: home colour, left-aligned "Avenir-Black" 22, shrinking to a quarter.
@@ -43,7 +45,7 @@ public:
     QImage drawBackground();
 
 private:
-    // Each points label shows its points, or "AD" for the side ahead in an advantage and
-    // nothing for the other side.
+    // Each points label shows its points, or, with tennis scoring on, "AD" for the side
+    // ahead in an advantage and nothing for the other side.
     void showPoints();
 };

@@ -3,6 +3,7 @@
 #include "scoreboard/Label.h"
 #include "scoreboard/ScoreboardFactory.h"
 #include "scoreboard/ScoreboardNotifications.h"
+#include "scoreboard/TextBlock.h"
 
 #include "GoldenImage.h"
 #include "ScoreboardTestSupport.h"
@@ -143,6 +144,73 @@ TEST(FlipboardIITest, ARefreshFromTheStoreKeepsTwoKernedDigits) {
     EXPECT_EQ(board.homeScoreLabel().attributedText().text, "04");
     EXPECT_EQ(board.homeScoreLabel().attributedText().runs.size(), 1);
     EXPECT_EQ(board.awaySetScoreLabel().text(), "7");
+}
+
+// A value kept in the store from another style, beyond what a flip-card style shows.
+struct KeptValueCase {
+    const char* what;
+    SBStyle style;
+    std::function<void(SBStorage&, int64_t)> store;
+    std::function<int64_t(const SBStorage&)> stored;
+    std::function<const Label&(const ScoreboardBase&)> label;
+    int64_t kept;
+    int64_t highest;
+    const char* shown;
+};
+
+std::vector<KeptValueCase> keptValueCases() {
+    auto homeScore = [](SBStorage& s, int64_t v) { s.setHomeScore(v); };
+    auto homeScoreStored = [](const SBStorage& s) { return s.homeScore(); };
+    auto homeScoreLabel = [](const ScoreboardBase& b) -> const Label& { return b.homeScoreLabel(); };
+    auto awayScore = [](SBStorage& s, int64_t v) { s.setAwayScore(v); };
+    auto awayScoreStored = [](const SBStorage& s) { return s.awayScore(); };
+    auto awayScoreLabel = [](const ScoreboardBase& b) -> const Label& { return b.awayScoreLabel(); };
+    auto homeSet = [](SBStorage& s, int64_t v) { s.setHomeSetScore(v); };
+    auto homeSetStored = [](const SBStorage& s) { return s.homeSetScore(); };
+    auto homeSetLabel = [](const ScoreboardBase& b) -> const Label& { return b.homeSetScoreLabel(); };
+    auto awaySet = [](SBStorage& s, int64_t v) { s.setAwaySetScore(v); };
+    auto awaySetStored = [](const SBStorage& s) { return s.awaySetScore(); };
+    auto awaySetLabel = [](const ScoreboardBase& b) -> const Label& { return b.awaySetScoreLabel(); };
+    return {
+        {"Flipboard home score 100", SBStyle::Flipboard, homeScore, homeScoreStored, homeScoreLabel, 100, 99, "99"},
+        {"Flipboard away score 999", SBStyle::Flipboard, awayScore, awayScoreStored, awayScoreLabel, 999, 99, "99"},
+        {"Flipboard away score 42 stays", SBStyle::Flipboard, awayScore, awayScoreStored, awayScoreLabel, 42, 42, "42"},
+        {"Flipboard II home score 150", SBStyle::FlipboardII, homeScore, homeScoreStored, homeScoreLabel, 150, 99, "99"},
+        {"Flipboard II away score 100", SBStyle::FlipboardII, awayScore, awayScoreStored, awayScoreLabel, 100, 99, "99"},
+        {"Flipboard II home set score 12", SBStyle::FlipboardII, homeSet, homeSetStored, homeSetLabel, 12, 9, "9"},
+        {"Flipboard II away set score 10", SBStyle::FlipboardII, awaySet, awaySetStored, awaySetLabel, 10, 9, "9"},
+        {"Flipboard II away set score 9 stays", SBStyle::FlipboardII, awaySet, awaySetStored, awaySetLabel, 9, 9, "9"},
+    };
+}
+
+// Clamped to the highest the cards show, in the board and in the store, when the board is
+// made and when it refreshes from the store; never an ellipsis.
+TEST(FlipboardIITest, KeptValuesBeyondTheCardsComeDownToTheHighestShown) {
+    for (const KeptValueCase& c : keptValueCases()) {
+        for (const bool atRefresh : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (atRefresh ? " at a refresh" : " at creation"));
+            BoardWorld world;
+            if (!atRefresh) c.store(world.storage, c.kept);
+            CaptureChain chain;
+            auto board = ScoreboardFactory::createBoard(c.style, chain.passThrough, world.services());
+            ASSERT_TRUE(board);
+            if (atRefresh) {
+                c.store(world.storage, c.kept);
+                board->updateScoreboardUI();
+            }
+            const TextBlock& block = c.label(*board).textBlock();
+            EXPECT_EQ(block.displayedText(), c.shown);
+            EXPECT_FALSE(block.isTruncated());
+            EXPECT_EQ(c.stored(world.storage), c.highest);
+        }
+    }
+    // What the board then counts from is what it shows.
+    BoardWorld world;
+    world.storage.setHomeScore(100);
+    Flipboard board(world.services());
+    EXPECT_EQ(board.homeScore(), 99);
+    board.setHomeScore(board.homeScore() - 1);
+    EXPECT_EQ(world.storage.homeScore(), 98);
 }
 
 TEST(FlipboardIITest, TheSmallCardsShadeAlongLinesOfTheirOwnLength) {

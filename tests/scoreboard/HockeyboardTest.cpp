@@ -153,8 +153,9 @@ TEST(HockeyboardTest, LayoutFollowsTheGameClockAndLogoSwitches) {
     HockeyWorld world;
     Hockeyboard board(world.services());
     EXPECT_EQ(board.scoreboardArea().size(), QSizeF(575, 80));
-    EXPECT_EQ(designFrame(board, board.awayLabel()), QRectF(55, 0, 110, 50));
-    EXPECT_EQ(designFrame(board, board.homeLabel()), QRectF(270, 0, 110, 50));
+    // Each name stops 6 units short of its score.
+    EXPECT_EQ(designFrame(board, board.awayLabel()), QRectF(55, 0, 104, 50));
+    EXPECT_EQ(designFrame(board, board.homeLabel()), QRectF(270, 0, 104, 50));
     EXPECT_EQ(designFrame(board, board.awayTeamLogoImageView()), QRectF(0, 0, 50, 50));
     EXPECT_EQ(designFrame(board, board.homeTeamLogoImageView()), QRectF(215, 0, 50, 50));
     EXPECT_EQ(designFrame(board, board.periodLabel()), QRectF(430, 0, 60, 50));
@@ -172,7 +173,7 @@ TEST(HockeyboardTest, LayoutFollowsTheGameClockAndLogoSwitches) {
     bare.storage.setGameType("Period");
     bare.storage.setPeriod(3);
     Hockeyboard plain(bare.services());
-    EXPECT_EQ(designFrame(plain, plain.awayLabel()), QRectF(5, 0, 160, 50));
+    EXPECT_EQ(designFrame(plain, plain.awayLabel()), QRectF(5, 0, 154, 50));
     EXPECT_EQ(designFrame(plain, plain.homeLabel()), QRectF(220, 0, 135, 50));
     EXPECT_TRUE(plain.awayTeamLogoImageView().isHidden());
     EXPECT_EQ(designFrame(plain, plain.periodLabel()), QRectF(430, 0, 145, 50));

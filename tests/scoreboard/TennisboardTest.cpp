@@ -36,6 +36,8 @@ class TennisboardPointTest : public ::testing::TestWithParam<PointSequence> {};
 TEST_P(TennisboardPointTest, StepsThroughTheGame) {
     const PointSequence& c = GetParam();
     BoardWorld world;
+    // The camera screen steps points only with tennis scoring on.
+    world.storage.setTennisScoring(true);
     world.storage.setAwayScore(c.awayStart);
     world.storage.setHomeScore(c.homeStart);
     world.storage.setAwaySetScore(6);
@@ -77,7 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
         PointSequence{"DownFromAdvantageIsDeuce", 40, 50, {{"H-", "40|40"}}, 40, 40, 6, 6},
         PointSequence{"DownStepsToZeroAndStays", 40, 0, {{"A-", "30|0"}, {"A-", "15|0"}, {"A-", "0|0"}, {"A-", "0|0"}},
                       0, 0, 6, 6},
-        PointSequence{"DownNeverUndoesAGame", 40, 0, {{"A+", "0|0"}, {"A-", "0|0"}}, 0, 0, 7, 6}),
+        PointSequence{"DownNeverUndoesAGame", 40, 0, {{"A+", "0|0"}, {"A-", "0|0"}}, 0, 0, 7, 6},
+        // Points counted in ones before tennis scoring was switched on step from the
+        // tennis state they show, and never stick below the highest points.
+        PointSequence{"CountedAdvantageNear99WinsTheGame", 95, 90, {{"A+", "0|0"}}, 0, 0, 7, 6},
+        PointSequence{"CountedAdvantageNear99LostIsDeuce", 95, 90, {{"H+", "40|40"}, {"H+", "|AD"}}, 40, 50, 6, 6},
+        PointSequence{"CountedEqualNear99IsDeuce", 99, 99, {{"H+", "|AD"}, {"H+", "0|0"}}, 0, 0, 6, 7},
+        PointSequence{"CountedLeadNear99WinsTheGame", 99, 70, {{"A+", "0|0"}}, 0, 0, 7, 6},
+        PointSequence{"CountedAdvantageStepsDown", 92, 97, {{"H-", "40|40"}}, 40, 40, 6, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Both points at once, as the remote link sends them.
@@ -86,6 +95,7 @@ struct BothPointsCase {
     int64_t home, away;
     const char* labels;  // "away|home"
     int64_t awayPoints, homePoints, awaySets, homeSets;
+    bool tennisScoring = true;  // off: the points are plain counts
 };
 void PrintTo(const BothPointsCase& c, std::ostream* os) { *os << c.name; }
 
@@ -94,11 +104,14 @@ class TennisboardBothPointsTest : public ::testing::TestWithParam<BothPointsCase
 TEST_P(TennisboardBothPointsTest, AreResolvedAsAGameInProgress) {
     const BothPointsCase& c = GetParam();
     BoardWorld world;
+    world.storage.setTennisScoring(c.tennisScoring);
     world.storage.setAwaySetScore(2);
     world.storage.setHomeSetScore(2);
     Tennisboard board(world.services());
     board.setHomeScore(c.home, c.away);
     EXPECT_EQ(shown(board), c.labels);
+    board.updateScoreboardUI();
+    EXPECT_EQ(shown(board), c.labels) << "after a refresh";
     EXPECT_EQ(board.awayScore(), c.awayPoints);
     EXPECT_EQ(board.homeScore(), c.homePoints);
     EXPECT_EQ(board.awaySetScore(), c.awaySets);
@@ -110,7 +123,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, TennisboardBothPointsTest,
                                            BothPointsCase{"AdvantageHomeKeepsOddValues", 45, 30, "|AD", 30, 45, 2, 2},
                                            BothPointsCase{"EqualPastFortyIsDeuce", 50, 50, "40|40", 40, 40, 2, 2},
                                            BothPointsCase{"HundredForHomeIsAGame", 100, 0, "0|0", 0, 0, 2, 3},
-                                           BothPointsCase{"LeadOfTwentyIsAGameForAway", 40, 60, "0|0", 0, 0, 3, 2}),
+                                           BothPointsCase{"LeadOfTwentyIsAGameForAway", 40, 60, "0|0", 0, 0, 3, 2},
+                                           BothPointsCase{"OffKeepsAPlainLead", 45, 30, "30|45", 30, 45, 2, 2, false},
+                                           BothPointsCase{"OffKeepsEqualPointsPastForty", 50, 50, "50|50", 50, 50, 2,
+                                                          2, false},
+                                           BothPointsCase{"OffKeepsALeadOfTwenty", 40, 60, "60|40", 60, 40, 2, 2, false},
+                                           BothPointsCase{"OffKeepsPointsNear99", 98, 99, "99|98", 99, 98, 2, 2, false},
+                                           BothPointsCase{"OffRefusesAHundred", 100, 7, "7|0", 7, 0, 2, 2, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A single points setter: 0 to 99, anything else changes nothing.
@@ -185,16 +204,42 @@ TEST(TennisboardTest, LabelsAreMadeAndFilledFromTheStore) {
     EXPECT_EQ(world.storage.gameType(), "Game");
 }
 
-TEST(TennisboardTest, AnAdvantageInTheStoreIsShownOnCreationAndRefresh) {
-    BoardWorld world;
-    world.storage.setHomeScore(50);
-    world.storage.setAwayScore(40);
-    Tennisboard board(world.services());
-    EXPECT_EQ(shown(board), "|AD");
-    world.storage.setHomeScore(40);
-    world.storage.setAwayScore(50);
-    board.updateScoreboardUI();
-    EXPECT_EQ(shown(board), "AD|");
+// Points in the store, shown when the board is made and again after a refresh from the
+// store: an advantage with tennis scoring on, plain counts with it off.
+TEST(TennisboardTest, StoredPointsFollowTheSwitchOnCreationAndRefresh) {
+    struct Case {
+        const char* what;
+        bool tennisScoring;
+        int64_t away, home;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"on: advantage home", true, 40, 50, "|AD"},
+        {"on: advantage away", true, 50, 40, "AD|"},
+        {"on: deuce past 40", true, 60, 60, "60|60"},
+        {"on: plain", true, 30, 15, "30|15"},
+        {"off: 50 to 40", false, 40, 50, "40|50"},
+        {"off: 41 to 40", false, 41, 40, "41|40"},
+        {"off: 97 to 99", false, 97, 99, "97|99"},
+        {"off: plain", false, 30, 15, "30|15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoardWorld world;
+        world.storage.setTennisScoring(c.tennisScoring);
+        world.storage.setHomeScore(c.home);
+        world.storage.setAwayScore(c.away);
+        Tennisboard board(world.services());
+        EXPECT_EQ(shown(board), c.shown) << "on creation";
+        board.setHomeScore(0);
+        board.setAwayScore(0);
+        world.storage.setHomeScore(c.home);
+        world.storage.setAwayScore(c.away);
+        board.updateScoreboardUI();
+        EXPECT_EQ(shown(board), c.shown) << "after a refresh";
+        board.updateScoreboardUI();
+        EXPECT_EQ(shown(board), c.shown) << "after a second refresh";
+    }
 }
 
 TEST(TennisboardTest, APointStepRedrawsAfterTheCurrentEvent) {
