@@ -182,7 +182,8 @@ int main(int argc, char** argv) {
         editorsHost->setCameraScreen(cameraScreen);
         CameraSettingsDelegate::Screen settingsActions;
         settingsActions.displayHelpScreen = services.displayHelpScreen;
-        settingsHost = std::make_unique<SettingsHost>(*controller, settings, SecretStore::shared(), settingsActions);
+        settingsHost = std::make_unique<SettingsHost>(*controller, settings, SecretStore::shared(),
+                                                      SBStorage::getInstance(), settingsActions);
         window.setRootViewController(cameraScreen);
         controller->viewDidLoad();
         controller->viewDidAppear();
