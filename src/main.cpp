@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
             return;
         }
         const QUrl url(text);
-        if (url.scheme() == "vardlo") delegate.openURL(url);
+        if (url.scheme() == "vardlo") delegate.openURL(text);
         else if (url.scheme() == "https") delegate.continueUserActivity(url);
     };
 

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/TQDevice.h"
 #include "capture/TQCameraControls.h"
+#include "live/LiveStreamAccountLink.h"
 #include "main_screen/MainScreenNotifications.h"
 #include "main_screen/UIEngine.h"
 #include "platform/MainQueue.h"
@@ -221,9 +222,9 @@ void MainViewController::updateTopbarConstraints() {
 
 void MainViewController::turnOffScreenDimming() {}
 
-void MainViewController::addLiveStreamAccountFromUrl(const QUrl& url) {
-    if (url.host() != "app" || url.path() != "/v1") return;
-    emit accountLinkReceived(QUrlQuery(url));
+void MainViewController::addLiveStreamAccountFromUrl(const QString& link) {
+    if (!LiveStreamAccountLink::isAccountLink(link)) return;
+    emit accountLinkReceived(link);
 }
 
 void MainViewController::configureAppFromUniversalLink(const QList<QPair<QString, QString>>& queryItems) {

@@ -15,9 +15,7 @@ AccountLinkHandler::AccountLinkHandler(MainViewController& screen, Settings& set
     : QObject(parent), m_screen(screen), m_settings(settings), m_secrets(secrets), m_sb(sb) {
     connect(&screen, &MainViewController::universalLinkReceived, this,
             [this](const QList<QPair<QString, QString>>& items) { openUniversalLink(items); });
-    connect(&screen, &MainViewController::accountLinkReceived, this, [this](const QUrlQuery& query) {
-        openLink(QStringLiteral("vardlo://app/v1?") + query.query(QUrl::FullyEncoded));
-    });
+    connect(&screen, &MainViewController::accountLinkReceived, this, &AccountLinkHandler::openLink);
 }
 
 void AccountLinkHandler::openLink(const QString& link) {

@@ -79,6 +79,19 @@ TEST(LiveStreamAccountLink, MalformedLinksAreRefusedWithAReason) {
         {"not UTF-8", "vardlo://app/v1?service=1&name=%FF%FE&link=rtmp%3A%2F%2Fh%2Fa&key=k", Outcome::Refused, Link::kInvalidMessage},
         {"control character", "vardlo://app/v1?service=1&name=a%0Ab&link=rtmp%3A%2F%2Fh%2Fa&key=k", Outcome::Refused,
          Link::kInvalidMessage},
+        // Format characters would rearrange or hide the question's text.
+        {"right-to-left override in the name", "vardlo://app/v1?service=1&name=a%E2%80%AEb&link=rtmp%3A%2F%2Fh%2Fa&key=k",
+         Outcome::Refused, Link::kInvalidMessage},
+        {"left-to-right mark in the key", "vardlo://app/v1?service=1&name=a&link=rtmp%3A%2F%2Fh%2Fa&key=k%E2%80%8E",
+         Outcome::Refused, Link::kInvalidMessage},
+        {"isolate in the user name", "vardlo://app/v1?service=5&name=a&link=rtmp%3A%2F%2Fh%2Fa&key=k&user=%E2%81%A6u&pass=p",
+         Outcome::Refused, Link::kInvalidMessage},
+        {"pop isolate in the name", "vardlo://app/v1?service=1&name=a%E2%81%A9&link=rtmp%3A%2F%2Fh%2Fa&key=k",
+         Outcome::Refused, Link::kInvalidMessage},
+        {"byte order mark in the name", "vardlo://app/v1?service=1&name=%EF%BB%BFa&link=rtmp%3A%2F%2Fh%2Fa&key=k",
+         Outcome::Refused, Link::kInvalidMessage},
+        {"bad escape in the server link", "vardlo://app/v1?service=1&name=a&link=rtmp%3A%2F%2Fh%2Fa%zz&key=k",
+         Outcome::Refused, Link::kInvalidMessage},
     };
     for (const auto& c : cases) {
         const Link::Reading reading = Link::read(c.link);

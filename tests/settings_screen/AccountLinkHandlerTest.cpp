@@ -67,6 +67,12 @@ TEST_F(LinkFixture, AnAccountLinkRoundTripsAfterTheUserConfirms) {
 TEST_F(LinkFixture, AnsweringNoOrARefusedLinkChangesNothing) {
     handler->openLink(LiveStreamAccountLink::linkForAccount(account(), true));
     const QVariantMap before = defaults.persistentDomain();
+    // No is what Return answers.
+    QStringList defaultButtons;
+    const AlertRequest question = alerts.alert(alerts.alertCount() - 1);
+    for (const AlertButton& button : question.buttons)
+        if (button.isDefault) defaultButtons << button.title;
+    EXPECT_EQ(defaultButtons, QStringList{"No"});
     ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "No"));
     EXPECT_EQ(defaults.persistentDomain(), before);
 
@@ -81,9 +87,37 @@ TEST_F(LinkFixture, AnsweringNoOrARefusedLinkChangesNothing) {
 }
 
 TEST_F(LinkFixture, LinksFromTheSchemeHandlerGoThroughTheSameQuestion) {
-    controller->addLiveStreamAccountFromUrl(QUrl(LiveStreamAccountLink::linkForAccount(account(), true)));
+    controller->addLiveStreamAccountFromUrl(LiveStreamAccountLink::linkForAccount(account(), true));
     ASSERT_TRUE(alerts.lastAlert());
     EXPECT_TRUE(alerts.lastAlert()->message.contains("Account: Club TV"));
+}
+
+// A link is read from the text as it arrived, whichever way it came: the
+// scheme handler of a running Vardlo answers as the link itself does.
+TEST_F(LinkFixture, TheSchemeHandlerReadsTheLinkAsReceived) {
+    using Link = LiveStreamAccountLink;
+    const struct { const char* name; const char* link; const char* toast; } cases[] = {
+        {"bad escape in the server link", "vardlo://app/v1?service=1&name=a&link=rtmp%3A%2F%2Fh%2Fa%zz&key=k",
+         Link::kInvalidMessage},
+        {"bad escape in the name", "vardlo://app/v1?service=1&name=a%zz&link=rtmp%3A%2F%2Fh%2Fa&key=k", Link::kInvalidMessage},
+        {"cut escape in the key", "vardlo://app/v1?service=1&name=a&link=rtmp%3A%2F%2Fh%2Fa&key=k%2", Link::kInvalidMessage},
+        {"right-to-left override in the name",
+         "vardlo://app/v1?service=3&name=Club%E2%80%AE&link=rtmp%3A%2F%2Fevil.example%2Fa&key=k", Link::kInvalidMessage},
+        {"web server link", "vardlo://app/v1?service=1&name=a&link=https%3A%2F%2Fh%2Fa&key=k", A::kRtmpSchemeMessage},
+    };
+    const QVariantMap before = defaults.persistentDomain();
+    for (const auto& c : cases) {
+        for (const bool schemeHandler : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (schemeHandler ? ", scheme handler" : ", opened"));
+            alerts.clear();
+            if (schemeHandler) controller->addLiveStreamAccountFromUrl(c.link);
+            else handler->openLink(c.link);
+            EXPECT_EQ(alerts.alertCount(), 0) << "no question";
+            ASSERT_EQ(alerts.toasts().size(), 1u);
+            EXPECT_TRUE(alerts.toasts().back().message.startsWith(c.toast)) << alerts.toasts().back().message.toStdString();
+        }
+    }
+    EXPECT_EQ(defaults.persistentDomain(), before);
 }
 
 TEST_F(LinkFixture, TheBasketballSetUpLinkAsksThenSetsTheGameAndAddsTheAccount) {
