@@ -160,6 +160,12 @@ QVariantMap LiveStreamAccount::DictFromLSAccount(const LiveStreamAccount& a, Sec
 }
 
 LiveStreamAccount LiveStreamAccount::LSAccountFromDict(const QVariantMap& d, UserDefaults& defaults, SecretStore& secrets) {
+    LiveStreamAccount a = fromEntry(d, secrets);
+    a.setVideoQuality(UserDefaults::coerceInteger(d.value(kVideo)), defaults);
+    return a;
+}
+
+LiveStreamAccount LiveStreamAccount::fromEntry(const QVariantMap& d, SecretStore& secrets) {
     LiveStreamAccount a(d.value(kName).toString());
     a.type = UserDefaults::coerceInteger(d.value(kType));
     a.setStreamLink(d.value(kLink).toString());
@@ -167,7 +173,7 @@ LiveStreamAccount LiveStreamAccount::LSAccountFromDict(const QVariantMap& d, Use
     a.authType = static_cast<int32_t>(std::clamp<int64_t>(UserDefaults::coerceInteger(d.value(kAuth)),
                                                           std::numeric_limits<int32_t>::min(),
                                                           std::numeric_limits<int32_t>::max()));
-    a.setVideoQuality(UserDefaults::coerceInteger(d.value(kVideo)), defaults);
+    a.videoQuality = std::max<int64_t>(0, UserDefaults::coerceInteger(d.value(kVideo)));
     a.audioQuality = std::max<int64_t>(0, UserDefaults::coerceInteger(d.value(kAudio)));
     a.shareLink = d.value(kShare).toString();
     // A missing or non-positive factor would make every frame a key frame.
@@ -212,6 +218,14 @@ bool LiveStreamAccount::updateLiveStreamAccount(UserDefaults& defaults, SecretSt
     list[*existing] = DictFromLSAccount(*this, secrets);
     storeList(defaults, list);
     return true;
+}
+
+std::optional<LiveStreamAccount> LiveStreamAccount::storedAccountNamed(const QString& accountName,
+                                                                      const UserDefaults& defaults, SecretStore& secrets) {
+    const QVariantList list = defaults.arrayForKey(kAccountsKey);
+    const std::optional<int> index = indexOfName(list, accountName);
+    if (!index) return std::nullopt;
+    return fromEntry(list[*index].toMap(), secrets);
 }
 
 std::optional<int64_t> LiveStreamAccount::indexOfAccountMatchingName(const QString& accountName, const UserDefaults& defaults) {

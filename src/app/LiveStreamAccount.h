@@ -97,6 +97,10 @@ public:
     bool updateLiveStreamAccount(UserDefaults& defaults, SecretStore& secrets) const;
     // Index of the first entry with exactly this name.
     static std::optional<int64_t> indexOfAccountMatchingName(const QString& name, const UserDefaults& defaults);
+    // The stored account of this name, read without writing anything (a
+    // question may show it before the user agreed to any change).
+    static std::optional<LiveStreamAccount> storedAccountNamed(const QString& name, const UserDefaults& defaults,
+                                                               SecretStore& secrets);
 
     // The selected account; never fails: an empty list gets a "Default"
     // account, an index outside the list is reset to 0 and written back.
@@ -127,5 +131,8 @@ public:
                                         SecretStore& secrets);
 
 private:
+    // An entry as stored, secrets included; writes nothing.
+    static LiveStreamAccount fromEntry(const QVariantMap& dict, SecretStore& secrets);
+
     QString m_streamLink;
 };

@@ -131,11 +131,13 @@ LiveStreamAccountLink::Reading LiveStreamAccountLink::read(const QString& link) 
     account.name = find(*items, "name").value_or(QStringLiteral("No Name"));
     if (account.name.trimmed().isEmpty()) account.name = QStringLiteral("No Name");
     account.key = find(*items, "key").value_or(QStringLiteral("NoKey"));
+    reading.carriesKey = !account.key.isEmpty();
     QString password = find(*items, "pass").value_or(QString());
     if (password.isEmpty()) password = streamUrl.password(QUrl::FullyDecoded);
     QString user = find(*items, "user").value_or(QString());
     if (user.isEmpty()) user = streamUrl.userName(QUrl::FullyDecoded);
     if (!user.isEmpty() && !password.isEmpty()) {
+        reading.carriesCredentials = true;
         account.username = user;
         account.password = password;
         const auto auth = integer(find(*items, "auth").value_or("0"));
@@ -145,4 +147,17 @@ LiveStreamAccountLink::Reading LiveStreamAccountLink::read(const QString& link) 
     account.audioQuality = *audio < 0 ? 3 : *audio;
     account.setStreamLink(streamUrl.toString(QUrl::RemoveUserInfo | QUrl::FullyEncoded));
     return reading;
+}
+
+LiveStreamAccount LiveStreamAccountLink::Reading::appliedTo(const LiveStreamAccount& existing) const {
+    LiveStreamAccount result = account;
+    if (!carriesKey) result.key = existing.key;
+    if (!carriesCredentials) {
+        result.username = existing.username;
+        result.password = existing.password;
+        result.authType = existing.authType;
+    }
+    result.shareLink = existing.shareLink;
+    result.keyframeInterval = existing.keyframeInterval;
+    return result;
 }

@@ -38,6 +38,21 @@ TEST(LiveStreamAccountLink, TheKeyIsInTheLinkOnlyWhenAskedFor) {
     const QString withoutKey = Link::linkForAccount(sample(), false);
     EXPECT_FALSE(withoutKey.contains(QUrl::toPercentEncoding(sample().key)));
     EXPECT_TRUE(withoutKey.contains("&key=&"));
+    // The reader tells a link without its key from one with it, so the key
+    // an existing account has is not replaced by nothing.
+    EXPECT_FALSE(Link::read(withoutKey).carriesKey);
+    EXPECT_TRUE(Link::read(Link::linkForAccount(sample(), true)).carriesKey);
+    LiveStreamAccount existing = sample();
+    existing.key = "kept-key";
+    existing.username = "coach";
+    existing.password = "pw";
+    existing.keyframeInterval = 1.5;
+    const LiveStreamAccount updated = Link::read(withoutKey).appliedTo(existing);
+    EXPECT_EQ(updated.key, "kept-key");
+    EXPECT_EQ(updated.username, "coach");
+    EXPECT_EQ(updated.password, "pw");
+    EXPECT_DOUBLE_EQ(updated.keyframeInterval, 1.5);
+    EXPECT_EQ(Link::read(Link::linkForAccount(sample(), true)).appliedTo(existing).key, sample().key);
 }
 
 TEST(LiveStreamAccountLink, CredentialsComeFromTheLinkUrlAndLeaveIt) {

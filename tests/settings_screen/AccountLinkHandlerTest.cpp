@@ -86,6 +86,50 @@ TEST_F(LinkFixture, AnsweringNoOrARefusedLinkChangesNothing) {
     EXPECT_EQ(defaults.persistentDomain(), before);
 }
 
+// A link is shared without its key unless the user asks: opened where the
+// account exists, it updates that account without emptying its stored key
+// or credentials, and the question says which parts change.
+TEST_F(LinkFixture, ALinkWithoutTheKeyKeepsTheStoredKeyAndTheQuestionSaysWhatChanges) {
+    const QString kept = "Stream key: kept (the link has none)";
+    const QString moved = QString::fromUtf8("Server: rtmps://ingest.example.net/app/ \u2192 rtmps://other.example.org/live/");
+    const struct {
+        const char* name;
+        const char* server;  // the link's
+        bool withKey;
+        QStringList says;    // lines of the question
+        const char* keyAfter;
+    } cases[] = {
+        {"same server, no key", "rtmps://ingest.example.net/app/", false, {"Server: unchanged", kept}, "stored-key"},
+        {"new server, no key", "rtmps://other.example.org/live/", false, {moved, kept}, "stored-key"},
+        {"new server and key", "rtmps://other.example.org/live/", true, {moved, "Stream key: replaced"}, "link-key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveStreamAccount stored = account();
+        stored.type = 5;
+        stored.key = "stored-key";
+        stored.username = "coach";
+        stored.password = "pw-1";
+        stored.addToLiveStreamAccounts(defaults, secrets);
+        LiveStreamAccount shared = account();
+        shared.type = 5;
+        shared.setStreamLink(c.server);
+        shared.key = "link-key";
+        handler->openLink(LiveStreamAccountLink::linkForAccount(shared, c.withKey));
+        ASSERT_TRUE(alerts.lastAlert());
+        const QString question = alerts.alert(alerts.alertCount() - 1).message;
+        EXPECT_TRUE(question.contains("This replaces the account of the same name.")) << question.toStdString();
+        for (const QString& line : c.says) EXPECT_TRUE(question.contains(line + '\n') || question.endsWith(line)) << question.toStdString();
+        EXPECT_TRUE(question.contains("RTMP user name and password: kept")) << question.toStdString();
+        ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+        const LiveStreamAccount after = A::selectedAccount(defaults, secrets);
+        EXPECT_EQ(after.streamLink(), c.server);
+        EXPECT_EQ(after.key, c.keyAfter);
+        EXPECT_EQ(after.username, "coach");
+        EXPECT_EQ(after.password, "pw-1");
+    }
+}
+
 TEST_F(LinkFixture, LinksFromTheSchemeHandlerGoThroughTheSameQuestion) {
     controller->addLiveStreamAccountFromUrl(LiveStreamAccountLink::linkForAccount(account(), true));
     ASSERT_TRUE(alerts.lastAlert());
