@@ -144,8 +144,10 @@ void MainViewController::settingsSetLiveStreamAccounts() {
         // The old key sat in the defaults file in clear text. Once the secret
         // store keeps it for good it goes; a store that only holds it for this
         // run leaves it where it was rather than lose it.
+        const QString item =
+            LiveStreamAccount::streamKeySecretName(LiveStreamAccount::identifierOfAccountNamed(account.name, defaults));
         if (defaults.hasPersistentObjectForKey(kOldStreamKey) && m_secrets.isPersistent() &&
-            m_secrets.value(LiveStreamAccount::streamKeySecretName(account.name)).value_or(QString()) == account.key)
+            m_secrets.value(item).value_or(QString()) == account.key)
             defaults.removeObject(kOldStreamKey);
     }
     m_settings.setLiveStreamAccount(LiveStreamAccount::selectedAccount(defaults, m_secrets));

@@ -152,7 +152,8 @@ TEST_F(SettingsEndToEnd, AddAnAccountFromTheSettingsThenStreamWithIt) {
     EXPECT_FALSE(dialog->isVisible());
 
     // The key went to the SecretStore and nowhere near the defaults file.
-    EXPECT_EQ(SecretStore::shared().value(LiveStreamAccount::streamKeySecretName("Local")).value_or(QString()), streamKey);
+    const QString local = LiveStreamAccount::identifierOfAccountNamed("Local", defaults);
+    EXPECT_EQ(SecretStore::shared().value(LiveStreamAccount::streamKeySecretName(local)).value_or(QString()), streamKey);
     QFile file(defaults.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains(streamKey.toUtf8()));
