@@ -180,6 +180,7 @@ bool AccountListController::closePane() {
     if (!m_pane) return true;
     if (!mayClosePane()) return false;
     tidy();
+    const QVariantMap selectedBefore = selectedEntry();
     QVariantList list = A::liveStreamAccounts(m_defaults, m_secrets);
     if (m_paneIndex && *m_paneIndex < list.size()) list[*m_paneIndex] = *m_pane;
     else list << *m_pane;
@@ -192,7 +193,7 @@ bool AccountListController::closePane() {
     if (!identifier.isEmpty() && text(*m_pane, A::kPasswordKey).isEmpty()) m_secrets.remove(A::passwordSecretName(identifier));
     m_pane.reset();
     m_paneIndex.reset();
-    listChanged();
+    listChanged(selectedBefore);
     return true;
 }
 
@@ -206,15 +207,24 @@ void AccountListController::discardPane() {
 void AccountListController::removeAccount(int index) {
     const QVariantList list = A::liveStreamAccounts(m_defaults, m_secrets);
     if (index < 0 || index >= list.size()) return;
+    const QVariantMap selectedBefore = selectedEntry();
     A::removeLiveStreamAccount(text(list.at(index).toMap(), A::kNameKey), m_defaults, m_secrets);
-    listChanged();
+    listChanged(selectedBefore);
 }
 
-void AccountListController::listChanged() {
+QVariantMap AccountListController::selectedEntry() const {
+    const QVariantList list = A::liveStreamAccounts(m_defaults, m_secrets);
+    const int64_t selected = m_defaults.integerForKey(A::kSelectedKey);
+    return selected >= 0 && selected < list.size() ? list.at(static_cast<qsizetype>(selected)).toMap() : QVariantMap();
+}
+
+void AccountListController::listChanged(const QVariantMap& selectedBefore) {
     // A selection that fell outside the list goes back to the first account.
     const int64_t selected = m_defaults.integerForKey(A::kSelectedKey);
     const qsizetype count = A::liveStreamAccounts(m_defaults, m_secrets).size();
     if (selected < 0 || selected >= count) m_defaults.setInteger(A::kSelectedKey, 0);
     emit accountsChanged();
+    // Another account at the selection, or the same one renamed or edited.
+    if (selectedEntry() != selectedBefore) emit selectedAccountChanged();
     emit paneChanged();
 }

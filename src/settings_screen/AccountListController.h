@@ -69,6 +69,9 @@ public:
 signals:
     void paneChanged();      // a field, the hidden set or the pane itself changed
     void accountsChanged();  // the stored list changed ("LSAccounts")
+    // The selected account was renamed, edited or removed (the selection then
+    // goes back to the first account): the live controls that show it are stale.
+    void selectedAccountChanged();
 
 private:
     int64_t paneType() const;
@@ -78,7 +81,9 @@ private:
     void remember(const char* settingKey, const QString& text);
     void prefill();
     void tidy();
-    void listChanged();
+    // The stored entry of the selected account, empty when the index is outside the list.
+    QVariantMap selectedEntry() const;
+    void listChanged(const QVariantMap& selectedBefore);
 
     UserDefaults& m_defaults;
     SecretStore& m_secrets;

@@ -50,6 +50,7 @@ SettingsHost::SettingsHost(MainViewController& screen, Settings& settings, Secre
       m_webFlowTexts(settings.defaults(), m_network, QUrl(QStringLiteral("https://" VARDLO_LINK_DOMAIN))) {
     m_controller.setDelegate(&m_delegate);
     connect(&m_accounts, &AccountListController::accountsChanged, &m_controller, &SettingsScreenController::reloadValues);
+    connect(&m_accounts, &AccountListController::selectedAccountChanged, this, [this] { m_delegate.selectedAccountDidChange(); });
 }
 
 SettingsHost::~SettingsHost() {

@@ -9,8 +9,10 @@
 #include "settings_screen/AccountListController.h"
 #include "support/FakeKeyring.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -189,6 +191,41 @@ TEST_F(AccountListFixture, ACredentialClearedInThePaneLeavesTheSecretStore) {
     EXPECT_FALSE(secrets.value(passwordItem("Gym")).has_value());
     // The stream key the pane kept stays.
     EXPECT_EQ(secrets.value(keyItem("Gym")).value_or(QString()), "twitch-key");
+}
+
+// The live controls show the selected account: the list says when it
+// changed under them, and only then.
+TEST_F(AccountListFixture, ChangesToTheSelectedAccountAreReported) {
+    struct Case {
+        const char* name;
+        std::function<void(AccountListFixture&)> change;
+        bool reported;
+    };
+    auto rename = [](const QString& account, const QString& to) {
+        return [account, to](AccountListFixture& f) {
+            f.list.openPane(int(f.list.selectionTitles().indexOf(account)));
+            f.set(A::kNameKey, to);
+            ASSERT_TRUE(f.list.closePane());
+        };
+    };
+    const Case cases[] = {
+        {"selected renamed", rename("Two", "Second"), true},
+        {"selected removed", [](AccountListFixture& f) { f.list.removeAccount(int(f.list.selectionTitles().indexOf("Two"))); }, true},
+        {"another renamed", rename("Three", "Third"), false},
+        {"an earlier one removed", [](AccountListFixture& f) { f.list.removeAccount(int(f.list.selectionTitles().indexOf("One"))); }, false},
+        {"one added", [](AccountListFixture& f) { f.addAccount("Four", 5, "rtmp://h/app/", "key-4"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.removeObject(A::kAccountsKey);
+        addAccount("One", 5, "rtmp://h/app/", "key-1");
+        addAccount("Two", 5, "rtmp://h/app/", "key-2");
+        addAccount("Three", 5, "rtmp://h/app/", "key-3");
+        defaults.setInteger(A::kSelectedKey, list.selectionTitles().indexOf("Two"));
+        QSignalSpy reported(&list, &AccountListController::selectedAccountChanged);
+        c.change(*this);
+        EXPECT_EQ(reported.count(), c.reported ? 1 : 0);
+    }
 }
 
 namespace {
