@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
             return;
         }
         const QUrl url(text);
-        if (url.scheme() == "vardlo") delegate.openURL(url);
+        if (url.scheme() == "vardlo") delegate.openURL(text);
         else if (url.scheme() == "https") delegate.continueUserActivity(url);
     };
 
@@ -182,7 +182,8 @@ int main(int argc, char** argv) {
         editorsHost->setCameraScreen(cameraScreen);
         CameraSettingsDelegate::Screen settingsActions;
         settingsActions.displayHelpScreen = services.displayHelpScreen;
-        settingsHost = std::make_unique<SettingsHost>(*controller, settings, SecretStore::shared(), settingsActions);
+        settingsHost = std::make_unique<SettingsHost>(*controller, settings, SecretStore::shared(),
+                                                      SBStorage::getInstance(), settingsActions);
         window.setRootViewController(cameraScreen);
         controller->viewDidLoad();
         controller->viewDidAppear();

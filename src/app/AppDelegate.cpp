@@ -151,8 +151,8 @@ void AppDelegate::applicationWillTerminate(std::function<void()> quit, double ma
     m_mainViewController->finishPendingWork(finish);
 }
 
-bool AppDelegate::openURL(const QUrl& url) {
-    if (m_mainViewController) m_mainViewController->addLiveStreamAccountFromUrl(url);
+bool AppDelegate::openURL(const QString& link) {
+    if (m_mainViewController) m_mainViewController->addLiveStreamAccountFromUrl(link);
     return false;
 }
 

@@ -50,8 +50,9 @@ public:
     // the focus, and the system waits for its save before it sleeps.
     void setRecordingOrStreaming(bool running);
 
-    // Always false, like the platform's open-URL answer.
-    bool openURL(const QUrl& url);
+    // Always false, like the platform's open-URL answer. The link's text goes
+    // on as received: a parsed and re-encoded URL could read as another link.
+    bool openURL(const QString& link);
     // True exactly when the activity is web browsing and its host is ours.
     bool continueUserActivity(const QUrl& webpageURL, bool isWebBrowsing = true);
     void universalLinkTesting();

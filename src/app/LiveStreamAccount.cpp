@@ -1,11 +1,13 @@
 #include "app/LiveStreamAccount.h"
 
+#include "app/AccountListIdentity.h"
 #include "app/TQAlert.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QSet>
 #include <QUrl>
+#include <QUuid>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -22,6 +24,7 @@ const QString kVideo = LiveStreamAccount::kVideoQualityKey;
 const QString kAudio = LiveStreamAccount::kAudioQualityKey;
 const QString kShare = LiveStreamAccount::kSharableLinkKey;
 const QString kFrameInterval = LiveStreamAccount::kFrameIntervalKey;
+const QString kIdentifier = LiveStreamAccount::kIdentifierKey;
 
 QString withSlash(const QString& link) {
     return link.endsWith('/') ? link : link + '/';
@@ -31,16 +34,27 @@ QString entryName(const QVariant& entry) {
     return entry.toMap().value(kName).toString();
 }
 
+QString entryIdentifier(const QVariant& entry) {
+    return entry.toMap().value(kIdentifier).toString();
+}
+
 std::optional<int> indexOfName(const QVariantList& list, const QString& name) {
     for (int i = 0; i < list.size(); ++i)
         if (entryName(list[i]) == name) return i;
     return std::nullopt;
 }
 
-// The secret items of one account name, by field.
+std::optional<int> indexOfIdentifier(const QVariantList& list, const QString& identifier) {
+    if (identifier.isEmpty()) return std::nullopt;
+    for (int i = 0; i < list.size(); ++i)
+        if (entryIdentifier(list[i]) == identifier) return i;
+    return std::nullopt;
+}
+
+// The secret items of one account, by field.
 struct SecretField {
     QString entryKey;
-    QString (*itemName)(const QString&);
+    QString (*itemName)(const QString& identifier);
 };
 const SecretField kSecretFields[] = {
     {LiveStreamAccount::kStreamKeyKey, &LiveStreamAccount::streamKeySecretName},
@@ -58,19 +72,19 @@ QString entrySecret(SecretStore& secrets, const QString& item, const QString& va
     return secrets.takeForGood(item, value) ? QString() : value;
 }
 
-void removeSecrets(SecretStore& secrets, const QString& accountName) {
-    for (const SecretField& f : kSecretFields) secrets.remove(f.itemName(accountName));
+void removeSecrets(SecretStore& secrets, const QString& identifier) {
+    if (identifier.isEmpty()) return;
+    for (const SecretField& f : kSecretFields) secrets.remove(f.itemName(identifier));
 }
 
-// Moves an account's secrets to its new name. A value the store cannot keep
-// for good goes into the (renamed) entry, unless the entry has its own.
-void moveSecrets(SecretStore& secrets, const QString& from, const QString& to, QVariantMap& entry) {
-    for (const SecretField& f : kSecretFields) {
-        const QString value = secrets.value(f.itemName(from)).value_or(QString());
-        const QString kept = entrySecret(secrets, f.itemName(to), value);
-        secrets.remove(f.itemName(from));
-        if (!kept.isEmpty() && entry.value(f.entryKey).toString().isEmpty()) entry.insert(f.entryKey, kept);
-    }
+// An entry's secret: in the clear when it holds one, else in the store (under
+// its name for an entry from before identifiers).
+QString storedSecret(const QVariantMap& entry, const SecretField& field, SecretStore& secrets) {
+    const QString clear = entry.value(field.entryKey).toString();
+    if (!clear.isEmpty()) return clear;
+    const QString identifier = entry.value(kIdentifier).toString();
+    if (identifier.isEmpty()) return AccountListIdentity::namedItemValue(entry, field.entryKey, secrets);
+    return secrets.value(field.itemName(identifier)).value_or(QString());
 }
 
 // Moves values an entry holds in the clear into the store and empties them.
@@ -78,11 +92,11 @@ void moveSecrets(SecretStore& secrets, const QString& from, const QString& to, Q
 // emptying it would lose the user's key at quit. True when the entry changed.
 bool takeClearSecrets(QVariantMap& entry, SecretStore& secrets) {
     bool changed = false;
-    const QString name = entry.value(kName).toString();
+    const QString identifier = entry.value(kIdentifier).toString();
     for (const SecretField& f : kSecretFields) {
         const QString clear = entry.value(f.entryKey).toString();
-        if (clear.isEmpty()) continue;
-        if (!secrets.takeForGood(f.itemName(name), clear)) continue;
+        if (clear.isEmpty() || identifier.isEmpty()) continue;
+        if (!secrets.takeForGood(f.itemName(identifier), clear)) continue;
         entry.insert(f.entryKey, QString());
         changed = true;
     }
@@ -103,12 +117,25 @@ QString LiveStreamAccount::defaultStreamLink() {
     return QStringLiteral("rtmp://a.rtmp.youtube.com/live2/");
 }
 
-QString LiveStreamAccount::streamKeySecretName(const QString& accountName) {
-    return QStringLiteral("LSStreamKey/") + accountName;
+// Apart from the items older versions named by account ("LSStreamKey/<name>").
+QString LiveStreamAccount::streamKeySecretName(const QString& identifier) {
+    return QStringLiteral("LSAccount/") + identifier + QStringLiteral("/LSStreamKey");
 }
 
-QString LiveStreamAccount::passwordSecretName(const QString& accountName) {
-    return QStringLiteral("LSPasswordKey/") + accountName;
+QString LiveStreamAccount::passwordSecretName(const QString& identifier) {
+    return QStringLiteral("LSAccount/") + identifier + QStringLiteral("/LSPasswordKey");
+}
+
+QString LiveStreamAccount::newIdentifier() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString LiveStreamAccount::freeName(const QString& wanted, const QStringList& taken) {
+    if (!taken.contains(wanted)) return wanted;
+    for (int n = 2;; ++n) {
+        const QString candidate = wanted + QLatin1Char(' ') + QString::number(n);
+        if (!taken.contains(candidate)) return candidate;
+    }
 }
 
 LiveStreamAccount::LiveStreamAccount(const QString& accountName) : name(accountName), m_streamLink(defaultStreamLink()) {}
@@ -143,13 +170,15 @@ QString LiveStreamAccount::authTypeName(int64_t type) {
 }
 
 QVariantMap LiveStreamAccount::DictFromLSAccount(const LiveStreamAccount& a, SecretStore& secrets) {
+    const QString identifier = a.identifier.isEmpty() ? newIdentifier() : a.identifier;
     return QVariantMap{
         {kName, a.name},
+        {kIdentifier, identifier},
         {kType, QVariant::fromValue<qlonglong>(a.type)},
         {kLink, a.streamLink()},
-        {kStreamKey, entrySecret(secrets, streamKeySecretName(a.name), a.key)},
+        {kStreamKey, entrySecret(secrets, streamKeySecretName(identifier), a.key)},
         {kUser, a.username},
-        {kPassword, entrySecret(secrets, passwordSecretName(a.name), a.password)},
+        {kPassword, entrySecret(secrets, passwordSecretName(identifier), a.password)},
         {kAuth, QVariant::fromValue<qlonglong>(a.authType)},
         {kVideo, QVariant::fromValue<qlonglong>(a.videoQuality)},
         {kAudio, QVariant::fromValue<qlonglong>(a.audioQuality)},
@@ -160,44 +189,56 @@ QVariantMap LiveStreamAccount::DictFromLSAccount(const LiveStreamAccount& a, Sec
 }
 
 LiveStreamAccount LiveStreamAccount::LSAccountFromDict(const QVariantMap& d, UserDefaults& defaults, SecretStore& secrets) {
+    LiveStreamAccount a = fromEntry(d, secrets);
+    a.setVideoQuality(UserDefaults::coerceInteger(d.value(kVideo)), defaults);
+    return a;
+}
+
+LiveStreamAccount LiveStreamAccount::fromEntry(const QVariantMap& d, SecretStore& secrets) {
     LiveStreamAccount a(d.value(kName).toString());
+    a.identifier = d.value(kIdentifier).toString();
     a.type = UserDefaults::coerceInteger(d.value(kType));
     a.setStreamLink(d.value(kLink).toString());
     a.username = d.value(kUser).toString();
     a.authType = static_cast<int32_t>(std::clamp<int64_t>(UserDefaults::coerceInteger(d.value(kAuth)),
                                                           std::numeric_limits<int32_t>::min(),
                                                           std::numeric_limits<int32_t>::max()));
-    a.setVideoQuality(UserDefaults::coerceInteger(d.value(kVideo)), defaults);
+    a.videoQuality = std::max<int64_t>(0, UserDefaults::coerceInteger(d.value(kVideo)));
     a.audioQuality = std::max<int64_t>(0, UserDefaults::coerceInteger(d.value(kAudio)));
     a.shareLink = d.value(kShare).toString();
     // A missing or non-positive factor would make every frame a key frame.
     const double factor = UserDefaults::coerceDouble(d.value(kFrameInterval));
     a.keyframeInterval = factor > 0 && std::isfinite(factor) ? factor : 1.0;
-    const QString clearKey = d.value(kStreamKey).toString();
-    const QString clearPassword = d.value(kPassword).toString();
-    a.key = !clearKey.isEmpty() ? clearKey : secrets.value(streamKeySecretName(a.name)).value_or(QString());
-    a.password = !clearPassword.isEmpty() ? clearPassword : secrets.value(passwordSecretName(a.name)).value_or(QString());
+    a.key = storedSecret(d, kSecretFields[0], secrets);
+    a.password = storedSecret(d, kSecretFields[1], secrets);
     return a;
 }
 
 QVariantList LiveStreamAccount::liveStreamAccounts(UserDefaults& defaults, SecretStore& secrets) {
     QVariantList list = defaults.arrayForKey(kAccountsKey);
+    AccountListIdentity identity(secrets, AccountListIdentity::NamedItems::Adopt);
     bool changed = false;
     for (QVariant& entry : list) {
         if (entry.typeId() != QMetaType::QVariantMap) continue;
         QVariantMap map = entry.toMap();
-        if (!takeClearSecrets(map, secrets)) continue;
+        const bool renewed = identity.give(map);
+        if (!takeClearSecrets(map, secrets) && !renewed) continue;
         entry = map;
         changed = true;
     }
     if (changed) storeList(defaults, list);
+    // Only once the list that names the new items is stored.
+    identity.finish();
     return list;
 }
 
 bool LiveStreamAccount::addToLiveStreamAccounts(UserDefaults& defaults, SecretStore& secrets) const {
     QVariantList list = liveStreamAccounts(defaults, secrets);
-    const QVariantMap entry = DictFromLSAccount(*this, secrets);
     const std::optional<int> existing = indexOfName(list, name);
+    LiveStreamAccount stored = *this;
+    if (existing) stored.identifier = entryIdentifier(list[*existing]);
+    else if (indexOfIdentifier(list, stored.identifier)) stored.identifier.clear();  // another account's: a new one
+    const QVariantMap entry = DictFromLSAccount(stored, secrets);
     if (existing) list[*existing] = entry;
     else list.append(entry);
     storeList(defaults, list);
@@ -209,9 +250,25 @@ bool LiveStreamAccount::updateLiveStreamAccount(UserDefaults& defaults, SecretSt
     QVariantList list = liveStreamAccounts(defaults, secrets);
     const std::optional<int> existing = indexOfName(list, name);
     if (!existing) return false;
-    list[*existing] = DictFromLSAccount(*this, secrets);
+    LiveStreamAccount stored = *this;
+    stored.identifier = entryIdentifier(list[*existing]);
+    list[*existing] = DictFromLSAccount(stored, secrets);
     storeList(defaults, list);
     return true;
+}
+
+QString LiveStreamAccount::identifierOfAccountNamed(const QString& accountName, const UserDefaults& defaults) {
+    const QVariantList list = defaults.arrayForKey(kAccountsKey);
+    const std::optional<int> index = indexOfName(list, accountName);
+    return index ? entryIdentifier(list[*index]) : QString();
+}
+
+std::optional<LiveStreamAccount> LiveStreamAccount::storedAccountNamed(const QString& accountName,
+                                                                      const UserDefaults& defaults, SecretStore& secrets) {
+    const QVariantList list = defaults.arrayForKey(kAccountsKey);
+    const std::optional<int> index = indexOfName(list, accountName);
+    if (!index) return std::nullopt;
+    return fromEntry(list[*index].toMap(), secrets);
 }
 
 std::optional<int64_t> LiveStreamAccount::indexOfAccountMatchingName(const QString& accountName, const UserDefaults& defaults) {
@@ -284,45 +341,33 @@ std::optional<LiveStreamAccount> LiveStreamAccount::createAccountFromRtmpLink(co
 void LiveStreamAccount::setLiveStreamAccounts(const QVariantList& edited, UserDefaults& defaults, SecretStore& secrets) {
     const QVariantList old = liveStreamAccounts(defaults, secrets);
     const int64_t oldIndex = defaults.integerForKey(kSelectedKey);
-    QString selectedName;
     const bool hadSelection = oldIndex >= 0 && oldIndex < old.size();
-    if (hadSelection) selectedName = entryName(old[static_cast<int>(oldIndex)]);
-
-    QSet<QString> oldNames, newNames;
-    for (const QVariant& e : old) oldNames.insert(entryName(e));
-    for (const QVariant& e : edited) newNames.insert(entryName(e));
+    const QString selected = hadSelection ? entryIdentifier(old[static_cast<int>(oldIndex)]) : QString();
 
     QVariantList list = edited;
-    for (int i = 0; i < list.size(); ++i) {
-        if (list[i].typeId() != QMetaType::QVariantMap) continue;
-        QVariantMap entry = list[i].toMap();
-        const QString name = entry.value(kName).toString();
-        // Renamed in place: the entry at the same position lost its old name.
-        if (old.size() == list.size()) {
-            const QString before = entryName(old[i]);
-            if (before != name && !newNames.contains(before) && !oldNames.contains(name)) {
-                moveSecrets(secrets, before, name, entry);
-                if (hadSelection && selectedName == before) selectedName = name;
-            }
-        }
+    AccountListIdentity identity(secrets, AccountListIdentity::NamedItems::Ignore);
+    for (QVariant& item : list) {
+        if (item.typeId() != QMetaType::QVariantMap) continue;
+        QVariantMap entry = item.toMap();
+        identity.give(entry);
         takeClearSecrets(entry, secrets);
-        list[i] = entry;
+        item = entry;
     }
-    for (const QString& gone : oldNames)
-        if (!newNames.contains(gone)) removeSecrets(secrets, gone);
-
     storeList(defaults, list);
-    const std::optional<int> selected = hadSelection ? indexOfName(list, selectedName) : std::nullopt;
-    defaults.setInteger(kSelectedKey, selected.value_or(0));
+    defaults.setInteger(kSelectedKey, indexOfIdentifier(list, selected).value_or(0));
+    // Accounts that left the list, once the list without them is stored.
+    for (const QVariant& entry : old)
+        if (!identity.identifiers().contains(entryIdentifier(entry))) removeSecrets(secrets, entryIdentifier(entry));
 }
 
 bool LiveStreamAccount::removeLiveStreamAccount(const QString& accountName, UserDefaults& defaults, SecretStore& secrets) {
     QVariantList list = liveStreamAccounts(defaults, secrets);
     const std::optional<int> index = indexOfName(list, accountName);
     if (!index) return false;
+    const QString identifier = entryIdentifier(list[*index]);
     list.removeAt(*index);
-    if (!indexOfName(list, accountName)) removeSecrets(secrets, accountName);
     storeList(defaults, list);
+    removeSecrets(secrets, identifier);
 
     int64_t selected = defaults.integerForKey(kSelectedKey);
     if (selected == *index) selected = 0;
@@ -340,7 +385,6 @@ bool LiveStreamAccount::renameLiveStreamAccount(const QString& from, const QStri
     if (from == to) return true;
     if (indexOfName(list, to)) return false;
     QVariantMap entry = list[*index].toMap();
-    moveSecrets(secrets, from, to, entry);
     entry.insert(kName, to);
     list[*index] = entry;
     storeList(defaults, list);

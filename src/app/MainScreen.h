@@ -14,7 +14,8 @@ public:
     virtual void resume() = 0;
     virtual void updateTopbarConstraints() = 0;
     virtual void turnOffScreenDimming() = 0;
-    virtual void addLiveStreamAccountFromUrl(const QUrl& url) = 0;
+    // The link's text exactly as it was received, never re-encoded.
+    virtual void addLiveStreamAccountFromUrl(const QString& link) = 0;
     virtual void configureAppFromUniversalLink(const QList<QPair<QString, QString>>& queryItems) = 0;
     // Runs `done` once recordings being saved are safely written (quitting waits for it).
     virtual void finishPendingWork(std::function<void()> done) { done(); }

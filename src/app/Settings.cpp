@@ -83,7 +83,7 @@ VARDLO_SETTINGS_FIELDS(VARDLO_DEFINE, VARDLO_DEFINE_ENUM, VARDLO_DEFINE_U)
 #undef VARDLO_DEFINE_U
 
 Settings::Settings(UserDefaults& defaults, SecretStore& secrets, Probes probes)
-    : m_defaults(&defaults), m_secrets(secrets) {
+    : m_defaults(&defaults), m_secrets(&secrets) {
     // Ultra-wide lens: decides the zoom presets.
     setDeviceSupportsUltraWideCamera(probes.ultraWideCameraSupported && probes.ultraWideCameraSupported());
     if (m_deviceSupportsUltraWideCamera) {
@@ -160,7 +160,7 @@ void Settings::setPreferences() {
         m_videoBitRate = rate;
     }
 
-    m_liveStreamAccount = LiveStreamAccount::selectedAccount(d, m_secrets);
+    m_liveStreamAccount = LiveStreamAccount::selectedAccount(d, *m_secrets);
 
     VARDLO_SETTINGS_FIELDS_B(VARDLO_LOAD, VARDLO_LOAD_ENUM, VARDLO_LOAD_U)
     m_showBrandingOnPause = std::min<int64_t>(m_showBrandingOnPause, 3);
@@ -191,7 +191,7 @@ void Settings::loadLiveStreamKeys() {
             const int service = it.key().toInt(&ok);
             const QString value = it.value().toString();
             if (!ok || service < 0 || service > 5 || value.isEmpty()) continue;
-            if (!m_secrets.takeForGood(liveStreamKeySecret(service), value)) clear.insert(QString::number(service), value);
+            if (!m_secrets->takeForGood(liveStreamKeySecret(service), value)) clear.insert(QString::number(service), value);
         }
         if (clear != stored) storeClearLiveStreamKeys(clear);
     }
@@ -199,7 +199,7 @@ void Settings::loadLiveStreamKeys() {
     for (int service = 0; service <= 5; ++service) {
         const QString id = QString::number(service);
         const QString inFile = clear.value(id).toString();
-        keys.insert(id, !inFile.isEmpty() ? inFile : m_secrets.value(liveStreamKeySecret(service)).value_or(QString()));
+        keys.insert(id, !inFile.isEmpty() ? inFile : m_secrets->value(liveStreamKeySecret(service)).value_or(QString()));
     }
     m_liveStreamKeys = keys;
 }
@@ -209,8 +209,8 @@ void Settings::saveLiveStreamKeys() {
     for (int service = 0; service <= 5; ++service) {
         const QString id = QString::number(service);
         const QString value = m_liveStreamKeys.value(id).toString();
-        if (value.isEmpty()) m_secrets.remove(liveStreamKeySecret(service));
-        else if (!m_secrets.takeForGood(liveStreamKeySecret(service), value)) clear.insert(id, value);
+        if (value.isEmpty()) m_secrets->remove(liveStreamKeySecret(service));
+        else if (!m_secrets->takeForGood(liveStreamKeySecret(service), value)) clear.insert(id, value);
     }
     storeClearLiveStreamKeys(clear);
 }

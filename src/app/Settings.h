@@ -40,6 +40,8 @@ public:
 
     UserDefaults& defaults() const { return *m_defaults; }
     void setDefaults(UserDefaults& defaults) { m_defaults = &defaults; }
+    // Where stream keys go from now on; the caller keeps the store alive.
+    void setSecretStore(SecretStore& secrets) { m_secrets = &secrets; }
 
     static bool videoCodecTypeHEVCIsSupported();
     static bool ultraWideCameraIsSupported() { return false; }  // desktop cameras have no second lens
@@ -93,7 +95,7 @@ private:
     void storeClearLiveStreamKeys(const QVariantMap& keys);
 
     UserDefaults* m_defaults;
-    SecretStore& m_secrets;
+    SecretStore* m_secrets;
 
 #define VARDLO_MEMBER(type, name, Name, key, builtin, persists) type m_##name = builtin;
 #define VARDLO_MEMBER_U(name, Name, key, builtin, persists) int64_t m_##name = builtin;

@@ -24,8 +24,11 @@ QString localized(const QString& text) {
     return QCoreApplication::translate("TQAlert", text.toUtf8().constData());
 }
 
+// Which button Return presses.
+enum class Preferred { Action, Cancel };
+
 void showAlert(const QString& title, const QString& message, const QString& action, const QString& cancel,
-               TQAlert::ButtonBlock button, AlertIcon icon) {
+               TQAlert::ButtonBlock button, AlertIcon icon, Preferred preferred = Preferred::Action) {
     if (title.isNull() || message.isNull() || action.isNull()) return;
     AlertRequest request;
     request.title = title;
@@ -34,10 +37,10 @@ void showAlert(const QString& title, const QString& message, const QString& acti
     if (!cancel.isNull())
         request.buttons.push_back({cancel, AlertButtonStyle::Cancel, [button] {
                                        if (button) button(false);
-                                   }});
+                                   }, preferred == Preferred::Cancel});
     request.buttons.push_back({action, AlertButtonStyle::Default, [button] {
                                    if (button) button(true);
-                               }});
+                               }, preferred == Preferred::Action});
     TQAlert::presenter().presentAlert(std::move(request));
 }
 
@@ -74,7 +77,10 @@ void TQAlert::displayAlert(const QString& title, const QString& message, const Q
 }
 
 void TQAlert::displayYesNoAlert(const QString& message, ButtonBlock action) {
-    displayAlert(QStringLiteral(""), message, QStringLiteral("Yes"), QStringLiteral("No"), std::move(action));
+    // No is marked: unmarked, the presenter makes Yes (the first button that
+    // is not Cancel) the one Return presses.
+    showAlert(QStringLiteral(""), message, localized(QStringLiteral("Yes")), localized(QStringLiteral("No")),
+              std::move(action), AlertIcon::Question, Preferred::Cancel);
 }
 
 void TQAlert::displayAlert(const QString& title, const QString& message) {

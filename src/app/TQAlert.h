@@ -38,6 +38,8 @@ public:
                         const QString& cancel, ButtonBlock button);
     static void displayAlert(const QString& title, const QString& message, const QString& yesTitle,
                              const QString& noTitle, ButtonBlock action);
+    // Asks about a request from outside (a link): No is the default button,
+    // so Return or a stray key press never accepts it.
     static void displayYesNoAlert(const QString& message, ButtonBlock action);
     static void displayAlert(const QString& title, const QString& message);  // one "OK" button
     static void displayAltRecordingModeAlertWithButton(ButtonBlock button);

@@ -34,18 +34,13 @@ std::optional<bool> truth(const QString& text) {
     return std::nullopt;
 }
 
-bool printable(const QString& text) {
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control) return false;
-    return true;
-}
 }  // namespace
 
 BasketballSetupLink::Reading BasketballSetupLink::read(const Items& items) {
     Reading reading;
     for (const char* name : {"home", "away"}) {
         const QString value = find(items, name).value_or(QLatin1String(name) == "home" ? "HOME" : "AWAY");
-        if (value.size() > StoredText::kTeamName || !printable(value)) return invalid();
+        if (value.size() > StoredText::kTeamName || !LiveStreamAccountLink::showsAsWritten(value)) return invalid();
         (QLatin1String(name) == "home" ? reading.home : reading.away) = value;
     }
     const QByteArray time = find(items, "resetTime").value_or("600").trimmed().toLatin1();

@@ -41,7 +41,8 @@ std::optional<QString> decode(const QByteArray& encoded) {
     for (qsizetype i = 0; i < encoded.size(); ++i)
         if (encoded[i] == '%' && (i + 2 >= encoded.size() || !isHex(encoded[i + 1]) || !isHex(encoded[i + 2])))
             return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A leading byte order mark is kept, to be refused like any format character.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8(QByteArray::fromPercentEncoding(encoded));
     if (utf8.hasError()) return std::nullopt;
     return text;
@@ -75,12 +76,20 @@ std::optional<int64_t> integer(const QString& text) {
     return value;
 }
 
-bool hasControlCharacters(const QString& text) {
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control) return true;
-    return false;
-}
 }  // namespace
+
+bool LiveStreamAccountLink::showsAsWritten(const QString& text) {
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) return false;
+    return true;
+}
+
+bool LiveStreamAccountLink::isAccountLink(const QString& link) {
+    // Tolerant here: a broken escape elsewhere still makes it an account
+    // link, one that read() then refuses as invalid.
+    const QUrl url(link);
+    return url.host() == QLatin1String("app") && url.path() == QLatin1String("/v1");
+}
 
 QString LiveStreamAccountLink::linkForAccount(const LiveStreamAccount& account, bool includeKey) {
     // Joined, not formatted: encoded values hold "%" followed by digits.
@@ -91,14 +100,14 @@ QString LiveStreamAccountLink::linkForAccount(const LiveStreamAccount& account, 
 }
 
 LiveStreamAccountLink::Reading LiveStreamAccountLink::read(const QString& link) {
+    if (!isAccountLink(link)) return {};
     if (link.size() > kMaxLinkLength) return invalid();
     const QUrl url(link, QUrl::StrictMode);
     if (!url.isValid()) return invalid();
-    if (url.host() != QLatin1String("app") || url.path() != QLatin1String("/v1")) return {};
     const auto items = splitQuery(url.query(QUrl::FullyEncoded).toLatin1());
     if (!items) return invalid();
     for (const auto& item : *items)
-        if (item.second.size() > kMaxValueLength || hasControlCharacters(item.second)) return invalid();
+        if (item.second.size() > kMaxValueLength || !showsAsWritten(item.second)) return invalid();
     for (const char* required : {"service", "name", "link", "key"})
         if (!find(*items, QString::fromLatin1(required))) return invalid();
 
@@ -122,11 +131,13 @@ LiveStreamAccountLink::Reading LiveStreamAccountLink::read(const QString& link) 
     account.name = find(*items, "name").value_or(QStringLiteral("No Name"));
     if (account.name.trimmed().isEmpty()) account.name = QStringLiteral("No Name");
     account.key = find(*items, "key").value_or(QStringLiteral("NoKey"));
+    reading.carriesKey = !account.key.isEmpty();
     QString password = find(*items, "pass").value_or(QString());
     if (password.isEmpty()) password = streamUrl.password(QUrl::FullyDecoded);
     QString user = find(*items, "user").value_or(QString());
     if (user.isEmpty()) user = streamUrl.userName(QUrl::FullyDecoded);
     if (!user.isEmpty() && !password.isEmpty()) {
+        reading.carriesCredentials = true;
         account.username = user;
         account.password = password;
         const auto auth = integer(find(*items, "auth").value_or("0"));
@@ -136,4 +147,17 @@ LiveStreamAccountLink::Reading LiveStreamAccountLink::read(const QString& link) 
     account.audioQuality = *audio < 0 ? 3 : *audio;
     account.setStreamLink(streamUrl.toString(QUrl::RemoveUserInfo | QUrl::FullyEncoded));
     return reading;
+}
+
+LiveStreamAccount LiveStreamAccountLink::Reading::appliedTo(const LiveStreamAccount& existing) const {
+    LiveStreamAccount result = account;
+    if (!carriesKey) result.key = existing.key;
+    if (!carriesCredentials) {
+        result.username = existing.username;
+        result.password = existing.password;
+        result.authType = existing.authType;
+    }
+    result.shareLink = existing.shareLink;
+    result.keyframeInterval = existing.keyframeInterval;
+    return result;
 }

@@ -29,9 +29,27 @@ public:
         enum class Outcome { NotAnAccountLink, Refused, Accepted };
         Outcome outcome = Outcome::NotAnAccountLink;
         LiveStreamAccount account;  // Accepted only
-        QString title;              // Refused: the toast's title and message
+        // What the link holds of the account's secrets: a link is shared
+        // without its key unless the user asked for it.
+        bool carriesKey = false;
+        bool carriesCredentials = false;  // an RTMP user name and password
+        QString title;                    // Refused: the toast's title and message
         QString message;
+
+        // The account a confirmed link leaves where `existing` (the account of
+        // the same name) was: what the link carries replaces; a stream key or
+        // credentials it does not carry stay, as do the fields no link carries.
+        LiveStreamAccount appliedTo(const LiveStreamAccount& existing) const;
     };
-    // A link whose host is not "app" or whose path is not "/v1" is not an account link (ignored).
+    // Host "app" and path "/v1"; other links are not account links and are ignored.
+    // The scheme handler asks this of the text as received, as read() does.
+    static bool isAccountLink(const QString& link);
+    // Reads the text exactly as it was received: a broken escape anywhere is
+    // an invalid link, never a different link.
     static Reading read(const QString& link);
+
+    // True when the text has no control or format characters (Unicode Cc and
+    // Cf: line breaks, bidirectional overrides, isolates, invisible marks),
+    // which could rearrange or hide what a question built from it shows.
+    static bool showsAsWritten(const QString& text);
 };

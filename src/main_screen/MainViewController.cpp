@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/TQDevice.h"
 #include "capture/TQCameraControls.h"
+#include "live/LiveStreamAccountLink.h"
 #include "main_screen/MainScreenNotifications.h"
 #include "main_screen/UIEngine.h"
 #include "platform/MainQueue.h"
@@ -143,8 +144,10 @@ void MainViewController::settingsSetLiveStreamAccounts() {
         // The old key sat in the defaults file in clear text. Once the secret
         // store keeps it for good it goes; a store that only holds it for this
         // run leaves it where it was rather than lose it.
+        const QString item =
+            LiveStreamAccount::streamKeySecretName(LiveStreamAccount::identifierOfAccountNamed(account.name, defaults));
         if (defaults.hasPersistentObjectForKey(kOldStreamKey) && m_secrets.isPersistent() &&
-            m_secrets.value(LiveStreamAccount::streamKeySecretName(account.name)).value_or(QString()) == account.key)
+            m_secrets.value(item).value_or(QString()) == account.key)
             defaults.removeObject(kOldStreamKey);
     }
     m_settings.setLiveStreamAccount(LiveStreamAccount::selectedAccount(defaults, m_secrets));
@@ -221,9 +224,9 @@ void MainViewController::updateTopbarConstraints() {
 
 void MainViewController::turnOffScreenDimming() {}
 
-void MainViewController::addLiveStreamAccountFromUrl(const QUrl& url) {
-    if (url.host() != "app" || url.path() != "/v1") return;
-    emit accountLinkReceived(QUrlQuery(url));
+void MainViewController::addLiveStreamAccountFromUrl(const QString& link) {
+    if (!LiveStreamAccountLink::isAccountLink(link)) return;
+    emit accountLinkReceived(link);
 }
 
 void MainViewController::configureAppFromUniversalLink(const QList<QPair<QString, QString>>& queryItems) {

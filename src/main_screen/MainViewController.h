@@ -74,7 +74,7 @@ public:
     void resume() override;
     void updateTopbarConstraints() override;
     void turnOffScreenDimming() override;
-    void addLiveStreamAccountFromUrl(const QUrl& url) override;
+    void addLiveStreamAccountFromUrl(const QString& link) override;
     void configureAppFromUniversalLink(const QList<QPair<QString, QString>>& queryItems) override;
     // Done once the recording stopped for the quit and any save under way
     // (merge, album transfer) have ended, or at once when nothing is saving.
@@ -293,7 +293,8 @@ public:
 
 signals:
     void topBarPlacementChanged(bool atBottom);
-    void accountLinkReceived(const QUrlQuery& query);
+    // An account link, its text as received.
+    void accountLinkReceived(const QString& link);
     void universalLinkReceived(const QList<QPair<QString, QString>>& queryItems);
     // Anything the view draws changed.
     void controlsChanged();

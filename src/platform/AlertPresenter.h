@@ -12,6 +12,9 @@ struct AlertButton {
     QString title;
     AlertButtonStyle style = AlertButtonStyle::Default;
     std::function<void()> action;  // runs on the GUI thread after the alert closed; may be empty
+    // The button Return presses. When none is marked, the first button that
+    // is not Cancel is.
+    bool isDefault = false;
 };
 
 enum class AlertIcon : int { None = 0, Information = 1, Question = 2, Warning = 3 };

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -23,8 +24,8 @@ bool SingleInstance::sendToRunningInstance(const QStringList& messages, int time
     QLocalSocket socket;
     socket.connectToServer(m_path);
     if (!socket.waitForConnected(timeoutMs)) return false;
-    for (const QString& m : messages) socket.write(m.toUtf8().replace('\n', ' ') + '\n');
-    if (messages.isEmpty()) socket.write("\n");  // wakes the running window
+    for (const QString& m : messages) socket.write(m.toUtf8() + '\0');
+    if (messages.isEmpty()) socket.write(QByteArray(1, '\0'));  // wakes the running window
     socket.flush();
     socket.waitForBytesWritten(timeoutMs);
     socket.disconnectFromServer();
@@ -44,21 +45,24 @@ bool SingleInstance::listen() {
     }
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readClient(socket); });
+            auto pending = std::make_shared<QByteArray>();
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket, pending] { readClient(socket, *pending); });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            readClient(socket);
+            readClient(socket, *pending);
         }
     });
     return true;
 }
 
-void SingleInstance::readClient(QLocalSocket* socket) {
-    if (socket->bytesAvailable() > kMaxMessageBytes) {
-        socket->abort();
-        return;
+void SingleInstance::readClient(QLocalSocket* socket, QByteArray& pending) {
+    pending += socket->readAll();
+    for (qsizetype end = pending.indexOf('\0'); end >= 0; end = pending.indexOf('\0')) {
+        const QString message = QString::fromUtf8(pending.left(end));
+        pending.remove(0, end + 1);
+        emit messageReceived(message);
     }
-    while (socket->canReadLine()) {
-        const QString line = QString::fromUtf8(socket->readLine()).trimmed();
-        emit messageReceived(line);
+    if (pending.size() > kMaxMessageBytes) {
+        pending.clear();
+        socket->abort();
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QLocalServer>
 #include <QObject>
 #include <QStringList>
@@ -6,7 +7,9 @@
 
 // One Vardlo per user: the first process listens on a local socket that only
 // its owner can open; a later start (for example a vardlo:// link opened from
-// the browser) hands its URLs to the running process and exits.
+// the browser) hands its URLs to the running process and exits. Each arrives
+// exactly as the later start was given it (a command-line argument cannot
+// hold a NUL, which ends each message), so both processes read the same link.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -23,7 +26,7 @@ signals:
     void messageReceived(const QString& message);
 
 private:
-    void readClient(class QLocalSocket* socket);
+    void readClient(class QLocalSocket* socket, QByteArray& pending);
     const QString m_path;
     std::unique_ptr<QLocalServer> m_server;
     QString m_error;

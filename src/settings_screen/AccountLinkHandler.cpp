@@ -10,14 +10,41 @@
 
 #include <QPointer>
 
+namespace {
+// A link without user info: a password typed into a server link is never shown.
+QString shownLink(const QString& link) {
+    return QUrl(link).toString(QUrl::RemoveUserInfo);
+}
+}  // namespace
+
+QString AccountLinkHandler::changesText(const LiveStreamAccount& existing, const LiveStreamAccountLink::Reading& reading) {
+    const LiveStreamAccount after = reading.appliedTo(existing);
+    const QString arrow = QString::fromUtf8(" \u2192 ");
+    QStringList lines{QStringLiteral("This replaces the account of the same name.")};
+    if (after.type != existing.type)
+        lines << QStringLiteral("Service: ") + LiveStreamAccount::serviceTypeName(existing.type) + arrow +
+                     LiveStreamAccount::serviceTypeName(after.type);
+    lines << (after.streamLink() == existing.streamLink()
+                  ? QStringLiteral("Server: unchanged")
+                  : QStringLiteral("Server: ") + shownLink(existing.streamLink()) + arrow + shownLink(after.streamLink()));
+    if (!reading.carriesKey)
+        lines << (existing.key.isEmpty() ? QStringLiteral("Stream key: none (the link has none)")
+                                         : QStringLiteral("Stream key: kept (the link has none)"));
+    else
+        lines << (after.key == existing.key ? QStringLiteral("Stream key: unchanged") : QStringLiteral("Stream key: replaced"));
+    if (reading.carriesCredentials)
+        lines << QStringLiteral("RTMP user name and password: from the link");
+    else if (!existing.username.isEmpty() || !existing.password.isEmpty())
+        lines << QStringLiteral("RTMP user name and password: kept");
+    return lines.join('\n');
+}
+
 AccountLinkHandler::AccountLinkHandler(MainViewController& screen, Settings& settings, SecretStore& secrets,
                                        SBStorage& sb, QObject* parent)
     : QObject(parent), m_screen(screen), m_settings(settings), m_secrets(secrets), m_sb(sb) {
     connect(&screen, &MainViewController::universalLinkReceived, this,
             [this](const QList<QPair<QString, QString>>& items) { openUniversalLink(items); });
-    connect(&screen, &MainViewController::accountLinkReceived, this, [this](const QUrlQuery& query) {
-        openLink(QStringLiteral("vardlo://app/v1?") + query.query(QUrl::FullyEncoded));
-    });
+    connect(&screen, &MainViewController::accountLinkReceived, this, &AccountLinkHandler::openLink);
 }
 
 void AccountLinkHandler::openLink(const QString& link) {
@@ -28,19 +55,23 @@ void AccountLinkHandler::openLink(const QString& link) {
         TQAlert::makeOkToast(reading.message, reading.title, LiveStreamAccountLink::kInvalidToastSeconds);
         return;
     }
-    const LiveStreamAccount account = reading.account;
-    const QString service = LiveStreamAccount::serviceTypeName(account.type);
-    const bool replaces = LiveStreamAccount::indexOfAccountMatchingName(account.name, m_settings.defaults()).has_value();
+    const LiveStreamAccount& linked = reading.account;
+    const QString service = LiveStreamAccount::serviceTypeName(linked.type);
     // One multi-argument arg(): the link's own text may hold "%1".
     QString question =
         QStringLiteral("Request received to Add & Activate a Live Stream account. Would you like to proceed?\n\n"
                        "Account: %1\nService: %2\nServer: %3")
-            .arg(account.name, service, QUrl(account.streamLink()).host());
-    if (replaces) question += QStringLiteral("\n\nThis replaces the account of the same name.");
+            .arg(linked.name, service, QUrl(linked.streamLink()).host());
+    if (const auto existing = LiveStreamAccount::storedAccountNamed(linked.name, m_settings.defaults(), m_secrets))
+        question += QStringLiteral("\n\n") + changesText(*existing, reading);
     QPointer<AccountLinkHandler> guard(this);
-    TQAlert::displayYesNoAlert(question, [guard, account, service](bool yes) {
+    TQAlert::displayYesNoAlert(question, [guard, reading, service](bool yes) {
         if (!yes || !guard) return;
         AccountLinkHandler& self = *guard;
+        // The account as it is now: the question waited for the user.
+        const auto existing =
+            LiveStreamAccount::storedAccountNamed(reading.account.name, self.m_settings.defaults(), self.m_secrets);
+        const LiveStreamAccount account = existing ? reading.appliedTo(*existing) : reading.account;
         const bool updated = account.addToLiveStreamAccounts(self.m_settings.defaults(), self.m_secrets);
         self.reloadAfterChange();
         TQAlert::makeOkToast(

@@ -1,4 +1,6 @@
 #pragma once
+#include "live/LiveStreamAccountLink.h"
+
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -29,6 +31,10 @@ public:
 
     static constexpr const char* kAddedTitle = "Live Stream Account Added";
     static constexpr double kAddedToastSeconds = 20.0;
+
+    // What confirming the link would change in the account of the same name,
+    // one line per part: the service, the server, the stream key, the credentials.
+    static QString changesText(const LiveStreamAccount& existing, const LiveStreamAccountLink::Reading& reading);
 
 private:
     // The settings, the selected account and the live controls, after the link changed them.

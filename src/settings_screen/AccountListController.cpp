@@ -56,6 +56,22 @@ int64_t AccountListController::paneType() const {
     return m_pane ? UserDefaults::coerceInteger(m_pane->value(A::kServiceTypeKey)) : 0;
 }
 
+QStringList AccountListController::otherNames() const {
+    QStringList names = selectionTitles();
+    if (m_paneIndex && *m_paneIndex < names.size()) names.removeAt(*m_paneIndex);
+    return names;
+}
+
+bool AccountListController::paneNameIsTaken() const {
+    return m_pane && otherNames().contains(text(*m_pane, A::kNameKey));
+}
+
+AccountListController::Problem AccountListController::paneProblem() const {
+    if (paneNameIsTaken())
+        return {tr(kNameTakenTitle), tr(kNameTakenMessage).arg(text(*m_pane, A::kNameKey))};
+    return {tr(kIncompleteTitle), tr(kIncompleteMessage)};
+}
+
 void AccountListController::openPane(std::optional<int> index) {
     const QVariantList list = A::liveStreamAccounts(m_defaults, m_secrets);
     m_paneIndex.reset();
@@ -69,6 +85,8 @@ void AccountListController::openPane(std::optional<int> index) {
         pane.insert(A::kPasswordKey, account.password);
     } else {
         const LiveStreamAccount current = m_settings.liveStreamAccount();
+        // Its own from the start: the keyring items of its key and password are named by it.
+        pane.insert(A::kIdentifierKey, A::newIdentifier());
         pane.insert(A::kNameKey, QString());
         pane.insert(A::kServiceTypeKey, QVariant::fromValue<qlonglong>(kOther));
         pane.insert(A::kStreamLinkKey, QString());
@@ -81,7 +99,7 @@ void AccountListController::openPane(std::optional<int> index) {
     m_pane = pane;
     m_needsPrefill = false;
     m_nameIsSet = !text(pane, A::kNameKey).isEmpty();
-    if (!m_nameIsSet) m_pane->insert(A::kNameKey, A::serviceTypeName(paneType()));
+    if (!m_nameIsSet) m_pane->insert(A::kNameKey, A::freeName(A::serviceTypeName(paneType()), otherNames()));
     m_hidden = hiddenKeysForType(paneType(), A::selectedAcountType(m_defaults, m_secrets));
     emit paneChanged();
 }
@@ -125,7 +143,7 @@ void AccountListController::prefill() {
     const QString id = QString::number(type);
     if (!m_settings.liveStreamLinks().contains(id)) remember(Settings::kLiveStreamLinksKey, QString());
     if (!m_settings.liveStreamKeys().contains(id)) remember(Settings::kLiveStreamKeysKey, QString());
-    if (!m_nameIsSet) m_pane->insert(A::kNameKey, A::serviceTypeName(type));
+    if (!m_nameIsSet) m_pane->insert(A::kNameKey, A::freeName(A::serviceTypeName(type), otherNames()));
     m_pane->insert(A::kStreamLinkKey, m_settings.liveStreamLinks().value(id).toString());
     m_pane->insert(A::kStreamKeyKey, m_settings.liveStreamKeys().value(id).toString());
     const LiveStreamAccount& current = m_settings.liveStreamAccount();
@@ -141,7 +159,7 @@ bool AccountListController::mayClosePane() {
         prefill();
         emit paneChanged();
     }
-    if (text(*m_pane, A::kNameKey).isEmpty()) return false;
+    if (text(*m_pane, A::kNameKey).isEmpty() || paneNameIsTaken()) return false;
     if (paneType() == kYouTubeApi) return true;
     return !text(*m_pane, A::kStreamKeyKey).isEmpty() && !text(*m_pane, A::kStreamLinkKey).isEmpty();
 }
@@ -162,6 +180,7 @@ bool AccountListController::closePane() {
     if (!m_pane) return true;
     if (!mayClosePane()) return false;
     tidy();
+    const QVariantMap selectedBefore = selectedEntry();
     QVariantList list = A::liveStreamAccounts(m_defaults, m_secrets);
     if (m_paneIndex && *m_paneIndex < list.size()) list[*m_paneIndex] = *m_pane;
     else list << *m_pane;
@@ -169,12 +188,12 @@ bool AccountListController::closePane() {
     A::setLiveStreamAccounts(list, m_defaults, m_secrets);
     // The pane showed the stored key and password, so an empty one was cleared
     // by the user (or by the tidy-up): the old secret must not live on.
-    const QString name = text(*m_pane, A::kNameKey);
-    if (text(*m_pane, A::kStreamKeyKey).isEmpty()) m_secrets.remove(A::streamKeySecretName(name));
-    if (text(*m_pane, A::kPasswordKey).isEmpty()) m_secrets.remove(A::passwordSecretName(name));
+    const QString identifier = A::identifierOfAccountNamed(text(*m_pane, A::kNameKey), m_defaults);
+    if (!identifier.isEmpty() && text(*m_pane, A::kStreamKeyKey).isEmpty()) m_secrets.remove(A::streamKeySecretName(identifier));
+    if (!identifier.isEmpty() && text(*m_pane, A::kPasswordKey).isEmpty()) m_secrets.remove(A::passwordSecretName(identifier));
     m_pane.reset();
     m_paneIndex.reset();
-    listChanged();
+    listChanged(selectedBefore);
     return true;
 }
 
@@ -188,15 +207,24 @@ void AccountListController::discardPane() {
 void AccountListController::removeAccount(int index) {
     const QVariantList list = A::liveStreamAccounts(m_defaults, m_secrets);
     if (index < 0 || index >= list.size()) return;
+    const QVariantMap selectedBefore = selectedEntry();
     A::removeLiveStreamAccount(text(list.at(index).toMap(), A::kNameKey), m_defaults, m_secrets);
-    listChanged();
+    listChanged(selectedBefore);
 }
 
-void AccountListController::listChanged() {
+QVariantMap AccountListController::selectedEntry() const {
+    const QVariantList list = A::liveStreamAccounts(m_defaults, m_secrets);
+    const int64_t selected = m_defaults.integerForKey(A::kSelectedKey);
+    return selected >= 0 && selected < list.size() ? list.at(static_cast<qsizetype>(selected)).toMap() : QVariantMap();
+}
+
+void AccountListController::listChanged(const QVariantMap& selectedBefore) {
     // A selection that fell outside the list goes back to the first account.
     const int64_t selected = m_defaults.integerForKey(A::kSelectedKey);
     const qsizetype count = A::liveStreamAccounts(m_defaults, m_secrets).size();
     if (selected < 0 || selected >= count) m_defaults.setInteger(A::kSelectedKey, 0);
     emit accountsChanged();
+    // Another account at the selection, or the same one renamed or edited.
+    if (selectedEntry() != selectedBefore) emit selectedAccountChanged();
     emit paneChanged();
 }

@@ -14,7 +14,9 @@ class UserDefaults;
 // selection entry's choices, and one account pane at a time. A pane edits a
 // copy of its account's fields: the fields it shows follow its service type,
 // a type change pre-fills the stream link and key last entered for that type,
-// an incomplete pane refuses to close. Closing a pane stores the whole list;
+// an unnamed pane takes a free name (the service's title, "Twitch 2" when
+// "Twitch" is taken), an incomplete pane or one named like another account
+// refuses to close. Closing a pane stores the whole list;
 // the stream key and the password go to the SecretStore, never into the
 // defaults file when a keyring keeps them. GUI thread; nothing owned.
 class AccountListController final : public QObject, public SettingsValueSource {
@@ -54,17 +56,34 @@ public:
     static constexpr const char* kIncompleteTitle = "Account Incomplete";
     static constexpr const char* kIncompleteMessage =
         "An account needs a name, and all but YouTube API accounts a stream link and a stream key.";
+    static constexpr const char* kNameTakenTitle = "Name Already Used";
+    static constexpr const char* kNameTakenMessage =
+        "Another account is already named \"%1\". Give this account a name of its own.";
+    // Why the open pane may not close, for the user.
+    struct Problem {
+        QString title;
+        QString message;
+    };
+    Problem paneProblem() const;
 
 signals:
     void paneChanged();      // a field, the hidden set or the pane itself changed
     void accountsChanged();  // the stored list changed ("LSAccounts")
+    // The selected account was renamed, edited or removed (the selection then
+    // goes back to the first account): the live controls that show it are stale.
+    void selectedAccountChanged();
 
 private:
     int64_t paneType() const;
+    // The names of the other accounts than the pane's.
+    QStringList otherNames() const;
+    bool paneNameIsTaken() const;
     void remember(const char* settingKey, const QString& text);
     void prefill();
     void tidy();
-    void listChanged();
+    // The stored entry of the selected account, empty when the index is outside the list.
+    QVariantMap selectedEntry() const;
+    void listChanged(const QVariantMap& selectedBefore);
 
     UserDefaults& m_defaults;
     SecretStore& m_secrets;

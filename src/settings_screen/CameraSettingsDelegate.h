@@ -50,6 +50,9 @@ public:
     static int64_t swapFramerateForCurrentVideoResolution(int64_t resolution);
     static int64_t swapFramerateForLiveStreamVideoQuality(int64_t quality);
     bool selectedServiceDidChange() const { return m_selectedServiceDidChange; }
+    // The account list changed the selected account (renamed, edited or
+    // removed): the live controls are rebuilt when the screen closes.
+    void selectedAccountDidChange() { m_selectedServiceDidChange = true; }
 
     // SettingsScreenDelegate
     void appSettingDidChange(SettingsScreenController& screen, const QString& key, const QVariant& value) override;

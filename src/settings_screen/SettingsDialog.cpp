@@ -85,7 +85,7 @@ void SettingsDialog::goBack() {
     m_message->hide();
     if (m_accounts.paneIsOpen()) {
         if (!m_accounts.closePane()) {
-            m_message->setText(tr(AccountListController::kIncompleteMessage));
+            m_message->setText(m_accounts.paneProblem().message);
             m_message->show();
         }
         rebuild();
@@ -112,14 +112,14 @@ void SettingsDialog::finish() {
 void SettingsDialog::askAboutIncompletePane() {
     m_askingAboutPane = true;
     rebuild();
-    TQAlert::displayAlert(tr(AccountListController::kIncompleteTitle),
-                          tr(AccountListController::kIncompleteMessage) + QStringLiteral("\n\n") +
+    const AccountListController::Problem problem = m_accounts.paneProblem();
+    TQAlert::displayAlert(problem.title, problem.message + QStringLiteral("\n\n") +
                               tr("Keep editing this account, or discard it and close the settings?"),
                           tr(kKeepEditingTitle), tr(kDiscardTitle), [dialog = QPointer<SettingsDialog>(this)](bool keep) {
                               if (!dialog) return;
                               dialog->m_askingAboutPane = false;
                               if (keep) {
-                                  dialog->m_message->setText(tr(AccountListController::kIncompleteMessage));
+                                  dialog->m_message->setText(dialog->m_accounts.paneProblem().message);
                                   dialog->m_message->show();
                                   return;
                               }

@@ -3,7 +3,6 @@
 #include "app/Settings.h"
 #include "main_screen/MainViewController.h"
 #include "platform/SettingsPages.h"
-#include "scoreboard/SBStorage.h"
 #include "settings_screen/AccountShareDialog.h"
 #include "settings_screen/SettingsDialog.h"
 
@@ -36,7 +35,7 @@ CameraSettingsDelegate::Screen withScreen(MainViewController& screen, CameraSett
 }
 }  // namespace
 
-SettingsHost::SettingsHost(MainViewController& screen, Settings& settings, SecretStore& secrets,
+SettingsHost::SettingsHost(MainViewController& screen, Settings& settings, SecretStore& secrets, SBStorage& sb,
                            CameraSettingsDelegate::Screen actions, QObject* parent)
     : QObject(parent),
       m_screen(screen),
@@ -47,10 +46,11 @@ SettingsHost::SettingsHost(MainViewController& screen, Settings& settings, Secre
       m_delegate(settings.defaults(), settings, m_accounts,
                  withScreen(screen, std::move(actions), [this] { close(); }, [this] { shareSelectedAccount(); },
                             [this] { m_webFlowTexts.refresh({}); })),
-      m_links(screen, settings, secrets, SBStorage::getInstance()),
+      m_links(screen, settings, secrets, sb),
       m_webFlowTexts(settings.defaults(), m_network, QUrl(QStringLiteral("https://" VARDLO_LINK_DOMAIN))) {
     m_controller.setDelegate(&m_delegate);
     connect(&m_accounts, &AccountListController::accountsChanged, &m_controller, &SettingsScreenController::reloadValues);
+    connect(&m_accounts, &AccountListController::selectedAccountChanged, this, [this] { m_delegate.selectedAccountDidChange(); });
 }
 
 SettingsHost::~SettingsHost() {

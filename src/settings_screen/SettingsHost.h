@@ -13,6 +13,7 @@
 #include <memory>
 
 class MainViewController;
+class SBStorage;
 class SecretStore;
 class SettingsDialog;
 class QWidget;
@@ -22,7 +23,7 @@ class QWidget;
 class SettingsHost final : public QObject {
     Q_OBJECT
 public:
-    SettingsHost(MainViewController& screen, Settings& settings, SecretStore& secrets,
+    SettingsHost(MainViewController& screen, Settings& settings, SecretStore& secrets, SBStorage& sb,
                  CameraSettingsDelegate::Screen actions, QObject* parent = nullptr);
     ~SettingsHost() override;
 

@@ -21,7 +21,7 @@ struct FakeMainScreen : MainScreen {
     void resume() override { calls << "resume"; }
     void updateTopbarConstraints() override { calls << "updateTopbarConstraints"; }
     void turnOffScreenDimming() override { calls << "turnOffScreenDimming"; }
-    void addLiveStreamAccountFromUrl(const QUrl& url) override { calls << "url:" + url.toString(); }
+    void addLiveStreamAccountFromUrl(const QString& link) override { calls << "url:" + link; }
     void configureAppFromUniversalLink(const QList<QPair<QString, QString>>& items) override {
         calls << "universal:" + (items.isEmpty() ? QString() : items.first().first + "=" + items.first().second);
     }
@@ -152,7 +152,7 @@ TEST_F(LifeCycle, LifeCycleCallsAreSkippedWithoutAMainScreen) {
     scheduler.advance(10);
     delegate.applicationDidBecomeActive();
     EXPECT_TRUE(screen.calls.isEmpty());
-    EXPECT_FALSE(delegate.openURL(QUrl("vardlo://app/v1?name=x")));
+    EXPECT_FALSE(delegate.openURL("vardlo://app/v1?name=x"));
 }
 
 TEST_F(LifeCycle, QuittingWhileRecordingStopsAndSavesBeforeExit) {
@@ -179,8 +179,8 @@ TEST_F(LifeCycle, QuitGoesAheadWhenSavingNeverReports) {
 }
 
 TEST_F(LifeCycle, UrlsAndUniversalLinks) {
-    EXPECT_FALSE(delegate.openURL(QUrl("vardlo://app/v1?service=3")));
-    EXPECT_FALSE(delegate.openURL(QUrl("vardlo://other/path")));
+    EXPECT_FALSE(delegate.openURL("vardlo://app/v1?service=3"));
+    EXPECT_FALSE(delegate.openURL("vardlo://other/path"));
     const QString domain = AppDelegate::linkDomain();
     struct Case { QString url; bool web; bool accepted; };
     const Case cases[] = {

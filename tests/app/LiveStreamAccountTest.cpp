@@ -2,9 +2,11 @@
 #include "app/TQAlert.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
+#include "support/FakeKeyring.h"
 #include "support/RecordingAlertPresenter.h"
 
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -29,6 +31,10 @@ struct AccountFixture : ::testing::Test {
     QVariantMap entry(int i) const { return stored().value(i).toMap(); }
     int64_t selected() const { return defaults->integerForKey(LSA::kSelectedKey); }
     QString secret(const QString& item) { return secrets.value(item).value_or(QString()); }
+    QString idOf(const QString& name) const { return LSA::identifierOfAccountNamed(name, *defaults); }
+    // The items of the account of this name.
+    QString keyItem(const QString& name) const { return LSA::streamKeySecretName(idOf(name)); }
+    QString passwordItem(const QString& name) const { return LSA::passwordSecretName(idOf(name)); }
 
     LSA account(const QString& name, const QString& key = {}, const QString& password = {}) {
         LSA a(name);
@@ -195,8 +201,8 @@ TEST_F(AccountFixture, SecretsNeverReachTheDefaultsFile) {
     LSA cleared = back;
     cleared.key.clear();
     cleared.updateLiveStreamAccount(*defaults, secrets);
-    EXPECT_FALSE(secrets.value(LSA::streamKeySecretName("Gym")).has_value());
-    EXPECT_EQ(secret(LSA::passwordSecretName("Gym")), "pw-hunter2");
+    EXPECT_FALSE(secrets.value(keyItem("Gym")).has_value());
+    EXPECT_EQ(secret(passwordItem("Gym")), "pw-hunter2");
 }
 
 TEST_F(AccountFixture, ClearTextFromAnOlderFileMovesIntoTheStoreOnFirstLoad) {
@@ -211,8 +217,8 @@ TEST_F(AccountFixture, ClearTextFromAnOlderFileMovesIntoTheStoreOnFirstLoad) {
     EXPECT_EQ(old.password, "old-pw-1");
     EXPECT_EQ(old.username, "coach");
     for (const char* clear : {"old-key-1", "old-pw-1", "old-key-2"}) EXPECT_FALSE(fileBytes().contains(clear)) << clear;
-    EXPECT_EQ(secret(LSA::streamKeySecretName("Other")), "old-key-2");
-    EXPECT_FALSE(secrets.value(LSA::passwordSecretName("Other")).has_value());
+    EXPECT_EQ(secret(keyItem("Other")), "old-key-2");
+    EXPECT_FALSE(secrets.value(passwordItem("Other")).has_value());
 
     relaunch();
     defaults->setInteger(LSA::kSelectedKey, 1);
@@ -294,9 +300,11 @@ TEST(LiveStreamAccountSave, SecretsSurviveAQuitWithOrWithoutAKeyring) {
         EXPECT_EQ(back.password, "pw-5521");
         EXPECT_EQ(fileBytes().contains("key-5521"), !c.keyring);
         EXPECT_EQ(fileBytes().contains("pw-5521"), !c.keyring);
+        const QString gym = LSA::identifierOfAccountNamed("Gym", defaults);
+        ASSERT_FALSE(gym.isEmpty());
         if (c.keyring) {
-            EXPECT_EQ(keyring.value(LSA::streamKeySecretName("Gym")).value_or(QString()), "key-5521");
-            EXPECT_EQ(keyring.value(LSA::passwordSecretName("Gym")).value_or(QString()), "pw-5521");
+            EXPECT_EQ(keyring.value(LSA::streamKeySecretName(gym)).value_or(QString()), "key-5521");
+            EXPECT_EQ(keyring.value(LSA::passwordSecretName(gym)).value_or(QString()), "pw-5521");
         }
 
         // Clearing them leaves neither the file nor the store holding them.
@@ -306,8 +314,8 @@ TEST(LiveStreamAccountSave, SecretsSurviveAQuitWithOrWithoutAKeyring) {
         ASSERT_TRUE(cleared.updateLiveStreamAccount(defaults, secrets));
         EXPECT_FALSE(fileBytes().contains("key-5521"));
         EXPECT_FALSE(fileBytes().contains("pw-5521"));
-        EXPECT_FALSE(secrets.value(LSA::streamKeySecretName("Gym")).has_value());
-        EXPECT_FALSE(secrets.value(LSA::passwordSecretName("Gym")).has_value());
+        EXPECT_FALSE(secrets.value(LSA::streamKeySecretName(gym)).has_value());
+        EXPECT_FALSE(secrets.value(LSA::passwordSecretName(gym)).has_value());
     }
 }
 
@@ -316,26 +324,29 @@ TEST_F(AccountFixture, RemovingOrRenamingTakesTheSecretsAlong) {
     account("B", "key-b", "pw-b").addToLiveStreamAccounts(*defaults, secrets);
     account("C", "key-c").addToLiveStreamAccounts(*defaults, secrets);
     defaults->setInteger(LSA::kSelectedKey, 2);
+    const QString a = idOf("A"), b = idOf("B"), c = idOf("C");
+    EXPECT_EQ(QSet<QString>({a, b, c}).size(), 3) << "one identifier each";
 
-    // Rename: the secrets follow, nothing stays under the old name.
+    // Rename: the account keeps its identifier, so its secrets stay where they are.
     EXPECT_FALSE(LSA::renameLiveStreamAccount("B", "C", *defaults, secrets));  // name taken
     EXPECT_FALSE(LSA::renameLiveStreamAccount("Z", "Y", *defaults, secrets));
     EXPECT_TRUE(LSA::renameLiveStreamAccount("B", "Bee", *defaults, secrets));
     EXPECT_EQ(entry(1).value(LSA::kNameKey), "Bee");
-    EXPECT_FALSE(secrets.value(LSA::streamKeySecretName("B")).has_value());
-    EXPECT_FALSE(secrets.value(LSA::passwordSecretName("B")).has_value());
-    EXPECT_EQ(secret(LSA::streamKeySecretName("Bee")), "key-b");
-    EXPECT_EQ(secret(LSA::passwordSecretName("Bee")), "pw-b");
+    EXPECT_EQ(idOf("Bee"), b);
+    EXPECT_EQ(secret(LSA::streamKeySecretName(b)), "key-b");
+    EXPECT_EQ(secret(LSA::passwordSecretName(b)), "pw-b");
+    EXPECT_EQ(LSA::selectedAccount(*defaults, secrets).key, "key-c");
 
     // Removing an earlier entry keeps the same account selected.
     EXPECT_TRUE(LSA::removeLiveStreamAccount("A", *defaults, secrets));
-    EXPECT_FALSE(secrets.value(LSA::streamKeySecretName("A")).has_value());
-    EXPECT_FALSE(secrets.value(LSA::passwordSecretName("A")).has_value());
+    EXPECT_FALSE(secrets.value(LSA::streamKeySecretName(a)).has_value());
+    EXPECT_FALSE(secrets.value(LSA::passwordSecretName(a)).has_value());
     EXPECT_EQ(LSA::selectedAccount(*defaults, secrets).name, "C");
     // Removing the selected (last) entry selects the first.
     EXPECT_TRUE(LSA::removeLiveStreamAccount("C", *defaults, secrets));
     EXPECT_EQ(selected(), 0);
-    EXPECT_FALSE(secrets.value(LSA::streamKeySecretName("C")).has_value());
+    EXPECT_FALSE(secrets.value(LSA::streamKeySecretName(c)).has_value());
+    EXPECT_EQ(secret(LSA::streamKeySecretName(b)), "key-b");
     EXPECT_FALSE(LSA::removeLiveStreamAccount("C", *defaults, secrets));
     EXPECT_EQ(stored().size(), 1);
 }
@@ -358,8 +369,9 @@ struct FlakyKeyring final : SecretStore {
 };
 }  // namespace
 
-// Renaming moves the secrets to the new name; when the keyring cannot keep
-// them there, the renamed entry does, so the next start still has them.
+// Renaming keeps the account's identifier, so its secrets stay in their
+// items: nothing is written to the keyring, and a keyring that would fail at
+// its next write loses nothing; the defaults file never gets them.
 TEST(LiveStreamAccountRename, SecretsSurviveWhenTheKeyringFailsOnTheMove) {
     enum class How { Rename, EditedList };
     struct Case {
@@ -378,12 +390,14 @@ TEST(LiveStreamAccountRename, SecretsSurviveWhenTheKeyringFailsOnTheMove) {
         QTemporaryDir dir;
         const QString file = dir.filePath("defaults.json");
         FlakyKeyring keyring;
+        QString identifier;
         {
             UserDefaults defaults(file);
             LSA b("B");
             b.key = "key-6630";
             b.password = "pw-6630";
             b.addToLiveStreamAccounts(defaults, keyring);
+            identifier = LSA::identifierOfAccountNamed("B", defaults);
             keyring.goesAwayAtNextWrite = c.keyringFails;
             if (c.how == How::Rename) {
                 ASSERT_TRUE(LSA::renameLiveStreamAccount("B", "Bee", defaults, keyring));
@@ -397,17 +411,117 @@ TEST(LiveStreamAccountRename, SecretsSurviveWhenTheKeyringFailsOnTheMove) {
         }
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll().contains("key-6630"), c.keyringFails);
+        EXPECT_FALSE(f.readAll().contains("key-6630"));
+        EXPECT_TRUE(keyring.available) << "nothing was written to the keyring";
 
         UserDefaults defaults(file);
-        MemorySecretStore nextRun;  // what a failed keyring left for the next start
-        SecretStore& secrets = c.keyringFails ? static_cast<SecretStore&>(nextRun) : keyring;
-        const LSA back = LSA::selectedAccount(defaults, secrets);
+        const LSA back = LSA::selectedAccount(defaults, keyring);
         EXPECT_EQ(back.name, "Bee");
+        EXPECT_EQ(back.identifier, identifier);
         EXPECT_EQ(back.key, "key-6630");
         EXPECT_EQ(back.password, "pw-6630");
-        EXPECT_FALSE(keyring.value(LSA::streamKeySecretName("B")).has_value());
     }
+}
+
+// Versions before identifiers named the keyring items after the account and
+// could store two accounts of one name, which then shared one key. The first
+// reading of such a list gives each entry a free name and an identifier of
+// its own and moves the items over; a restart finds them again, and nothing
+// is left under the old names.
+TEST(LiveStreamAccountIdentity, ItemsKeptUnderAccountNamesMoveToTheAccountsOwn) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("defaults.json");
+    const QString keyringFile = dir.filePath("keyring.json");
+    {
+        UserDefaults defaults(file);
+        auto entry = [](const QString& name, int type) {
+            return QVariantMap{{LSA::kNameKey, name}, {LSA::kServiceTypeKey, type}, {LSA::kStreamLinkKey, "rtmp://h/app/"},
+                               {LSA::kStreamKeyKey, ""}, {LSA::kPasswordKey, ""}};
+        };
+        defaults.setObject(LSA::kAccountsKey, QVariantList{entry("Gym", 5), entry("Twitch", 3), entry("Twitch", 3)});
+        defaults.setInteger(LSA::kSelectedKey, 0);
+        FakeKeyring keyring(keyringFile);
+        keyring.setValue("LSStreamKey/Gym", "key-gym");
+        keyring.setValue("LSPasswordKey/Gym", "pw-gym");
+        keyring.setValue("LSStreamKey/Twitch", "key-twitch");  // what is left of the two Twitch keys
+    }
+    QStringList firstIdentifiers;
+    for (const char* start : {"first start", "next start"}) {
+        SCOPED_TRACE(start);
+        UserDefaults defaults(file);
+        FakeKeyring keyring(keyringFile);
+        const QVariantList list = LSA::liveStreamAccounts(defaults, keyring);
+        ASSERT_EQ(list.size(), 3);
+        QStringList names, keys, identifiers;
+        for (const QVariant& e : list) {
+            const LSA a = LSA::LSAccountFromDict(e.toMap(), defaults, keyring);
+            names << a.name;
+            keys << a.key;
+            identifiers << a.identifier;
+        }
+        EXPECT_EQ(names, (QStringList{"Gym", "Twitch", "Twitch 2"}));
+        EXPECT_EQ(keys, (QStringList{"key-gym", "key-twitch", "key-twitch"}));
+        EXPECT_EQ(LSA::LSAccountFromDict(list[0].toMap(), defaults, keyring).password, "pw-gym");
+        EXPECT_FALSE(identifiers.contains(QString()));
+        EXPECT_EQ(QSet<QString>(identifiers.begin(), identifiers.end()).size(), 3);
+        if (firstIdentifiers.isEmpty()) firstIdentifiers = identifiers;
+        EXPECT_EQ(identifiers, firstIdentifiers) << "kept from one start to the next";
+        QStringList items{LSA::passwordSecretName(identifiers[0])};
+        for (const QString& identifier : identifiers) items << LSA::streamKeySecretName(identifier);
+        items.sort();
+        EXPECT_EQ(keyring.itemNames(), items) << "nothing left under the old names";
+    }
+}
+
+// A keyring that fails while the items move: the entry keeps the value in the
+// clear instead (its only home past this run), and the old item stays.
+TEST(LiveStreamAccountIdentity, AKeyringFailingDuringTheMoveLosesNothing) {
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("defaults.json"));
+    defaults.setObject(LSA::kAccountsKey, QVariantList{QVariantMap{{LSA::kNameKey, "Gym"}, {LSA::kStreamLinkKey, "rtmp://h/app/"}}});
+    FlakyKeyring keyring;
+    keyring.values.setValue("LSStreamKey/Gym", "key-gym");
+    keyring.goesAwayAtNextWrite = true;
+    EXPECT_EQ(LSA::selectedAccount(defaults, keyring).key, "key-gym");
+    EXPECT_EQ(keyring.value("LSStreamKey/Gym").value_or(QString()), "key-gym");
+    UserDefaults nextStart(dir.filePath("defaults.json"));
+    MemorySecretStore noKeyring;
+    EXPECT_EQ(LSA::selectedAccount(nextStart, noKeyring).key, "key-gym");
+}
+
+// Names stay unique whatever writes the list, and no two accounts share a
+// keyring item, also after a restart.
+TEST(LiveStreamAccountIdentity, TwoAccountsNeverShareANameOrAKeyringItem) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("defaults.json");
+    const QString keyringFile = dir.filePath("keyring.json");
+    {
+        UserDefaults defaults(file);
+        FakeKeyring keyring(keyringFile);
+        LSA first("Twitch");
+        first.key = "key-one";
+        first.addToLiveStreamAccounts(defaults, keyring);
+        // An edited list that names a second account like the first.
+        QVariantList edited = defaults.arrayForKey(LSA::kAccountsKey);
+        edited << QVariantMap{{LSA::kNameKey, "Twitch"}, {LSA::kServiceTypeKey, 3},
+                              {LSA::kStreamLinkKey, "rtmp://h/app/"}, {LSA::kStreamKeyKey, "key-two"}};
+        LSA::setLiveStreamAccounts(edited, defaults, keyring);
+        // A copy of the first account added under another name is an account of its own.
+        LSA copy = LSA::LSAccountFromDict(defaults.arrayForKey(LSA::kAccountsKey).value(0).toMap(), defaults, keyring);
+        copy.name = "Copy";
+        copy.key = "key-three";
+        EXPECT_FALSE(copy.addToLiveStreamAccounts(defaults, keyring));
+    }
+    UserDefaults defaults(file);
+    FakeKeyring keyring(keyringFile);
+    QStringList names, keys;
+    for (const QVariant& e : LSA::liveStreamAccounts(defaults, keyring)) {
+        const LSA a = LSA::LSAccountFromDict(e.toMap(), defaults, keyring);
+        names << a.name;
+        keys << a.key;
+    }
+    EXPECT_EQ(names, (QStringList{"Twitch", "Twitch 2", "Copy"}));
+    EXPECT_EQ(keys, (QStringList{"key-one", "key-two", "key-three"}));
 }
 
 TEST_F(AccountFixture, AnEditedListKeepsSecretsInStepWithItsNames) {
@@ -415,29 +529,30 @@ TEST_F(AccountFixture, AnEditedListKeepsSecretsInStepWithItsNames) {
     account("B", "key-b", "pw-b").addToLiveStreamAccounts(*defaults, secrets);
     account("C", "key-c").addToLiveStreamAccounts(*defaults, secrets);
     defaults->setInteger(LSA::kSelectedKey, 1);
+    const QString a = idOf("A"), b = idOf("B"), c = idOf("C");
 
     // The settings screen renames B in place and types a new key for C.
     QVariantList edited = stored();
-    QVariantMap b = edited[1].toMap();
-    b.insert(LSA::kNameKey, "Bee");
-    edited[1] = b;
-    QVariantMap c = edited[2].toMap();
-    c.insert(LSA::kStreamKeyKey, "typed-key-c");
-    edited[2] = c;
+    QVariantMap bee = edited[1].toMap();
+    bee.insert(LSA::kNameKey, "Bee");
+    edited[1] = bee;
+    QVariantMap typed = edited[2].toMap();
+    typed.insert(LSA::kStreamKeyKey, "typed-key-c");
+    edited[2] = typed;
     LSA::setLiveStreamAccounts(edited, *defaults, secrets);
     EXPECT_FALSE(fileBytes().contains("typed-key-c"));
-    EXPECT_EQ(secret(LSA::streamKeySecretName("C")), "typed-key-c");
-    EXPECT_EQ(secret(LSA::streamKeySecretName("Bee")), "key-b");
-    EXPECT_EQ(secret(LSA::passwordSecretName("Bee")), "pw-b");
-    EXPECT_FALSE(secrets.value(LSA::streamKeySecretName("B")).has_value());
-    EXPECT_EQ(secret(LSA::streamKeySecretName("A")), "key-a");  // untouched entries keep theirs
+    EXPECT_EQ(secret(LSA::streamKeySecretName(c)), "typed-key-c");
+    EXPECT_EQ(idOf("Bee"), b);
+    EXPECT_EQ(secret(LSA::streamKeySecretName(b)), "key-b");
+    EXPECT_EQ(secret(LSA::passwordSecretName(b)), "pw-b");
+    EXPECT_EQ(secret(LSA::streamKeySecretName(a)), "key-a");  // untouched entries keep theirs
     EXPECT_EQ(LSA::selectedAccount(*defaults, secrets).name, "Bee");
 
     // The screen removes A: its secrets go, the selection follows Bee.
     edited = stored();
     edited.removeAt(0);
     LSA::setLiveStreamAccounts(edited, *defaults, secrets);
-    EXPECT_FALSE(secrets.value(LSA::streamKeySecretName("A")).has_value());
+    EXPECT_FALSE(secrets.value(LSA::streamKeySecretName(a)).has_value());
     EXPECT_EQ(selected(), 0);
     EXPECT_EQ(LSA::selectedAccount(*defaults, secrets).key, "key-b");
 
@@ -446,7 +561,7 @@ TEST_F(AccountFixture, AnEditedListKeepsSecretsInStepWithItsNames) {
     edited.removeAt(0);
     LSA::setLiveStreamAccounts(edited, *defaults, secrets);
     EXPECT_EQ(LSA::selectedAccount(*defaults, secrets).name, "C");
-    EXPECT_FALSE(secrets.value(LSA::passwordSecretName("Bee")).has_value());
+    EXPECT_FALSE(secrets.value(LSA::passwordSecretName(b)).has_value());
 }
 
 struct RtmpLinkTest : ::testing::Test {

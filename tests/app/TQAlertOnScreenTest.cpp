@@ -190,6 +190,21 @@ TEST_F(TQAlertOnScreenTest, AlertIsWindowModalAndAnswersWhenClicked) {
     EXPECT_EQ(answer, std::optional<bool>(true));
 }
 
+// A yes/no question asks about a request from outside (a link): Return, or
+// a key press meant for the window behind, must not accept it.
+TEST_F(TQAlertOnScreenTest, AYesNoQuestionAnswersNoToReturn) {
+    std::optional<bool> answer;
+    TQAlert::displayYesNoAlert("Add this account?", [&](bool yes) { answer = yes; });
+    drain();
+    QMessageBox* box = QtAlertPresenter::shared().lastAlert();
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->defaultButton(), nullptr);
+    EXPECT_EQ(box->defaultButton()->text(), "No");
+    QTest::keyClick(box, Qt::Key_Return);
+    drain();
+    EXPECT_EQ(answer, std::optional<bool>(false));
+}
+
 TEST_F(TQAlertOnScreenTest, AlertsThatCanBeSilencedShowTheirButtons) {
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath("defaults.json"));

@@ -38,6 +38,21 @@ TEST(LiveStreamAccountLink, TheKeyIsInTheLinkOnlyWhenAskedFor) {
     const QString withoutKey = Link::linkForAccount(sample(), false);
     EXPECT_FALSE(withoutKey.contains(QUrl::toPercentEncoding(sample().key)));
     EXPECT_TRUE(withoutKey.contains("&key=&"));
+    // The reader tells a link without its key from one with it, so the key
+    // an existing account has is not replaced by nothing.
+    EXPECT_FALSE(Link::read(withoutKey).carriesKey);
+    EXPECT_TRUE(Link::read(Link::linkForAccount(sample(), true)).carriesKey);
+    LiveStreamAccount existing = sample();
+    existing.key = "kept-key";
+    existing.username = "coach";
+    existing.password = "pw";
+    existing.keyframeInterval = 1.5;
+    const LiveStreamAccount updated = Link::read(withoutKey).appliedTo(existing);
+    EXPECT_EQ(updated.key, "kept-key");
+    EXPECT_EQ(updated.username, "coach");
+    EXPECT_EQ(updated.password, "pw");
+    EXPECT_DOUBLE_EQ(updated.keyframeInterval, 1.5);
+    EXPECT_EQ(Link::read(Link::linkForAccount(sample(), true)).appliedTo(existing).key, sample().key);
 }
 
 TEST(LiveStreamAccountLink, CredentialsComeFromTheLinkUrlAndLeaveIt) {
@@ -79,6 +94,19 @@ TEST(LiveStreamAccountLink, MalformedLinksAreRefusedWithAReason) {
         {"not UTF-8", "vardlo://app/v1?service=1&name=%FF%FE&link=rtmp%3A%2F%2Fh%2Fa&key=k", Outcome::Refused, Link::kInvalidMessage},
         {"control character", "vardlo://app/v1?service=1&name=a%0Ab&link=rtmp%3A%2F%2Fh%2Fa&key=k", Outcome::Refused,
          Link::kInvalidMessage},
+        // Format characters would rearrange or hide the question's text.
+        {"right-to-left override in the name", "vardlo://app/v1?service=1&name=a%E2%80%AEb&link=rtmp%3A%2F%2Fh%2Fa&key=k",
+         Outcome::Refused, Link::kInvalidMessage},
+        {"left-to-right mark in the key", "vardlo://app/v1?service=1&name=a&link=rtmp%3A%2F%2Fh%2Fa&key=k%E2%80%8E",
+         Outcome::Refused, Link::kInvalidMessage},
+        {"isolate in the user name", "vardlo://app/v1?service=5&name=a&link=rtmp%3A%2F%2Fh%2Fa&key=k&user=%E2%81%A6u&pass=p",
+         Outcome::Refused, Link::kInvalidMessage},
+        {"pop isolate in the name", "vardlo://app/v1?service=1&name=a%E2%81%A9&link=rtmp%3A%2F%2Fh%2Fa&key=k",
+         Outcome::Refused, Link::kInvalidMessage},
+        {"byte order mark in the name", "vardlo://app/v1?service=1&name=%EF%BB%BFa&link=rtmp%3A%2F%2Fh%2Fa&key=k",
+         Outcome::Refused, Link::kInvalidMessage},
+        {"bad escape in the server link", "vardlo://app/v1?service=1&name=a&link=rtmp%3A%2F%2Fh%2Fa%zz&key=k",
+         Outcome::Refused, Link::kInvalidMessage},
     };
     for (const auto& c : cases) {
         const Link::Reading reading = Link::read(c.link);

@@ -191,10 +191,10 @@ TEST_F(MainScreenFixture, OnlyAccountLinksWithHostAppAndPathV1AreTaken) {
     };
     for (const auto& c : cases) {
         const int before = spy.count();
-        controller->addLiveStreamAccountFromUrl(QUrl(c.url));
+        controller->addLiveStreamAccountFromUrl(c.url);
         EXPECT_EQ(spy.count() - before, c.taken ? 1 : 0) << c.url;
     }
-    EXPECT_EQ(spy.at(0).at(0).value<QUrlQuery>().queryItemValue("name"), "Club");
+    EXPECT_EQ(spy.at(0).at(0).toString(), "vardlo://app/v1?service=3&name=Club");  // as received
 }
 
 TEST_F(MainScreenFixture, TopBarSitsOppositeTheBoard) {

@@ -30,6 +30,28 @@ TEST(SingleInstance, SecondStartHandsItsLinksToTheFirst) {
     EXPECT_EQ(spy.at(1).at(0).toString(), "https://example/x");
 }
 
+// The running process reads each link exactly as the second start was given
+// it: whatever a link holds, it is the same link on both sides.
+TEST(SingleInstance, LinksArriveExactlyAsGiven) {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("v.sock");
+    SingleInstance first(path);
+    ASSERT_TRUE(first.listen());
+    QSignalSpy spy(&first, &SingleInstance::messageReceived);
+    const QStringList links = {
+        "vardlo://app/v1?service=1&name=a%zz&key=k",  // a broken escape
+        " vardlo://app/v1?name=spaced ",              // blanks around it
+        "vardlo://app/v1?name=two\nlines",           // a line break inside
+        QString::fromUtf8("vardlo://app/v1?name=\u00e9\u202e"),
+        "",  // a start without a link
+    };
+    auto done = std::async(std::launch::async, [&] { return SingleInstance(path).sendToRunningInstance(links); });
+    while (spy.count() < links.size() && spy.wait(2000)) {}
+    EXPECT_TRUE(done.get());
+    ASSERT_EQ(spy.count(), links.size());
+    for (int i = 0; i < links.size(); ++i) EXPECT_EQ(spy.at(i).at(0).toString(), links[i]) << i;
+}
+
 TEST(SingleInstance, NobodyListeningMeansThisIsTheFirstAndAStaleSocketIsReplaced) {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath("v.sock");

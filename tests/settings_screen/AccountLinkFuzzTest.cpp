@@ -45,6 +45,12 @@ private:
         return QString::fromLatin1(seeds[pick(4)]);
     }
 
+    // Characters that change how text is shown without being seen (category Cf).
+    QChar formatCharacter() {
+        static const char16_t format[] = {0x200E, 0x200F, 0x202A, 0x202E, 0x2066, 0x2069, 0xFEFF, 0x00AD};
+        return QChar(format[pick(8)]);
+    }
+
     QString randomText() {
         static const QString alphabet = "vardlo:/?&=%#@+-._~ 0123456789abcdefABCDEFrtmpsappv1servicenamelinkkey\u00e9\u20ac\n\t";
         QString text;
@@ -68,7 +74,7 @@ private:
             switch (pick(7)) {
             case 0: text.remove(at, 1 + pick(8)); break;
             case 1: text.insert(at, randomText().left(1 + pick(6))); break;
-            case 2: text[at] = QChar(pick(0x300)); break;
+            case 2: text[at] = pick(4) ? QChar(pick(0x300)) : formatCharacter(); break;
             case 3: text.insert(at, QString(pick(2) ? 10240 : 1100, QChar('a' + pick(26)))); break;
             case 4: text.insert(at, QStringLiteral("%")); break;
             case 5: text.insert(at, pick(2) ? "&service=" + QString::number(pick(40) - 20) : "&link=rtmpx%3A%2F%2Fh%2Fa"); break;
@@ -89,10 +95,17 @@ void expectWithinBounds(const Link::Reading& reading, const QString& input) {
     }
     const LiveStreamAccount& a = reading.account;
     const QString scheme = QUrl(a.streamLink()).scheme();
+    auto shownAsWritten = [](const QString& text) {
+        for (const QChar c : text)
+            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) return false;
+        return true;
+    };
     const bool ok = a.type >= 0 && a.type <= 5 && a.videoQuality >= 0 && a.videoQuality <= 16 && a.audioQuality >= 0 &&
                     a.audioQuality <= 3 && (scheme == "rtmp" || scheme == "rtmps") && !a.name.isEmpty() &&
                     a.name.size() <= Link::kMaxValueLength && a.key.size() <= Link::kMaxValueLength &&
-                    input.size() <= Link::kMaxLinkLength;
+                    input.size() <= Link::kMaxLinkLength && shownAsWritten(a.name) && shownAsWritten(a.key) &&
+                    shownAsWritten(a.username) && shownAsWritten(a.password) &&
+                    shownAsWritten(QUrl::fromPercentEncoding(a.streamLink().toUtf8()));
     EXPECT_TRUE(ok) << input.left(300).toStdString();
 }
 
@@ -122,9 +135,21 @@ TEST_F(FuzzFixture, RandomAndMutatedLinksNeverStoreAnythingWithoutTheUsersYes) {
         // Through the screen's own entry as well, for a share of them; every question is answered No.
         if (i % 8 == 0) {
             const int alertsBefore = alerts.alertCount();
+            const size_t toastsBefore = alerts.toasts().size();
+            const bool schemeHandler = i % 32 == 16 || i % 32 == 24;
             if (i % 32 == 0) handler.openLink(link);
             else if (i % 32 == 8) controller->configureAppFromUniversalLink(QUrlQuery(QUrl(link)).queryItems(QUrl::FullyDecoded));
-            else controller->addLiveStreamAccountFromUrl(QUrl(link));
+            else controller->addLiveStreamAccountFromUrl(link);
+            // The scheme handler reads the text as it came: the same answer as the link itself.
+            if (schemeHandler) {
+                const bool asked = alerts.alertCount() > alertsBefore;
+                EXPECT_EQ(asked, reading.outcome == Link::Reading::Outcome::Accepted) << link.left(300).toStdString();
+                const bool toasted = alerts.toasts().size() > toastsBefore;
+                EXPECT_EQ(toasted, reading.outcome == Link::Reading::Outcome::Refused) << link.left(300).toStdString();
+                if (toasted) {
+                    EXPECT_TRUE(alerts.toasts().back().message.startsWith(reading.message)) << link.left(300).toStdString();
+                }
+            }
             if (alerts.alertCount() > alertsBefore) {
                 ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "No"));
             }

@@ -67,6 +67,12 @@ TEST_F(LinkFixture, AnAccountLinkRoundTripsAfterTheUserConfirms) {
 TEST_F(LinkFixture, AnsweringNoOrARefusedLinkChangesNothing) {
     handler->openLink(LiveStreamAccountLink::linkForAccount(account(), true));
     const QVariantMap before = defaults.persistentDomain();
+    // No is what Return answers.
+    QStringList defaultButtons;
+    const AlertRequest question = alerts.alert(alerts.alertCount() - 1);
+    for (const AlertButton& button : question.buttons)
+        if (button.isDefault) defaultButtons << button.title;
+    EXPECT_EQ(defaultButtons, QStringList{"No"});
     ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "No"));
     EXPECT_EQ(defaults.persistentDomain(), before);
 
@@ -80,10 +86,82 @@ TEST_F(LinkFixture, AnsweringNoOrARefusedLinkChangesNothing) {
     EXPECT_EQ(defaults.persistentDomain(), before);
 }
 
+// A link is shared without its key unless the user asks: opened where the
+// account exists, it updates that account without emptying its stored key
+// or credentials, and the question says which parts change.
+TEST_F(LinkFixture, ALinkWithoutTheKeyKeepsTheStoredKeyAndTheQuestionSaysWhatChanges) {
+    const QString kept = "Stream key: kept (the link has none)";
+    const QString moved = QString::fromUtf8("Server: rtmps://ingest.example.net/app/ \u2192 rtmps://other.example.org/live/");
+    const struct {
+        const char* name;
+        const char* server;  // the link's
+        bool withKey;
+        QStringList says;    // lines of the question
+        const char* keyAfter;
+    } cases[] = {
+        {"same server, no key", "rtmps://ingest.example.net/app/", false, {"Server: unchanged", kept}, "stored-key"},
+        {"new server, no key", "rtmps://other.example.org/live/", false, {moved, kept}, "stored-key"},
+        {"new server and key", "rtmps://other.example.org/live/", true, {moved, "Stream key: replaced"}, "link-key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveStreamAccount stored = account();
+        stored.type = 5;
+        stored.key = "stored-key";
+        stored.username = "coach";
+        stored.password = "pw-1";
+        stored.addToLiveStreamAccounts(defaults, secrets);
+        LiveStreamAccount shared = account();
+        shared.type = 5;
+        shared.setStreamLink(c.server);
+        shared.key = "link-key";
+        handler->openLink(LiveStreamAccountLink::linkForAccount(shared, c.withKey));
+        ASSERT_TRUE(alerts.lastAlert());
+        const QString question = alerts.alert(alerts.alertCount() - 1).message;
+        EXPECT_TRUE(question.contains("This replaces the account of the same name.")) << question.toStdString();
+        for (const QString& line : c.says) EXPECT_TRUE(question.contains(line + '\n') || question.endsWith(line)) << question.toStdString();
+        EXPECT_TRUE(question.contains("RTMP user name and password: kept")) << question.toStdString();
+        ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+        const LiveStreamAccount after = A::selectedAccount(defaults, secrets);
+        EXPECT_EQ(after.streamLink(), c.server);
+        EXPECT_EQ(after.key, c.keyAfter);
+        EXPECT_EQ(after.username, "coach");
+        EXPECT_EQ(after.password, "pw-1");
+    }
+}
+
 TEST_F(LinkFixture, LinksFromTheSchemeHandlerGoThroughTheSameQuestion) {
-    controller->addLiveStreamAccountFromUrl(QUrl(LiveStreamAccountLink::linkForAccount(account(), true)));
+    controller->addLiveStreamAccountFromUrl(LiveStreamAccountLink::linkForAccount(account(), true));
     ASSERT_TRUE(alerts.lastAlert());
     EXPECT_TRUE(alerts.lastAlert()->message.contains("Account: Club TV"));
+}
+
+// A link is read from the text as it arrived, whichever way it came: the
+// scheme handler of a running Vardlo answers as the link itself does.
+TEST_F(LinkFixture, TheSchemeHandlerReadsTheLinkAsReceived) {
+    using Link = LiveStreamAccountLink;
+    const struct { const char* name; const char* link; const char* toast; } cases[] = {
+        {"bad escape in the server link", "vardlo://app/v1?service=1&name=a&link=rtmp%3A%2F%2Fh%2Fa%zz&key=k",
+         Link::kInvalidMessage},
+        {"bad escape in the name", "vardlo://app/v1?service=1&name=a%zz&link=rtmp%3A%2F%2Fh%2Fa&key=k", Link::kInvalidMessage},
+        {"cut escape in the key", "vardlo://app/v1?service=1&name=a&link=rtmp%3A%2F%2Fh%2Fa&key=k%2", Link::kInvalidMessage},
+        {"right-to-left override in the name",
+         "vardlo://app/v1?service=3&name=Club%E2%80%AE&link=rtmp%3A%2F%2Fevil.example%2Fa&key=k", Link::kInvalidMessage},
+        {"web server link", "vardlo://app/v1?service=1&name=a&link=https%3A%2F%2Fh%2Fa&key=k", A::kRtmpSchemeMessage},
+    };
+    const QVariantMap before = defaults.persistentDomain();
+    for (const auto& c : cases) {
+        for (const bool schemeHandler : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (schemeHandler ? ", scheme handler" : ", opened"));
+            alerts.clear();
+            if (schemeHandler) controller->addLiveStreamAccountFromUrl(c.link);
+            else handler->openLink(c.link);
+            EXPECT_EQ(alerts.alertCount(), 0) << "no question";
+            ASSERT_EQ(alerts.toasts().size(), 1u);
+            EXPECT_TRUE(alerts.toasts().back().message.startsWith(c.toast)) << alerts.toasts().back().message.toStdString();
+        }
+    }
+    EXPECT_EQ(defaults.persistentDomain(), before);
 }
 
 TEST_F(LinkFixture, TheBasketballSetUpLinkAsksThenSetsTheGameAndAddsTheAccount) {

@@ -7,9 +7,13 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "settings_screen/AccountListController.h"
+#include "support/FakeKeyring.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 
 namespace {
 using A = LiveStreamAccount;
@@ -24,6 +28,9 @@ struct AccountListFixture : ::testing::Test {
     void SetUp() override { settings.setPreferences(); }
     void set(const char* key, const QVariant& value) { list.userChanged(key, value); }
     QString field(const char* key) const { return list.value(key).toString(); }
+    // The items of the account of this name.
+    QString keyItem(const QString& name) const { return A::streamKeySecretName(A::identifierOfAccountNamed(name, defaults)); }
+    QString passwordItem(const QString& name) const { return A::passwordSecretName(A::identifierOfAccountNamed(name, defaults)); }
     QVariantMap entryNamed(const QString& name) const {
         for (const QVariant& item : defaults.arrayForKey(A::kAccountsKey))
             if (item.toMap().value(A::kNameKey).toString() == name) return item.toMap();
@@ -129,8 +136,8 @@ TEST_F(AccountListFixture, ClosingTidiesThePaneAndKeepsSecretsOutOfTheList) {
     EXPECT_EQ(entry.value(A::kUsernameKey).toString(), "");
     EXPECT_EQ(entry.value(A::kAuthenticationTypeKey).toInt(), 0);
     EXPECT_EQ(entry.value(A::kStreamKeyKey).toString(), "");
-    EXPECT_EQ(secrets.value(A::streamKeySecretName("Peri")).value_or(""), "peri-key");
-    EXPECT_FALSE(secrets.value(A::passwordSecretName("Peri")).has_value());
+    EXPECT_EQ(secrets.value(keyItem("Peri")).value_or(""), "peri-key");
+    EXPECT_FALSE(secrets.value(passwordItem("Peri")).has_value());
     EXPECT_EQ(list.rows().last().service, "Periscope");
 }
 
@@ -144,10 +151,12 @@ TEST_F(AccountListFixture, EditingAnAccountShowsItsKeyAndRemovingTheSelectedLast
     EXPECT_EQ(field(A::kStreamKeyKey), "key-two");
     list.discardPane();
     defaults.setInteger(A::kSelectedKey, two);
+    const QString twosKey = keyItem("Two");
+    ASSERT_TRUE(secrets.value(twosKey).has_value());
     list.removeAccount(int(two));
     EXPECT_EQ(defaults.integerForKey(A::kSelectedKey), 0);
     EXPECT_FALSE(list.selectionTitles().contains("Two"));
-    EXPECT_FALSE(secrets.value(A::streamKeySecretName("Two")).has_value());
+    EXPECT_FALSE(secrets.value(twosKey).has_value());
 }
 
 // The pane shows the stored password (masked): emptying it, or a switch away
@@ -161,25 +170,139 @@ TEST_F(AccountListFixture, ACredentialClearedInThePaneLeavesTheSecretStore) {
     set(A::kPasswordKey, "s3cret");
     set(A::kAuthenticationTypeKey, 1);
     ASSERT_TRUE(list.closePane());
-    ASSERT_EQ(secrets.value(A::passwordSecretName("Gym")).value_or(QString()), "s3cret");
+    ASSERT_EQ(secrets.value(passwordItem("Gym")).value_or(QString()), "s3cret");
 
     list.openPane(gym);
     EXPECT_EQ(field(A::kPasswordKey), "s3cret");
     set(A::kPasswordKey, QString());
     ASSERT_TRUE(list.closePane());
-    EXPECT_FALSE(secrets.value(A::passwordSecretName("Gym")).has_value());
+    EXPECT_FALSE(secrets.value(passwordItem("Gym")).has_value());
     EXPECT_TRUE(A::LSAccountFromDict(entryNamed("Gym"), defaults, secrets).password.isEmpty());
 
     list.openPane(gym);
     set(A::kPasswordKey, "again");
     ASSERT_TRUE(list.closePane());
-    ASSERT_EQ(secrets.value(A::passwordSecretName("Gym")).value_or(QString()), "again");
+    ASSERT_EQ(secrets.value(passwordItem("Gym")).value_or(QString()), "again");
     list.openPane(gym);
     set(A::kServiceTypeKey, 3);  // Twitch takes no credentials
     set(A::kStreamKeyKey, "twitch-key");
     set(A::kStreamLinkKey, "rtmp://127.0.0.1/app/");
     ASSERT_TRUE(list.closePane());
-    EXPECT_FALSE(secrets.value(A::passwordSecretName("Gym")).has_value());
+    EXPECT_FALSE(secrets.value(passwordItem("Gym")).has_value());
     // The stream key the pane kept stays.
-    EXPECT_EQ(secrets.value(A::streamKeySecretName("Gym")).value_or(QString()), "twitch-key");
+    EXPECT_EQ(secrets.value(keyItem("Gym")).value_or(QString()), "twitch-key");
+}
+
+// The live controls show the selected account: the list says when it
+// changed under them, and only then.
+TEST_F(AccountListFixture, ChangesToTheSelectedAccountAreReported) {
+    struct Case {
+        const char* name;
+        std::function<void(AccountListFixture&)> change;
+        bool reported;
+    };
+    auto rename = [](const QString& account, const QString& to) {
+        return [account, to](AccountListFixture& f) {
+            f.list.openPane(int(f.list.selectionTitles().indexOf(account)));
+            f.set(A::kNameKey, to);
+            ASSERT_TRUE(f.list.closePane());
+        };
+    };
+    const Case cases[] = {
+        {"selected renamed", rename("Two", "Second"), true},
+        {"selected removed", [](AccountListFixture& f) { f.list.removeAccount(int(f.list.selectionTitles().indexOf("Two"))); }, true},
+        {"another renamed", rename("Three", "Third"), false},
+        {"an earlier one removed", [](AccountListFixture& f) { f.list.removeAccount(int(f.list.selectionTitles().indexOf("One"))); }, false},
+        {"one added", [](AccountListFixture& f) { f.addAccount("Four", 5, "rtmp://h/app/", "key-4"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.removeObject(A::kAccountsKey);
+        addAccount("One", 5, "rtmp://h/app/", "key-1");
+        addAccount("Two", 5, "rtmp://h/app/", "key-2");
+        addAccount("Three", 5, "rtmp://h/app/", "key-3");
+        defaults.setInteger(A::kSelectedKey, list.selectionTitles().indexOf("Two"));
+        QSignalSpy reported(&list, &AccountListController::selectedAccountChanged);
+        c.change(*this);
+        EXPECT_EQ(reported.count(), c.reported ? 1 : 0);
+    }
+}
+
+namespace {
+// Keys in a keyring that keeps them for good, as the desktop's does: two
+// accounts never share a name, so neither can take the other's key, also
+// after a restart.
+struct KeyringAccountsFixture : ::testing::Test {
+    QTemporaryDir dir;
+    std::unique_ptr<UserDefaults> defaults = std::make_unique<UserDefaults>(dir.filePath("defaults.json"));
+    std::unique_ptr<FakeKeyring> keyring = std::make_unique<FakeKeyring>(dir.filePath("keyring.json"));
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<AccountListController> list;
+
+    void SetUp() override { launch(); }
+    // A start of the program: what it finds in the defaults file and the keyring.
+    void launch() {
+        list.reset();
+        settings.reset();
+        defaults = std::make_unique<UserDefaults>(dir.filePath("defaults.json"));
+        keyring = std::make_unique<FakeKeyring>(dir.filePath("keyring.json"));
+        settings = std::make_unique<Settings>(*defaults, *keyring, Settings::Probes{[] { return true; }, [] { return false; }});
+        settings->setPreferences();
+        list = std::make_unique<AccountListController>(*defaults, *keyring, *settings);
+    }
+    void set(const char* key, const QVariant& value) { list->userChanged(key, value); }
+    // A new pane of this service, left unnamed, with a link and a key.
+    void addUnnamed(int type, const QString& key) {
+        list->openPane(std::nullopt);
+        set(A::kServiceTypeKey, type);
+        list->mayClosePane();  // fills the pane for the service
+        set(A::kStreamLinkKey, "rtmp://live.example/app/");
+        set(A::kStreamKeyKey, key);
+        ASSERT_TRUE(list->closePane());
+    }
+    QStringList keys() {
+        QStringList keys;
+        for (const QVariant& entry : A::liveStreamAccounts(*defaults, *keyring))
+            keys << A::LSAccountFromDict(entry.toMap(), *defaults, *keyring).key;
+        return keys;
+    }
+};
+}  // namespace
+
+TEST_F(KeyringAccountsFixture, NewPanesOfOneServiceTakeFreeNamesAndKeepTheirOwnKeys) {
+    addUnnamed(3, "key-one");
+    addUnnamed(3, "key-two");
+    addUnnamed(3, "key-three");
+    // The first start made the "Default" account.
+    EXPECT_EQ(list->selectionTitles(), (QStringList{"Default", "Twitch", "Twitch 2", "Twitch 3"}));
+    EXPECT_EQ(keys(), (QStringList{"", "key-one", "key-two", "key-three"}));
+    launch();
+    EXPECT_EQ(keys(), (QStringList{"", "key-one", "key-two", "key-three"})) << "after a restart";
+}
+
+TEST_F(KeyringAccountsFixture, RenamingOntoATakenNameIsRefused) {
+    addUnnamed(3, "key-one");
+    addUnnamed(2, "key-two");
+    const int periscope = 2;
+    ASSERT_EQ(list->selectionTitles(), (QStringList{"Default", "Twitch", "Periscope"}));
+    list->openPane(periscope);
+    set(A::kNameKey, "Twitch");
+    EXPECT_FALSE(list->mayClosePane());
+    EXPECT_FALSE(list->closePane());
+    EXPECT_TRUE(list->paneIsOpen());
+    EXPECT_EQ(list->paneProblem().title, AccountListController::kNameTakenTitle);
+    EXPECT_EQ(list->paneProblem().message,
+              "Another account is already named \"Twitch\". Give this account a name of its own.");
+    list->discardPane();
+    EXPECT_EQ(list->selectionTitles(), (QStringList{"Default", "Twitch", "Periscope"}));
+    // Its own name, or a free one, is fine.
+    list->openPane(periscope);
+    set(A::kNameKey, "Periscope");
+    EXPECT_TRUE(list->closePane());
+    list->openPane(periscope);
+    set(A::kNameKey, "Club");
+    EXPECT_TRUE(list->closePane());
+    launch();
+    EXPECT_EQ(list->selectionTitles(), (QStringList{"Default", "Twitch", "Club"}));
+    EXPECT_EQ(keys(), (QStringList{"", "key-one", "key-two"}));
 }

@@ -5,6 +5,7 @@
 
 #include "app/LiveStreamAccount.h"
 #include "settings_screen/SettingsDialog.h"
+#include "settings_screen/AccountListController.h"
 #include "settings_screen/SettingsHost.h"
 
 #include <QRegularExpression>
@@ -27,7 +28,7 @@ struct ClosingFixture : ScreenFixture {
         controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
         controller->viewDidLoad();
         scheduler.advance(0);
-        host = std::make_unique<SettingsHost>(*controller, settings, secrets, CameraSettingsDelegate::Screen{});
+        host = std::make_unique<SettingsHost>(*controller, settings, secrets, sb, CameraSettingsDelegate::Screen{});
     }
     void TearDown() override { host.reset(); }
 
@@ -212,4 +213,45 @@ TEST_F(ClosingFixture, TheFrameRateChoiceIsAppliedBeforeTheWriterIsRebuilt) {
     EXPECT_EQ(settings.videoResolutionType(), VideoResolutionType::HD1080At60);
     EXPECT_EQ(settings.liveStreamAccount().videoQuality, 15);
     EXPECT_EQ(session->writerResets, 1);
+}
+
+// The live controls name the selected account and take its service's
+// buttons: renaming or removing it in the settings rebuilds them, and tells
+// the remote, when the settings close.
+TEST_F(ClosingFixture, RenamingOrRemovingTheSelectedAccountRebuildsTheLiveControls) {
+    struct Case {
+        const char* name;
+        std::function<void(AccountListController&)> change;
+        const char* label;
+        const char* recordButton;
+    };
+    auto rename = [](AccountListController& accounts) {
+        accounts.openPane(0);
+        accounts.userChanged(A::kNameKey, "Club TV");
+        accounts.userChanged(A::kStreamLinkKey, "rtmp://127.0.0.1/live/");
+        accounts.userChanged(A::kStreamKeyKey, "club-key");
+        ASSERT_TRUE(accounts.closePane());
+    };
+    const Case cases[] = {
+        {"renamed", rename, "Club TV", "Sidebar-Record"},
+        // The selection goes back to the first account, here one of the video platform.
+        {"removed", [](AccountListController& accounts) { accounts.removeAccount(0); }, "Platform", "Sidebar-Setup"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.setObject(A::kAccountsKey,
+                           QVariantList{QVariantMap{{A::kNameKey, "Club"}, {A::kServiceTypeKey, 5}},
+                                        QVariantMap{{A::kNameKey, "Platform"}, {A::kServiceTypeKey, 0}}});
+        defaults.setInteger(A::kSelectedKey, 0);
+        setLive(true, false, false);
+        controller->setupLiveStreamUI();
+        ASSERT_EQ(controller->liveStreamLabelText(), "Club");
+        open();
+        c.change(host->accounts());
+        close();
+        EXPECT_EQ(controller->liveStreamLabelText(), c.label);
+        EXPECT_EQ(controller->recordButtonImage(), c.recordButton);
+        EXPECT_EQ(remote.statuses.filter(QRegularExpression("^15:")),
+                  QStringList{QStringLiteral("15:%1").arg(controller->liveStreamStatusMask())});
+    }
 }

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -174,6 +175,31 @@ TEST_F(DialogFixture, DoneWithAnIncompleteAccountAsksBeforeDiscardingIt) {
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(delegate.ended, 1);
     EXPECT_FALSE(accounts.paneIsOpen());
+    EXPECT_EQ(defaults.objectForKey(LiveStreamAccount::kAccountsKey), storedBefore);
+    TQAlert::setPresenter(nullptr);
+}
+
+// An account named like another one is not stored: the pane stays open and
+// says why, and Done asks before discarding it.
+TEST_F(DialogFixture, ANameAnotherAccountHasIsRefusedWithAMessage) {
+    RecordingAlertPresenter alerts;
+    TQAlert::setPresenter(&alerts);
+    const QVariant storedBefore = defaults.objectForKey(LiveStreamAccount::kAccountsKey);
+    accounts.openPane(std::nullopt);
+    accounts.userChanged(LiveStreamAccount::kNameKey, QStringLiteral("Default"));  // the first start's account
+    accounts.userChanged(LiveStreamAccount::kStreamLinkKey, QStringLiteral("rtmp://127.0.0.1/live/"));
+    accounts.userChanged(LiveStreamAccount::kStreamKeyKey, QStringLiteral("key-2"));
+    dialog->findChild<QPushButton*>("settings-back")->click();
+    EXPECT_TRUE(accounts.paneIsOpen());
+    auto* message = dialog->findChild<QLabel*>("settings-message");
+    ASSERT_TRUE(message);
+    EXPECT_FALSE(message->isHidden());
+    EXPECT_EQ(message->text(), "Another account is already named \"Default\". Give this account a name of its own.");
+
+    dialog->findChild<QPushButton*>("settings-done")->click();
+    ASSERT_TRUE(alerts.lastAlert());
+    EXPECT_EQ(alerts.lastAlert()->title, AccountListController::kNameTakenTitle);
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, SettingsDialog::kDiscardTitle));
     EXPECT_EQ(defaults.objectForKey(LiveStreamAccount::kAccountsKey), storedBefore);
     TQAlert::setPresenter(nullptr);
 }

@@ -2,6 +2,7 @@
 // switch live streaming on, add an RTMP account and type its key, close with
 // Escape; the key is kept in the SecretStore only, and the camera screen
 // streams with it to a local nginx-rtmp.
+#include "main_screen/FreshSingletons.h"
 #include "main_screen/MainScreenFakes.h"
 
 #include "app/LiveStreamAccount.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QUuid>
 
 namespace {
 constexpr int kWaitMs = 20000;  // generous: a slow machine must not fail, only take longer
@@ -49,13 +51,6 @@ void choose(SettingsDialog& dialog, const QString& key, const QString& title) {
     emit combo->activated(index);
 }
 
-// The application's Settings keep the secret store they were made with for
-// the whole process, so the tests here share one that counts as persistent.
-void usePersistentMemorySecretStore() {
-    static const bool set = (SecretStore::setShared(std::make_unique<MemorySecretStore>(true)), true);
-    (void)set;
-}
-
 // The camera screen with its settings, on the real capture of the test pattern.
 struct ScreenWithSettings {
     Settings& settings;
@@ -79,7 +74,8 @@ struct ScreenWithSettings {
         screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
                                                       Scheduler::main(), services);
         view = std::make_unique<CameraScreenView>(*screen, ui, Scheduler::main());
-        host = std::make_unique<SettingsHost>(*screen, settings, SecretStore::shared(), CameraSettingsDelegate::Screen{});
+        host = std::make_unique<SettingsHost>(*screen, settings, SecretStore::shared(), SBStorage::getInstance(),
+                                              CameraSettingsDelegate::Screen{});
         view->resize(1280, 720);
         view->show();
         screen->viewDidLoad();
@@ -97,11 +93,15 @@ struct ScreenWithSettings {
         return dialog && dialog->isVisible() ? dialog : nullptr;
     }
 };
+
+// Each test starts from fresh singletons and a keyring that keeps its items.
+struct SettingsEndToEnd : ::testing::Test {
+    FreshSingletons fresh;
+};
 }  // namespace
 
-TEST(SettingsEndToEnd, AddAnAccountFromTheSettingsThenStreamWithIt) {
+TEST_F(SettingsEndToEnd, AddAnAccountFromTheSettingsThenStreamWithIt) {
     qputenv("VARDLO_CAMERA", "test");
-    usePersistentMemorySecretStore();
     Settings& settings = Settings::getInstance();
     UserDefaults& defaults = settings.defaults();
     defaults.removeObject(LiveStreamAccount::kAccountsKey);
@@ -152,7 +152,8 @@ TEST(SettingsEndToEnd, AddAnAccountFromTheSettingsThenStreamWithIt) {
     EXPECT_FALSE(dialog->isVisible());
 
     // The key went to the SecretStore and nowhere near the defaults file.
-    EXPECT_EQ(SecretStore::shared().value(LiveStreamAccount::streamKeySecretName("Local")).value_or(QString()), streamKey);
+    const QString local = LiveStreamAccount::identifierOfAccountNamed("Local", defaults);
+    EXPECT_EQ(SecretStore::shared().value(LiveStreamAccount::streamKeySecretName(local)).value_or(QString()), streamKey);
     QFile file(defaults.filePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains(streamKey.toUtf8()));
@@ -173,9 +174,8 @@ TEST(SettingsEndToEnd, AddAnAccountFromTheSettingsThenStreamWithIt) {
 
 // A recording size picked in the settings is the size of the next movie,
 // without restarting the program.
-TEST(SettingsEndToEnd, ARecordingSizePickedInTheSettingsIsTheNextMoviesSize) {
+TEST_F(SettingsEndToEnd, ARecordingSizePickedInTheSettingsIsTheNextMoviesSize) {
     qputenv("VARDLO_CAMERA", "test");
-    usePersistentMemorySecretStore();
     Settings& settings = Settings::getInstance();
     UserDefaults& defaults = settings.defaults();
     defaults.setBool("SettingsLiveStreamIsOnKey", false);
@@ -183,7 +183,9 @@ TEST(SettingsEndToEnd, ARecordingSizePickedInTheSettingsIsTheNextMoviesSize) {
     defaults.setBool("ShowStopConfirmationKey", false);
     defaults.setBool("SettingsVideoCustomizeKey", false);
     defaults.setInteger("SettingsVideoResolutionKey", 0);
-    defaults.setString("SettingsAlbumName", "Settings Size Test");
+    // An album of this run's own: the library outlives a test.
+    const QString album = "Settings Size Test " + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    defaults.setString("SettingsAlbumName", album);
     settings.setPreferences();
 
     ScreenWithSettings app(settings);
@@ -212,7 +214,7 @@ TEST(SettingsEndToEnd, ARecordingSizePickedInTheSettingsIsTheNextMoviesSize) {
     ASSERT_TRUE(remote.statuses.contains("10:0")) << remote.statuses.join(" ").toStdString();
 
     MediaStore& library = MediaStore::sharedLibrary();
-    const auto albums = library.fetchAlbumsWithTitle("Settings Size Test");
+    const auto albums = library.fetchAlbumsWithTitle(album);
     ASSERT_EQ(albums.size(), 1u);
     const auto movies = library.fetchAssetsInAlbum(albums[0].identifier);
     ASSERT_EQ(movies.size(), 1u);

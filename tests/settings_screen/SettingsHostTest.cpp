@@ -22,7 +22,7 @@ struct HostFixture : ScreenFixture {
         controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
         controller->viewDidLoad();
         scheduler.advance(0);
-        host = std::make_unique<SettingsHost>(*controller, settings, secrets, CameraSettingsDelegate::Screen{});
+        host = std::make_unique<SettingsHost>(*controller, settings, secrets, sb, CameraSettingsDelegate::Screen{});
     }
     void TearDown() override { host.reset(); }
 };
