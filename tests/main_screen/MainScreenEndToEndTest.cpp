@@ -5,7 +5,6 @@
 #include "MainScreenFakes.h"
 
 #include "app/LiveStreamAccount.h"
-#include "app/RecoveredVideos.h"
 #include "capture/ProgressHudWidget.h"
 #include "capture/TQVideoCapture.h"
 #include "main_screen/CameraScreenView.h"
@@ -172,7 +171,14 @@ TEST(MainScreenEndToEnd, AFullDiskStopsTheRecordingKeepsWhatWasWrittenAndSaysSoO
     defaults.setString("SettingsAlbumName", "Full Disk Test");
     settings.setPreferences();
     const QString documents = AppPaths::documentsDir();
-    const QStringList moviesBefore = RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents);
+    // The folder itself: "Recovered Videos" leaves out the movie being written.
+    const auto documentMovies = [&] {
+        QStringList movies;
+        for (const QFileInfo& file : QDir(documents).entryInfoList({"*.mov", "*.mp4"}, QDir::Files))
+            movies << file.absoluteFilePath();
+        return movies;
+    };
+    const QStringList moviesBefore = documentMovies();
 
     NotificationCenter center;
     UIEngine ui(center, nullptr);
@@ -203,7 +209,7 @@ TEST(MainScreenEndToEnd, AFullDiskStopsTheRecordingKeepsWhatWasWrittenAndSaysSoO
     QString recording;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            for (const QString& movie : RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents))
+            for (const QString& movie : documentMovies())
                 if (!moviesBefore.contains(movie) && QFileInfo(movie).size() > 0) recording = movie;
             return !recording.isEmpty();
         },

@@ -14,7 +14,7 @@ struct SettingsOverCamera : CameraWindowFixture {
 
     // Opened as the camera screen's settings button opens them.
     SettingsDialog* openSettings() {
-        host = std::make_unique<SettingsHost>(*controller, settings, secrets, CameraSettingsDelegate::Screen{});
+        host = std::make_unique<SettingsHost>(*controller, settings, secrets, sb, CameraSettingsDelegate::Screen{});
         host->show(view);
         return host->dialog();
     }
