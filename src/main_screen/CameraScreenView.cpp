@@ -5,6 +5,7 @@
 #include "main_screen/RecordingTimeLabel.h"
 #include "main_screen/ScreenButton.h"
 #include "main_screen/ScreenIcons.h"
+#include "main_screen/SidebarLayout.h"
 #include "main_screen/UIEngine.h"
 
 #include <QContextMenuEvent>
@@ -179,20 +180,13 @@ CameraScreenView::CameraScreenView(MainViewController& controller, UIEngine& ui,
     m_controlsContainer->hide();
 
     // Side bar.
+    // Placed by relayout(), with the zoom presets, so that none overlap.
     m_sidebar = new QWidget(this);
-    auto* side = new QVBoxLayout(m_sidebar);
-    side->setContentsMargins(0, 12, 0, 12);
-    side->setSpacing(18);
     m_live = new ScreenButton("Sidebar-LiveBlue", {84, 44}, m_sidebar);
     m_record = new ScreenButton("Sidebar-Record", {84, 84}, m_sidebar);
     m_stop = new ScreenButton("Sidebar-Stop", {60, 60}, m_sidebar);
     m_photo = new ScreenButton("Sidebar-Photo", {60, 60}, m_sidebar);
     m_audio = new ScreenButton("Sidebar-AudioOn", {44, 44}, m_sidebar);
-    side->addStretch(1);
-    for (QWidget* w : {static_cast<QWidget*>(m_live), static_cast<QWidget*>(m_record), static_cast<QWidget*>(m_stop),
-                       static_cast<QWidget*>(m_photo), static_cast<QWidget*>(m_audio)})
-        side->addWidget(w, 0, Qt::AlignHCenter);
-    side->addStretch(1);
 
     buildZoomRow();
     buildClipDurationPrompt();
@@ -364,13 +358,36 @@ void CameraScreenView::relayout() {
     m_liveStatus->adjustSize();
     const int statusY = atBottom ? height() - kTopBarHeight - m_liveStatus->height() - 12 : kTopBarHeight + 12;
     m_liveStatus->move(16, statusY);
-    m_zoomRow->adjustSize();
-    m_zoomRow->move(width() - kSidebarWidth + (kSidebarWidth - m_zoomRow->width()) / 2,
-                    atBottom ? height() - kTopBarHeight - m_zoomRow->height() - 12 : height() - m_zoomRow->height() - 12);
+    placeSidebarButtons(sideTop);
     m_prompt->adjustSize();
     m_prompt->move((width() - m_prompt->width()) / 2, (height() - m_prompt->height()) / 2);
     const int panelWidth = qMin(360, width() / 3);
     m_controlsContainer->setGeometry(16, sideTop + 64, panelWidth, height() - kTopBarHeight - 80);
+}
+
+void CameraScreenView::placeSidebarButtons(int sideTop) {
+    const std::array<ScreenButton*, 5> order{m_live, m_record, m_stop, m_photo, m_audio};
+    std::vector<ScreenButton*> buttons;
+    std::vector<int> buttonHeights;
+    for (ScreenButton* button : order) {
+        if (button->isHidden()) continue;
+        buttons.push_back(button);
+        buttonHeights.push_back(button->height());
+    }
+    std::vector<int> presetHeights;
+    int selected = -1;
+    if (!m_zoomRow->isHidden()) {
+        for (size_t i = 0; i < m_zoomButtons.size(); ++i) {
+            presetHeights.push_back(m_zoomButtons[i]->sizeHint().height());
+            if (m_zoomButtons[i]->property("selected").toBool()) selected = int(i);
+        }
+    }
+    const SidebarPlacement placement = placeSidebar(m_sidebar->height(), buttonHeights, presetHeights, selected);
+    for (size_t i = 0; i < buttons.size(); ++i)
+        buttons[i]->move((kSidebarWidth - buttons[i]->width()) / 2, placement.buttonTops[i]);
+    for (size_t i = 0; i < placement.presetShown.size(); ++i) m_zoomButtons[i]->setVisible(placement.presetShown[i]);
+    m_zoomRow->adjustSize();
+    m_zoomRow->move(width() - kSidebarWidth + (kSidebarWidth - m_zoomRow->width()) / 2, sideTop + placement.presetsTop);
 }
 
 void CameraScreenView::addControlsToContainerView(QWidget* screen) {

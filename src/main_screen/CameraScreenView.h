@@ -83,6 +83,8 @@ private:
     void endPinch();
     bool openBoardEditorAt(const QPointF& point);
     void relayout();
+    // The side bar's buttons and the zoom presets below them, never overlapping.
+    void placeSidebarButtons(int sideTop);
     void fadeOutSplash();
     // Fades from the screen as it looks now to its next look.
     void crossDissolve(int milliseconds);

@@ -5,6 +5,7 @@
 #include "main_screen/ScreenButton.h"
 
 #include <QImage>
+#include <QPushButton>
 
 namespace {
 struct ViewFixture : ScreenFixture {
@@ -28,6 +29,28 @@ struct ViewFixture : ScreenFixture {
         if (!dir.isEmpty()) image.save(QDir(dir).filePath(name + ".png"));
         return image;
     }
+
+    void selectLiveAccount() {
+        setLive(true, true, false);
+        LiveStreamAccount account("Club TV");
+        account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
+        account.setStreamLink("rtmp://127.0.0.1/live/");
+        account.key = "club";
+        account.addToLiveStreamAccounts(defaults, secrets);
+        defaults.setInteger("SettingsLiveStreamSavingStateKey", 1);
+    }
+
+    // The side bar's shown buttons and zoom presets, in the screen's coordinates.
+    std::vector<std::pair<QString, QRect>> sidebarButtons() const {
+        std::vector<std::pair<QString, QRect>> shown;
+        const auto add = [&](QWidget* w, const QString& name) {
+            if (w->isVisibleTo(view.get())) shown.emplace_back(name, QRect(w->mapTo(view.get(), QPoint(0, 0)), w->size()));
+        };
+        for (ScreenButton* button : view->findChildren<ScreenButton*>())
+            if (!view->topBar()->isAncestorOf(button)) add(button, button->currentImage());
+        for (int i = 0; i < CameraZoomControls::kButtons; ++i) add(view->zoomButton(i), view->zoomButton(i)->objectName());
+        return shown;
+    }
 };
 }  // namespace
 
@@ -50,13 +73,7 @@ TEST_F(ViewFixture, TheTopBarSitsOppositeTheBoardAndTheSideBarHoldsTheControls) 
 }
 
 TEST_F(ViewFixture, APausedRecordingVeilsThePictureButNotTheControls) {
-    setLive(true, true, false);
-    LiveStreamAccount account("Club TV");
-    account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
-    account.setStreamLink("rtmp://127.0.0.1/live/");
-    account.key = "club";
-    account.addToLiveStreamAccounts(defaults, secrets);
-    defaults.setInteger("SettingsLiveStreamSavingStateKey", 1);
+    selectLiveAccount();
     CameraScreenView& screen = show();
     liveState(TQLiveStreamState::Streaming);
     controller->connectionStatistics(statistics(2500000, 3 * 1048576, 0.2));
@@ -125,4 +142,54 @@ TEST_F(ViewFixture, TheSplashCoversTheScreenUntilTheLaunchCompletes) {
     EXPECT_LT(image.pixelColor(record * image.devicePixelRatio()).red(), 60);
     scheduler.advance(0);
     EXPECT_TRUE(controller->launchIsComplete());
+}
+
+TEST_F(ViewFixture, TheSideBarsButtonsNeverOverlapAtAnyWindowSize) {
+    struct Case {
+        const char* name;
+        QSize size;  // empty: the smallest the window allows
+        bool live;
+        bool mute;  // the sound button shown
+        int location;
+    };
+    const Case cases[] = {
+        {"smallest-live", {}, true, false, 4},
+        {"smallest-live-mute", {}, true, true, 4},
+        {"smallest-live-bar-below", {}, true, false, 1},
+        {"smallest", {}, false, false, 4},
+        {"720p-live", {1280, 720}, true, false, 4},
+        {"720p-live-mute", {1280, 720}, true, true, 4},
+        {"720p-live-bar-below", {1280, 720}, true, false, 1},
+        {"720p", {1280, 720}, false, false, 4},
+        {"1080p-live-mute", {1920, 1080}, true, true, 4},
+        {"1080p-live", {1920, 1080}, true, false, 4},
+        {"1080p", {1920, 1080}, false, false, 4},
+    };
+    selectLiveAccount();
+    defaults.setBool("SettingsShowZoomIndicatorKey", true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sb.setScoreboardLocation(static_cast<ScoreboardLocation>(c.location));
+        setLive(c.live, true, false);
+        defaults.setBool("SettingsShowAudioControlKey", c.mute);
+        CameraScreenView& screen = show();
+        screen.resize(c.size.isEmpty() ? screen.minimumSize() : c.size);
+        grab(QStringLiteral("camera-screen-sidebar-%1").arg(c.name));
+        EXPECT_EQ(screen.liveStreamIconButton()->isVisibleTo(&screen), c.live);
+        EXPECT_TRUE(screen.cameraZoomView()->isVisibleTo(&screen));
+        if (c.size.height() >= 720) {
+            for (int i = 0; i < CameraZoomControls::kButtons; ++i)
+                EXPECT_TRUE(screen.zoomButton(i)->isVisibleTo(&screen)) << "room for every preset: " << i;
+        }
+        const auto shown = sidebarButtons();
+        EXPECT_GE(shown.size(), size_t(3 + c.live + c.mute)) << "record, stop and photo always";
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(screen.rect().contains(shown[i].second)) << shown[i].first.toStdString() << " is cut";
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i].second.intersects(shown[j].second))
+                    << shown[i].first.toStdString() << " overlaps " << shown[j].first.toStdString();
+        }
+        view.reset();
+        controller.reset();
+    }
 }
