@@ -4,12 +4,14 @@
 #include <QPointer>
 #include <QWidget>
 #include <array>
+#include <map>
 
 class BlinkingImage;
 class LiveStreamStatusView;
 class QLabel;
 class QPushButton;
 class QTimer;
+class QTouchEvent;
 class RecordingTimeLabel;
 class Scheduler;
 class ScreenButton;
@@ -53,6 +55,8 @@ public:
     static constexpr int kLongPressMs = 500;
     // A wheel pinch ends when the wheel rests this long.
     static constexpr int kWheelPinchEndMs = 250;
+    // A finger that moves further than this makes its touch a drag or a pinch, not a tap.
+    static constexpr int kTouchTapSlop = 20;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -81,6 +85,14 @@ private:
     void flash();
     void pinchBy(double factor);
     void endPinch();
+    // A press, drag and release of the mouse or of one finger.
+    void pressAt(QPointF point);
+    void moveTo(QPointF point);
+    void releaseAt(QPointF point);
+    // One finger as the mouse, two- and three-finger taps and the pinch of two
+    // fingers. False for a touch left to the control under it.
+    bool readTouch(const QTouchEvent& touch);
+    bool takesTouchAt(QPointF point) const;
     bool openBoardEditorAt(const QPointF& point);
     void relayout();
     // The side bar's buttons and the zoom presets below them, never overlapping.
@@ -126,6 +138,20 @@ private:
     QTimer* m_pinchEndTimer = nullptr;
     bool m_pinching = false;
     double m_pinchScale = 1.0;
+    // A touch on the picture, from its first finger down to its last up.
+    struct FingerTouch {
+        bool several = false;  // a second finger came: no tap or swipe of the first
+        bool doubleTapped = false;  // a second tap on the board: its editor opened
+        std::map<int, QPointF> landed;  // by finger
+        std::map<int, QPointF> at;  // the fingers down, by finger
+        bool moved = false;  // a finger moved past kTouchTapSlop
+        int mostFingers = 0;
+        std::array<int, 2> pinchIds{-1, -1};
+        double pinchStartDistance = 0;
+        bool pinching = false;
+        double pinchBaseScale = 1.0;  // the zoom when the fingers began to pinch
+    };
+    FingerTouch m_touch;
     QWidget* m_splash = nullptr;
     QWidget* m_controlsContainer = nullptr;
     QPointer<QWidget> m_controlsVC;

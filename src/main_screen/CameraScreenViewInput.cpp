@@ -1,19 +1,23 @@
-// The camera screen's mouse, wheel, key and touchpad input, turned into the
-// touch gestures the controller knows: a click is a tap, a drag of at least
-// kSwipeDistance a swipe, a press held kLongPressMs or a right-click a long
-// press, keys 2 and 3 the two- and three-finger taps, and Ctrl+wheel or a
-// touchpad pinch a pinch. Buttons take their own clicks, never these.
+// The camera screen's mouse, wheel, key, touchpad and touchscreen input,
+// turned into the touch gestures the controller knows: a click is a tap, a
+// drag of at least kSwipeDistance a swipe, a press held kLongPressMs or a
+// right-click a long press, two- and three-finger touches (or keys 2 and 3)
+// the two- and three-finger taps, and a pinch of two fingers, Ctrl+wheel or a
+// touchpad pinch a pinch. One finger works as the mouse Qt makes of it.
+// Buttons take their own clicks, never these.
 #include "main_screen/CameraScreenView.h"
 
 #include "app/Settings.h"
 #include "main_screen/ScreenButton.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QShortcut>
 #include <QTimer>
+#include <QTouchEvent>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -28,6 +32,8 @@ void CameraScreenView::setupShortcuts() {
     // window's shortcuts would also fire from a tool window over it, as the
     // board editor is). So the screen takes the keyboard itself.
     setFocusPolicy(Qt::StrongFocus);
+    // Touches come here as well as the mouse events Qt makes of one finger.
+    setAttribute(Qt::WA_AcceptTouchEvents);
     const auto add = [this](const QKeySequence& keys, std::function<void()> action,
                             Qt::ShortcutContext context = Qt::WidgetWithChildrenShortcut) {
         auto* shortcut = new QShortcut(keys, this);
@@ -104,21 +110,12 @@ void CameraScreenView::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    m_pressPos = event->position();
-    m_pressActive = true;
-    m_pressHeld = false;
-    m_pressMoved = false;
-    m_holdTimer->start();
+    pressAt(event->position());
     event->accept();
 }
 
 void CameraScreenView::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_pressActive) return;
-    // A press that wanders is a drag, not a hold.
-    if ((event->position() - m_pressPos).manhattanLength() > QApplication::startDragDistance()) {
-        m_pressMoved = true;
-        m_holdTimer->stop();
-    }
+    moveTo(event->position());
 }
 
 void CameraScreenView::mouseReleaseEvent(QMouseEvent* event) {
@@ -126,10 +123,31 @@ void CameraScreenView::mouseReleaseEvent(QMouseEvent* event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
+    releaseAt(event->position());
+}
+
+void CameraScreenView::pressAt(QPointF point) {
+    m_pressPos = point;
+    m_pressActive = true;
+    m_pressHeld = false;
+    m_pressMoved = false;
+    m_holdTimer->start();
+}
+
+void CameraScreenView::moveTo(QPointF point) {
+    if (!m_pressActive) return;
+    // A press that wanders is a drag, not a hold.
+    if ((point - m_pressPos).manhattanLength() > QApplication::startDragDistance()) {
+        m_pressMoved = true;
+        m_holdTimer->stop();
+    }
+}
+
+void CameraScreenView::releaseAt(QPointF point) {
     m_pressActive = false;
     m_holdTimer->stop();
     if (m_pressHeld) return;
-    const QPointF delta = event->position() - m_pressPos;
+    const QPointF delta = point - m_pressPos;
     const double width = this->width();
     if (std::abs(delta.y()) >= kSwipeDistance && std::abs(delta.y()) >= std::abs(delta.x())) {
         if (delta.y() < 0) m_controller.handleSwipeUp(m_pressPos, width);
@@ -179,7 +197,107 @@ void CameraScreenView::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+namespace {
+double distanceBetween(const std::map<int, QPointF>& at, const std::array<int, 2>& ids) {
+    const auto a = at.find(ids[0]);
+    const auto b = at.find(ids[1]);
+    if (a == at.end() || b == at.end()) return 0;
+    const QPointF d = a->second - b->second;
+    return std::hypot(d.x(), d.y());
+}
+}  // namespace
+
+bool CameraScreenView::takesTouchAt(QPointF point) const {
+    // A control under the finger takes it as the click Qt makes of it.
+    for (QWidget* under = childAt(point.toPoint()); under && under != this; under = under->parentWidget())
+        if (qobject_cast<QAbstractButton*>(under) || (under->focusPolicy() & Qt::ClickFocus)) return false;
+    return true;
+}
+
+bool CameraScreenView::readTouch(const QTouchEvent& touch) {
+    if (touch.points().isEmpty()) return false;
+    if (touch.type() == QEvent::TouchBegin) {
+        m_touch = {};
+        const QPointF at = touch.points().front().position();
+        if (!takesTouchAt(at)) return false;
+        // A second tap on the board while the first waits is a double-tap.
+        if (touch.points().size() == 1 && m_tapTimer->isActive() && openBoardEditorAt(at)) m_touch.doubleTapped = true;
+    }
+    const bool ending = touch.type() == QEvent::TouchEnd || touch.type() == QEvent::TouchCancel;
+    int down = 0;
+    for (const QEventPoint& point : touch.points()) {
+        if (point.state() == QEventPoint::Released) m_touch.at.erase(point.id());
+        else ++down;
+        // A still finger keeps the place it had: its event may not repeat it.
+        if (point.state() == QEventPoint::Stationary) continue;
+        const QPointF start = m_touch.landed.try_emplace(point.id(), point.position()).first->second;
+        if ((point.position() - start).manhattanLength() > kTouchTapSlop) m_touch.moved = true;
+        if (point.state() != QEventPoint::Released) m_touch.at[point.id()] = point.position();
+    }
+    m_touch.mostFingers = std::max(m_touch.mostFingers, down);
+    if (down >= 2 && !m_touch.several) {
+        // The first finger's press was taken as the start of a tap: it is none.
+        m_touch.several = true;
+        m_pressActive = false;
+        m_holdTimer->stop();
+        m_touch.pinchIds = {m_touch.at.begin()->first, std::next(m_touch.at.begin())->first};
+        m_touch.pinchStartDistance = distanceBetween(m_touch.at, m_touch.pinchIds);
+    }
+    if (!m_touch.several) {
+        // One finger taps, swipes and holds as the mouse does.
+        const QEventPoint& finger = touch.points().front();
+        if (touch.type() == QEvent::TouchCancel) {
+            m_pressActive = false;
+            m_holdTimer->stop();
+        } else if (m_touch.doubleTapped) {
+            // The editor is open: the rest of this finger is no tap.
+        } else if (touch.type() == QEvent::TouchBegin) {
+            pressAt(finger.position());
+        } else if (ending) {
+            if (m_pressActive) releaseAt(finger.position());
+        } else if (finger.state() != QEventPoint::Stationary) {
+            moveTo(finger.position());
+        }
+        if (ending) m_touch = {};
+        return true;
+    }
+    const bool bothDown = m_touch.at.count(m_touch.pinchIds[0]) && m_touch.at.count(m_touch.pinchIds[1]);
+    const double distance = distanceBetween(m_touch.at, m_touch.pinchIds);
+    if (!m_touch.pinching && bothDown && m_touch.pinchStartDistance > 0 &&
+        std::abs(distance - m_touch.pinchStartDistance) > kTouchTapSlop) {
+        m_touch.pinching = true;
+        if (!m_pinching) {
+            m_pinching = true;
+            m_pinchScale = m_controller.pinchBegan();
+        }
+        m_touch.pinchBaseScale = m_pinchScale;
+    }
+    if (m_touch.pinching && bothDown && distance > 0) {
+        // The zoom follows the fingers' spread since the pinch began, as a touch pinch does.
+        m_pinchScale = std::clamp(m_touch.pinchBaseScale * distance / m_touch.pinchStartDistance, 1.0, 10.0);
+        m_controller.pinchChanged(m_pinchScale);
+    }
+    if (m_touch.pinching && !bothDown) endPinch();
+    if (!ending) return true;
+    const FingerTouch done = std::exchange(m_touch, {});
+    if (done.pinching || done.moved || touch.type() == QEvent::TouchCancel) return true;
+    if (done.mostFingers == 2) m_controller.handleTwoFingerTap();
+    else if (done.mostFingers == 3) m_controller.handleThreeFingerTap();
+    return true;
+}
+
 bool CameraScreenView::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        // A touch taken here makes no mouse events; one left (on a control)
+        // reaches it as the mouse events Qt makes of it.
+        event->setAccepted(readTouch(*static_cast<QTouchEvent*>(event)));
+        return event->isAccepted();
+    default: break;
+    }
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {

@@ -1,4 +1,4 @@
-// The camera screen's widget turns mouse, wheel and keys into its gestures.
+// The camera screen's widget turns mouse, wheel, keys and touch into its gestures.
 #include "MainScreenFakes.h"
 
 #include "app/ImageStore.h"
@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QPointingDevice>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -194,4 +196,141 @@ TEST_F(InputFixture, TheLengthPromptShowsItsLengthsAndItsChoiceMakesTheClip) {
     QTest::mouseClick(view->clipDurationButton(1), Qt::LeftButton);
     EXPECT_FALSE(view->clipDurationPrompt()->isVisible());
 }
+// Touch on the screen, finger by finger: one commit of the sequence is one
+// touch event as a touchscreen sends it.
+struct TouchStep {
+    enum Kind { Press, Move, Release } kind;
+    std::vector<QPoint> fingers;  // finger i's position, or (-1,-1) where it stays still
+};
+
+struct TouchCase {
+    const char* name;
+    std::vector<TouchStep> steps;
+    double zoomBefore;  // the camera's zoom when the fingers land
+    QStringList calls;  // what the session was asked to do
+    QString score;
+    double zoomAfter;
+};
+
+void PrintTo(const TouchCase& c, std::ostream* out) { *out << c.name; }
+
+QPointingDevice* touchScreen() {
+    static QPointingDevice* device = QTest::createTouchDevice();  // Qt keeps it
+    return device;
+}
+
+// Fingers side by side, `spread` px apart, centred on `centre`.
+std::vector<QPoint> apart(QPoint centre, int spread, int count = 2) {
+    std::vector<QPoint> fingers;
+    for (int i = 0; i < count; ++i) fingers.push_back(centre + QPoint(-spread / 2 + i * spread / std::max(count - 1, 1), 0));
+    return fingers;
+}
+
+std::vector<QPoint> shifted(std::vector<QPoint> fingers, QPoint by) {
+    for (QPoint& f : fingers) f += by;
+    return fingers;
+}
+
+// The board's middle in an 800 x 600 screen (where a one-finger tap would score).
+const QPoint kOnBoard(400, 465);
+const QPoint kStill(-1, -1);
+
+using S = TouchStep;
+const TouchCase kTouchCases[] = {
+    {"TwoFingerTapIsTheKeyTwo", {{S::Press, apart(kOnBoard, 60)}, {S::Release, apart(kOnBoard, 60)}},
+     1.0, {"branding2 hidden 0"}, "0:0", 1.0},
+    {"ThreeFingerTapIsTheKeyThree", {{S::Press, apart(kOnBoard, 80, 3)}, {S::Release, apart(kOnBoard, 80, 3)}},
+     1.0, {"branding1 hidden 0"}, "0:0", 1.0},
+    {"FingersLandingAndLiftingOneByOneAreOneTap",
+     {{S::Press, {kOnBoard}},
+      {S::Press, {kStill, kOnBoard + QPoint(50, 0)}},
+      {S::Release, {kOnBoard, kStill}},
+      {S::Release, {kStill, kOnBoard + QPoint(50, 0)}}},
+     1.0, {"branding2 hidden 0"}, "0:0", 1.0},
+    {"FingersMovingApartZoomIn",
+     {{S::Press, apart({400, 300}, 100)},
+      {S::Move, apart({400, 300}, 150)},
+      {S::Move, apart({400, 300}, 200)},
+      {S::Release, apart({400, 300}, 200)}},
+     1.0, {}, "0:0", 2.0},
+    {"FingersMovingTogetherZoomOut",
+     {{S::Press, apart({400, 300}, 300)},
+      {S::Move, apart({400, 300}, 200)},
+      {S::Move, apart({400, 300}, 150)},
+      {S::Release, apart({400, 300}, 150)}},
+     4.0, {}, "0:0", 2.0},
+    {"ATwoFingerDragIsNoTapAndNoSwipe",
+     {{S::Press, apart({600, 300}, 60)},
+      {S::Move, shifted(apart({600, 300}, 60), {0, -50})},
+      {S::Move, shifted(apart({600, 300}, 60), {0, -100})},
+      {S::Release, shifted(apart({600, 300}, 60), {0, -100})}},
+     1.0, {}, "0:0", 1.0},
+    {"AOneFingerTapOnTheBoardScoresOnce", {{S::Press, {kOnBoard + QPoint(100, 0)}}, {S::Release, {kOnBoard + QPoint(100, 0)}}},
+     1.0, {}, "0:1", 1.0},
+    {"AOneFingerSwipeUpScoresOnce",
+     {{S::Press, {{600, 300}}}, {S::Move, {{600, 270}}}, {S::Move, {{600, 240}}}, {S::Release, {{600, 240}}}},
+     1.0, {}, "0:1", 1.0},
+};
+
+struct TouchFixture : InputFixture, ::testing::WithParamInterface<TouchCase> {
+    void touch(const TouchStep& step) {
+        QTest::QTouchEventWidgetSequence sequence = QTest::touchEvent(view.get(), touchScreen());
+        for (size_t i = 0; i < step.fingers.size(); ++i) {
+            const int id = int(i);
+            const QPoint at = step.fingers[i];
+            if (at == kStill) {
+                if (m_down.contains(id)) sequence.stationary(id);
+                continue;
+            }
+            switch (step.kind) {
+            case TouchStep::Press: sequence.press(id, at, view.get()); m_down.insert(id); break;
+            case TouchStep::Move: sequence.move(id, at, view.get()); break;
+            case TouchStep::Release: sequence.release(id, at, view.get()); m_down.remove(id); break;
+            }
+        }
+        for (int id : std::as_const(m_down))
+            if (size_t(id) >= step.fingers.size()) sequence.stationary(id);
+        sequence.commit();
+    }
+    QSet<int> m_down;
+};
+
+TEST_P(TouchFixture, TouchGesturesActAsTheirKeysAndCtrlWheelDo) {
+    const TouchCase& c = GetParam();
+    settings.setScreenTwoFingerTap(GestureOption::GestureOptionBrandingAdTwo);
+    settings.setScreenThreeFingerTap(GestureOption::GestureOptionBrandingAdOne);
+    settings.setZoomFactor4(c.zoomBefore);
+    if (c.zoomBefore != 1.0) controller->toggleCameraZoom(3);
+    ASSERT_DOUBLE_EQ(session->zoom, c.zoomBefore);
+    ASSERT_TRUE(area.contains(kOnBoard)) << "the board is where the cases expect it";
+    session->calls.clear();
+    for (const TouchStep& step : c.steps) touch(step);
+    // A tap on the board scores once the double-click time is past; wait it out.
+    QTest::qWait(QApplication::doubleClickInterval() * 2);
+    EXPECT_EQ(session->calls, c.calls);
+    EXPECT_EQ(score(), c.score);
+    EXPECT_NEAR(session->zoom, c.zoomAfter, 1e-9);
+    EXPECT_NEAR(controller->zoomControls().currentScale(), c.zoomAfter, 1e-9);
+}
+
+TEST_F(TouchFixture, AFingerOnAButtonClicksItAndADoubleTapOnTheBoardOpensItsEditor) {
+    settings.setPhotoButtonSingleTap(GestureOption::GestureOptionBrandingAdTwo);
+    session->calls.clear();
+    view->splash()->hide();  // as after start-up: the splash covers the buttons
+    const QPoint onPhoto = view->photoButton()->mapTo(view.get(), view->photoButton()->rect().center());
+    touch({S::Press, {onPhoto}});
+    touch({S::Release, {onPhoto}});
+    EXPECT_EQ(session->calls, QStringList{"branding2 hidden 0"});
+
+    touch({S::Press, {kOnBoard}});
+    touch({S::Release, {kOnBoard}});
+    touch({S::Press, {kOnBoard}});
+    touch({S::Release, {kOnBoard}});
+    EXPECT_EQ(editor.opened, 1);
+    QTest::qWait(QApplication::doubleClickInterval() * 2);
+    EXPECT_EQ(score(), "0:0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Touch, TouchFixture, ::testing::ValuesIn(kTouchCases),
+                         [](const ::testing::TestParamInfo<TouchCase>& info) { return std::string(info.param.name); });
 }  // namespace
