@@ -5,6 +5,7 @@
 #include "media_library/ThumbnailCache.h"
 #include "platform/FilesBeingWritten.h"
 #include "support/EventLoopWait.h"
+#include "support/BadMovieFiles.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -13,9 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <functional>
 #include <mutex>
-#include <random>
 
 namespace {
 
@@ -56,39 +55,8 @@ private:
     static inline int s_count = 0;
 };
 
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-struct BadFile {
-    const char* name;
-    std::function<QByteArray(const QString& realMovie)> bytes;
-};
-
-// Files with a movie's name that hold no readable movie. The playlist leads
-// to a real red movie: read as a playlist, it would give a red thumbnail.
-const BadFile kBadFiles[] = {
-    {"zero bytes", [](const QString&) { return QByteArray(); }},
-    {"a movie cut short", [](const QString& movie) { return readBytes(movie).left(200); }},
-    {"text", [](const QString&) { return QByteArray("Notes from the match\nHome 2 Away 1\n"); }},
-    {"random bytes",
-     [](const QString&) {
-         std::mt19937 random(11);
-         QByteArray bytes(64 * 1024, Qt::Uninitialized);
-         for (char& c : bytes) c = char(random() & 0xff);
-         return bytes;
-     }},
-    {"a playlist leading to a real movie",
-     [](const QString& movie) {
-         return "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + QFile::encodeName(movie) + "\n#EXT-X-ENDLIST\n";
-     }},
-};
+using bad_movies::BadFile;
+using bad_movies::writeBytes;
 
 }  // namespace
 
@@ -151,9 +119,9 @@ TEST(ThumbnailCacheTest, AnUnreadableFileIsReadOnceUntilItChanges) {
     QTemporaryDir dir;
     const QString real = QDir(dir.path()).filePath("real.mp4");
     ASSERT_TRUE(library_test::writeMovie(real, "red", 1));
-    for (const BadFile& bad : kBadFiles) {
+    for (const BadFile& bad : bad_movies::all()) {
         SCOPED_TRACE(bad.name);
-        const QString path = QDir(dir.path()).filePath(QString("bad-%1.mp4").arg(&bad - kBadFiles));
+        const QString path = QDir(dir.path()).filePath(QString("bad-%1.mp4").arg(&bad - bad_movies::all().data()));
         ASSERT_TRUE(writeBytes(path, bad.bytes(real)));
         const ThumbnailCache::Source source{path, path, MediaType::Video, RecoveredVideosController::thumbnailAtVideoPath(path)};
 

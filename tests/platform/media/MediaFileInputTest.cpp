@@ -4,14 +4,13 @@
 #include "platform/media/MediaFileInput.h"
 #include "platform/media/MovieFiles.h"
 #include "platform/media/Mp4Writer.h"
+#include "support/BadMovieFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <random>
 
 namespace {
 
@@ -31,39 +30,9 @@ bool writeMovie(const QString& path, const QString& format = "mp4") {
     return writer->finish();
 }
 
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// An HLS playlist that leads to `movie`, which FFmpeg's playlist reader would open.
-QByteArray playlistOf(const QString& movie) {
-    return "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + QFile::encodeName(movie) + "\n#EXT-X-ENDLIST\n";
-}
-
-struct BadFile {
-    const char* name;
-    std::function<QByteArray(const QString& realMovie)> bytes;
-};
-
-const BadFile kBadFiles[] = {
-    {"zero bytes", [](const QString&) { return QByteArray(); }},
-    {"a recording cut short", [](const QString& movie) { return readBytes(movie).left(200); }},
-    {"text", [](const QString&) { return QByteArray("Notes from the match\nHome 2 Away 1\n"); }},
-    {"random bytes",
-     [](const QString&) {
-         std::mt19937 random(7);
-         QByteArray bytes(64 * 1024, Qt::Uninitialized);
-         for (char& c : bytes) c = char(random() & 0xff);
-         return bytes;
-     }},
-    {"a playlist leading to a real movie", [](const QString& movie) { return playlistOf(movie); }},
-};
+using bad_movies::BadFile;
+using bad_movies::playlistOf;
+using bad_movies::writeBytes;
 
 }  // namespace
 
@@ -74,7 +43,7 @@ TEST(MediaFileInput, ALibraryFileThatIsNoMovieIsNotRead) {
     QTemporaryDir dir;
     const QString real = QDir(dir.path()).filePath("real.mp4");
     ASSERT_TRUE(writeMovie(real));
-    for (const BadFile& bad : kBadFiles) {
+    for (const BadFile& bad : bad_movies::all()) {
         SCOPED_TRACE(bad.name);
         const QString path = QDir(dir.path()).filePath("bad.mp4");
         ASSERT_TRUE(writeBytes(path, bad.bytes(real)));
