@@ -17,6 +17,7 @@
 
 #include <QFileInfo>
 #include <QTest>
+#include <functional>
 
 namespace {
 constexpr int kWaitMs = 20000;  // generous: a slow machine must not fail, only take longer
@@ -25,6 +26,42 @@ constexpr int kWaitMs = 20000;  // generous: a slow machine must not fail, only 
 void live(double seconds) {
     QTest::qWait(static_cast<int>(seconds * 1000));
 }
+
+// The real camera screen on the built-in test pattern, shown at 1280×720 and
+// launched; alerts are recorded. `adjust` sets services beyond the common ones.
+struct LiveCameraScreen {
+    NotificationCenter center;
+    UIEngine ui{center, nullptr};
+    RecordingAlertPresenter alerts;
+    FakeRemote remote;
+    std::unique_ptr<MainViewController> screen;
+    std::unique_ptr<CameraScreenView> view;
+
+    explicit LiveCameraScreen(Settings& settings,
+                              const std::function<void(MainViewController::Services&)>& adjust = {}) {
+        TQAlert::setPresenter(&alerts);
+        MainViewController::Services services;
+        services.remote = &remote;
+        services.freeSpaceIsAvailableOnDisk = [] { return true; };
+        services.makeSession = [this, &settings](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
+            return MainScreenLiveSession::make(account, settings, *screen, view.get());
+        };
+        if (adjust) adjust(services);
+        screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
+                                                      Scheduler::main(), services);
+        view = std::make_unique<CameraScreenView>(*screen, ui, Scheduler::main());
+        view->resize(1280, 720);
+        view->show();
+        screen->viewDidLoad();
+    }
+    ~LiveCameraScreen() {
+        view.reset();
+        screen.reset();
+        TQAlert::setPresenter(nullptr);
+    }
+    LiveCameraScreen(const LiveCameraScreen&) = delete;
+    LiveCameraScreen& operator=(const LiveCameraScreen&) = delete;
+};
 }  // namespace
 
 TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
@@ -38,27 +75,13 @@ TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
     defaults.setBool("SettingsShowScoreboardKey", true);
     defaults.setString("SettingsAlbumName", "Vardlo Test");
 
-    NotificationCenter center;
-    UIEngine ui(center, nullptr);
-    RecordingAlertPresenter alerts;
-    TQAlert::setPresenter(&alerts);
-    FakeRemote remote;
-    std::unique_ptr<MainViewController> screen;
-    std::unique_ptr<CameraScreenView> view;
-    MainViewController::Services services;
-    services.remote = &remote;
-    services.freeSpaceIsAvailableOnDisk = [] { return true; };
-    services.makeSession = [&](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
-        return MainScreenLiveSession::make(account, settings, *screen, view.get());
-    };
-    screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
-                                                  Scheduler::main(), services);
-    view = std::make_unique<CameraScreenView>(*screen, ui, Scheduler::main());
-    view->resize(1280, 720);
-    view->show();
+    LiveCameraScreen camera(settings);
+    RecordingAlertPresenter& alerts = camera.alerts;
+    FakeRemote& remote = camera.remote;
+    std::unique_ptr<MainViewController>& screen = camera.screen;
+    std::unique_ptr<CameraScreenView>& view = camera.view;
 
     // Start: the launch completes without waiting for the camera.
-    screen->viewDidLoad();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
 
     // Record 10 s with one pause.
@@ -150,9 +173,6 @@ TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
     EXPECT_FALSE(screen->liveStreamIconButton().selected);
     EXPECT_GT(nginx.bytesIn().value_or(0), 10000u);
 
-    view.reset();
-    screen.reset();
-    TQAlert::setPresenter(nullptr);
 }
 
 // The disk fills during a recording (its file may not grow any more: writes
@@ -180,27 +200,14 @@ TEST(MainScreenEndToEnd, AFullDiskStopsTheRecordingKeepsWhatWasWrittenAndSaysSoO
     };
     const QStringList moviesBefore = documentMovies();
 
-    NotificationCenter center;
-    UIEngine ui(center, nullptr);
-    RecordingAlertPresenter alerts;
-    TQAlert::setPresenter(&alerts);
-    FakeRemote remote;
-    std::unique_ptr<MainViewController> screen;
-    std::unique_ptr<CameraScreenView> view;
-    MainViewController::Services services;
-    services.remote = &remote;
-    services.freeSpaceIsAvailableOnDisk = [] { return true; };
-    services.freeSpaceForRecording = [] { return true; };
-    services.freeSpaceLeftInGB = [] { return 0.0015; };
-    services.makeSession = [&](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
-        return MainScreenLiveSession::make(account, settings, *screen, view.get());
-    };
-    screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
-                                                  Scheduler::main(), services);
-    view = std::make_unique<CameraScreenView>(*screen, ui, Scheduler::main());
-    view->resize(1280, 720);
-    view->show();
-    screen->viewDidLoad();
+    LiveCameraScreen camera(settings, [](MainViewController::Services& services) {
+        services.freeSpaceForRecording = [] { return true; };
+        services.freeSpaceLeftInGB = [] { return 0.0015; };
+    });
+    RecordingAlertPresenter& alerts = camera.alerts;
+    FakeRemote& remote = camera.remote;
+    std::unique_ptr<MainViewController>& screen = camera.screen;
+    std::unique_ptr<CameraScreenView>& view = camera.view;
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
 
     screen->toggleStartRecordingFromUI();
@@ -249,7 +256,4 @@ TEST(MainScreenEndToEnd, AFullDiskStopsTheRecordingKeepsWhatWasWrittenAndSaysSoO
     EXPECT_GE(movie.pictures.size(), 10u);
     EXPECT_FALSE(QFileInfo::exists(recording)) << "moved into the library";
 
-    view.reset();
-    screen.reset();
-    TQAlert::setPresenter(nullptr);
 }
