@@ -112,6 +112,18 @@ protected:
         writer->setDelegate(&m_listener);
         return writer;
     }
+    // Feeds a 320×240 camera half a second at a time until a write fails (or a
+    // minute has passed); returns the seconds fed.
+    double playUntilAWriteFails(CaptureMovieWriter& writer) {
+        FastCamera camera(320, 240, 30);
+        double played = 0;
+        while (m_listener.failures().isEmpty() && played < 60) {
+            played += 0.5;
+            camera.playTo(played, writer);
+            writer.waitUntilQueueIsEmpty();
+        }
+        return played;
+    }
     QTemporaryDir m_dir;
     Listener m_listener;
 };
@@ -324,13 +336,7 @@ TEST_F(CaptureMovieWriterTest, AFullDiskKeepsWhatWasWrittenBeforeIt) {
         std::optional<FileSizeLimit> limit(std::in_place, c.limit);
         ASSERT_TRUE(limit->active());
         writer->startRecording();
-        FastCamera camera(320, 240, 30);
-        double played = 0;
-        while (m_listener.failures().isEmpty() && played < 60) {
-            played += 0.5;
-            camera.playTo(played, *writer);
-            writer->waitUntilQueueIsEmpty();
-        }
+        const double played = playUntilAWriteFails(*writer);
         ASSERT_EQ(m_listener.failures().size(), 1) << "no failure after " << played << " s";
         EXPECT_TRUE(RecordingErrorText::saysDiskIsFull(m_listener.failures()[0]))
             << m_listener.failures()[0].toStdString();
@@ -366,13 +372,7 @@ TEST_F(CaptureMovieWriterTest, AReallyFullDiskKeepsWhatWasWrittenBeforeIt) {
     auto writer = makeWriter(file, {320, 240});
     writer->setEncodingLiveVideo(false);
     writer->startRecording();
-    FastCamera camera(320, 240, 30);
-    double played = 0;
-    while (m_listener.failures().isEmpty() && played < 60) {
-        played += 0.5;
-        camera.playTo(played, *writer);
-        writer->waitUntilQueueIsEmpty();
-    }
+    const double played = playUntilAWriteFails(*writer);
     ASSERT_EQ(m_listener.failures().size(), 1) << "no failure after " << played << " s";
     EXPECT_TRUE(m_listener.failures()[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << m_listener.failures()[0].toStdString();
     ASSERT_TRUE(finish(*writer));
