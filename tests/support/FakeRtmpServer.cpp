@@ -251,7 +251,7 @@ void FakeRtmpServer::serveClient(int fd) {
                 peer.status("_error", transaction, "error", "NetConnection.Connect.Rejected", description);
                 return;  // servers hang up after a refusal
             }
-            peer.send(2, RtmpMessage::WindowAckSize, 0, be32(2500000));
+            peer.send(2, RtmpMessage::WindowAckSize, 0, be32(m_options.windowAckSize));
             peer.status("_result", transaction, "status", "NetConnection.Connect.Success", "Connection succeeded.");
             if (!m_options.afterConnect.isEmpty() && !peer.writeAll(m_options.afterConnect)) return;
         } else if (name == "createStream") {
