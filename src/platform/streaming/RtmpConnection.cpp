@@ -5,6 +5,7 @@
 #include "platform/streaming/FlvTags.h"
 #include "platform/streaming/RtmpAuth.h"
 #include "platform/streaming/RtmpHandshake.h"
+#include "platform/streaming/ServerText.h"
 #include "platform/streaming/StreamingEngineDelegate.h"
 #include "platform/streaming/TcpTransport.h"
 #include "platform/streaming/TlsTransport.h"
@@ -50,6 +51,8 @@ constexpr qsizetype kCounterBytes = 4;
 // The smallest acknowledgement window a server may ask for: below it the
 // acknowledgements become the traffic. RTMP peers use 2,500 bytes or more.
 constexpr uint32_t kMinPeerWindow = 2500;
+// The fields of a server's status info that are read, logged and shown.
+constexpr const char* kStatusFields[] = {"level", "code", "description"};
 
 // A number from the server, when it is a whole number from 0 to `max`.
 std::optional<uint32_t> wholeNumber(const QVariant& value, uint32_t max) {
@@ -718,12 +721,12 @@ void RtmpConnection::handleCommand(const QByteArray& payload) {
         // many times it comes, is not ours.
         const std::optional<uint32_t> transaction = wholeNumber(values.value(kTransactionField), kDeleteStream);
         if (!transaction || m_awaited.erase(int(*transaction)) == 0) return;
-        const QVariant info = values.value(kResultField);
-        if (info.typeId() == QMetaType::QVariantMap && !info.toMap().isEmpty()) m_lastStatus = info.toMap();
+        const QVariantMap status = serverStatus(values.value(kResultField));
+        if (!status.isEmpty()) m_lastStatus = status;
         m_responses[int(*transaction)] = Response{name == "_result", values};
         if (m_responses.size() > m_peakKeptReplies.load()) m_peakKeptReplies = m_responses.size();
     } else if (name == "onStatus") {
-        const QVariantMap info = values.value(kResultField).toMap();
+        const QVariantMap info = serverStatus(values.value(kResultField));
         if (!info.isEmpty()) {
             if (m_statusLog.size() >= kMaxStatusLog) {
                 protocolError(QString("more than %1 status messages at once").arg(kMaxStatusLog));
@@ -741,6 +744,17 @@ void RtmpConnection::handleCommand(const QByteArray& payload) {
         info.insert("description", "the server closed the connection");
         m_statusLog.append(info);
     }
+}
+
+QVariantMap RtmpConnection::serverStatus(const QVariant& info) {
+    QVariantMap status;
+    if (info.typeId() != QMetaType::QVariantMap) return status;
+    const QVariantMap map = info.toMap();
+    for (const char* field : kStatusFields) {
+        const QVariant value = map.value(field);
+        if (value.typeId() == QMetaType::QString) status.insert(field, ServerText::clean(value.toString()));
+    }
+    return status;
 }
 
 void RtmpConnection::protocolError(const QString& why) {

@@ -61,6 +61,11 @@ public:
     // handed to the transport.
     size_t peakQueuedAcknowledgements() const { return m_peakQueuedAcks.load(); }
 
+    // What is kept of a status info the server sends (with onStatus, _result
+    // or _error) and may be logged and shown: its level, code and description
+    // when they are strings, each cleaned by ServerText.
+    static QVariantMap serverStatus(const QVariant& info);
+
     // Ends the connection (status Closed unless it already failed) and waits
     // at most `bound` seconds for its thread. False when the thread had to be
     // left to finish on its own.
