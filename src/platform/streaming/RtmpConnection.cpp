@@ -772,7 +772,7 @@ void RtmpConnection::onAcknowledgement(uint32_t sequence) {
 
 void RtmpConnection::onWindowAckSize(uint32_t window) {
     if (window < kMinPeerWindow) {
-        protocolError(QString("it asked for an acknowledgement every %1 bytes; RTMP peers use %2 or more")
+        protocolError(QString("its acknowledgement window, %1, is below the %2 bytes RTMP peers use")
                           .arg(window)
                           .arg(kMinPeerWindow));
         return;

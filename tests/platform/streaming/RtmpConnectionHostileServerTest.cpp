@@ -181,7 +181,7 @@ QByteArray pingFlood(qsizetype bytes) {
 
 struct WindowCase {
     const char* name;
-    uint32_t window;                       // the server's WindowAckSize
+    uint32_t window;  // the server's WindowAckSize
     std::function<QByteArray()> afterConnect;
     int finalState;     // 3: publishing, 4: disconnected
     const char* error;  // in the info's "error" with state 4
@@ -229,9 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, RtmpConnectionAcknowledgementWindow,
     ::testing::Values(
         WindowCase{"OneByte", 1, nullptr, 4,
-                   "the server broke the RTMP protocol: it asked for an acknowledgement every 1 bytes"},
-        WindowCase{"Zero", 0, nullptr, 4, "an acknowledgement every 0 bytes"},
-        WindowCase{"JustBelowTheFloor", 2499, nullptr, 4, "an acknowledgement every 2499 bytes"},
+                   "the server broke the RTMP protocol: its acknowledgement window, 1, is below the 2500 bytes"},
+        WindowCase{"Zero", 0, nullptr, 4, "acknowledgement window, 0, is below"},
+        WindowCase{"JustBelowTheFloor", 2499, nullptr, 4, "acknowledgement window, 2499, is below"},
         // The server sends 4 MB and reads nothing meanwhile: the pongs stop at
         // their limit, and the acknowledgements must not pile up behind them.
         WindowCase{"TheFloorWhileTheServerDoesNotRead", 2500, [] { return pingFlood(4 << 20); }, 3, ""},

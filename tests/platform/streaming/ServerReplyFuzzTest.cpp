@@ -113,7 +113,8 @@ private:
                 m.type = pick(2) ? RtmpMessage::WindowAckSize : RtmpMessage::SetChunkSize;
                 m.payload = QByteArray(4, '\0');
                 qToBigEndian(uint32_t(pick(2) ? pick(5000) : 4096), m.payload.data());
-                if (m.type == RtmpMessage::SetChunkSize) writer.setChunkSize(qFromBigEndian<uint32_t>(m.payload.constData()));
+                if (m.type == RtmpMessage::SetChunkSize)
+                    writer.setChunkSize(qFromBigEndian<uint32_t>(m.payload.constData()));
                 break;
             case 1:
                 m.type = RtmpMessage::CommandAmf3;
