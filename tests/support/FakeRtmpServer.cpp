@@ -113,6 +113,37 @@ QByteArray be32(uint32_t v) {
     return b;
 }
 
+// An _error answer whose description is `description`'s bytes as they are,
+// where Amf0::writeString would have to make them UTF-8 first.
+QByteArray refusalWithRawDescription(double transaction, const QByteArray& description) {
+    QByteArray p;
+    Amf0::writeString(p, "_error");
+    Amf0::writeNumber(p, transaction);
+    Amf0::writeNull(p);
+    p += char(0x03);  // an object
+    const auto key = [&](const char* name) {
+        p += char(0x00);
+        p += char(qstrlen(name));
+        p += name;
+    };
+    key("level");
+    Amf0::writeString(p, "error");
+    key("code");
+    Amf0::writeString(p, "NetConnection.Connect.Rejected");
+    key("description");
+    if (description.size() > 0xFFFF) {
+        p += char(0x0C);  // a long string
+        p += be32(uint32_t(description.size()));
+    } else {
+        p += char(0x02);
+        p += char(description.size() >> 8);
+        p += char(description.size() & 0xFF);
+    }
+    p += description;
+    p += QByteArray::fromHex("000009");  // the object's end
+    return p;
+}
+
 }  // namespace
 
 QString FakeRtmpServer::adobeExpectedResponse(const QString& user, const QString& password, const QString& salt,
@@ -251,7 +282,12 @@ void FakeRtmpServer::serveClient(int fd) {
                 peer.status("_error", transaction, "error", "NetConnection.Connect.Rejected", description);
                 return;  // servers hang up after a refusal
             }
-            peer.send(2, RtmpMessage::WindowAckSize, 0, be32(2500000));
+            if (!m_options.connectRefusal.isEmpty()) {
+                peer.send(3, RtmpMessage::CommandAmf0, 0,
+                          refusalWithRawDescription(transaction, m_options.connectRefusal));
+                return;
+            }
+            peer.send(2, RtmpMessage::WindowAckSize, 0, be32(m_options.windowAckSize));
             peer.status("_result", transaction, "status", "NetConnection.Connect.Success", "Connection succeeded.");
             if (!m_options.afterConnect.isEmpty() && !peer.writeAll(m_options.afterConnect)) return;
         } else if (name == "createStream") {

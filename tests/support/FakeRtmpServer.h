@@ -11,8 +11,9 @@
 // A small RTMP server on 127.0.0.1 for what nginx cannot show: the Adobe and
 // Limelight authentication challenges, pings, a server that never answers and
 // one that stops reading, and a hostile one that follows its connect answer
-// with bytes of the test's choosing. Clients are served one after another on a thread of
-// its own, stopped by the destructor.
+// with bytes of the test's choosing, asks for a window of its choosing or
+// refuses with a text of its choosing. Clients are served one after another
+// on a thread of its own, stopped by the destructor.
 class FakeRtmpServer {
 public:
     enum class Auth { None, Adobe, Llnw };
@@ -32,6 +33,11 @@ public:
         // are the server's own, so these use others.
         QByteArray afterConnect = QByteArray();
         QVariant createdStreamId = 1.0;  // the createStream answer
+        // Sent as WindowAckSize before the connect answer; a hostile server asks for tiny windows.
+        uint32_t windowAckSize = 2500000;
+        // When set, connect is refused (_error) with this description: raw
+        // bytes, sent as they are even when they are not UTF-8.
+        QByteArray connectRefusal = QByteArray();
     };
 
     explicit FakeRtmpServer(Options options);

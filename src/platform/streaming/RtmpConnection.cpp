@@ -5,6 +5,7 @@
 #include "platform/streaming/FlvTags.h"
 #include "platform/streaming/RtmpAuth.h"
 #include "platform/streaming/RtmpHandshake.h"
+#include "platform/streaming/ServerText.h"
 #include "platform/streaming/StreamingEngineDelegate.h"
 #include "platform/streaming/TcpTransport.h"
 #include "platform/streaming/TlsTransport.h"
@@ -47,6 +48,11 @@ constexpr qsizetype kEventTypeBytes = 2;
 constexpr qsizetype kPingTimestampBytes = 4;
 // Acknowledgement and WindowAckSize carry one 32-bit number.
 constexpr qsizetype kCounterBytes = 4;
+// The smallest acknowledgement window a server may ask for: below it the
+// acknowledgements become the traffic. RTMP peers use 2,500 bytes or more.
+constexpr uint32_t kMinPeerWindow = 2500;
+// The fields of a server's status info that are read, logged and shown.
+constexpr const char* kStatusFields[] = {"level", "code", "description"};
 
 // A number from the server, when it is a whole number from 0 to `max`.
 std::optional<uint32_t> wholeNumber(const QVariant& value, uint32_t max) {
@@ -328,6 +334,8 @@ void RtmpConnection::resetSession() {
     m_received = 0;
     m_lastAckSent = 0;
     m_peerWindow = 0;
+    m_queuedAcks = 0;
+    m_ackCountAt = -1;
 }
 
 RtmpConnection::Step RtmpConnection::handshake(double deadline) {
@@ -568,7 +576,7 @@ bool RtmpConnection::readAvailable() {
         if (!m_protocolError.isEmpty()) return false;
         if (m_peerWindow > 0 && m_received - m_lastAckSent >= m_peerWindow) {
             m_lastAckSent = m_received;
-            sendControl(RtmpMessage::Acknowledgement, be32(uint32_t(m_received & 0xFFFFFFFFu)));
+            acknowledge();
         }
     }
     return true;
@@ -584,8 +592,14 @@ bool RtmpConnection::flushOut() {
         if (done > 0) m_lastWriteProgress = now();
         if (m_phase != Phase::Handshake) m_sent += done;  // the handshake is not the stream's traffic
     }
+    if (m_ackCountAt >= 0 && m_outPos > m_ackCountAt) {
+        // The newest acknowledgement's count is on its way; those before it went first.
+        m_queuedAcks = 0;
+        m_ackCountAt = -1;
+    }
     if (m_outPos > 0 && (pendingOut() == 0 || m_outPos > m_out.size() / 2)) {
         m_out.remove(0, m_outPos);
+        if (m_ackCountAt >= 0) m_ackCountAt -= m_outPos;
         m_outPos = 0;
     }
     return true;
@@ -674,7 +688,7 @@ void RtmpConnection::handleMessage(const RtmpMessage& message) {
         if (p.size() >= kCounterBytes) onAcknowledgement(qFromBigEndian<uint32_t>(p.constData()));
         break;
     case RtmpMessage::WindowAckSize:
-        if (p.size() >= kCounterBytes) m_peerWindow = qFromBigEndian<uint32_t>(p.constData());
+        if (p.size() >= kCounterBytes) onWindowAckSize(qFromBigEndian<uint32_t>(p.constData()));
         break;
     case RtmpMessage::UserControl:
         if (p.size() >= kEventTypeBytes + kPingTimestampBytes &&
@@ -707,12 +721,12 @@ void RtmpConnection::handleCommand(const QByteArray& payload) {
         // many times it comes, is not ours.
         const std::optional<uint32_t> transaction = wholeNumber(values.value(kTransactionField), kDeleteStream);
         if (!transaction || m_awaited.erase(int(*transaction)) == 0) return;
-        const QVariant info = values.value(kResultField);
-        if (info.typeId() == QMetaType::QVariantMap && !info.toMap().isEmpty()) m_lastStatus = info.toMap();
+        const QVariantMap status = serverStatus(values.value(kResultField));
+        if (!status.isEmpty()) m_lastStatus = status;
         m_responses[int(*transaction)] = Response{name == "_result", values};
         if (m_responses.size() > m_peakKeptReplies.load()) m_peakKeptReplies = m_responses.size();
     } else if (name == "onStatus") {
-        const QVariantMap info = values.value(kResultField).toMap();
+        const QVariantMap info = serverStatus(values.value(kResultField));
         if (!info.isEmpty()) {
             if (m_statusLog.size() >= kMaxStatusLog) {
                 protocolError(QString("more than %1 status messages at once").arg(kMaxStatusLog));
@@ -732,6 +746,17 @@ void RtmpConnection::handleCommand(const QByteArray& payload) {
     }
 }
 
+QVariantMap RtmpConnection::serverStatus(const QVariant& info) {
+    QVariantMap status;
+    if (info.typeId() != QMetaType::QVariantMap) return status;
+    const QVariantMap map = info.toMap();
+    for (const char* field : kStatusFields) {
+        const QVariant value = map.value(field);
+        if (value.typeId() == QMetaType::QString) status.insert(field, ServerText::clean(value.toString()));
+    }
+    return status;
+}
+
 void RtmpConnection::protocolError(const QString& why) {
     if (m_protocolError.isEmpty()) m_protocolError = why;
 }
@@ -743,4 +768,27 @@ void RtmpConnection::onAcknowledgement(uint32_t sequence) {
     m_lastAck = sequence;
     const uint64_t delivered = std::min<uint64_t>(m_ackBase + sequence, m_sent.load());
     if (delivered > m_delivered.load()) m_delivered = delivered;
+}
+
+void RtmpConnection::onWindowAckSize(uint32_t window) {
+    if (window < kMinPeerWindow) {
+        protocolError(QString("its acknowledgement window, %1, is below the %2 bytes RTMP peers use")
+                          .arg(window)
+                          .arg(kMinPeerWindow));
+        return;
+    }
+    m_peerWindow = window;
+}
+
+void RtmpConnection::acknowledge() {
+    const uint32_t count = uint32_t(m_received & 0xFFFFFFFFu);
+    if (m_queuedAcks > 0) {
+        // One acknowledgement waits at most: a server that does not read gets the newest count, not a pile.
+        qToBigEndian(count, m_out.data() + m_ackCountAt);
+        return;
+    }
+    sendControl(RtmpMessage::Acknowledgement, be32(count));
+    m_ackCountAt = m_out.size() - kCounterBytes;
+    ++m_queuedAcks;
+    if (m_queuedAcks > m_peakQueuedAcks.load()) m_peakQueuedAcks = m_queuedAcks;
 }

@@ -57,6 +57,14 @@ public:
     // half-received messages, and replies kept for commands.
     qsizetype peakBufferedBytes() const { return m_peakBuffered.load(); }
     size_t peakKeptReplies() const { return m_peakKeptReplies.load(); }
+    // The most acknowledgements at once written for the server and not yet
+    // handed to the transport.
+    size_t peakQueuedAcknowledgements() const { return m_peakQueuedAcks.load(); }
+
+    // What is kept of a status info the server sends (with onStatus, _result
+    // or _error) and may be logged and shown: its level, code and description
+    // when they are strings, each cleaned by ServerText.
+    static QVariantMap serverStatus(const QVariant& info);
 
     // Ends the connection (status Closed unless it already failed) and waits
     // at most `bound` seconds for its thread. False when the thread had to be
@@ -124,6 +132,9 @@ private:
     void handleMessage(const RtmpMessage& message);
     void handleCommand(const QByteArray& payload);
     void onAcknowledgement(uint32_t sequence);
+    void onWindowAckSize(uint32_t window);
+    // Tells the server how many bytes came; a count still waiting to be sent is brought up to date instead.
+    void acknowledge();
     // Ends the connection once the current read is handled: the server broke the protocol.
     void protocolError(const QString& why);
 
@@ -154,6 +165,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<qsizetype> m_peakBuffered{0};
     std::atomic<size_t> m_peakKeptReplies{0};
+    std::atomic<size_t> m_peakQueuedAcks{0};
     int m_stopFd = -1;
     int m_dataFd = -1;
 
@@ -177,6 +189,8 @@ private:
     uint64_t m_received = 0;
     uint64_t m_lastAckSent = 0;
     uint32_t m_peerWindow = 0;
+    size_t m_queuedAcks = 0;
+    qsizetype m_ackCountAt = -1;  // where the newest queued acknowledgement's count sits in m_out
     uint64_t m_ackBase = 0;
     uint32_t m_lastAck = 0;
     std::set<int> m_awaited;

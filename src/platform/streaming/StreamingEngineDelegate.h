@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // Told of each connection's progress, on the connection's own thread. The
-// info holds the server's last status ("level", "code", "description") and,
+// info holds the server's last status ("level", "code", "description", each
+// one line of at most ServerText::kMaxLength characters) and,
 // when the failure was found here rather than told by the server, "error";
 // failures of a kind the session treats apart also carry "errorKind".
 class StreamingEngineDelegate {

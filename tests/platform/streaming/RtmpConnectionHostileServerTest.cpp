@@ -160,3 +160,80 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"MalformedChunk", [] { return QByteArray::fromHex("54000015000003086162"); }, 1.0, 4,
                     "the server broke the RTMP protocol: a chunk refers to chunk stream 20", "protocol"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Ping requests on the server's hostile chunk stream, `bytes` of them in all.
+QByteArray pingFlood(qsizetype bytes) {
+    RtmpChunkWriter writer;
+    QByteArray out;
+    for (uint32_t i = 0; out.size() < bytes; ++i) {
+        RtmpMessage m;
+        m.chunkStream = kHostileChunks;
+        m.type = RtmpMessage::UserControl;
+        m.payload = QByteArray(6, '\0');
+        qToBigEndian<uint16_t>(RtmpMessage::PingRequest, m.payload.data());
+        qToBigEndian<uint32_t>(i, m.payload.data() + 2);
+        writer.write(m, out);
+    }
+    return out;
+}
+
+struct WindowCase {
+    const char* name;
+    uint32_t window;  // the server's WindowAckSize
+    std::function<QByteArray()> afterConnect;
+    int finalState;     // 3: publishing, 4: disconnected
+    const char* error;  // in the info's "error" with state 4
+};
+
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+class RtmpConnectionAcknowledgementWindow : public ::testing::TestWithParam<WindowCase> {};
+
+}  // namespace
+
+// Small socket buffers on both sides, so that what the server does not read
+// stays with the publisher where it can be counted.
+TEST_P(RtmpConnectionAcknowledgementWindow, RefusesTinyWindowsAndQueuesOneAcknowledgement) {
+    const WindowCase c = GetParam();
+    FakeRtmpServer::Options options;
+    options.windowAckSize = c.window;
+    options.receiveBuffer = 4096;
+    options.afterConnect = c.afterConnect ? c.afterConnect() : QByteArray();
+    FakeRtmpServer server(options);
+    StateRecorder states;
+    const QString url = server.url("live", "key");
+    RtmpConnectionOptions connectionOptions;
+    connectionOptions.sendBufferBytes = 4096;
+    auto connection = std::make_shared<RtmpConnection>(
+        0, *RtmpUrl::parse(url), ConnectionSettings{url, 0, 0, {}, {}}, connectionOptions,
+        [&](int32_t id, ConnectionState state, ConnectionStatus status, const QVariantMap& info) {
+            states.connectionStateDidChange(id, state, status, info);
+        },
+        nullptr);
+    RtmpConnection::start(connection);
+
+    const auto end = states.waitFor(0, c.finalState, 30.0);
+    ASSERT_EQ(end.state, c.finalState) << infoText(states.waitFor(0, 4, 0).info).toStdString();
+    if (c.finalState == 4) {
+        EXPECT_EQ(end.status, int(ConnectionStatus::ConnectionFailed));
+        EXPECT_TRUE(end.info.value("error").toString().contains(c.error)) << infoText(end.info).toStdString();
+        EXPECT_EQ(end.info.value("errorKind").toString(), "protocol");
+    }
+    EXPECT_LE(connection->peakQueuedAcknowledgements(), 1u);
+    connection->release(5.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, RtmpConnectionAcknowledgementWindow,
+    ::testing::Values(
+        WindowCase{"OneByte", 1, nullptr, 4,
+                   "the server broke the RTMP protocol: its acknowledgement window, 1, is below the 2500 bytes"},
+        WindowCase{"Zero", 0, nullptr, 4, "acknowledgement window, 0, is below"},
+        WindowCase{"JustBelowTheFloor", 2499, nullptr, 4, "acknowledgement window, 2499, is below"},
+        // The server sends 4 MB and reads nothing meanwhile: the pongs stop at
+        // their limit, and the acknowledgements must not pile up behind them.
+        WindowCase{"TheFloorWhileTheServerDoesNotRead", 2500, [] { return pingFlood(4 << 20); }, 3, ""},
+        WindowCase{"ALargeWindow", 2500000, nullptr, 3, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
