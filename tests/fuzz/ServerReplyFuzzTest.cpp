@@ -2,6 +2,8 @@
 // publisher reads them (chunks, AMF0, the status info kept of them): nothing
 // crashes, and every text kept is one short line of visible characters. A
 // short run by default; VARDLO_FUZZ_ITERATIONS sets the count.
+#include "FuzzInputs.h"
+
 #include "platform/streaming/Amf0.h"
 #include "platform/streaming/RtmpChunkReader.h"
 #include "platform/streaming/RtmpChunkWriter.h"
@@ -14,11 +16,7 @@
 
 namespace {
 
-int iterations() {
-    bool ok = false;
-    const int count = qEnvironmentVariableIntValue("VARDLO_FUZZ_ITERATIONS", &ok);
-    return ok && count > 0 ? count : 5000;
-}
+int iterations() { return fuzz::iterations(5000); }
 
 class ReplyMutator {
 public:
