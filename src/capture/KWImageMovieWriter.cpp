@@ -145,7 +145,7 @@ void KWImageMovieWriter::newFrame(const VideoFramePtr& frame, int index) {
     QString error;
     {
         std::lock_guard lock(m_lock);
-        if (!m_recording || !m_mp4 || (!m_isFrameRecieved && !m_encodingLiveVideo)) return;
+        if (!m_recording || !m_isFrameRecieved || !m_mp4) return;
         const int64_t at = frame->ptsUs();
         if (m_firstVideoFrameUs >= 0 && at <= m_videoWroteUs) return;  // the file's pictures must move on
         if (!m_mp4->writeVideo(frame, at) && m_mp4->failed()) error = m_mp4->errorString();

@@ -47,11 +47,11 @@ public:
     // Runs on the manager's main queue once the file is finished (also after a failure).
     void setCompletionBlock(std::function<void()> completion);
 
-    // Live (the default, or as the output settings' "EncodingLiveVideo" says):
-    // a picture that comes while the writer is not waiting for one is written
-    // too, as a source playing on its own clock sends it. Not live
-    // (KWImageMovie::enableSynchronizedEncodingUsingMovieWriter): only the
-    // pictures the writer asked its movies for are written.
+    // Whether the pictures are taken as they come (the default, or as the
+    // output settings' "EncodingLiveVideo" say) or asked for one by one
+    // (KWImageMovie::enableSynchronizedEncodingUsingMovieWriter). The
+    // composition reads files, so it always asks its movies for each picture
+    // and waits for it; the value is kept for whoever set or reads it.
     void setEncodingLiveVideo(bool live) { m_encodingLiveVideo = live; }
     bool encodingLiveVideo() const { return m_encodingLiveVideo; }
 

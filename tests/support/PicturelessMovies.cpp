@@ -71,7 +71,7 @@ QString soundOnly(const QString& folder) {
 
 QString undecodablePictures(const QString& folder) {
     return write(QDir(folder).filePath("no pictures.mkv"),
-                 Track{AVMEDIA_TYPE_VIDEO, AV_CODEC_ID_MJPEG, AVRational{1, 25}, 50, 16 * 1024, 1});
+                 Track{AVMEDIA_TYPE_VIDEO, AV_CODEC_ID_MJPEG, AVRational{1, 25}, 8, 64 * 1024, 1});
 }
 
 }  // namespace pictureless_movies

@@ -4,19 +4,22 @@
 // every pass. Both are Matroska files larger than a read buffer, so every
 // pass over them reads the file again.
 #include <QString>
+#include <ostream>
 #include <vector>
 
 namespace pictureless_movies {
 
 // Two seconds of silence (PCM) and no picture track.
 QString soundOnly(const QString& folder);
-// A 320×240 MJPEG track at 25 fps whose 50 packets hold no JPEG data.
+// A 320×240 MJPEG track at 25 fps whose 8 packets of 64 KiB hold no JPEG data.
 QString undecodablePictures(const QString& folder);
 
 struct Case {
     const char* name;
     QString (*make)(const QString& folder);
 };
+// Test names print the case's name.
+inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 inline const std::vector<Case>& all() {
     static const std::vector<Case> cases = {
         {"sound only", &soundOnly},
