@@ -336,6 +336,18 @@ TEST(KWImageMovieBenchmarkTest, LogsEachPicturesProcessingTimeAndTheAverageWithT
 
 // ---- the writer
 
+class WriterOutcome final : public KWImageMovieWriterDelegate {
+public:
+    void movieRecordingCompleted() override { ++completed; }
+    void movieRecordingFailedWithError(const QString& error) override {
+        std::lock_guard lock(mutex);
+        errors << error;
+    }
+    std::atomic<int> completed{0};
+    std::mutex mutex;
+    QStringList errors;
+};
+
 TEST(KWImageMovieWriterSyncTest, ASynchronizedWriterStopsEncodingLive) {
     QTemporaryDir dir;
     KWImageMovieManager manager;
@@ -347,6 +359,34 @@ TEST(KWImageMovieWriterSyncTest, ASynchronizedWriterStopsEncodingLive) {
     const KWImageMovieWriter fromSettings(QDir(dir.path()).filePath("set.mov"), QSizeF(kWidth, kHeight), "mov",
                                           {{"EncodingLiveVideo", false}}, {source}, manager);
     EXPECT_FALSE(fromSettings.encodingLiveVideo());
+}
+
+TEST(KWImageMovieWriterSyncTest, AnAssetSourceComposesIntoAFileAndTheWriterSaysItIsDone) {
+    QTemporaryDir dir;
+    const QString path = indexedMovie(dir);
+    ASSERT_FALSE(path.isEmpty());
+    Result<MovieAssetPtr> asset = MovieAsset::load(path);
+    ASSERT_TRUE(asset);
+    const QString out = QDir(dir.path()).filePath("composed.mov");
+    KWImageMovieManager manager;
+    auto source = std::make_shared<KWImageMovie>(asset.value(), manager);
+    auto writer = std::make_shared<KWImageMovieWriter>(out, QSizeF(kWidth, kHeight),
+                                                       std::vector<KWImageMoviePtr>{source}, manager);
+    source->addTarget(writer);
+    source->enableSynchronizedEncodingUsingMovieWriter(*writer);
+    WriterOutcome outcome;
+    writer->setDelegate(&outcome);
+    std::promise<void> done;
+    writer->setCompletionBlock([&] { done.set_value(); });
+    source->startProcessing();
+    writer->startRecording();
+    ASSERT_EQ(done.get_future().wait_for(60s), std::future_status::ready);
+    EXPECT_EQ(outcome.completed.load(), 1);
+    {
+        std::lock_guard lock(outcome.mutex);
+        EXPECT_TRUE(outcome.errors.isEmpty()) << outcome.errors.join('\n').toStdString();
+    }
+    EXPECT_EQ(TestMedia::decodeIndices(out, kWidth, kHeight), upTo(kFrames));
 }
 
 // ---- movies without a picture
@@ -421,18 +461,6 @@ INSTANTIATE_TEST_SUITE_P(Movies, KWImageMoviePicturelessTest, ::testing::ValuesI
                              std::replace(name.begin(), name.end(), ' ', '_');
                              return name;
                          });
-
-class WriterOutcome final : public KWImageMovieWriterDelegate {
-public:
-    void movieRecordingCompleted() override { ++completed; }
-    void movieRecordingFailedWithError(const QString& error) override {
-        std::lock_guard lock(mutex);
-        errors << error;
-    }
-    std::atomic<int> completed{0};
-    std::mutex mutex;
-    QStringList errors;
-};
 
 TEST(KWImageMovieWriterTest, AMovieWithoutAPictureFailsTheCompositionInsteadOfMakingAnEmptyFile) {
     QTemporaryDir dir;
