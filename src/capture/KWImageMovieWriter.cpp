@@ -31,6 +31,7 @@ KWImageMovieWriter::KWImageMovieWriter(const QString& movieUrl, const QSizeF& si
     m_settings.video.maxKeyFrameInterval = kMaxKeyFrameInterval;
     bool live = true;
     MovieOutputSettings::apply(outputSettings, m_settings, live);
+    m_encodingLiveVideo = live;
     m_settings.video.codec = Mp4VideoCodec::H264;
 }
 
@@ -72,6 +73,7 @@ void KWImageMovieWriter::fail(const QString& error) {
     {
         std::lock_guard lock(m_lock);
         m_recording = false;
+        m_failed = true;
     }
     m_progress.notify_all();
     std::lock_guard lock(m_delegateMutex);
@@ -168,6 +170,13 @@ void KWImageMovieWriter::runVideo() {
         if (!more) break;
     }
     for (const KWImageMoviePtr& movie : m_movies) movie->cancelProcessing();
+    // A movie that stopped for an error leaves the file short: that is no success.
+    for (const KWImageMoviePtr& movie : m_movies) {
+        if (const QString error = movie->error(); !error.isEmpty()) {
+            fail(error);
+            break;
+        }
+    }
     {
         std::lock_guard lock(m_lock);
         m_isFrameRecieved = false;
@@ -225,6 +234,15 @@ void KWImageMovieWriter::finish() {
         completion = m_completion;
     }
     if (!error.isEmpty()) fail(error);
+    bool failed = false;
+    {
+        std::lock_guard lock(m_lock);
+        failed = m_failed;
+    }
+    if (!failed) {
+        std::lock_guard lock(m_delegateMutex);
+        if (m_delegate) m_delegate->movieRecordingCompleted();
+    }
     if (completion) completion();
     {
         std::lock_guard lock(m_lock);

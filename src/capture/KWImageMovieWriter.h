@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QVariantMap>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -46,6 +47,14 @@ public:
     // Runs on the manager's main queue once the file is finished (also after a failure).
     void setCompletionBlock(std::function<void()> completion);
 
+    // Whether the pictures are taken as they come (the default, or as the
+    // output settings' "EncodingLiveVideo" say) or asked for one by one
+    // (KWImageMovie::enableSynchronizedEncodingUsingMovieWriter). The
+    // composition reads files, so it always asks its movies for each picture
+    // and waits for it; the value is kept for whoever set or reads it.
+    void setEncodingLiveVideo(bool live) { m_encodingLiveVideo = live; }
+    bool encodingLiveVideo() const { return m_encodingLiveVideo; }
+
     // Starts once every movie has been opened (their startProcessing was called).
     void startRecording();
 
@@ -71,6 +80,7 @@ private:
     Mp4WriterSettings m_settings;
     const std::vector<KWImageMoviePtr> m_movies;
     KWImageMovieManager& m_manager;
+    std::atomic<bool> m_encodingLiveVideo{true};
 
     std::mutex m_delegateMutex;
     KWImageMovieWriterDelegate* m_delegate = nullptr;
@@ -87,6 +97,7 @@ private:
     int64_t m_firstVideoFrameUs = -1;
     int64_t m_videoWroteUs = 0;
     int64_t m_audioWroteUs = 0;
+    bool m_failed = false;  // the delegate was told of a failure
     bool m_done = false;  // the completion has run, or the composition never began
 
     DispatchGroup m_recordingDispatchGroup;

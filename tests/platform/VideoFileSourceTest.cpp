@@ -3,9 +3,14 @@
 #include "platform/camera/TestPattern.h"
 #include "platform/camera/TestPatternCode.h"
 #include "platform/camera/VideoFileSource.h"
+#include "support/PicturelessMovies.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 using namespace camera_test;
 
@@ -104,4 +109,36 @@ TEST(VideoFileSource, MissingOrUnreadableFilesDoNotStart) {
         EXPECT_FALSE(source.errorString().isEmpty());
         EXPECT_TRUE(source.formats().empty());
     }
+}
+
+// A movie whose pictures cannot be decoded opens, but playing it in a loop
+// would go round for ever without a picture: it stops after one pass and says why.
+TEST(VideoFileSource, AMovieWithoutAReadablePictureStopsAfterOnePassAndSaysWhy) {
+    QTemporaryDir dir;
+    const QString movie = pictureless_movies::undecodablePictures(dir.path());
+    ASSERT_FALSE(movie.isEmpty());
+    VideoFileSource source(movie);
+    ASSERT_TRUE(source.isValid()) << source.probeError().toStdString();
+
+    Collector collector;
+    collector.attach(source);
+    std::mutex mutex;
+    std::condition_variable reported;
+    QStringList errors;
+    source.setErrorCallback([&](const QString& message) {
+        std::lock_guard lock(mutex);
+        errors << message;
+        reported.notify_all();
+    });
+    ASSERT_TRUE(source.start());
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(reported.wait_for(lock, std::chrono::seconds(60), [&] { return !errors.isEmpty(); }));
+    }
+    source.stop();
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().contains("no picture")) << errors.front().toStdString();
+    EXPECT_TRUE(errors.front().contains("Choose another movie")) << errors.front().toStdString();
+    EXPECT_TRUE(collector.frames.empty());
 }

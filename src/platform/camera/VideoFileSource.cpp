@@ -41,7 +41,12 @@ public:
                 continue;
             }
             if (status == MediaDecoder::Status::End) {
-                if (!pictureThisLoop || !m_decoder->rewind()) {
+                // Going round again would find nothing either, for ever.
+                if (!pictureThisLoop) {
+                    sink.reportError(stop, QObject::tr("The movie has no picture that can be shown. Choose another movie."));
+                    return;
+                }
+                if (!m_decoder->rewind()) {
                     sink.reportError(stop, QObject::tr("The movie cannot be played in a loop"));
                     return;
                 }
