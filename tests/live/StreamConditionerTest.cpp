@@ -380,9 +380,11 @@ TEST(StreamConditionerTest, ABacklogUnderOneAcknowledgementWindowIsSeen) {
         auto mode = c.make(link);
         const size_t before = mode->bitrateHistory().size();
         link.run(c.seconds, c.sentPerSecond, c.deliveredPerSecond, c.step);
-        ASSERT_LT(link.sent - link.received, 256u * 1024u) << "the backlog stays under one window";
+        EXPECT_LT(link.sent - link.received, 256u * 1024u) << "the backlog stays under one window";
         const std::vector<BitrateHistory>& history = mode->bitrateHistory();
-        ASSERT_GT(history.size(), before);
-        EXPECT_EQ(int64_t(history[before].bitrate), c.firstChange);
+        EXPECT_GT(history.size(), before) << "no change at all";
+        if (history.size() > before) {
+            EXPECT_EQ(int64_t(history[before].bitrate), c.firstChange);
+        }
     }
 }
