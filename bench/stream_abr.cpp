@@ -3,8 +3,10 @@
 // each adaptive bit-rate mode. Per run it prints the share of the link the
 // server got, the frames dropped (before the encoder and in the network
 // queue) and the publish latency (a clock stamp drawn into each picture,
-// read back by a subscriber on the server), then
-// `ratio <best mode's p95 latency / fixed-rate stream's p95 latency>`.
+// read back by a subscriber on the server), then one
+// `ratio_<mode> <its p95 latency / fixed-rate stream's p95 latency>` per mode,
+// and last `ratio` for the default mode (logarithmic). The engine runs with
+// the program's options, its 256 kB acknowledgement window among them.
 //
 //   bench_stream_abr [seconds]
 #include "live/StreamConditioners.h"
@@ -124,8 +126,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const char* names[] = {"none", "logarithmic", "ladder", "hybrid"};
-    double fixed = 0;
-    double best = -1;
+    constexpr int64_t kDefaultMode = 1;  // the setting's default: logarithmic
+    double p95[4] = {0, 0, 0, 0};
+    bool measured[4] = {false, false, false, false};
     for (int64_t mode = 0; mode <= 3; ++mode) {
         const Result r = stream(nginx, mode, seconds);
         std::printf(
@@ -135,12 +138,13 @@ int main(int argc, char** argv) {
             static_cast<unsigned long long>(r.droppedFrames), static_cast<unsigned long long>(r.droppedPackets), r.p95,
             r.stamps);
         std::fflush(stdout);
-        if (mode == 0)
-            fixed = r.p95;
-        else if (r.stamps > 0 && (best < 0 || r.p95 < best))
-            best = r.p95;
+        p95[mode] = r.p95;
+        measured[mode] = r.stamps > 0;
     }
     nginx.stop();
-    std::printf("ratio %.3f\n", fixed > 0 && best >= 0 ? best / fixed : 0.0);
+    // 0 where a run gave nothing to compare.
+    const auto ratio = [&](int64_t mode) { return measured[0] && measured[mode] ? p95[mode] / p95[0] : 0.0; };
+    for (int64_t mode = 1; mode <= 3; ++mode) std::printf("ratio_%s %.3f\n", names[mode], ratio(mode));
+    std::printf("ratio %.3f\n", ratio(kDefaultMode));
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/frames/AudioBuffer.h"
 #include "platform/frames/VideoFrame.h"
+#include "platform/streaming/LinkTraffic.h"
 #include "platform/streaming/StreamingEngineDelegate.h"
 #include "platform/streaming/StreamingSettings.h"
 
@@ -30,8 +31,13 @@ public:
     // Returns at once; the connection ends within the engine's bound and
     // reports its last state as usual.
     virtual void releaseConnection(int32_t connection) = 0;
+    // Bytes written to the server, and of those the bytes its RTMP
+    // acknowledgements confirm: the bit rate the server reports receiving.
     virtual uint64_t bytesSent(int32_t connection) const = 0;
     virtual uint64_t bytesDelivered(int32_t connection) const = 0;
+    // The backlog where it waits, in our queues or the kernel's: what the
+    // bit-rate conditioners judge a link by.
+    virtual LinkTraffic linkTraffic(int32_t connection) const = 0;
     // How many bytes the server may receive before it acknowledges them: the
     // delivered count rises in steps of this size. 0: every byte at once.
     virtual uint64_t acknowledgementWindow(int32_t connection) const {

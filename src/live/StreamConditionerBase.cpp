@@ -64,13 +64,15 @@ void StreamConditionerBase::tick() {
         const auto counter = [](uint64_t v) {
             return int64_t(std::min<uint64_t>(v, uint64_t(std::numeric_limits<int64_t>::max())));
         };
-        const int64_t sent = counter(m_engine->bytesSent(id));
-        const int64_t delivered = counter(m_engine->bytesDelivered(id));
+        // The link's own counters: RTMP acknowledgements come a window at a time and
+        // would hide a backlog smaller than the window.
+        const LinkTraffic traffic = m_engine->linkTraffic(id);
+        const int64_t sent = counter(traffic.sent);
+        const int64_t delivered = counter(traffic.delivered);
         stats->second.avgSent.add(sent);
         stats->second.avgDelivered.add(delivered);
         stats->second.totalSent = sent;
         stats->second.totalDelivered = delivered;
-        stats->second.acknowledgementWindow = counter(m_engine->acknowledgementWindow(id));
     }
     check();
 }

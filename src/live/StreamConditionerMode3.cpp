@@ -22,15 +22,19 @@ bool StreamConditionerMode3::recoveryAllowed() const {
 
 void StreamConditionerMode3::check() {
     if (m_connectionIds.empty()) return;
-    double target = m_initBitrate;
+    // A connection with nothing delivered and nothing in flight tells nothing about
+    // its link: it leaves the rate where it is, and cannot make room for a climb.
+    double target = m_currentBitrate;
     double latency = 0;
+    bool judged = false;
     for (auto& [id, s] : m_stats) {
         // Means are bytes per 0.5-second tick.
         const double sentRate = s.avgSent.mean() * 2;
         const double deliveredRate = s.avgDelivered.mean() * 2;
         const int64_t inFlight = s.bytesInFlight();
         double proposal = m_currentBitrate;
-        if (deliveredRate <= 0 && inFlight <= 0) continue;  // nothing to judge by
+        if (deliveredRate <= 0 && inFlight <= 0) continue;
+        judged = true;
         const double l =
             deliveredRate > 0 ? double(inFlight) / deliveredRate : std::numeric_limits<double>::infinity();
         latency = std::max(latency, l);
@@ -44,7 +48,7 @@ void StreamConditionerMode3::check() {
     if (m_bitrateHistory.empty()) return;
     if (now() - m_bitrateHistory.back().ts < kNormalizationDelay) return;
 
-    if (target >= m_currentBitrate && latency < kMinRecoverLatency && m_currentBitrate < m_initBitrate &&
+    if (judged && target >= m_currentBitrate && latency < kMinRecoverLatency && m_currentBitrate < m_initBitrate &&
         recoveryAllowed()) {
         const double climb = std::clamp(m_initBitrate * 0.1, kSmallestClimb, kLargestClimb);
         changeBitrate(std::min(m_currentBitrate + climb, m_initBitrate));

@@ -24,6 +24,7 @@ public:
     void releaseConnection(int32_t connection) override;
     uint64_t bytesSent(int32_t connection) const override { return m_engine.bytesSent(connection); }
     uint64_t bytesDelivered(int32_t connection) const override { return m_engine.bytesDelivered(connection); }
+    LinkTraffic linkTraffic(int32_t connection) const override { return m_engine.linkTraffic(connection); }
     // The window every connection asks its server to acknowledge in.
     uint64_t acknowledgementWindow(int32_t) const override { return m_acknowledgementWindow; }
     void updateBitrate(int32_t bitsPerSecond) override { m_engine.updateBitrate(bitsPerSecond); }

@@ -38,12 +38,7 @@ struct StreamStats {
     int64_t totalDelivered = 0;
     double prevLatency = 0;
     double lastLatency = 0;
-    // The server acknowledges in steps of this many bytes: up to one step sent and not
-    // yet acknowledged is no backlog, only an acknowledgement still to come.
-    int64_t acknowledgementWindow = 0;
 
-    int64_t bytesInFlight() const {
-        const int64_t unacknowledged = totalSent - totalDelivered;
-        return unacknowledged > acknowledgementWindow ? unacknowledged - acknowledgementWindow : 0;
-    }
+    // The backlog: bytes given to the connection that the server's TCP has not taken.
+    int64_t bytesInFlight() const { return totalSent > totalDelivered ? totalSent - totalDelivered : 0; }
 };

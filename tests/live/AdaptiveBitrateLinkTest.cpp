@@ -1,6 +1,7 @@
-// The three adaptive bit-rate modes on a real slow link: the streaming engine
-// publishes through a throttling proxy to nginx-rtmp on 127.0.0.1. The link
-// first carries 40 % of the stream's bit rate, then is opened up again.
+// The three adaptive bit-rate modes on a real slow link: the streaming engine,
+// with the options the program uses (its 256 kB acknowledgement window among
+// them), publishes through a throttling proxy to nginx-rtmp on 127.0.0.1. The
+// link first carries less than the stream's bit rate, then is opened up again.
 // Ticks follow real time so the byte counters mean what they say; once the
 // link is back, the clock the decisions read runs ahead of the ticks, so the
 // modes' waits of a minute between climbs take seconds.
@@ -9,6 +10,7 @@
 #include "live/StreamConditioners.h"
 #include "live/StreamingEngineAdapter.h"
 #include "platform/Scheduler.h"
+#include "platform/streaming/RtmpHandshake.h"
 #include "support/NginxRtmpServer.h"
 #include "support/StateRecorder.h"
 #include "support/TestMedia.h"
@@ -30,16 +32,10 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
 constexpr double kFps = 30;
-constexpr int kPreset = 2000000;                 // bit/s
-constexpr double kSlowLink = 0.4 * kPreset / 8;  // bytes per second
-// Small next to a second of the slow link, so the counters follow it closely.
-constexpr uint32_t kAcknowledgementWindow = 32 * 1024;
-
-StreamingEngine::Options engineOptions() {
-    StreamingEngine::Options options;
-    options.connection.ackWindow = kAcknowledgementWindow;
-    return options;
-}
+// What the client sends before its first counted byte: C0, C1 and C2.
+constexpr uint64_t kHandshakeBytes = 1 + 2 * RtmpHandshake::kPacketSize;
+// How long the slow link is watched after the stream settled below it.
+constexpr double kSlowHoldSeconds = 20;
 
 // Timers fired by the test's loop as real time passes; the clock they and the
 // conditioner read is real time plus whatever the test skipped.
@@ -96,15 +92,16 @@ private:
     std::thread m_thread;
 };
 
-// The backlog as the engine sees it: bytes sent and not yet acknowledged, less
-// the one acknowledgement window still to come, over the rate the server
-// acknowledged them at during the last few seconds.
+// The backlog as the link shows it: bytes the stream gave its connection that
+// have not passed the proxy yet, over the rate the proxy passed them on at
+// during the last few seconds.
 class BacklogMeter {
 public:
-    void sample(double now, uint64_t sent, uint64_t delivered) {
+    void sample(double now, uint64_t sent, uint64_t forwarded) {
+        const uint64_t delivered = forwarded > kHandshakeBytes ? forwarded - kHandshakeBytes : 0;
         m_samples.push_back({now, delivered});
         while (m_samples.size() > 2 && now - m_samples[1].time >= kWindow) m_samples.pop_front();
-        m_inFlight = sent > delivered + kAcknowledgementWindow ? sent - delivered - kAcknowledgementWindow : 0;
+        m_inFlight = sent > delivered ? sent - delivered : 0;
     }
     // Bytes per second; 0 before a window's worth was seen.
     double deliveredRate() const {
@@ -132,6 +129,8 @@ struct ModeCase {
     const char* name;
     int64_t mode;
     double latencyLimit;  // seconds: the mode's own limit
+    int preset;           // the stream's bit rate
+    double slowLink;      // bits per second
 };
 
 class AdaptiveBitrateLink : public ::testing::TestWithParam<ModeCase> {
@@ -139,14 +138,14 @@ protected:
     void SetUp() override {
         QString error;
         ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
-        proxy = std::make_unique<ThrottlingProxy>(nginx.rtmpPort(), kSlowLink);
+        proxy = std::make_unique<ThrottlingProxy>(nginx.rtmpPort(), GetParam().slowLink / 8);
         ASSERT_TRUE(proxy->isListening());
         engine.setDelegate(&states);
         VideoEncoderSettings video;
         video.width = kWidth;
         video.height = kHeight;
         video.frameRate = kFps;
-        video.bitRate = kPreset;
+        video.bitRate = GetParam().preset;
         engine.setVideoEncoderSettings(video);
         engine.setInterleaving(false);
         ASSERT_TRUE(engine.startVideoEncoding());
@@ -154,11 +153,12 @@ protected:
             engine.createConnection({QString("rtmp://127.0.0.1:%1/live/abr").arg(proxy->port()), 0, 0, {}, {}});
         ASSERT_GE(connection, 0);
         ASSERT_EQ(states.waitFor(connection, 3).state, 3) << nginx.errorLog().toStdString();
-        conditioner = makeStreamConditioner(GetParam().mode, engine, scheduler, BitrateBounds{kPreset * 0.1, kPreset});
+        conditioner = makeStreamConditioner(GetParam().mode, engine, scheduler,
+                                            BitrateBounds{GetParam().preset * 0.1, double(GetParam().preset)});
         ASSERT_TRUE(conditioner);
         conditioner->addConnectionWithId(connection);
         camera = std::make_unique<Camera>(engine);
-        conditioner->startWithBitrate(kPreset, {connection});
+        conditioner->startWithBitrate(GetParam().preset, {connection});
     }
     void TearDown() override {
         if (conditioner) conditioner->stop();
@@ -190,8 +190,8 @@ protected:
                 scheduler.skip(skipPerSecond);
                 lastSkip = now;
             }
-            meter.sample(std::chrono::duration<double>(now - m_testStart).count(), engine.bytesSent(connection),
-                         engine.bytesDelivered(connection));
+            meter.sample(std::chrono::duration<double>(now - m_testStart).count(), engine.linkTraffic(connection).sent,
+                         proxy->bytesForwarded());
             if (!done())
                 heldSince = -1;
             else if (heldSince < 0)
@@ -206,7 +206,7 @@ protected:
     NginxRtmpServer nginx;
     std::unique_ptr<ThrottlingProxy> proxy;
     StateRecorder states;
-    StreamingEngineAdapter engine{engineOptions()};
+    StreamingEngineAdapter engine;  // the program's options
     int32_t connection = -1;
     PacedScheduler scheduler;
     std::unique_ptr<StreamConditioner> conditioner;
@@ -219,19 +219,25 @@ protected:
 
 TEST_P(AdaptiveBitrateLink, SettlesBelowASlowLinkAndClimbsBackWhenItIsRestored) {
     const ModeCase mode = GetParam();
-    const double linkBits = kSlowLink * 8;
+    const double preset = mode.preset;
     // The slow link: the mode cuts the rate below it and the backlog drains under its limit.
-    const bool settled = runUntil(
-        120, 0, [&] { return dropped() && base().currentBitrate() < linkBits && meter.latency() < mode.latencyLimit; });
+    const bool settled = runUntil(120, 0, [&] {
+        return dropped() && base().currentBitrate() < mode.slowLink && meter.latency() < mode.latencyLimit;
+    });
     ASSERT_TRUE(settled) << "rate " << base().currentBitrate() << " latency " << meter.latency();
-    EXPECT_GE(base().currentBitrate(), kPreset * 0.1);
+    EXPECT_GE(base().currentBitrate(), preset * 0.1);
+    // While the link stays slow the stream does not go back to its full rate: the
+    // waits after a drop hold, whatever the acknowledgements do meanwhile.
+    runUntil(kSlowHoldSeconds, 0, [] { return false; });
+    const std::vector<BitrateHistory>& slow = base().bitrateHistory();
+    for (size_t i = 1; i < slow.size(); ++i) EXPECT_LT(slow[i].bitrate, preset) << "decision " << i;
     const size_t slowDecisions = base().bitrateHistory().size();
 
     // The link restored: back to the preset, never above it.
     proxy->setBytesPerSecond(0);
-    const bool climbed = runUntil(120, 9, [&] { return base().currentBitrate() == kPreset; });
+    const bool climbed = runUntil(120, 9, [&] { return base().currentBitrate() == preset; });
     ASSERT_TRUE(climbed) << "rate " << base().currentBitrate();
-    for (const BitrateHistory& h : base().bitrateHistory()) EXPECT_LE(h.bitrate, kPreset);
+    for (const BitrateHistory& h : base().bitrateHistory()) EXPECT_LE(h.bitrate, preset);
     EXPECT_GT(base().bitrateHistory().size(), slowDecisions);
     EXPECT_LT(meter.latency(), mode.latencyLimit);
 
@@ -247,7 +253,7 @@ TEST_P(AdaptiveBitrateLink, SettlesBelowASlowLinkAndClimbsBackWhenItIsRestored) 
         EXPECT_GT(history[lastDrop + 1].ts - history[lastDrop].ts,
                   StreamConditionerMode2::kRecoveryAttemptIntervals[0]);
         std::vector<double> rungs;
-        for (double f : StreamConditionerMode2::kBandwidthSteps) rungs.push_back(std::round(kPreset * f));
+        for (double f : StreamConditionerMode2::kBandwidthSteps) rungs.push_back(std::round(preset * f));
         for (size_t i = lastDrop + 1; i < history.size(); ++i) {
             const auto here = std::find(rungs.begin(), rungs.end(), history[i].bitrate);
             const auto before = std::find(rungs.begin(), rungs.end(), history[i - 1].bitrate);
@@ -258,7 +264,12 @@ TEST_P(AdaptiveBitrateLink, SettlesBelowASlowLinkAndClimbsBackWhenItIsRestored) 
     }
 }
 
+// Each mode with a 2 Mbit/s stream on a link of 40 % of it; the hybrid mode also
+// with a 1 Mbit/s stream on 600 kbit/s, where the acknowledgements of a 256 kB
+// window come more than three seconds apart.
 INSTANTIATE_TEST_SUITE_P(Modes, AdaptiveBitrateLink,
-                         ::testing::Values(ModeCase{"Logarithmic", 1, 1.0}, ModeCase{"Ladder", 2, 0.5},
-                                           ModeCase{"Hybrid", 3, 0.5}),
+                         ::testing::Values(ModeCase{"Logarithmic", 1, 1.0, 2'000'000, 800'000},
+                                           ModeCase{"Ladder", 2, 0.5, 2'000'000, 800'000},
+                                           ModeCase{"Hybrid", 3, 0.5, 2'000'000, 800'000},
+                                           ModeCase{"HybridOn600kbit", 3, 0.5, 1'000'000, 600'000}),
                          [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });

@@ -74,6 +74,11 @@ public:
         auto it = m_bytes.find(connection);
         return it == m_bytes.end() ? 0 : it->second.second;
     }
+    LinkTraffic linkTraffic(int32_t connection) const override {
+        std::lock_guard lock(m_mutex);
+        auto it = m_link.find(connection);
+        return it == m_link.end() ? LinkTraffic{} : it->second;
+    }
     uint64_t acknowledgementWindow(int32_t) const override { return window; }
     void updateBitrate(int32_t bitsPerSecond) override { log(QString("updateBitrate %1").arg(bitsPerSecond)); }
     void pushVideo(const VideoFramePtr&) override {
@@ -122,9 +127,15 @@ public:
         std::lock_guard lock(m_mutex);
         return m_next - 1;
     }
+    // The RTMP counters: written, and acknowledged by the server.
     void setBytes(int32_t connection, uint64_t sent, uint64_t delivered) {
         std::lock_guard lock(m_mutex);
         m_bytes[connection] = {sent, delivered};
+    }
+    // The link's counters: given to the connection, and taken by the server's TCP.
+    void setLinkTraffic(int32_t connection, LinkTraffic traffic) {
+        std::lock_guard lock(m_mutex);
+        m_link[connection] = traffic;
     }
     // Sends a connection state as the engine's thread would.
     void report(int32_t connection, int state, int status = 0, const QVariantMap& info = {}) {
@@ -160,6 +171,7 @@ private:
     ConnectionSettings m_connection;
     int32_t m_next = 0;
     std::map<int32_t, std::pair<uint64_t, uint64_t>> m_bytes;
+    std::map<int32_t, LinkTraffic> m_link;
     std::atomic<bool> m_silence{false};
     std::atomic<bool> m_encoding{false};
     std::atomic<int> m_videoPushes{0};

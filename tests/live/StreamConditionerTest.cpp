@@ -15,8 +15,9 @@ namespace {
 
 constexpr int32_t kConnection = 7;
 
-// A link the test drives: each tick the stream sends `sentPerSecond` and the server
-// acknowledges `deliveredPerSecond` (bytes), the counters growing by the tick's share.
+// A link the test drives: each tick the stream sends `sentPerSecond` and the link
+// delivers `deliveredPerSecond` (bytes), the counters growing by the tick's share.
+// The server's RTMP acknowledgements follow what it received a window at a time.
 struct ScriptedLink {
     FakeLiveStreamEngine engine;
     ManualClock clock{100.0};
@@ -35,6 +36,7 @@ struct ScriptedLink {
             received = std::min(sent, received + uint64_t(deliveredPerSecond * step));
             delivered = engine.window > 0 ? received / engine.window * engine.window : received;
             engine.setBytes(kConnection, sent, delivered);
+            engine.setLinkTraffic(kConnection, {sent, received});
             scheduler.advance(step);
         }
     }
@@ -238,6 +240,20 @@ TEST(StreamConditionerMode3Test, ClimbsBackToTheStartAndNeverAboveIt) {
     }
 }
 
+// Nothing delivered and nothing in flight says nothing about the link: the rate
+// stays where the last drop put it, neither back at the start nor climbing.
+TEST(StreamConditionerMode3Test, AWindowWithNothingToJudgeByLeavesTheRateAlone) {
+    ScriptedLink link;
+    auto mode = started<StreamConditionerMode3>(link, 1'000'000);
+    link.run(6, 125'000, 31'250);  // a quarter of the stream gets through
+    ASSERT_EQ(link.rates().size(), 1u);
+    const int64_t dropped = link.rates().back();
+    EXPECT_LT(dropped, 1'000'000);
+    link.run(1, 0, 1e9);  // the backlog drains and the stream pauses
+    link.run(120, 0, 0);
+    EXPECT_EQ(link.rates(), std::vector<int64_t>{dropped});
+}
+
 TEST(StreamConditionerMode3Test, RecoveryWaitsAMinuteAfterADropAndFifteenSecondsAfterARise) {
     ScriptedLink link;
     struct Replay : StreamConditionerMode3 {
@@ -330,5 +346,45 @@ TEST(StreamConditionerTest, BytesAwaitingTheirAcknowledgementAreNoBacklog) {
         for (size_t i = 1; i < history.size(); ++i)
             EXPECT_GE(history[i].bitrate, history[i - 1].bitrate) << "a drop at " << history[i].ts;
         EXPECT_EQ(mode->currentBitrate(), kRate);
+    }
+}
+
+// The server acknowledges every 256 kB while the link carries only part of the
+// stream: the backlog grows but stays under one window. Each mode sees it from the
+// link's counters and makes its first change a cut.
+TEST(StreamConditionerTest, ABacklogUnderOneAcknowledgementWindowIsSeen) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<StreamConditionerBase>(ScriptedLink&)> make;
+        double sentPerSecond;
+        double deliveredPerSecond;
+        double seconds;
+        double step;  // the mode's tick
+        int64_t firstChange;
+    };
+    const Case cases[] = {
+        // 90 %: the backlog passes a second of the link after 10 s.
+        {"logarithmic", [](ScriptedLink& l) { return started<StreamConditionerMode1>(l, 1'000'000); }, 125'000, 112'500,
+         12, 1.0, 707'213},
+        // The third rung (333 kbit/s) into 300 kbit/s: past half a second after 6 s.
+        {"ladder", [](ScriptedLink& l) { return started<StreamConditionerMode2>(l, 1'000'000); }, 41'667, 37'500, 10,
+         2.0, 250'000},
+        // 85 %: down to the delivered share, in steps of 100 kbit/s.
+        {"hybrid", [](ScriptedLink& l) { return started<StreamConditionerMode3>(l, 1'000'000); }, 125'000, 106'250, 6,
+         0.5, 800'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedLink link;
+        link.acknowledgeEvery(256 * 1024);
+        auto mode = c.make(link);
+        const size_t before = mode->bitrateHistory().size();
+        link.run(c.seconds, c.sentPerSecond, c.deliveredPerSecond, c.step);
+        EXPECT_LT(link.sent - link.received, 256u * 1024u) << "the backlog stays under one window";
+        const std::vector<BitrateHistory>& history = mode->bitrateHistory();
+        EXPECT_GT(history.size(), before) << "no change at all";
+        if (history.size() > before) {
+            EXPECT_EQ(int64_t(history[before].bitrate), c.firstChange);
+        }
     }
 }

@@ -11,6 +11,7 @@ void PacketQueue::close() {
     std::lock_guard lock(m_mutex);
     m_open = false;
     m_items.clear();
+    m_bytes = 0;
 }
 
 bool PacketQueue::push(const EncodedPacketPtr& packet, const StreamHeadersPtr& headers) {
@@ -39,6 +40,7 @@ bool PacketQueue::push(const EncodedPacketPtr& packet, const StreamHeadersPtr& h
         }
     }
     m_items.push_back(Item{packet, headers});
+    m_bytes += packet->data.size();
     return true;
 }
 
@@ -47,12 +49,18 @@ bool PacketQueue::pop(Item& item) {
     if (m_items.empty()) return false;
     item = std::move(m_items.front());
     m_items.pop_front();
+    m_bytes -= item.packet->data.size();
     return true;
 }
 
 size_t PacketQueue::size() const {
     std::lock_guard lock(m_mutex);
     return m_items.size();
+}
+
+uint64_t PacketQueue::bytes() const {
+    std::lock_guard lock(m_mutex);
+    return m_bytes;
 }
 
 uint64_t PacketQueue::dropped() const {

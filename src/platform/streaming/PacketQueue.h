@@ -40,6 +40,8 @@ public:
     bool pop(Item& item);
 
     size_t size() const;
+    // The media bytes of the packets waiting.
+    uint64_t bytes() const;
     size_t capacity() const { return m_capacity; }
     uint64_t dropped() const;
     bool isOpen() const;
@@ -48,6 +50,7 @@ private:
     const size_t m_capacity;
     mutable std::mutex m_mutex;
     std::deque<Item> m_items;
+    uint64_t m_bytes = 0;
     bool m_open = false;
     bool m_started = false;
     bool m_waitingForKeyFrame = true;

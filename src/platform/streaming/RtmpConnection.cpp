@@ -165,6 +165,24 @@ bool RtmpConnection::release(double bound) {
     return true;
 }
 
+LinkTraffic RtmpConnection::linkTraffic() const {
+    // Read from the newest bytes to the oldest: a byte that moves on meanwhile is
+    // counted twice rather than not at all, and one written after `written` was
+    // read is still unacknowledged, so the delivered count can only come out low.
+    const uint64_t queued = m_queue.bytes() + m_pendingOutBytes.load();
+    const uint64_t written = m_sent.load();
+    uint64_t unacknowledged = 0;
+    {
+        std::lock_guard lock(m_transportMutex);
+        if (m_transport) unacknowledged = m_transport->unacknowledgedBytes();
+    }
+    // For TLS the kernel counts records, a little more than the bytes written.
+    const uint64_t taken = written - std::min(written, unacknowledged);
+    uint64_t delivered = m_linkDelivered.load();
+    while (taken > delivered && !m_linkDelivered.compare_exchange_weak(delivered, taken)) {}
+    return {written + queued, std::max(delivered, taken)};
+}
+
 void RtmpConnection::setTransport(std::unique_ptr<Transport> transport) {
     std::unique_ptr<Transport> old;
     {
@@ -325,6 +343,7 @@ void RtmpConnection::resetSession() {
     m_writer = RtmpChunkWriter();
     m_out.clear();
     m_outPos = 0;
+    notePendingOut();
     m_raw.clear();
     m_awaited.clear();
     m_responses.clear();
@@ -602,10 +621,14 @@ bool RtmpConnection::flushOut() {
         if (m_ackCountAt >= 0) m_ackCountAt -= m_outPos;
         m_outPos = 0;
     }
+    notePendingOut();
     return true;
 }
 
-void RtmpConnection::send(const RtmpMessage& message) { m_writer.write(message, m_out); }
+void RtmpConnection::send(const RtmpMessage& message) {
+    m_writer.write(message, m_out);
+    notePendingOut();
+}
 
 void RtmpConnection::sendControl(uint8_t type, const QByteArray& payload) {
     RtmpMessage m;

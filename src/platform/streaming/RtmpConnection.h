@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/streaming/LinkTraffic.h"
 #include "platform/streaming/PacketQueue.h"
 #include "platform/streaming/RtmpChunkReader.h"
 #include "platform/streaming/RtmpChunkWriter.h"
@@ -51,6 +52,9 @@ public:
 
     uint64_t bytesSent() const { return m_sent.load(); }
     uint64_t bytesDelivered() const { return m_delivered.load(); }
+    // The backlog where it is: our packet queue, our chunks not yet written and
+    // what the kernel holds unacknowledged. Any thread.
+    LinkTraffic linkTraffic() const;
     uint64_t droppedPackets() const { return m_queue.dropped(); }
     int32_t id() const { return m_id; }
     // The most the server made this connection hold at once: bytes of
@@ -145,6 +149,8 @@ private:
     void awaitReply(int transaction);
     void sendItem(const PacketQueue::Item& item);
     size_t pendingOut() const { return size_t(m_out.size() - m_outPos); }
+    // Publishes pendingOut() for linkTraffic(); the handshake is not the stream's.
+    void notePendingOut() { m_pendingOutBytes = m_phase == Phase::Handshake ? 0 : pendingOut(); }
 
     void report(ConnectionState state, ConnectionStatus status = ConnectionStatus::Closed,
                 const QVariantMap& info = {});
@@ -162,6 +168,8 @@ private:
     PacketQueue m_queue;
     std::atomic<uint64_t> m_sent{0};
     std::atomic<uint64_t> m_delivered{0};
+    std::atomic<uint64_t> m_pendingOutBytes{0};
+    mutable std::atomic<uint64_t> m_linkDelivered{0};  // never goes back
     std::atomic<bool> m_stop{false};
     std::atomic<qsizetype> m_peakBuffered{0};
     std::atomic<size_t> m_peakKeptReplies{0};
@@ -169,7 +177,7 @@ private:
     int m_stopFd = -1;
     int m_dataFd = -1;
 
-    std::mutex m_transportMutex;  // guards replacing m_transport against shutdown from release()
+    mutable std::mutex m_transportMutex;  // guards replacing m_transport against shutdown from release()
     std::unique_ptr<Transport> m_transport;
 
     std::mutex m_finishMutex;

@@ -342,6 +342,11 @@ uint64_t StreamingEngine::bytesDelivered(int32_t id) const {
     return c ? c->bytesDelivered() : 0;
 }
 
+LinkTraffic StreamingEngine::linkTraffic(int32_t id) const {
+    auto c = connection(id);
+    return c ? c->linkTraffic() : LinkTraffic{};
+}
+
 uint64_t StreamingEngine::droppedPackets(int32_t id) const {
     auto c = connection(id);
     return c ? c->droppedPackets() : 0;

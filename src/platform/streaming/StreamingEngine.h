@@ -56,6 +56,8 @@ public:
     void releaseConnection(int32_t connection);
     uint64_t bytesSent(int32_t connection) const;
     uint64_t bytesDelivered(int32_t connection) const;
+    // The connection's backlog counters (see LinkTraffic); zeros for an unknown one.
+    LinkTraffic linkTraffic(int32_t connection) const;
     uint64_t droppedPackets(int32_t connection) const;
 
     // The video encoder's target from the next frame on.

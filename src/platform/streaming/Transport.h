@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 
 // A non-blocking byte stream (TCP, or TLS over TCP) driven by poll(). Only
 // the connection's own thread reads and writes; shutdownSocket() may be
@@ -22,6 +23,9 @@ public:
     // Says goodbye politely where the protocol has a way (TLS close_notify).
     virtual void close() = 0;
     void shutdownSocket();
+    // Bytes written to the socket that the peer's TCP has not acknowledged yet
+    // (sent or not; for TLS the records, overhead included). Any thread.
+    uint64_t unacknowledgedBytes() const;
 
     const QString& errorText() const { return m_error; }
 

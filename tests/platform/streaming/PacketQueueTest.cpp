@@ -137,3 +137,25 @@ TEST(PacketInterleaver, PassesThroughWithoutAudioOrWhenOff) {
     in.push(video(1), out);
     EXPECT_EQ(times(out), (std::vector<int64_t>{0, -5, 1}));
 }
+
+// The queue's share of a backlog: the media bytes waiting, refused packets not counted.
+TEST(PacketQueue, CountsTheBytesWaitingUntilTakenOrClosed) {
+    const auto sized = [](EncodedPacketPtr p, size_t bytes) {
+        auto copy = std::make_shared<EncodedPacket>(*p);
+        copy->data.assign(bytes, 0);
+        return EncodedPacketPtr(copy);
+    };
+    PacketQueue q(2);
+    q.open();
+    EXPECT_FALSE(q.push(sized(video(0), 500), nullptr));  // before the first key frame
+    EXPECT_EQ(q.bytes(), 0u);
+    q.push(sized(video(1, true), 1000), nullptr);
+    q.push(sized(audio(2), 30), nullptr);
+    EXPECT_FALSE(q.push(sized(video(3), 700), nullptr));  // full
+    EXPECT_EQ(q.bytes(), 1030u);
+    PacketQueue::Item item;
+    ASSERT_TRUE(q.pop(item));
+    EXPECT_EQ(q.bytes(), 30u);
+    q.close();
+    EXPECT_EQ(q.bytes(), 0u);
+}
