@@ -21,21 +21,27 @@ QString decimalText(double value) {
     return ec == std::errc() ? QString::fromLatin1(buffer, int(end - buffer)) : QStringLiteral("0");
 }
 
-Result<RemoteCommandValue> readValue(const RemoteCommandRow& row, std::string_view value) {
+// The command of this row with its value read from `value`.
+Result<RemoteCommandMessage> readCommand(const RemoteCommandRow& row, std::string_view value) {
     const QString name = QString::fromLatin1(row.name);
+    RemoteCommandMessage command{row.code, {}};
     switch (row.kind) {
-    case RemoteValueKind::Ignored: return RemoteCommandValue{};
-    case RemoteValueKind::Truth: return RemoteCommandValue{RemoteValueReader::truth(value)};
-    case RemoteValueKind::Text: return RemoteCommandValue{QString::fromUtf8(value.data(), qsizetype(value.size()))};
+    case RemoteValueKind::Ignored: break;
+    case RemoteValueKind::Truth: command.value.emplace<bool>(RemoteValueReader::truth(value)); break;
+    case RemoteValueKind::Text:
+        command.value.emplace<QString>(QString::fromUtf8(value.data(), qsizetype(value.size())));
+        break;
     case RemoteValueKind::Integer: {
-        Result<int64_t> number = RemoteValueReader::integer(value, row.minInteger, row.maxInteger);
+        const Result<int64_t> number = RemoteValueReader::integer(value, row.minInteger, row.maxInteger);
         if (!number) return refusal(RemoteParseError(number.errorCode()), name + ": " + number.errorText());
-        return RemoteCommandValue{number.value()};
+        command.value.emplace<int64_t>(number.value());
+        break;
     }
     case RemoteValueKind::Decimal: {
-        Result<double> number = RemoteValueReader::decimal(value, row.minDecimal, row.maxDecimal);
+        const Result<double> number = RemoteValueReader::decimal(value, row.minDecimal, row.maxDecimal);
         if (!number) return refusal(RemoteParseError(number.errorCode()), name + ": " + number.errorText());
-        return RemoteCommandValue{number.value()};
+        command.value.emplace<double>(number.value());
+        break;
     }
     case RemoteValueKind::Integers:
     case RemoteValueKind::Decimals: {
@@ -43,25 +49,25 @@ Result<RemoteCommandValue> readValue(const RemoteCommandRow& row, std::string_vi
         if (std::count(value.begin(), value.end(), ',') != row.items - 1)
             return refusal(RemoteParseError::WrongItemCount,
                            QStringLiteral("%1: needs %2 numbers separated by \",\"").arg(name).arg(row.items));
-        const std::vector<std::string_view> items = RemoteValueReader::split(value, ',');
         std::vector<int64_t> integers;
         std::vector<double> decimals;
-        for (std::string_view item : items) {
+        for (std::string_view item : RemoteValueReader::split(value, ',')) {
             if (row.kind == RemoteValueKind::Integers) {
-                Result<int64_t> number = RemoteValueReader::integer(item, row.minInteger, row.maxInteger);
+                const Result<int64_t> number = RemoteValueReader::integer(item, row.minInteger, row.maxInteger);
                 if (!number) return refusal(RemoteParseError(number.errorCode()), name + ": " + number.errorText());
                 integers.push_back(number.value());
             } else {
-                Result<double> number = RemoteValueReader::decimal(item, row.minDecimal, row.maxDecimal);
+                const Result<double> number = RemoteValueReader::decimal(item, row.minDecimal, row.maxDecimal);
                 if (!number) return refusal(RemoteParseError(number.errorCode()), name + ": " + number.errorText());
                 decimals.push_back(number.value());
             }
         }
-        if (row.kind == RemoteValueKind::Integers) return RemoteCommandValue{std::move(integers)};
-        return RemoteCommandValue{std::move(decimals)};
+        if (row.kind == RemoteValueKind::Integers) command.value.emplace<std::vector<int64_t>>(std::move(integers));
+        else command.value.emplace<std::vector<double>>(std::move(decimals));
+        break;
     }
     }
-    return RemoteCommandValue{};
+    return command;
 }
 
 }  // namespace
@@ -116,9 +122,7 @@ Result<RemoteCommandMessage> RemoteCommandMessage::parseUtf8(std::string_view te
     // The value ends at the next ":"; what follows is dropped.
     std::string_view value = text.substr(colon + 1);
     value = value.substr(0, value.find(':'));
-    Result<RemoteCommandValue> read = readValue(*row, value);
-    if (!read) return read.error();
-    return RemoteCommandMessage{row->code, std::move(read).value()};
+    return readCommand(*row, value);
 }
 
 QString RemoteCommandMessage::form() const {

@@ -37,25 +37,31 @@ QString clockValuesText(const RemoteStatusValue& value, const RemoteStatusRow& r
              decimalText(v.secondShotClockReset, min, max));
 }
 
-Result<RemoteStatusValue> readValue(const RemoteStatusRow& row, std::string_view value) {
+// The status of this row with its value read from `value`.
+Result<RemoteStatusMessage> readStatus(const RemoteStatusRow& row, std::string_view value) {
     const QString name = QString::fromLatin1(row.name);
     auto failed = [&](const ResultError& error) {
         return refusal(RemoteParseError(error.code), name + ": " + error.text);
     };
+    RemoteStatusMessage status{row.code, int64_t(0)};
     switch (row.form) {
-    case RemoteStatusForm::Text: return RemoteStatusValue{QString::fromUtf8(value.data(), qsizetype(value.size()))};
+    case RemoteStatusForm::Text:
+        status.value.emplace<QString>(QString::fromUtf8(value.data(), qsizetype(value.size())));
+        break;
     case RemoteStatusForm::Zero:
     case RemoteStatusForm::Unsigned:
     case RemoteStatusForm::Signed: {
         const int64_t max = row.form == RemoteStatusForm::Zero ? 0 : row.max;
-        Result<int64_t> number = RemoteValueReader::integer(value, row.min, max);
+        const Result<int64_t> number = RemoteValueReader::integer(value, row.min, max);
         if (!number) return failed(number.error());
-        return RemoteStatusValue{number.value()};
+        status.value.emplace<int64_t>(number.value());
+        break;
     }
     case RemoteStatusForm::Decimal: {
-        Result<double> number = RemoteValueReader::decimal(value, double(row.min), double(row.max));
+        const Result<double> number = RemoteValueReader::decimal(value, double(row.min), double(row.max));
         if (!number) return failed(number.error());
-        return RemoteStatusValue{number.value()};
+        status.value.emplace<double>(number.value());
+        break;
     }
     case RemoteStatusForm::ClockMode:
     case RemoteStatusForm::ClockValues: {
@@ -65,24 +71,28 @@ Result<RemoteStatusValue> readValue(const RemoteStatusRow& row, std::string_view
                            QStringLiteral("%1: needs %2 numbers separated by \",\"").arg(name).arg(items));
         const std::vector<std::string_view> parts = RemoteValueReader::split(value, ',');
         if (row.form == RemoteStatusForm::ClockMode) {
-            Result<int64_t> mode = RemoteValueReader::integer(parts[0], row.min, row.max);
+            const Result<int64_t> mode = RemoteValueReader::integer(parts[0], row.min, row.max);
             if (!mode) return failed(mode.error());
-            Result<int64_t> shot = RemoteValueReader::integer(parts[1], 0, 1);
+            const Result<int64_t> shot = RemoteValueReader::integer(parts[1], 0, 1);
             if (!shot) return failed(shot.error());
-            return RemoteStatusValue{RemoteClockModeValue{RemoteClockMode(mode.value()), shot.value() == 1}};
+            status.value.emplace<RemoteClockModeValue>(RemoteClockMode(mode.value()), shot.value() == 1);
+            break;
         }
-        Result<int64_t> countsUp = RemoteValueReader::integer(parts[0], 0, 1);
+        const Result<int64_t> countsUp = RemoteValueReader::integer(parts[0], 0, 1);
         if (!countsUp) return failed(countsUp.error());
         double times[5] = {};
         for (int i = 0; i < 5; ++i) {
-            Result<double> time = RemoteValueReader::decimal(parts[size_t(i) + 1], double(row.min), double(row.max));
+            const Result<double> time =
+                RemoteValueReader::decimal(parts[size_t(i) + 1], double(row.min), double(row.max));
             if (!time) return failed(time.error());
             times[i] = time.value();
         }
-        return RemoteStatusValue{RemoteClockValues{countsUp.value() == 1, times[0], times[1], times[2], times[3], times[4]}};
+        status.value.emplace<RemoteClockValues>(countsUp.value() == 1, times[0], times[1], times[2], times[3],
+                                                times[4]);
+        break;
     }
     }
-    return RemoteStatusValue{int64_t(0)};
+    return status;
 }
 
 }  // namespace
@@ -141,7 +151,5 @@ Result<RemoteStatusMessage> RemoteStatusMessage::parseUtf8(std::string_view text
     const Result<int64_t> code = RemoteValueReader::integer(text.substr(0, colon));
     const RemoteStatusRow* row = code ? RemoteStatusTable::row(code.value()) : nullptr;
     if (!row) return refusal(RemoteParseError::UnknownCode, "unknown status");
-    Result<RemoteStatusValue> value = readValue(*row, text.substr(colon + 1));
-    if (!value) return value.error();
-    return RemoteStatusMessage{row->code, std::move(value).value()};
+    return readStatus(*row, text.substr(colon + 1));
 }
