@@ -48,8 +48,6 @@ std::vector<QByteArray> everyForm() {
     return seeds;
 }
 
-QString normalForm(const RemoteCommandMessage& m) { return m.form(); }
-
 // What the codec accepts, it forms again; that form reads back to itself.
 void readEveryWay(const QString& text, int run) {
     if (RemoteCommandBatch::isBatch(text)) {
@@ -66,7 +64,7 @@ void readEveryWay(const QString& text, int run) {
     if (command) {
         const Result<RemoteCommandMessage> again = RemoteCommandMessage::parse(command.value().form());
         ASSERT_TRUE(again.ok()) << "run " << run << ": " << command.value().form().toStdString();
-        ASSERT_EQ(normalForm(again.value()), normalForm(command.value())) << "run " << run;
+        ASSERT_EQ(again.value().form(), command.value().form()) << "run " << run;
     }
     const Result<RemoteRequestMessage> request = RemoteRequestMessage::parse(text);
     if (request) {
