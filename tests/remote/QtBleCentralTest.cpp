@@ -9,7 +9,12 @@
 
 #include <QBluetoothLocalDevice>
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -53,48 +58,95 @@ TEST(QtBleCentral, WithoutAnAdapterTheUserIsToldBluetoothIsNotAvailable) {
     EXPECT_EQ(delegate.disconnects, 0);
 }
 
-// A system bus on which nobody owns org.bluez (BlueZ not installed or not
-// running): the same clean answer, without waiting on Qt's own queries.
-TEST(QtBleCentral, ASystemBusWithoutBlueZIsNoAdapterToo) {
+// BlueZ as a test plays it on a private bus: its object manager, with no
+// adapter among its objects (bluetoothd running on a machine without one).
+class BluezWithoutAdapters final : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != QLatin1String("GetManagedObjects")) return false;
+        ++asked;
+        QDBusArgument objects;
+        objects.beginMap(QMetaType::fromType<QDBusObjectPath>(), QMetaType::fromType<InterfaceMap>());
+        objects.endMap();
+        return connection.send(message.createReply(QVariantList{QVariant::fromValue(objects)}));
+    }
+    QString introspect(const QString&) const override { return {}; }
+
+    using InterfaceMap = QMap<QString, QVariantMap>;
+    int asked = 0;
+};
+
+struct BusCase {
+    const char* name;
+    bool bluez;  // someone owns org.bluez
+};
+
+// With a system bus but no BlueZ, or BlueZ without an adapter: the same clean
+// answer, in bounded time. The bus is fixed when a process first uses it, so
+// each row runs the case above in a fresh copy of this program.
+TEST(QtBleCentral, OnASystemBusWithoutAdapterTheAnswerIsTheSame) {
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     if (daemon.isEmpty()) GTEST_SKIP() << "dbus-daemon is missing (scripts/setup installs it)";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString socket = dir.filePath(QStringLiteral("system_bus_socket"));
-    QFile config(dir.filePath(QStringLiteral("bus.conf")));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                                "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">"
-                                "<busconfig><type>system</type><listen>unix:path=%1</listen><auth>EXTERNAL</auth>"
-                                "<policy context=\"default\"><allow send_destination=\"*\"/><allow own=\"*\"/>"
-                                "<allow receive_sender=\"*\"/></policy></busconfig>")
-                     .arg(socket)
-                     .toUtf8());
-    config.close();
-    QProcess bus;
-    bus.start(daemon, {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                       QStringLiteral("--print-address")});
-    ASSERT_TRUE(bus.waitForStarted(30000));
-    ASSERT_TRUE(bus.waitForReadyRead(30000)) << bus.readAllStandardError().toStdString();
-    const QString address = QString::fromUtf8(bus.readAllStandardOutput()).trimmed();
-    ASSERT_FALSE(address.isEmpty());
+    qDBusRegisterMetaType<BluezWithoutAdapters::InterfaceMap>();
+    const std::vector<BusCase> cases = {{"no BlueZ on the bus", false}, {"BlueZ without an adapter", true}};
+    for (const BusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QFile config(dir.filePath(QStringLiteral("bus.conf")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                                    "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">"
+                                    "<busconfig><type>system</type><listen>unix:path=%1</listen><auth>EXTERNAL</auth>"
+                                    "<policy context=\"default\"><allow send_destination=\"*\"/><allow own=\"*\"/>"
+                                    "<allow receive_sender=\"*\"/></policy></busconfig>")
+                         .arg(dir.filePath(QStringLiteral("system_bus_socket")))
+                         .toUtf8());
+        config.close();
+        QProcess bus;
+        bus.start(daemon, {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+                           QStringLiteral("--print-address")});
+        ASSERT_TRUE(bus.waitForStarted(30000));
+        ASSERT_TRUE(bus.waitForReadyRead(30000)) << bus.readAllStandardError().toStdString();
+        const QString address = QString::fromUtf8(bus.readAllStandardOutput()).trimmed();
+        ASSERT_FALSE(address.isEmpty());
 
-    // The bus is fixed when a process first uses it: a fresh copy of this program.
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), address);
-    environment.insert(QStringLiteral("VARDLO_TEST_PRIVATE_SYSTEM_BUS"), QStringLiteral("1"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=QtBleCentral.WithoutAnAdapterTheUserIsToldBluetoothIsNotAvailable")});
-    ASSERT_TRUE(child.waitForFinished(120000)) << "starting Bluetooth hung";
-    const QString output = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("SKIPPED"))) << output.toStdString();
-    bus.kill();
-    bus.waitForFinished(10000);
+        const QString connectionName = QStringLiteral("fake-bluez-%1").arg(int(c.bluez));
+        BluezWithoutAdapters bluez;
+        if (c.bluez) {
+            QDBusConnection connection = QDBusConnection::connectToBus(address, connectionName);
+            ASSERT_TRUE(connection.isConnected());
+            ASSERT_TRUE(connection.registerService(QStringLiteral("org.bluez")));
+            ASSERT_TRUE(connection.registerVirtualObject(QStringLiteral("/"), &bluez));
+        }
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), address);
+        environment.insert(QStringLiteral("VARDLO_TEST_PRIVATE_SYSTEM_BUS"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=QtBleCentral.WithoutAnAdapterTheUserIsToldBluetoothIsNotAvailable")});
+        ASSERT_TRUE(child.waitForStarted(30000));
+        // The fake BlueZ answers from this thread's event loop.
+        EXPECT_TRUE(event_loop::runUntil([&] { return child.state() == QProcess::NotRunning; }, 120.0))
+            << "starting Bluetooth hung";
+        const QString output = QString::fromUtf8(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        EXPECT_FALSE(output.contains(QStringLiteral("SKIPPED"))) << output.toStdString();
+        if (c.bluez) {
+            EXPECT_GT(bluez.asked, 0) << "Qt Bluetooth never asked BlueZ for its adapters";
+            QDBusConnection::disconnectFromBus(connectionName);
+        }
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished(10000);
+        }
+        bus.kill();
+        bus.waitForFinished(10000);
+    }
 }
 
 }  // namespace
