@@ -157,8 +157,10 @@ void LoopbackPeripheral::handle(const LoopbackFrame& frame) {
     case LoopbackFrameKind::SetNotify: {
         if (!m_connected) return;
         const bool on = frame.code == 1 && notified(frame.uuid);
-        setSubscribed(frame.uuid, on);
+        // The answer goes first: values sent as soon as the remote counts as
+        // subscribed must not reach the camera before it knows.
         send({LoopbackFrameKind::NotifyState, frame.uuid, uint8_t(on ? 1 : 0), {}});
+        setSubscribed(frame.uuid, on);
         return;
     }
     case LoopbackFrameKind::Write: handleWrite(frame); return;

@@ -14,12 +14,12 @@ TEST(LoopbackFrame, FramesSurviveAnyCutOfTheByteStream) {
     };
     QByteArray stream;
     for (const LoopbackFrame& f : frames) stream += f.encoded();
-    for (const int piece : {1, 3, 17, 1000}) {
-        SCOPED_TRACE(piece);
+    for (const int slice : {1, 3, 17, 1000}) {
+        SCOPED_TRACE(slice);
         LoopbackFrameReader reader;
         std::vector<LoopbackFrame> read;
-        for (qsizetype at = 0; at < stream.size(); at += piece) {
-            reader.append(stream.mid(at, piece));
+        for (qsizetype at = 0; at < stream.size(); at += slice) {
+            reader.append(stream.mid(at, slice));
             while (auto f = reader.next()) read.push_back(*f);
         }
         ASSERT_EQ(read.size(), frames.size());

@@ -188,6 +188,34 @@ TEST_F(LoopbackLinkTest, ARemoteKilledMidTransferIsNoticed) {
     EXPECT_FALSE(m_central->sendMessageToPeripheral(QStringLiteral("0:1")));
 }
 
+TEST_F(LoopbackLinkTest, AScriptedRemoteSendsItsLinesOnceLinked) {
+    QFile script(m_dir.filePath(QStringLiteral("remote.txt")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("# what a remote sends after linking\n3:1\n\nrequest 4:0\n1:128\n29=>0:2;1:3\n");
+    script.close();
+    ASSERT_TRUE(m_remote.start({socketPath(), "--script", script.fileName(), "--images", m_dir.path()}));
+    linkUp();
+    ASSERT_TRUE(event_loop::runUntil([&] { return m_delegate.texts.size() == 2 && m_delegate.requests.size() == 1; }));
+    EXPECT_EQ(m_delegate.texts, (QStringList{"3:1", "29=>0:2;1:3"}));
+    EXPECT_EQ(m_delegate.requests, QStringList{"4:0"});
+    EXPECT_EQ(m_central->maxBytesRemoteCanSend(), 128u);
+    ASSERT_EQ(m_central->devices().size(), 1u);
+    EXPECT_EQ(m_central->devices()[0].name(), "Quovant Remote");
+}
+
+TEST_F(LoopbackLinkTest, ARemoteGoneBeforeItIsChosenIsReported) {
+    startRemote();
+    ASSERT_TRUE(event_loop::runUntil([&] { return !m_central->devices().empty(); }));
+    m_remote.killHard();
+    // Still listed (it has not been silent long); choosing it says it failed.
+    m_central->deviceVC()->selectRow(0);
+    ASSERT_TRUE(event_loop::runUntil([&] { return m_alerts.alertCount() > 0; }));
+    EXPECT_EQ(m_alerts.alert(0).title, "Peripheral Connection Failure");
+    EXPECT_TRUE(m_alerts.alert(0).message.startsWith("Peripheral failed to connect. Error: "));
+    EXPECT_EQ(m_delegate.connects, 0);
+    EXPECT_EQ(m_delegate.disconnects, 0);
+}
+
 // The camera's socket belongs to the camera's user only, and a peer that
 // speaks something else is cut off without harm.
 TEST_F(LoopbackLinkTest, APeerSendingGarbageIsCutOff) {
