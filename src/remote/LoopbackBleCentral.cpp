@@ -8,7 +8,7 @@
 #include <QTimer>
 
 struct LoopbackBleCentral::Peer {
-    std::unique_ptr<QLocalSocket> socket;
+    LaterDeleted<QLocalSocket> socket;
     LoopbackFrameReader reader;
     BlePeripheralState state = BlePeripheralState::Disconnected;
     QList<QBluetoothUuid> characteristics;
@@ -22,7 +22,7 @@ const char* const kLog = "remote.loopback";
 }
 
 LoopbackBleCentral::LoopbackBleCentral(const QString& socketPath, QObject* parent)
-    : QObject(parent), m_socketPath(socketPath), m_server(std::make_unique<QLocalServer>()) {
+    : QObject(parent), m_socketPath(socketPath), m_server(new QLocalServer()) {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(socketPath);  // a socket file left by a process that died
     if (!m_server->listen(socketPath)) {
@@ -39,6 +39,7 @@ LoopbackBleCentral::~LoopbackBleCentral() {
         peer->socket->abort();
     }
     m_peers.clear();
+    m_server->disconnect(this);
     m_server->close();
 }
 
@@ -92,7 +93,6 @@ void LoopbackBleCentral::lost(const QString& id) {
     if (found == m_peers.end()) return;
     const BlePeripheralState state = found->second->state;
     found->second->socket->disconnect(this);
-    found->second->socket.release()->deleteLater();  // its signal is still being delivered
     m_peers.erase(found);
     if (!m_delegate) return;
     const QString error = tr("The remote closed the link.");

@@ -1,5 +1,6 @@
 #pragma once
 #include "remote/BleCentral.h"
+#include "remote/LaterDeleted.h"
 #include "remote/LoopbackFrame.h"
 
 #include <QObject>
@@ -16,7 +17,8 @@ class QLocalSocket;
 // the remote link's characteristics. Used by tests and by people trying the
 // remote without a phone; the socket is only open to this user.
 //
-// Thread: GUI thread. Owns its server and the peers' sockets.
+// Thread: GUI thread. Owns its server and the peers' sockets; a report may
+// drop it (the owner ending the link), so they are deleted from the event loop.
 class LoopbackBleCentral final : public QObject, public BleCentral {
     Q_OBJECT
 public:
@@ -59,7 +61,7 @@ private:
 
     QString m_socketPath;
     QString m_listenError;
-    std::unique_ptr<QLocalServer> m_server;
+    LaterDeleted<QLocalServer> m_server;
     std::map<QString, std::unique_ptr<Peer>> m_peers;
     BleCentralDelegate* m_delegate = nullptr;
     bool m_scanning = false;

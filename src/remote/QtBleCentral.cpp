@@ -33,7 +33,7 @@ QtBleCentral::QtBleCentral(QObject* parent) : QObject(parent) {
         m_state = BleCentralState::Unsupported;
         return;
     }
-    m_localDevice = std::make_unique<QBluetoothLocalDevice>();
+    m_localDevice.reset(new QBluetoothLocalDevice());
     connect(m_localDevice.get(), &QBluetoothLocalDevice::hostModeStateChanged, this, [this] {
         updateState();
         if (m_delegate) m_delegate->bleCentralDidUpdateState(m_state);
@@ -57,7 +57,11 @@ QtBleCentral::QtBleCentral(QObject* parent) : QObject(parent) {
 
 QtBleCentral::~QtBleCentral() {
     m_delegate = nullptr;
-    if (m_agent) m_agent->stop();
+    if (m_agent) {
+        m_agent->disconnect(this);
+        m_agent->stop();
+    }
+    if (m_localDevice) m_localDevice->disconnect(this);
     dropController();
 }
 
@@ -99,7 +103,7 @@ void QtBleCentral::scanForPeripherals(const QBluetoothUuid& service, bool allowD
     m_scanService = service;
     m_allowDuplicates = allowDuplicates;
     if (!m_agent) {
-        m_agent = std::make_unique<QBluetoothDeviceDiscoveryAgent>();
+        m_agent.reset(new QBluetoothDeviceDiscoveryAgent());
         m_agent->setLowEnergyDiscoveryTimeout(0);  // until stopped
         connect(m_agent.get(), &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this, &QtBleCentral::seen);
         connect(m_agent.get(), &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
@@ -167,6 +171,7 @@ void QtBleCentral::connectPeripheral(const QString& peripheral) {
     connect(controller, &QLowEnergyController::disconnected, this, [this, peripheral] {
         const bool was = m_connected;
         m_connected = false;
+        for (auto& [uuid, service] : m_services) service->disconnect(this);
         m_services.clear();
         m_notifying.clear();
         if (m_delegate && was) m_delegate->bleCentralDidDisconnect(peripheral, QString());
@@ -204,6 +209,7 @@ BlePeripheralState QtBleCentral::peripheralState(const QString& peripheral) cons
 }
 
 void QtBleCentral::dropController() {
+    for (auto& [uuid, service] : m_services) service->disconnect(this);
     m_services.clear();
     m_notifying.clear();
     m_servicesFound.clear();
@@ -226,7 +232,7 @@ void QtBleCentral::discoverServices(const QString& peripheral, const QList<QBlue
 void QtBleCentral::discoverCharacteristics(const QString& peripheral, const QBluetoothUuid& service,
                                            const QList<QBluetoothUuid>& characteristics) {
     if (!isCurrent(peripheral)) return;
-    std::unique_ptr<QLowEnergyService> object(m_controller->createServiceObject(service));
+    LaterDeleted<QLowEnergyService> object(m_controller->createServiceObject(service));
     if (!object) {
         later([peripheral, service](BleCentralDelegate& d) {
             d.bleCentralDidDiscoverCharacteristics(peripheral, service, {}, tr("The remote has no link service."));

@@ -1,5 +1,6 @@
 #pragma once
 #include "remote/BleCentral.h"
+#include "remote/LaterDeleted.h"
 
 #include <QBluetoothDeviceInfo>
 #include <QLowEnergyService>
@@ -22,7 +23,8 @@ class QLowEnergyController;
 // Unsupported and touches nothing else: Qt's own adapter queries are made
 // only once BlueZ is known to answer, so starting it never hangs.
 //
-// Thread: GUI thread. Owns the agent, the controller and its services.
+// Thread: GUI thread. Owns the agent, the controller and its services; they
+// are deleted from the event loop, as their own signals may end the link.
 class QtBleCentral final : public QObject, public BleCentral {
     Q_OBJECT
 public:
@@ -61,18 +63,18 @@ private:
 
     BleCentralDelegate* m_delegate = nullptr;
     BleCentralState m_state = BleCentralState::Unknown;
-    std::unique_ptr<QBluetoothLocalDevice> m_localDevice;
-    std::unique_ptr<QBluetoothDeviceDiscoveryAgent> m_agent;
+    LaterDeleted<QBluetoothLocalDevice> m_localDevice;
+    LaterDeleted<QBluetoothDeviceDiscoveryAgent> m_agent;
     QBluetoothUuid m_scanService;
     bool m_allowDuplicates = true;
     std::map<QString, QBluetoothDeviceInfo> m_seen;
     QString m_pairing;  // the peripheral whose pairing the system is asking the user about
 
     QString m_peripheral;
-    std::unique_ptr<QLowEnergyController> m_controller;
+    LaterDeleted<QLowEnergyController> m_controller;
     bool m_connected = false;
     QList<QBluetoothUuid> m_servicesWanted;
     QList<QBluetoothUuid> m_servicesFound;
-    std::map<QBluetoothUuid, std::unique_ptr<QLowEnergyService>> m_services;
+    std::map<QBluetoothUuid, LaterDeleted<QLowEnergyService>> m_services;
     QSet<QBluetoothUuid> m_notifying;
 };

@@ -158,11 +158,15 @@ TEST_F(LoopbackLinkTest, DisconnectAndReconnect) {
     ASSERT_TRUE(m_central->sendMessageToPeripheral(QStringLiteral("0:7")));
     EXPECT_EQ(m_remote.waitForLine("status", from), "status 0:7");
 
-    // The camera screen drops the central and makes a new one: the remote
-    // finds the camera again on its own.
+    // Switched off again, the camera screen drops the central when told the
+    // link is gone, and later makes a new one: the remote finds it on its own.
     from = m_remote.lineCount();
-    m_central.reset();
+    m_delegate.onDisconnect = [this] { m_central.reset(); };
+    m_central->setScanForPeripheralsOn(false);
+    ASSERT_TRUE(event_loop::runUntil([&] { return m_central == nullptr; }));
+    EXPECT_EQ(m_delegate.disconnects, 2);
     EXPECT_FALSE(m_remote.waitForLine("waiting for the camera", from).isEmpty());
+    m_delegate.onDisconnect = nullptr;
     makeCentral();
     linkUp();
     m_remote.type("3:2");
