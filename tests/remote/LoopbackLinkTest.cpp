@@ -4,7 +4,9 @@
 #include "RemoteLinkFixtures.h"
 #include "RemoteToolProcess.h"
 #include "platform/Scheduler.h"
+#include "remote/BleCentralFactory.h"
 #include "remote/LoopbackBleCentral.h"
+#include "remote/QtBleCentral.h"
 #include "remote/RemoteLinkUuids.h"
 #include "remote/VardloCentral.h"
 #include "support/EventLoopWait.h"
@@ -218,6 +220,22 @@ TEST_F(LoopbackLinkTest, ARemoteGoneBeforeItIsChosenIsReported) {
     EXPECT_TRUE(m_alerts.alert(0).message.startsWith("Peripheral failed to connect. Error: "));
     EXPECT_EQ(m_delegate.connects, 0);
     EXPECT_EQ(m_delegate.disconnects, 0);
+}
+
+TEST(BleCentralFactory, ANamedSocketReplacesTheRadio) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("camera.sock"));
+    const QByteArray before = qgetenv("VARDLO_REMOTE_SOCKET");
+    qputenv("VARDLO_REMOTE_SOCKET", path.toUtf8());
+    const std::unique_ptr<BleCentral> loopback = makeBleCentral();
+    qunsetenv("VARDLO_REMOTE_SOCKET");
+    const std::unique_ptr<BleCentral> radio = makeBleCentral();
+    if (!before.isEmpty()) qputenv("VARDLO_REMOTE_SOCKET", before);
+    auto* local = dynamic_cast<LoopbackBleCentral*>(loopback.get());
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->socketPath(), path);
+    EXPECT_EQ(local->state(), BleCentralState::PoweredOn);
+    EXPECT_NE(dynamic_cast<QtBleCentral*>(radio.get()), nullptr);
 }
 
 // The camera's socket belongs to the camera's user only, and a peer that
