@@ -3,6 +3,10 @@
 #include "remote/ConnectToRemoteViewController.h"
 
 #include <QCloseEvent>
+#include <QGraphicsOpacityEffect>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -13,13 +17,17 @@
 ConnectToRemoteView::ConnectToRemoteView(ConnectToRemoteViewController& controller, QWidget* parent)
     : QWidget(parent, Qt::Dialog),
       m_controller(&controller),
-      m_tableView(new QListWidget(this)),
-      m_cancelButton(new QPushButton(ConnectToRemoteViewController::cancelTitle(), this)) {
+      m_mainView(new QWidget(this)),
+      m_tableView(new QListWidget(m_mainView)),
+      m_cancelButton(new QPushButton(ConnectToRemoteViewController::cancelTitle(), m_mainView)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ConnectToRemoteViewController::title());
     setObjectName(QStringLiteral("ConnectToRemoteView"));
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(ConnectToRemoteViewController::title(), this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_mainView);
+    auto* layout = new QVBoxLayout(m_mainView);
+    auto* title = new QLabel(ConnectToRemoteViewController::title(), m_mainView);
     QFont font = title->font();
     font.setBold(true);
     title->setFont(font);
@@ -64,6 +72,28 @@ void ConnectToRemoteView::reload() {
         }
         item->setText(row.title + QLatin1Char('\n') + row.address + QStringLiteral(" · ") + row.subtitle);
     }
+}
+
+void ConnectToRemoteView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    auto* fade = new QGraphicsOpacityEffect(m_mainView);
+    fade->setOpacity(0.0);
+    m_mainView->setGraphicsEffect(fade);
+    auto* group = new QParallelAnimationGroup(this);
+    auto* opacity = new QPropertyAnimation(fade, "opacity", group);
+    opacity->setDuration(400);
+    opacity->setEndValue(1.0);
+    auto* rise = new QVariantAnimation(group);
+    rise->setDuration(400);
+    rise->setStartValue(50);
+    rise->setEndValue(0);
+    rise->setEasingCurve(QEasingCurve::OutCubic);
+    QVBoxLayout* outer = static_cast<QVBoxLayout*>(layout());
+    outer->setContentsMargins(0, 50, 0, 0);
+    connect(rise, &QVariantAnimation::valueChanged, this,
+            [outer](const QVariant& value) { outer->setContentsMargins(0, value.toInt(), 0, 0); });
+    connect(group, &QAbstractAnimation::finished, m_mainView, [this] { m_mainView->setGraphicsEffect(nullptr); });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void ConnectToRemoteView::closeEvent(QCloseEvent* event) {

@@ -4,7 +4,10 @@
 #include "remote/ConnectToRemoteViewControllerDelegate.h"
 #include "remote/ConnectToRemoteWindowPresenter.h"
 
+#include "support/EventLoopWait.h"
+
 #include <QApplication>
+#include <QLayout>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -49,6 +52,12 @@ TEST_F(ConnectToRemoteViewTest, ShowsEachRemoteAndASpinnerRow) {
     EXPECT_TRUE(text.contains("AA:BB:CC:DD:EE:01"));
     EXPECT_TRUE(text.contains("Signal strength: -60 dB"));
     EXPECT_NE(qobject_cast<QProgressBar*>(view->tableView()->itemWidget(view->tableView()->item(1))), nullptr);
+
+    // It rises into place while fading in.
+    const int startTop = view->layout()->contentsMargins().top();
+    EXPECT_GT(startTop, 0);
+    ASSERT_TRUE(event_loop::runUntil([&] { return view->layout()->contentsMargins().top() == 0; }));
+    EXPECT_TRUE(event_loop::runUntil([&] { return view->mainView()->graphicsEffect() == nullptr; }));
 
     m_rows.rows.pop_back();
     m_controller.reloadData();
