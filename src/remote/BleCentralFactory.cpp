@@ -1,0 +1,10 @@
+#include "remote/BleCentralFactory.h"
+
+#include "remote/LoopbackBleCentral.h"
+#include "remote/QtBleCentral.h"
+
+std::unique_ptr<BleCentral> makeBleCentral() {
+    const QString socket = qEnvironmentVariable("VARDLO_REMOTE_SOCKET");
+    if (!socket.isEmpty()) return std::make_unique<LoopbackBleCentral>(socket);
+    return std::make_unique<QtBleCentral>();
+}
