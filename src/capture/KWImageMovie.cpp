@@ -40,8 +40,8 @@ void KWImageMovie::open() {
     QString error;
     if (!QFileInfo(m_url).isFile())
         error = QObject::tr("No such movie file: %1").arg(m_url);
-    else if (!decoder->open(m_url, nullptr, nullptr, AVMEDIA_TYPE_VIDEO, false, error))
-        error = QObject::tr("The movie %1 cannot be opened: %2").arg(QFileInfo(m_url).fileName(), error);
+    else if (const Result<> opened = decoder->open(m_url, nullptr, nullptr, AVMEDIA_TYPE_VIDEO, false); !opened)
+        error = QObject::tr("The movie %1 cannot be opened: %2").arg(QFileInfo(m_url).fileName(), opened.errorText());
     std::lock_guard lock(m_mutex);
     if (!error.isEmpty()) {
         Log::warning(kLog, error);
