@@ -28,6 +28,7 @@
 #include "platform/AppPaths.h"
 #include "platform/camera/LibAv.h"
 #include "platform/IdleInhibitor.h"
+#include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/MediaStore.h"
 #include "platform/NotificationCenter.h"
@@ -89,7 +90,10 @@ int main(int argc, char** argv) {
     SingleInstance instance(SingleInstance::defaultSocketPath());
     const QStringList startLinks = linkArguments(QApplication::arguments());
     if (instance.sendToRunningInstance(startLinks)) return 0;
-    instance.listen();
+    // Without the socket this start still runs; only links opened later do not reach it.
+    if (const Result<> listening = instance.listen(); !listening)
+        Log::warning("vardlo.start",
+                     QStringLiteral("links of later starts cannot arrive: %1").arg(listening.errorText()));
 
     QuitSignals quitSignals;
     SleepMonitor sleepMonitor;

@@ -51,13 +51,13 @@ int main(int argc, char** argv) {
     writer->setHasAudioTrack(true);
 
     TestPatternSource camera;
-    camera.setCaptureFormat(CaptureFormat{width, height, fps});
+    static_cast<void>(camera.setCaptureFormat(CaptureFormat{width, height, fps}));  // stopped: only stored
     camera.setAudioEnabled(true);
     camera.setFrameCallback([writer](const VideoFramePtr& frame) { writer->newFrame(frame, 0); });
     camera.setAudioCallback([writer](const AudioBufferPtr& buffer) { writer->processAudioBuffer(buffer); });
     writer->startRecording();
-    if (!camera.start()) {
-        std::fprintf(stderr, "camera: %s\n", qPrintable(camera.errorString()));
+    if (const Result<> started = camera.start(); !started) {
+        std::fprintf(stderr, "camera: %s\n", qPrintable(started.errorText()));
         return 1;
     }
     while (writer->duration() <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));

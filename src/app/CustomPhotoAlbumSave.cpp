@@ -16,10 +16,6 @@
 namespace {
 constexpr int kJpegQuality = 92;
 
-MediaError error(MediaErrorCode code, const QString& description) {
-    return MediaError{code, description};
-}
-
 // A file the library imports: either the caller's own (kept), or one written
 // here for an image in memory or image bytes (removed when the save is over).
 struct Source {
@@ -28,41 +24,41 @@ struct Source {
     std::unique_ptr<QTemporaryFile> temporary;
 };
 
-std::optional<MediaError> writeTemporary(Source& source, const QByteArray& bytes, const QString& extension) {
+Result<> writeTemporary(Source& source, const QByteArray& bytes, const QString& extension) {
     source.temporary =
         std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("vardlo-photo-XXXXXX.") + extension));
     if (!source.temporary->open() || source.temporary->write(bytes) != bytes.size() || !source.temporary->flush())
-        return error(MediaErrorCode::WriteFailed, QStringLiteral("The photo could not be written to a temporary file."));
+        return mediaError(MediaErrorCode::WriteFailed, QStringLiteral("The photo could not be written to a temporary file."));
     source.temporary->close();
     source.path = source.temporary->fileName();
     source.type = MediaType::Image;
-    return std::nullopt;
+    return {};
 }
 
-std::optional<MediaError> localFile(const QUrl& url, QString& path) {
+// The file's path.
+Result<QString> localFile(const QUrl& url) {
     if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile())
-        return error(MediaErrorCode::SourceUnreadable,
-                     QStringLiteral("The file to save (%1) is missing or not a local file.").arg(url.toString()));
-    path = url.toLocalFile();
-    return std::nullopt;
+        return mediaError(MediaErrorCode::SourceUnreadable,
+                          QStringLiteral("The file to save (%1) is missing or not a local file.").arg(url.toString()));
+    return url.toLocalFile();
 }
 
 // What the library is given for the object, by kind.
-std::optional<MediaError> prepare(const CustomPhotoAlbum::SaveObject& object, AlbumSaveType type, Source& source) {
+Result<> prepare(const CustomPhotoAlbum::SaveObject& object, AlbumSaveType type, Source& source) {
     switch (type) {
     case AlbumSaveType::Image: {
         const QImage* image = std::get_if<QImage>(&object);
-        if (!image || image->isNull()) return error(MediaErrorCode::SourceUnreadable, QStringLiteral("There is no picture to save."));
+        if (!image || image->isNull()) return mediaError(MediaErrorCode::SourceUnreadable, QStringLiteral("There is no picture to save."));
         QByteArray jpeg;
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
         if (!image->convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", kJpegQuality))
-            return error(MediaErrorCode::WriteFailed, QStringLiteral("The picture could not be encoded as JPEG."));
+            return mediaError(MediaErrorCode::WriteFailed, QStringLiteral("The picture could not be encoded as JPEG."));
         return writeTemporary(source, jpeg, QStringLiteral("jpg"));
     }
     case AlbumSaveType::ImageData: {
         const QByteArray* data = std::get_if<QByteArray>(&object);
-        if (!data) return error(MediaErrorCode::SourceUnreadable, QStringLiteral("There are no image bytes to save."));
+        if (!data) return mediaError(MediaErrorCode::SourceUnreadable, QStringLiteral("There are no image bytes to save."));
         QBuffer buffer;
         buffer.setData(*data);
         buffer.open(QIODevice::ReadOnly);
@@ -70,26 +66,30 @@ std::optional<MediaError> prepare(const CustomPhotoAlbum::SaveObject& object, Al
         QImageReader reader(&buffer);
         const QByteArray format = reader.format();
         if (format.isEmpty() || reader.read().isNull())
-            return error(MediaErrorCode::SourceUnreadable, QStringLiteral("The bytes to save are not an image."));
+            return mediaError(MediaErrorCode::SourceUnreadable, QStringLiteral("The bytes to save are not an image."));
         return writeTemporary(source, *data, QString::fromLatin1(format == "jpeg" ? QByteArray("jpg") : format));
     }
     case AlbumSaveType::ImageUrl: {
         const QUrl* url = std::get_if<QUrl>(&object);
-        if (!url) return error(MediaErrorCode::SourceUnreadable, QStringLiteral("There is no image file to save."));
-        if (auto failed = localFile(*url, source.path)) return failed;
+        if (!url) return mediaError(MediaErrorCode::SourceUnreadable, QStringLiteral("There is no image file to save."));
+        Result<QString> path = localFile(*url);
+        if (!path) return path.error();
+        source.path = std::move(path).value();
         if (QImageReader(source.path).format().isEmpty())
-            return error(MediaErrorCode::SourceUnreadable,
+            return mediaError(MediaErrorCode::SourceUnreadable,
                          QStringLiteral("%1 is not an image.").arg(QFileInfo(source.path).fileName()));
         source.type = MediaType::Image;
-        return std::nullopt;
+        return {};
     }
     case AlbumSaveType::VideoUrl: break;
     }
     const QUrl* url = std::get_if<QUrl>(&object);
-    if (!url) return error(MediaErrorCode::SourceUnreadable, QStringLiteral("There is no movie file to save."));
-    if (auto failed = localFile(*url, source.path)) return failed;
+    if (!url) return mediaError(MediaErrorCode::SourceUnreadable, QStringLiteral("There is no movie file to save."));
+    Result<QString> path = localFile(*url);
+    if (!path) return path.error();
+    source.path = std::move(path).value();
     source.type = MediaType::Video;
-    return std::nullopt;
+    return {};
 }
 
 AlbumSaveType saveType(uint64_t type) {
@@ -139,7 +139,8 @@ void CustomPhotoAlbum::saveObject(MediaStore& library, SaveObject object, uint64
             if (failure) failure(e);
         };
         Source source;
-        if (auto e = prepare(object, kind, source)) return fail(*e);
+        if (const Result<> prepared = prepare(object, kind, source); !prepared)
+            return fail(MediaError::from(prepared.error()));
         // The asset first, then the album: an asset whose album cannot be had stays in the library.
         QString assetIdentifier;
         const MediaChangeResult created = library.createAsset(
@@ -148,12 +149,12 @@ void CustomPhotoAlbum::saveObject(MediaStore& library, SaveObject object, uint64
         if (!created.success) return fail(created.error.value_or(MediaError{}));
         const std::optional<MediaAlbum> target = createNewAlbumCalled(library, album);
         if (!target)
-            return fail(error(MediaErrorCode::WriteFailed,
-                              QStringLiteral("The album \"%1\" could not be made; the item was kept in the library.").arg(album)));
+            return fail(MediaError{MediaErrorCode::WriteFailed,
+                                   QStringLiteral("The album \"%1\" could not be made; the item was kept in the library.").arg(album)});
         const MediaChangeResult added = library.addAssets(target->identifier, {assetIdentifier});
         if (!added.success) return fail(added.error.value_or(MediaError{}));
         const std::optional<MediaAsset> asset = library.fetchAsset(assetIdentifier);
-        if (!asset) return fail(error(MediaErrorCode::NotFound, QStringLiteral("The saved item is no longer in the library.")));
+        if (!asset) return fail(MediaError{MediaErrorCode::NotFound, QStringLiteral("The saved item is no longer in the library.")});
         if (completion) completion(Saved{*asset, QUrl::fromLocalFile(library.filePath(*asset))});
     });
 }
@@ -165,7 +166,7 @@ void CustomPhotoAlbum::loadImagesFromAlbum(
     library.async([&library, title, completion = std::move(completion)] {
         const std::vector<MediaAlbum> albums = library.fetchAlbumsWithTitle(title);
         if (albums.empty())
-            return completion({}, error(MediaErrorCode::NotFound, QStringLiteral("There is no album \"%1\".").arg(title)));
+            return completion({}, MediaError{MediaErrorCode::NotFound, QStringLiteral("There is no album \"%1\".").arg(title)});
         std::vector<MediaAsset> images = library.fetchAssetsInAlbum(albums.front().identifier);
         std::erase_if(images, [](const MediaAsset& a) { return a.mediaType != MediaType::Image; });
         std::stable_sort(images.begin(), images.end(),
@@ -177,8 +178,8 @@ void CustomPhotoAlbum::loadImagesFromAlbum(
         }
         std::optional<MediaError> problem;
         if (loaded.size() != qsizetype(images.size()))
-            problem = error(MediaErrorCode::SourceUnreadable,
-                            QStringLiteral("%1 of the album's pictures could not be read.").arg(qsizetype(images.size()) - loaded.size()));
+            problem = MediaError{MediaErrorCode::SourceUnreadable,
+                                 QStringLiteral("%1 of the album's pictures could not be read.").arg(qsizetype(images.size()) - loaded.size())};
         completion(loaded, problem);
     });
 }

@@ -35,26 +35,23 @@ bool ImageStore::isSafeName(const QString& name) {
            !name.contains(QLatin1String("..")) && !name.contains(QChar(u'\0'));
 }
 
-QString ImageStore::documentsPathForImageName(const QString& name, QString* error) const {
+Result<QString> ImageStore::documentsPathForImageName(const QString& name) const {
     if (!isSafeName(name)) {
-        if (error) {
-            QString shown = name;
-            shown.replace(QChar(u'\0'), QStringLiteral("\\0"));
-            *error = QStringLiteral("Refused image name \"%1\": a name must not be empty or contain \"/\", \"..\" "
-                                    "or a NUL")
-                         .arg(shown);
-        }
-        return {};
+        QString shown = name;
+        shown.replace(QChar(u'\0'), QStringLiteral("\\0"));
+        return Result<QString>::failure(
+            QStringLiteral("Refused image name \"%1\": a name must not be empty or contain \"/\", \"..\" or a NUL")
+                .arg(shown));
     }
     return QDir(m_documentsDir).filePath(name);
 }
 
-bool ImageStore::savePNGImageWithName(const QImage& image, const QString& name, QString* error) const {
-    const QString path = documentsPathForImageName(name, error);
-    if (path.isEmpty()) return false;
+Result<> ImageStore::savePNGImageWithName(const QImage& image, const QString& name) const {
+    const Result<QString> named = documentsPathForImageName(name);
+    if (!named) return named.error();
+    const QString& path = named.value();
     auto fail = [&](const QString& why) {
-        if (error) *error = QStringLiteral("Could not save image \"%1\": %2").arg(name, why);
-        return false;
+        return Result<>::failure(QStringLiteral("Could not save image \"%1\": %2").arg(name, why));
     };
     if (image.isNull()) return fail(QStringLiteral("there is no picture"));
     if (!AppPaths::ensureDir(m_documentsDir)) return fail(QStringLiteral("cannot create %1").arg(m_documentsDir));
@@ -65,11 +62,11 @@ bool ImageStore::savePNGImageWithName(const QImage& image, const QString& name, 
     QImageWriter writer(&buffer, "png");
     if (!writer.write(image)) return fail(writer.errorString());
     if (const Result<> written = AtomicFile::write(path, png); !written) return fail(written.errorText());
-    return true;
+    return {};
 }
 
 QImage ImageStore::imageFromDocumentsDirectoryWithName(const QString& name) const {
-    const QString path = documentsPathForImageName(name);
+    const QString path = documentsPathForImageName(name).valueOr(QString());
     if (path.isEmpty()) return {};
     QImage image = readImage(path);
     if (!image.isNull()) return image;
@@ -86,7 +83,7 @@ QImage ImageStore::packagedImage(const QString& name) const {
 }
 
 bool ImageStore::removeImageWithName(const QString& name) const {
-    const QString path = documentsPathForImageName(name);
+    const QString path = documentsPathForImageName(name).valueOr(QString());
     if (path.isEmpty()) return false;
     QFile::remove(path);
     return !QFileInfo::exists(path);

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Result.h"
+
 #include <QImage>
 #include <QString>
 
@@ -15,11 +17,11 @@ public:
 
     static bool isSafeName(const QString& name);
 
-    // Empty (and error set) when the name is refused.
-    QString documentsPathForImageName(const QString& name, QString* error = nullptr) const;
+    // A failure, saying why, when the name is refused.
+    Result<QString> documentsPathForImageName(const QString& name) const;
     // Writes the PNG encoding atomically, replacing an existing file; on any
-    // failure the old file (or none) stays and error says why.
-    bool savePNGImageWithName(const QImage& image, const QString& name, QString* error = nullptr) const;
+    // failure the old file (or none) stays and the failure says why.
+    Result<> savePNGImageWithName(const QImage& image, const QString& name) const;
     // The Documents file, else the packaged image (name, then name + ".png"),
     // else a null image.
     QImage imageFromDocumentsDirectoryWithName(const QString& name) const;

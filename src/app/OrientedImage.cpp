@@ -150,25 +150,22 @@ QImage OrientedImage::normalizedImage() const {
 }
 
 QImage OrientedImage::cropImage(const QRectF& rect, const QSizeF& size) const {
-    return crop(rect, size, ImageContentMode::AspectFill);
+    return crop(rect, size, ImageContentMode::AspectFill).valueOr(QImage());
 }
 
-QImage OrientedImage::crop(const QRectF& rect, const QSizeF& size, ImageContentMode mode, QString* error) const {
+Result<QImage> OrientedImage::crop(const QRectF& rect, const QSizeF& size, ImageContentMode mode) const {
     QImage part = transparentImage(outwardPixels(rect.width()), outwardPixels(rect.height()));
-    if (part.isNull() || m_bitmap.isNull()) {
-        if (error) *error = QStringLiteral("Nothing to crop");
-        return {};
-    }
+    if (part.isNull() || m_bitmap.isNull()) return Result<QImage>::failure(QStringLiteral("Nothing to crop"));
     {
         QPainter painter(&part);
         painter.setRenderHint(QPainter::SmoothPixmapTransform, scale() != 1.0);
         drawUpright(painter, QRectF(-rect.topLeft(), this->size()));
     }
-    return OrientedImage(part).resizedImageWithContentMode(mode, size, InterpolationQuality::Default, error);
+    return OrientedImage(part).resizedImageWithContentMode(mode, size, InterpolationQuality::Default);
 }
 
-QImage OrientedImage::resizedImageWithContentMode(ImageContentMode mode, const QSizeF& bounds,
-                                                  InterpolationQuality quality, QString* error) const {
+Result<QImage> OrientedImage::resizedImageWithContentMode(ImageContentMode mode, const QSizeF& bounds,
+                                                          InterpolationQuality quality) const {
     const QSizeF own = size();
     const float horizontal = static_cast<float>(bounds.width() / own.width());
     const float vertical = static_cast<float>(bounds.height() / own.height());
@@ -177,10 +174,9 @@ QImage OrientedImage::resizedImageWithContentMode(ImageContentMode mode, const Q
     case ImageContentMode::AspectFit: ratio = std::min(horizontal, vertical); break;
     case ImageContentMode::AspectFill: ratio = std::max(horizontal, vertical); break;
     default:
-        if (error) *error = QStringLiteral("Unsupported content mode: %1").arg(static_cast<int>(mode));
-        return {};
+        return Result<QImage>::failure(QStringLiteral("Unsupported content mode: %1").arg(static_cast<int>(mode)));
     }
-    if (m_bitmap.isNull()) return {};
+    if (m_bitmap.isNull()) return QImage();
     return resizedImage(QSizeF(own.width() * ratio, own.height() * ratio), quality);
 }
 

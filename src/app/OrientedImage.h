@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Result.h"
 #include "app/SBRgba.h"
 
 #include <QImage>
@@ -59,12 +60,11 @@ public:
     // crop() with aspect fill.
     QImage cropImage(const QRectF& rect, const QSizeF& size) const;
     // The part inside rect (points, as shown), then resized with mode into size.
-    QImage crop(const QRectF& rect, const QSizeF& size, ImageContentMode mode, QString* error = nullptr) const;
+    Result<QImage> crop(const QRectF& rect, const QSizeF& size, ImageContentMode mode) const;
     // Scaled by one factor to fit (whole picture inside) or fill (bounds covered,
-    // not cut) the bounds. Another mode gives a null image and
-    // "Unsupported content mode: <number>" in error.
-    QImage resizedImageWithContentMode(ImageContentMode mode, const QSizeF& bounds, InterpolationQuality quality,
-                                       QString* error = nullptr) const;
+    // not cut) the bounds. Another mode fails with "Unsupported content mode: <number>".
+    Result<QImage> resizedImageWithContentMode(ImageContentMode mode, const QSizeF& bounds,
+                                               InterpolationQuality quality) const;
     // Redrawn upright at exactly that size (scale 1).
     QImage resizedImage(const QSizeF& newSize, InterpolationQuality quality) const;
     // The drawing step of the resize: a bitmap of newSize rounded outward,

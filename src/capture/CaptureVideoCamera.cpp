@@ -62,7 +62,7 @@ void CaptureVideoCamera::startCameraCapture() {
     m_cameraQueue.async([this] {
         m_wantRunning = true;
         if (!m_active || m_active->isRunning()) return;
-        if (!m_active->start()) reportFailure(m_activePosition, m_active->errorString());
+        if (const Result<> started = m_active->start(); !started) reportFailure(m_activePosition, started.errorText());
     });
 }
 
@@ -76,8 +76,6 @@ void CaptureVideoCamera::stopCameraCapture() {
 void CaptureVideoCamera::waitForCameraQueue() { m_cameraQueue.sync([] {}); }
 
 bool CaptureVideoCamera::isRunning() const { return m_source->isRunning(); }
-
-QString CaptureVideoCamera::errorString() const { return m_source->errorString(); }
 
 // --- Sound ---------------------------------------------------------------------------------
 
@@ -172,15 +170,19 @@ bool CaptureVideoCamera::switchCamera(int64_t position, const CameraDevice& devi
         std::shared_ptr<CameraSource> next = device.open();
         attachSource(*next, position);
         next->setAudioEnabled(audio);
-        next->setCaptureFormat(format);
+        // Stopped, the source only stores the format: nothing can fail yet.
+        static_cast<void>(next->setCaptureFormat(format));
         bool switched = true;
         if (m_wantRunning) {
             if (m_active) m_active->stop();
-            if (!next->start()) {
+            if (const Result<> started = next->start(); !started) {
                 switched = false;
-                reportFailure(position, next->errorString());
+                reportFailure(position, started.errorText());
                 // The old camera goes on.
-                if (m_active && !m_active->start()) reportFailure(m_activePosition, m_active->errorString());
+                if (m_active) {
+                    if (const Result<> resumed = m_active->start(); !resumed)
+                        reportFailure(m_activePosition, resumed.errorText());
+                }
             }
         }
         if (switched) {
@@ -257,7 +259,9 @@ void CaptureVideoCamera::applyFormat() {
     // would restart a running camera for nothing.
     if (m_requestedFormat == m_format) return;
     m_requestedFormat = m_format;
-    m_source->setCaptureFormat(m_format);
+    // A running camera restarts with the new format; one that cannot is told like a failed start.
+    if (const Result<> restarted = m_source->setCaptureFormat(m_format); !restarted)
+        reportFailure(m_position, restarted.errorText());
 }
 
 // --- Orientation and mirroring -------------------------------------------------------------

@@ -46,14 +46,13 @@ public:
     void setDelegate(CaptureVideoCameraDelegate* delegate);
 
     // Queued on the camera queue; a camera that cannot be opened is reported
-    // to the delegate (and errorString() says why).
+    // to the delegate with why.
     void startCameraCapture();
     void stopCameraCapture();
     // Waits until the starts, stops and switches asked for so far are done
     // (shutdown, tests). Their results reach the main thread after that.
     void waitForCameraQueue();
     bool isRunning() const;
-    QString errorString() const;
     void pauseCameraCapture() { m_capturePaused.store(true); }
     void resumeCameraCapture() { m_capturePaused.store(false); }
     bool capturePaused() const { return m_capturePaused.load(); }

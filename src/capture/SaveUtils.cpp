@@ -25,9 +25,9 @@ constexpr const char* kLog = "highlights";
 
 QString tr(const char* text) { return QCoreApplication::translate("SaveUtils", text); }
 
-QString saveFailedText(const std::optional<MediaError>& error) {
+QString saveFailedText(const Result<>& saved) {
     QString text = tr("Save failed: %@");
-    return text.replace(QStringLiteral("%@"), error ? error->description : QString());
+    return text.replace(QStringLiteral("%@"), saved ? QString() : saved.errorText());
 }
 
 // A path in `folder` named `base`.`extension`, with any file already there deleted.
@@ -64,13 +64,13 @@ struct Batch {
     std::optional<ResultError> firstError;
 };
 
-void finishBatch(const std::shared_ptr<Batch>& batch, bool success, const std::optional<MediaError>& error) {
+void finishBatch(const std::shared_ptr<Batch>& batch, const Result<>& saved) {
     batch->writing.clear();
     TQAlert::closeActivity();
-    if (!success) TQAlert::makeOkToast(saveFailedText(error), QString(), 15.0);
+    if (!saved) TQAlert::makeOkToast(saveFailedText(saved), QString(), 15.0);
     SaveUtils::CompletionHandler handler = std::move(batch->handler);
     batch->handler = nullptr;
-    if (handler) handler(success, error);
+    if (handler) handler(saved);
 }
 
 // On the GUI thread once every cut of the batch has ended.
@@ -85,11 +85,11 @@ void transferBatch(const std::shared_ptr<Batch>& batch) {
                                             ClipCutter::codeOf(*batch->firstError) == ClipCutter::ErrorCode::WriteFailed
                                         ? MediaErrorCode::WriteFailed
                                         : MediaErrorCode::SourceUnreadable;
-        finishBatch(batch, false, MediaError{code, tr("The highlights could not be cut from the recording. %1").arg(reason)});
+        finishBatch(batch, mediaError(code, tr("The highlights could not be cut from the recording. %1").arg(reason)));
         return;
     }
     if (clips.isEmpty()) {
-        finishBatch(batch, true, std::nullopt);
+        finishBatch(batch, Result<>::success());
         return;
     }
     if (clips.size() < qsizetype(batch->highlights.size()))
@@ -98,7 +98,7 @@ void transferBatch(const std::shared_ptr<Batch>& batch) {
                                .arg(batch->highlights.size())
                                .arg(batch->firstError ? batch->firstError->text : QString()));
     transferToAlbum(clips, batch->album, batch->photos,
-                    [batch](bool success, const std::optional<MediaError>& error) { finishBatch(batch, success, error); });
+                    [batch](const Result<>& saved) { finishBatch(batch, saved); });
 }
 
 // The message of an immediate highlight that could not be cut: the texts
@@ -197,7 +197,7 @@ void SaveUtils::saveHighlights(const QUrl& url, CompletionHandler handler) {
         const bool withAudio = settings->highlightsAudioIsOn();
         const std::shared_ptr<Engine> engine = weak.lock();
         if (!engine) {
-            finishBatch(batch, false, MediaError{MediaErrorCode::WriteFailed, tr("Highlights are no longer saved.")});
+            finishBatch(batch, mediaError(MediaErrorCode::WriteFailed, tr("Highlights are no longer saved.")));
             return;
         }
         if (batch->highlights.empty()) {
@@ -253,10 +253,10 @@ void SaveUtils::saveHighlight(const QString& source, double start, double durati
                 reportCutFailure(result.error(), withAudio);
                 return;
             }
-            transferToAlbum({target}, album, photos, [writing](bool success, const std::optional<MediaError>& error) {
+            transferToAlbum({target}, album, photos, [writing](const Result<>& saved) {
                 writing->release();
-                if (success) TQAlert::makeToast(tr("Highlight Saved!"), QString(), 1.0);
-                else TQAlert::makeToast(saveFailedText(error), QString(), 5.0);
+                if (saved) TQAlert::makeToast(tr("Highlight Saved!"), QString(), 1.0);
+                else TQAlert::makeToast(saveFailedText(saved), QString(), 5.0);
             });
         });
     });

@@ -65,8 +65,8 @@ void TQPhotosManager::authorizationAnswered(MediaAuthorizationStatus status) {
     if (status != MediaAuthorizationStatus::Authorized) {
         if (m_parentView)
             showMessage(tr("Access Denied to Photos Library!"), tr("App requires Photos access\n(Settings / Privacy / Photos)"));
-        finish(false, MediaError{MediaErrorCode::AccessDenied,
-                                 tr("The media library folder %1 cannot be written.").arg(m_library->rootDir())});
+        finish(mediaError(MediaErrorCode::AccessDenied,
+                          tr("The media library folder %1 cannot be written.").arg(m_library->rootDir())));
         return;
     }
     if (m_albumName.isNull()) {
@@ -88,7 +88,7 @@ void TQPhotosManager::authorizationAnswered(MediaAuthorizationStatus status) {
             MediaError{MediaErrorCode::NotFound, tr("The album \"%1\" could not be made.").arg(m_albumName)});
         // A begin HUD would otherwise spin for good.
         showFailure(error);
-        finish(false, error);
+        finish(mediaError(error.code, error.description));
         return;
     }
     saveVideosForCollection(album);
@@ -116,7 +116,7 @@ void TQPhotosManager::transfer(const std::optional<MediaAlbum>& album, MediaTran
     const MediaChangeResult result = m_library->performChanges(request);
     if (result.success) displayHUDForSavedVideos(mode == MediaTransferMode::Move);
     else if (result.error) showFailure(*result.error);
-    finish(result.success, result.error);
+    finish(result.outcome());
 }
 
 void TQPhotosManager::displayHUDForSavedVideos(bool moved) const {
@@ -157,10 +157,10 @@ void TQPhotosManager::showFailure(const MediaError& error) const {
                 error.description);
 }
 
-void TQPhotosManager::finish(bool success, const std::optional<MediaError>& error) {
+void TQPhotosManager::finish(const Result<>& saved) {
     if (m_finished) return;
     m_finished = true;
     CompletionHandler handler = std::move(m_completion);
     m_completion = nullptr;
-    if (handler) handler(success, error);
+    if (handler) handler(saved);
 }

@@ -25,7 +25,8 @@ class MediaStore;
 // refused or the album cannot be made.
 class TQPhotosManager {
 public:
-    using CompletionHandler = std::function<void(bool success, const std::optional<MediaError>& error)>;
+    // A failure's code is a MediaErrorCode (MediaError::from reads it back).
+    using CompletionHandler = std::function<void(const Result<>& saved)>;
 
     // Null members: MediaStore::sharedLibrary() and AlbumTransferHud::standard().
     struct Services {
@@ -71,7 +72,7 @@ private:
     void transfer(const std::optional<MediaAlbum>& album, MediaTransferMode mode);
     void showMessage(const QString& text, const QString& details) const;
     void showFailure(const MediaError& error) const;
-    void finish(bool success, const std::optional<MediaError>& error);
+    void finish(const Result<>& saved);
 
     bool m_shouldMoveFile = false;
     bool m_displayBeginHud = true;

@@ -390,7 +390,7 @@ void TQRecordingControl::saveVideo() {
         return;
     }
     if (m_settings.highlightsMode() == HighlightsMode::SaveAfter && m_saveUtils.highlightsAvailable()) {
-        m_saveUtils.saveHighlights(QUrl::fromLocalFile(m_saveVideoUrl), [alive = alive(), this](bool, const auto&) {
+        m_saveUtils.saveHighlights(QUrl::fromLocalFile(m_saveVideoUrl), [alive = alive(), this](const Result<>&) {
             onMain(alive, [this] { showSavingThenSave(); });
         });
         return;
@@ -412,8 +412,9 @@ void TQRecordingControl::saveVideoToLibrary() {
         transfer.setShouldMoveFile(true);
         transfer.setDisplayBeginHud(false);
         transfer.setDisplayEndHud(false);
-        transfer.saveVideos([alive = alive(), this, keepFull](bool success, const std::optional<MediaError>& error) {
-            const QString description = error ? error->description : QString();
+        transfer.saveVideos([alive = alive(), this, keepFull](const Result<>& saved) {
+            const bool success = saved.ok();
+            const QString description = saved ? QString() : saved.errorText();
             onMain(alive, [this, keepFull, success, description] {
                 resetMovieWriter();
                 if (cutShort()) {
@@ -668,7 +669,7 @@ void TQRecordingControl::cutHighlightsThenSave(const QString& movie, const Prepa
     }
     m_saveUtils.setAllHighlights(std::move(moved));
     m_saveUtils.saveHighlights(QUrl::fromLocalFile(movie),
-                               [alive = alive(), this, movie, album](bool, const std::optional<MediaError>&) {
+                               [alive = alive(), this, movie, album](const Result<>&) {
                                    onMain(alive, [this, movie, album] { saveVideosWithAssets({movie}, true, album); });
                                });
 }
@@ -679,9 +680,9 @@ void TQRecordingControl::saveVideosWithAssets(const QStringList& assets, bool sa
     transfer.setShouldMoveFile(true);
     transfer.setDisplayBeginHud(false);
     transfer.setDisplayEndHud(false);
-    transfer.saveVideos([alive = alive(), this, savePauseFreeVersion](bool success,
-                                                                     const std::optional<MediaError>& error) {
-        onMain(alive, [this, success, savePauseFreeVersion, description = error ? error->description : QString()] {
+    transfer.saveVideos([alive = alive(), this, savePauseFreeVersion](const Result<>& saved) {
+        onMain(alive, [this, success = saved.ok(), savePauseFreeVersion,
+                       description = saved ? QString() : saved.errorText()] {
             if (success && savePauseFreeVersion) {
                 saveVideoToLibrary();
                 return;

@@ -36,10 +36,9 @@ TQVideoCaptureServices TQVideoCaptureServices::standard() {
         Settings::getInstance(),
         ScoreboardServices::standard(),
         [] {
-            QString error;
-            const auto selection = CameraSelection::fromCommandLine(QCoreApplication::arguments(), &error);
-            if (!selection) Log::warning(kLog, error + QStringLiteral("; the first camera is used"));
-            return CameraDevices::discover(selection.value_or(CameraSelection()));
+            Result<CameraSelection> selection = CameraSelection::fromCommandLine(QCoreApplication::arguments());
+            if (!selection) Log::warning(kLog, selection.errorText() + QStringLiteral("; the first camera is used"));
+            return CameraDevices::discover(std::move(selection).valueOr(CameraSelection()));
         },
     };
 }

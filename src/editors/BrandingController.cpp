@@ -51,20 +51,20 @@ bool BrandingController::marginShown(MarginSide side) const {
     return false;
 }
 
-std::optional<QString> BrandingController::typeMargin(MarginSide side, const QString& text) {
+Result<> BrandingController::typeMargin(MarginSide side, const QString& text) {
     const double limit = side == MarginSide::Top || side == MarginSide::Bottom ? m_canvas.height() : m_canvas.width();
     const std::optional<double> value = numberIn(text);
-    if (!value || *value < 0 || *value > limit) return QStringLiteral("Type a margin from 0 to %1.").arg(limit);
+    if (!value || *value < 0 || *value > limit) return Result<>::failure(QStringLiteral("Type a margin from 0 to %1.").arg(limit));
     m_margins[static_cast<size_t>(side)] = *value;
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> BrandingController::typeSize(const QString& text) {
+Result<> BrandingController::typeSize(const QString& text) {
     const std::optional<double> value = numberIn(text);
-    if (!value || *value < 0) return QStringLiteral("Type a size from %1 to %2.").arg(kMinSize).arg(sizeMaximum());
+    if (!value || *value < 0) return Result<>::failure(QStringLiteral("Type a size from %1 to %2.").arg(kMinSize).arg(sizeMaximum()));
     // Above the slider's end it is the slider's end.
     setSize(static_cast<int>(std::min(*value, static_cast<double>(sizeMaximum()))));
-    return std::nullopt;
+    return {};
 }
 
 void BrandingController::setSize(int size) {
@@ -72,22 +72,22 @@ void BrandingController::setSize(int size) {
     m_squareSize = std::clamp(size, kMinSize, std::max(kMinSize, sizeMaximum()));
 }
 
-std::optional<QString> BrandingController::typeOpacity(const QString& text) {
+Result<> BrandingController::typeOpacity(const QString& text) {
     const std::optional<double> value = numberIn(text);
-    if (!value || *value < 0) return QStringLiteral("Type an opacity from 0 to 100 percent.");
+    if (!value || *value < 0) return Result<>::failure(QStringLiteral("Type an opacity from 0 to 100 percent."));
     setOpacityPercent(static_cast<int>(std::min(*value, 100.0)));
-    return std::nullopt;
+    return {};
 }
 
 void BrandingController::setOpacityPercent(int percent) { m_opacityPercent = std::clamp(percent, 0, 100); }
 
 void BrandingController::setFullScreen(bool on) { m_record.setImageIsFullScreen(on); }
 
-std::optional<QString> BrandingController::chooseImageFile(const QString& path, bool asPhoto) {
-    auto loaded = ImageFileLoader::load(path);
-    if (const QString* error = std::get_if<QString>(&loaded)) return *error;
-    chooseImage(std::get<QImage>(loaded), asPhoto);
-    return std::nullopt;
+Result<> BrandingController::chooseImageFile(const QString& path, bool asPhoto) {
+    const Result<QImage> loaded = ImageFileLoader::load(path);
+    if (!loaded) return loaded.error();
+    chooseImage(loaded.value(), asPhoto);
+    return {};
 }
 
 void BrandingController::chooseImage(const QImage& upright, bool asPhoto) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Result.h"
 #include "editors/PositionController.h"
 #include "scoreboard/BrandSettings.h"
 
@@ -35,16 +36,16 @@ public:
     double margin(MarginSide side) const { return m_margins[static_cast<size_t>(side)]; }
     QString marginText(MarginSide side) const { return QString::number(margin(side), 'g', 10); }
     // Whole or decimal pixels from 0 to the canvas side; anything else is refused.
-    std::optional<QString> typeMargin(MarginSide side, const QString& text);
+    Result<> typeMargin(MarginSide side, const QString& text);
 
     // The edge of the square the picture fits into, 10 to the canvas width.
     int sizeMaximum() const { return m_canvas.width(); }
     int squareSize() const { return m_squareSize; }
-    std::optional<QString> typeSize(const QString& text);
+    Result<> typeSize(const QString& text);
     void setSize(int size);
     // Percent, 0 to 100.
     int opacityPercent() const { return m_opacityPercent; }
-    std::optional<QString> typeOpacity(const QString& text);
+    Result<> typeOpacity(const QString& text);
     void setOpacityPercent(int percent);
 
     bool fullScreen() const { return m_record.imageIsFullScreen(); }
@@ -62,7 +63,7 @@ public:
     // square of 1200 pixels (or of its own width when narrower); as a document it keeps
     // its size. A file that is no picture or too large changes nothing and the message
     // is returned.
-    std::optional<QString> chooseImageFile(const QString& path, bool asPhoto = true);
+    Result<> chooseImageFile(const QString& path, bool asPhoto = true);
     // The same from a decoded upright picture.
     void chooseImage(const QImage& upright, bool asPhoto = true);
 

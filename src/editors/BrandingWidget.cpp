@@ -1,4 +1,5 @@
 #include "editors/BrandingWidget.h"
+#include "editors/RefusalText.h"
 
 #include "editors/CanvasPreview.h"
 #include "editors/ErrorLabel.h"
@@ -78,11 +79,11 @@ BrandingWidget::BrandingWidget(std::unique_ptr<BrandingController> controller, I
         refresh();
     });
     connect(m_sizeField, &QLineEdit::editingFinished, this, [this] {
-        m_error->setText(m_controller->typeSize(m_sizeField->text()).value_or(QString()));
+        m_error->setText(refusalText(m_controller->typeSize(m_sizeField->text())));
         refresh();
     });
     connect(m_opacityField, &QLineEdit::editingFinished, this, [this] {
-        m_error->setText(m_controller->typeOpacity(m_opacityField->text()).value_or(QString()));
+        m_error->setText(refusalText(m_controller->typeOpacity(m_opacityField->text())));
         refresh();
     });
 
@@ -145,7 +146,7 @@ void BrandingWidget::chooseImage(bool fromPhotos) {
     const QString path =
         m_chooser(this, fromPhotos ? ImageFileChoosers::picturesDir() : ImageFileChoosers::documentsDir());
     if (path.isEmpty()) return;
-    m_error->setText(m_controller->chooseImageFile(path, fromPhotos).value_or(QString()));
+    m_error->setText(refusalText(m_controller->chooseImageFile(path, fromPhotos)));
     refresh();
 }
 

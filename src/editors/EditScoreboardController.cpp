@@ -133,11 +133,11 @@ QString EditScoreboardController::brandingStatusText(int slot) const {
 QString EditScoreboardController::awayName(int pair) const { return pair == 3 ? m_pair3Away : m_awayName; }
 QString EditScoreboardController::homeName(int pair) const { return pair == 3 ? m_pair3Home : m_homeName; }
 
-std::optional<QString> EditScoreboardController::typeNumber(BoardNumberField field, const QString& text) {
+Result<> EditScoreboardController::typeNumber(BoardNumberField field, const QString& text) {
     const std::optional<int64_t> value = parseWholeNumber(text, kCounterLimit);
-    if (!value) return wholeNumberError(kCounterLimit);
+    if (!value) return Result<>::failure(wholeNumberError(kCounterLimit));
     m_numbers[index(field)] = *value;
-    return std::nullopt;
+    return {};
 }
 
 void EditScoreboardController::numberChanged(int tag) {
@@ -219,14 +219,14 @@ QString EditScoreboardController::gameClockResetText() const {
     return m_countsUp ? QStringLiteral("0.0") : QString::asprintf("%.1f", m_resetMinutes);
 }
 
-std::optional<QString> EditScoreboardController::typeGameClockResetMinutes(const QString& text) {
+Result<> EditScoreboardController::typeGameClockResetMinutes(const QString& text) {
     const QString trimmed = text.trimmed();
     bool ok = trimmed.isEmpty();
     const double minutes = ok ? 0.0 : trimmed.toDouble(&ok);
     if (!ok || !std::isfinite(minutes) || minutes < 0 || minutes > kGameClockResetMinutesLimit)
-        return QStringLiteral("Type a number of minutes from 0 to %1.").arg(gNumber(kGameClockResetMinutesLimit));
+        return Result<>::failure(QStringLiteral("Type a number of minutes from 0 to %1.").arg(gNumber(kGameClockResetMinutesLimit)));
     m_resetMinutes = minutes;
-    return std::nullopt;
+    return {};
 }
 
 std::optional<BoardEditorNotice> EditScoreboardController::refuseClockChange() const {
@@ -255,11 +255,11 @@ void EditScoreboardController::setGameClockCountsUp(bool on) {
     if (!on) m_resetMinutes = std::max(0.0, m_sb.gameClockResetTime()) / 60.0;
 }
 
-std::optional<QString> EditScoreboardController::typeShotClockReset(int which, const QString& text) {
+Result<> EditScoreboardController::typeShotClockReset(int which, const QString& text) {
     const std::optional<int64_t> value = parseWholeNumber(text, kShotClockResetSecondsLimit);
-    if (!value) return wholeNumberError(kShotClockResetSecondsLimit);
+    if (!value) return Result<>::failure(wholeNumberError(kShotClockResetSecondsLimit));
     (which == 2 ? m_shotReset2 : m_shotReset1) = *value;
-    return std::nullopt;
+    return {};
 }
 
 std::optional<BoardEditorNotice> EditScoreboardController::shotClockChanged(int tag) {
@@ -301,11 +301,11 @@ void EditScoreboardController::setTeamLogo(bool home, const QImage& image) {
     (home ? m_homeLogoDidChange : m_awayLogoDidChange) = true;
 }
 
-std::optional<QString> EditScoreboardController::chooseTeamLogoFile(bool home, const QString& path, bool asPhoto) {
-    auto loaded = ImageFileLoader::load(path);
-    if (const QString* error = std::get_if<QString>(&loaded)) return *error;
-    chooseTeamLogo(home, std::get<QImage>(loaded), asPhoto);
-    return std::nullopt;
+Result<> EditScoreboardController::chooseTeamLogoFile(bool home, const QString& path, bool asPhoto) {
+    const Result<QImage> loaded = ImageFileLoader::load(path);
+    if (!loaded) return loaded.error();
+    chooseTeamLogo(home, loaded.value(), asPhoto);
+    return {};
 }
 
 void EditScoreboardController::chooseTeamLogo(bool home, const QImage& upright, bool asPhoto) {
@@ -490,7 +490,9 @@ QStringList EditScoreboardController::done() {
         if (!(home ? m_homeLogoDidChange : m_awayLogoDidChange) || file.isEmpty()) continue;
         const QImage& image = teamLogo(home);
         if (!image.isNull()) {
-            write(home ? "homeLogoImage" : "awayLogoImage", true, [&] { m_images.savePNGImageWithName(image, file); });
+            // A logo that cannot be saved is left unreported, as before.
+            write(home ? "homeLogoImage" : "awayLogoImage", true,
+                  [&] { static_cast<void>(m_images.savePNGImageWithName(image, file)); });
         } else if (home) {
             write("useHomeLogo", true, [&] { m_sb.setUseHomeLogo(false); });
         } else {
@@ -501,9 +503,11 @@ QStringList EditScoreboardController::done() {
     if (m_brandSettingsDidChange) {
         write("brandingOne", true, [&] { m_sb.setBrandingOne(m_brandingOne); });
         write("brandingTwo", true, [&] { m_sb.setBrandingTwo(m_brandingTwo); });
-        if (!m_brandOneImage.isNull()) m_images.savePNGImageWithName(m_brandOneImage, QStringLiteral("BrandingImage"));
+        // A branding picture that cannot be saved is left unreported, as before.
+        if (!m_brandOneImage.isNull())
+            static_cast<void>(m_images.savePNGImageWithName(m_brandOneImage, QStringLiteral("BrandingImage")));
         if (!m_brandTwoImage.isNull())
-            m_images.savePNGImageWithName(m_brandTwoImage, QStringLiteral("BrandingTwoImage"));
+            static_cast<void>(m_images.savePNGImageWithName(m_brandTwoImage, QStringLiteral("BrandingTwoImage")));
         const int onPause = (m_brandingOne.showOnPause() ? 1 : 0) + (m_brandingTwo.showOnPause() ? 2 : 0);
         write("showBrandingOnPause", true, [&] { m_settings.setShowBrandingOnPause(onPause); });
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Result.h"
 #include "scoreboard/BrandSettings.h"
 #include "scoreboard/ScoreboardSettings.h"
 #include "scoreboard/ScoreboardTypes.h"
@@ -87,7 +88,7 @@ public:
     QString numberText(BoardNumberField field) const { return QString::number(number(field)); }
     // Typed text: empty counts as 0; anything but a whole number from 0 to the limit
     // is refused with the reason, and the field keeps its value.
-    std::optional<QString> typeNumber(BoardNumberField field, const QString& text);
+    Result<> typeNumber(BoardNumberField field, const QString& text);
     // A step button by its tag (10 to 23); never below 0 nor above the limit.
     void numberChanged(int tag);
     void resetScores();
@@ -103,7 +104,7 @@ public:
     // Game clock.
     double gameClockTime() const { return m_gameClockTime; }
     QString gameClockResetText() const;
-    std::optional<QString> typeGameClockResetMinutes(const QString& text);
+    Result<> typeGameClockResetMinutes(const QString& text);
     std::optional<BoardEditorNotice> gameClockChanged(int tag);
     std::optional<BoardEditorNotice> resetClock();
     bool gameClockCountsUp() const { return m_countsUp; }
@@ -117,7 +118,7 @@ public:
     double shotClockTime() const { return m_shotClockTime; }
     int64_t shotClockReset(int which) const { return which == 2 ? m_shotReset2 : m_shotReset1; }
     bool shotClockReset2Shown() const { return m_buffer.style() != SBStyle::Hockeyboard; }
-    std::optional<QString> typeShotClockReset(int which, const QString& text);
+    Result<> typeShotClockReset(int which, const QString& text);
     std::optional<BoardEditorNotice> shotClockChanged(int tag);
     std::optional<BoardEditorNotice> resetShotClock();
     // The switch's new state and, when it was refused, the toast to show.
@@ -131,7 +132,7 @@ public:
     // As a photo its centre is cut to the logo's shape and scaled to the style's logo
     // size; as a document it keeps its size. A file that is no picture or too large
     // changes nothing and the message is returned.
-    std::optional<QString> chooseTeamLogoFile(bool home, const QString& path, bool asPhoto = true);
+    Result<> chooseTeamLogoFile(bool home, const QString& path, bool asPhoto = true);
     void chooseTeamLogo(bool home, const QImage& upright, bool asPhoto = true);
     // "No Image": the logo is cleared; Done then stores the team's logo as off.
     void clearTeamLogo(bool home) { setTeamLogo(home, QImage()); }

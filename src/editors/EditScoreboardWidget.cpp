@@ -1,4 +1,5 @@
 #include "editors/EditScoreboardWidget.h"
+#include "editors/RefusalText.h"
 
 #include "app/SBColors.h"
 #include "editors/ErrorLabel.h"
@@ -182,10 +183,10 @@ bool EditScoreboardWidget::takeTypedNumbers() {
         QLineEdit* edit = m_numbers[n];
         const auto field = static_cast<BoardNumberField>(n);
         if (!edit || edit->text() == m_controller->numberText(field)) continue;
-        const std::optional<QString> error = m_controller->typeNumber(field, edit->text());
+        const Result<> taken = m_controller->typeNumber(field, edit->text());
         edit->setText(m_controller->numberText(field));
-        if (error) {
-            showError(*error);
+        if (!taken) {
+            showError(taken.errorText());
             edit->setFocus();
             return false;
         }
@@ -240,7 +241,7 @@ void EditScoreboardWidget::chooseTeamLogo(bool home, bool fromPhotos) {
     const QString path =
         m_chooser(this, fromPhotos ? ImageFileChoosers::picturesDir() : ImageFileChoosers::documentsDir());
     if (path.isEmpty()) return;
-    showError(m_controller->chooseTeamLogoFile(home, path, fromPhotos).value_or(QString()));
+    showError(refusalText(m_controller->chooseTeamLogoFile(home, path, fromPhotos)));
     refresh();
 }
 
@@ -267,7 +268,7 @@ QWidget* EditScoreboardWidget::numberField(BoardNumberField field, int upTag) {
     connect(plus, &QPushButton::clicked, this, [step, upTag] { step(upTag); });
     connect(minus, &QPushButton::clicked, this, [step, upTag] { step(upTag + 1); });
     connect(edit, &QLineEdit::editingFinished, this, [this, field, edit] {
-        showError(m_controller->typeNumber(field, edit->text()).value_or(QString()));
+        showError(refusalText(m_controller->typeNumber(field, edit->text())));
         edit->setText(m_controller->numberText(field));
     });
     layout->addWidget(minus);
@@ -360,7 +361,7 @@ QWidget* EditScoreboardWidget::buildGameClockSection() {
     m_gameClockReset = new QLineEdit;
     m_gameClockReset->setObjectName(QStringLiteral("gameClockReset"));
     connect(m_gameClockReset, &QLineEdit::editingFinished, this, [this] {
-        showError(m_controller->typeGameClockResetMinutes(m_gameClockReset->text()).value_or(QString()));
+        showError(refusalText(m_controller->typeGameClockResetMinutes(m_gameClockReset->text())));
         m_gameClockReset->setText(m_controller->gameClockResetText());
     });
     auto* resetButton = new QPushButton(tr("Reset"));
@@ -434,7 +435,7 @@ QWidget* EditScoreboardWidget::buildShotClockSection() {
         auto* edit = new QLineEdit;
         m_shotResets[static_cast<size_t>(which - 1)] = edit;
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, which] {
-            showError(m_controller->typeShotClockReset(which, edit->text()).value_or(QString()));
+            showError(refusalText(m_controller->typeShotClockReset(which, edit->text())));
             edit->setText(QString::number(m_controller->shotClockReset(which)));
         });
         resetRow->addWidget(edit);

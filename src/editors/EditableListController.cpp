@@ -76,34 +76,34 @@ void EditableListController::store() {
     m_defaults.setObject(m_dataKey, list);
 }
 
-std::optional<QString> EditableListController::refusal(const QString& entry, int exceptRow) const {
-    if (entry.isEmpty()) return QStringLiteral("An entry needs some text.");
+Result<> EditableListController::checkEntry(const QString& entry, int exceptRow) const {
+    if (entry.isEmpty()) return Result<>::failure(QStringLiteral("An entry needs some text."));
     for (int i = 0; i < m_entries.size(); ++i)
-        if (i != exceptRow && m_entries[i] == entry) return QStringLiteral("\"%1\" is already in the list.").arg(entry);
-    return std::nullopt;
+        if (i != exceptRow && m_entries[i] == entry) return Result<>::failure(QStringLiteral("\"%1\" is already in the list.").arg(entry));
+    return {};
 }
 
-std::optional<QString> EditableListController::add(const QString& text) {
+Result<> EditableListController::add(const QString& text) {
     const QString entry = text.trimmed();
-    if (auto refused = refusal(entry, kNoRow)) return refused;
-    if (m_entries.size() >= kMaxEntries) return QStringLiteral("A list holds at most %1 entries.").arg(kMaxEntries);
+    if (Result<> allowed = checkEntry(entry, kNoRow); !allowed) return allowed;
+    if (m_entries.size() >= kMaxEntries) return Result<>::failure(QStringLiteral("A list holds at most %1 entries.").arg(kMaxEntries));
     m_entries << entry;
     store();
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> EditableListController::rename(int row, const QString& text) {
-    if (row < 0 || row >= m_entries.size()) return std::nullopt;
+Result<> EditableListController::rename(int row, const QString& text) {
+    if (row < 0 || row >= m_entries.size()) return {};
     const QString entry = text.trimmed();
     if (entry.isEmpty()) {
         remove(row);
-        return std::nullopt;
+        return {};
     }
-    if (entry == m_entries[row]) return std::nullopt;
-    if (auto refused = refusal(entry, row)) return refused;
+    if (entry == m_entries[row]) return {};
+    if (Result<> allowed = checkEntry(entry, row); !allowed) return allowed;
     m_entries[row] = entry;
     store();
-    return std::nullopt;
+    return {};
 }
 
 void EditableListController::remove(int row) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -24,9 +26,9 @@ public:
 
     // Each refuses with the reason: an entry is trimmed; empty entries, duplicates and
     // entries beyond the cap are refused and the list stays as it was.
-    std::optional<QString> add(const QString& text);
+    Result<> add(const QString& text);
     // An empty text deletes the entry.
-    std::optional<QString> rename(int row, const QString& text);
+    Result<> rename(int row, const QString& text);
     void remove(int row);
     void move(int from, int to);
 
@@ -36,7 +38,7 @@ public:
 private:
     void runOneTimeUpdate();
     void store();
-    std::optional<QString> refusal(const QString& entry, int exceptRow) const;
+    Result<> checkEntry(const QString& entry, int exceptRow) const;
 
     UserDefaults& m_defaults;
     QString m_dataKey;

@@ -1,4 +1,5 @@
 #include "editors/EditableListWidget.h"
+#include "editors/RefusalText.h"
 
 #include "editors/ErrorLabel.h"
 #include "editors/ListRowChosen.h"
@@ -56,9 +57,9 @@ EditableListWidget::EditableListWidget(UserDefaults& defaults, const QString& da
     // Return adds the entry and leaves the cursor in the add row for the next one.
     connect(m_add, &QLineEdit::returnPressed, this, [this] {
         if (m_add->text().trimmed().isEmpty()) return;
-        const std::optional<QString> refused = m_controller.add(m_add->text());
-        showError(refused);
-        if (!refused) m_add->clear();
+        const Result<> added = m_controller.add(m_add->text());
+        showError(added);
+        if (added) m_add->clear();
         reload();
         m_add->setFocus();
     });
@@ -93,10 +94,10 @@ EditableListWidget::EditableListWidget(UserDefaults& defaults, const QString& da
 void EditableListWidget::takeTypedEntry() {
     const QString typed = m_add->text().trimmed();
     if (typed.isEmpty()) return;
-    const std::optional<QString> refused = m_controller.add(typed);
+    const Result<> added = m_controller.add(typed);
     const int row = static_cast<int>(m_controller.entries().indexOf(typed));
-    if (refused && row < 0) {
-        showError(refused);
+    if (!added && row < 0) {
+        showError(added);
         return;
     }
     m_add->clear();
@@ -122,4 +123,4 @@ void EditableListWidget::reload() {
     m_reloading = false;
 }
 
-void EditableListWidget::showError(const std::optional<QString>& error) { m_error->setText(error.value_or(QString())); }
+void EditableListWidget::showError(const Result<>& outcome) { m_error->setText(refusalText(outcome)); }

@@ -29,7 +29,7 @@ signals:
 
 private:
     void reload();
-    void showError(const std::optional<QString>& error);
+    void showError(const Result<>& outcome);
 
     EditableListController m_controller;
     QListWidget* m_list = nullptr;

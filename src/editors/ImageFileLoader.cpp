@@ -5,25 +5,25 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-std::variant<QImage, QString> ImageFileLoader::load(const QString& path, int64_t pixelLimit) {
+Result<QImage> ImageFileLoader::load(const QString& path, int64_t pixelLimit) {
     const QString name = QFileInfo(path).fileName();
-    if (!QFileInfo(path).isFile()) return QStringLiteral("\"%1\" could not be opened.").arg(name);
+    if (!QFileInfo(path).isFile()) return Result<QImage>::failure(QStringLiteral("\"%1\" could not be opened.").arg(name));
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    if (!reader.canRead()) return QStringLiteral("\"%1\" is not a picture Vardlo can read.").arg(name);
+    if (!reader.canRead()) return Result<QImage>::failure(QStringLiteral("\"%1\" is not a picture Vardlo can read.").arg(name));
     // The header's size is checked before a single pixel is decoded.
     const QSize size = reader.size();
     if (ImagePixelLimit::exceeds(size, pixelLimit))
-        return QStringLiteral("\"%1\" is too large (%2 x %3 pixels); choose a picture of at most %4 megapixels.")
+        return Result<QImage>::failure(QStringLiteral("\"%1\" is too large (%2 x %3 pixels); choose a picture of at most %4 megapixels.")
             .arg(name)
             .arg(size.width())
             .arg(size.height())
-            .arg(ImagePixelLimit::megapixels(pixelLimit));
+            .arg(ImagePixelLimit::megapixels(pixelLimit)));
     reader.setAutoTransform(false);
     const QImageIOHandler::Transformations transformation = reader.transformation();
     QImage bitmap = ImagePixelLimit::readFullSize(reader, pixelLimit);
     if (bitmap.isNull() || ImagePixelLimit::exceeds(bitmap.size(), pixelLimit))
-        return QStringLiteral("\"%1\" could not be decoded: %2").arg(name, reader.errorString());
+        return Result<QImage>::failure(QStringLiteral("\"%1\" could not be decoded: %2").arg(name, reader.errorString()));
     const OrientedImage oriented(std::move(bitmap), OrientedImage::orientationFromTransformation(transformation));
     return oriented.normalizedImage();
 }

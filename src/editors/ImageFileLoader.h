@@ -1,10 +1,10 @@
 #pragma once
 #include "app/ImagePixelLimit.h"
+#include "platform/Result.h"
 
 #include <QImage>
 #include <QString>
 #include <cstdint>
-#include <variant>
 
 // Reads a picture the user chose: decoded by its content (not its file name), turned
 // upright by its EXIF orientation, and refused with a message the user can act on when
@@ -13,6 +13,6 @@ class ImageFileLoader {
 public:
     static constexpr int64_t kDefaultPixelLimit = ImagePixelLimit::kDefaultPixelLimit;
 
-    // The upright picture, or the message.
-    static std::variant<QImage, QString> load(const QString& path, int64_t pixelLimit = kDefaultPixelLimit);
+    // The upright picture, or a failure with the message.
+    static Result<QImage> load(const QString& path, int64_t pixelLimit = kDefaultPixelLimit);
 };

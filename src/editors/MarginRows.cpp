@@ -1,4 +1,5 @@
 #include "editors/MarginRows.h"
+#include "editors/RefusalText.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -33,8 +34,7 @@ MarginRows::MarginRows(Access access, QWidget* parent) : QObject(parent), m_acce
         grid->addWidget(m_fields[at], i, 2);
         grid->addWidget(m_ups[at], i, 3);
         const auto take = [this, side](const QString& text) {
-            const std::optional<QString> refused = m_access.type(side, text);
-            emit error(refused.value_or(QString()));
+            emit error(refusalText(m_access.type(side, text)));
             refresh();
             emit changed();
         };

@@ -20,7 +20,7 @@ class MarginRows : public QObject {
 public:
     struct Access {
         std::function<QString(MarginSide)> text;
-        std::function<std::optional<QString>(MarginSide, const QString&)> type;
+        std::function<Result<>(MarginSide, const QString&)> type;
         std::function<bool(MarginSide)> shown;
     };
     MarginRows(Access access, QWidget* parent);

@@ -46,19 +46,19 @@ double PositionController::marginLimit(MarginSide side) const {
     return side == MarginSide::Top || side == MarginSide::Bottom ? m_canvas.height() : m_canvas.width();
 }
 
-std::optional<QString> PositionController::stepMargin(MarginSide side, double value) {
+Result<> PositionController::stepMargin(MarginSide side, double value) {
     if (!std::isfinite(value) || value < 0 || value > marginLimit(side))
-        return QStringLiteral("Type a margin from 0 to %1.").arg(marginLimit(side));
+        return Result<>::failure(QStringLiteral("Type a margin from 0 to %1.").arg(marginLimit(side)));
     m_margins[index(side)] = value;
-    return std::nullopt;
+    return {};
 }
 
-std::optional<QString> PositionController::typeMargin(MarginSide side, const QString& text) {
+Result<> PositionController::typeMargin(MarginSide side, const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return stepMargin(side, 0);
     bool ok = false;
     const double value = trimmed.toDouble(&ok);
-    if (!ok) return QStringLiteral("Type a margin from 0 to %1.").arg(marginLimit(side));
+    if (!ok) return Result<>::failure(QStringLiteral("Type a margin from 0 to %1.").arg(marginLimit(side)));
     return stepMargin(side, value);
 }
 

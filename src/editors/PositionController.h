@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Result.h"
 #include "scoreboard/EdgeInsets.h"
 #include "scoreboard/ScoreboardTypes.h"
 
@@ -33,9 +34,9 @@ public:
     double margin(MarginSide side) const { return m_margins[index(side)]; }
     QString marginText(MarginSide side) const;
     // Typed text (empty is 0): a number from 0 to the canvas side, else refused with the reason.
-    std::optional<QString> typeMargin(MarginSide side, const QString& text);
+    Result<> typeMargin(MarginSide side, const QString& text);
     // A stepper's value; refused like typed text.
-    std::optional<QString> stepMargin(MarginSide side, double value);
+    Result<> stepMargin(MarginSide side, double value);
     double marginLimit(MarginSide side) const;
 
     const QSizeF& canvas() const { return m_canvas; }

@@ -54,18 +54,18 @@ bool SelectColorController::isHexColorText(const QString& text) {
     return true;
 }
 
-std::optional<QString> SelectColorController::editCustom(const QString& previous, const QString& proposed) {
+Result<> SelectColorController::editCustom(const QString& previous, const QString& proposed) {
     if (isDeletion(previous, proposed)) {
         if (isHexColorText(proposed) && !proposed.isEmpty()) m_customColor = proposed;
-        return std::nullopt;
+        return {};
     }
     if (!isHexColorText(proposed)) {
         if (proposed.size() > kMaxDigits)
-            return QStringLiteral("A colour has at most %1 hexadecimal digits.").arg(kMaxDigits);
-        return QStringLiteral("Use only the digits 0-9 and the capital letters A-F.");
+            return Result<>::failure(QStringLiteral("A colour has at most %1 hexadecimal digits.").arg(kMaxDigits));
+        return Result<>::failure(QStringLiteral("Use only the digits 0-9 and the capital letters A-F."));
     }
     if (!proposed.isEmpty()) m_customColor = proposed;
-    return std::nullopt;
+    return {};
 }
 
 std::optional<QString> SelectColorController::rowTapped(int row) {

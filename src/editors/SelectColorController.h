@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Result.h"
 #include "app/SBRgba.h"
 
 #include <QString>
@@ -30,7 +31,7 @@ public:
     // digits, at most six, are taken; a deletion is always allowed. Anything else is
     // refused with the reason and the field keeps `previous`. A non-empty accepted text
     // that is a colour becomes the custom colour.
-    std::optional<QString> editCustom(const QString& previous, const QString& proposed);
+    Result<> editCustom(const QString& previous, const QString& proposed);
     // Whether the custom text is a colour the picker can hand back.
     static bool isHexColorText(const QString& text);
 

@@ -1,4 +1,5 @@
 #include "editors/SelectColorWidget.h"
+#include "editors/RefusalText.h"
 
 #include "editors/ErrorLabel.h"
 #include "editors/ListRowChosen.h"
@@ -67,9 +68,9 @@ SelectColorWidget::SelectColorWidget(const QString& item, QWidget* parent)
     onListRowChosen(m_list, this, [this](int row) { tapRow(row); });
     connect(m_custom, &QLineEdit::textEdited, this, [this](const QString& text) {
         m_controller.setCustomEditing(true);
-        const std::optional<QString> refused = m_controller.editCustom(m_customText, text);
-        m_error->setText(refused.value_or(QString()));
-        if (refused) {
+        const Result<> taken = m_controller.editCustom(m_customText, text);
+        m_error->setText(refusalText(taken));
+        if (!taken) {
             const int cursor = static_cast<int>(m_customText.size());
             m_custom->setText(m_customText);
             m_custom->setCursorPosition(cursor);

@@ -79,7 +79,7 @@ MediaLibraryWindow::MediaLibraryWindow(Services services, QWidget* parent)
         // The transfer keeps itself until it reports; it copies, the movies stay.
         auto transfer = std::make_shared<TQPhotosManager>(this, album, files, TQPhotosManager::Services{library, nullptr});
         transfer->setShouldMoveFile(false);
-        transfer->saveVideos([transfer, done](bool, const std::optional<MediaError>&) mutable {
+        transfer->saveVideos([transfer, done](const Result<>&) mutable {
             done();
             transfer.reset();
         });

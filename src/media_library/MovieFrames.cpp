@@ -7,8 +7,7 @@
 
 QImage MovieFrames::frameAt(const QString& path, double seconds) {
     MediaDecoder decoder;
-    QString error;
-    if (!decoder.openFile(path, AVMEDIA_TYPE_VIDEO, error)) return {};
+    if (!decoder.openFile(path, AVMEDIA_TYPE_VIDEO)) return {};
     const AVRational timeBase = decoder.stream()->time_base;
     LibAv::FramePtr decoded(av_frame_alloc());
     LibAv::FramePtr frame;  // the last frame read: a movie shorter than the time asked for gives its last

@@ -43,19 +43,18 @@ MoviePlayer::~MoviePlayer() {
     if (m_decoding) m_decoding->cancelled = true;
 }
 
-bool MoviePlayer::open(const QString& path, QString& error) {
+Result<> MoviePlayer::open(const QString& path) {
     auto decoding = std::make_shared<Decoding>();
-    if (!decoding->decoder.openFile(path, AVMEDIA_TYPE_VIDEO, error)) return false;
+    if (Result<> opened = decoding->decoder.openFile(path, AVMEDIA_TYPE_VIDEO); !opened) return opened;
     const AVFormatContext* format = decoding->decoder.format();
     m_duration = format->duration > 0 ? static_cast<double>(format->duration) / AV_TIME_BASE : 0;
     m_decoding = std::move(decoding);
     // A movie without sound plays silent.
     auto sound = std::make_shared<SoundDecoding>();
-    QString soundError;
-    if (sound->decoder.openFile(path, AVMEDIA_TYPE_AUDIO, soundError)) m_soundDecoding = std::move(sound);
+    if (sound->decoder.openFile(path, AVMEDIA_TYPE_AUDIO)) m_soundDecoding = std::move(sound);
     m_position = 0;
     requestFrame(0, false);
-    return true;
+    return {};
 }
 
 void MoviePlayer::play() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "media_library/SoundOutput.h"
+#include "platform/Result.h"
 #include "platform/Scheduler.h"
 #include "platform/SerialQueue.h"
 
@@ -26,9 +27,9 @@ public:
     explicit MoviePlayer(Scheduler& scheduler, std::unique_ptr<SoundOutput> sound = {}, QObject* parent = nullptr);
     ~MoviePlayer() override;
 
-    // Opens the movie and shows its first picture; false when it has none
-    // that can be decoded (`error` says why).
-    bool open(const QString& path, QString& error);
+    // Opens the movie and shows its first picture; a failure, saying why,
+    // when it has none that can be decoded.
+    Result<> open(const QString& path);
     void play();
     void pause();
     bool isPlaying() const { return m_timer.isActive(); }

@@ -112,10 +112,9 @@ void PhotoViewerWidget::load() {
     connect(m_player.get(), &MoviePlayer::frameChanged, this, [this] { m_picture->setImage(m_player->frame()); });
     connect(m_player.get(), &MoviePlayer::positionChanged, this, &PhotoViewerWidget::updatePosition);
     connect(m_player.get(), &MoviePlayer::finished, this, [this] { m_play->setText(tr("Play")); });
-    QString error;
-    if (!m_player->open(m_controller.filePath(), error)) {
+    if (const Result<> opened = m_player->open(m_controller.filePath()); !opened) {
         m_play->setEnabled(false);
-        m_time.setText(error);
+        m_time.setText(opened.errorText());
         return;
     }
     m_slider.setRange(0, static_cast<int>(m_player->duration() * 1000));

@@ -19,14 +19,14 @@
 namespace {
 QString tr(const char* text) { return QCoreApplication::translate("MediaStore", text); }
 
-MediaChangeResult failed(MediaError error) {
+MediaChangeResult failed(const ResultError& error) {
     MediaChangeResult result;
-    result.error = std::move(error);
+    result.error = MediaError::from(error);
     return result;
 }
 
-MediaError notFound(const QString& what) {
-    return {MediaErrorCode::NotFound, tr("The media library has no %1.").arg(what)};
+ResultError notFound(const QString& what) {
+    return mediaError(MediaErrorCode::NotFound, tr("The media library has no %1.").arg(what));
 }
 }  // namespace
 
@@ -80,15 +80,17 @@ void MediaStore::open() {
 
     const QDir originals(originalsDir());
     if (!originals.exists()) {
-        if (rewrite) writeIndex(m_index);
+        if (!rewrite) return;
+        if (const Result<> written = writeIndex(m_index); !written)
+            qWarning("Media library index not rewritten: %s", qPrintable(written.errorText()));
         return;
     }
     adoptFiles(originals, rewrite);
     // Files the damaged index listed are in again; so are its albums, as far as they can be read.
     if (!m_damagedIndexMovedTo.isEmpty()) restoreAlbums(MediaStoreIndex::salvageAlbums(damaged));
     if (rewrite) {
-        if (const auto error = writeIndex(m_index))
-            qWarning("Media library index not rewritten: %s", qPrintable(error->description));
+        if (const Result<> written = writeIndex(m_index); !written)
+            qWarning("Media library index not rewritten: %s", qPrintable(written.errorText()));
     }
 }
 
@@ -184,15 +186,15 @@ std::optional<MediaStore::Notice> MediaStore::repairNotice() const {
 
 // --- Authorisation
 
-std::optional<MediaError> MediaStore::checkAccess() {
+Result<> MediaStore::checkAccess() {
     const bool writable = AppPaths::ensureDir(originalsDir()) && AppPaths::canCreateFilesIn(m_root);
     m_status = writable ? MediaAuthorizationStatus::Authorized : MediaAuthorizationStatus::Denied;
-    if (writable) return std::nullopt;
-    return MediaError{MediaErrorCode::AccessDenied, tr("The media library folder %1 cannot be written.").arg(m_root)};
+    if (writable) return {};
+    return mediaError(MediaErrorCode::AccessDenied, tr("The media library folder %1 cannot be written.").arg(m_root));
 }
 
 MediaAuthorizationStatus MediaStore::requestAuthorization() {
-    checkAccess();
+    static_cast<void>(checkAccess());  // the status it leaves is the answer
     return m_status.load();
 }
 
@@ -251,8 +253,7 @@ std::vector<MediaAsset> MediaStore::fetchAssetsInAlbum(const QString& albumIdent
 
 // --- Changes
 
-std::optional<MediaError> MediaStore::validate(const MediaStoreChangeRequest& request,
-                                               const MediaStoreIndex& index) const {
+Result<> MediaStore::validate(const MediaStoreChangeRequest& request, const MediaStoreIndex& index) const {
     QSet<QString> newAssets, newAlbums;
     for (const auto& asset : request.newAssets()) newAssets.insert(asset.identifier);
     for (const auto& album : request.newAlbums()) newAlbums.insert(album.identifier);
@@ -271,7 +272,7 @@ std::optional<MediaError> MediaStore::validate(const MediaStoreChangeRequest& re
         if (!index.asset(id)) return notFound(tr("asset %1").arg(id));
     for (const auto& [id, favorite] : request.favorites())
         if (!index.asset(id)) return notFound(tr("asset %1").arg(id));
-    return std::nullopt;
+    return {};
 }
 
 MediaStoreChange MediaStore::apply(const MediaStoreChangeRequest& request, const std::vector<Staged>& staged,
@@ -337,20 +338,20 @@ MediaStoreChange MediaStore::apply(const MediaStoreChangeRequest& request, const
     return change;
 }
 
-std::optional<MediaError> MediaStore::writeIndex(const MediaStoreIndex& index) const {
+Result<> MediaStore::writeIndex(const MediaStoreIndex& index) const {
     const Result<> written = AtomicFile::write(indexPath(), index.toJson(), AtomicFile::Access::OwnerOnly);
-    if (written) return std::nullopt;
-    return MediaError{MediaErrorCode::IndexWriteFailed,
-                      tr("The media library's index could not be written: %1").arg(written.errorText())};
+    if (written) return {};
+    return mediaError(MediaErrorCode::IndexWriteFailed,
+                      tr("The media library's index could not be written: %1").arg(written.errorText()));
 }
 
 MediaChangeResult MediaStore::performChanges(const MediaStoreChangeRequest& request) {
-    if (auto error = checkAccess()) return failed(std::move(*error));
+    if (const Result<> access = checkAccess(); !access) return failed(access.error());
     if (request.isEmpty()) return MediaChangeResult{true, std::nullopt, {}, {}, {}};
     {
         // Fail before copying anything when the request names what is not there.
         std::lock_guard lock(m_mutex);
-        if (auto error = validate(request, m_index)) return failed(std::move(*error));
+        if (const Result<> valid = validate(request, m_index); !valid) return failed(valid.error());
     }
 
     // Name every new file after its date, keeping the names until the change
@@ -387,9 +388,9 @@ MediaChangeResult MediaStore::performChanges(const MediaStoreChangeRequest& requ
         const auto& newAsset = request.newAssets()[i];
         Staged s{&newAsset, originals.filePath(MediaStoreFiles::stagingName(names[static_cast<int>(i)])),
                  originals.filePath(names[static_cast<int>(i)]), {}};
-        if (auto error = MediaStoreFiles::stage(newAsset.sourcePath, s.stagedPath, newAsset.mode)) {
+        if (const Result<> staging = MediaStoreFiles::stage(newAsset.sourcePath, s.stagedPath, newAsset.mode); !staging) {
             removeStaged();
-            return failed(std::move(*error));
+            return failed(staging.error());
         }
         s.asset = {MediaStoreNames::identifierFor(names[static_cast<int>(i)]), names[static_cast<int>(i)],
                    newAsset.mediaType, facts[i].creationDate, facts[i].duration, false, newAsset.adjustment};
@@ -401,45 +402,48 @@ MediaChangeResult MediaStore::performChanges(const MediaStoreChangeRequest& requ
     {
         std::lock_guard lock(m_mutex);
         // The library may have changed while the files were copied.
-        if (auto error = validate(request, m_index)) {
+        if (const Result<> valid = validate(request, m_index); !valid) {
             removeStaged();
-            return failed(std::move(*error));
+            return failed(valid.error());
         }
         MediaStoreIndex next = m_index;
         result.change = apply(request, staged, next, removedFiles);
         for (const Staged& s : staged) result.assetIdentifiers.insert(s.request->identifier, s.asset.identifier);
 
         size_t renamed = 0;
-        std::optional<MediaError> error;
+        Result<> step;
         for (; renamed < staged.size(); ++renamed) {
-            if ((error = MediaStoreFiles::rename(staged[renamed].stagedPath, staged[renamed].finalPath))) break;
+            if (!(step = MediaStoreFiles::rename(staged[renamed].stagedPath, staged[renamed].finalPath))) break;
         }
         // Files bound for the trash go before the index is written, so that a
         // file that will not go fails the change with the index as it was.
         std::vector<std::pair<QString, QString>> trashed;  // library path, place in the trash
         const auto untrash = [&trashed] {
-            for (const auto& [path, inTrash] : trashed) MediaStoreFiles::rename(inTrash, path);
+            for (const auto& [path, inTrash] : trashed) static_cast<void>(MediaStoreFiles::rename(inTrash, path));
         };
-        if (!error && request.deletesToTrash()) {
+        if (step && request.deletesToTrash()) {
             for (const QString& name : removedFiles) {
                 const QString path = originals.filePath(name);
                 if (!QFileInfo::exists(path)) continue;
-                QString trashedAt;
-                if ((error = MediaStoreFiles::moveToTrash(path, trashedAt))) break;
-                trashed.emplace_back(path, trashedAt);
+                Result<QString> trashedAt = MediaStoreFiles::moveToTrash(path);
+                if (!trashedAt) {
+                    step = trashedAt.error();
+                    break;
+                }
+                trashed.emplace_back(path, std::move(trashedAt).value());
             }
             removedFiles.clear();
         }
-        if (!error) {
+        if (step) {
             MediaStoreFiles::syncDirectory(originals.path());
-            error = writeIndex(next);
+            step = writeIndex(next);
         }
-        if (error) {
+        if (!step) {
             untrash();
             for (size_t i = 0; i < staged.size(); ++i)
                 MediaStoreFiles::removeFile(i < renamed ? staged[i].finalPath : staged[i].stagedPath);
             MediaStoreFiles::syncDirectory(originals.path());
-            return failed(std::move(*error));
+            return failed(step.error());
         }
         m_index = std::move(next);
     }

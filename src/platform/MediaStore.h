@@ -125,11 +125,12 @@ private:
     // Takes in the files the index does not know and drops entries whose file is gone.
     void adoptFiles(const QDir& originals, bool& rewrite);
     void restoreAlbums(std::vector<MediaAlbum> albums);
-    std::optional<MediaError> checkAccess();
-    std::optional<MediaError> validate(const MediaStoreChangeRequest& request, const MediaStoreIndex& index) const;
+    // These fail with a MediaErrorCode as the code (see mediaError()).
+    Result<> checkAccess();
+    Result<> validate(const MediaStoreChangeRequest& request, const MediaStoreIndex& index) const;
     static MediaStoreChange apply(const MediaStoreChangeRequest& request, const std::vector<Staged>& staged,
                                   MediaStoreIndex& index, QStringList& removedFiles);
-    std::optional<MediaError> writeIndex(const MediaStoreIndex& index) const;
+    Result<> writeIndex(const MediaStoreIndex& index) const;
     void notify(const MediaStoreChange& change);
 
     const QString m_root;

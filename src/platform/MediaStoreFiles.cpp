@@ -14,14 +14,14 @@
 namespace {
 QString tr(const char* text) { return QCoreApplication::translate("MediaStore", text); }
 
-MediaError unreadable(const QString& source, const QString& reason) {
-    return {MediaErrorCode::SourceUnreadable,
-            tr("The file %1 could not be read: %2").arg(QFileInfo(source).fileName(), reason)};
+ResultError unreadable(const QString& source, const QString& reason) {
+    return mediaError(MediaErrorCode::SourceUnreadable,
+                      tr("The file %1 could not be read: %2").arg(QFileInfo(source).fileName(), reason));
 }
 
-MediaError writeFailed(const QString& source, const QString& reason) {
-    return {MediaErrorCode::WriteFailed,
-            tr("The file %1 could not be added to the media library: %2").arg(QFileInfo(source).fileName(), reason)};
+ResultError writeFailed(const QString& source, const QString& reason) {
+    return mediaError(MediaErrorCode::WriteFailed, tr("The file %1 could not be added to the media library: %2")
+                                                       .arg(QFileInfo(source).fileName(), reason));
 }
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -34,7 +34,7 @@ bool syncFile(const QString& path) {
     return ok;
 }
 
-std::optional<MediaError> copyBytes(const QString& source, const QString& staged) {
+Result<> copyBytes(const QString& source, const QString& staged) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return unreadable(source, in.errorString());
     QFile out(staged);
@@ -59,18 +59,18 @@ std::optional<MediaError> copyBytes(const QString& source, const QString& staged
         return writeFailed(source, reason);
     }
     out.close();
-    return std::nullopt;
+    return {};
 }
 }  // namespace
 
-std::optional<MediaError> MediaStoreFiles::stage(const QString& source, const QString& staged, MediaTransferMode mode) {
+Result<> MediaStoreFiles::stage(const QString& source, const QString& staged, MediaTransferMode mode) {
     const QFileInfo info(source);
     if (!info.exists()) return unreadable(source, tr("it does not exist"));
     if (!info.isFile()) return unreadable(source, tr("it is not a file"));
     if (mode == MediaTransferMode::Move) {
         if (::linkat(AT_FDCWD, QFile::encodeName(source).constData(), AT_FDCWD, QFile::encodeName(staged).constData(),
                      AT_SYMLINK_FOLLOW) == 0) {
-            if (syncFile(staged)) return std::nullopt;
+            if (syncFile(staged)) return {};
             const int error = errno;
             removeFile(staged);
             return writeFailed(source, systemError(error));
@@ -80,8 +80,8 @@ std::optional<MediaError> MediaStoreFiles::stage(const QString& source, const QS
     return copyBytes(source, staged);
 }
 
-std::optional<MediaError> MediaStoreFiles::rename(const QString& from, const QString& to) {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return std::nullopt;
+Result<> MediaStoreFiles::rename(const QString& from, const QString& to) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return {};
     return writeFailed(from, systemError(errno));
 }
 
@@ -97,10 +97,10 @@ bool MediaStoreFiles::removeFile(const QString& path) {
     return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
 }
 
-std::optional<MediaError> MediaStoreFiles::moveToTrash(const QString& path, QString& trashedAt) {
+Result<QString> MediaStoreFiles::moveToTrash(const QString& path) {
     const auto failed = [&path](const QString& reason) {
-        return MediaError{MediaErrorCode::TrashFailed,
-                          tr("%1 could not be moved to the trash: %2").arg(QFileInfo(path).fileName(), reason)};
+        return Result<QString>(mediaError(MediaErrorCode::TrashFailed, tr("%1 could not be moved to the trash: %2")
+                                                                           .arg(QFileInfo(path).fileName(), reason)));
     };
     // Qt makes a trash in the current folder when the user's one is missing
     // and cannot be made, so the user's trash is made here first.
@@ -109,14 +109,14 @@ std::optional<MediaError> MediaStoreFiles::moveToTrash(const QString& path, QStr
         return failed(tr("the trash folder %1 cannot be made").arg(QDir::toNativeSeparators(home)));
     QFile file(path);
     if (!file.moveToTrash()) return failed(file.errorString());
-    trashedAt = QFileInfo(file.fileName()).absoluteFilePath();
+    const QString trashedAt = QFileInfo(file.fileName()).absoluteFilePath();
     // Anywhere but a trash's files folder (the user's, or a .Trash of the
     // file's own disk) is not the trash: put the file back.
     const QDir filesDir = QFileInfo(trashedAt).absoluteDir();
     QDir trashDir = filesDir;
     const bool inTrash = filesDir.dirName() == "files" && trashDir.cdUp() &&
                          (trashDir.absolutePath() == QDir(home).absolutePath() || trashDir.dirName().startsWith(".Trash"));
-    if (inTrash) return std::nullopt;
-    rename(trashedAt, path);
+    if (inTrash) return trashedAt;
+    static_cast<void>(rename(trashedAt, path));  // best effort: the failure below is what the user hears
     return failed(tr("no trash folder could be found for it"));
 }

@@ -2,7 +2,6 @@
 #include "platform/MediaStoreTypes.h"
 
 #include <QString>
-#include <optional>
 
 // The file-system steps of a library change. A new file is first staged under
 // a hidden temporary name next to its final place and flushed to disk; only a
@@ -17,11 +16,12 @@ public:
     // flushes them. Move links the file when both are on one file system (the
     // source stays until the change is committed); otherwise, and for Copy,
     // the bytes are copied. On failure nothing is left at `staged`.
-    static std::optional<MediaError> stage(const QString& source, const QString& staged, MediaTransferMode mode);
-    static std::optional<MediaError> rename(const QString& from, const QString& to);
+    // A failure's code is a MediaErrorCode (see mediaError()).
+    static Result<> stage(const QString& source, const QString& staged, MediaTransferMode mode);
+    static Result<> rename(const QString& from, const QString& to);
     // Flushes a folder's entries (the renames in it) to disk.
     static bool syncDirectory(const QString& path);
     static bool removeFile(const QString& path);
-    // Moves the file to the desktop's trash; `trashedAt` is where it went.
-    static std::optional<MediaError> moveToTrash(const QString& path, QString& trashedAt);
+    // Moves the file to the desktop's trash; the value is where it went.
+    static Result<QString> moveToTrash(const QString& path);
 };

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Result.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QString>
@@ -62,7 +64,16 @@ enum class MediaErrorCode : int {
 struct MediaError {
     MediaErrorCode code = MediaErrorCode::WriteFailed;
     QString description;  // for the user
+    // The failure a Result carries: its code is a MediaErrorCode's number.
+    static MediaError from(const ResultError& error) {
+        return {static_cast<MediaErrorCode>(error.code), error.text};
+    }
 };
+
+// A library failure in the one failure shape: the code as its number, the description as the text.
+inline ResultError mediaError(MediaErrorCode code, QString description) {
+    return {static_cast<int>(code), std::move(description)};
+}
 
 // What one committed change did. Observers get it after the change is on disk.
 struct MediaStoreChange {
@@ -87,4 +98,11 @@ struct MediaChangeResult {
     // Moved files that the library took over but that could not be removed
     // from their old place afterwards (the library's copy is complete).
     QStringList leftoverSources;
+
+    // Whether the change was made, in the one failure shape (see mediaError()).
+    Result<> outcome() const {
+        if (success) return {};
+        const MediaError failure = error.value_or(MediaError{});
+        return mediaError(failure.code, failure.description);
+    }
 };

@@ -41,10 +41,11 @@ std::optional<QString> MemorySecretStore::value(const QString& key) {
     return it.value();
 }
 
-bool MemorySecretStore::setValue(const QString& key, const QString& value) {
+Result<> MemorySecretStore::setValue(const QString& key, const QString& value) {
     QMutexLocker lock(&m_mutex);
     m_values.insert(key, value);
-    return m_persistent;
+    if (!m_persistent) return Result<>::failure(QStringLiteral("kept in memory for this run only"));
+    return {};
 }
 
 void MemorySecretStore::remove(const QString& key) {
@@ -56,11 +57,8 @@ void MemorySecretStore::remove(const QString& key) {
 // caller never spins a nested loop on the GUI thread.
 class KeychainWorker {
 public:
-    struct Result {
-        QKeychain::Error error = QKeychain::OtherError;
-        QString errorString = "The secret service did not answer.";
-        QString text;
-    };
+    // The text read (empty for writes and removals), or the job's error as its code and text.
+    using Answer = Result<QString>;
     KeychainWorker() {
         m_thread.setObjectName("keychain");
         m_context.moveToThread(&m_thread);
@@ -70,23 +68,25 @@ public:
         m_thread.quit();
         m_thread.wait();
     }
-    Result run(std::function<QKeychain::Job*()> makeJob) {
-        auto promise = std::make_shared<std::promise<Result>>();
+    Answer run(std::function<QKeychain::Job*()> makeJob) {
+        auto promise = std::make_shared<std::promise<Answer>>();
         auto future = promise->get_future();
         QMetaObject::invokeMethod(&m_context, [promise, makeJob = std::move(makeJob)] {
             QKeychain::Job* job = makeJob();
             job->setAutoDelete(true);
             job->setInsecureFallback(false);  // never a clear-text file
             QObject::connect(job, &QKeychain::Job::finished, [promise](QKeychain::Job* finished) {
-                Result r;
-                r.error = finished->error();
-                r.errorString = finished->errorString();
-                if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished)) r.text = read->textData();
-                promise->set_value(r);
+                if (finished->error() != QKeychain::NoError) {
+                    promise->set_value(Answer::failure(finished->errorString(), finished->error()));
+                    return;
+                }
+                auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished);
+                promise->set_value(read ? read->textData() : QString());
             });
             job->start();
         }, Qt::QueuedConnection);
-        if (future.wait_for(kServiceTimeout) != std::future_status::ready) return Result{};
+        if (future.wait_for(kServiceTimeout) != std::future_status::ready)
+            return Answer::failure(QStringLiteral("The secret service did not answer."), QKeychain::OtherError);
         return future.get();
     }
 
@@ -103,6 +103,10 @@ KeychainSecretStore::~KeychainSecretStore() = default;
 void KeychainSecretStore::fallBack(const QString& reason) {
     m_available = false;
     if (m_reason.isEmpty()) m_reason = reason;
+}
+
+Result<> KeychainSecretStore::notKept() const {
+    return Result<>::failure(m_reason.isEmpty() ? QStringLiteral("no desktop keyring") : m_reason);
 }
 
 // Told only when a secret is kept that would be lost at quit: a user without
@@ -122,24 +126,24 @@ std::optional<QString> KeychainSecretStore::value(const QString& key) {
         job->setKey(key);
         return job;
     });
-    if (result.error == QKeychain::NoError) {
-        m_memory.setValue(key, result.text);
-        return result.text;
+    if (result) {
+        static_cast<void>(m_memory.setValue(key, result.value()));  // a cache: the keyring keeps it for good
+        return result.value();
     }
-    if (result.error == QKeychain::EntryNotFound) return std::nullopt;
-    fallBack(result.errorString);
+    if (result.errorCode() == QKeychain::EntryNotFound) return std::nullopt;
+    fallBack(result.errorText());
     return std::nullopt;
 }
 
-bool KeychainSecretStore::setValue(const QString& key, const QString& value) {
-    const bool kept = setValueIfKept(key, value);
+Result<> KeychainSecretStore::setValue(const QString& key, const QString& value) {
+    Result<> kept = setValueIfKept(key, value);
     if (!kept && !value.isEmpty()) tellSecretIsNotKept();
     return kept;
 }
 
-bool KeychainSecretStore::setValueIfKept(const QString& key, const QString& value) {
-    m_memory.setValue(key, value);
-    if (!m_available) return false;
+Result<> KeychainSecretStore::setValueIfKept(const QString& key, const QString& value) {
+    static_cast<void>(m_memory.setValue(key, value));  // this run's copy, kept whatever the keyring says
+    if (!m_available) return notKept();
     const QString service = m_service;
     auto result = m_worker->run([service, key, value] {
         auto* job = new QKeychain::WritePasswordJob(service);
@@ -147,9 +151,9 @@ bool KeychainSecretStore::setValueIfKept(const QString& key, const QString& valu
         job->setTextData(value);
         return job;
     });
-    if (result.error == QKeychain::NoError) return true;
-    fallBack(result.errorString);
-    return false;
+    if (result) return {};
+    fallBack(result.errorText());
+    return notKept();
 }
 
 void KeychainSecretStore::remove(const QString& key) {
@@ -161,5 +165,5 @@ void KeychainSecretStore::remove(const QString& key) {
         job->setKey(key);
         return job;
     });
-    if (result.error != QKeychain::NoError && result.error != QKeychain::EntryNotFound) fallBack(result.errorString);
+    if (!result && result.errorCode() != QKeychain::EntryNotFound) fallBack(result.errorText());
 }

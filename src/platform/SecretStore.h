@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Result.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -14,17 +16,20 @@ class SecretStore {
 public:
     virtual ~SecretStore() = default;
     virtual std::optional<QString> value(const QString& key) = 0;
-    // True when the value was stored for good; false when it is kept for this run only.
-    virtual bool setValue(const QString& key, const QString& value) = 0;
+    // Succeeds when the value was stored for good; a failure (saying why) when
+    // it is kept for this run only.
+    virtual Result<> setValue(const QString& key, const QString& value) = 0;
     // Like setValue, without telling the user when the value is not kept for
     // good: for values that still have a home of their own (a clear-text entry
     // the user wrote, which then stays).
-    virtual bool setValueIfKept(const QString& key, const QString& value) { return setValue(key, value); }
+    virtual Result<> setValueIfKept(const QString& key, const QString& value) { return setValue(key, value); }
     virtual void remove(const QString& key) = 0;
     virtual bool isPersistent() const = 0;
     // Stores a value the user wrote in the clear elsewhere (setValueIfKept);
     // true only when the store keeps it past this run, so the clear copy may go.
-    bool takeForGood(const QString& key, const QString& value) { return setValueIfKept(key, value) && isPersistent(); }
+    bool takeForGood(const QString& key, const QString& value) {
+        return setValueIfKept(key, value).ok() && isPersistent();
+    }
 
     // Called once (on the calling thread) the first time the store has to fall
     // back to memory, with a message for the user.
@@ -48,7 +53,7 @@ public:
     // persistent: stands for a keyring that keeps values past the run (tests).
     explicit MemorySecretStore(bool persistent = false) : m_persistent(persistent) {}
     std::optional<QString> value(const QString& key) override;
-    bool setValue(const QString& key, const QString& value) override;
+    Result<> setValue(const QString& key, const QString& value) override;
     void remove(const QString& key) override;
     bool isPersistent() const override { return m_persistent; }
 
@@ -67,13 +72,15 @@ public:
     explicit KeychainSecretStore(QString service = "vardlo");
     ~KeychainSecretStore() override;
     std::optional<QString> value(const QString& key) override;
-    bool setValue(const QString& key, const QString& value) override;
-    bool setValueIfKept(const QString& key, const QString& value) override;
+    Result<> setValue(const QString& key, const QString& value) override;
+    Result<> setValueIfKept(const QString& key, const QString& value) override;
     void remove(const QString& key) override;
     bool isPersistent() const override { return m_available; }
 
 private:
     void fallBack(const QString& reason);
+    // Why a value is kept for this run only.
+    Result<> notKept() const;
     void tellSecretIsNotKept();
     const QString m_service;
     std::unique_ptr<KeychainWorker> m_worker;

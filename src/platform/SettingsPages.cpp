@@ -21,7 +21,7 @@ class PlistParser {
 public:
     explicit PlistParser(const QByteArray& xml) : m_xml(xml) {}
 
-    QVariant parse(QString* error) {
+    Result<QVariant> parse() {
         while (!m_xml.atEnd()) {
             m_xml.readNext();
             if (m_xml.isStartElement()) {
@@ -31,8 +31,9 @@ public:
                 return value;
             }
         }
-        if (error) *error = !m_error.isEmpty() ? m_error : (m_xml.hasError() ? m_xml.errorString() : QStringLiteral("empty property list"));
-        return {};
+        return Result<QVariant>::failure(!m_error.isEmpty()   ? m_error
+                                         : m_xml.hasError() ? m_xml.errorString()
+                                                            : QStringLiteral("empty property list"));
     }
 
 private:
@@ -105,14 +106,12 @@ private:
 };
 }  // namespace
 
-QVariant SettingsPages::parsePropertyList(const QByteArray& xml, QString* error) {
-    return PlistParser(xml).parse(error);
-}
+Result<QVariant> SettingsPages::parsePropertyList(const QByteArray& xml) { return PlistParser(xml).parse(); }
 
 QVariantList SettingsPages::specifiers(const QString& pageFile) {
     QFile file(pageFile);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    const QVariant root = parsePropertyList(file.readAll());
+    const QVariant root = parsePropertyList(file.readAll()).valueOr(QVariant());
     if (root.typeId() != QMetaType::QVariantMap) return {};
     const QVariant specs = root.toMap().value("PreferenceSpecifiers");
     return specs.typeId() == QMetaType::QVariantList ? specs.toList() : QVariantList{};
@@ -121,7 +120,7 @@ QVariantList SettingsPages::specifiers(const QString& pageFile) {
 bool SettingsPages::loadDefaults(QVariantMap& into, const QString& pageFile) {
     QFile file(pageFile);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    const QVariant root = parsePropertyList(file.readAll());
+    const QVariant root = parsePropertyList(file.readAll()).valueOr(QVariant());
     if (root.typeId() != QMetaType::QVariantMap) return false;
     const QVariant specs = root.toMap().value("PreferenceSpecifiers");
     if (specs.typeId() != QMetaType::QVariantList) return false;

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,9 +17,9 @@ public:
     // The folder the application's pages are packaged in (a Qt resource folder).
     static QString bundleFolder();
 
-    // Parses an XML property list. Returns a null QVariant and fills `error`
-    // when the text is not a well-formed property list.
-    static QVariant parsePropertyList(const QByteArray& xml, QString* error = nullptr);
+    // Parses an XML property list; a failure, saying why, when the text is not
+    // a well-formed property list.
+    static Result<QVariant> parsePropertyList(const QByteArray& xml);
     // The page's "PreferenceSpecifiers"; empty when the page is missing or malformed.
     static QVariantList specifiers(const QString& pageFile);
     // Adds every Key/DefaultValue pair of one page to `into`; entries without

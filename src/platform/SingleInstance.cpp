@@ -32,16 +32,13 @@ bool SingleInstance::sendToRunningInstance(const QStringList& messages, int time
     return true;
 }
 
-bool SingleInstance::listen() {
+Result<> SingleInstance::listen() {
     m_server = std::make_unique<QLocalServer>();
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_path)) {
         // A socket left by a crashed process: nobody answered above, so it is stale.
         QLocalServer::removeServer(m_path);
-        if (!m_server->listen(m_path)) {
-            m_error = m_server->errorString();
-            return false;
-        }
+        if (!m_server->listen(m_path)) return Result<>::failure(m_server->errorString());
     }
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
@@ -51,7 +48,7 @@ bool SingleInstance::listen() {
             readClient(socket, *pending);
         }
     });
-    return true;
+    return {};
 }
 
 void SingleInstance::readClient(QLocalSocket* socket, QByteArray& pending) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Result.h"
+
 #include <QByteArray>
 #include <QLocalServer>
 #include <QObject>
@@ -18,9 +20,8 @@ public:
 
     // True when another instance took the messages; this process should exit.
     bool sendToRunningInstance(const QStringList& messages, int timeoutMs = 1500);
-    // Starts listening; false when the socket cannot be made.
-    bool listen();
-    QString errorString() const { return m_error; }
+    // Starts listening; a failure, saying why, when the socket cannot be made.
+    Result<> listen();
 
 signals:
     void messageReceived(const QString& message);
@@ -29,5 +30,4 @@ private:
     void readClient(class QLocalSocket* socket, QByteArray& pending);
     const QString m_path;
     std::unique_ptr<QLocalServer> m_server;
-    QString m_error;
 };

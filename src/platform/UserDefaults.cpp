@@ -25,7 +25,7 @@ void UserDefaults::load() {
     QFile file(m_path);
     if (!file.exists()) return;
     if (!file.open(QIODevice::ReadOnly)) {
-        m_writeError = file.errorString();
+        m_lastWrite = Result<>::failure(file.errorString());
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -49,10 +49,9 @@ void UserDefaults::load() {
 bool UserDefaults::saveLocked() {
     AppPaths::ensureDir(QFileInfo(m_path).absolutePath());
     const QByteArray bytes = QJsonDocument(QJsonObject::fromVariantMap(m_persistent)).toJson(QJsonDocument::Indented);
-    const Result<> written = AtomicFile::write(m_path, bytes, AtomicFile::Access::OwnerOnly);
-    const QString error = written ? QString() : written.errorText();
-    const bool newlyFailed = !error.isEmpty() && m_writeError.isEmpty();
-    m_writeError = error;
+    Result<> written = AtomicFile::write(m_path, bytes, AtomicFile::Access::OwnerOnly);
+    const bool newlyFailed = !written && m_lastWrite;
+    m_lastWrite = std::move(written);
     return newlyFailed;
 }
 
@@ -67,7 +66,7 @@ void UserDefaults::reportWriteFailure() {
     {
         QMutexLocker lock(&m_mutex);
         handler = m_writeFailureHandler;
-        reason = m_writeError;
+        if (!m_lastWrite) reason = m_lastWrite.errorText();
     }
     if (handler) handler(reason);
 }
@@ -104,7 +103,7 @@ void UserDefaults::setObject(const QString& key, const QVariant& value) {
     QMutexLocker lock(&m_mutex);
     // Rewriting an unchanged value would only cost a file replacement.
     auto it = m_persistent.constFind(key);
-    if (it != m_persistent.cend() && it.value() == value && it.value().typeId() == value.typeId() && m_writeError.isEmpty()) return;
+    if (it != m_persistent.cend() && it.value() == value && it.value().typeId() == value.typeId() && m_lastWrite) return;
     m_persistent.insert(key, value);
     const bool newlyFailed = saveLocked();
     lock.unlock();
@@ -128,9 +127,9 @@ QString UserDefaults::corruptFileMovedTo() const {
     return m_corruptMovedTo;
 }
 
-QString UserDefaults::lastWriteError() const {
+Result<> UserDefaults::lastWrite() const {
     QMutexLocker lock(&m_mutex);
-    return m_writeError;
+    return m_lastWrite;
 }
 
 namespace {

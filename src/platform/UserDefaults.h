@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Result.h"
+
 #include <QMutex>
 #include <QString>
 #include <QVariant>
@@ -57,8 +59,8 @@ public:
     // When the file could not be read at start it is moved aside under this
     // name (with a time stamp) and the store starts empty; empty otherwise.
     QString corruptFileMovedTo() const;
-    // The last write that failed, or empty. Writes are retried with the next change.
-    QString lastWriteError() const;
+    // How the last write went: a failure says why. Writes are retried with the next change.
+    Result<> lastWrite() const;
     // Told (with the reason) when a write fails after the last one that
     // worked, so a full disk is reported once, not at every change. Runs on
     // the writing thread, with no lock held.
@@ -80,6 +82,6 @@ private:
     QVariantMap m_persistent;
     QVariantMap m_registered;
     QString m_corruptMovedTo;
-    QString m_writeError;
+    Result<> m_lastWrite;
     std::function<void(const QString&)> m_writeFailureHandler;
 };

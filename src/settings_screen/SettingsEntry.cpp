@@ -23,7 +23,7 @@ const QHash<QString, SettingsEntry::Kind>& kinds() {
 QVariantMap readRoot(const QString& pageFile) {
     QFile file(pageFile);
     if (!file.open(QIODevice::ReadOnly)) return {};
-    return SettingsPages::parsePropertyList(file.readAll()).toMap();
+    return SettingsPages::parsePropertyList(file.readAll()).valueOr(QVariant()).toMap();
 }
 }  // namespace
 

@@ -45,10 +45,10 @@ struct StoreFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(StoreFixture, SavesPngUnderTheBareNameAndReplaces) {
-    QString error;
-    ASSERT_TRUE(store.savePNGImageWithName(picture(qRgb(255, 0, 0)), "BrandingImage", &error)) << error.toStdString();
+    const Result<> saved = store.savePNGImageWithName(picture(qRgb(255, 0, 0)), "BrandingImage");
+    ASSERT_TRUE(saved) << saved.errorText().toStdString();
     const QString path = QDir(documents).filePath("BrandingImage");
-    EXPECT_EQ(store.documentsPathForImageName("BrandingImage"), path);
+    EXPECT_EQ(store.documentsPathForImageName("BrandingImage").value(), path);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(8).startsWith("\x89PNG"));
@@ -64,14 +64,15 @@ TEST_F(StoreFixture, SavesPngUnderTheBareNameAndReplaces) {
 
 TEST_F(StoreFixture, FailedWriteKeepsTheOldFile) {
     ASSERT_TRUE(store.savePNGImageWithName(picture(qRgb(255, 0, 0)), "LBTeamLogoAway"));
-    QString error;
-    EXPECT_FALSE(store.savePNGImageWithName(QImage(), "LBTeamLogoAway", &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Result<> empty = store.savePNGImageWithName(QImage(), "LBTeamLogoAway");
+    ASSERT_FALSE(empty);
+    EXPECT_FALSE(empty.errorText().isEmpty());
     EXPECT_EQ(store.imageFromDocumentsDirectoryWithName("LBTeamLogoAway").pixel(0, 0), qRgb(255, 0, 0));
 
     QDir().mkpath(QDir(documents).filePath("Folder"));
-    EXPECT_FALSE(store.savePNGImageWithName(picture(qRgb(1, 2, 3)), "Folder", &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Result<> overFolder = store.savePNGImageWithName(picture(qRgb(1, 2, 3)), "Folder");
+    ASSERT_FALSE(overFolder);
+    EXPECT_FALSE(overFolder.errorText().isEmpty());
 }
 
 // A full disk must leave the user's logo as it was, not an empty or cut-off file.
@@ -92,7 +93,9 @@ TEST_F(StoreFixture, FullDiskKeepsTheOldPicture) {
         {
             FileSizeLimit full(c.allowedBytes);
             ASSERT_TRUE(full.active());
-            EXPECT_FALSE(store.savePNGImageWithName(picture(qRgb(0, 0, 255), 40, 30), "LBTeamLogoHome", &error));
+            const Result<> saved = store.savePNGImageWithName(picture(qRgb(0, 0, 255), 40, 30), "LBTeamLogoHome");
+            EXPECT_FALSE(saved);
+            if (!saved) error = saved.errorText();
         }
         EXPECT_FALSE(error.isEmpty());
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -143,12 +146,12 @@ TEST_F(StoreFixture, RefusesUnsafeNames) {
                              QString::fromUtf16(u"\0", 1)};
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
-        QString error;
-        EXPECT_TRUE(store.documentsPathForImageName(name, &error).isEmpty());
-        EXPECT_TRUE(error.startsWith("Refused image name")) << error.toStdString();
-        error.clear();
-        EXPECT_FALSE(store.savePNGImageWithName(picture(qRgb(9, 9, 9)), name, &error));
-        EXPECT_TRUE(error.startsWith("Refused image name"));
+        const Result<QString> path = store.documentsPathForImageName(name);
+        ASSERT_FALSE(path);
+        EXPECT_TRUE(path.errorText().startsWith("Refused image name")) << path.errorText().toStdString();
+        const Result<> saved = store.savePNGImageWithName(picture(qRgb(9, 9, 9)), name);
+        ASSERT_FALSE(saved);
+        EXPECT_TRUE(saved.errorText().startsWith("Refused image name"));
         EXPECT_TRUE(store.imageFromDocumentsDirectoryWithName(name).isNull());
         EXPECT_FALSE(store.removeImageWithName(name));
     }

@@ -359,10 +359,11 @@ struct FlakyKeyring final : SecretStore {
     bool goesAwayAtNextWrite = false;
     bool available = true;
     std::optional<QString> value(const QString& key) override { return values.value(key); }
-    bool setValue(const QString& key, const QString& value) override {
-        values.setValue(key, value);
+    Result<> setValue(const QString& key, const QString& value) override {
+        static_cast<void>(values.setValue(key, value));  // this run's copy
         if (goesAwayAtNextWrite) available = false;
-        return available;
+        if (!available) return Result<>::failure(QStringLiteral("the keyring went away"));
+        return {};
     }
     void remove(const QString& key) override { values.remove(key); }
     bool isPersistent() const override { return available; }
@@ -441,9 +442,9 @@ TEST(LiveStreamAccountIdentity, ItemsKeptUnderAccountNamesMoveToTheAccountsOwn) 
         defaults.setObject(LSA::kAccountsKey, QVariantList{entry("Gym", 5), entry("Twitch", 3), entry("Twitch", 3)});
         defaults.setInteger(LSA::kSelectedKey, 0);
         FakeKeyring keyring(keyringFile);
-        keyring.setValue("LSStreamKey/Gym", "key-gym");
-        keyring.setValue("LSPasswordKey/Gym", "pw-gym");
-        keyring.setValue("LSStreamKey/Twitch", "key-twitch");  // what is left of the two Twitch keys
+        ASSERT_TRUE(keyring.setValue("LSStreamKey/Gym", "key-gym"));
+        ASSERT_TRUE(keyring.setValue("LSPasswordKey/Gym", "pw-gym"));
+        ASSERT_TRUE(keyring.setValue("LSStreamKey/Twitch", "key-twitch"));  // what is left of the two Twitch keys
     }
     QStringList firstIdentifiers;
     for (const char* start : {"first start", "next start"}) {
@@ -480,7 +481,7 @@ TEST(LiveStreamAccountIdentity, AKeyringFailingDuringTheMoveLosesNothing) {
     UserDefaults defaults(dir.filePath("defaults.json"));
     defaults.setObject(LSA::kAccountsKey, QVariantList{QVariantMap{{LSA::kNameKey, "Gym"}, {LSA::kStreamLinkKey, "rtmp://h/app/"}}});
     FlakyKeyring keyring;
-    keyring.values.setValue("LSStreamKey/Gym", "key-gym");
+    static_cast<void>(keyring.values.setValue("LSStreamKey/Gym", "key-gym"));  // memory: kept for this run
     keyring.goesAwayAtNextWrite = true;
     EXPECT_EQ(LSA::selectedAccount(defaults, keyring).key, "key-gym");
     EXPECT_EQ(keyring.value("LSStreamKey/Gym").value_or(QString()), "key-gym");

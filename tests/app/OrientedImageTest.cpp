@@ -111,6 +111,7 @@ TEST(OrientedImage, NormalizingAllEightOrientationsPixelByPixel) {
         // Cropping works on the picture as shown.
         EXPECT_TRUE(showsUpright(picture.crop(QRectF(QPointF(0, 0), picture.size()), picture.size(),
                                               ImageContentMode::AspectFit)
+                                     .valueOr(QImage())
                                      .convertToFormat(QImage::Format_ARGB32),
                                  source, o));
     }
@@ -173,23 +174,23 @@ TEST(OrientedImage, FitAndFillSizes) {
     };
     for (const Row& row : rows) {
         const OrientedImage picture(solid(row.bitmap.width(), row.bitmap.height(), qRgb(10, 20, 30)), row.orientation);
-        QString error;
-        const QImage out = picture.resizedImageWithContentMode(row.mode, row.bounds, InterpolationQuality::Low, &error);
+        const Result<QImage> resized = picture.resizedImageWithContentMode(row.mode, row.bounds, InterpolationQuality::Low);
+        ASSERT_TRUE(resized) << row.bitmap.width() << "x" << row.bitmap.height();
+        const QImage& out = resized.value();
         EXPECT_EQ(out.size(), row.result) << row.bitmap.width() << "x" << row.bitmap.height();
-        EXPECT_TRUE(error.isEmpty());
         EXPECT_EQ(out.devicePixelRatio(), 1.0);
     }
 }
 
 TEST(OrientedImage, UnsupportedContentModeIsAnError) {
     const OrientedImage picture(solid(400, 200, qRgb(1, 2, 3)));
-    QString error;
-    EXPECT_TRUE(picture.resizedImageWithContentMode(ImageContentMode::ScaleToFill, {100, 100},
-                                                    InterpolationQuality::Default, &error)
-                    .isNull());
-    EXPECT_EQ(error, "Unsupported content mode: 0");
-    EXPECT_TRUE(picture.crop({0, 0, 10, 10}, {5, 5}, static_cast<ImageContentMode>(7), &error).isNull());
-    EXPECT_EQ(error, "Unsupported content mode: 7");
+    const Result<QImage> resized =
+        picture.resizedImageWithContentMode(ImageContentMode::ScaleToFill, {100, 100}, InterpolationQuality::Default);
+    ASSERT_FALSE(resized);
+    EXPECT_EQ(resized.errorText(), "Unsupported content mode: 0");
+    const Result<QImage> cropped = picture.crop({0, 0, 10, 10}, {5, 5}, static_cast<ImageContentMode>(7));
+    ASSERT_FALSE(cropped);
+    EXPECT_EQ(cropped.errorText(), "Unsupported content mode: 7");
 }
 
 TEST(OrientedImage, CropTakesThePartThenFills) {
@@ -204,7 +205,9 @@ TEST(OrientedImage, CropTakesThePartThenFills) {
     EXPECT_EQ(logo.pixel(215, 75), qRgb(0, 0, 255));
 
     // A rectangle reaching past the picture leaves the outside transparent.
-    const QImage past = picture.crop({300, 100, 200, 200}, {200, 200}, ImageContentMode::AspectFit);
+    const Result<QImage> cropped = picture.crop({300, 100, 200, 200}, {200, 200}, ImageContentMode::AspectFit);
+    ASSERT_TRUE(cropped) << cropped.errorText().toStdString();
+    const QImage& past = cropped.value();
     ASSERT_EQ(past.size(), QSize(200, 200));
     EXPECT_EQ(past.pixel(50, 50), qRgb(0, 0, 255));
     EXPECT_EQ(qAlpha(past.pixel(150, 150)), 0);

@@ -102,7 +102,9 @@ public:
 
 protected:
     void applyCaptureFormat(const CaptureFormat&) override {}
-    std::unique_ptr<CaptureWorker> makeVideoWorker(QString&) override { return std::make_unique<IdleWorker>(); }
+    Result<std::unique_ptr<CaptureWorker>> makeVideoWorker() override {
+        return std::unique_ptr<CaptureWorker>(std::make_unique<IdleWorker>());
+    }
     std::unique_ptr<CaptureWorker> makeAudioWorker(const QString& preferredInput) override {
         std::lock_guard lock(m_mutex);
         m_audioInputs << preferredInput;

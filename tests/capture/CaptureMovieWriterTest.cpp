@@ -140,11 +140,12 @@ TEST_F(CaptureMovieWriterTest, PauseIsCutOutOfTheFile) {
     auto writer = makeWriter("pause.mp4");
     TestPatternFeed feed;
     const std::unique_ptr<CameraSource> camera = feed.device(1).open();
-    camera->setCaptureFormat(CaptureFormat{640, 360, 30});
+    ASSERT_TRUE(camera->setCaptureFormat(CaptureFormat{640, 360, 30}));
     camera->setAudioEnabled(true);
     camera->setFrameCallback([&](const VideoFramePtr& frame) { writer->newFrame(frame, 0); });
     camera->setAudioCallback([&](const AudioBufferPtr& buffer) { writer->processAudioBuffer(buffer); });
-    ASSERT_TRUE(camera->start()) << camera->errorString().toStdString();
+    const Result<> started = camera->start();
+    ASSERT_TRUE(started) << started.errorText().toStdString();
     const auto written = [&] { writer->waitUntilQueueIsEmpty(); };
     // Half a second in, so that neither the resume nor the stop falls on a
     // click: the first sound buffer after a resume may be dropped while the

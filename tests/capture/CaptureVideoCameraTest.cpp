@@ -168,7 +168,7 @@ TEST_F(CameraFixture, MirroringFlipsTheFrontCameraOnly) {
 TEST_F(CameraFixture, CameraSwitchGoesToTheSecondDeviceAndBack) {
     auto camera = makeCamera();
     EXPECT_TRUE(camera->isFrontFacingCameraPresent());
-    ASSERT_TRUE(start(*camera)) << camera->errorString().toStdString();
+    ASSERT_TRUE(start(*camera));
     ASSERT_TRUE(sink->waitForFrames(2));
     rotate(*camera);
     EXPECT_EQ(camera->cameraPosition(), 2);

@@ -64,18 +64,17 @@ public:
 
 protected:
     void applyCaptureFormat(const CaptureFormat&) override {}
-    std::unique_ptr<CaptureWorker> makeVideoWorker(QString& error) override {
+    Result<std::unique_ptr<CaptureWorker>> makeVideoWorker() override {
         std::unique_lock lock(m_script->mutex);
         ++m_script->opening;
         m_script->changed.notify_all();
         // Bounded, so that a camera opened on the waiting thread itself ends the test instead of hanging it.
         m_script->changed.wait_for(lock, std::chrono::seconds(30), [&] { return !m_script->held; });
-        if (!m_script->openError.isEmpty()) {
-            error = QStringLiteral("The camera %1 cannot be opened: %2").arg(m_label, m_script->openError);
-            return nullptr;
-        }
+        if (!m_script->openError.isEmpty())
+            return Result<std::unique_ptr<CaptureWorker>>::failure(
+                QStringLiteral("The camera %1 cannot be opened: %2").arg(m_label, m_script->openError));
         ++m_script->opened;
-        return std::make_unique<Worker>(m_script);
+        return std::unique_ptr<CaptureWorker>(std::make_unique<Worker>(m_script));
     }
     std::unique_ptr<CaptureWorker> makeAudioWorker(const QString&) override { return nullptr; }
 

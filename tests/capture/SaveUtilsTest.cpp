@@ -64,11 +64,11 @@ struct SaveUtilsTest : ::testing::Test {
     std::shared_ptr<Completion> saveHighlights(const QString& recording) {
         auto completion = std::make_shared<Completion>();
         saver->saveHighlights(QUrl::fromLocalFile(recording),
-                              [this, completion](bool success, const std::optional<MediaError>& error) {
+                              [this, completion](const Result<>& saved) {
                                   std::lock_guard lock(completion->mutex);
                                   ++completion->calls;
-                                  completion->success = success;
-                                  completion->error = error;
+                                  completion->success = saved.ok();
+                                  if (!saved) completion->error = MediaError::from(saved.error());
                                   completion->albumDurations = albumDurations();
                               });
         return completion;

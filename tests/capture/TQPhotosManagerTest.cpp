@@ -99,11 +99,11 @@ struct PhotosManagerFixture : ::testing::Test {
     // completion has run and every HUD change queued before it has been shown.
     std::shared_ptr<Outcome> run(std::unique_ptr<TQPhotosManager> m) {
         auto outcome = std::make_shared<Outcome>();
-        m->saveVideos([outcome](bool success, const std::optional<MediaError>& error) {
+        m->saveVideos([outcome](const Result<>& saved) {
             std::lock_guard lock(outcome->mutex);
             ++outcome->calls;
-            outcome->success = success;
-            outcome->error = error;
+            outcome->success = saved.ok();
+            if (!saved) outcome->error = MediaError::from(saved.error());
             outcome->onGuiThread = MainQueue::isMainThread();
         });
         m.reset();

@@ -33,12 +33,12 @@ TEST_F(EditScoreboardDone, WritesEveryChangedFieldInTheFixedOrder) {
     b.setOtherColor2("222222");
     b.setShowGameClock(false);
     e.gameClockChanged(0);
-    ASSERT_FALSE(e.typeGameClockResetMinutes("12.5"));
+    ASSERT_TRUE(e.typeGameClockResetMinutes("12.5"));
     e.setPauseGameClockOnRecordingPause(true);
     b.setShowShotClock(true);
     e.shotClockChanged(2);
-    ASSERT_FALSE(e.typeShotClockReset(1, "24"));
-    ASSERT_FALSE(e.typeShotClockReset(2, "14"));
+    ASSERT_TRUE(e.typeShotClockReset(1, "24"));
+    ASSERT_TRUE(e.typeShotClockReset(2, "14"));
     b.setTennisScoring(true);
     b.setNormalizeTeamFontSizes(true);
     b.setUseAwayLogo(false);
@@ -154,7 +154,7 @@ TEST_F(EditScoreboardDone, CountsUpKeepsTheStoredResetTime) {
     EditScoreboardController& e = open();
     e.setGameClockCountsUp(true);
     EXPECT_EQ(e.gameClockResetText(), "0.0");
-    ASSERT_FALSE(e.typeGameClockResetMinutes("3"));
+    ASSERT_TRUE(e.typeGameClockResetMinutes("3"));
     e.done();
     EXPECT_EQ(storage.gameClockResetTime(), 900);
     EXPECT_TRUE(storage.gameClockCountsUp());
@@ -222,5 +222,5 @@ TEST_F(EditScoreboardDone, ChangedBrandingIsStoredWithItsPauseChoice) {
     e.done();
     EXPECT_EQ(storage.brandingTwo(), second);
     EXPECT_EQ(settings.showBrandingOnPause(), 2);
-    EXPECT_FALSE(QFile::exists(images.documentsPathForImageName("BrandingTwoImage")));
+    EXPECT_FALSE(QFile::exists(images.documentsPathForImageName("BrandingTwoImage").value()));
 }

@@ -14,7 +14,7 @@ TEST_F(EditScoreboardFields, SteppersStopAtZeroAndAtTheLimit) {
     e.numberChanged(15);  // period 1 -> 0
     e.numberChanged(15);
     EXPECT_EQ(e.numberText(Period), "0");
-    ASSERT_FALSE(e.typeNumber(HomeScore, QString::number(EditScoreboardController::kCounterLimit)));
+    ASSERT_TRUE(e.typeNumber(HomeScore, QString::number(EditScoreboardController::kCounterLimit)));
     e.numberChanged(12);
     EXPECT_EQ(e.number(HomeScore), EditScoreboardController::kCounterLimit);
     e.numberChanged(99);  // not a step button
@@ -27,17 +27,17 @@ TEST_F(EditScoreboardFields, TypedNumbersOutsideTheRangeAreRefused) {
     EditScoreboardController& e = open();
     for (const char* text : {"-1", "18446744073709551615", "10000", "abc", "1.5"}) {
         SCOPED_TRACE(text);
-        EXPECT_TRUE(e.typeNumber(HomeScore, text).has_value());
+        EXPECT_FALSE(e.typeNumber(HomeScore, text));
         EXPECT_EQ(e.number(HomeScore), 7);
     }
-    EXPECT_FALSE(e.typeNumber(HomeScore, " 12 "));
+    EXPECT_TRUE(e.typeNumber(HomeScore, " 12 "));
     EXPECT_EQ(e.number(HomeScore), 12);
-    EXPECT_FALSE(e.typeNumber(HomeScore, ""));
+    EXPECT_TRUE(e.typeNumber(HomeScore, ""));
     EXPECT_EQ(e.number(HomeScore), 0);
-    EXPECT_TRUE(e.typeShotClockReset(1, "-1").has_value());
+    EXPECT_FALSE(e.typeShotClockReset(1, "-1"));
     EXPECT_EQ(e.shotClockReset(1), 30);
-    EXPECT_TRUE(e.typeGameClockResetMinutes("-0.5").has_value());
-    EXPECT_TRUE(e.typeGameClockResetMinutes("nan").has_value());
+    EXPECT_FALSE(e.typeGameClockResetMinutes("-0.5"));
+    EXPECT_FALSE(e.typeGameClockResetMinutes("nan"));
     EXPECT_EQ(e.gameClockResetText(), "10.0");
     e.done();
     EXPECT_EQ(storage.shotClockResetTime(), 30);
@@ -139,7 +139,7 @@ TEST_F(EditScoreboardFields, ClocksStepNeverBelowZeroAndResetFromTheirFields) {
     e.gameClockChanged(2);
     e.gameClockChanged(7);
     EXPECT_EQ(e.gameClockTime(), 1);
-    ASSERT_FALSE(e.typeGameClockResetMinutes("2.5"));
+    ASSERT_TRUE(e.typeGameClockResetMinutes("2.5"));
     e.resetClock();
     EXPECT_EQ(e.gameClockTime(), 150);
     e.shotClockChanged(0);
@@ -158,7 +158,7 @@ TEST_F(EditScoreboardFields, WithTheRemoteConnectedClocksAreRefused) {
         [](EditScoreboardController& c) { return c.shotClockChanged(0); },
         [](EditScoreboardController& c) { return c.resetShotClock(); },
     };
-    ASSERT_FALSE(e.typeGameClockResetMinutes("1"));
+    ASSERT_TRUE(e.typeGameClockResetMinutes("1"));
     for (Action action : actions) {
         const std::optional<BoardEditorNotice> notice = action(e);
         ASSERT_TRUE(notice);

@@ -97,7 +97,7 @@ TEST_F(ListWorld, StoredListsGetTheirOneTimeUpdate) {
 // list is stored whole after every accepted change.
 TEST_F(ListWorld, AddRenameRemoveAndMoveAreCheckedAndStored) {
     EditableListController list(defaults, "TeamDataKey", "AWAY");
-    EXPECT_FALSE(list.add("  Eagles  "));
+    EXPECT_TRUE(list.add("  Eagles  "));
     EXPECT_EQ(stored("TeamDataKey"), (QStringList{"HOME", "AWAY", "Eagles"}));
 
     struct Refused {
@@ -107,11 +107,11 @@ TEST_F(ListWorld, AddRenameRemoveAndMoveAreCheckedAndStored) {
     for (const Refused& r : {Refused{"empty", ""}, Refused{"blank", "   "}, Refused{"duplicate", "Eagles"},
                              Refused{"duplicate after trimming", " HOME "}}) {
         SCOPED_TRACE(r.name);
-        EXPECT_TRUE(list.add(r.text));
+        EXPECT_FALSE(list.add(r.text));
         EXPECT_EQ(list.entries(), (QStringList{"HOME", "AWAY", "Eagles"}));
     }
-    EXPECT_TRUE(list.rename(2, "HOME")) << "renaming onto another entry";
-    EXPECT_FALSE(list.rename(2, " Hawks "));
+    EXPECT_FALSE(list.rename(2, "HOME")) << "renaming onto another entry";
+    EXPECT_TRUE(list.rename(2, " Hawks "));
     EXPECT_EQ(stored("TeamDataKey"), (QStringList{"HOME", "AWAY", "Hawks"}));
 
     list.move(2, 0);
@@ -120,7 +120,7 @@ TEST_F(ListWorld, AddRenameRemoveAndMoveAreCheckedAndStored) {
     list.move(0, 99);  // onto the add row: lands on the last entry
     EXPECT_EQ(list.entries(), (QStringList{"HOME", "AWAY", "Hawks"}));
 
-    EXPECT_FALSE(list.rename(0, ""));  // clearing an entry deletes it
+    EXPECT_TRUE(list.rename(0, ""));  // clearing an entry deletes it
     EXPECT_EQ(stored("TeamDataKey"), (QStringList{"AWAY", "Hawks"}));
     list.remove(0);
     list.remove(5);  // no such row
@@ -134,8 +134,8 @@ TEST_F(ListWorld, AddRenameRemoveAndMoveAreCheckedAndStored) {
 TEST_F(ListWorld, TheListIsCapped) {
     EditableListController list(defaults, "TeamDataKey", QString());
     for (int i = static_cast<int>(list.entries().size()); i < EditableListController::kMaxEntries; ++i)
-        ASSERT_FALSE(list.add(QStringLiteral("Team %1").arg(i)));
-    EXPECT_TRUE(list.add("One too many"));
+        ASSERT_TRUE(list.add(QStringLiteral("Team %1").arg(i)));
+    EXPECT_FALSE(list.add("One too many"));
     EXPECT_EQ(stored("TeamDataKey").size(), EditableListController::kMaxEntries);
 }
 

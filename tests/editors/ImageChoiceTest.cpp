@@ -28,19 +28,19 @@ TEST_F(ImageChoiceWorld, PictureFilesAreDecodedUprightOrRefused) {
     const QString text = file("notes.png", "this is not a picture");
     const QString truncated = file("cut.png", ImageFixtures::encoded(wide, "png").left(40));
 
-    const auto ok = [](const std::variant<QImage, QString>& r) { return std::get_if<QImage>(&r); };
-    ASSERT_TRUE(ok(ImageFileLoader::load(png)));
-    EXPECT_EQ(std::get<QImage>(ImageFileLoader::load(png)).size(), QSize(40, 20));
+    const Result<QImage> plain = ImageFileLoader::load(png);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain.value().size(), QSize(40, 20));
 
     // A quarter turn clockwise: the left (red) half ends on top.
     const auto upright = ImageFileLoader::load(rotated);
-    ASSERT_TRUE(ok(upright));
-    const QImage turned = std::get<QImage>(upright);
+    ASSERT_TRUE(upright);
+    const QImage turned = upright.value();
     EXPECT_EQ(turned.size(), QSize(20, 40));
     EXPECT_GT(turned.pixelColor(10, 5).red(), 200);
     EXPECT_GT(turned.pixelColor(10, 35).blue(), 200);
 
-    EXPECT_TRUE(ok(ImageFileLoader::load(misnamed)));
+    EXPECT_TRUE(ImageFileLoader::load(misnamed));
 
     struct Refused {
         const char* name;
@@ -57,10 +57,10 @@ TEST_F(ImageChoiceWorld, PictureFilesAreDecodedUprightOrRefused) {
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.name);
         const auto result = ImageFileLoader::load(r.path, r.limit);
-        ASSERT_TRUE(std::holds_alternative<QString>(result));
-        EXPECT_FALSE(std::get<QString>(result).isEmpty());
+        ASSERT_FALSE(result);
+        EXPECT_FALSE(result.errorText().isEmpty());
     }
-    EXPECT_TRUE(ok(ImageFileLoader::load(png, 40 * 20)));
+    EXPECT_TRUE(ImageFileLoader::load(png, 40 * 20));
 }
 
 // A camera photo up to the limit is decoded, although Qt on its own stops at
@@ -69,8 +69,8 @@ TEST_F(ImageChoiceWorld, ACameraPhotoUpToThePixelLimitIsDecoded) {
     const QString photo = QDir(dir.path()).filePath("camera.jpg");
     ASSERT_TRUE(ImageFixtures::writeSolidJpeg(photo, {7300, 5480}, QColor(30, 90, 150)));
     const auto loaded = ImageFileLoader::load(photo);
-    ASSERT_TRUE(std::holds_alternative<QImage>(loaded)) << std::get<QString>(loaded).toStdString();
-    EXPECT_EQ(std::get<QImage>(loaded).size(), QSize(7300, 5480));
+    ASSERT_TRUE(loaded) << loaded.errorText().toStdString();
+    EXPECT_EQ(loaded.value().size(), QSize(7300, 5480));
 }
 
 TEST_F(ImageChoiceWorld, ATeamLogoFileIsCutToTheStylesLogoAndSavedAtDone) {
@@ -79,13 +79,13 @@ TEST_F(ImageChoiceWorld, ATeamLogoFileIsCutToTheStylesLogoAndSavedAtDone) {
     EditScoreboardController& editor = open();
     const QString png =
         file("crest.png", ImageFixtures::encoded(ImageFixtures::halves(300, 200, Qt::red, Qt::blue), "png"));
-    EXPECT_FALSE(editor.chooseTeamLogoFile(true, png));
+    EXPECT_TRUE(editor.chooseTeamLogoFile(true, png));
     EXPECT_EQ(editor.teamLogo(true).size(), VDUtils::sizeForTeamLogos(SBStyle::Logoboard));
     EXPECT_TRUE(editor.buffer().useHomeLogo());
 
     // A file that is no picture changes nothing.
     const QImage before = editor.teamLogo(true);
-    EXPECT_TRUE(editor.chooseTeamLogoFile(true, file("bad.png", "nope")));
+    EXPECT_FALSE(editor.chooseTeamLogoFile(true, file("bad.png", "nope")));
     EXPECT_EQ(editor.teamLogo(true), before);
     EXPECT_TRUE(editor.teamLogo(false).isNull());
 
@@ -100,7 +100,7 @@ TEST_F(ImageChoiceWorld, ADocumentLogoKeepsItsSize) {
     EditScoreboardController& editor = open();
     const QString png =
         file("crest.png", ImageFixtures::encoded(ImageFixtures::halves(33, 21, Qt::red, Qt::blue), "png"));
-    EXPECT_FALSE(editor.chooseTeamLogoFile(false, png, false));
+    EXPECT_TRUE(editor.chooseTeamLogoFile(false, png, false));
     EXPECT_EQ(editor.teamLogo(false).size(), QSize(33, 21));
     EXPECT_EQ(editor.teamLogoFooter(),
               "Aspect ratio for image view is 5:3. Recommended image size is 150x90 or higher. Image scaled to fill "
@@ -134,7 +134,7 @@ TEST_F(ImageChoiceWorld, BrandingPhotosCoverTwelveHundredDocumentsKeepTheirSize)
         const QString path = file(
             "b.png",
             ImageFixtures::encoded(ImageFixtures::halves(c.file.width(), c.file.height(), Qt::red, Qt::blue), "png"));
-        EXPECT_FALSE(branding.chooseImageFile(path, c.asPhoto));
+        EXPECT_TRUE(branding.chooseImageFile(path, c.asPhoto));
         EXPECT_EQ(branding.image().size(), c.kept);
         EXPECT_TRUE(branding.imageChanged());
     }
@@ -146,7 +146,7 @@ TEST_F(ImageChoiceWorld, BrandingSizeOpacityAndMarginsAreChecked) {
     EXPECT_EQ(branding.opacityPercent(), 50);
     struct Case {
         const char* name;
-        std::function<std::optional<QString>(BrandingController&)> type;
+        std::function<Result<>(BrandingController&)> type;
         bool accepted;
         std::function<double(const BrandingController&)> value;
         double after;
@@ -169,7 +169,11 @@ TEST_F(ImageChoiceWorld, BrandingSizeOpacityAndMarginsAreChecked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BrandingController b(recordAt(ScoreboardLocation::BottomRight), QImage(), QSize(1920, 1080), {});
-        EXPECT_EQ(!c.type(b).has_value(), c.accepted);
+        const Result<> taken = c.type(b);
+        EXPECT_EQ(taken.ok(), c.accepted);
+        if (!taken) {
+            EXPECT_TRUE(taken.errorText().startsWith("Type a")) << taken.errorText().toStdString();
+        }
         EXPECT_EQ(c.value(b), c.after);
     }
 }
@@ -180,7 +184,7 @@ TEST_F(ImageChoiceWorld, ClosingHandsBackTheSavedRecordOnce) {
         recordAt(ScoreboardLocation::TopLeft), QImage(), QSize(1920, 1080),
         [&](bool done, const BrandSettings& r, const QImage&, bool) { completions.emplace_back(done, r); });
     branding.selectLocation(ScoreboardLocation::BottomCenter);
-    ASSERT_FALSE(branding.typeMargin(MarginSide::Bottom, "7"));
+    ASSERT_TRUE(branding.typeMargin(MarginSide::Bottom, "7"));
     branding.setOpacityPercent(40);
     branding.setSize(120);
     branding.done();
@@ -226,12 +230,12 @@ TEST_F(ImageChoiceWorld, PickingAnotherStyleDropsAPickedLogo) {
     EditScoreboardController& editor = open();
     const QString png =
         file("crest.png", ImageFixtures::encoded(ImageFixtures::halves(300, 300, Qt::red, Qt::blue), "png"));
-    ASSERT_FALSE(editor.chooseTeamLogoFile(false, png));
+    ASSERT_TRUE(editor.chooseTeamLogoFile(false, png));
     editor.selectStyle("Longboard II");
     const QStringList written = editor.done();
     EXPECT_FALSE(written.contains("awayLogoImage")) << written.join(",").toStdString();
-    EXPECT_FALSE(QFileInfo::exists(images.documentsPathForImageName("LBIITeamLogoAway")));
-    EXPECT_FALSE(QFileInfo::exists(images.documentsPathForImageName("LBTeamLogoAway")));
+    EXPECT_FALSE(QFileInfo::exists(images.documentsPathForImageName("LBIITeamLogoAway").value()));
+    EXPECT_FALSE(QFileInfo::exists(images.documentsPathForImageName("LBTeamLogoAway").value()));
     EXPECT_TRUE(storage.useAwayLogo());
 }
 

@@ -78,21 +78,24 @@ TEST_F(PositionWorld, TypedMarginsAreCheckedAgainstTheCanvas) {
         SCOPED_TRACE(c.name);
         storage.setMargins("{10, 10, 10, 10}");
         const auto position = open();
-        const auto refused = position->typeMargin(c.side, c.text);
-        EXPECT_EQ(!refused.has_value(), c.accepted);
+        const Result<> taken = position->typeMargin(c.side, c.text);
+        EXPECT_EQ(taken.ok(), c.accepted);
+        if (!taken) {
+            EXPECT_TRUE(taken.errorText().startsWith("Type a margin from 0 to")) << taken.errorText().toStdString();
+        }
         EXPECT_EQ(position->margin(c.side), c.after);
     }
     const auto position = open();
     for (const double bad : {std::nan(""), std::numeric_limits<double>::infinity(), -0.5, 5000.0})
-        EXPECT_TRUE(position->stepMargin(MarginSide::Top, bad)) << bad;
+        EXPECT_FALSE(position->stepMargin(MarginSide::Top, bad)) << bad;
 }
 
 TEST_F(PositionWorld, BackAndDoneStoreLocationAndMarginsDoneAlsoCompletes) {
     storage.setScoreboardLocation(ScoreboardLocation::BottomCenter);
     auto position = open();
     position->selectLocation(ScoreboardLocation::TopRight);
-    ASSERT_FALSE(position->typeMargin(MarginSide::Top, "7.5"));
-    ASSERT_FALSE(position->typeMargin(MarginSide::Right, "12"));
+    ASSERT_TRUE(position->typeMargin(MarginSide::Top, "7.5"));
+    ASSERT_TRUE(position->typeMargin(MarginSide::Right, "12"));
     EXPECT_EQ(storage.scoreboardLocation(), ScoreboardLocation::BottomCenter) << "nothing before leaving";
     position->back();
     EXPECT_EQ(storage.scoreboardLocation(), ScoreboardLocation::TopRight);

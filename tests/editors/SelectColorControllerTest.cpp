@@ -63,10 +63,10 @@ TEST(SelectColorController, TypedTextIsUpToSixUpperCaseHexDigits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SelectColorController picker(QStringLiteral("Red"));
-        const auto refused = picker.editCustom(QString::fromLatin1(c.previous), QString::fromLatin1(c.proposed));
-        EXPECT_EQ(!refused.has_value(), c.accepted);
-        if (refused) {
-            EXPECT_FALSE(refused->isEmpty());
+        const Result<> taken = picker.editCustom(QString::fromLatin1(c.previous), QString::fromLatin1(c.proposed));
+        EXPECT_EQ(taken.ok(), c.accepted);
+        if (!taken) {
+            EXPECT_FALSE(taken.errorText().isEmpty());
         }
         EXPECT_EQ(picker.customColor(), QString::fromLatin1(c.colorAfter));
     }
@@ -83,7 +83,7 @@ TEST(SelectColorController, ATapHandsBackTheRowsColourUnlessItEndsTyping) {
     EXPECT_EQ(picker.rowTapped(3), std::nullopt) << "the first tap only ends typing";
     EXPECT_EQ(picker.rowTapped(3), QStringLiteral("Royal Blue"));
 
-    ASSERT_FALSE(picker.editCustom(QString(), QStringLiteral("0A0B0C")));
+    ASSERT_TRUE(picker.editCustom(QString(), QStringLiteral("0A0B0C")));
     EXPECT_EQ(picker.rowTapped(SelectColorController::kCustomRow), QStringLiteral("0A0B0C"));
 }
 

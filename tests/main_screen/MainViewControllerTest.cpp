@@ -10,9 +10,9 @@ namespace {
 struct PersistentSecretStore final : SecretStore {
     MemorySecretStore values;
     std::optional<QString> value(const QString& key) override { return values.value(key); }
-    bool setValue(const QString& key, const QString& value) override {
-        values.setValue(key, value);
-        return true;
+    Result<> setValue(const QString& key, const QString& value) override {
+        static_cast<void>(values.setValue(key, value));  // kept for good by this keyring, whatever its memory says
+        return {};
     }
     void remove(const QString& key) override { values.remove(key); }
     bool isPersistent() const override { return true; }

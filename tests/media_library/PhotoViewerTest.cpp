@@ -370,8 +370,8 @@ TEST(MoviePlayerTest, PositionFollowsTheClockAndThePictureFollowsThePosition) {
     ManualClock clock;
     ManualScheduler scheduler(clock);
     MoviePlayer player(scheduler);
-    QString error;
-    ASSERT_TRUE(player.open(movie, error)) << error.toStdString();
+    const Result<> opened = player.open(movie);
+    ASSERT_TRUE(opened) << opened.errorText().toStdString();
     EXPECT_NEAR(player.duration(), 2.0, 0.1);
     ASSERT_TRUE(event_loop::runUntil([&] { return !player.frame().isNull(); }));
     EXPECT_TRUE(library_test::near(player.frame().pixelColor(80, 45), Qt::red));
@@ -413,8 +413,8 @@ TEST(MoviePlayerTest, SoundGoesOutAsTheClockMovesAndOnlyWhilePlaying) {
     auto output = std::make_unique<NullSoundOutput>(clock);
     NullSoundOutput* sound = output.get();
     MoviePlayer player(scheduler, std::move(output));
-    QString error;
-    ASSERT_TRUE(player.open(movie, error)) << error.toStdString();
+    const Result<> opened = player.open(movie);
+    ASSERT_TRUE(opened) << opened.errorText().toStdString();
     ASSERT_TRUE(player.hasSound());
     scheduler.advance(1);
     EXPECT_EQ(sound->bytesWritten(), 0);  // not playing: silent

@@ -56,7 +56,7 @@ struct RecoveredVideosFixture : ::testing::Test {
         services.copyToAlbum = [this](const QStringList& movies, const QString& album, std::function<void()> done) {
             copied = movies;
             auto manager = std::make_shared<TQPhotosManager>(nullptr, album, movies, TQPhotosManager::Services{library.get(), &hud});
-            manager->saveVideos([manager, done](bool, const std::optional<MediaError>&) { done(); });
+            manager->saveVideos([manager, done](const Result<>&) { done(); });
         };
         controller = std::make_unique<RecoveredVideosController>(services);
     }

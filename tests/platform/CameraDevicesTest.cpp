@@ -57,10 +57,13 @@ TEST(CameraSelection, CommandLineWinsOverEnvironment) {
         {{"vardlo", "--camera"}, "test", std::nullopt},
     };
     for (const Case& c : cases) {
-        QString error;
-        EXPECT_EQ(CameraSelection::fromArguments(c.arguments, c.environment, &error), c.expected)
-            << c.arguments.join(' ').toStdString();
-        EXPECT_EQ(error.isEmpty(), c.expected.has_value());
+        const Result<CameraSelection> chosen = CameraSelection::fromArguments(c.arguments, c.environment);
+        ASSERT_EQ(chosen.ok(), c.expected.has_value()) << c.arguments.join(' ').toStdString();
+        if (chosen) {
+            EXPECT_EQ(chosen.value(), *c.expected) << c.arguments.join(' ').toStdString();
+        } else {
+            EXPECT_TRUE(chosen.errorText().contains("--camera needs a value")) << chosen.errorText().toStdString();
+        }
     }
 }
 
@@ -174,8 +177,9 @@ TEST(CameraDevices, AbsentV4l2DeviceFailsToStartAndHasNoControls) {
     QTemporaryDir dir;
     V4l2CameraSource source(dir.filePath("video3"), "Gone", 1);
     EXPECT_TRUE(source.formats().empty());
-    EXPECT_FALSE(source.start());
-    EXPECT_TRUE(source.errorString().contains("Gone")) << source.errorString().toStdString();
+    const Result<> started = source.start();
+    ASSERT_FALSE(started);
+    EXPECT_TRUE(started.errorText().contains("Gone")) << started.errorText().toStdString();
     for (CameraControl control : {CameraControl::FocusAuto, CameraControl::FocusAbsolute, CameraControl::ExposureAuto,
                                   CameraControl::WhiteBalanceAuto, CameraControl::ZoomAbsolute}) {
         EXPECT_FALSE(source.controls().isSupported(control));

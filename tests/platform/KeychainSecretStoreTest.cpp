@@ -12,7 +12,7 @@ TEST(KeychainSecretStore, WithoutKeyringTellsOnlyWhenASecretWouldBeLost) {
 
     const QString key = QStringLiteral("stream-key");
     EXPECT_FALSE(store.value(key).has_value());
-    store.setValue(key, QString());
+    static_cast<void>(store.setValue(key, QString()));  // kept for good or not: the check below tells
     if (store.isPersistent()) {
         store.remove(key);
         GTEST_SKIP() << "a keyring answers on this machine";
@@ -21,10 +21,32 @@ TEST(KeychainSecretStore, WithoutKeyringTellsOnlyWhenASecretWouldBeLost) {
     EXPECT_FALSE(store.setValueIfKept(QStringLiteral("typed-in"), QStringLiteral("still in its own file")));
     EXPECT_TRUE(told.isEmpty()) << "a value with a home of its own loses nothing either";
 
-    EXPECT_FALSE(store.setValue(key, QStringLiteral("live_123")));
+    const Result<> kept = store.setValue(key, QStringLiteral("live_123"));
+    ASSERT_FALSE(kept);
+    EXPECT_FALSE(kept.errorText().isEmpty()) << "the caller is told why the value is not kept for good";
     EXPECT_EQ(store.value(key), QStringLiteral("live_123")) << "kept for this run";
     EXPECT_FALSE(store.setValue(QStringLiteral("password"), QStringLiteral("secret")));
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(QStringLiteral("only until Vardlo quits")));
     EXPECT_FALSE(told[0].contains(QStringLiteral("live_123")));
+}
+
+// The memory store stands for a keyring in tests: one that keeps values for
+// good says so; one that keeps them for this run only fails with why.
+TEST(MemorySecretStore, SayingWhetherAValueIsKeptForGood) {
+    struct Row {
+        const char* name;
+        bool persistent;
+    };
+    for (const Row& row : {Row{"keeps values for good", true}, Row{"keeps values for this run", false}}) {
+        SCOPED_TRACE(row.name);
+        MemorySecretStore store(row.persistent);
+        const Result<> kept = store.setValue(QStringLiteral("stream-key"), QStringLiteral("live_123"));
+        EXPECT_EQ(kept.ok(), row.persistent);
+        if (!kept) {
+            EXPECT_FALSE(kept.errorText().isEmpty());
+        }
+        EXPECT_EQ(store.value(QStringLiteral("stream-key")), QStringLiteral("live_123"));
+        EXPECT_EQ(store.takeForGood(QStringLiteral("password"), QStringLiteral("secret")), row.persistent);
+    }
 }

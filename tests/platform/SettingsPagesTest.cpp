@@ -45,3 +45,30 @@ TEST(SettingsPages, MissingOrMalformedPageAddsNothing) {
         "<plist><dict><key>PreferenceSpecifiers</key><array><dict><key>Key</key><string>A</string><key>DefaultValue</key><integer>12x</integer></dict></array></dict></plist>")));
     EXPECT_EQ(defaults, (QVariantMap{{"Keep", 1}}));
 }
+
+// A page that cannot be read tells the caller why.
+TEST(SettingsPages, MalformedPropertyListSaysWhy) {
+    struct Row {
+        const char* name;
+        QByteArray xml;
+        QString why;  // the start of the text the caller must get; empty: any text
+    };
+    const Row rows[] = {
+        {"no value at all", "<plist></plist>", "empty property list"},
+        {"a number that is none", "<plist><integer>12x</integer></plist>", "bad integer: 12x"},
+        {"an element of no property list", "<plist><thing/></plist>", "unknown element: thing"},
+        {"a dictionary value without its key", "<plist><dict><string>x</string></dict></plist>",
+         "dict value without key"},
+        {"text cut off", "<plist><dict><key>x</key>", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result<QVariant> parsed = SettingsPages::parsePropertyList(row.xml);
+        ASSERT_FALSE(parsed);
+        EXPECT_FALSE(parsed.errorText().isEmpty());
+        EXPECT_TRUE(parsed.errorText().startsWith(row.why)) << parsed.errorText().toStdString();
+    }
+    const Result<QVariant> good = SettingsPages::parsePropertyList("<plist><integer>7</integer></plist>");
+    ASSERT_TRUE(good) << good.errorText().toStdString();
+    EXPECT_EQ(good.value().toLongLong(), 7);
+}

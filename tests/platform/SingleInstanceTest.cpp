@@ -61,5 +61,6 @@ TEST(SingleInstance, NobodyListeningMeansThisIsTheFirstAndAStaleSocketIsReplaced
     }
     SingleInstance instance(path);
     EXPECT_FALSE(instance.sendToRunningInstance({"vardlo://x"}, 200));
-    EXPECT_TRUE(instance.listen()) << instance.errorString().toStdString();
+    const Result<> listening = instance.listen();
+    EXPECT_TRUE(listening) << listening.errorText().toStdString();
 }

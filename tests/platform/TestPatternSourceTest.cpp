@@ -18,7 +18,7 @@ protected:
     static void SetUpTestSuite() {
         collector = std::make_unique<Collector>();
         TestPatternSource source;
-        source.setCaptureFormat({320, 180, kRate});
+        ASSERT_TRUE(source.setCaptureFormat({320, 180, kRate}));
         source.setAudioEnabled(true);
         collector->attach(source);
         ASSERT_TRUE(source.start());
@@ -115,7 +115,7 @@ TEST_F(TestPatternRun, ClickAndFlashShareTheirTimeStamp) {
 
 TEST(TestPatternSource, NoCallbackAfterStopReturns) {
     TestPatternSource source;
-    source.setCaptureFormat({64, 36, 240});
+    ASSERT_TRUE(source.setCaptureFormat({64, 36, 240}));
     source.setAudioEnabled(true);
     std::atomic<bool> stopped = false;
     std::atomic<int> late = 0, frames = 0, sounds = 0;
@@ -144,7 +144,7 @@ TEST(TestPatternSource, NoCallbackAfterStopReturns) {
 
 TEST(TestPatternSource, StopDoesNotWaitForTheNextFrame) {
     TestPatternSource source;
-    source.setCaptureFormat({64, 36, 1});  // one frame a second
+    ASSERT_TRUE(source.setCaptureFormat({64, 36, 1}));  // one frame a second
     Collector collector;
     collector.attach(source);
     ASSERT_TRUE(source.start());
@@ -160,7 +160,7 @@ TEST(TestPatternSource, StopDoesNotWaitForTheNextFrame) {
 
 TEST(TestPatternSource, StopFromInsideACallbackEndsTheRun) {
     TestPatternSource source;
-    source.setCaptureFormat({64, 36, 120});
+    ASSERT_TRUE(source.setCaptureFormat({64, 36, 120}));
     source.setAudioEnabled(true);
     std::atomic<int> frames = 0;
     std::atomic<bool> stopped = false;
@@ -198,7 +198,7 @@ TEST(TestPatternSource, NewFormatWhileRunningRestartsAtTheNewSize) {
     ASSERT_TRUE(source.start());
     ASSERT_TRUE(collector.waitFor([](Collector& c) { return !c.frames.empty(); }));
     EXPECT_EQ(collector.frames.back().frame->width(), 1280);
-    source.setCaptureFormat({640, 360, 60});
+    ASSERT_TRUE(source.setCaptureFormat({640, 360, 60}));
     EXPECT_TRUE(source.isRunning());
     EXPECT_EQ(source.activeFormat(), (CaptureFormat{640, 360, 60}));
     ASSERT_TRUE(collector.waitFor([](Collector& c) { return c.frames.back().frame->width() == 640; }));
@@ -207,7 +207,7 @@ TEST(TestPatternSource, NewFormatWhileRunningRestartsAtTheNewSize) {
 
 TEST(TestPatternSource, SoundSwitchedOnLaterJoinsTheRunningTimeLine) {
     TestPatternSource source;
-    source.setCaptureFormat({64, 36, 30});
+    ASSERT_TRUE(source.setCaptureFormat({64, 36, 30}));
     Collector collector;
     collector.attach(source);
     ASSERT_TRUE(source.start());

@@ -114,11 +114,14 @@ TEST_F(Fixture, FullDiskKeepsTheOldFileAndIsReportedOnce) {
         EXPECT_EQ(contentsOf(path()), before);
         EXPECT_EQ(UserDefaults(path()).stringForKey("SettingsLiveStreamKeysKey"), "first key");
         EXPECT_EQ(reported.size(), 1);
-        EXPECT_FALSE(d.lastWriteError().isEmpty());
+        const Result<> failed = d.lastWrite();
+        ASSERT_FALSE(failed);
+        EXPECT_FALSE(failed.errorText().isEmpty());
+        EXPECT_EQ(reported.value(0), failed.errorText()) << "the handler is told the same reason";
         EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files), QStringList{"defaults.json"});
         // Once there is room again, the next change stores everything held in memory.
         d.setBool("SettingsShowScoreboardKey", true);
-        EXPECT_TRUE(d.lastWriteError().isEmpty());
+        EXPECT_TRUE(d.lastWrite());
         UserDefaults again(path());
         EXPECT_EQ(again.stringForKey("SettingsLiveStreamKeysKey"), QString(4000, 'k'));
         EXPECT_TRUE(again.corruptFileMovedTo().isEmpty());

@@ -43,7 +43,7 @@ TEST(VideoFileSource, LoopsPicturesAndSoundOnOneTimeLine) {
     ASSERT_FALSE(movie.isEmpty());
 
     VideoFileSource source(movie);
-    ASSERT_TRUE(source.isValid()) << source.probeError().toStdString();
+    ASSERT_TRUE(source.isValid()) << source.probe().errorText().toStdString();
     EXPECT_EQ(source.label(), "loop.mp4");
     EXPECT_EQ(source.activeFormat(), (CaptureFormat{320, 240, kRate}));
     EXPECT_EQ(source.loopDurationUs(), kFrames * kFrameUs);
@@ -104,9 +104,11 @@ TEST(VideoFileSource, MissingOrUnreadableFilesDoNotStart) {
     for (const QString& path : {dir.filePath("missing.mp4"), dir.filePath("notes.mp4"), dir.path()}) {
         VideoFileSource source(path);
         EXPECT_FALSE(source.isValid()) << path.toStdString();
-        EXPECT_FALSE(source.start());
+        const Result<> started = source.start();
+        ASSERT_FALSE(started);
         EXPECT_FALSE(source.isRunning());
-        EXPECT_FALSE(source.errorString().isEmpty());
+        EXPECT_FALSE(started.errorText().isEmpty());
+        EXPECT_EQ(started.errorText(), source.probe().errorText()) << "start tells why the probe refused the file";
         EXPECT_TRUE(source.formats().empty());
     }
 }
@@ -118,7 +120,7 @@ TEST(VideoFileSource, AMovieWithoutAReadablePictureStopsAfterOnePassAndSaysWhy) 
     const QString movie = pictureless_movies::undecodablePictures(dir.path());
     ASSERT_FALSE(movie.isEmpty());
     VideoFileSource source(movie);
-    ASSERT_TRUE(source.isValid()) << source.probeError().toStdString();
+    ASSERT_TRUE(source.isValid()) << source.probe().errorText().toStdString();
 
     Collector collector;
     collector.attach(source);

@@ -103,8 +103,7 @@ QString unfinishedRecording(double fraction) {
 
 std::vector<Picture> decodePictures(const QString& path) {
     MediaDecoder decoder;
-    QString error;
-    if (!decoder.open(path, nullptr, nullptr, AVMEDIA_TYPE_VIDEO, false, error)) return {};
+    if (!decoder.open(path, nullptr, nullptr, AVMEDIA_TYPE_VIDEO, false)) return {};
     const AVRational base = decoder.stream()->time_base;
     LibAv::FramePtr frame(av_frame_alloc());
     std::vector<Picture> out;

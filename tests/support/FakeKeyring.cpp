@@ -12,8 +12,8 @@ QVariantMap FakeKeyring::load() const {
     return QJsonDocument::fromJson(file.readAll()).object().toVariantMap();
 }
 
-bool FakeKeyring::save(const QVariantMap& items) {
-    return AtomicFile::write(m_path, QJsonDocument(QJsonObject::fromVariantMap(items)).toJson(), AtomicFile::Access::OwnerOnly).ok();
+Result<> FakeKeyring::save(const QVariantMap& items) {
+    return AtomicFile::write(m_path, QJsonDocument(QJsonObject::fromVariantMap(items)).toJson(), AtomicFile::Access::OwnerOnly);
 }
 
 std::optional<QString> FakeKeyring::value(const QString& key) {
@@ -24,7 +24,7 @@ std::optional<QString> FakeKeyring::value(const QString& key) {
     return it.value().toString();
 }
 
-bool FakeKeyring::setValue(const QString& key, const QString& value) {
+Result<> FakeKeyring::setValue(const QString& key, const QString& value) {
     QMutexLocker lock(&m_mutex);
     QVariantMap items = load();
     items.insert(key, value);
@@ -34,7 +34,7 @@ bool FakeKeyring::setValue(const QString& key, const QString& value) {
 void FakeKeyring::remove(const QString& key) {
     QMutexLocker lock(&m_mutex);
     QVariantMap items = load();
-    if (items.remove(key) > 0) save(items);
+    if (items.remove(key) > 0) static_cast<void>(save(items));  // like a keyring's failed delete: the item stays
 }
 
 QStringList FakeKeyring::itemNames() const {

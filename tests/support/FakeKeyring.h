@@ -14,7 +14,7 @@ public:
     explicit FakeKeyring(QString filePath) : m_path(std::move(filePath)) {}
 
     std::optional<QString> value(const QString& key) override;
-    bool setValue(const QString& key, const QString& value) override;
+    Result<> setValue(const QString& key, const QString& value) override;
     void remove(const QString& key) override;
     bool isPersistent() const override { return true; }
 
@@ -23,7 +23,7 @@ public:
 
 private:
     QVariantMap load() const;
-    bool save(const QVariantMap& items);
+    Result<> save(const QVariantMap& items);
 
     const QString m_path;
     mutable QMutex m_mutex;

@@ -60,7 +60,10 @@ Movie read(const QString& path, bool onlyVideo) {
     LibAv::FramePtr frame(av_frame_alloc());
     {
         MediaDecoder video;
-        if (!video.open(path, nullptr, nullptr, AVMEDIA_TYPE_VIDEO, false, movie.error)) return movie;
+        if (const Result<> opened = video.open(path, nullptr, nullptr, AVMEDIA_TYPE_VIDEO, false); !opened) {
+            movie.error = opened.errorText();
+            return movie;
+        }
         for (;;) {
             const auto status = video.next(frame.get());
             if (status != MediaDecoder::Status::Frame) {
@@ -77,8 +80,7 @@ Movie read(const QString& path, bool onlyVideo) {
     }
     if (onlyVideo || !movie.error.isEmpty()) return movie;
     MediaDecoder audio;
-    QString error;
-    if (!audio.open(path, nullptr, nullptr, AVMEDIA_TYPE_AUDIO, false, error)) return movie;
+    if (!audio.open(path, nullptr, nullptr, AVMEDIA_TYPE_AUDIO, false)) return movie;
     movie.hasAudio = true;
     bool first = true;
     for (;;) {

@@ -176,9 +176,11 @@ public:
 
 protected:
     // The never started test pattern source keeps the format as the real one would take it.
-    void applyCaptureFormat(const CaptureFormat& format) override { m_formats.setCaptureFormat(format); }
-    std::unique_ptr<CaptureWorker> makeVideoWorker(QString&) override {
-        return std::make_unique<FedPictures>(m_state, activeFormat(), position() == 2);
+    void applyCaptureFormat(const CaptureFormat& format) override {
+        static_cast<void>(m_formats.setCaptureFormat(format));  // never started: it only stores the format
+    }
+    Result<std::unique_ptr<CaptureWorker>> makeVideoWorker() override {
+        return std::unique_ptr<CaptureWorker>(std::make_unique<FedPictures>(m_state, activeFormat(), position() == 2));
     }
     std::unique_ptr<CaptureWorker> makeAudioWorker(const QString&) override {
         return std::make_unique<FedSound>(m_state);

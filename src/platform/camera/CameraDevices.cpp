@@ -74,7 +74,7 @@ CameraDevices CameraDevices::discover(const CameraSelection& selection, const QS
         if (probe.isValid()) {
             back = CameraDevice(CameraDevice::Kind::File, selection.path(), probe.label(), 0);
         } else {
-            warning = QObject::tr("%1; the test pattern is shown instead").arg(probe.probeError());
+            warning = QObject::tr("%1; the test pattern is shown instead").arg(probe.probe().errorText());
         }
         break;
     }

@@ -20,17 +20,15 @@ CameraSelection CameraSelection::parse(const QString& text) {
     return {Kind::File, value};
 }
 
-std::optional<CameraSelection> CameraSelection::fromArguments(const QStringList& arguments,
-                                                              const QString& environmentValue, QString* error) {
+Result<CameraSelection> CameraSelection::fromArguments(const QStringList& arguments, const QString& environmentValue) {
     static const QString kOption = QStringLiteral("--camera");
     std::optional<QString> chosen;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == kOption) {
-            if (i + 1 >= arguments.size()) {
-                if (error) *error = QObject::tr("--camera needs a value: auto, test, a /dev/video device or a movie file");
-                return std::nullopt;
-            }
+            if (i + 1 >= arguments.size())
+                return Result<CameraSelection>::failure(
+                    QObject::tr("--camera needs a value: auto, test, a /dev/video device or a movie file"));
             chosen = arguments[++i];
         } else if (argument.startsWith(kOption + QLatin1Char('='))) {
             chosen = argument.mid(kOption.size() + 1);
@@ -39,6 +37,6 @@ std::optional<CameraSelection> CameraSelection::fromArguments(const QStringList&
     return parse(chosen.value_or(environmentValue));
 }
 
-std::optional<CameraSelection> CameraSelection::fromCommandLine(const QStringList& arguments, QString* error) {
-    return fromArguments(arguments, qEnvironmentVariable("VARDLO_CAMERA"), error);
+Result<CameraSelection> CameraSelection::fromCommandLine(const QStringList& arguments) {
+    return fromArguments(arguments, qEnvironmentVariable("VARDLO_CAMERA"));
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Result.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -21,12 +23,11 @@ public:
     // Empty text is auto. Never fails: every text names something.
     static CameraSelection parse(const QString& text);
     // The last --camera option of the arguments ("--camera X" or
-    // "--camera=X"), else the environment value, else auto. Nothing, with
-    // error set, when --camera has no value.
-    static std::optional<CameraSelection> fromArguments(const QStringList& arguments, const QString& environmentValue,
-                                                        QString* error = nullptr);
+    // "--camera=X"), else the environment value, else auto. A failure, saying
+    // why, when --camera has no value.
+    static Result<CameraSelection> fromArguments(const QStringList& arguments, const QString& environmentValue);
     // fromArguments with the VARDLO_CAMERA variable of this process.
-    static std::optional<CameraSelection> fromCommandLine(const QStringList& arguments, QString* error = nullptr);
+    static Result<CameraSelection> fromCommandLine(const QStringList& arguments);
 
     bool operator==(const CameraSelection&) const = default;
 

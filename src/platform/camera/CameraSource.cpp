@@ -11,15 +11,15 @@ CameraSource::~CameraSource() {
     stopLocked();
 }
 
-void CameraSource::setCaptureFormat(const CaptureFormat& format) {
+Result<> CameraSource::setCaptureFormat(const CaptureFormat& format) {
     std::lock_guard lock(m_control);
     if (!m_running) {
         applyCaptureFormat(format);
-        return;
+        return {};
     }
     stopLocked();
     applyCaptureFormat(format);
-    startLocked();
+    return startLocked();
 }
 
 void CameraSource::setFrameCallback(FrameCallback callback) {
@@ -69,9 +69,9 @@ QString CameraSource::audioInput() const {
     return m_audioInput;
 }
 
-bool CameraSource::start() {
+Result<> CameraSource::start() {
     std::lock_guard lock(m_control);
-    if (m_running) return true;
+    if (m_running) return {};
     return startLocked();
 }
 
@@ -89,25 +89,15 @@ void CameraSource::stop() {
 
 bool CameraSource::isRunning() const { return m_running; }
 
-QString CameraSource::errorString() const {
-    std::lock_guard lock(m_control);
-    return m_error;
-}
-
-bool CameraSource::startLocked() {
+Result<> CameraSource::startLocked() {
     stopLocked();  // joins threads left by a stop from a callback
-    QString error;
-    std::unique_ptr<CaptureWorker> video = makeVideoWorker(error);
-    if (!video) {
-        m_error = error;
-        return false;
-    }
-    m_error.clear();
+    Result<std::unique_ptr<CaptureWorker>> video = makeVideoWorker();
+    if (!video) return video.error();
     m_startUs = CaptureTime::nowUs();
-    m_video = launch(std::move(video), "vardlo-camera", true);
+    m_video = launch(std::move(video).value(), "vardlo-camera", true);
     if (m_audioEnabled) startAudioLocked(false);
     m_running = true;
-    return true;
+    return {};
 }
 
 void CameraSource::startAudioLocked(bool joining) {

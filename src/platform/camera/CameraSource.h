@@ -3,6 +3,7 @@
 #include "platform/camera/CameraFormat.h"
 #include "platform/frames/AudioBuffer.h"
 #include "platform/frames/VideoFrame.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <atomic>
@@ -61,8 +62,8 @@ public:
     virtual CameraControls& controls() = 0;
 
     // Asks for a size and rate; the source takes what it offers nearest. A
-    // running source restarts with it.
-    void setCaptureFormat(const CaptureFormat& format);
+    // running source restarts with it; the failure says why a restart failed.
+    Result<> setCaptureFormat(const CaptureFormat& format);
 
     // Once a callback setter returns, the old callback is never called again.
     void setFrameCallback(FrameCallback callback);
@@ -77,22 +78,21 @@ public:
     void setAudioInput(const QString& inputId);
     QString audioInput() const;
 
-    // False when the input cannot be opened (errorString() says why). Starting
-    // a running source does nothing.
-    bool start();
+    // A failure says why the input cannot be opened. Starting a running
+    // source does nothing.
+    Result<> start();
     // Stops both threads and waits for them; no callback runs after it returns.
     // From inside a callback it stops the other thread and returns; the calling
     // thread ends after its callback returns.
     void stop();
     bool isRunning() const;
-    QString errorString() const;
 
 protected:
     CameraSource() = default;
     // Store the request; called with the source stopped.
     virtual void applyCaptureFormat(const CaptureFormat& format) = 0;
-    // Open the input for one run; null with error set when it cannot be opened.
-    virtual std::unique_ptr<CaptureWorker> makeVideoWorker(QString& error) = 0;
+    // Open the input for one run; a failure says why it cannot be opened.
+    virtual Result<std::unique_ptr<CaptureWorker>> makeVideoWorker() = 0;
     // The sound worker; preferredInput is the chosen microphone (may be empty).
     virtual std::unique_ptr<CaptureWorker> makeAudioWorker(const QString& preferredInput) = 0;
 
@@ -100,7 +100,7 @@ private:
     void deliverFrame(const std::stop_token& stop, VideoFramePtr frame) override;
     void deliverAudio(const std::stop_token& stop, AudioBufferPtr buffer) override;
     void reportError(const std::stop_token& stop, const QString& message) override;
-    bool startLocked();
+    Result<> startLocked();
     void stopLocked();
     void startAudioLocked(bool joining);
     void joinThread(std::jthread& thread);
@@ -112,7 +112,6 @@ private:
     std::atomic<bool> m_running = false;
     bool m_audioEnabled = false;
     QString m_audioInput;
-    QString m_error;
     int64_t m_startUs = 0;
     // A thread stopped from its own callback stays here until the next start,
     // stop or destruction joins it.

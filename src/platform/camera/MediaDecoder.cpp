@@ -4,59 +4,44 @@
 
 #include <QObject>
 
-bool MediaDecoder::open(const QString& url, const AVInputFormat* format, AVDictionary** options, AVMediaType type,
-                        bool nonBlocking, QString& error) {
+Result<> MediaDecoder::open(const QString& url, const AVInputFormat* format, AVDictionary** options,
+                            AVMediaType type, bool nonBlocking) {
     AVFormatContext* raw = avformat_alloc_context();
-    if (!raw) {
-        error = QObject::tr("Out of memory");
-        return false;
-    }
+    if (!raw) return Result<>::failure(QObject::tr("Out of memory"));
     if (nonBlocking) raw->flags |= AVFMT_FLAG_NONBLOCK;
     const QByteArray path = url.toUtf8();
     int result = avformat_open_input(&raw, path.constData(), format, options);
-    if (result < 0) {
-        error = LibAv::errorText(result);
-        return false;  // avformat_open_input frees the context on failure
-    }
+    // avformat_open_input frees the context on failure.
+    if (result < 0) return Result<>::failure(LibAv::errorText(result));
     m_format.reset(raw);
     // Devices describe their stream in the header; probing one would spin on "try again".
     result = nonBlocking ? 0 : avformat_find_stream_info(raw, nullptr);
-    if (result < 0) {
-        error = LibAv::errorText(result);
-        return false;
-    }
+    if (result < 0) return Result<>::failure(LibAv::errorText(result));
     const AVCodec* decoder = nullptr;
     const int index = av_find_best_stream(raw, type, -1, -1, &decoder, 0);
     if (index < 0 || !decoder) {
-        error = index == AVERROR_STREAM_NOT_FOUND || index >= 0 ? QObject::tr("No such stream")
-                                                                : LibAv::errorText(index);
-        return false;
+        return Result<>::failure(index == AVERROR_STREAM_NOT_FOUND || index >= 0 ? QObject::tr("No such stream")
+                                                                                 : LibAv::errorText(index));
     }
     m_stream = raw->streams[index];
     m_codec.reset(avcodec_alloc_context3(decoder));
     m_packet.reset(av_packet_alloc());
-    if (!m_codec || !m_packet) {
-        error = QObject::tr("Out of memory");
-        return false;
-    }
+    if (!m_codec || !m_packet) return Result<>::failure(QObject::tr("Out of memory"));
     avcodec_parameters_to_context(m_codec.get(), m_stream->codecpar);
     m_codec->pkt_timebase = m_stream->time_base;
     m_codec->thread_count = 0;
     result = avcodec_open2(m_codec.get(), decoder, nullptr);
-    if (result < 0) {
-        error = LibAv::errorText(result);
-        return false;
-    }
+    if (result < 0) return Result<>::failure(LibAv::errorText(result));
     // Other streams are never decoded; their packets need not be demuxed either.
     for (unsigned i = 0; i < raw->nb_streams; ++i)
         if (int(i) != index) raw->streams[i]->discard = AVDISCARD_ALL;
-    return true;
+    return {};
 }
 
-bool MediaDecoder::openFile(const QString& path, AVMediaType type, QString& error) {
+Result<> MediaDecoder::openFile(const QString& path, AVMediaType type) {
     AVDictionary* options = nullptr;
     MediaFileInput::addOptions(&options);
-    const bool opened = open(QString::fromUtf8(MediaFileInput::url(path)), nullptr, &options, type, false, error);
+    Result<> opened = open(QString::fromUtf8(MediaFileInput::url(path)), nullptr, &options, type, false);
     av_dict_free(&options);
     return opened;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Result.h"
 #include "platform/camera/LibAv.h"
 
 #include <QString>
@@ -10,11 +11,11 @@ public:
 
     // format null: guessed from the file. nonBlocking: a device read that has
     // nothing yet answers Again instead of waiting.
-    bool open(const QString& url, const AVInputFormat* format, AVDictionary** options, AVMediaType type,
-              bool nonBlocking, QString& error);
+    Result<> open(const QString& url, const AVInputFormat* format, AVDictionary** options, AVMediaType type,
+                  bool nonBlocking);
     // A movie or sound file of the library or the Documents folder, opened
     // only by the demuxers MediaFileInput allows.
-    bool openFile(const QString& path, AVMediaType type, QString& error);
+    Result<> openFile(const QString& path, AVMediaType type);
     // The next decoded frame of the stream into frame.
     Status next(AVFrame* frame);
     // Back to the start of the input, decoder flushed.

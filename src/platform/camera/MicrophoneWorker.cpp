@@ -22,8 +22,7 @@ std::unique_ptr<MediaDecoder> openInput(const AudioInput& input) {
     av_dict_set_int(&options, "channels", AudioResampler::kChannels, 0);
     if (input.backend == QLatin1String("pulse")) av_dict_set_int(&options, "fragment_size", 4096, 0);
     auto decoder = std::make_unique<MediaDecoder>();
-    QString error;
-    const bool opened = decoder->open(input.device, format, &options, AVMEDIA_TYPE_AUDIO, true, error);
+    const bool opened = decoder->open(input.device, format, &options, AVMEDIA_TYPE_AUDIO, true).ok();
     av_dict_free(&options);
     return opened ? std::move(decoder) : nullptr;
 }

@@ -71,8 +71,8 @@ void TestPatternSource::applyCaptureFormat(const CaptureFormat& format) {
     m_format.frameRate = std::clamp(format.frameRate, 1, 240);
 }
 
-std::unique_ptr<CaptureWorker> TestPatternSource::makeVideoWorker(QString&) {
-    return std::make_unique<PatternWorker>(activeFormat(), m_position == 2);
+Result<std::unique_ptr<CaptureWorker>> TestPatternSource::makeVideoWorker() {
+    return std::unique_ptr<CaptureWorker>(std::make_unique<PatternWorker>(activeFormat(), m_position == 2));
 }
 
 std::unique_ptr<CaptureWorker> TestPatternSource::makeAudioWorker(const QString&) {

@@ -20,7 +20,7 @@ public:
 
 protected:
     void applyCaptureFormat(const CaptureFormat& format) override;
-    std::unique_ptr<CaptureWorker> makeVideoWorker(QString& error) override;
+    Result<std::unique_ptr<CaptureWorker>> makeVideoWorker() override;
     std::unique_ptr<CaptureWorker> makeAudioWorker(const QString& preferredInput) override;
 
 private:

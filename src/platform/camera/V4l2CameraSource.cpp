@@ -62,13 +62,11 @@ void V4l2CameraSource::applyCaptureFormat(const CaptureFormat& format) {
     m_choice = chooseCameraFormat(m_formats, format);
 }
 
-std::unique_ptr<CaptureWorker> V4l2CameraSource::makeVideoWorker(QString& error) {
+Result<std::unique_ptr<CaptureWorker>> V4l2CameraSource::makeVideoWorker() {
+    using Opened = Result<std::unique_ptr<CaptureWorker>>;
     LibAv::registerDevices();
     const AVInputFormat* v4l2 = av_find_input_format("video4linux2");
-    if (!v4l2) {
-        error = QObject::tr("This build cannot read cameras");
-        return nullptr;
-    }
+    if (!v4l2) return Opened::failure(QObject::tr("This build cannot read cameras"));
     AVDictionary* options = nullptr;
     {
         std::lock_guard lock(m_mutex);
@@ -81,14 +79,10 @@ std::unique_ptr<CaptureWorker> V4l2CameraSource::makeVideoWorker(QString& error)
         }
     }
     auto decoder = std::make_unique<MediaDecoder>();
-    QString reason;
-    const bool opened = decoder->open(m_path, v4l2, &options, AVMEDIA_TYPE_VIDEO, true, reason);
+    const Result<> opened = decoder->open(m_path, v4l2, &options, AVMEDIA_TYPE_VIDEO, true);
     av_dict_free(&options);
-    if (!opened) {
-        error = QObject::tr("The camera %1 cannot be opened: %2").arg(m_label, reason);
-        return nullptr;
-    }
-    return std::make_unique<CameraVideoWorker>(std::move(decoder));
+    if (!opened) return Opened::failure(QObject::tr("The camera %1 cannot be opened: %2").arg(m_label, opened.errorText()));
+    return Opened(std::make_unique<CameraVideoWorker>(std::move(decoder)));
 }
 
 std::unique_ptr<CaptureWorker> V4l2CameraSource::makeAudioWorker(const QString& preferredInput) {

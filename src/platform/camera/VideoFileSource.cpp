@@ -178,13 +178,13 @@ private:
 
 VideoFileSource::VideoFileSource(const QString& path, int position) : m_path(path), m_position(position) {
     MediaDecoder probe;
-    QString error;
     if (!QFileInfo(path).isFile()) {
-        m_probeError = QObject::tr("No such movie file: %1").arg(path);
+        m_probe = Result<>::failure(QObject::tr("No such movie file: %1").arg(path));
         return;
     }
-    if (!probe.open(path, nullptr, nullptr, AVMEDIA_TYPE_VIDEO, false, error)) {
-        m_probeError = QObject::tr("The movie %1 cannot be opened: %2").arg(QFileInfo(path).fileName(), error);
+    if (const Result<> opened = probe.open(path, nullptr, nullptr, AVMEDIA_TYPE_VIDEO, false); !opened) {
+        m_probe = Result<>::failure(
+            QObject::tr("The movie %1 cannot be opened: %2").arg(QFileInfo(path).fileName(), opened.errorText()));
         return;
     }
     AVStream* stream = probe.stream();
@@ -197,8 +197,8 @@ VideoFileSource::VideoFileSource(const QString& path, int position) : m_path(pat
     else if (probe.format()->duration != AV_NOPTS_VALUE && probe.format()->duration > 0)
         m_loopUs = av_rescale_q(probe.format()->duration, AVRational{1, AV_TIME_BASE}, kMicroseconds);
     m_hasAudio = av_find_best_stream(probe.format(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
-    m_valid = m_format.width >= 2 && m_format.height >= 2;
-    if (!m_valid) m_probeError = QObject::tr("The movie %1 has no pictures").arg(QFileInfo(path).fileName());
+    if (m_format.width < 2 || m_format.height < 2)
+        m_probe = Result<>::failure(QObject::tr("The movie %1 has no pictures").arg(QFileInfo(path).fileName()));
 }
 
 VideoFileSource::~VideoFileSource() { stop(); }
@@ -206,7 +206,7 @@ VideoFileSource::~VideoFileSource() { stop(); }
 QString VideoFileSource::label() const { return QFileInfo(m_path).fileName(); }
 
 std::vector<CameraFormat> VideoFileSource::formats() const {
-    if (!m_valid) return {};
+    if (!isValid()) return {};
     return {m_format};
 }
 
@@ -214,24 +214,19 @@ CaptureFormat VideoFileSource::activeFormat() const {
     return CaptureFormat{m_format.width, m_format.height, static_cast<int>(std::lround(m_frameRate))};
 }
 
-std::unique_ptr<CaptureWorker> VideoFileSource::makeVideoWorker(QString& error) {
-    if (!m_valid) {
-        error = m_probeError;
-        return nullptr;
-    }
+Result<std::unique_ptr<CaptureWorker>> VideoFileSource::makeVideoWorker() {
+    if (!m_probe) return m_probe.error();
     auto decoder = std::make_unique<MediaDecoder>();
-    QString reason;
-    if (!decoder->open(m_path, nullptr, nullptr, AVMEDIA_TYPE_VIDEO, false, reason)) {
-        error = QObject::tr("The movie %1 cannot be opened: %2").arg(label(), reason);
-        return nullptr;
+    if (const Result<> opened = decoder->open(m_path, nullptr, nullptr, AVMEDIA_TYPE_VIDEO, false); !opened) {
+        return Result<std::unique_ptr<CaptureWorker>>::failure(
+            QObject::tr("The movie %1 cannot be opened: %2").arg(label(), opened.errorText()));
     }
-    return std::make_unique<FileVideoWorker>(std::move(decoder), m_frameRate, m_loopUs);
+    return std::unique_ptr<CaptureWorker>(std::make_unique<FileVideoWorker>(std::move(decoder), m_frameRate, m_loopUs));
 }
 
 std::unique_ptr<CaptureWorker> VideoFileSource::makeAudioWorker(const QString&) {
     auto decoder = std::make_unique<MediaDecoder>();
-    QString reason;
-    if (m_valid && m_hasAudio && decoder->open(m_path, nullptr, nullptr, AVMEDIA_TYPE_AUDIO, false, reason))
+    if (isValid() && m_hasAudio && decoder->open(m_path, nullptr, nullptr, AVMEDIA_TYPE_AUDIO, false))
         return std::make_unique<FileAudioWorker>(std::move(decoder), m_loopUs);
     return std::make_unique<TestToneWorker>(TestTone(), true);  // a movie without sound plays silence
 }

@@ -11,9 +11,9 @@ public:
     explicit VideoFileSource(const QString& path, int position = 1);
     ~VideoFileSource() override;
 
-    // False when the file has no readable video (errorString() says why).
-    bool isValid() const { return m_valid; }
-    QString probeError() const { return m_probeError; }
+    // A failure when the file has no readable video, saying why.
+    const Result<>& probe() const { return m_probe; }
+    bool isValid() const { return m_probe.ok(); }
     QString path() const { return m_path; }
 
     QString label() const override;
@@ -27,14 +27,13 @@ public:
 
 protected:
     void applyCaptureFormat(const CaptureFormat&) override {}  // a file plays as it is
-    std::unique_ptr<CaptureWorker> makeVideoWorker(QString& error) override;
+    Result<std::unique_ptr<CaptureWorker>> makeVideoWorker() override;
     std::unique_ptr<CaptureWorker> makeAudioWorker(const QString& preferredInput) override;
 
 private:
     const QString m_path;
     const int m_position;
-    bool m_valid = false;
-    QString m_probeError;
+    Result<> m_probe;
     CameraFormat m_format;
     double m_frameRate = 0;
     int64_t m_loopUs = 0;

@@ -28,7 +28,7 @@ int64_t toUs(int64_t ts, AVRational timeBase) {
 
 using Source = SourceMovie;
 
-std::optional<Error> open(const QString& path, bool includeAudio, Source& source) {
+Result<> open(const QString& path, bool includeAudio, Source& source) {
     if (path.isEmpty()) return Error{ErrorCode::SourceUnreadable, QStringLiteral("No movie was given.")};
     if (!QFile::exists(path))
         return Error{ErrorCode::SourceUnreadable, QStringLiteral("The movie %1 does not exist.").arg(path)};
@@ -38,7 +38,7 @@ std::optional<Error> open(const QString& path, bool includeAudio, Source& source
                      opened.errorText()};
     if (includeAudio && source.audio < 0)
         return Error{ErrorCode::NoAudioTrack, QStringLiteral("The movie %1 has no sound.").arg(path)};
-    return std::nullopt;
+    return {};
 }
 
 // What the first reading of the range found, in microseconds of the source.
@@ -127,7 +127,10 @@ bool walkRange(const QString& path, bool includeAudio, int64_t seekUs, Visit&& v
                std::optional<Error>& error) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         Source source;
-        if ((error = open(path, includeAudio, source))) return false;
+        if (Result<> opened = open(path, includeAudio, source); !opened) {
+            error = Error{ClipCutter::codeOf(opened.error()), opened.errorText()};
+            return false;
+        }
         reset(source);
         const Walk result = walk(source, attempt == 0 ? seekUs : -1, visit, error);
         if (result == Walk::Done) return true;
@@ -136,20 +139,14 @@ bool walkRange(const QString& path, bool includeAudio, int64_t seekUs, Visit&& v
     return true;
 }
 
-OutputMoviePtr makeOutput(const QString& outputPath, const Source& source, std::optional<Error>& error) {
+Result<OutputMoviePtr> makeOutput(const QString& outputPath, const Source& source) {
     Result<OutputMoviePtr> made = newMp4Output(outputPath);
-    if (!made) {
-        error = Error{ErrorCode::WriteFailed, QStringLiteral("No MP4 writer: %1").arg(made.errorText())};
-        return nullptr;
-    }
+    if (!made) return Error{ErrorCode::WriteFailed, QStringLiteral("No MP4 writer: %1").arg(made.errorText())};
     OutputMoviePtr output = std::move(made).value();
     for (AVStream* in : {source.videoStream(), source.audioStream()}) {
         if (!in) continue;
         AVStream* out = addCopiedTrack(output.get(), in);
-        if (!out) {
-            error = Error{ErrorCode::WriteFailed, QStringLiteral("The clip's tracks cannot be made.")};
-            return nullptr;
-        }
+        if (!out) return Error{ErrorCode::WriteFailed, QStringLiteral("The clip's tracks cannot be made.")};
         out->disposition = in->disposition;
         av_dict_copy(&out->metadata, in->metadata, 0);
         // Orientation and similar facts travel as stream side data.
@@ -163,8 +160,7 @@ OutputMoviePtr makeOutput(const QString& outputPath, const Source& source, std::
         const QString text = started.errorCode() == static_cast<int>(OutputStartFailure::Header)
                                  ? QStringLiteral("The clip %1 cannot be started: %2")
                                  : QStringLiteral("The clip %1 cannot be written: %2");
-        error = Error{ErrorCode::WriteFailed, text.arg(outputPath, started.errorText())};
-        return nullptr;
+        return Error{ErrorCode::WriteFailed, text.arg(outputPath, started.errorText())};
     }
     return output;
 }
@@ -271,7 +267,9 @@ bool copy(const QString& path, const QString& outputPath, bool includeAudio, int
         // A second reading starts the file over: sound copied before the
         // first picture of the first reading must not stay in it.
         output.reset();
-        output = makeOutput(outputPath, source, error);
+        Result<OutputMoviePtr> made = makeOutput(outputPath, source);
+        if (made) output = std::move(made).value();
+        else error = Error{ClipCutter::codeOf(made.error()), made.errorText()};
     };
     auto visit = [&](AVPacket* packet) -> std::optional<Walk> {
         if (!output) return Walk::Failed;

@@ -71,9 +71,8 @@ Result<std::unique_ptr<MediaDecoder>> MovieAsset::makeVideoReader() const {
     if (tracksWithMediaType(TrackType::Video).empty())
         return Result<std::unique_ptr<MediaDecoder>>::failure(QObject::tr("The movie %1 has no pictures").arg(name));
     auto decoder = std::make_unique<MediaDecoder>();
-    QString error;
-    if (!decoder->openFile(m_path, AVMEDIA_TYPE_VIDEO, error))
+    if (const Result<> opened = decoder->openFile(m_path, AVMEDIA_TYPE_VIDEO); !opened)
         return Result<std::unique_ptr<MediaDecoder>>::failure(
-            QObject::tr("The movie %1 cannot be opened: %2").arg(name, error));
+            QObject::tr("The movie %1 cannot be opened: %2").arg(name, opened.errorText()));
     return decoder;
 }

@@ -20,14 +20,13 @@ MovieAudioMix::~MovieAudioMix() = default;
 Result<std::unique_ptr<MovieAudioMix>> MovieAudioMix::open(const QStringList& moviePaths) {
     std::unique_ptr<MovieAudioMix> mix(new MovieAudioMix);
     for (const QString& path : moviePaths) {
-        QString error;
         if (!QFileInfo(path).isFile())
             return Result<std::unique_ptr<MovieAudioMix>>::failure(QObject::tr("No such movie file: %1").arg(path));
         auto track = std::make_unique<Track>();
-        if (!track->decoder.openFile(path, AVMEDIA_TYPE_AUDIO, error)) {
-            if (track->decoder.format() && error == QObject::tr("No such stream")) continue;  // no sound
+        if (const Result<> opened = track->decoder.openFile(path, AVMEDIA_TYPE_AUDIO); !opened) {
+            if (track->decoder.format() && opened.errorText() == QObject::tr("No such stream")) continue;  // no sound
             return Result<std::unique_ptr<MovieAudioMix>>::failure(
-                QObject::tr("The sound of %1 cannot be read: %2").arg(QFileInfo(path).fileName(), error));
+                QObject::tr("The sound of %1 cannot be read: %2").arg(QFileInfo(path).fileName(), opened.errorText()));
         }
         mix->m_tracks.push_back(std::move(track));
     }

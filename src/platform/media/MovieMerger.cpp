@@ -188,20 +188,18 @@ struct Job {
     bool withAudio;
     std::atomic<bool>& cancel;
     std::function<void(double)> progress;  // seconds merged so far
-    QString error;
     double merged = 0;  // seconds of the result
     std::optional<H264EncoderSettings> bridge;  // ranges may start between key frames
     int64_t reencoded = 0;                      // pictures encoded again
 };
 
-bool cancelled(Job& job) {
-    if (!job.cancel.load()) return false;
-    job.error = QStringLiteral("The merge was cancelled.");
-    return true;
-}
+Result<> cancelled() { return Result<>::failure(QStringLiteral("The merge was cancelled.")); }
+
+// A step that failed without saying why; the merge reports it as cancelled.
+Result<> unexplained() { return Result<>::failure(QString()); }
 
 // Stream copy: every range starts on a key frame and all share one encoding.
-bool copyRanges(Job& job) {
+Result<> copyRanges(Job& job) {
     OutputMoviePtr output;
     AVStream* outVideo = nullptr;
     AVStream* outAudio = nullptr;
@@ -212,33 +210,33 @@ bool copyRanges(Job& job) {
     // The output is made from the first source; sound from the first source that has it.
     {
         Source first;
-        if (Result<> e = open(job.ranges.front().path, false, first); !e) return job.error = e.errorText(), false;
+        if (Result<> e = open(job.ranges.front().path, false, first); !e) return Result<>::failure(e.errorText());
         Result<OutputMoviePtr> made = newMp4Output(job.output);
-        if (!made) return job.error = QStringLiteral("No MP4 writer."), false;
+        if (!made) return Result<>::failure(QStringLiteral("No MP4 writer."));
         output = std::move(made).value();
         if (!(outVideo = addCopiedTrack(output.get(), first.videoStream())))
-            return job.error = QStringLiteral("The movie's picture track cannot be made."), false;
+            return Result<>::failure(QStringLiteral("The movie's picture track cannot be made."));
     }
     if (job.withAudio) {
         for (const auto& range : job.ranges) {
             Source s;
             if (!open(range.path, true, s) || !s.audioStream()) continue;
             if (!(outAudio = addCopiedTrack(output.get(), s.audioStream())))
-                return job.error = QStringLiteral("The movie's sound track cannot be made."), false;
+                return Result<>::failure(QStringLiteral("The movie's sound track cannot be made."));
             break;
         }
     }
     int rc = 0;
     if (Result<> started = startOutput(output.get(), job.output); !started)
-        return job.error = QStringLiteral("%1 cannot be written: %2").arg(job.output, started.errorText()), false;
+        return Result<>::failure(QStringLiteral("%1 cannot be written: %2").arg(job.output, started.errorText()));
     videoParams = outVideo->codecpar;
 
     LibAv::PacketPtr packet(av_packet_alloc());
     for (const auto& range : job.ranges) {
         Source source;
-        if (Result<> e = open(range.path, outAudio != nullptr, source); !e) return job.error = e.errorText(), false;
+        if (Result<> e = open(range.path, outAudio != nullptr, source); !e) return Result<>::failure(e.errorText());
         if (!sameParameters(source.videoStream()->codecpar, videoParams))
-            return job.error = QStringLiteral("%1 is encoded differently.").arg(range.path), false;
+            return Result<>::failure(QStringLiteral("%1 is encoded differently.").arg(range.path));
         const bool audioFits = outAudio && source.audioStream() &&
                                source.audioStream()->codecpar->codec_id == outAudio->codecpar->codec_id &&
                                source.audioStream()->codecpar->sample_rate == outAudio->codecpar->sample_rate;
@@ -263,7 +261,7 @@ bool copyRanges(Job& job) {
         LibAv::FramePtr picture(av_frame_alloc());
         LibAv::SwsPtr sws;
         bool decided = false, bridging = false, firstBridged = true;
-        auto writeVideo = [&](AVPacket* out, int64_t outUs) -> bool {
+        auto writeVideo = [&](AVPacket* out, int64_t outUs) -> Result<> {
             out->pts = out->dts = av_rescale_q(outUs, AV_TIME_BASE_Q, outVideo->time_base);
             if (lastVideoDts != kNone && out->dts <= lastVideoDts) out->pts = out->dts = lastVideoDts + 1;
             lastVideoDts = out->dts;
@@ -271,22 +269,23 @@ bool copyRanges(Job& job) {
             out->pos = -1;
             job.progress(double(outUs) / 1e6);
             rc = av_interleaved_write_frame(output.get(), out);
-            if (rc < 0) job.error = QStringLiteral("%1 cannot be written: %2").arg(job.output, LibAv::errorText(rc));
-            return rc >= 0;
+            if (rc < 0)
+                return Result<>::failure(QStringLiteral("%1 cannot be written: %2").arg(job.output, LibAv::errorText(rc)));
+            return {};
         };
-        auto writeEncoded = [&](const std::vector<EncodedPacketPtr>& encoded) -> bool {
+        auto writeEncoded = [&](const std::vector<EncodedPacketPtr>& encoded) -> Result<> {
             LibAv::PacketPtr out(av_packet_alloc());
             for (const EncodedPacketPtr& e : encoded) {
                 if (!toLengthPrefixed(*e, out.get())) continue;
                 out->duration = av_rescale_q(stepUs, AV_TIME_BASE_Q, outVideo->time_base);
                 ++job.reencoded;
-                if (!writeVideo(out.get(), e->ptsUs)) return false;
+                if (Result<> written = writeVideo(out.get(), e->ptsUs); !written) return written;
                 av_packet_unref(out.get());
             }
-            return true;
+            return {};
         };
         // Decoded pictures of the range go to the bridge's encoder.
-        auto drainDecoder = [&]() -> bool {
+        auto drainDecoder = [&]() -> Result<> {
             while (avcodec_receive_frame(decoder.get(), picture.get()) == 0) {
                 const int64_t ts = picture->best_effort_timestamp != AV_NOPTS_VALUE ? picture->best_effort_timestamp
                                                                                      : picture->pts;
@@ -297,20 +296,20 @@ bool copyRanges(Job& job) {
                 }
                 MutableVideoFramePtr frame = toVideoFrame(picture.get(), job.bridge->width, job.bridge->height, sws);
                 av_frame_unref(picture.get());
-                if (!frame) return job.error = QStringLiteral("A picture cannot be converted."), false;
+                if (!frame) return Result<>::failure(QStringLiteral("A picture cannot be converted."));
                 const int64_t outUs = insertionUs + us - firstUs;
                 frame->setPtsUs(outUs);
                 std::vector<EncodedPacketPtr> encoded;
                 encoder->encode(frame, firstBridged, encoded);
                 firstBridged = false;
-                if (!writeEncoded(encoded)) return false;
+                if (Result<> written = writeEncoded(encoded); !written) return written;
             }
-            return true;
+            return {};
         };
-        auto endBridge = [&]() -> bool {
-            if (!bridging) return true;
+        auto endBridge = [&]() -> Result<> {
+            if (!bridging) return {};
             avcodec_send_packet(decoder.get(), nullptr);
-            if (!drainDecoder()) return false;
+            if (Result<> drained = drainDecoder(); !drained) return drained;
             bridging = false;
             std::vector<EncodedPacketPtr> encoded;
             encoder->flush(encoded);
@@ -318,29 +317,28 @@ bool copyRanges(Job& job) {
             decoder.reset();
             return writeEncoded(encoded);
         };
-        auto startBridge = [&]() -> bool {
+        auto startBridge = [&]() -> Result<> {
             const AVCodec* codec = avcodec_find_decoder(source.videoStream()->codecpar->codec_id);
             decoder.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
-            if (!decoder) return job.error = QStringLiteral("No picture decoder."), false;
+            if (!decoder) return Result<>::failure(QStringLiteral("No picture decoder."));
             decoder->thread_count = 1;  // a picture out for each one in
             auto opened = Result<std::unique_ptr<H264Encoder>>::failure(QString());
             if (avcodec_parameters_to_context(decoder.get(), source.videoStream()->codecpar) >= 0 &&
                 avcodec_open2(decoder.get(), codec, nullptr) >= 0)
                 opened = H264Encoder::open(*job.bridge);
             if (!opened)
-                return job.error = QStringLiteral("The pictures cannot be encoded again. %1").arg(opened.errorText()),
-                       false;
+                return Result<>::failure(QStringLiteral("The pictures cannot be encoded again. %1").arg(opened.errorText()));
             encoder = std::move(opened).value();
             bridging = true;
             firstBridged = true;
             for (const LibAv::PacketPtr& p : leadIn)
-                if (avcodec_send_packet(decoder.get(), p.get()) < 0 || !drainDecoder()) break;
+                if (avcodec_send_packet(decoder.get(), p.get()) < 0 || !drainDecoder()) break;  // as far as it goes
             leadIn.clear();
-            return true;
+            return {};
         };
 
         while (!(videoDone && audioDone) && av_read_frame(source.format.get(), packet.get()) >= 0) {
-            if (cancelled(job)) return false;
+            if (job.cancel.load()) return cancelled();
             const bool isVideo = packet->stream_index == source.video;
             const bool isAudio = audioFits && packet->stream_index == source.audio;
             const int64_t us = toUs(ptsOf(packet.get()), isVideo ? vBase : aBase);
@@ -349,7 +347,7 @@ bool copyRanges(Job& job) {
                 const bool key = packet->flags & AV_PKT_FLAG_KEY;
                 if (us >= w.endUs - kToleranceUs) {
                     videoDone = true;
-                    if (!endBridge()) return false;
+                    if (Result<> ended = endBridge(); !ended) return ended;
                 } else if (us < w.startUs - kToleranceUs) {
                     if (job.bridge) {
                         if (key) leadIn.clear();
@@ -364,16 +362,22 @@ bool copyRanges(Job& job) {
                     if (!decided) {
                         decided = true;
                         if (!key && !job.bridge)
-                            return job.error = QStringLiteral("%1 has no key frame at %2 s.").arg(range.path).arg(range.start), false;
-                        if (!key && !startBridge()) return false;
+                            return Result<>::failure(QStringLiteral("%1 has no key frame at %2 s.").arg(range.path).arg(range.start));
+                        if (!key) {
+                            if (Result<> started = startBridge(); !started) return started;
+                        }
                         leadIn.clear();
                     }
-                    if (bridging && key && !endBridge()) return false;
+                    if (bridging && key) {
+                        if (Result<> ended = endBridge(); !ended) return ended;
+                    }
                     if (bridging) {
-                        if (avcodec_send_packet(decoder.get(), packet.get()) < 0 || !drainDecoder()) return false;
+                        if (avcodec_send_packet(decoder.get(), packet.get()) < 0) return unexplained();
+                        if (Result<> drained = drainDecoder(); !drained) return drained;
                     } else {
                         packet->duration = av_rescale_q(packet->duration, vBase, outVideo->time_base);
-                        if (!writeVideo(packet.get(), insertionUs + us - firstUs)) return false;
+                        if (Result<> written = writeVideo(packet.get(), insertionUs + us - firstUs); !written)
+                            return written;
                     }
                 }
             } else if (isAudio && us != kNone) {
@@ -395,18 +399,18 @@ bool copyRanges(Job& job) {
             if (write) {
                 packet->pos = -1;
                 rc = av_interleaved_write_frame(output.get(), packet.get());
-                if (rc < 0) return job.error = QStringLiteral("%1 cannot be written: %2").arg(job.output, LibAv::errorText(rc)), false;
+                if (rc < 0) return Result<>::failure(QStringLiteral("%1 cannot be written: %2").arg(job.output, LibAv::errorText(rc)));
             }
             av_packet_unref(packet.get());
         }
-        if (!endBridge()) return false;
+        if (Result<> ended = endBridge(); !ended) return ended;
         if (firstUs != kNone) insertionUs += endUs - firstUs;
     }
-    if (lastVideoDts == kNone) return job.error = QStringLiteral("The ranges hold no picture."), false;
+    if (lastVideoDts == kNone) return Result<>::failure(QStringLiteral("The ranges hold no picture."));
     rc = av_write_trailer(output.get());
-    if (rc < 0) return job.error = QStringLiteral("%1 cannot be finished: %2").arg(job.output, LibAv::errorText(rc)), false;
+    if (rc < 0) return Result<>::failure(QStringLiteral("%1 cannot be finished: %2").arg(job.output, LibAv::errorText(rc)));
     job.merged = double(insertionUs) / 1e6;
-    return true;
+    return {};
 }
 
 // One source opened twice, for its pictures and for its sound.
@@ -457,9 +461,9 @@ struct Decoder {
 };
 
 // Decoding and encoding again: some range starts between key frames.
-bool transcodeRanges(Job& job) {
+Result<> transcodeRanges(Job& job) {
     Source first;
-    if (Result<> e = open(job.ranges.front().path, job.withAudio, first); !e) return job.error = e.errorText(), false;
+    if (Result<> e = open(job.ranges.front().path, job.withAudio, first); !e) return Result<>::failure(e.errorText());
     const AVStream* v = first.videoStream();
     Mp4WriterSettings settings;
     settings.video.codec = v->codecpar->codec_id == AV_CODEC_ID_HEVC && Mp4Writer::hevcAvailable() ? Mp4VideoCodec::Hevc
@@ -485,7 +489,7 @@ bool transcodeRanges(Job& job) {
             }
         }
     Result<std::unique_ptr<Mp4Writer>> created = Mp4Writer::create(job.output, settings);
-    if (!created) return job.error = created.errorText(), false;
+    if (!created) return Result<>::failure(created.errorText());
     const std::unique_ptr<Mp4Writer> writer = std::move(created).value();
 
     const int64_t frameUs = std::llround(1e6 / settings.video.frameRate);
@@ -495,11 +499,11 @@ bool transcodeRanges(Job& job) {
     int64_t lastVideoOutUs = kNone;
     for (const auto& range : job.ranges) {
         Source probe;
-        if (Result<> e = open(range.path, false, probe); !e) return job.error = e.errorText(), false;
+        if (Result<> e = open(range.path, false, probe); !e) return Result<>::failure(e.errorText());
         const Window w = windowOf(range, probe);
         Decoder video;
         if (!video.open(range.path, AVMEDIA_TYPE_VIDEO, w.startUs, probe.originUs))
-            return job.error = QStringLiteral("The pictures of %1 cannot be decoded.").arg(range.path), false;
+            return Result<>::failure(QStringLiteral("The pictures of %1 cannot be decoded.").arg(range.path));
         Decoder audio;
         const bool withAudio = anyAudio && audio.open(range.path, AVMEDIA_TYPE_AUDIO, w.startUs, probe.originUs);
         AudioResampler resampler;
@@ -508,10 +512,10 @@ bool transcodeRanges(Job& job) {
         int64_t firstUs = kNone, endUs = kNone;
 
         // Sound of the range up to `untilUs` of the source.
-        auto pumpAudio = [&](int64_t untilUs) -> bool {
+        auto pumpAudio = [&](int64_t untilUs) -> Result<> {
             while (!audioDone) {
                 const int64_t nextUs = w.startUs + audioSamples * 1000000 / AudioResampler::kSampleRate;
-                if (nextUs >= untilUs) return true;
+                if (nextUs >= untilUs) return {};
                 if (!audio.next(frame.get())) {
                     audioDone = true;
                     break;
@@ -539,13 +543,13 @@ bool transcodeRanges(Job& job) {
                 buffer->ptsUs = insertionUs + at * 1000000 / AudioResampler::kSampleRate;
                 buffer->samples.assign(samples.begin() + skip * channels, samples.begin() + (skip + keep) * channels);
                 audioSamples = at + keep;
-                if (!writer->writeAudio(*buffer)) return job.error = writer->errorString(), false;
+                if (!writer->writeAudio(*buffer)) return Result<>::failure(writer->errorString());
             }
-            return true;
+            return {};
         };
 
         while (video.next(frame.get())) {
-            if (cancelled(job)) return false;
+            if (job.cancel.load()) return cancelled();
             const int64_t us = video.frameUs(frame.get());
             if (us == kNone || us < w.startUs - kToleranceUs) {
                 av_frame_unref(frame.get());
@@ -556,24 +560,24 @@ bool transcodeRanges(Job& job) {
             endUs = us + frameUs;
             MutableVideoFramePtr picture = toVideoFrame(frame.get(), settings.video.width, settings.video.height, sws);
             av_frame_unref(frame.get());
-            if (!picture) return job.error = QStringLiteral("A picture cannot be converted."), false;
+            if (!picture) return Result<>::failure(QStringLiteral("A picture cannot be converted."));
             int64_t outUs = insertionUs + us - firstUs;
             if (lastVideoOutUs != kNone && outUs <= lastVideoOutUs) outUs = lastVideoOutUs + 1;
             lastVideoOutUs = outUs;
             picture->setPtsUs(outUs);
-            if (!writer->writeVideo(picture, outUs)) return job.error = writer->errorString(), false;
-            if (!pumpAudio(us + frameUs)) return false;
+            if (!writer->writeVideo(picture, outUs)) return Result<>::failure(writer->errorString());
+            if (Result<> pumped = pumpAudio(us + frameUs); !pumped) return pumped;
             job.progress(double(outUs) / 1e6);
         }
         if (firstUs != kNone) {
-            if (!pumpAudio(endUs)) return false;
+            if (Result<> pumped = pumpAudio(endUs); !pumped) return pumped;
             insertionUs += endUs - firstUs;
         }
     }
-    if (lastVideoOutUs == kNone) return job.error = QStringLiteral("The ranges hold no picture."), false;
-    if (!writer->finish()) return job.error = writer->errorString(), false;
+    if (lastVideoOutUs == kNone) return Result<>::failure(QStringLiteral("The ranges hold no picture."));
+    if (!writer->finish()) return Result<>::failure(writer->errorString());
     job.merged = double(insertionUs) / 1e6;
-    return true;
+    return {};
 }
 }  // namespace
 
@@ -658,10 +662,11 @@ MovieMerger::Status MovieMerger::run() {
             [this, total](double seconds) {
                 if (total > 0) m_progress = float(std::clamp(seconds / total, 0.0, 1.0));
             },
-            {}, 0, bridge, 0};
-    const bool ok = copy ? copyRanges(job) : transcodeRanges(job);
-    if (!ok || m_cancel.load()) {
-        fail(job.error.isEmpty() ? QStringLiteral("The merge was cancelled.") : job.error);
+            0, bridge, 0};
+    const Result<> merged = copy ? copyRanges(job) : transcodeRanges(job);
+    if (!merged || m_cancel.load()) {
+        const QString why = merged ? QString() : merged.errorText();
+        fail(why.isEmpty() ? QStringLiteral("The merge was cancelled.") : why);
         return m_status;
     }
     m_duration = job.merged;

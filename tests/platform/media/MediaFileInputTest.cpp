@@ -51,9 +51,9 @@ TEST(MediaFileInput, ALibraryFileThatIsNoMovieIsNotRead) {
         SourceMovie movie;
         EXPECT_FALSE(openSourceMovie(path, true, movie));
         MediaDecoder decoder;
-        QString error;
-        EXPECT_FALSE(decoder.openFile(path, AVMEDIA_TYPE_VIDEO, error));
-        EXPECT_FALSE(error.isEmpty());
+        const Result<> opened = decoder.openFile(path, AVMEDIA_TYPE_VIDEO);
+        ASSERT_FALSE(opened);
+        EXPECT_FALSE(opened.errorText().isEmpty());
     }
 }
 
@@ -91,7 +91,7 @@ TEST(MediaFileInput, RealMoviesStillOpen) {
         SourceMovie movie;
         EXPECT_TRUE(openSourceMovie(path, true, movie));
         MediaDecoder decoder;
-        QString error;
-        EXPECT_TRUE(decoder.openFile(path, AVMEDIA_TYPE_VIDEO, error)) << error.toStdString();
+        const Result<> opened = decoder.openFile(path, AVMEDIA_TYPE_VIDEO);
+        EXPECT_TRUE(opened) << (opened ? std::string() : opened.errorText().toStdString());
     }
 }

@@ -149,6 +149,32 @@ TEST_F(MovieMergerTest, FailureLeavesNothingAndSaysWhy) {
     EXPECT_FALSE(QFile::exists(out));
 }
 
+// A step of the merge itself that fails (after the sources opened) tells the
+// caller why, whether the ranges are copied or encoded again.
+TEST_F(MovieMergerTest, AFailingMergeStepTellsWhy) {
+    struct Row {
+        const char* name;
+        std::vector<MovieMerger::Range> ranges;
+        QString output;
+        QString why;  // part of the text the caller must get
+    };
+    const QString noFolder = dir.filePath("no-such-folder/out.mp4");
+    const std::vector<Row> rows = {
+        {"copied into a folder that is not there", {{a, 0, 1.0}}, noFolder, "no-such-folder"},
+        {"encoded again into a folder that is not there", {{a, 0, 1.0}, {c, 0, 1.0}}, noFolder, "no-such-folder"},
+        {"copied ranges past the end", {{a, 100, 1.0}}, dir.filePath("past.mp4"), "The ranges hold no picture."},
+        {"ranges encoded again past the end", {{a, 100, 1.0}, {c, 100, 1.0}}, dir.filePath("past.mp4"),
+         "The ranges hold no picture."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MovieMerger merger(row.ranges, row.output, {});
+        EXPECT_EQ(merger.run(), MovieMerger::Status::Failed);
+        EXPECT_TRUE(merger.errorString().contains(row.why)) << merger.errorString().toStdString();
+        EXPECT_FALSE(QFile::exists(row.output));
+    }
+}
+
 TEST_F(MovieMergerTest, CancelledExportEndsCancelledWithoutOutput) {
     const QString out = dir.filePath("out.mp4");
     std::vector<MovieMerger::Range> many(40, MovieMerger::Range{a, 0.5, 4.0});
