@@ -84,6 +84,8 @@ public:
     bool isBackFacingCameraPresent() const { return m_devices.hasPosition(1); }
     // The camera in use (valid until the next rotateCamera).
     CameraSource& inputCamera() const { return *m_source; }
+    // The same, shared: for work on other queues that may outlive a switch.
+    std::shared_ptr<CameraSource> sharedInputCamera() const { return m_source; }
     // Whether the camera in use is the built-in test pattern.
     bool isTestPattern() const;
     QString cameraLabel() const;

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -114,5 +115,10 @@ private:
     mutable std::mutex m_mutex;
     QStringList m_audioInputs;
 };
+
+// A camera the test owns, handed where a shared one is asked for.
+inline std::shared_ptr<CameraSource> borrowed(CameraSource& camera) {
+    return std::shared_ptr<CameraSource>(std::shared_ptr<CameraSource>(), &camera);
+}
 
 }  // namespace capturetest
