@@ -105,7 +105,7 @@ CaptureVideoCamera& TQVideoCapture::videoCamera() {
     m_videoCamera->setDelegate(this);
     m_videoCamera->setFrameRate(videoFrameRate(), m_configuration.writerVideoSize());
     m_videoCamera->addAudioInputsAndOutputs();
-    m_controls.setCamera(&m_videoCamera->inputCamera());
+    m_controls.setCamera(m_videoCamera->sharedInputCamera());
 
     // The camera stage: digital zoom and the canvas's shape, before the board is laid over.
     m_cameraStage = std::make_shared<CropFilter>();
@@ -406,7 +406,7 @@ void TQVideoCapture::beginCameraSwitch() {
 }
 
 void TQVideoCapture::cameraSwitchDone(bool switched) {
-    m_controls.setCamera(&videoCamera().inputCamera());
+    m_controls.setCamera(videoCamera().sharedInputCamera());
     videoCamera().setFrameRate(videoFrameRate(), m_configuration.writerVideoSize());
     if (switched) {
         m_cameraError.clear();

@@ -5,6 +5,7 @@
 #include "platform/camera/CameraControls.h"
 #include "platform/camera/CameraSource.h"
 #include "platform/camera/CaptureTime.h"
+#include "support/HangingLatch.h"
 
 #include <QStringList>
 #include <map>
@@ -41,6 +42,7 @@ public:
         return it->second;
     }
     bool setValue(CameraControl control, int value) override {
+        if (hangOnSet) hangOnSet->wait();
         std::lock_guard lock(m_mutex);
         const auto it = m_ranges.find(control);
         if (it == m_ranges.end() || m_refused[control]) return false;
@@ -49,6 +51,9 @@ public:
         m_sets.push_back({control, value});
         return true;
     }
+
+    // Set before use: every change hangs here until the test releases it.
+    std::shared_ptr<HangingLatch> hangOnSet;
 
     struct Set {
         CameraControl control;
