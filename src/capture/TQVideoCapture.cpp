@@ -352,7 +352,13 @@ void TQVideoCapture::orientationChanged(int64_t interfaceOrientation) {
 
 void TQVideoCapture::didEnterBackground() {
     videoCamera().pauseCameraCapture();
-    videoCamera().waitForProcessing();
+    // The picture under way ends first, unless the chain hangs (a writer or a
+    // stream that does not answer): then the pause takes effect behind it.
+    const auto bound = std::chrono::milliseconds(std::llround(kProcessingWait * 1000));
+    if (!m_processingQueue.syncFor(bound, [] {}))
+        Log::warning(kLog, QStringLiteral("the picture chain did not answer within %1 s as the application went to "
+                                          "the background; the camera is paused behind it")
+                               .arg(kProcessingWait));
 }
 
 void TQVideoCapture::didBecomeActive() { videoCamera().resumeCameraCapture(); }
