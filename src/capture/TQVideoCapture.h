@@ -38,7 +38,7 @@ class TQVideoCaptureDelegate;
 struct TQVideoCaptureServices {
     Settings& settings;
     ScoreboardServices board;  // the board store, centre and scheduler the boards use
-    // The cameras to choose from (discovered once, when the capture is made).
+    // The cameras to choose from (discovered once, on the camera queue, when the capture is made).
     std::function<CameraDevices()> cameras;
 
     // The application's: Settings, the standard board services, and the
@@ -192,6 +192,9 @@ private:
     void updateCameraStage();
     void updatePreviewCaption();
     void finishCameraSwitch();
+    void firstCameraReady();
+    // Once: the chosen camera could not be used at all and the test pattern stands in.
+    void tellDevicesWarning();
     void beginCameraSwitch();
     void cameraSwitchDone(bool switched);
     void cameraDidFail(int64_t position, const QString& message);

@@ -54,6 +54,7 @@ TEST(TQVideoCapturePreview, PreviewSitsBehindTheHostsControlsAndShowsTheComposit
     button->setGeometry(880, 230, 64, 64);
     {
         TQVideoCapture capture(world.configuration, world.captureServices());
+        ASSERT_TRUE(waitForFirstCamera(capture));
         capture.setPreView(&host);
         EXPECT_EQ(capture.preView(), &host);
         CameraPreviewView* view = capture.cameraPreviewView();
@@ -157,6 +158,7 @@ TEST(TQVideoCapturePreview, UnusableCameraChoiceIsExplainedInThePreview) {
     TQVideoCapture capture(world.configuration, world.captureServices([missing, deviceDir] {
         return CameraDevices::discover(CameraSelection::parse(missing), deviceDir);
     }));
+    ASSERT_TRUE(waitForFirstCamera(capture));
     EXPECT_TRUE(capture.videoCamera().isTestPattern());
     const QString caption = capture.cameraPreviewView()->caption();
     EXPECT_TRUE(caption.contains(QStringLiteral("test pattern"))) << caption.toStdString();
