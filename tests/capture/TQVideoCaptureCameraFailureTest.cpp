@@ -248,8 +248,8 @@ TEST(TQVideoCaptureCameraFailure, HungScanOpeningAndFormatQueryNeverHoldTheWindo
         SCOPED_TRACE("format query");
         keepsPainting(*script->formatsHang);
     }
+    ASSERT_TRUE(event_loop::runUntil([&] { return !capture.videoCamera().isOpening(); })) << "the camera is taken";
     ASSERT_TRUE(event_loop::runUntil([&] { return listener.pictures.load() > 0; })) << "the camera films";
-    EXPECT_FALSE(capture.videoCamera().isOpening());
     EXPECT_EQ(capture.videoCamera().cameraLabel(), QStringLiteral("Hung Cam"));
     EXPECT_EQ(capture.cameraControls().camera(), &capture.videoCamera().inputCamera());
     EXPECT_TRUE(listener.reports.empty());
