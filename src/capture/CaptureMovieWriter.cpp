@@ -3,9 +3,13 @@
 #include "capture/MovieOutputSettings.h"
 #include "platform/Log.h"
 
+#include <QFileInfo>
 #include <QMetaType>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <pthread.h>
+#include <thread>
 
 namespace {
 
@@ -49,14 +53,36 @@ CaptureMovieWriter::CaptureMovieWriter(const QString& moviePath, const QSizeF& s
 }
 
 CaptureMovieWriter::~CaptureMovieWriter() {
-    {
-        std::lock_guard lock(m_lock);
-        m_timeline.stop();
-    }
-    m_queue.sync([this] {
-        if (m_mp4 && !m_mp4->isFinished()) m_mp4->finish();
-        m_mp4.reset();
-    });
+    stopTimeline();
+    m_queue.sync([this] { closeFileOnQueue(); });
+}
+
+void CaptureMovieWriter::stopTimeline() {
+    std::lock_guard lock(m_lock);
+    m_timeline.stop();
+}
+
+void CaptureMovieWriter::closeFileOnQueue() {
+    if (m_mp4 && !m_mp4->isFinished()) m_mp4->finish();
+    m_mp4.reset();
+}
+
+void CaptureMovieWriter::release(CaptureMovieWriter* writer) {
+    std::unique_ptr<CaptureMovieWriter> owned(writer);
+    owned->stopTimeline();
+    if (owned->m_queue.isCurrent()) return;
+    // The file is closed within the bound, and the writer goes here; the
+    // closing task runs before the destructor's wait, with the writer alive.
+    const auto bound = std::chrono::milliseconds(std::llround(kReleaseWait * 1000));
+    if (owned->m_queue.syncFor(bound, [w = owned.get()] { w->closeFileOnQueue(); })) return;
+    Log::warning(kLog, QStringLiteral("the movie writer did not answer within %1 s as it was let go; %2 is finished "
+                                      "once it answers")
+                           .arg(kReleaseWait)
+                           .arg(QFileInfo(owned->m_path).fileName()));
+    // Destroyed (its wait for the queue included) on a thread of its own.
+    std::thread releasing([owned = std::move(owned)]() mutable { owned.reset(); });
+    pthread_setname_np(releasing.native_handle(), "writer release");
+    releasing.detach();
 }
 
 void CaptureMovieWriter::applyOutputSettings(const QVariantMap& outputSettings) {

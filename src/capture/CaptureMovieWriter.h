@@ -37,6 +37,18 @@ public:
     static constexpr const char* kFileTypeMpeg4 = "mp4";
     // Pictures are never more than this many frames apart from a key frame.
     static constexpr int kMaxKeyFrameInterval = 30;
+    // Seconds the last release of a writer from make() waits for its queue.
+    static constexpr double kReleaseWait = 3.0;
+
+    // A shared writer whose last release waits for the file to be finished at
+    // most kReleaseWait: a file that hangs (a stalled disk) is logged and
+    // finished and freed later on a thread of its own, so the releasing thread
+    // (the GUI thread) never waits longer. The application makes its writers here.
+    template <class... Args>
+    static std::shared_ptr<CaptureMovieWriter> make(Args&&... args) {
+        auto writer = std::make_unique<CaptureMovieWriter>(std::forward<Args>(args)...);
+        return std::shared_ptr<CaptureMovieWriter>(writer.release(), &CaptureMovieWriter::release);
+    }
 
     // H.264 at size, in an MPEG-4 file.
     CaptureMovieWriter(const QString& moviePath, const QSizeF& size);
@@ -119,6 +131,9 @@ public:
     void waitUntilQueueIsEmpty();
 
 private:
+    static void release(CaptureMovieWriter* writer);
+    void stopTimeline();
+    void closeFileOnQueue();
     void applyOutputSettings(const QVariantMap& outputSettings);
     bool waitForRoom(std::atomic<int>& pending, int limit);
     void writeVideo(const VideoFramePtr& frame, int64_t fileUs, bool keyFrame);

@@ -13,20 +13,54 @@ const QSize kHighPresetSize(1920, 1080);
 
 }  // namespace
 
-CaptureVideoCamera::CaptureVideoCamera(SerialQueue& processingQueue, CameraDevices devices,
-                                       const QString& sessionPreset, int64_t cameraPosition)
-    : FrameInput(processingQueue), m_devices(std::move(devices)), m_sessionPreset(sessionPreset) {
-    m_position = m_devices.hasPosition(cameraPosition) ? cameraPosition : 1;
-    const std::optional<CameraDevice> device = m_devices.deviceForPosition(m_position);
-    m_source = device ? device->open() : CameraDevice::testPattern(1).open();
-    m_active = m_source;
-    m_activePosition = m_position;
+CaptureVideoCamera::CaptureVideoCamera(SerialQueue& processingQueue, Discovery discover,
+                                       const QString& sessionPreset, int64_t cameraPosition,
+                                       std::function<void()> firstCameraReady)
+    : FrameInput(processingQueue), m_sessionPreset(sessionPreset) {
+    m_position = cameraPosition == 2 ? 2 : 1;
+    // Stands in, stopped, until the first camera is open; it opens nothing.
+    m_source = CameraDevice::testPattern(int(m_position)).open();
     const QSize size = CaptureSessionPreset::size(m_sessionPreset);
     m_format = CaptureFormat{size.isEmpty() ? kHighPresetSize.width() : size.width(),
                              size.isEmpty() ? kHighPresetSize.height() : size.height(), kDefaultFrameRate};
-    attachSource(*m_source, m_position);
     applyFormat();
     updateOrientationSendToTargets();
+    openFirstCamera(std::move(discover), cameraPosition, std::move(firstCameraReady));
+}
+
+CaptureVideoCamera::CaptureVideoCamera(SerialQueue& processingQueue, CameraDevices devices,
+                                       const QString& sessionPreset, int64_t cameraPosition)
+    : CaptureVideoCamera(processingQueue, [devices = std::move(devices)] { return devices; }, sessionPreset,
+                         cameraPosition) {}
+
+void CaptureVideoCamera::openFirstCamera(Discovery discover, int64_t wanted, std::function<void()> ready) {
+    m_opening = true;
+    m_switching = true;
+    const CaptureFormat format = m_format;
+    m_cameraQueue.async([this, discover = std::move(discover), wanted, format, alive = m_alive.token(),
+                         ready = std::move(ready)]() mutable {
+        // The scan and the opening (a V4L2 camera is opened and asked for its
+        // formats) probe devices: here, never on the main thread.
+        CameraDevices devices = discover ? discover() : CameraDevices({});
+        const int64_t position = devices.hasPosition(wanted) ? wanted : 1;
+        const std::optional<CameraDevice> device = devices.deviceForPosition(int(position));
+        std::shared_ptr<CameraSource> source = device ? device->open() : CameraDevice::testPattern(1).open();
+        attachSource(*source, position);
+        source->setAudioEnabled(m_audioWanted.load());
+        // Stopped, the source only stores the format: nothing can fail yet.
+        static_cast<void>(source->setCaptureFormat(format));
+        std::vector<CameraFormat> formats = source->formats();
+        m_active = source;
+        m_activePosition = position;
+        MainQueue::async([this, alive, source = std::move(source), devices = std::move(devices), position, format,
+                          formats = std::move(formats), ready = std::move(ready)]() mutable {
+            if (alive.expired()) return;
+            m_devices = std::move(devices);
+            m_opening = false;
+            adoptCamera(std::move(source), position, format, std::move(formats));
+            if (ready) ready();
+        });
+    });
 }
 
 CaptureVideoCamera::~CaptureVideoCamera() {
@@ -82,6 +116,7 @@ bool CaptureVideoCamera::isRunning() const { return m_source->isRunning(); }
 bool CaptureVideoCamera::addAudioInputsAndOutputs() {
     if (m_audioOn) return false;
     m_audioOn = true;
+    m_audioWanted.store(true);
     m_source->setAudioEnabled(true);
     return true;
 }
@@ -89,6 +124,7 @@ bool CaptureVideoCamera::addAudioInputsAndOutputs() {
 bool CaptureVideoCamera::removeAudioInputsAndOutputs() {
     if (!m_audioOn) return false;
     m_audioOn = false;
+    m_audioWanted.store(false);
     m_source->setAudioEnabled(false);
     return true;
 }
@@ -139,6 +175,7 @@ void CaptureVideoCamera::waitForProcessing() {
 int64_t CaptureVideoCamera::cameraPosition() const { return m_position; }
 
 bool CaptureVideoCamera::isTestPattern() const {
+    if (m_opening) return false;
     const std::optional<CameraDevice> device = m_devices.deviceForPosition(m_position);
     return !device || device->kind() == CameraDevice::Kind::TestPattern;
 }
@@ -172,6 +209,7 @@ bool CaptureVideoCamera::switchCamera(int64_t position, const CameraDevice& devi
         next->setAudioEnabled(audio);
         // Stopped, the source only stores the format: nothing can fail yet.
         static_cast<void>(next->setCaptureFormat(format));
+        std::vector<CameraFormat> formats = next->formats();
         bool switched = true;
         if (m_wantRunning) {
             if (m_active) m_active->stop();
@@ -191,20 +229,23 @@ bool CaptureVideoCamera::switchCamera(int64_t position, const CameraDevice& devi
         } else {
             next.reset();
         }
-        MainQueue::async([this, alive, next = std::move(next), position, format, done = std::move(done)]() mutable {
+        MainQueue::async([this, alive, next = std::move(next), position, format, formats = std::move(formats),
+                          done = std::move(done)]() mutable {
             if (alive.expired()) return;
             const bool switched = next != nullptr;
-            adoptCamera(std::move(next), position, format);
+            adoptCamera(std::move(next), position, format, std::move(formats));
             if (done) done(switched);
         });
     });
     return true;
 }
 
-void CaptureVideoCamera::adoptCamera(std::shared_ptr<CameraSource> next, int64_t position, const CaptureFormat& format) {
+void CaptureVideoCamera::adoptCamera(std::shared_ptr<CameraSource> next, int64_t position, const CaptureFormat& format,
+                                     std::vector<CameraFormat> formats) {
     m_switching = false;
     if (!next) return;
     m_source = std::move(next);
+    m_formats = std::move(formats);
     m_position = position;
     m_requestedFormat = format;
     // Asked for while the switch ran.
@@ -242,7 +283,7 @@ void CaptureVideoCamera::setFrameRate(int64_t frameRate, QSizeF forVideoSize) {
 bool CaptureVideoCamera::configureCamera(int64_t frameRate, QSizeF videoSize) {
     const int width = static_cast<int>(std::lround(videoSize.width()));
     const int height = static_cast<int>(std::lround(videoSize.height()));
-    for (const CameraFormat& format : m_source->formats()) {
+    for (const CameraFormat& format : m_formats) {
         if (format.width != width || format.height != height) continue;
         if (std::lround(format.maxFrameRate()) != frameRate) continue;
         m_format = CaptureFormat{width, height, static_cast<int>(frameRate)};

@@ -26,18 +26,25 @@ class CaptureMovieWriter;
 // paused, pictures are accepted and dropped. Orientation and mirroring give a
 // rotation mode that is applied to every picture before the targets get it.
 //
-// Opening a camera can take seconds (a USB camera waking up), so starts,
-// stops and switches run in order on the camera's own queue; what they
-// change becomes visible on the main thread once they are done. A camera
-// that cannot be opened, or that stops delivering pictures, is reported to
-// the delegate (cameraFailed).
+// Opening a camera can take seconds (a USB camera waking up), so the device
+// scan, the first opening (with its format query), starts, stops and switches
+// run in order on the camera's own queue; what they change becomes visible on
+// the main thread once they are done. Until the first camera is open
+// (isOpening()) a stopped stand-in is the camera in use and the device list is
+// empty. A camera that cannot be opened, or that stops delivering pictures,
+// is reported to the delegate (cameraFailed).
 //
 // Make it with std::make_shared. Control calls come from the main thread;
 // the processing queue must outlive the camera.
 class CaptureVideoCamera final : public FrameInput {
 public:
+    using Discovery = std::function<CameraDevices()>;
     // cameraPosition: 1 back, 2 front. A position without a device falls
-    // back to the back camera.
+    // back to the back camera. `discover` runs on the camera queue; once the
+    // first camera is open, `firstCameraReady` runs on the main thread.
+    CaptureVideoCamera(SerialQueue& processingQueue, Discovery discover, const QString& sessionPreset,
+                       int64_t cameraPosition, std::function<void()> firstCameraReady = {});
+    // The same over a list already made.
     CaptureVideoCamera(SerialQueue& processingQueue, CameraDevices devices, const QString& sessionPreset,
                        int64_t cameraPosition);
     ~CaptureVideoCamera() override;
@@ -78,11 +85,15 @@ public:
     // to; `done` as for rotateCamera.
     bool switchToTestPattern(int64_t position, std::function<void(bool switched)> done = {});
     bool isSwitching() const { return m_switching; }
+    // The device scan and the first opening are still under way.
+    bool isOpening() const { return m_opening; }
     int64_t cameraPosition() const;
     bool isFrontFacingCameraPresent() const { return m_devices.hasPosition(2); }
     bool isBackFacingCameraPresent() const { return m_devices.hasPosition(1); }
-    // The camera in use (valid until the next rotateCamera).
+    // The camera in use (valid until the next rotateCamera; the stand-in while opening).
     CameraSource& inputCamera() const { return *m_source; }
+    // The same, shared: for work on other queues that may outlive a switch.
+    std::shared_ptr<CameraSource> sharedInputCamera() const { return m_source; }
     // Whether the camera in use is the built-in test pattern.
     bool isTestPattern() const;
     QString cameraLabel() const;
@@ -126,15 +137,20 @@ protected:
     void processFrame(const VideoFramePtr& frame) override;
 
 private:
+    void openFirstCamera(Discovery discover, int64_t wanted, std::function<void()> ready);
     void attachSource(CameraSource& source, int64_t position);
     bool switchCamera(int64_t position, const CameraDevice& device, std::function<void(bool)> done);
-    void adoptCamera(std::shared_ptr<CameraSource> next, int64_t position, const CaptureFormat& format);
+    void adoptCamera(std::shared_ptr<CameraSource> next, int64_t position, const CaptureFormat& format,
+                     std::vector<CameraFormat> formats);
     void reportFailure(int64_t position, const QString& message);
     void applyFormat();
     void updateOrientationSendToTargets();
     void deliverAudio(const AudioBufferPtr& buffer);
 
-    CameraDevices m_devices;
+    CameraDevices m_devices{std::vector<CameraDevice>{}};
+    // The formats of the camera in use, read on the camera queue as it opened.
+    std::vector<CameraFormat> m_formats;
+    bool m_opening = false;
     QString m_sessionPreset;
     int64_t m_frameRate = 0;
     CaptureFormat m_format;
@@ -143,6 +159,7 @@ private:
     bool m_mirrorFront = false;
     bool m_mirrorRear = false;
     bool m_audioOn = false;
+    std::atomic<bool> m_audioWanted{false};  // m_audioOn, for the first opening on the camera queue
     bool m_addedAudioInputsDueToEncodingTarget = false;
     std::atomic<bool> m_capturePaused{false};
     std::atomic<FrameRotation::Mode> m_rotation{FrameRotation::Mode::None};

@@ -1,34 +1,67 @@
 #include "capture/TQAudioCapture.h"
 
+#include "platform/Log.h"
 #include "platform/camera/CameraSource.h"
 #include "platform/frames/AudioBuffer.h"
 
+#include <cmath>
 #include <cstring>
 
+namespace {
+
+constexpr const char* kLog = "vardlo.capture";
+
+std::chrono::milliseconds deviceWait() {
+    return std::chrono::milliseconds(std::llround(TQAudioCapture::kDeviceWait * 1000));
+}
+
+}  // namespace
+
 TQAudioCapture::TQAudioCapture(TQLiveAudioConfiguration& configuration, InputList inputs)
-    : m_configuration(configuration), m_inputs(std::move(inputs)) {}
+    : m_configuration(configuration), m_state(std::make_shared<State>(std::move(inputs))) {}
 
 TQAudioCapture::~TQAudioCapture() {
-    m_taskQueue.sync([this] {
-        m_isRunning.store(false);
-        m_capturing.store(false);
-        m_camera = nullptr;
+    m_state->running.store(false);
+    m_taskQueue.async([state = m_state] {
+        state->stop();
+        state->camera.reset();
     });
+    if (!m_taskQueue.finishFor(deviceWait()))
+        Log::warning(kLog, QStringLiteral("the microphone did not answer within %1 s as the audio capture ended; "
+                                          "it is left to end on its own")
+                               .arg(kDeviceWait));
+}
+
+bool TQAudioCapture::runWithin(std::function<void()> task, const char* what) {
+    if (m_taskQueue.syncFor(deviceWait(), std::move(task))) return true;
+    Log::warning(kLog, QStringLiteral("the microphone did not answer within %1 s while %2; gave up waiting")
+                           .arg(kDeviceWait)
+                           .arg(QString::fromLatin1(what)));
+    return false;
+}
+
+void TQAudioCapture::State::stop() {
+    std::lock_guard lock(flagsMutex);
+    isRunning.store(false);
+    capturing.store(false);
 }
 
 void TQAudioCapture::setRunning(bool running) {
-    if (m_running.exchange(running) == running) return;
+    if (m_state->running.exchange(running) == running) return;
     if (running) {
-        m_taskQueue.async([this] {
-            m_isRunning.store(true);
-            choosePreferredInputNow();
-            m_capturing.store(true);
+        m_taskQueue.async([state = m_state] {
+            {
+                std::lock_guard lock(state->flagsMutex);
+                state->isRunning.store(state->running.load());
+            }
+            state->choosePreferredInputNow();
+            // A stop that gave up waiting for this start has already reported the capture stopped.
+            std::lock_guard lock(state->flagsMutex);
+            state->capturing.store(state->running.load());
         });
     } else {
-        m_taskQueue.sync([this] {
-            m_isRunning.store(false);
-            m_capturing.store(false);
-        });
+        // Stopped now even when the queue does not answer; the stop stays queued behind.
+        if (!runWithin([state = m_state] { state->stop(); }, "stopping the audio capture")) m_state->stop();
     }
 }
 
@@ -42,13 +75,13 @@ TQAudioCaptureDelegate* TQAudioCapture::delegate() const {
     return m_delegate;
 }
 
-void TQAudioCapture::setCamera(CameraSource* camera) {
-    m_taskQueue.sync([this, camera] { m_camera = camera; });
+void TQAudioCapture::setCamera(std::shared_ptr<CameraSource> camera) {
+    runWithin([state = m_state, camera = std::move(camera)] { state->camera = camera; }, "changing its camera");
 }
 
 QString TQAudioCapture::preferredInput() const {
-    std::lock_guard lock(m_inputMutex);
-    return m_preferredInput;
+    std::lock_guard lock(m_state->inputMutex);
+    return m_state->preferredInput;
 }
 
 void TQAudioCapture::applyPreferredInput(CameraSource& camera) const { camera.setAudioInput(preferredInput()); }
@@ -68,23 +101,23 @@ std::optional<AudioInput> TQAudioCapture::choosePreferredInput(const std::vector
     return chosen;
 }
 
-void TQAudioCapture::choosePreferredInputNow() {
-    const std::optional<AudioInput> chosen = choosePreferredInput(m_inputs ? m_inputs() : std::vector<AudioInput>{});
+void TQAudioCapture::State::choosePreferredInputNow() {
+    const std::optional<AudioInput> chosen = choosePreferredInput(inputs ? inputs() : std::vector<AudioInput>{});
     // Nothing suitable listed: the previous preference stands.
     if (!chosen) return;
     const QString id = chosen->id();
     {
-        std::lock_guard lock(m_inputMutex);
-        m_preferredInput = id;
+        std::lock_guard lock(inputMutex);
+        preferredInput = id;
     }
     // A camera capturing sound reopens it from the new input (a recording
     // goes on, its writer fills the moment between with silence); the same
     // input again changes nothing.
-    if (m_camera) m_camera->setAudioInput(id);
+    if (camera) camera->setAudioInput(id);
 }
 
 void TQAudioCapture::captureAudio(const AudioBuffer& buffer) {
-    if (!m_capturing.load()) return;
+    if (!m_state->capturing.load()) return;
     QByteArray data(reinterpret_cast<const char*>(buffer.samples.data()),
                     qsizetype(buffer.samples.size() * sizeof(int16_t)));
     if (m_muted.load()) data.fill('\0');
@@ -94,12 +127,15 @@ void TQAudioCapture::captureAudio(const AudioBuffer& buffer) {
 
 void TQAudioCapture::handleInterruption(bool began, bool shouldResume) {
     if (began) {
-        if (m_isRunning.load()) m_taskQueue.sync([this] { m_capturing.store(false); });
+        if (!m_state->isRunning.load()) return;
+        auto silence = [state = m_state] { state->capturing.store(false); };
+        if (!runWithin(silence, "pausing the audio capture")) silence();
         return;
     }
-    if (shouldResume && m_isRunning.load()) {
-        m_taskQueue.async([this] {
-            if (m_isRunning.load()) m_capturing.store(true);
+    if (shouldResume && m_state->isRunning.load()) {
+        m_taskQueue.async([state = m_state] {
+            std::lock_guard lock(state->flagsMutex);
+            if (state->isRunning.load()) state->capturing.store(true);
         });
     }
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -29,10 +30,16 @@ struct AudioBuffer;
 // reaches the delegate while the capture runs, zeroed while muted.
 //
 // Starts run asynchronously and stops synchronously on its own serial queue,
-// so a stop waits for a pending start.
+// so a stop waits for a pending start, but never longer than kDeviceWait: a
+// microphone list or a sound device that hangs is given up on (and logged),
+// the capture reads as stopped at once, and the late start does not capture.
+// The queue's work owns what it uses (the state below and the camera), so a
+// wait given up on, the capture's end included, leaves it nothing freed.
 class TQAudioCapture {
 public:
     using InputList = std::function<std::vector<AudioInput>()>;
+    // Seconds the GUI thread waits for the capture's queue.
+    static constexpr double kDeviceWait = 3.0;
 
     // The configuration is not owned: the live session owns it and outlives the capture.
     explicit TQAudioCapture(TQLiveAudioConfiguration& configuration, InputList inputs = &AudioInputs::list);
@@ -45,12 +52,12 @@ public:
 
     void setRunning(bool running);
     // The state last asked for with setRunning().
-    bool running() const { return m_running.load(); }
+    bool running() const { return m_state->running.load(); }
     // Meant to be running: from a start until a stop (an interruption keeps it).
-    bool isRunning() const { return m_isRunning.load(); }
+    bool isRunning() const { return m_state->isRunning.load(); }
     // Delivering sound now: started and not interrupted.
-    bool isCapturing() const { return m_capturing.load(); }
-    // Waits until the starts asked for so far have run.
+    bool isCapturing() const { return m_state->capturing.load(); }
+    // Waits until the starts asked for so far have run (tests).
     void waitUntilIdle() { m_taskQueue.sync([] {}); }
 
     void setMuted(bool muted) { m_muted.store(muted); }
@@ -60,10 +67,10 @@ public:
     void setDelegate(TQAudioCaptureDelegate* delegate);
     TQAudioCaptureDelegate* delegate() const;
 
-    // The camera whose sound takes the preferred input; null for none. Not
-    // owned: waits for the capture's queue, so once this returns the previous
-    // camera is no longer used.
-    void setCamera(CameraSource* camera);
+    // The camera whose sound takes the preferred input; null for none. Shared
+    // with the capture's queue; waits for it (at most kDeviceWait), so once
+    // this returns in time the previous camera is no longer used.
+    void setCamera(std::shared_ptr<CameraSource> camera);
     // The input chosen at the last start ("backend:device"); empty: the system's default.
     QString preferredInput() const;
     // Hands the choice to a camera: the live session does for each camera
@@ -86,22 +93,30 @@ public:
     void didBecomeActive() { setRunning(true); }
 
 private:
-    void choosePreferredInputNow();
+    // What the queue's work uses; shared with it.
+    struct State {
+        explicit State(InputList list) : inputs(std::move(list)) {}
+        void choosePreferredInputNow();
+        void stop();
+        const InputList inputs;
+        std::mutex flagsMutex;  // a stop and a late start's flags do not interleave
+        std::atomic<bool> running = false;
+        std::atomic<bool> isRunning = false;
+        std::atomic<bool> capturing = false;
+        mutable std::mutex inputMutex;
+        QString preferredInput;
+        std::shared_ptr<CameraSource> camera;  // task queue only
+    };
+    // Runs `task` on the queue, waiting at most kDeviceWait; logs `what` when it gave up.
+    bool runWithin(std::function<void()> task, const char* what);
 
     TQLiveAudioConfiguration& m_configuration;
-    const InputList m_inputs;
-    std::atomic<bool> m_running = false;
-    std::atomic<bool> m_isRunning = false;
-    std::atomic<bool> m_capturing = false;
+    const std::shared_ptr<State> m_state;
     std::atomic<bool> m_muted = false;
 
     // Held while the delegate is called, so a replaced delegate is never called
     // once setDelegate() returns; recursive for a delegate that calls back.
     mutable std::recursive_mutex m_delegateMutex;
     TQAudioCaptureDelegate* m_delegate = nullptr;
-    mutable std::mutex m_inputMutex;
-    QString m_preferredInput;
-    CameraSource* m_camera = nullptr;  // task queue only
-
     SerialQueue m_taskQueue{QStringLiteral("audio capture")};
 };

@@ -3,12 +3,14 @@
 #include "app/Settings.h"
 #include "app/TQDevice.h"
 #include "capture/TQUtils.h"
+#include "platform/Log.h"
 #include "platform/SerialQueue.h"
 #include "platform/camera/CameraSource.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
+#include <cmath>
 
 using Setting = CameraAutoModes::Setting;
 
@@ -16,43 +18,71 @@ const QString TQCameraControls::kFocusChangeNotification = QStringLiteral("TQVid
 const QString TQCameraControls::kLockStatusKey = QStringLiteral("lockStatus");
 const QString TQCameraControls::kFocusModeKey = QStringLiteral("focusMode");
 
+namespace {
+
+constexpr const char* kLog = "vardlo.capture";
+
+std::chrono::milliseconds deviceWait() {
+    return std::chrono::milliseconds(std::llround(TQCameraControls::kDeviceWait * 1000));
+}
+
+}  // namespace
+
+TQCameraControls::InUse::InUse(std::shared_ptr<CameraSource> source)
+    : camera(std::move(source)), modes(camera->controls()) {}
+
 TQCameraControls::TQCameraControls(SerialQueue& sessionQueue, Settings& settings, Scheduler& scheduler,
                                    NotificationCenter& notifications)
     : m_sessionQueue(sessionQueue),
       m_settings(settings),
       m_scheduler(scheduler),
-      m_notifications(notifications),
+      m_shared(std::make_shared<Shared>(notifications)),
       m_zoom(scheduler, m_digitalZoom) {}
 
 TQCameraControls::~TQCameraControls() {
     m_autoOnceTimer.reset();
     m_zoom.cancelRamp();
-    // Queued changes use this object: let them finish first.
-    m_sessionQueue.sync([] {});
+    // Queued changes share what they use: a camera that hangs is left to them.
+    if (!m_sessionQueue.finishFor(deviceWait()))
+        Log::warning(kLog, QStringLiteral("the camera's controls did not answer within %1 s as the capture ended; "
+                                          "they are left to end on their own")
+                               .arg(kDeviceWait));
 }
 
-void TQCameraControls::setCamera(CameraSource* camera) {
+void TQCameraControls::setCamera(std::shared_ptr<CameraSource> camera) {
     m_autoOnceTimer.reset();
-    m_sessionQueue.sync([this, camera] {
-        m_camera.store(camera);
-        m_modes = camera ? std::make_unique<CameraAutoModes>(camera->controls()) : nullptr;
-        m_torch.store(0);
+    CameraControls* controls = camera ? &camera->controls() : nullptr;
+    const bool inTime = m_sessionQueue.syncFor(deviceWait(), [shared = m_shared, camera = std::move(camera)] {
+        shared->inUse.store(camera ? std::make_shared<InUse>(camera) : nullptr);
+        shared->torch.store(0);
     });
-    m_zoom.setControls(camera ? &camera->controls() : nullptr);
+    if (!inTime)
+        Log::warning(kLog, QStringLiteral("the camera's controls did not answer within %1 s while changing the "
+                                          "camera; the change is left queued")
+                               .arg(kDeviceWait));
+    m_zoom.setControls(controls);
+}
+
+CameraSource* TQCameraControls::camera() const {
+    const std::shared_ptr<InUse> current = inUse();
+    return current ? current->camera.get() : nullptr;
 }
 
 // --- focus, exposure, white balance
 
 TQFocusMode TQCameraControls::focusMode() const {
-    return m_modes ? TQFocusMode(m_modes->mode(Setting::Focus)) : TQFocusMode::ContinuousAutoFocus;
+    const std::shared_ptr<InUse> current = inUse();
+    return current ? TQFocusMode(current->modes.mode(Setting::Focus)) : TQFocusMode::ContinuousAutoFocus;
 }
 
 TQExposureMode TQCameraControls::exposureMode() const {
-    return m_modes ? TQExposureMode(m_modes->mode(Setting::Exposure)) : TQExposureMode::ContinuousAutoExposure;
+    const std::shared_ptr<InUse> current = inUse();
+    return current ? TQExposureMode(current->modes.mode(Setting::Exposure)) : TQExposureMode::ContinuousAutoExposure;
 }
 
 TQWhiteBalanceMode TQCameraControls::whiteBalanceMode() const {
-    return m_modes ? TQWhiteBalanceMode(m_modes->mode(Setting::WhiteBalance))
+    const std::shared_ptr<InUse> current = inUse();
+    return current ? TQWhiteBalanceMode(current->modes.mode(Setting::WhiteBalance))
                    : TQWhiteBalanceMode::ContinuousAutoWhiteBalance;
 }
 
@@ -95,9 +125,10 @@ void TQCameraControls::focusWithMode(TQFocusMode focusMode, TQExposureMode expos
     if (focusMode == TQFocusMode::AutoFocus || exposureMode == TQExposureMode::AutoExpose ||
         whiteBalanceMode == TQWhiteBalanceMode::AutoWhiteBalance)
         scheduleAutoOnceLock();
-    m_sessionQueue.async([this, focusMode, exposureMode, whiteBalanceMode, displayNotification] {
-        CameraAutoModes* modes = m_modes.get();
-        if (!m_camera.load() || !modes) return;
+    m_sessionQueue.async([shared = m_shared, focusMode, exposureMode, whiteBalanceMode, displayNotification] {
+        const std::shared_ptr<InUse> current = shared->inUse.load();
+        if (!current) return;
+        CameraAutoModes* modes = &current->modes;
         if (modes->isModeSupported(Setting::Focus, int(focusMode))) modes->setMode(Setting::Focus, int(focusMode));
         if (modes->isModeSupported(Setting::Exposure, int(exposureMode)))
             modes->setMode(Setting::Exposure, int(exposureMode));
@@ -108,7 +139,7 @@ void TQCameraControls::focusWithMode(TQFocusMode focusMode, TQExposureMode expos
         const QString text = lockStatusText(TQFocusMode(modes->mode(Setting::Focus)),
                                             TQExposureMode(modes->mode(Setting::Exposure)),
                                             TQWhiteBalanceMode(modes->mode(Setting::WhiteBalance)));
-        postFocusChange({{kLockStatusKey, text}});
+        shared->postFocusChange({{kLockStatusKey, text}});
     });
 }
 
@@ -116,15 +147,16 @@ void TQCameraControls::scheduleAutoOnceLock() {
     m_autoOnceTimer = ScheduledTimer(m_scheduler, m_scheduler.after(kAutoOnceDuration, [this] {
         m_autoOnceTimer.release();
         // Behind the change that started the automatic, on the same queue.
-        m_sessionQueue.async([this] {
-            if (CameraAutoModes* modes = m_modes.get()) modes->lockAutoOnce();
+        m_sessionQueue.async([shared = m_shared] {
+            if (const std::shared_ptr<InUse> current = shared->inUse.load()) current->modes.lockAutoOnce();
         });
     }));
 }
 
 void TQCameraControls::autofocus() {
-    CameraAutoModes* modes = m_modes.get();
-    if (!m_camera.load() || !modes) return;
+    const std::shared_ptr<InUse> current = inUse();
+    if (!current) return;
+    CameraAutoModes* modes = &current->modes;
     if (focusMode() == TQFocusMode::ContinuousAutoFocus && exposureMode() == TQExposureMode::ContinuousAutoExposure)
         return;
     constexpr int continuous = 2;
@@ -134,8 +166,9 @@ void TQCameraControls::autofocus() {
 
 void TQCameraControls::focusAtPoint(QPointF devicePoint) {
     (void)devicePoint;  // no point of interest on desktop cameras
-    CameraAutoModes* modes = m_modes.get();
-    if (!m_camera.load() || !modes) return;
+    const std::shared_ptr<InUse> current = inUse();
+    if (!current) return;
+    CameraAutoModes* modes = &current->modes;
     constexpr int once = 1;
     if (modes->isModeSupported(Setting::Focus, once)) modes->setMode(Setting::Focus, once);
     if (modes->isModeSupported(Setting::Exposure, once)) modes->setMode(Setting::Exposure, once);
@@ -143,19 +176,20 @@ void TQCameraControls::focusAtPoint(QPointF devicePoint) {
 }
 
 void TQCameraControls::autofocusLockAtFurthestDistance() {
-    m_sessionQueue.async([this] {
-        CameraAutoModes* modes = m_modes.get();
-        if (!m_camera.load() || !modes) return;
+    m_sessionQueue.async([shared = m_shared] {
+        const std::shared_ptr<InUse> current = shared->inUse.load();
+        if (!current) return;
+        CameraAutoModes* modes = &current->modes;
         // No focus-range restriction on desktop cameras; holding the lens is what is left.
         const int previous = modes->mode(Setting::Focus);
         constexpr int locked = 0;
         if (modes->isModeSupported(Setting::Focus, locked)) modes->setMode(Setting::Focus, locked);
-        postFocusChange({{kFocusModeKey, previous}});
+        shared->postFocusChange({{kFocusModeKey, previous}});
     });
 }
 
-void TQCameraControls::postFocusChange(const QVariantMap& userInfo) {
-    m_notifications.post(kFocusChangeNotification, QVariant(), userInfo);
+void TQCameraControls::Shared::postFocusChange(const QVariantMap& userInfo) {
+    notifications.post(kFocusChangeNotification, QVariant(), userInfo);
 }
 
 QPointF TQCameraControls::pointOfInterestForTouchPoint(QPointF point, bool mirrored) const {
@@ -195,16 +229,16 @@ void TQCameraControls::rampToVideoZoomFactor(double factor) {
 // --- torch, position, mirroring, stabilisation
 
 void TQCameraControls::setTorch(int64_t mode) {
-    m_sessionQueue.async([this, mode] {
-        if (!m_camera.load() || m_torch.load() == mode) return;
+    m_sessionQueue.async([shared = m_shared, mode] {
+        if (!shared->inUse.load() || shared->torch.load() == mode) return;
         // Desktop cameras have no torch: the request falls back to off.
-        m_torch.store(0);
+        shared->torch.store(0);
     });
 }
 
 int64_t TQCameraControls::captureDevicePosition() const {
-    CameraSource* camera = m_camera.load();
-    return camera ? camera->position() : 0;
+    const std::shared_ptr<InUse> current = inUse();
+    return current ? current->camera->position() : 0;
 }
 
 void TQCameraControls::reloadMirror() { m_mirrorsPicture.store(m_mirror && captureDevicePosition() == 2); }

@@ -33,13 +33,19 @@ class Settings;
 // Threads: call from the scheduler's thread (the main thread). Focus,
 // exposure, white balance and torch changes run on the session queue, and the
 // focus-change notification is posted there; autofocus() and the zoom
-// operations act at once on the calling thread.
+// operations act at once on the calling thread. The main thread waits for
+// the session queue at most kDeviceWait: a camera control that hangs is
+// given up on and logged. The queue's work shares what it uses (the camera in
+// use and its modes), so work left running after a wait gave up touches
+// nothing freed.
 class TQCameraControls {
 public:
     static const QString kFocusChangeNotification;  // "TQVideoCaptureFocusChangeNotification"
     static const QString kLockStatusKey;            // "lockStatus"
     static const QString kFocusModeKey;             // "focusMode"
     static constexpr double kAutoOnceDuration = 1.0;
+    // Seconds the main thread waits for the session queue.
+    static constexpr double kDeviceWait = 3.0;
 
     using GeometryProvider = std::function<CameraPreviewGeometry()>;
 
@@ -49,12 +55,12 @@ public:
     TQCameraControls(const TQCameraControls&) = delete;
     TQCameraControls& operator=(const TQCameraControls&) = delete;
 
-    // The camera in use; null when there is none. Waits for the session
-    // queue, so once this returns no queued change reaches the previous
-    // camera and it may be destroyed. The zoom of a new camera starts at 1x;
-    // zoomScale() is kept for the capture to apply again.
-    void setCamera(CameraSource* camera);
-    CameraSource* camera() const { return m_camera.load(); }
+    // The camera in use; null when there is none. Shared with the session
+    // queue, and waits for it (at most kDeviceWait), so once this returns in
+    // time no queued change reaches the previous camera. The zoom of a new
+    // camera starts at 1x; zoomScale() is kept for the capture to apply again.
+    void setCamera(std::shared_ptr<CameraSource> camera);
+    CameraSource* camera() const;
 
     // Focus, exposure and white balance.
     void toggleFocusLockAtPoint(QPointF point);
@@ -90,7 +96,7 @@ public:
 
     // Torch: 0 off, 1 on, 2 auto.
     void setTorch(int64_t mode);
-    int64_t torch() const { return m_torch.load(); }
+    int64_t torch() const { return m_shared->torch.load(); }
     bool hasTorch() const { return false; }
 
     // Camera position and mirroring.
@@ -110,22 +116,32 @@ private:
     static CameraPreviewGeometry defaultGeometry();
     // Holds what "once" modes found, kAutoOnceDuration after the latest request.
     void scheduleAutoOnceLock();
-    void postFocusChange(const QVariantMap& userInfo);
+
+    // The camera in use with its automatic modes, replaced together on the session queue.
+    struct InUse {
+        explicit InUse(std::shared_ptr<CameraSource> source);
+        const std::shared_ptr<CameraSource> camera;
+        CameraAutoModes modes;
+    };
+    // What the session queue's work uses; shared with it.
+    struct Shared {
+        explicit Shared(NotificationCenter& center) : notifications(center) {}
+        void postFocusChange(const QVariantMap& userInfo);
+        NotificationCenter& notifications;
+        std::atomic<std::shared_ptr<InUse>> inUse;
+        std::atomic<int64_t> torch = 0;
+    };
+    std::shared_ptr<InUse> inUse() const { return m_shared->inUse.load(); }
 
     SerialQueue& m_sessionQueue;
     Settings& m_settings;
     Scheduler& m_scheduler;
-    NotificationCenter& m_notifications;
-
-    std::atomic<CameraSource*> m_camera = nullptr;
-    // Replaced only inside the session queue while the caller waits.
-    std::unique_ptr<CameraAutoModes> m_modes;
+    const std::shared_ptr<Shared> m_shared;
 
     DigitalZoom m_digitalZoom;
     CameraZoom m_zoom;
     double m_zoomScale = 1.0;
 
-    std::atomic<int64_t> m_torch = 0;
     bool m_mirror = false;
     std::atomic<bool> m_mirrorsPicture = false;
     GeometryProvider m_geometry;

@@ -106,10 +106,10 @@ std::shared_ptr<CaptureMovieWriter> TQRecordingControl::movieWriter() {
     verifyCustomVideoSettingsAreNeeded();
     const QString path = saveVideoUrl();
     if (m_settings.customizeVideoOutputSettings())
-        m_writer = std::make_shared<CaptureMovieWriter>(
+        m_writer = CaptureMovieWriter::make(
             path, size, QString::fromLatin1(CaptureMovieWriter::kFileTypeQuickTimeMovie), m_host.movieWriterCustomSettings());
     else
-        m_writer = std::make_shared<CaptureMovieWriter>(path, size);
+        m_writer = CaptureMovieWriter::make(path, size);
     m_writer->setEncodingLiveVideo(true);
     m_writer->setShouldPassthroughAudio(false);
     m_writer->setMuteRecordedAudio(m_settings.audioIsMuted());

@@ -95,16 +95,21 @@ void TQVideoCapture::initialize() {
 
 CaptureVideoCamera& TQVideoCapture::videoCamera() {
     if (m_videoCamera) return *m_videoCamera;
+    // The scan and the first opening run on the camera queue; the window goes on meanwhile.
+    CaptureVideoCamera::Discovery discover = m_services.cameras;
+    if (!discover) discover = [] { return CameraDevices::discover(); };
     m_videoCamera = std::make_shared<CaptureVideoCamera>(
-        m_processingQueue, m_services.cameras ? m_services.cameras() : CameraDevices::discover(),
-        m_configuration.avSessionPreset(), 1);
+        m_processingQueue, std::move(discover), m_configuration.avSessionPreset(), 1,
+        [this, alive = m_alive.token()] {
+            if (!alive.expired()) firstCameraReady();
+        });
     m_videoCamera->setOutputImageOrientation(m_configuration.outputImageOrientation());
     m_videoCamera->setHorizontallyMirrorFrontFacingCamera(true);
     m_videoCamera->setHorizontallyMirrorRearFacingCamera(false);
     m_videoCamera->setDelegate(this);
     m_videoCamera->setFrameRate(videoFrameRate(), m_configuration.writerVideoSize());
     m_videoCamera->addAudioInputsAndOutputs();
-    m_controls.setCamera(&m_videoCamera->inputCamera());
+    m_controls.setCamera(m_videoCamera->sharedInputCamera());
 
     // The camera stage: digital zoom and the canvas's shape, before the board is laid over.
     m_cameraStage = std::make_shared<CropFilter>();
@@ -293,19 +298,23 @@ void TQVideoCapture::setRunning(bool running) {
     if (running == m_running) return;
     m_running = running;
     if (running) {
-        // The chosen camera could not be used at all: the test pattern already stands in.
-        if (!m_devicesWarningTold && !videoCamera().devicesWarning().isEmpty()) {
-            m_devicesWarningTold = true;
-            MainQueue::async([this, alive = m_alive.token()] {
-                if (alive.expired()) return;
-                std::lock_guard lock(m_delegateMutex);
-                if (m_delegate) m_delegate->tqVideoCaptureCameraFailed(videoCamera().devicesWarning(), false);
-            });
-        }
+        tellDevicesWarning();
         videoCamera().startCameraCapture();
     } else {
         videoCamera().stopCameraCapture();
     }
+}
+
+void TQVideoCapture::tellDevicesWarning() {
+    // Known once the scan is done; told at the first start after that.
+    if (m_devicesWarningTold || !m_running || videoCamera().isOpening() || videoCamera().devicesWarning().isEmpty())
+        return;
+    m_devicesWarningTold = true;
+    MainQueue::async([this, alive = m_alive.token()] {
+        if (alive.expired()) return;
+        std::lock_guard lock(m_delegateMutex);
+        if (m_delegate) m_delegate->tqVideoCaptureCameraFailed(videoCamera().devicesWarning(), false);
+    });
 }
 
 void TQVideoCapture::setPreView(QWidget* host) {
@@ -351,7 +360,13 @@ void TQVideoCapture::orientationChanged(int64_t interfaceOrientation) {
 
 void TQVideoCapture::didEnterBackground() {
     videoCamera().pauseCameraCapture();
-    videoCamera().waitForProcessing();
+    // The picture under way ends first, unless the chain hangs (a writer or a
+    // stream that does not answer): then the pause takes effect behind it.
+    const auto bound = std::chrono::milliseconds(std::llround(kProcessingWait * 1000));
+    if (!m_processingQueue.syncFor(bound, [] {}))
+        Log::warning(kLog, QStringLiteral("the picture chain did not answer within %1 s as the application went to "
+                                          "the background; the camera is paused behind it")
+                               .arg(kProcessingWait));
 }
 
 void TQVideoCapture::didBecomeActive() { videoCamera().resumeCameraCapture(); }
@@ -405,7 +420,7 @@ void TQVideoCapture::beginCameraSwitch() {
 }
 
 void TQVideoCapture::cameraSwitchDone(bool switched) {
-    m_controls.setCamera(&videoCamera().inputCamera());
+    m_controls.setCamera(videoCamera().sharedInputCamera());
     videoCamera().setFrameRate(videoFrameRate(), m_configuration.writerVideoSize());
     if (switched) {
         m_cameraError.clear();
@@ -418,6 +433,17 @@ void TQVideoCapture::cameraSwitchDone(bool switched) {
         if (m_delegate) m_delegate->tqVideoCaptureCameraDidChange();
     }
     if (m_switchCoverTimeUp) finishCameraSwitch();
+}
+
+void TQVideoCapture::firstCameraReady() {
+    m_controls.setCamera(videoCamera().sharedInputCamera());
+    videoCamera().setFrameRate(videoFrameRate(), m_configuration.writerVideoSize());
+    setZoomScale(zoomScale());  // the zoom asked for before the camera was open
+    reloadMirror();
+    updatePreviewCaption();
+    tellDevicesWarning();
+    std::lock_guard lock(m_delegateMutex);
+    if (m_delegate) m_delegate->tqVideoCaptureCameraDidChange();
 }
 
 void TQVideoCapture::finishCameraSwitch() {

@@ -38,7 +38,7 @@ class TQVideoCaptureDelegate;
 struct TQVideoCaptureServices {
     Settings& settings;
     ScoreboardServices board;  // the board store, centre and scheduler the boards use
-    // The cameras to choose from (discovered once, when the capture is made).
+    // The cameras to choose from (discovered once, on the camera queue, when the capture is made).
     std::function<CameraDevices()> cameras;
 
     // The application's: Settings, the standard board services, and the
@@ -64,6 +64,8 @@ class TQVideoCapture final : private CaptureVideoCameraDelegate, public TQRecord
 public:
     static constexpr const char* kScoreboardDidChangeNotification = "kScoreboardDidChangeNotification";
     static constexpr const char* kScoreboardKey = "Scoreboard";
+    // Seconds the main thread waits for the picture under way as the application goes to the background.
+    static constexpr double kProcessingWait = 3.0;
 
     // The configuration is not owned: the live session owns it and outlives the capture.
     explicit TQVideoCapture(TQLiveVideoConfiguration& configuration,
@@ -140,6 +142,7 @@ public:
 
     // Window and application events (the main screen forwards them). An
     // orientation change while recording, paused or streaming is dropped.
+    // didEnterBackground waits for the picture under way at most kProcessingWait.
     void orientationChanged(int64_t interfaceOrientation);
     int64_t currentOrientation() const { return m_currentOrientation; }
     void didEnterBackground();
@@ -189,6 +192,9 @@ private:
     void updateCameraStage();
     void updatePreviewCaption();
     void finishCameraSwitch();
+    void firstCameraReady();
+    // Once: the chosen camera could not be used at all and the test pattern stands in.
+    void tellDevicesWarning();
     void beginCameraSwitch();
     void cameraSwitchDone(bool switched);
     void cameraDidFail(int64_t position, const QString& message);

@@ -58,9 +58,16 @@ TQLiveSession::~TQLiveSession() {
     // The captures stop first, so no buffer arrives while the engine goes.
     releaseCaptures();
     m_uploading = false;
-    m_workQueue.sync([] {});
     m_streamConditioner.reset();
-    m_engine.reset();
+    // The queue's last task shares the engine: should the engine's work hang
+    // past the bound, the queue is let go and the engine ends with that task,
+    // after the work that uses it; otherwise it ends here.
+    std::shared_ptr<LiveStreamEngine> engine = std::move(m_engine);
+    m_workQueue.async([engine] {});
+    if (!m_workQueue.finishFor(engineWait()))
+        Log::warning(kLog, QStringLiteral("the streaming engine did not answer within %1 s as the live session ended; "
+                                          "it is left to end on its own")
+                               .arg(engineWait().count() / 1000.0));
 }
 
 // ---------------------------------------------------------------------------

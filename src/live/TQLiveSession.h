@@ -69,7 +69,9 @@ public:
     static constexpr double kRetryToastSeconds = 4.0;
     static constexpr int32_t kMaxAttempts = 3;
     // An engine that takes longer to start or stop is given up on: the stream
-    // fails (a start) or is left to stop on its own (a stop).
+    // fails (a start) or is left to stop on its own (a stop). The session's
+    // end waits as long for the engine's work, then leaves the engine to end
+    // on its own (it is freed once that work returns).
     static constexpr double kEngineWait = 5.0;
 
     using Services = TQLiveSessionServices;

@@ -34,10 +34,10 @@ TQVideoCapture& TQLiveSession::videoCaptureSource() {
 
 void TQLiveSession::handCameraToAudioCapture() {
     if (!m_audioCaptureSource || !m_videoCaptureSource) return;
-    CameraSource& camera = m_videoCaptureSource->videoCamera().inputCamera();
-    m_audioCaptureSource->setCamera(&camera);
+    std::shared_ptr<CameraSource> camera = m_videoCaptureSource->videoCamera().sharedInputCamera();
+    m_audioCaptureSource->setCamera(camera);
     // A camera put in place by a switch starts on the system's microphone.
-    m_audioCaptureSource->applyPreferredInput(camera);
+    m_audioCaptureSource->applyPreferredInput(*camera);
 }
 
 void TQLiveSession::setCaptureLiveStreamingIsActive(bool active) {

@@ -10,25 +10,36 @@ QByteArray SerialQueue::threadName(const QString& label) {
 }
 
 SerialQueue::SerialQueue(QString label) : m_label(std::move(label)) {
-    m_thread = std::thread([this] { run(); });
+    m_thread = std::thread([tasks = m_tasks] { run(tasks); });
+    m_threadId = m_thread.get_id();
     pthread_setname_np(m_thread.native_handle(), threadName(m_label).constData());
 }
 
 SerialQueue::~SerialQueue() {
+    stop();
+    if (!m_thread.joinable()) return;
+    // Destroyed by its own work (the last owner let go on the queue): the
+    // thread ends once that work returns.
+    if (isCurrent())
+        m_thread.detach();
+    else
+        m_thread.join();
+}
+
+void SerialQueue::stop() {
     {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
+        std::lock_guard lock(m_tasks->mutex);
+        m_tasks->stopping = true;
     }
-    m_wake.notify_all();
-    if (m_thread.joinable()) m_thread.join();
+    m_tasks->wake.notify_all();
 }
 
 void SerialQueue::async(std::function<void()> task) {
     {
-        std::lock_guard lock(m_mutex);
-        m_tasks.push_back(std::move(task));
+        std::lock_guard lock(m_tasks->mutex);
+        m_tasks->queued.push_back(std::move(task));
     }
-    m_wake.notify_one();
+    m_tasks->wake.notify_one();
 }
 
 void SerialQueue::sync(const std::function<void()>& task) {
@@ -52,15 +63,22 @@ bool SerialQueue::syncFor(std::chrono::milliseconds timeout, std::function<void(
     }).has_value();
 }
 
-void SerialQueue::run() {
+bool SerialQueue::finishFor(std::chrono::milliseconds timeout) {
+    if (isCurrent() || syncFor(timeout, [] {})) return true;
+    stop();
+    if (m_thread.joinable()) m_thread.detach();
+    return false;
+}
+
+void SerialQueue::run(const std::shared_ptr<Tasks>& tasks) {
     for (;;) {
         std::function<void()> task;
         {
-            std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
-            if (m_tasks.empty()) return;  // stopping and drained
-            task = std::move(m_tasks.front());
-            m_tasks.pop_front();
+            std::unique_lock lock(tasks->mutex);
+            tasks->wake.wait(lock, [&] { return tasks->stopping || !tasks->queued.empty(); });
+            if (tasks->queued.empty()) return;  // stopping and drained
+            task = std::move(tasks->queued.front());
+            tasks->queued.pop_front();
         }
         task();
     }

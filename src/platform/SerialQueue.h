@@ -12,7 +12,8 @@
 
 // A dispatch queue: one worker thread, named after the label so `top -H`
 // tells the queues apart, that runs submitted work in order.
-// Destruction finishes the work already queued, then joins the thread.
+// Destruction finishes the work already queued, then joins the thread (or,
+// after finishFor() let it go, leaves it to end on its own).
 class SerialQueue {
 public:
     explicit SerialQueue(QString label);
@@ -38,20 +39,33 @@ public:
     // The same for work without a result: true when it ended in time.
     bool syncFor(std::chrono::milliseconds timeout, std::function<void()> task);
 
-    bool isCurrent() const { return std::this_thread::get_id() == m_thread.get_id(); }
+    // Waits at most `timeout` for the work queued so far. When it has not
+    // ended by then the thread is let go: it finishes the queued work on its
+    // own and ends, and the destructor no longer waits for it. That work must
+    // then own what it uses (hand it over with async() first). True when the
+    // work ended in time. Meant as the owner's last call before it goes.
+    bool finishFor(std::chrono::milliseconds timeout);
+
+    bool isCurrent() const { return std::this_thread::get_id() == m_threadId; }
     const QString& label() const { return m_label; }
     // The worker thread's name: the label, or its last 15 bytes when longer.
     static QByteArray threadName(const QString& label);
     static constexpr qsizetype kThreadNameBytes = 15;
 
 private:
-    void run();
+    // Shared with the thread, which may outlive the queue once let go.
+    struct Tasks {
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::deque<std::function<void()>> queued;
+        bool stopping = false;
+    };
+    static void run(const std::shared_ptr<Tasks>& tasks);
+    void stop();
     const QString m_label;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_tasks;
-    bool m_stopping = false;
+    const std::shared_ptr<Tasks> m_tasks = std::make_shared<Tasks>();
     std::thread m_thread;
+    std::thread::id m_threadId;
 };
 
 template <class T>

@@ -5,9 +5,11 @@
 #include "platform/camera/CameraControls.h"
 #include "platform/camera/CameraSource.h"
 #include "platform/camera/CaptureTime.h"
+#include "support/HangingLatch.h"
 
 #include <QStringList>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -40,6 +42,7 @@ public:
         return it->second;
     }
     bool setValue(CameraControl control, int value) override {
+        if (hangOnSet) hangOnSet->wait();
         std::lock_guard lock(m_mutex);
         const auto it = m_ranges.find(control);
         if (it == m_ranges.end() || m_refused[control]) return false;
@@ -48,6 +51,9 @@ public:
         m_sets.push_back({control, value});
         return true;
     }
+
+    // Set before use: every change hangs here until the test releases it.
+    std::shared_ptr<HangingLatch> hangOnSet;
 
     struct Set {
         CameraControl control;
@@ -116,5 +122,10 @@ private:
     mutable std::mutex m_mutex;
     QStringList m_audioInputs;
 };
+
+// A camera the test owns, handed where a shared one is asked for.
+inline std::shared_ptr<CameraSource> borrowed(CameraSource& camera) {
+    return std::shared_ptr<CameraSource>(std::shared_ptr<CameraSource>(), &camera);
+}
 
 }  // namespace capturetest

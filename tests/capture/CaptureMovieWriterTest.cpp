@@ -5,6 +5,8 @@
 #include "platform/camera/TestTone.h"
 #include "support/MovieChecks.h"
 #include "support/FileSizeLimit.h"
+#include "support/HangingLatch.h"
+#include "support/LogLines.h"
 #include "support/MovieReader.h"
 #include "support/SmallTmpfs.h"
 #include "support/TestPatternFeed.h"
@@ -452,4 +454,35 @@ TEST(CaptureMovieWriterSettings, OutputSettingsAreRead) {
 
     CaptureMovieWriter unknownType(dir.filePath("c.avi"), QSizeF(640, 360), "avi", {});
     EXPECT_FALSE(unknownType.creationError().isEmpty());
+}
+
+// A writer whose work hangs (a stalled disk, here a completion that does not
+// return) does not hold the thread that lets it go: the release gives up after
+// the bound and says so in the log, and the file is still finished, on a
+// thread of its own, once the work answers.
+TEST_F(CaptureMovieWriterTest, LastReleaseGivesUpOnAHungQueueAndTheFileIsFinishedLater) {
+    auto hang = std::make_shared<HangingLatch>();
+    std::shared_ptr<CaptureMovieWriter> writer = CaptureMovieWriter::make(path("hung.mp4"), QSizeF(320, 240));
+    writer->setEncodingLiveVideo(false);  // every picture is written
+    FastCamera camera(320, 240, 30);
+    writer->startRecording();
+    camera.playTo(1.0, *writer);
+    writer->waitUntilQueueIsEmpty();
+    writer->whenFileHolds(0, [hang](bool) { hang->wait(); });
+    ASSERT_TRUE(hang->waitEntered());
+    LogLines warnings("the movie writer did not answer within");
+
+    writer.reset();
+    EXPECT_FALSE(hang->forced()) << "the release waited for the hung writer";
+    EXPECT_EQ(warnings.count(), 1);
+
+    hang->release();
+    MovieReader::Movie movie;
+    for (int i = 0; i < 300; ++i) {
+        movie = MovieReader::read(path("hung.mp4"));
+        if (movie.error.isEmpty() && movie.pictures.size() >= 30u) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+    EXPECT_EQ(movie.pictures.size(), 30u);
 }

@@ -94,6 +94,8 @@ struct CameraFixture : ::testing::Test {
                                                            "AVCaptureSessionPreset640x480", position);
         camera->setDelegate(&delegate);
         camera->addTarget(sink);
+        // The scan and the first opening run on the camera queue.
+        EXPECT_TRUE(event_loop::runUntil([&] { return !camera->isOpening(); }));
         return camera;
     }
 };

@@ -5,6 +5,7 @@
 #include "platform/camera/CameraSource.h"
 #include "platform/camera/CaptureTime.h"
 #include "platform/camera/V4l2CameraControls.h"
+#include "support/HangingLatch.h"
 
 #include <condition_variable>
 #include <memory>
@@ -48,6 +49,8 @@ struct FakeCameraScript {
     int opening = 0;
     int opened = 0;
     QString failure;
+    // Set before use: the camera's format query hangs here until the test releases it.
+    std::shared_ptr<HangingLatch> formatsHang;
 };
 
 class FakeCameraSource final : public CameraSource {
@@ -58,7 +61,10 @@ public:
 
     QString label() const override { return m_label; }
     int position() const override { return m_position; }
-    std::vector<CameraFormat> formats() const override { return {CameraFormat{"yuv420p", 64, 36, {30}}}; }
+    std::vector<CameraFormat> formats() const override {
+        if (m_script->formatsHang) m_script->formatsHang->wait();
+        return {CameraFormat{"yuv420p", 64, 36, {30}}};
+    }
     CaptureFormat activeFormat() const override { return {64, 36, 30}; }
     CameraControls& controls() override { return m_controls; }
 

@@ -2,6 +2,8 @@
 #include "capture/TQAudioCapture.h"
 #include "capture/TQLiveAudioConfiguration.h"
 #include "platform/frames/AudioBuffer.h"
+#include "support/HangingLatch.h"
+#include "support/LogLines.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +92,7 @@ TEST_F(AudioFixture, StartingTwiceStartsOnceAndAStopWaitsForTheStart) {
 }
 
 TEST_F(AudioFixture, StoppedCameraTakesTheChoiceForItsNextStartWithoutOpeningSound) {
-    capture.setCamera(&camera);
+    capture.setCamera(borrowed(camera));
     capture.setRunning(true);
     capture.setRunning(false);
     EXPECT_EQ(camera.audioInput(), "pulse:usb-mic");
@@ -108,7 +110,7 @@ TEST_F(AudioFixture, RunningCameraSoundMovesToTheChosenMicrophone) {
     camera.setAudioEnabled(true);
     ASSERT_TRUE(camera.start());
     ASSERT_EQ(camera.audioWorkerInputs(), QStringList{""});
-    capture.setCamera(&camera);
+    capture.setCamera(borrowed(camera));
 
     capture.setRunning(true);
     settle();
@@ -194,3 +196,37 @@ TEST_F(AudioFixture, ConfigurationIsTheCallersObject) {
 }
 
 }  // namespace
+
+// A microphone list that hangs (a sound server that does not answer) does not
+// hold the GUI thread: a stop, a camera change and the capture's end give up
+// after the bound (the stop and the end say so in the log), the capture reads
+// as stopped at once, and the late work ends on the camera it shares.
+TEST(AudioCaptureHungMicrophone, StopCameraChangeAndEndGiveUpAfterTheBound) {
+    auto hang = std::make_shared<HangingLatch>();
+    TQLiveAudioConfiguration configuration = TQLiveAudioConfiguration::defaultConfigurationForQuality(3);
+    auto capture = std::make_unique<TQAudioCapture>(configuration, [hang] {
+        hang->wait();
+        return std::vector<AudioInput>{input("usb-mic", AudioPortType::UsbAudio)};
+    });
+    capture->setRunning(true);
+    ASSERT_TRUE(hang->waitEntered());
+    LogLines warnings("the microphone did not answer within");
+
+    capture->setRunning(false);
+    EXPECT_FALSE(hang->forced()) << "the stop waited for the microphone";
+    EXPECT_FALSE(capture->isRunning());
+    EXPECT_FALSE(capture->isCapturing());
+    auto camera = std::make_shared<ScriptedCamera>();
+    capture->setCamera(camera);
+    EXPECT_FALSE(hang->forced()) << "the camera change waited for the microphone";
+    capture.reset();
+    EXPECT_FALSE(hang->forced()) << "the end waited for the microphone";
+    EXPECT_EQ(warnings.count(), 3);
+
+    // The queued work runs to its end once the microphone answers, and lets the camera go.
+    std::weak_ptr<ScriptedCamera> held = camera;
+    camera.reset();
+    hang->release();
+    for (int i = 0; i < 3000 && !held.expired(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(held.expired());
+}

@@ -8,6 +8,7 @@
 #include "platform/SerialQueue.h"
 #include "platform/UserDefaults.h"
 #include "platform/frames/CropFilter.h"
+#include "support/LogLines.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ class LockSettings : public ControlsFixture, public ::testing::WithParamInterfac
 TEST_P(LockSettings, ToggleFromAutomaticRequestsTheSettingsModes) {
     const LockCase& c = GetParam();
     addAllAutoControls();
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     setLocks(c.lockFocus, c.lockExposure, c.lockWhiteBalance);
 
     controls.toggleFocusLockAtPoint(QPointF(0, 0));
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ControlsFixture, AutoOnceLocksOneSecondLaterAndTheNextToggleRestoresAutomatic) {
     addAllAutoControls();
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     setLocks(true, true, false);
 
     controls.toggleFocusLockAtPoint(QPointF(0, 0));
@@ -134,7 +135,7 @@ TEST_F(ControlsFixture, AutoOnceLocksOneSecondLaterAndTheNextToggleRestoresAutom
 
 TEST_F(ControlsFixture, LockedWhiteBalanceAloneMakesTheNextToggleAReset) {
     addAllAutoControls();
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     setLocks(false, false, true);
     controls.toggleFocusLockAtPoint(QPointF(0, 0));
     EXPECT_EQ(lastStatus(), "WB Locked");
@@ -145,7 +146,7 @@ TEST_F(ControlsFixture, LockedWhiteBalanceAloneMakesTheNextToggleAReset) {
 
 TEST_F(ControlsFixture, ToggleAgainWithinTheSecondRestartsTheSecond) {
     addAllAutoControls();
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     setLocks(true, false, false);
     controls.toggleFocusLockAtPoint(QPointF(0, 0));
     scheduler.advance(0.6);
@@ -161,7 +162,7 @@ TEST_F(ControlsFixture, ToggleAgainWithinTheSecondRestartsTheSecond) {
 
 TEST_F(ControlsFixture, MissingControlsAreLeftAloneAndNotReportedLocked) {
     camera.scripted.addAuto(CameraControl::ExposureAuto);  // no focus, no white balance
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     setLocks(true, true, true);
     controls.toggleFocusLockAtPoint(QPointF(0, 0));
     EXPECT_EQ(lastStatus(), "AE Locked");
@@ -172,14 +173,14 @@ TEST_F(ControlsFixture, MissingControlsAreLeftAloneAndNotReportedLocked) {
 TEST_F(ControlsFixture, RefusedControlIsNotReportedLocked) {
     addAllAutoControls();
     camera.scripted.refuse(CameraControl::WhiteBalanceAuto);
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     setLocks(false, false, true);
     controls.toggleFocusLockAtPoint(QPointF(0, 0));
     EXPECT_EQ(lastStatus(), "Auto Enabled");
 }
 
 TEST_F(ControlsFixture, CameraWithoutControlsReportsAutomatic) {
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     controls.toggleFocusLockAtPoint(QPointF(0, 0));
     EXPECT_EQ(lastStatus(), "Auto Enabled");
     EXPECT_TRUE(camera.scripted.sets().empty());
@@ -194,7 +195,7 @@ TEST_F(ControlsFixture, WithoutACameraNothingIsPosted) {
 
 TEST_F(ControlsFixture, AutofocusReturnsToContinuousFocusAndExposure) {
     addAllAutoControls();
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     setLocks(true, true, true);
     controls.toggleFocusLockAtPoint(QPointF(0, 0));
     scheduler.advance(1.0);
@@ -209,7 +210,7 @@ TEST_F(ControlsFixture, AutofocusReturnsToContinuousFocusAndExposure) {
 
 TEST_F(ControlsFixture, FocusAtPointFocusesOnceThenHolds) {
     addAllAutoControls();
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     controls.focusAtPoint(QPointF(0.5, 0.5));
     EXPECT_EQ(controls.focusMode(), TQFocusMode::AutoFocus);
     EXPECT_EQ(controls.exposureMode(), TQExposureMode::AutoExpose);
@@ -221,7 +222,7 @@ TEST_F(ControlsFixture, FocusAtPointFocusesOnceThenHolds) {
 
 TEST_F(ControlsFixture, LockAtFurthestDistanceHoldsTheLensAndReportsThePreviousMode) {
     addAllAutoControls();
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     controls.autofocusLockAtFurthestDistance();
     const auto all = posts();
     ASSERT_EQ(all.size(), 1u);
@@ -231,11 +232,11 @@ TEST_F(ControlsFixture, LockAtFurthestDistanceHoldsTheLensAndReportsThePreviousM
 
 TEST_F(ControlsFixture, ChangingCameraDropsAPendingHold) {
     addAllAutoControls();
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     controls.toggleFocusLockAtPoint(QPointF(0, 0));
     ScriptedCamera other(2);
     other.scripted.addAuto(CameraControl::FocusAuto);
-    controls.setCamera(&other);
+    controls.setCamera(borrowed(other));
     scheduler.advance(2.0);
     drain();
     EXPECT_EQ(other.scripted.value(CameraControl::FocusAuto), 1);
@@ -257,7 +258,7 @@ TEST_F(ControlsFixture, TorchStaysOffOnCamerasWithoutOne) {
     controls.setTorch(1);
     drain();
     EXPECT_EQ(controls.torch(), 0);
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     controls.setTorch(1);
     controls.setTorch(2);
     drain();
@@ -266,13 +267,13 @@ TEST_F(ControlsFixture, TorchStaysOffOnCamerasWithoutOne) {
 
 TEST_F(ControlsFixture, OnlyTheFrontCameraIsMirroredAndOnlyWhenAsked) {
     ScriptedCamera front(2);
-    controls.setCamera(&front);
+    controls.setCamera(borrowed(front));
     controls.reloadMirror();
     EXPECT_FALSE(controls.mirrorsPicture());
     controls.setMirror(true);
     controls.reloadMirror();
     EXPECT_TRUE(controls.mirrorsPicture());
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     controls.reloadMirror();
     EXPECT_FALSE(controls.mirrorsPicture());
     EXPECT_EQ(controls.captureDevicePosition(), 1);
@@ -296,7 +297,7 @@ TEST_P(ZoomGuards, RequestIsIgnoredAndZoomScaleKept) {
         SCOPED_TRACE(deviceZoom ? "device zoom" : "digital zoom");
         ScriptedCamera cam;
         if (deviceZoom) cam.scripted.add(CameraControl::ZoomAbsolute, {100, 500, 1, 100}, 100);
-        controls.setCamera(&cam);
+        controls.setCamera(borrowed(cam));
         controls.setZoomScale(1.5);
         ASSERT_EQ(controls.zoomScale(), 1.5);
         const double factor = GetParam().factor < 0 ? controls.maxZoomFactor() : GetParam().factor;
@@ -326,7 +327,7 @@ TEST_F(ControlsFixture, NoCameraNoZoom) {
 
 TEST_F(ControlsFixture, ZoomControlOfTheCameraIsUsedWhereItHasOne) {
     camera.scripted.add(CameraControl::ZoomAbsolute, {100, 500, 1, 100}, 100);
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     EXPECT_TRUE(controls.zoomIsEnabledOnDevice());
     EXPECT_DOUBLE_EQ(controls.maxZoomFactor(), 5.0);
     controls.setZoomScale(2.5);
@@ -338,14 +339,14 @@ TEST_F(ControlsFixture, ZoomControlOfTheCameraIsUsedWhereItHasOne) {
 TEST_F(ControlsFixture, RefusedZoomLeavesZoomScale) {
     camera.scripted.add(CameraControl::ZoomAbsolute, {100, 500, 1, 100}, 100);
     camera.scripted.refuse(CameraControl::ZoomAbsolute);
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     controls.setZoomScale(2.0);
     EXPECT_EQ(controls.zoomScale(), 1.0);
 }
 
 TEST_F(ControlsFixture, WithoutAZoomControlThePictureIsCroppedAboutItsCentre) {
     camera.scripted.add(CameraControl::ZoomAbsolute, {0, 0, 1, 0}, 0);  // present but without a range
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     auto crop = std::make_shared<CropFilter>();
     controls.digitalZoom().attach(crop);
     EXPECT_TRUE(controls.zoomIsEnabledOnDevice());
@@ -361,7 +362,7 @@ TEST_F(ControlsFixture, WithoutAZoomControlThePictureIsCroppedAboutItsCentre) {
 
     // A new camera starts unzoomed; the capture applies zoomScale again.
     ScriptedCamera other(2);
-    controls.setCamera(&other);
+    controls.setCamera(borrowed(other));
     EXPECT_EQ(crop->cropRegion(), QRectF(0, 0, 1, 1));
     EXPECT_EQ(controls.zoomScale(), 4.0);
     controls.setZoomScale(controls.zoomScale());
@@ -370,7 +371,7 @@ TEST_F(ControlsFixture, WithoutAZoomControlThePictureIsCroppedAboutItsCentre) {
 }
 
 TEST_F(ControlsFixture, RampMovesGeometricallyAtTheZoomSpeed) {
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     settings.setZoomSpeed(1.0);  // one doubling per second
     controls.rampToVideoZoomFactor(4.0);
     EXPECT_EQ(controls.zoomScale(), 4.0) << "set at once, before the ramp ends";
@@ -400,7 +401,7 @@ TEST_F(ControlsFixture, RampMovesGeometricallyAtTheZoomSpeed) {
 
 TEST_F(ControlsFixture, RampDrivesTheZoomControlInItsSteps) {
     camera.scripted.add(CameraControl::ZoomAbsolute, {100, 500, 10, 100}, 100);
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     settings.setZoomSpeed(2.0);
     controls.rampToVideoZoomFactor(4.0);
     scheduler.advance(2.0);
@@ -417,7 +418,7 @@ TEST_F(ControlsFixture, RampDrivesTheZoomControlInItsSteps) {
 }
 
 TEST_F(ControlsFixture, SettingTheZoomEndsARamp) {
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     settings.setZoomSpeed(1.0);
     controls.rampToVideoZoomFactor(8.0);
     scheduler.advance(0.5);
@@ -428,7 +429,7 @@ TEST_F(ControlsFixture, SettingTheZoomEndsARamp) {
 }
 
 TEST_F(ControlsFixture, ZeroZoomSpeedJumps) {
-    controls.setCamera(&camera);
+    controls.setCamera(borrowed(camera));
     settings.setZoomSpeed(0.0);
     controls.rampToVideoZoomFactor(3.0);
     EXPECT_FALSE(controls.isRampingZoom());
@@ -453,3 +454,34 @@ TEST(CameraZoomUnits, FactorsAndDeviceValues) {
 }
 
 }  // namespace
+
+// A camera control that hangs (a device that stops answering) does not hold
+// the main thread: a camera change and the controls' end give up after the
+// bound and say so in the log; the hung work keeps the camera it acts on until
+// it returns.
+TEST_F(ControlsFixture, CameraChangeAndEndGiveUpOnAControlThatHangs) {
+    auto hang = std::make_shared<HangingLatch>();
+    auto hung = std::make_shared<ScriptedCamera>();
+    hung->scripted.addAuto(CameraControl::FocusAuto);
+    hung->scripted.hangOnSet = hang;
+    SerialQueue hungQueue(QStringLiteral("hung session"));
+    auto own = std::make_unique<TQCameraControls>(hungQueue, settings, scheduler, center);
+    own->setCamera(hung);
+    setLocks(true, false, false);
+    own->toggleFocusLockAtPoint(QPointF(0, 0));
+    ASSERT_TRUE(hang->waitEntered());
+    LogLines warnings("the camera's controls did not answer within");
+
+    own->setCamera(std::make_shared<ScriptedCamera>(2));
+    EXPECT_FALSE(hang->forced()) << "the camera change waited for the hung control";
+    own.reset();
+    EXPECT_FALSE(hang->forced()) << "the end waited for the hung control";
+    EXPECT_EQ(warnings.count(), 2);
+
+    std::weak_ptr<ScriptedCamera> held = hung;
+    hung.reset();
+    EXPECT_FALSE(held.expired()) << "the hung work shares its camera";
+    hang->release();
+    for (int i = 0; i < 3000 && !held.expired(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(held.expired());
+}

@@ -11,10 +11,12 @@
 #include "platform/camera/CameraSelection.h"
 #include "platform/camera/TestPatternSource.h"
 #include "support/EventLoopWait.h"
+#include "support/HangingLatch.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -187,6 +189,68 @@ TEST(TQVideoCaptureCameraFailure, SlowCameraNeverHoldsUpTheWindowsThread) {
     ASSERT_TRUE(event_loop::runUntil([&] { return capture.captureDevicePosition() == 2; }));
     deleteLaterNow();
     EXPECT_TRUE(coverLabels(host).empty());
+    EXPECT_EQ(capture.cameraControls().camera(), &capture.videoCamera().inputCamera());
+    EXPECT_TRUE(listener.reports.empty());
+    capture.setRunning(false);
+    capture.setDelegate(nullptr);
+}
+
+// The first camera is made on the camera queue: a device scan, an opening and
+// a format query that hang leave the window painting from the capture's start
+// on (a timer on the window's thread keeps firing, counted here), and the
+// camera films once the device answers.
+TEST(TQVideoCaptureCameraFailure, HungScanOpeningAndFormatQueryNeverHoldTheWindowFromTheStart) {
+    CaptureWorld world;
+    int ticks = 0;
+    QTimer paint;
+    paint.setInterval(5);
+    QObject::connect(&paint, &QTimer::timeout, [&] { ++ticks; });
+    paint.start();
+    auto scanHang = std::make_shared<HangingLatch>();
+    auto openHang = std::make_shared<HangingLatch>();
+    auto script = std::make_shared<FakeCameraScript>();
+    script->formatsHang = std::make_shared<HangingLatch>();
+    const auto hungCamera = [openHang, script] {
+        return CameraDevice::custom("Hung Cam", 1, [openHang, script] {
+            openHang->wait();
+            return std::make_unique<FakeCameraSource>(script, "Hung Cam", 1);
+        });
+    };
+    TQVideoCapture capture(world.configuration, world.captureServices([scanHang, hungCamera] {
+        scanHang->wait();
+        return CameraDevices({hungCamera(), CameraDevice::testPattern(2)});
+    }));
+    FailureListener listener;
+    capture.setDelegate(&listener);
+    QWidget host;
+    host.resize(320, 180);
+    capture.setPreView(&host);
+    host.show();
+    capture.setRunning(true);
+
+    const auto keepsPainting = [&](HangingLatch& hang) {
+        EXPECT_TRUE(hang.waitEntered());
+        const int before = ticks;
+        EXPECT_TRUE(event_loop::runUntil([&] { return ticks >= before + 3; })) << "the window stopped painting";
+        EXPECT_TRUE(capture.videoCamera().isOpening());
+        EXPECT_FALSE(hang.forced()) << "the window's thread waited for the device";
+        hang.release();
+    };
+    {
+        SCOPED_TRACE("device scan");
+        keepsPainting(*scanHang);
+    }
+    {
+        SCOPED_TRACE("opening");
+        keepsPainting(*openHang);
+    }
+    {
+        SCOPED_TRACE("format query");
+        keepsPainting(*script->formatsHang);
+    }
+    ASSERT_TRUE(event_loop::runUntil([&] { return !capture.videoCamera().isOpening(); })) << "the camera is taken";
+    ASSERT_TRUE(event_loop::runUntil([&] { return listener.pictures.load() > 0; })) << "the camera films";
+    EXPECT_EQ(capture.videoCamera().cameraLabel(), QStringLiteral("Hung Cam"));
     EXPECT_EQ(capture.cameraControls().camera(), &capture.videoCamera().inputCamera());
     EXPECT_TRUE(listener.reports.empty());
     capture.setRunning(false);

@@ -7,6 +7,8 @@
 #include "platform/frames/FramePreviewWidget.h"
 #include "scoreboard/BoardPlacement.h"
 #include "support/EventLoopWait.h"
+#include "support/HangingLatch.h"
+#include "support/LogLines.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -52,6 +54,7 @@ TEST(TQVideoCapturePreview, PreviewSitsBehindTheHostsControlsAndShowsTheComposit
     button->setGeometry(880, 230, 64, 64);
     {
         TQVideoCapture capture(world.configuration, world.captureServices());
+        ASSERT_TRUE(waitForFirstCamera(capture));
         capture.setPreView(&host);
         EXPECT_EQ(capture.preView(), &host);
         CameraPreviewView* view = capture.cameraPreviewView();
@@ -155,6 +158,7 @@ TEST(TQVideoCapturePreview, UnusableCameraChoiceIsExplainedInThePreview) {
     TQVideoCapture capture(world.configuration, world.captureServices([missing, deviceDir] {
         return CameraDevices::discover(CameraSelection::parse(missing), deviceDir);
     }));
+    ASSERT_TRUE(waitForFirstCamera(capture));
     EXPECT_TRUE(capture.videoCamera().isTestPattern());
     const QString caption = capture.cameraPreviewView()->caption();
     EXPECT_TRUE(caption.contains(QStringLiteral("test pattern"))) << caption.toStdString();
@@ -177,6 +181,32 @@ TEST(TQVideoCapturePreview, BackgroundPausesThePictures) {
     capture.videoCamera().pushFrame(picture);
     capture.videoCamera().waitForProcessing();
     EXPECT_EQ(capture.videoCamera().processedFrameCount(), 1);
+}
+
+// A picture chain that hangs (a writer or a stream that stops answering) does
+// not hold the GUI thread as the application goes to the background: the wait
+// gives up after the bound and says so in the log; the camera is paused.
+TEST(TQVideoCapturePreview, BackgroundGivesUpOnAPictureChainThatHangs) {
+    struct HangingDelegate final : TQVideoCaptureDelegate {
+        std::shared_ptr<HangingLatch> hang = std::make_shared<HangingLatch>();
+        void willOutputSampleBuffer(const VideoFramePtr&) override { hang->wait(); }
+    } delegate;
+    CaptureWorld world;
+    TQVideoCapture capture(world.configuration, world.captureServices());
+    capture.setDelegate(&delegate);
+    auto picture = std::make_shared<VideoFrame>(1280, 720);
+    picture->fill(100, 128, 128);
+    capture.videoCamera().pushFrame(picture);
+    ASSERT_TRUE(delegate.hang->waitEntered());
+    LogLines warnings("the picture chain did not answer within");
+
+    capture.didEnterBackground();
+    EXPECT_FALSE(delegate.hang->forced()) << "the GUI thread waited for the hung chain";
+    EXPECT_EQ(warnings.count(), 1);
+    EXPECT_TRUE(capture.videoCamera().capturePaused());
+    delegate.hang->release();
+    capture.videoCamera().waitForProcessing();
+    capture.setDelegate(nullptr);
 }
 
 // The application's cameras follow VARDLO_CAMERA (the command line has no --camera here).

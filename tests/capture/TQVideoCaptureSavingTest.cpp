@@ -88,6 +88,7 @@ TEST(TQVideoCaptureSaving, PlainRecordingWithOnePauseLandsInTheAlbum) {
 TEST(TQVideoCaptureSaving, CameraSwitchIsCutOutAndNeverEndsAPause) {
     CaptureWorld world;
     TQVideoCapture capture(world.configuration, world.captureServices());
+    ASSERT_TRUE(waitForFirstCamera(capture));
     capture.setMovieWriterStatus(TQMovieWriterStatus::Recording);
     const auto writer = capture.movieWriter();
     ASSERT_TRUE(writer && writer->isRecording());

@@ -6,6 +6,7 @@
 #include "capture/TQVideoCapture.h"
 #include "capture/TQVideoCaptureDelegate.h"
 #include "scoreboard/ScoreboardTestSupport.h"
+#include "support/EventLoopWait.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -43,6 +44,12 @@ struct CaptureWorld : BoardWorld {
         return TQVideoCaptureServices{settings, services(), std::move(cameras)};
     }
 };
+
+// The device scan and the first opening run on the camera queue: runs the
+// window's events until the first camera is in use (false after a long while).
+inline bool waitForFirstCamera(TQVideoCapture& capture) {
+    return event_loop::runUntil([&] { return !capture.videoCamera().isOpening(); });
+}
 
 // Keeps what the capture hands its delegate.
 class CaptureDelegate : public TQVideoCaptureDelegate {

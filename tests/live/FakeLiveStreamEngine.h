@@ -17,6 +17,11 @@ public:
     // Answers.
     std::atomic<bool> startResult{true};
     std::atomic<bool> refuseConnections{false};
+    // Told when the engine is destroyed (on whichever thread that is).
+    std::function<void()> onDestroyed;
+    ~FakeLiveStreamEngine() override {
+        if (onDestroyed) onDestroyed();
+    }
 
     void setDelegate(StreamingEngineDelegate* delegate) override {
         std::lock_guard lock(m_mutex);

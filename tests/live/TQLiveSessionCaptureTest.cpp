@@ -120,6 +120,10 @@ TEST(LiveSessionCapture, PreferredMicrophoneReachesTheCameraAndFollowsASwitch) {
     };
     TQLiveSession session(TQLiveAudioConfiguration::defaultConfigurationForQuality(1), world.configuration, s);
     TQVideoCapture& capture = session.videoCaptureSource();
+    // The first camera opens on the camera's queue and is taken on this thread.
+    capture.videoCamera().waitForCameraQueue();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(capture.videoCamera().isOpening());
     session.setMuted(false);  // makes the audio capture, as the main screen does
 
     // As at launch: the camera (with its sound) runs before the audio capture starts.

@@ -4,6 +4,7 @@
 #include "LiveSessionFixture.h"
 
 #include "platform/frames/AudioBuffer.h"
+#include "support/LogLines.h"
 
 #include <condition_variable>
 #include <future>
@@ -132,4 +133,33 @@ TEST_F(LiveSessionFixture, StopThatOverrunsItsWaitLeavesTheSessionIdle) {
     s.startLive(info());
     EXPECT_EQ(s.liveStreamState(), TQLiveStreamState::Connecting);
     s.stopLive();
+}
+
+// The session's end does not wait for an engine that hangs: it gives up after
+// the bound, says so in the log, and the engine is freed only once its work
+// has returned (the work never touches a freed engine).
+TEST_F(LiveSessionFixture, SessionEndGivesUpOnAHungEngineAndFreesItAfterItsWork) {
+    engineWait = 0.01;
+    TQLiveSession& s = make();
+    s.setAdaptiveBitrateMode(0);
+    Gate gate;
+    engine->hold("startVideoEncoding", gate.future());
+    std::promise<void> destroyed;
+    std::atomic<bool> destroyedBeforeItsWorkEnded{false};
+    std::atomic<bool> workEnded{false};
+    engine->onDestroyed = [&] {
+        destroyedBeforeItsWorkEnded = !workEnded.load();
+        destroyed.set_value();
+    };
+    s.startLive(info());  // gives up; the engine is still held
+    LogLines warnings("did not answer within");
+
+    session.reset();
+    EXPECT_FALSE(gate.forced) << "the session's end waited for the engine";
+    EXPECT_EQ(warnings.count(), 1);
+
+    workEnded = true;
+    gate.open();
+    EXPECT_EQ(destroyed.get_future().wait_for(30s), std::future_status::ready);
+    EXPECT_FALSE(destroyedBeforeItsWorkEnded);
 }

@@ -52,6 +52,41 @@ TEST(SerialQueue, BoundedWaitFromTheQueueItselfRunsAtOnce) {
     EXPECT_EQ(inner, std::optional<int>(3));
 }
 
+// A queue whose work hangs is let go after the bound: its owner goes at once,
+// and the work, which owns what it uses, still runs to its end afterwards.
+TEST(SerialQueue, FinishForLetsAHeldQueueGoAndItsWorkEndsLater) {
+    Gate gate;
+    auto ranAfter = std::make_shared<std::promise<void>>();
+    auto queue = std::make_unique<SerialQueue>(QStringLiteral("test queue"));
+    EXPECT_TRUE(queue->finishFor(10s)) << "nothing queued yet";
+    queue->async(gate.blocker());
+    queue->async([ranAfter] { ranAfter->set_value(); });
+    EXPECT_FALSE(queue->finishFor(1ms));
+    queue.reset();  // does not wait for the held work
+
+    gate.open.set_value();
+    ranAfter->get_future().get();  // the queued work still runs
+}
+
+// The last owner may let go on the queue itself (a task holding it): the
+// queue then goes without joining its own thread.
+TEST(SerialQueue, QueueDestroyedByItsOwnWorkDoesNotWaitForItself) {
+    auto queue = std::make_shared<SerialQueue>(QStringLiteral("test queue"));
+    auto destroyedOnQueue = std::make_shared<std::promise<bool>>();
+    std::weak_ptr<SerialQueue> watch = queue;
+    Gate gate;
+    queue->async([queue, destroyedOnQueue, opened = gate.opened]() mutable {
+        opened.wait();  // until the test has let go of its own share
+        const bool last = queue.use_count() == 1 && queue->isCurrent();
+        queue.reset();
+        destroyedOnQueue->set_value(last);
+    });
+    queue.reset();
+    gate.open.set_value();
+    EXPECT_TRUE(destroyedOnQueue->get_future().get());
+    EXPECT_TRUE(watch.expired());
+}
+
 TEST(SerialQueue, WorkerThreadIsNamedAfterTheLabel) {
     struct Case {
         const char* label;
