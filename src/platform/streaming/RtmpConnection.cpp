@@ -51,6 +51,8 @@ constexpr qsizetype kCounterBytes = 4;
 // The smallest acknowledgement window a server may ask for: below it the
 // acknowledgements become the traffic. RTMP peers use 2,500 bytes or more.
 constexpr uint32_t kMinPeerWindow = 2500;
+// A connect refusal is read for its authentication challenge up to this length.
+constexpr qsizetype kMaxRefusalChars = 4096;
 // The fields of a server's status info that are read, logged and shown.
 constexpr const char* kStatusFields[] = {"level", "code", "description"};
 
@@ -431,7 +433,10 @@ void RtmpConnection::sendDeleteStream() {
 
 RtmpConnection::Step RtmpConnection::handleConnectResult(const Response& reply, std::optional<QString>& refused) {
     if (!reply.ok) {
-        QString refusal = m_lastStatus.value("description").toString();
+        // The challenge is read from the server's own words: the kept status is
+        // cut for showing and could lose its tail. Never shown or logged.
+        const QVariantMap info = reply.values.value(kResultField).toMap();
+        QString refusal = info.value("description").toString().left(kMaxRefusalChars);
         if (refusal.isEmpty()) refusal = m_lastStatus.value("code").toString();
         refused = refusal;
         return std::nullopt;

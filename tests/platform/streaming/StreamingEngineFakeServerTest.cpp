@@ -77,6 +77,25 @@ INSTANTIATE_TEST_SUITE_P(
         AuthCase{"OpenServerWithCredentials", Auth::None, 3, "s3cret pass", 3, 0, 1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The refusal that carries the challenge names the user: with a long name it
+// runs past the length kept for showing, and the challenge must still be read
+// from the server's whole text.
+TEST(StreamingEngineFakeServer, AChallengeLongerThanAShownStatusIsStillAnswered) {
+    const QString user = QString("club-") + QString(240, 'u');
+    for (const auto& [auth, type] : {std::pair{Auth::Adobe, 3}, std::pair{Auth::Llnw, 1}}) {
+        FakeRtmpServer server({auth, user, "s3cret pass", Behaviour::Normal, false, 0, 0, 0});
+        StateRecorder states;
+        StreamingEngine engine;
+        engine.setDelegate(&states);
+        const int32_t id = engine.createConnection({server.url("live", "key"), 0, type, user, "s3cret pass"});
+        ASSERT_GE(id, 0);
+        const auto event = states.waitFor(id, 3, 10.0);
+        EXPECT_EQ(event.state, 3) << "auth type " << type << ": " << infoText(states.waitFor(id, 4, 0.1).info).toStdString();
+        EXPECT_EQ(server.publishes(), 1);
+        engine.releaseConnection(id);
+    }
+}
+
 TEST(StreamingEngineFakeServer, AnswersThePing) {
     FakeRtmpServer server({Auth::None, {}, {}, Behaviour::Normal, true, 0, 0, 0});
     StateRecorder states;
