@@ -33,6 +33,7 @@
 #include "platform/MediaStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/QuitSignals.h"
+#include "platform/QuitWatchdog.h"
 #include "platform/Scheduler.h"
 #include "platform/SecretStore.h"
 #include "platform/SingleInstance.h"
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
     // Answered before the application object, which needs a display.
     if (const std::optional<int> status = CommandLineInfo::answer(argc, argv)) return *status;
 
+    // Destroyed last: bounds everything torn down after the event loop.
+    QuitWatchdog quitWatchdog;
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Vardlo");
     QApplication::setApplicationName("vardlo");
@@ -256,6 +259,7 @@ int main(int argc, char** argv) {
 
     window.show();
     const int status = QApplication::exec();
+    quitWatchdog.arm(status);
     defaults.setWriteFailureHandler({});
     return status;
 }
