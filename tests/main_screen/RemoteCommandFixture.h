@@ -7,6 +7,7 @@
 #include "main_screen/RemoteSyncPort.h"
 #include "platform/frames/PassThroughFilter.h"
 #include "scoreboard/BoardStyleTable.h"
+#include "scoreboard/Label.h"
 #include "scoreboard/ScoreboardBase.h"
 #include "scoreboard/ScoreboardServices.h"
 
