@@ -4,6 +4,7 @@
 #include "RemoteCommandFixture.h"
 
 #include "app/SBColors.h"
+#include "scoreboard/VDUtils.h"
 #include "scoreboard/Label.h"
 
 #include <functional>
@@ -417,4 +418,40 @@ TEST_F(RemoteCommandFixture, RequestsMarkAResponseExpectedOnlyForCodes0To4) {
         EXPECT_EQ(session->calls, c.sessionCalls);
         EXPECT_EQ(remoteScreen.calls, c.screenCalls);
     }
+}
+
+// ---- Team swap
+
+TEST_F(RemoteCommandFixture, SwapTeamsExchangesNamesScoresColoursAndLogosThenRebuildsTheBoard) {
+    storeBaseline(sb);
+    sb.setHomeScore(5);
+    sb.setAwaySetScore(2);
+    sb.setAwayMatchScore(3);
+    launchWithBoard(SBStyle::Logoboard);
+    ASSERT_TRUE(VDUtils::hasTeamLogos(SBStyle::Logoboard));
+    const ImageStore images = board->services().images;
+    QImage red(8, 8, QImage::Format_ARGB32), blue(8, 8, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    const QString homeLogo = VDUtils::teamLogo(SBStyle::Logoboard, true);
+    const QString awayLogo = VDUtils::teamLogo(SBStyle::Logoboard, false);
+    ASSERT_TRUE(images.savePNGImageWithName(red, homeLogo));
+    ASSERT_TRUE(images.savePNGImageWithName(blue, awayLogo));
+    session->calls.clear();
+
+    command("25:0");
+
+    EXPECT_EQ(sb.homeTeam(), "AWAY");
+    EXPECT_EQ(sb.awayTeam(), "HOME");
+    EXPECT_EQ(sb.colorHomeTeam(), "Blue");
+    EXPECT_EQ(sb.colorAwayTeam(), "Red");
+    EXPECT_EQ(sb.homeScore(), 1);
+    EXPECT_EQ(sb.awayScore(), 5);
+    EXPECT_EQ(sb.homeSetScore(), 2);
+    EXPECT_EQ(sb.awaySetScore(), 1);
+    EXPECT_EQ(sb.homeMatchScore(), 3);
+    EXPECT_EQ(sb.awayMatchScore(), 1);
+    EXPECT_EQ(images.imageFromDocumentsDirectoryWithName(homeLogo).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(images.imageFromDocumentsDirectoryWithName(awayLogo).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(session->calls.contains("board rebuilt"));
 }
