@@ -455,3 +455,29 @@ TEST_F(RemoteCommandFixture, SwapTeamsExchangesNamesScoresColoursAndLogosThenReb
     EXPECT_EQ(images.imageFromDocumentsDirectoryWithName(awayLogo).pixelColor(0, 0), QColor(Qt::red));
     EXPECT_TRUE(session->calls.contains("board rebuilt"));
 }
+
+// ---- Zoom with an ultra-wide lens
+
+TEST_F(RemoteCommandFixture, ZoomOnACameraWithAnUltraWideLensDoublesTheShownValue) {
+    struct Case {
+        const char* name;
+        QString text;
+        double factor;
+    };
+    const Case cases[] = {
+        {"0.3 is raised to the ultra-wide lens", "22:0.3", 1.0},
+        {"0.5 is the ultra-wide lens", "22:0.5", 1.0},
+        {"1 is the wide lens", "22:1", 2.0},
+        {"25 is lowered to 10", "22:25", 20.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        launchWithBoard(SBStyle::Flipboard);
+        settings.setDeviceSupportsUltraWideCamera(true);
+        remote.statuses.clear();
+        command(c.text);
+        ASSERT_EQ(session->zoomRamps.size(), 1u);
+        EXPECT_DOUBLE_EQ(session->zoomRamps.back(), c.factor);
+        EXPECT_TRUE(remote.statuses.isEmpty()) << remote.statuses.join(' ').toStdString();
+    }
+}
