@@ -3,6 +3,7 @@
 // in the controllers the on-screen controls use.
 #include "RemoteCommandFixture.h"
 
+#include "app/LiveStreamAccount.h"
 #include "app/SBColors.h"
 #include "scoreboard/VDUtils.h"
 #include "scoreboard/Label.h"
@@ -480,4 +481,41 @@ TEST_F(RemoteCommandFixture, ZoomOnACameraWithAnUltraWideLensDoublesTheShownValu
         EXPECT_DOUBLE_EQ(session->zoomRamps.back(), c.factor);
         EXPECT_TRUE(remote.statuses.isEmpty()) << remote.statuses.join(' ').toStdString();
     }
+}
+
+// ---- Live requests
+
+TEST_F(RemoteCommandFixture, StartLiveWhileLiveLeavesTheRequestToTheNextLiveState) {
+    LiveStreamAccount account{"Club"};
+    account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
+    account.setStreamLink("rtmp://127.0.0.1/live/");
+    account.key = "club";
+    account.addToLiveStreamAccounts(defaults, secrets);
+    setLive(true, true, true);  // the live button beside the record button
+    launchWithBoard(SBStyle::Flipboard);
+    request("0:0");
+    EXPECT_TRUE(remote.expected);
+    ASSERT_EQ(session->starts.size(), 1u);
+    liveState(TQLiveStreamState::Connecting);
+    liveState(TQLiveStreamState::Streaming);
+    EXPECT_EQ(remote.responses, QStringList{"0:0"});
+    EXPECT_FALSE(remote.expected);
+
+    // Already live: nothing starts, and the answer waits for the next live state.
+    remote.responses.clear();
+    remote.statuses.clear();
+    request("2:0");
+    EXPECT_EQ(session->starts.size(), 1u);
+    EXPECT_TRUE(remote.expected);
+    EXPECT_TRUE(remote.responses.isEmpty());
+    liveState(TQLiveStreamState::Failed);
+    EXPECT_EQ(remote.responses, QStringList{"0:1"});
+    EXPECT_FALSE(remote.statuses.contains("17:3"));
+
+    // Not live any more: a stop request does nothing.
+    remote.responses.clear();
+    const int stops = session->stops;
+    request("1:0");
+    EXPECT_EQ(session->stops, stops);
+    EXPECT_TRUE(remote.expected);
 }
