@@ -36,8 +36,8 @@ QString cleanText(const QString& text, qsizetype limit) {
         // Control and format characters (line breaks, tabs, bidi overrides) would
         // break the board's one-line labels and the sync messages.
         const QChar::Category category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Other_Format ||
-            category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+        if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
             continue;
         out.append(c);
         if (out.size() > limit + 1) break;  // enough to cut at a whole character

@@ -15,8 +15,8 @@
 #include "remote/RemoteCommandTable.h"
 #include "remote/RemoteParseError.h"
 #include "remote/RemoteProtocolVersion.h"
-#include "scoreboard/SBStorage.h"
 #include "scoreboard/Label.h"
+#include "scoreboard/SBStorage.h"
 #include "scoreboard/ScoreboardBase.h"
 #include "scoreboard/VDUtils.h"
 
@@ -134,8 +134,10 @@ void RemoteCommandHandler::vardloCentralUserCanceledScan() { m_ports.remote.turn
 // ---- Commands
 
 void RemoteCommandHandler::vardloCentralTextFromRemote(const QString& text) {
-    if (RemoteCommandBatch::isBatch(text)) processMultipleMessages(text);
-    else processMessageFromRemote(text);
+    if (RemoteCommandBatch::isBatch(text))
+        processMultipleMessages(text);
+    else
+        processMessageFromRemote(text);
 }
 
 void RemoteCommandHandler::processMultipleMessages(const QString& text) {
@@ -173,8 +175,10 @@ void RemoteCommandHandler::processVersion(const RemoteCommandMessage& command) {
 }
 
 void RemoteCommandHandler::syncRequest(const RemoteCommandMessage& command) {
-    if (command.truth()) m_ports.sync.syncDataToRemoteScoreboard();
-    else m_ports.sync.initialSyncOfDataToRemote();
+    if (command.truth())
+        m_ports.sync.syncDataToRemoteScoreboard();
+    else
+        m_ports.sync.initialSyncOfDataToRemote();
 }
 
 void RemoteCommandHandler::dimScreen(const RemoteCommandMessage&) { m_ports.screen.scheduleScreenDimming(); }
@@ -191,8 +195,10 @@ void RemoteCommandHandler::recording(const RemoteCommandMessage& command) {
         break;
     case RemoteRecordingAction::Stop: m_screen.stopRecording(); break;
     case RemoteRecordingAction::Pause:
-        if (recording) m_screen.toggleStartRecording();
-        else m_ports.sync.syncRemoteRecordingLabel();
+        if (recording)
+            m_screen.toggleStartRecording();
+        else
+            m_ports.sync.syncRemoteRecordingLabel();
         break;
     }
 }
@@ -201,8 +207,10 @@ void RemoteCommandHandler::teamName(const RemoteCommandMessage& command) {
     const bool home = command.code == C::HomeName;
     const QString name = RemoteCommandChecks::cleanText(command.text(), StoredText::kTeamName);
     if (ScoreboardBase* b = board()) {
-        if (home) b->setHomeLabelText(name);
-        else b->setAwayLabelText(name);
+        if (home)
+            b->setHomeLabelText(name);
+        else
+            b->setAwayLabelText(name);
         b->updateScoreboard();
     } else if (home) {
         m_sb.setHomeTeam(name);
@@ -218,7 +226,8 @@ void RemoteCommandHandler::period(const RemoteCommandMessage& command) {
         b->setPeriodLabelText(text);
         b->updateScoreboard();
     } else {
-        m_sb.setPeriod(RemoteCommandChecks::clampCounter(C::Period, m_sb.style(), ScoreboardBase::periodFromText(text)));
+        m_sb.setPeriod(
+            RemoteCommandChecks::clampCounter(C::Period, m_sb.style(), ScoreboardBase::periodFromText(text)));
     }
 }
 

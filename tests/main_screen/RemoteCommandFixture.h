@@ -56,8 +56,10 @@ struct RemoteCommandFixture : ScreenFixture {
     }
 
     ScoreboardServices boardServices() {
-        return ScoreboardServices{sb,        settings,
-                                  center,    scheduler,
+        return ScoreboardServices{sb,
+                                  settings,
+                                  center,
+                                  scheduler,
                                   ImageStore(QDir(dir.path()).filePath("Documents")),
                                   [] { return 3; },
                                   [] { return QSizeF(800, 600); },

@@ -5,8 +5,8 @@
 
 #include "app/LiveStreamAccount.h"
 #include "app/SBColors.h"
-#include "scoreboard/VDUtils.h"
 #include "scoreboard/Label.h"
+#include "scoreboard/VDUtils.h"
 
 #include <functional>
 
