@@ -2,6 +2,7 @@
 #include "MainScreenFakes.h"
 
 #include "app/ImageStore.h"
+#include "main_screen/BoardControlsHost.h"
 #include "main_screen/RemoteCommandHandler.h"
 #include "main_screen/RemoteScreenPort.h"
 #include "main_screen/RemoteSyncPort.h"
@@ -36,11 +37,23 @@ struct FakeRemoteScreen final : RemoteScreenPort {
     void receivedGoLiveCommandFromRemote() override { calls << QStringLiteral("go live event"); }
 };
 
+// The control panels: which one is shown.
+struct FakePanels final : BoardControlsHost {
+    BoardPanel shown = BoardPanel::None;
+    void openEditor(const QRectF&, bool, BoardEditorClient&) override {}
+    void closeEditor() override {}
+    void placePanel(BoardPanel kind) override { shown = kind; }
+    BoardPanel placedPanel() const override { return shown; }
+    void removePanel() override { shown = BoardPanel::None; }
+    void showGameClockPanelStopped() override {}
+};
+
 // The camera screen's controller over a fake capture that shows a real board
 // of the chosen style, with the remote's handler over logging ports.
 struct RemoteCommandFixture : ScreenFixture {
     FakeRemoteSync sync;
     FakeRemoteScreen remoteScreen;
+    FakePanels panels;
     std::shared_ptr<PassThroughFilter> filter;
     std::unique_ptr<ScoreboardBase> board;
     std::vector<std::pair<double, double>> highlights;  // start, length of each clip noted
@@ -75,6 +88,7 @@ struct RemoteCommandFixture : ScreenFixture {
         MainViewController::Services s = services();
         s.remoteSync = &sync;
         s.remoteScreen = &remoteScreen;
+        s.boardControls = &panels;
         s.photo.addHighlight = [this](double start, double length) { highlights.emplace_back(start, length); };
         controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
         controller->viewDidLoad();

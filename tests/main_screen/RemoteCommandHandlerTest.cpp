@@ -365,8 +365,15 @@ TEST_F(RemoteCommandFixture, HighlightSendsStatus13OnlyWhenAClipIsQueued) {
 // ---- Link events
 
 TEST_F(RemoteCommandFixture, LinkUpHidesThePanelsAndLinkDownRestoresThem) {
+    defaults.setBool("HideControlsWhenConnectedToRemoteKey", true);
+    settings.setPreferences();
     launchWithBoard(SBStyle::NineBallBoard);
+    ASSERT_EQ(panels.shown, BoardPanel::NineBall);
+    ASSERT_FALSE(controller->sidebarControlsHidden());
     handler().vardloCentralDidConnectToPeripheral();
+    // The remote drives the rack while linked; the controls hide as the setting asks.
+    EXPECT_EQ(panels.shown, BoardPanel::None);
+    EXPECT_TRUE(controller->sidebarControlsHidden());
     EXPECT_EQ(sync.calls, (QStringList{"complete 0", "battery timer off", "battery timer on"}));
     EXPECT_EQ(remoteScreen.calls, QStringList{"button 1"});
     sync.calls.clear();
@@ -377,6 +384,8 @@ TEST_F(RemoteCommandFixture, LinkUpHidesThePanelsAndLinkDownRestoresThem) {
     EXPECT_EQ(sync.calls, (QStringList{"complete 0", "battery timer off", "recorded time timer off"}));
     EXPECT_EQ(remoteScreen.calls, (QStringList{"drop central", "button 0"}));
     EXPECT_FALSE(defaults.boolForKey("SettingsQuovantRemoteKey"));
+    EXPECT_EQ(panels.shown, BoardPanel::NineBall);
+    EXPECT_FALSE(controller->sidebarControlsHidden());
 
     handler().vardloCentralUserCanceledScan();
     EXPECT_EQ(remote.remoteSwitches, std::vector<bool>{false});
