@@ -50,6 +50,13 @@ void CameraZoomControls::toggleCameraZoom(int button) {
     sendZoom(preset);
 }
 
+void CameraZoomControls::rampToZoomFromRemote(double factor) {
+    if (!std::isfinite(factor)) return;
+    m_currentScale = factor;
+    m_screen.liveSession().rampToVideoZoomFactor(m_currentScale);
+    updateZoomUx();
+}
+
 double CameraZoomControls::pinchBegan() {
     if (!m_screen.liveSession().zoomIsEnabledOnDevice()) return m_currentScale;
     pinchChanged(m_currentScale);

@@ -48,6 +48,9 @@ public:
     void pinchEnded(double scale);
     // The slider moved to `value` (clamped to its range).
     void updateZoomSliderValue(double value);
+    // The remote's zoom, already checked: the camera ramps to the factor; no
+    // zoom status goes back.
+    void rampToZoomFromRemote(double factor);
     // Applies the slider's value to the camera and refreshes the buttons.
     void zoomAction();
     void updateZoomUx();

@@ -6,6 +6,7 @@
 #include "capture/TQCameraControls.h"
 #include "live/LiveStreamAccountLink.h"
 #include "main_screen/MainScreenNotifications.h"
+#include "main_screen/RemoteCommandHandler.h"
 #include "main_screen/UIEngine.h"
 #include "platform/MainQueue.h"
 #include "platform/SecretStore.h"

@@ -24,6 +24,9 @@
 #include <vector>
 
 class LiveStreamAccount;
+class RemoteCommandHandler;
+class RemoteScreenPort;
+class RemoteSyncPort;
 class ScoreboardBase;
 class SBStorage;
 class SecretStore;
@@ -51,6 +54,8 @@ public:
         // The live session, made once from the selected account.
         std::function<std::unique_ptr<MainScreenSession>(const LiveStreamAccount& account)> makeSession;
         MainScreenRemote* remote = nullptr;  // none: nothing linked
+        RemoteSyncPort* remoteSync = nullptr;      // none: no sync answers, no camera views
+        RemoteScreenPort* remoteScreen = nullptr;  // none: no dimming, no remote button
         std::function<void(bool shown)> setupExternalScreen;
         std::function<double()> screenBrightness;
         std::function<void()> displayHelpScreen;
@@ -175,6 +180,7 @@ public:
     void pinchEnded(double scale) { m_zoom.pinchEnded(scale); }
     void updateZoomSliderValue(double value) { m_zoom.updateZoomSliderValue(value); }
     const CameraZoomControls& zoomControls() const { return m_zoom; }
+    void rampToZoomFromRemote(double factor) { m_zoom.rampToZoomFromRemote(factor); }
     // The row of zoom buttons: off in the settings, or hidden with the controls.
     bool zoomButtonsHidden() const { return m_cameraZoomHidden || m_zoom.cameraZoomViewHidden(); }
 
@@ -226,6 +232,11 @@ public:
     ScoreboardBase* scoreboard() const;
     // Where the board shows on the camera picture; empty while no board is shown.
     QRectF boardArea() const;
+
+    // ---- Remote (MainViewControllerRemote.cpp)
+    // What the screen does with the remote's link events, commands and
+    // requests: the delegate of the link object. Made on first use.
+    RemoteCommandHandler& remoteCommands();
 
     // ---- Top-bar and photo buttons
     void showSettings();
@@ -356,6 +367,7 @@ private:
     CameraZoomControls m_zoom;
 
     ScheduledTimer m_launchStep;
+    std::unique_ptr<RemoteCommandHandler> m_remoteCommands;
 
     bool m_topBarAtBottom = false;
     bool m_launchIsComplete = false;
