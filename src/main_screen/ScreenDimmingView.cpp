@@ -54,7 +54,18 @@ bool ScreenDimmingView::eventFilter(QObject* watched, QEvent* event) {
         setGeometry(parentWidget()->rect());
         return false;
     }
-    switch (event->type()) {
+    const QEvent::Type type = event->type();
+    const bool key = type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease;
+    // Keys pressed while the key that restored the picture is held (Ctrl of
+    // Ctrl+, for one) are part of that key: they do nothing either.
+    if (key && m_restoringKey != 0 && belongsToWindow(watched)) {
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::KeyRelease && keyEvent->key() == m_restoringKey && !keyEvent->isAutoRepeat())
+            m_restoringKey = 0;
+        event->accept();  // a ShortcutOverride taken here is no shortcut
+        return true;
+    }
+    switch (type) {
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
@@ -62,14 +73,12 @@ bool ScreenDimmingView::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel:
     case QEvent::TouchBegin:
         if (!isVisible() || !belongsToWindow(watched)) return false;
-        // A key taken here is no shortcut: the key press itself then comes here too.
         event->accept();
-        if (event->type() != QEvent::ShortcutOverride) {
-            m_swallowRelease = true;
-            m_controller.turnOffScreenDimming();
-        }
+        if (type == QEvent::ShortcutOverride) return true;  // the key press itself comes next
+        if (type == QEvent::KeyPress) m_restoringKey = qMax(1, static_cast<QKeyEvent*>(event)->key());
+        else m_swallowRelease = type != QEvent::Wheel;
+        m_controller.turnOffScreenDimming();
         return true;
-    case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
     case QEvent::TouchEnd:
         if (!m_swallowRelease || !belongsToWindow(watched)) return false;

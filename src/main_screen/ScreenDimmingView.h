@@ -27,5 +27,6 @@ private:
 
     MainViewController& m_controller;
     double m_shownBrightness = 1;
-    bool m_swallowRelease = false;  // the rest of the input that restored the picture
+    bool m_swallowRelease = false;  // the release of the click or touch that restored the picture
+    int m_restoringKey = 0;         // the key that restored the picture, while it is held
 };

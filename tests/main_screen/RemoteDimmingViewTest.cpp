@@ -1,0 +1,159 @@
+// The remote button and the dimmed window on screen (offscreen platform): how
+// they look, and the dimmed window giving way to the first input.
+#include "RemoteToggleFixture.h"
+#include "main_screen/CameraScreenView.h"
+#include "main_screen/MainWindow.h"
+#include "main_screen/ScreenButton.h"
+#include "main_screen/ScreenDimmingView.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DimmingWindowFixture : RemoteToggleFixture {
+    static constexpr int kWaitMs = 10000;  // generous: a slow machine only takes longer
+    int settingsShown = 0;
+    bool active = false;  // the window became the active one (keys reach it)
+    std::unique_ptr<MainWindow> window;
+    CameraScreenView* view = nullptr;  // owned by the window
+
+    DimmingWindowFixture() {
+        MainViewController::Services s = services();
+        s.showSettings = [this] { ++settingsShown; };
+        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
+        controller->viewDidLoad();
+        scheduler.advance(0);
+        toggle().setDeviceListPresenter(&deviceList);
+        port.toggle = &toggle();
+        window = std::make_unique<MainWindow>();
+        window->resize(1280, 720);
+        view = new CameraScreenView(*controller, ui, scheduler);
+        new ScreenDimmingView(*controller, view);
+        window->setRootViewController(view);
+        window->show();
+        view->splash()->hide();  // its fade runs on real time
+        controller->splashRemoved();
+        window->windowHandle()->requestActivate();
+        active = QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }, kWaitMs);
+    }
+    ~DimmingWindowFixture() override { window.reset(); }
+
+    // Kept for a look when VARDLO_RENDER_DIR is set.
+    QImage grab(const QString& name) {
+        const QImage image = window->grab().toImage();
+        const QString dir = qEnvironmentVariable("VARDLO_RENDER_DIR");
+        if (!dir.isEmpty()) image.save(QDir(dir).filePath(name + ".png"));
+        return image;
+    }
+
+    QWidget* dimmingView() const { return view->findChild<QWidget*>(QStringLiteral("screenDimmingView")); }
+
+    void dim() {
+        enableDimming(true);
+        controller->scheduleScreenDimming();
+        scheduler.advance(ScreenDimmer::kDimDelaySeconds);
+        ASSERT_TRUE(dimmingView()->isVisible());
+    }
+
+    QColor pixelAt(const QImage& image, QWidget* widget, QPoint inWidget) const {
+        const QPoint at = widget->mapTo(window.get(), inWidget);
+        return image.pixelColor(at * image.devicePixelRatio());
+    }
+};
+
+TEST_F(DimmingWindowFixture, TheRemoteButtonShowsTheLinkSwitchedOn) {
+    ScreenButton* button = view->remoteButton();
+    ASSERT_TRUE(button->isVisible());
+    const QPoint beside(button->width() / 2 - button->width() * 3 / 10, button->height() / 2);  // in the disc, off the rune
+    const QColor off = pixelAt(grab(QStringLiteral("remote-button-off")), button, beside);
+    EXPECT_FALSE(button->isSelected());
+    EXPECT_LT(off.blue(), 150) << "no blue disc while off";
+
+    linkRemote();
+    EXPECT_TRUE(button->isSelected());
+    EXPECT_EQ(button->currentImage(), QStringLiteral("Topbar-RemoteOn"));
+    const QColor on = pixelAt(grab(QStringLiteral("remote-button-on")), button, beside);
+    EXPECT_GT(on.blue(), 180);
+    EXPECT_LT(on.red(), 90);
+
+    loseRemote();
+    EXPECT_FALSE(button->isSelected());
+}
+
+TEST_F(DimmingWindowFixture, ADimmedWindowIsBlackOverEveryControl) {
+    linkRemote();
+    dim();
+    const QImage image = grab(QStringLiteral("dimmed-window"));
+    for (QWidget* w : std::initializer_list<QWidget*>{view, view->topBar(), view->startResumeButton(),
+                                                     view->remoteButton()}) {
+        const QColor c = pixelAt(image, w, w->rect().center());
+        EXPECT_EQ(c, QColor(Qt::black)) << w->objectName().toStdString();
+    }
+    controller->turnOffScreenDimming();
+    EXPECT_FALSE(dimmingView()->isVisible());
+    const QImage back = grab(QStringLiteral("restored-window"));
+    const QColor dot = pixelAt(back, view->startResumeButton(), view->startResumeButton()->rect().center());
+    EXPECT_GT(dot.red(), 180) << "the record button's red dot shows again";
+}
+
+// Any key, click or wheel on the dimmed window only brings the picture back;
+// the next input acts as usual.
+TEST_F(DimmingWindowFixture, TheFirstInputOnTheDimmedWindowOnlyRestoresIt) {
+    struct Case {
+        const char* name;
+        std::function<void(DimmingWindowFixture&)> input;
+    };
+    const Case cases[] = {
+        {"the record key", [](DimmingWindowFixture& f) { QTest::keyClick(f.view, Qt::Key_R); }},
+        {"a click on the record button",
+         [](DimmingWindowFixture& f) { QTest::mouseClick(f.view->startResumeButton(), Qt::LeftButton); }},
+        {"the settings key", [](DimmingWindowFixture& f) { QTest::keyClick(f.view, Qt::Key_Comma, Qt::ControlModifier); }},
+        {"a click on the picture",
+         [](DimmingWindowFixture& f) { QTest::mouseClick(f.view, Qt::LeftButton, {}, QPoint(400, 300)); }},
+        {"the wheel", [](DimmingWindowFixture& f) {
+             QWheelEvent wheel(QPointF(400, 300), f.view->mapToGlobal(QPointF(400, 300)), QPoint(), QPoint(0, 120),
+                               Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(f.view, &wheel);
+         }},
+    };
+    ASSERT_TRUE(active);
+    linkRemote();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dim();
+        const double zoom = session->zoom;
+        c.input(*this);
+        scheduler.advance(1);  // past the record button's start delay
+        EXPECT_EQ(controller->screenDimmer().brightness(), 1.0);
+        EXPECT_FALSE(controller->screenDimmingIsOn());
+        EXPECT_FALSE(dimmingView()->isVisible());
+        EXPECT_FALSE(controller->videoRecordingIsActive()) << "the input did nothing else";
+        EXPECT_EQ(settingsShown, 0);
+        EXPECT_EQ(session->zoom, zoom);
+    }
+    // Then the record key records.
+    QTest::keyClick(view, Qt::Key_R);
+    scheduler.advance(0.5);
+    EXPECT_TRUE(controller->videoRecordingIsActive());
+}
+
+// The layer is a widget over the window: the pictures the capture records and
+// streams never pass through it.
+TEST_F(DimmingWindowFixture, DimmingLeavesTheRecordingRunning) {
+    linkRemote();
+    startRecordingNow();
+    ASSERT_TRUE(controller->videoRecordingIsActive());
+    const std::vector<TQMovieWriterStatus> writer = session->statusLog;
+    const QStringList calls = session->calls;
+    dim();
+    controller->turnOffScreenDimming();
+    EXPECT_TRUE(controller->videoRecordingIsActive());
+    EXPECT_EQ(session->statusLog, writer);
+    EXPECT_EQ(session->calls, calls);
+}
+
+}  // namespace
