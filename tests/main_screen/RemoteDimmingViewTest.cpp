@@ -5,6 +5,11 @@
 #include "main_screen/MainWindow.h"
 #include "main_screen/ScreenButton.h"
 #include "main_screen/ScreenDimmingView.h"
+#include "remote/ConnectToRemoteView.h"
+#include "remote/ConnectToRemoteWindowPresenter.h"
+
+#include <QListWidget>
+#include <QPushButton>
 
 #include <QApplication>
 #include <QTest>
@@ -139,6 +144,33 @@ TEST_F(DimmingWindowFixture, TheFirstInputOnTheDimmedWindowOnlyRestoresIt) {
     QTest::keyClick(view, Qt::Key_R);
     scheduler.advance(0.5);
     EXPECT_TRUE(controller->videoRecordingIsActive());
+}
+
+// The button opens the link's device list over the camera window; the
+// remote in range is listed.
+TEST_F(DimmingWindowFixture, TheButtonOpensTheDeviceListOverTheWindow) {
+    ConnectToRemoteWindowPresenter presenter(view);
+    toggle().setDeviceListPresenter(&presenter);
+    QTest::mouseClick(view->remoteButton(), Qt::LeftButton);
+    ASSERT_NE(radio, nullptr);
+    radio->reportState();
+    for (int i = 0; i < 6; ++i) radio->advertise(kRemote, -58, QStringLiteral("Vardlo Remote"));
+    ConnectToRemoteView* list = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<ConnectToRemoteView*>(w); found && found->isVisible()) list = found;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->parentWidget(), view);
+    ASSERT_EQ(list->tableView()->count(), 2);  // the remote, then the busy row while scanning
+    EXPECT_TRUE(list->tableView()->item(0)->text().contains(QStringLiteral("Vardlo Remote")))
+        << list->tableView()->item(0)->text().toStdString();
+    EXPECT_TRUE(view->remoteButton()->isSelected());
+    QTest::qWait(600);  // its rise-in animation, for the picture only
+    const QString dir = qEnvironmentVariable("VARDLO_RENDER_DIR");
+    if (!dir.isEmpty()) list->grab().toImage().save(QDir(dir).filePath("remote-device-list.png"));
+    QTest::mouseClick(list->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(view->remoteButton()->isSelected());
+    EXPECT_EQ(central(), nullptr);
+    scheduler.advance(0);
 }
 
 // The layer is a widget over the window: the pictures the capture records and
