@@ -11,6 +11,7 @@
 #include "app/InitialViewController.h"
 #include "app/Settings.h"
 #include "app/TQAlert.h"
+#include "app/TQDevice.h"
 #include "scoreboard/BoardFonts.h"
 #include "editors/EditorsHost.h"
 #include "media_library/MediaLibraryWindow.h"
@@ -42,7 +43,6 @@
 #include "platform/UserDefaults.h"
 #include "remote/BleCentralFactory.h"
 #include "remote/ConnectToRemoteWindowPresenter.h"
-#include "app/TQDevice.h"
 
 #include <QApplication>
 #include <QClipboard>

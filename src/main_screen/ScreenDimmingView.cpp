@@ -25,7 +25,10 @@ ScreenDimmingView::~ScreenDimmingView() { qApp->removeEventFilter(this); }
 
 void ScreenDimmingView::apply() {
     const double brightness = m_controller.screenDimmer().brightness();
-    if (brightness == m_shownBrightness && isVisible() == (brightness < 1)) return;
+    if (brightness == m_shownBrightness && isVisible() == (brightness < 1)) {
+        if (isVisible()) raise();  // over whatever the screen raised meanwhile (a prompt)
+        return;
+    }
     m_shownBrightness = brightness;
     if (brightness >= 1) {
         hide();
