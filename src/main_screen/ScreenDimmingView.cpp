@@ -82,8 +82,13 @@ bool ScreenDimmingView::eventFilter(QObject* watched, QEvent* event) {
         else m_swallowRelease = type != QEvent::Wheel;
         m_controller.turnOffScreenDimming();
         return true;
+    case QEvent::MouseMove:
+    case QEvent::TouchUpdate:
+        // The rest of the restoring click or touch is no drag or swipe.
+        return m_swallowRelease && belongsToWindow(watched);
     case QEvent::MouseButtonRelease:
     case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
         if (!m_swallowRelease || !belongsToWindow(watched)) return false;
         m_swallowRelease = false;
         return true;

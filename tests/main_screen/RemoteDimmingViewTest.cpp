@@ -119,6 +119,13 @@ TEST_F(DimmingWindowFixture, TheFirstInputOnTheDimmedWindowOnlyRestoresIt) {
         {"the settings key", [](DimmingWindowFixture& f) { QTest::keyClick(f.view, Qt::Key_Comma, Qt::ControlModifier); }},
         {"a click on the picture",
          [](DimmingWindowFixture& f) { QTest::mouseClick(f.view, Qt::LeftButton, {}, QPoint(400, 300)); }},
+        {"a drag to the right on the picture (a swipe that hides the controls)",
+         [](DimmingWindowFixture& f) {
+             QTest::mousePress(f.view, Qt::LeftButton, {}, QPoint(300, 300));
+             QTest::mouseMove(f.view, QPoint(360, 300));
+             QTest::mouseMove(f.view, QPoint(500, 300));
+             QTest::mouseRelease(f.view, Qt::LeftButton, {}, QPoint(500, 300));
+         }},
         {"the wheel", [](DimmingWindowFixture& f) {
              QWheelEvent wheel(QPointF(400, 300), f.view->mapToGlobal(QPointF(400, 300)), QPoint(), QPoint(0, 120),
                                Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
@@ -126,6 +133,8 @@ TEST_F(DimmingWindowFixture, TheFirstInputOnTheDimmedWindowOnlyRestoresIt) {
          }},
     };
     ASSERT_TRUE(active);
+    defaults.setBool("HideControlsWhenConnectedToRemoteKey", true);
+    settings.setPreferences();
     linkRemote();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,11 +148,14 @@ TEST_F(DimmingWindowFixture, TheFirstInputOnTheDimmedWindowOnlyRestoresIt) {
         EXPECT_FALSE(controller->videoRecordingIsActive()) << "the input did nothing else";
         EXPECT_EQ(settingsShown, 0);
         EXPECT_EQ(session->zoom, zoom);
+        EXPECT_FALSE(controller->topbarControlsHidden());
     }
-    // Then the record key records.
+    // Then the record key records, and the same drag hides the controls.
     QTest::keyClick(view, Qt::Key_R);
     scheduler.advance(0.5);
     EXPECT_TRUE(controller->videoRecordingIsActive());
+    cases[4].input(*this);
+    EXPECT_TRUE(controller->topbarControlsHidden());
 }
 
 // The button opens the link's device list over the camera window; the
