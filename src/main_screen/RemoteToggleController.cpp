@@ -7,6 +7,7 @@
 #include "remote/VardloCentral.h"
 
 #include <QCoreApplication>
+#include <utility>
 
 namespace {
 const char* const kLog = "remote";
@@ -86,9 +87,11 @@ void RemoteToggleController::turnQuovantRemoteOn(bool on) {
         return;
     }
     // Nothing linked: no disconnect will be reported, so the scan and its list end here.
-    m_connected = false;
+    const bool wasConnected = std::exchange(m_connected, false);
     retire();
     if (m_services.linkDropped) m_services.linkDropped();
+    // A link half gone (connected, its peripheral not) ends for the command handler too.
+    if (wasConnected && m_commandDelegate) m_commandDelegate->vardloCentralDidDisconnectFromPeripheral();
 }
 
 void RemoteToggleController::setSwitch(bool on) {

@@ -168,4 +168,29 @@ TEST_F(RemoteToggleFixture, BackgroundTimeEndingSwitchesTheLinkOffAndTheRemoteHe
     EXPECT_EQ(port.statuses, (QStringList{"22:0", "22:1"}));
 }
 
+// The command handler hears every link event after the button's own handling,
+// with the button already in step.
+TEST_F(RemoteToggleFixture, TheCommandHandlerHearsEveryLinkEvent) {
+    RecordingCentralDelegate handler;
+    QStringList buttonAtEvents;  // the button's state as the handler found it
+    handler.onDisconnect = [&] { buttonAtEvents << (controller->bluetoothButton().selected ? "on" : "off"); };
+    launch();
+    toggle().setCommandDelegate(&handler);
+    linkRemote();
+    EXPECT_EQ(handler.connects, 1);
+    radio->notify(kRemote, RemoteLinkUuids::remoteText(), QByteArrayLiteral("6:Home"));
+    radio->notify(kRemote, RemoteLinkUuids::remoteRequest(), QByteArrayLiteral("3:0"));
+    EXPECT_EQ(handler.texts, QStringList{"6:Home"});
+    EXPECT_EQ(handler.requests, QStringList{"3:0"});
+    loseRemote();
+    EXPECT_EQ(handler.disconnects, 1);
+    EXPECT_EQ(buttonAtEvents, QStringList{"off"});
+    switchOn();
+    deviceList.shown->cancelAction();
+    EXPECT_EQ(handler.cancels, 1);
+    EXPECT_EQ(central(), nullptr);
+    scheduler.advance(0);
+    toggle().setCommandDelegate(nullptr);
+}
+
 }  // namespace
