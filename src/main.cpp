@@ -11,6 +11,7 @@
 #include "app/InitialViewController.h"
 #include "app/Settings.h"
 #include "app/TQAlert.h"
+#include "app/TQDevice.h"
 #include "scoreboard/BoardFonts.h"
 #include "editors/EditorsHost.h"
 #include "media_library/MediaLibraryWindow.h"
@@ -22,6 +23,9 @@
 #include "main_screen/MainScreenLiveSession.h"
 #include "main_screen/MainWindow.h"
 #include "main_screen/QtSoundPlayer.h"
+#include "main_screen/RemoteToggleController.h"
+#include "main_screen/ReviewPrompt.h"
+#include "main_screen/ScreenDimmingView.h"
 #include "main_screen/UIEngine.h"
 #include "capture/RecordingSpaceMonitor.h"
 #include "capture/TQUtils.h"
@@ -39,6 +43,8 @@
 #include "platform/SingleInstance.h"
 #include "platform/SleepMonitor.h"
 #include "platform/UserDefaults.h"
+#include "remote/BleCentralFactory.h"
+#include "remote/ConnectToRemoteWindowPresenter.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -116,6 +122,9 @@ int main(int argc, char** argv) {
                                   "Run scripts/setup to install them.").arg(missing.join(", ")));
         });
     }
+    // The remote's device list and the review message; they outlive the screen's controller.
+    std::unique_ptr<ConnectToRemoteWindowPresenter> remoteDeviceList;
+    std::unique_ptr<ReviewPrompt> reviewPrompt;
     std::unique_ptr<MainViewController> controller;
     QStringList pendingLinks = startLinks;
 
@@ -181,11 +190,24 @@ int main(int argc, char** argv) {
         services.showSettings = [&settingsHost, &cameraScreen] {
             if (settingsHost) settingsHost->show(cameraScreen);
         };
+        services.makeRemoteCentral = [] { return makeBleCentral(); };
+        services.bluetoothLeIsSupported = [] { return bleAdapterIsPresent(); };
+        services.iTunesUserReviewCheck = [&reviewPrompt] {
+            if (reviewPrompt) reviewPrompt->iTunesUserReviewCheck();
+        };
         controller = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
                                                           Scheduler::main(), services);
         QObject::connect(controller.get(), &MainViewController::recordingOrStreamingChanged, &window,
                          [&delegate](bool running) { delegate.setRecordingOrStreaming(running); });
         cameraScreen = new CameraScreenView(*controller, ui, Scheduler::main());
+        new ScreenDimmingView(*controller, cameraScreen);  // a child of the screen
+        remoteDeviceList = std::make_unique<ConnectToRemoteWindowPresenter>(cameraScreen);
+        controller->remoteToggle().setDeviceListPresenter(remoteDeviceList.get());
+        ReviewPrompt::Services review;
+        review.isConnectedToRemote = [&controller] { return controller && controller->remoteToggle().isConnectedToRemote(); };
+        review.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+        reviewPrompt = std::make_unique<ReviewPrompt>(settings, Scheduler::main(), TQDevice::buildVersion(),
+                                                      ReviewPrompt::projectWebsite(), std::move(review));
         editorsHost->setCameraScreen(cameraScreen);
         CameraSettingsDelegate::Screen settingsActions;
         settingsActions.displayHelpScreen = services.displayHelpScreen;

@@ -133,7 +133,8 @@ CameraScreenView::CameraScreenView(MainViewController& controller, UIEngine& ui,
     barLayout->setSpacing(14);
     auto* settingsButton = new ScreenButton("Topbar-Settings", {36, 36}, bar);
     auto* libraryButton = new ScreenButton("Topbar-Library", {36, 36}, bar);
-    auto* remoteButton = new ScreenButton("Topbar-Remote", {36, 36}, bar);
+    m_remote = new ScreenButton("Topbar-Remote", {36, 36}, bar);
+    auto* remoteButton = m_remote;
     barLayout->addWidget(settingsButton);
     barLayout->addWidget(libraryButton);
     barLayout->addWidget(remoteButton);
@@ -250,6 +251,7 @@ void CameraScreenView::apply() {
     setButton(m_audio, m_controller.audioButton());
     setButton(m_live, m_controller.liveStreamIconButton());
     setButton(m_board, m_controller.showScoreboardButton());
+    setButton(m_remote, m_controller.bluetoothButton());
     m_camera->setImages(m_controller.cameraButtonImage(), QString());
     m_photo->setToolTip(m_controller.photoButtonToolTip());
     m_zoomRow->setVisible(!m_controller.zoomButtonsHidden());

@@ -38,6 +38,7 @@ public:
     ScreenButton* stopButton() const { return m_stop; }
     ScreenButton* liveStreamIconButton() const { return m_live; }
     ScreenButton* showScoreboardButton() const { return m_board; }
+    ScreenButton* remoteButton() const { return m_remote; }
     QWidget* topBar() const { return m_topBar; }
     QWidget* pausedOverlay() const { return m_paused; }
     QWidget* splash() const { return m_splash; }
@@ -119,6 +120,7 @@ private:
     ScreenButton* m_audio = nullptr;
     ScreenButton* m_live = nullptr;
     ScreenButton* m_board = nullptr;
+    ScreenButton* m_remote = nullptr;
     ScreenButton* m_camera = nullptr;
     QWidget* m_zoomRow = nullptr;
     std::array<QPushButton*, 4> m_zoomButtons{};

@@ -7,6 +7,8 @@
 #include "live/LiveStreamAccountLink.h"
 #include "main_screen/MainScreenNotifications.h"
 #include "main_screen/RemoteCommandHandler.h"
+#include "main_screen/RemoteToggleController.h"
+#include "main_screen/ScreenDimmer.h"
 #include "main_screen/UIEngine.h"
 #include "platform/MainQueue.h"
 #include "platform/SecretStore.h"
@@ -44,6 +46,7 @@ MainViewController::MainViewController(Settings& settings, SBStorage& sb, Secret
       m_photo(settings, sb, scheduler, m_activity, remote(), m_recording.photoHighlightsButton(), *this,
               m_services.photo),
       m_zoom(settings, scheduler, remote(), *this) {
+    makeRemoteToggleAndDimmer();
     m_audioButton.image = QStringLiteral("Sidebar-AudioOn");
     m_audioButton.selectedImage = QStringLiteral("Sidebar-AudioOff");
     m_audioButton.hidden = true;
@@ -222,8 +225,6 @@ void MainViewController::updateTopbarConstraints() {
     m_topBarAtBottom = atBottom;
     emit topBarPlacementChanged(atBottom);
 }
-
-void MainViewController::turnOffScreenDimming() {}
 
 void MainViewController::addLiveStreamAccountFromUrl(const QString& link) {
     if (!LiveStreamAccountLink::isAccountLink(link)) return;

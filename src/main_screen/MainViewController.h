@@ -23,11 +23,14 @@
 #include <utility>
 #include <vector>
 
+class BleCentral;
 class LiveStreamAccount;
 class RemoteCommandHandler;
 class RemoteScreenPort;
 class RemoteSyncPort;
+class RemoteToggleController;
 class ScoreboardBase;
+class ScreenDimmer;
 class SBStorage;
 class SecretStore;
 class Settings;
@@ -65,6 +68,9 @@ public:
         std::function<void()> showMediaLibrary;    // none: not built, a toast says where the files are
         BoardControlsHost* boardControls = nullptr;  // none: no editor, no panels
         PhotoHighlightControls::Services photo;  // the photo album, highlights and sharing
+        // The remote link's radio for each switch-on; none: the remote button says it is not built.
+        std::function<std::unique_ptr<BleCentral>()> makeRemoteCentral;
+        std::function<bool()> bluetoothLeIsSupported;  // an adapter is present
     };
 
     using ButtonState = ScreenButtonState;
@@ -242,6 +248,13 @@ public:
     void showSettings();
     void showMediaLibrary();
     void toggleRemote();
+
+    // ---- Remote button and dimming (RemoteToggleController, ScreenDimmer)
+    RemoteToggleController& remoteToggle() { return *m_remoteToggle; }
+    const ButtonState& bluetoothButton() const;
+    ScreenDimmer& screenDimmer() { return *m_dimmer; }
+    bool screenDimmingIsOn() const;
+    void scheduleScreenDimming();
     // The board button: shows or hides the board in the picture.
     void toggleScoreboard();
     void setScoreboardHidden(bool hidden);
@@ -323,6 +336,7 @@ signals:
 
 private:
     void initializeController();
+    void makeRemoteToggleAndDimmer();
     void setupUserInterfaceEngine();
     void launchStep();
     // The panels the stored board calls for, in the order that leaves the right one shown.
@@ -365,6 +379,8 @@ private:
     LiveControls m_live;
     PhotoHighlightControls m_photo;
     CameraZoomControls m_zoom;
+    std::unique_ptr<RemoteToggleController> m_remoteToggle;
+    std::unique_ptr<ScreenDimmer> m_dimmer;
 
     ScheduledTimer m_launchStep;
     std::unique_ptr<RemoteCommandHandler> m_remoteCommands;

@@ -25,6 +25,7 @@ QRectF MainViewController::boardArea() const {
 }
 
 void MainViewController::showEditScoreboardSettings() {
+    turnOffScreenDimming();
     ScoreboardBase* board = scoreboard();
     // The editor starts from the clock's current value. A board without a game clock
     // has only a placeholder reading 0, which must not become the next board's time.

@@ -15,6 +15,7 @@ void comingLater(const QString& what) {
 }  // namespace
 
 void MainViewController::showSettings() {
+    turnOffScreenDimming();
     if (m_services.showSettings) {
         m_services.showSettings();
         return;
@@ -32,10 +33,6 @@ void MainViewController::showMediaLibrary() {
     if (!folder.isEmpty())
         message += QStringLiteral(" Your recordings are saved in %1 and open in any video player.").arg(folder);
     TQAlert::makeToast(message, QStringLiteral("Not Available Yet"), kComingToastSeconds);
-}
-
-void MainViewController::toggleRemote() {
-    comingLater(QStringLiteral("The Bluetooth remote is"));
 }
 
 void MainViewController::toggleScoreboard() {

@@ -26,6 +26,10 @@ QRectF MainViewController::boardTapArea() const {
 }
 
 void MainViewController::handleSingleTap(QPointF point) {
+    if (screenDimmingIsOn()) {  // the tap only brings the picture back
+        turnOffScreenDimming();
+        return;
+    }
     const QRectF area = boardTapArea();
     ScoreboardBase* board = scoreboard();
     if (!board || area.isEmpty() || !area.contains(point)) return;

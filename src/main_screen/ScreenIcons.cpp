@@ -207,7 +207,9 @@ void draw(QPainter& p, const QString& name, const QRectF& r) {
         p.drawRoundedRect(QRectF(r.left() + s * 0.1, r.top() + s * 0.28, s * 0.8, s * 0.44), s * 0.06, s * 0.06);
         centredText(p, QRectF(r.left() + s * 0.1, r.top() + s * 0.28, s * 0.8, s * 0.44), QStringLiteral("0:0"),
                     QColor(20, 24, 32), s * 0.26);
-    } else if (name == "Topbar-Remote") {
+    } else if (name == "Topbar-Remote" || name == "Topbar-RemoteOn") {
+        // On: the rune on a blue disc, so the switched-on link shows at a glance.
+        if (name == "Topbar-RemoteOn") disc(p, c, s * 0.46, kBlue);
         p.setPen(QPen(kWhite, s * 0.06, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         QPainterPath b;
