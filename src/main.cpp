@@ -18,7 +18,9 @@
 #include "settings_screen/SettingsHost.h"
 #include "scoreboard/SBStorage.h"
 #include "main_screen/CameraScreenView.h"
+#include "main_screen/MainScreenRemoteLink.h"
 #include "main_screen/MainViewController.h"
+#include "main_screen/MainViewControllerReportSource.h"
 #include "main_screen/MainScreenLiveSession.h"
 #include "main_screen/MainWindow.h"
 #include "main_screen/QtSoundPlayer.h"
@@ -109,6 +111,10 @@ int main(int argc, char** argv) {
                                   "Run scripts/setup to install them.").arg(missing.join(", ")));
         });
     }
+    // The remote's side of the camera screen: made before the screen, which
+    // it outlives, and reading the screen through the report source.
+    std::unique_ptr<MainScreenRemoteLink> remoteLink;
+    std::unique_ptr<MainViewControllerReportSource> remoteReportSource;
     std::unique_ptr<MainViewController> controller;
     QStringList pendingLinks = startLinks;
 
@@ -174,8 +180,13 @@ int main(int argc, char** argv) {
         services.showSettings = [&settingsHost, &cameraScreen] {
             if (settingsHost) settingsHost->show(cameraScreen);
         };
+        remoteLink = std::make_unique<MainScreenRemoteLink>(settings, SBStorage::getInstance(), ui, Scheduler::main(),
+                                                            ui.batterySource());
+        services.remote = remoteLink.get();
         controller = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
                                                           Scheduler::main(), services);
+        remoteReportSource = std::make_unique<MainViewControllerReportSource>(*controller);
+        remoteLink->setReportSource(remoteReportSource.get());
         QObject::connect(controller.get(), &MainViewController::recordingOrStreamingChanged, &window,
                          [&delegate](bool running) { delegate.setRecordingOrStreaming(running); });
         cameraScreen = new CameraScreenView(*controller, ui, Scheduler::main());
