@@ -112,7 +112,9 @@ int main(int argc, char** argv) {
         });
     }
     // The remote's side of the camera screen: made before the screen, which
-    // it outlives, and reading the screen through the report source.
+    // it outlives, and reading the screen through the report source. It
+    // writes through the link object of whoever switches the remote on
+    // (setCentralManagerSource); until one is set nothing is linked.
     std::unique_ptr<MainScreenRemoteLink> remoteLink;
     std::unique_ptr<MainViewControllerReportSource> remoteReportSource;
     std::unique_ptr<MainViewController> controller;

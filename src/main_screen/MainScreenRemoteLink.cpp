@@ -28,30 +28,38 @@ MainScreenRemoteLink::MainScreenRemoteLink(const Settings& settings, const SBSto
 
 MainScreenRemoteLink::~MainScreenRemoteLink() = default;
 
-void MainScreenRemoteLink::setCentralManager(std::unique_ptr<VardloCentral> central) {
-    m_centralManager = std::move(central);
-}
-
 // ---- Link events
 
 void MainScreenRemoteLink::remoteDidConnect() {
     m_remoteConnectionComplete = false;
-    m_batteryTimer = ScheduledTimer(m_scheduler, m_scheduler.every(kBatteryInterval, [this] { syncBatteryLevel(); }));
+    startBatteryTimer();
 }
 
 void MainScreenRemoteLink::remoteDidDisconnect() {
     m_remoteConnectionComplete = false;
+    m_syncAnswer.reset();  // the answer was for the remote that went
+    stopBatteryTimer();
+    stopRemoteSyncRecordTimer();
+}
+
+void MainScreenRemoteLink::startBatteryTimer() {
+    m_batteryTimer = ScheduledTimer(m_scheduler, m_scheduler.every(kBatteryInterval, [this] { syncBatteryLevel(); }));
+}
+
+void MainScreenRemoteLink::stopBatteryTimer() {
     m_batteryTimer.reset();
-    m_syncAnswer.reset();
+}
+
+void MainScreenRemoteLink::stopRemoteSyncRecordTimer() {
     m_remoteSyncRecordTimer.reset();
-    m_centralManager.reset();
 }
 
 // ---- Writers
 
 void MainScreenRemoteLink::sendMessageToRemote(const QString& text) {
-    if (!m_centralManager) return;
-    if (const Result<> sent = m_centralManager->sendMessageToPeripheral(text); !sent)
+    VardloCentral* central = centralManager();
+    if (!central) return;
+    if (const Result<> sent = central->sendMessageToPeripheral(text); !sent)
         Log::info(kLog, QStringLiteral("status \"%1\" not sent: %2").arg(text, sent.errorText()));
 }
 
@@ -60,9 +68,10 @@ void MainScreenRemoteLink::sendMessageToRemote(RemoteStatusCode code, int64_t va
 }
 
 void MainScreenRemoteLink::sendResponseToRemote(RemoteResponseCode code, int64_t value) {
-    if (!m_centralManager) return;
+    VardloCentral* central = centralManager();
+    if (!central) return;
     const QString text = RemoteResponseMessage{code, value}.form();
-    if (const Result<> sent = m_centralManager->sendResponseToPeripheral(text); !sent)
+    if (const Result<> sent = central->sendResponseToPeripheral(text); !sent)
         Log::info(kLog, QStringLiteral("response \"%1\" not sent: %2").arg(text, sent.errorText()));
     m_remoteResponseExpected = false;
 }
@@ -106,9 +115,12 @@ void MainScreenRemoteLink::sendResponse(int64_t code, int64_t value) {
 // ---- Camera view
 
 void MainScreenRemoteLink::sendCameraViewToRemote(int64_t sizeCode) {
-    if (!m_centralManager || !m_source) return;
+    if (!centralManager() || !m_source) return;
     const QImage view = RemoteSyncReport::cameraView(m_source->imageFromVideo(), sizeCode);
-    if (const Result<> sent = m_centralManager->sendImageToRemote(view); !sent)
+    // Taking the picture may wait for a frame: the link is read again after it.
+    VardloCentral* central = centralManager();
+    if (!central) return;
+    if (const Result<> sent = central->sendImageToRemote(view); !sent)
         Log::info(kLog, QStringLiteral("camera view not sent: %1").arg(sent.errorText()));
 }
 

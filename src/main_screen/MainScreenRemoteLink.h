@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
-#include <memory>
+#include <functional>
 
 class BatterySource;
 class RemoteReportSource;
@@ -27,9 +27,10 @@ class VardloCentral;
 //
 // Lives as long as the camera screen: made before it (the screen is handed
 // this port), the report source set once the screen exists. GUI thread.
-// Owns the link object; the settings, store, engine, scheduler, battery and
-// report source are not owned and must outlive it (the source is cleared
-// with setReportSource(nullptr)).
+// The link object belongs to whoever switches the link on and off; this
+// reads it through a source each time it writes. The settings, store,
+// engine, scheduler, battery and report source are not owned and must
+// outlive it (the source is cleared with setReportSource(nullptr)).
 class MainScreenRemoteLink final : public QObject, public MainScreenRemote {
 public:
     static constexpr double kBatteryInterval = 90;
@@ -43,20 +44,23 @@ public:
 
     void setReportSource(RemoteReportSource* source) { m_source = source; }
 
-    // The link object: present from the remote switch's "on" until the link
-    // goes down. Dropping it ends nothing by itself; the link's own
-    // disconnect report drops it (VardloCentral allows that from inside it).
-    VardloCentral* centralManager() const { return m_centralManager.get(); }
-    void setCentralManager(std::unique_ptr<VardloCentral> central);
+    // The link object, present from the remote switch's "on" until the link
+    // goes down; none while the source is unset.
+    VardloCentral* centralManager() const { return m_centralManager ? m_centralManager() : nullptr; }
+    void setCentralManagerSource(std::function<VardloCentral*()> source) { m_centralManager = std::move(source); }
 
     // The link's events, in the camera screen's handling of them: connected
     // (not yet synced; the battery timer starts, no battery is sent until the
-    // remote asks for a sync), and gone (the timers stop, the link object goes).
+    // remote asks for a sync), and gone (not synced, both timers stop).
     void remoteDidConnect();
     void remoteDidDisconnect();
+    void startBatteryTimer();
+    void stopBatteryTimer();
+    void stopRemoteSyncRecordTimer();
+    void setRemoteConnectionComplete(bool complete) { m_remoteConnectionComplete = complete; }
 
     // MainScreenRemote
-    bool isConnectedToRemote() const override { return m_centralManager != nullptr; }
+    bool isConnectedToRemote() const override { return centralManager() != nullptr; }
     bool remoteConnectionComplete() const override { return m_remoteConnectionComplete; }
     bool remoteResponseExpected() const override { return m_remoteResponseExpected; }
     void setRemoteResponseExpected(bool expected) override { m_remoteResponseExpected = expected; }
@@ -98,7 +102,7 @@ private:
     Scheduler& m_scheduler;
     QPointer<BatterySource> m_battery;
     RemoteReportSource* m_source = nullptr;
-    std::unique_ptr<VardloCentral> m_centralManager;
+    std::function<VardloCentral*()> m_centralManager;
 
     bool m_remoteConnectionComplete = false;
     bool m_remoteResponseExpected = false;

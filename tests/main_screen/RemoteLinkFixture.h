@@ -60,7 +60,8 @@ struct RemoteLinkFixture : ::testing::Test {
     NoDeviceList deviceList;
     FakeReportSource screen;
     MainScreenRemoteLink link{settings, sb, ui, scheduler, &battery};
-    ScriptedRemoteRadio* radio = nullptr;  // owned by the link's central
+    std::unique_ptr<VardloCentral> central;  // the link object, while switched on
+    ScriptedRemoteRadio* radio = nullptr;    // owned by the central
 
     RemoteLinkFixture() {
         // The settings pages' defaults, registered as at launch.
@@ -71,15 +72,22 @@ struct RemoteLinkFixture : ::testing::Test {
         defaults.registerDefaults(registered);
         settings.setPreferences();
         link.setReportSource(&screen);
+        link.setCentralManagerSource([this] { return central.get(); });
     }
 
     // The remote linked and announced to the camera screen; nothing written yet.
     void connectRemote() {
         ScriptedLink made(deviceList, alerts, scheduler);
         radio = made.radio;
-        link.setCentralManager(std::move(made.central));
+        central = std::move(made.central);
         link.remoteDidConnect();
         radio->clear();
+    }
+    // The link goes down and its object with it, as the remote switch does.
+    void disconnectRemote() {
+        link.remoteDidDisconnect();
+        central.reset();
+        radio = nullptr;
     }
     // What the remote received so far, in order, one "status ..." or
     // "response ..." per write, joined by " | " for readable failures.

@@ -49,7 +49,7 @@ TEST_F(RecordingTimeFixture, APauseSendsTheWholeSecondsRecordedAndRealignsTheLab
     EXPECT_EQ(recordedSeconds(), "5:57 | 5:57");
 
     // Only the link going down ends the re-alignment.
-    link.remoteDidDisconnect();
+    disconnectRemote();
     EXPECT_FALSE(link.recordingSyncTimerIsRunning());
     screen.duration = 200;
     scheduler.advance(90);
@@ -113,7 +113,7 @@ TEST_F(RemoteLinkFixture, TheBatteryGoesEvery90SecondsWhileTheRemoteIsLinked) {
     scheduler.advance(90);
     EXPECT_EQ(heard(), "status 6:45 | status 20:2 | status 6:45 | status 20:2");
 
-    link.remoteDidDisconnect();
+    disconnectRemote();
     EXPECT_FALSE(link.batteryTimerIsRunning());
     EXPECT_EQ(link.centralManager(), nullptr);
     // With the link object gone the battery's changes are not written anywhere.
@@ -164,7 +164,7 @@ TEST_F(RemoteLinkFixture, ACameraViewFitsItsSizeCodesSquareAndDecodes) {
         // The white quarter is still where it was: the picture, not a blank.
         EXPECT_GT(qGray(view.pixel(view.width() / 8, view.height() / 8)), 200);
         EXPECT_LT(qGray(view.pixel(view.width() * 7 / 8, view.height() * 7 / 8)), 120);
-        link.remoteDidDisconnect();
+        disconnectRemote();
     }
 }
 

@@ -18,7 +18,8 @@ struct RemoteScreenFixture : ScreenFixture {
     NoDeviceList deviceList;
     MainScreenRemoteLink link{settings, sb, ui, scheduler, &battery};
     std::unique_ptr<MainViewControllerReportSource> source;
-    ScriptedRemoteRadio* radio = nullptr;  // owned by the link's central
+    std::unique_ptr<VardloCentral> central;  // the link object, while switched on
+    ScriptedRemoteRadio* radio = nullptr;    // owned by the central
     LiveStreamAccount account{"Club"};
 
     RemoteScreenFixture() {
@@ -45,7 +46,8 @@ struct RemoteScreenFixture : ScreenFixture {
         link.setReportSource(source.get());
         ScriptedLink made(deviceList, alerts, scheduler);
         radio = made.radio;
-        link.setCentralManager(std::move(made.central));
+        central = std::move(made.central);
+        link.setCentralManagerSource([this] { return central.get(); });
         link.remoteDidConnect();
         radio->clear();
     }
@@ -109,6 +111,7 @@ TEST_F(RemoteScreenFixture, LiveStatesReachTheRemoteAsResponsesOrStatuses) {
         EXPECT_EQ(heard(), c.heard);
         EXPECT_EQ(link.remoteResponseExpected(), c.stillAsked);
         link.remoteDidDisconnect();
+        central.reset();
     }
 }
 

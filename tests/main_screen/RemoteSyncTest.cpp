@@ -115,7 +115,7 @@ TEST_F(BoardSyncFixture, EveryBoardStyleSyncsItsBoardAndItsClocks) {
         const Result<RemoteSyncBatch> parsed = RemoteSyncBatch::parse(radio->statuses().at(1));
         ASSERT_TRUE(parsed) << parsed.errorText().toStdString();
         EXPECT_EQ(parsed.value().items.size(), 21u);
-        link.remoteDidDisconnect();
+        disconnectRemote();
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(RemoteLinkFixture, ABatchIsAnsweredWithWhatRunsAQuarterSecondLater) {
             EXPECT_TRUE(link.remoteConnectionComplete());
             EXPECT_FALSE(link.remoteResponseExpected());
         }
-        link.remoteDidDisconnect();
+        disconnectRemote();
         EXPECT_FALSE(link.remoteConnectionComplete());
     }
 }
@@ -234,7 +234,7 @@ TEST_F(RemoteLinkFixture, AFullSyncSendsTheZoomFirstAsTheUserSeesIt) {
         EXPECT_TRUE(radio->received().at(1).startsWith("status 5:0;0:0;1:0;")) << radio->received().at(1).toStdString();
         scheduler.advance(MainScreenRemoteLink::kSyncAnswerDelay);
         EXPECT_EQ(joined(radio->received().mid(2)), "response 7:0 | status 38:0");
-        link.remoteDidDisconnect();
+        disconnectRemote();
     }
 }
 
@@ -242,8 +242,7 @@ TEST_F(RemoteLinkFixture, ALinkLostBeforeTheAnswerSendsNothingMore) {
     screen.recording = true;
     connectRemote();
     link.initialSyncOfDataToRemote();
-    link.remoteDidDisconnect();  // the radio goes with the link object
-    EXPECT_EQ(link.centralManager(), nullptr);
+    disconnectRemote();
     scheduler.advance(1);  // the pending answer was dropped with the link
     EXPECT_FALSE(link.remoteConnectionComplete());
 }
