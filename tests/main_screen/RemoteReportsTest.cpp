@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -174,6 +175,38 @@ TEST_F(RemoteLinkFixture, ACameraViewWithoutAPictureSendsNothing) {
     EXPECT_EQ(screen.pictureRequests, 1);
     EXPECT_TRUE(radio->receiveCameraView().isEmpty());
     EXPECT_FALSE(link.centralManager()->imageTransferInProgress());
+}
+
+}  // namespace
+
+namespace {
+
+// What the camera screen's controllers hand the port, and what the remote reads.
+struct WriterCase {
+    const char* name;
+    std::function<void(MainScreenRemoteLink&)> write;
+    const char* heard;  // "" nothing written
+};
+
+TEST_F(RemoteLinkFixture, WritersSendOnlyWhatTheRemoteCanRead) {
+    const WriterCase cases[] = {
+        {"a number", [](MainScreenRemoteLink& l) { l.sendStatus(0, 7); }, "status 0:7"},
+        {"a number beyond its row is clamped", [](MainScreenRemoteLink& l) { l.sendStatus(16, 9); }, "status 16:3"},
+        {"the zoom as text", [](MainScreenRemoteLink& l) { l.sendStatusText(37, "2.5"); }, "status 37:2.5"},
+        {"a zoom the remote would refuse is not sent", [](MainScreenRemoteLink& l) { l.sendStatusText(37, "x"); }, ""},
+        {"a name cannot forge a field", [](MainScreenRemoteLink& l) { l.sendStatusText(2, "A;B:C"); },
+         "status 2:A,B.C"},
+        {"a code the remote does not know", [](MainScreenRemoteLink& l) { l.sendStatus(12, 1); }, ""},
+        {"a response", [](MainScreenRemoteLink& l) { l.sendResponse(10, 1); }, "response 10:1"},
+        {"a response code the remote does not know", [](MainScreenRemoteLink& l) { l.sendResponse(11, 0); }, ""},
+    };
+    connectRemote();
+    for (const WriterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        radio->clear();
+        c.write(link);
+        EXPECT_EQ(heard(), c.heard);
+    }
 }
 
 }  // namespace
