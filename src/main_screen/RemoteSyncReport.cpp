@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "main_screen/RemoteReportSource.h"
 #include "main_screen/UIEngine.h"
+#include "remote/RemoteCommandCode.h"
 #include "scoreboard/Label.h"
 #include "scoreboard/SBStorage.h"
 #include "scoreboard/ScoreboardBase.h"
@@ -102,11 +103,9 @@ std::optional<RemoteResponseCode> RemoteSyncReport::initialSyncResponse(const Se
 }
 
 int RemoteSyncReport::cameraViewSide(int64_t sizeCode) {
-    switch (sizeCode) {
-    case 1: return 700;
-    case 2: return 1000;
-    default: return 400;
-    }
+    if (sizeCode == int64_t(RemoteCameraViewSize::Large)) return 700;
+    if (sizeCode == int64_t(RemoteCameraViewSize::ExtraLarge)) return 1000;
+    return 400;  // Small, and any number the remote may send
 }
 
 QImage RemoteSyncReport::cameraView(const QImage& picture, int64_t sizeCode) {

@@ -40,8 +40,8 @@ public:
     static std::optional<RemoteResponseCode> initialSyncResponse(const Settings& settings, bool liveStreamingIsActive,
                                                                  bool videoRecordingIsActive);
 
-    // The square a camera view fits in: 700 pixels for size code 1, 1000 for
-    // 2, 400 for any other code.
+    // The square a camera view fits in, by RemoteCameraViewSize: 700 pixels
+    // for Large, 1000 for ExtraLarge, 400 for Small and any other number.
     static int cameraViewSide(int64_t sizeCode);
     // The picture fitted into that square, aspect kept, fast scaling (the
     // remote shows a small, heavily compressed preview); null stays null.
