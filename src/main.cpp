@@ -19,7 +19,9 @@
 #include "settings_screen/SettingsHost.h"
 #include "scoreboard/SBStorage.h"
 #include "main_screen/CameraScreenView.h"
+#include "main_screen/MainScreenRemoteLink.h"
 #include "main_screen/MainViewController.h"
+#include "main_screen/MainViewControllerReportSource.h"
 #include "main_screen/MainScreenLiveSession.h"
 #include "main_screen/MainWindow.h"
 #include "main_screen/QtSoundPlayer.h"
@@ -125,6 +127,12 @@ int main(int argc, char** argv) {
     // The remote's device list and the review message; they outlive the screen's controller.
     std::unique_ptr<ConnectToRemoteWindowPresenter> remoteDeviceList;
     std::unique_ptr<ReviewPrompt> reviewPrompt;
+    // The remote's side of the camera screen: made before the screen, which
+    // it outlives, and reading the screen through the report source. It
+    // writes through the link object of whoever switches the remote on
+    // (setCentralManagerSource); until one is set nothing is linked.
+    std::unique_ptr<MainScreenRemoteLink> remoteLink;
+    std::unique_ptr<MainViewControllerReportSource> remoteReportSource;
     std::unique_ptr<MainViewController> controller;
     QStringList pendingLinks = startLinks;
 
@@ -195,8 +203,13 @@ int main(int argc, char** argv) {
         services.iTunesUserReviewCheck = [&reviewPrompt] {
             if (reviewPrompt) reviewPrompt->iTunesUserReviewCheck();
         };
+        remoteLink = std::make_unique<MainScreenRemoteLink>(settings, SBStorage::getInstance(), ui, Scheduler::main(),
+                                                            ui.batterySource());
+        services.remote = remoteLink.get();
         controller = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
                                                           Scheduler::main(), services);
+        remoteReportSource = std::make_unique<MainViewControllerReportSource>(*controller);
+        remoteLink->setReportSource(remoteReportSource.get());
         QObject::connect(controller.get(), &MainViewController::recordingOrStreamingChanged, &window,
                          [&delegate](bool running) { delegate.setRecordingOrStreaming(running); });
         cameraScreen = new CameraScreenView(*controller, ui, Scheduler::main());

@@ -54,6 +54,8 @@ void MainViewController::boardEditorDidSelectDone(bool redraw, bool updateDispla
             board->updateDisplay(updateDisplay);
         }
     }
+    // What changed in the editor reaches the remote, which was not told meanwhile.
+    remote().syncDataToRemoteScoreboard();
 }
 
 void MainViewController::boardEditorStyleDidChange() {

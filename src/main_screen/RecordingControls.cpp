@@ -137,6 +137,8 @@ void RecordingControls::pauseRecording() {
     setBrandingImagesHidden(false);
     liveSession().setMovieWriterStatus(TQMovieWriterStatus::Paused);
     if (m_userStartedRecordingActionFromVardlo) sendStatus(RemoteStatusCode::RecordingPaused, 0);
+    // The remote learns the recorded seconds, and the on-screen time follows the movie from now on.
+    remote().syncRemoteRecordingLabel();
     changed();
 }
 

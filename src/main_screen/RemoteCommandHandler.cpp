@@ -385,10 +385,9 @@ void RemoteCommandHandler::swapTeamsFromRemote(const RemoteCommandMessage&) {
             const QImage away = images.imageFromDocumentsDirectoryWithName(awayName);
             // Both or neither: a half-done swap would show one logo twice.
             if (!home.isNull() && !away.isNull()) {
-                QString error;
-                if (!images.savePNGImageWithName(home, awayName, &error) ||
-                    !images.savePNGImageWithName(away, homeName, &error))
-                    Log::warning(kLog, "the team logos were not swapped: " + error);
+                Result<> saved = images.savePNGImageWithName(home, awayName);
+                if (saved) saved = images.savePNGImageWithName(away, homeName);
+                if (!saved) Log::warning(kLog, "the team logos were not swapped: " + saved.errorText());
             }
         }
     }

@@ -28,6 +28,9 @@ public:
     // The one engine: the default notification centre and UPower's battery.
     static UIEngine& getInstance();
 
+    // The battery the widgets show; null when there is none to read.
+    BatterySource* batterySource() const { return m_battery; }
+
     RecordingTimeLabel* recordingTimerLabel() const { return m_recordingTimerLabel; }
     void setRecordingTimerLabel(RecordingTimeLabel* label) { m_recordingTimerLabel = label; }
     BlinkingImage* recordingLight() const { return m_recordingLight; }

@@ -1,0 +1,19 @@
+#include "main_screen/MainViewControllerReportSource.h"
+
+#include "main_screen/MainViewController.h"
+
+bool MainViewControllerReportSource::liveStreamingIsActive() const { return m_screen.liveStreamingIsActive(); }
+
+bool MainViewControllerReportSource::videoRecordingIsActive() const { return m_screen.videoRecordingIsActive(); }
+
+double MainViewControllerReportSource::movieWriterDuration() const { return m_screen.movieWriterDuration(); }
+
+uint64_t MainViewControllerReportSource::liveStreamStatusMask() const { return m_screen.liveStreamStatusMask(); }
+
+ScoreboardBase* MainViewControllerReportSource::scoreboard() const { return m_screen.scoreboard(); }
+
+double MainViewControllerReportSource::currentScale() const { return m_screen.zoomControls().currentScale(); }
+
+QImage MainViewControllerReportSource::imageFromVideo() {
+    return m_screen.hasLiveSession() ? m_screen.liveSession().currentImage() : QImage();
+}
