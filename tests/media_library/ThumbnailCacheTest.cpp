@@ -5,6 +5,7 @@
 #include "media_library/ThumbnailCache.h"
 #include "platform/FilesBeingWritten.h"
 #include "support/EventLoopWait.h"
+#include "support/LogLines.h"
 #include "support/BadMovieFiles.h"
 
 #include <QDir>
@@ -27,32 +28,6 @@ struct CountingReader {
             return ThumbnailCache::readPicture(source, side);
         };
     }
-};
-
-// The log lines that name a file, while it lives.
-class LogLines {
-public:
-    explicit LogLines(QString fileName) {
-        std::lock_guard lock(s_mutex);
-        s_fileName = std::move(fileName);
-        s_count = 0;
-        m_previous = qInstallMessageHandler(&LogLines::capture);
-    }
-    ~LogLines() { qInstallMessageHandler(m_previous); }
-    int count() const {
-        std::lock_guard lock(s_mutex);
-        return s_count;
-    }
-
-private:
-    static void capture(QtMsgType, const QMessageLogContext&, const QString& message) {
-        std::lock_guard lock(s_mutex);
-        if (message.contains(s_fileName)) ++s_count;
-    }
-    QtMessageHandler m_previous = nullptr;
-    static inline std::mutex s_mutex;
-    static inline QString s_fileName;
-    static inline int s_count = 0;
 };
 
 using bad_movies::BadFile;
