@@ -1,11 +1,13 @@
 // The running camera screen on the built-in test pattern driven by
 // tools/remote in a second process over the loopback link, joined as the
 // application joins it: names and scores, a recording with a pause, zoom, a
-// camera view, and the board editor's Done. Every status, response and sync
-// the remote printed is checked in order.
+// camera view, the board editor's Done, and a live stream to a local
+// nginx-rtmp. Every status, response and sync the remote printed is checked
+// in order.
 #include "FreshSingletons.h"
 #include "MainScreenFakes.h"
 
+#include "app/LiveStreamAccount.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainScreenLiveSession.h"
 #include "main_screen/MainScreenRemoteLink.h"
@@ -19,6 +21,7 @@
 #include "scoreboard/ScoreboardBase.h"
 #include "support/EventLoopWait.h"
 #include "support/MovieReader.h"
+#include "support/NginxRtmpServer.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -90,6 +93,21 @@ struct RemoteDrivenCamera {
         return false;
     }
     bool waitFor(const std::function<bool()>& condition) { return event_loop::runUntil(condition, kWaitSeconds); }
+
+    // The remote button, the list, and the remote chosen from it: linked both ways.
+    void linkRemote() {
+        screen->toggleRemote();
+        ASSERT_TRUE(screen->bluetoothButton().selected);
+        ASSERT_TRUE(remote.start({socketPath(), "--name", "Bench Remote", "--address", "LOOPBACK-E2E", "--images",
+                                  dir.path()}));
+        VardloCentral* central = screen->remoteToggle().centralManager();
+        ASSERT_NE(central, nullptr);
+        ASSERT_TRUE(waitFor([&] { return central->scanning() && !central->devices().empty(); }))
+            << remote.errors().toStdString();
+        central->deviceVC()->selectRow(0);
+        ASSERT_TRUE(waitFor([&] { return screen->remoteToggle().isConnectedToRemote(); }));
+        ASSERT_FALSE(remote.waitForLine("ready").isEmpty());
+    }
 };
 
 std::string joined(const QStringList& lines) { return lines.join(" | ").toStdString(); }
@@ -114,17 +132,7 @@ TEST(RemoteEndToEnd, TheRemoteToolDrivesTheCameraAndHearsEveryChangeInOrder) {
     ASSERT_TRUE(camera.waitFor([&] { return screen.launchIsComplete() && screen.scoreboard(); }));
 
     // The remote button, the list, and the remote chosen from it.
-    screen.toggleRemote();
-    ASSERT_TRUE(screen.bluetoothButton().selected);
-    ASSERT_TRUE(remote.start({camera.socketPath(), "--name", "Bench Remote", "--address", "LOOPBACK-E2E", "--images",
-                              camera.dir.path()}));
-    VardloCentral* central = screen.remoteToggle().centralManager();
-    ASSERT_NE(central, nullptr);
-    ASSERT_TRUE(camera.waitFor([&] { return central->scanning() && !central->devices().empty(); }))
-        << remote.errors().toStdString();
-    central->deviceVC()->selectRow(0);
-    ASSERT_TRUE(camera.waitFor([&] { return screen.remoteToggle().isConnectedToRemote(); }));
-    ASSERT_FALSE(remote.waitForLine("ready").isEmpty());
+    ASSERT_NO_FATAL_FAILURE(camera.linkRemote());
     EXPECT_TRUE(camera.link.batteryTimerIsRunning());
 
     // The remote's first sync, as a new link asks for it.
@@ -146,6 +154,9 @@ TEST(RemoteEndToEnd, TheRemoteToolDrivesTheCameraAndHearsEveryChangeInOrder) {
     EXPECT_EQ(SBStorage::getInstance().awayTeam(), "Otters");
 
     // A recording started, paused, resumed and stopped from the remote.
+    const auto albumsBefore = MediaStore::sharedLibrary().fetchAlbumsWithTitle("Remote Test");
+    const size_t moviesBefore =
+        albumsBefore.empty() ? 0 : MediaStore::sharedLibrary().fetchAssetsInAlbum(albumsBefore[0].identifier).size();
     remote.type("5:0");
     ASSERT_TRUE(camera.waitFor([&] { return screen.videoRecordingIsActive(); }));
     ASSERT_TRUE(camera.waitFor([&] { return screen.movieWriterDuration() >= 2; }));
@@ -173,8 +184,8 @@ TEST(RemoteEndToEnd, TheRemoteToolDrivesTheCameraAndHearsEveryChangeInOrder) {
     const auto albums = library.fetchAlbumsWithTitle("Remote Test");
     ASSERT_EQ(albums.size(), 1u);
     const auto movies = library.fetchAssetsInAlbum(albums[0].identifier);
-    ASSERT_EQ(movies.size(), 1u);
-    const MovieReader::Movie movie = MovieReader::read(library.filePath(movies[0]), true);
+    ASSERT_EQ(movies.size(), moviesBefore + 1);
+    const MovieReader::Movie movie = MovieReader::read(library.filePath(movies.back()), true);
     ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
     ASSERT_GT(movie.pictures.size(), 30u);
     EXPECT_GE(movie.pictures.back().time - movie.pictures.front().time, 3.0);
@@ -213,4 +224,49 @@ TEST(RemoteEndToEnd, TheRemoteToolDrivesTheCameraAndHearsEveryChangeInOrder) {
     ASSERT_TRUE(camera.waitFor([&] { return !camera.link.batteryTimerIsRunning(); }));
     EXPECT_EQ(screen.remoteToggle().centralManager(), nullptr);
     remote.type("quit");
+}
+
+// The record button set to stream: the remote's start and stop start and
+// stop the live stream to a local nginx-rtmp, which receives it.
+TEST(RemoteEndToEnd, TheRemoteStartsAndStopsALiveStreamToALocalServer) {
+    qputenv("VARDLO_CAMERA", "test");
+    RemoteDrivenCamera camera;
+    ASSERT_TRUE(camera.dir.isValid());
+    ASSERT_TRUE(QFile::exists(RemoteToolProcess::program())) << "build the remote tool first";
+    NginxRtmpServer nginx;
+    QString error;
+    ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
+    Settings& settings = Settings::getInstance();
+    UserDefaults& defaults = settings.defaults();
+    defaults.setBool("ShowStopConfirmationKey", false);
+    defaults.setBool("SettingsSoundEffects2Key", false);
+    LiveStreamAccount account("Local");
+    account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
+    account.setStreamLink(nginx.rtmpUrl("live", QString()));
+    account.key = "vardlo";
+    account.addToLiveStreamAccounts(defaults, SecretStore::shared());
+    defaults.setBool("SettingsLiveStreamIsOnKey", true);
+    defaults.setBool("SettingsLiveStreamSaveToDiskKey", false);
+    settings.setPreferences();
+    MainViewController& screen = *camera.screen;
+    RemoteToolProcess& remote = camera.remote;
+    ASSERT_TRUE(camera.waitFor([&] { return screen.launchIsComplete() && screen.scoreboard(); }));
+    screen.settingsSetLiveStreamAccounts();
+    screen.setupLiveStreamUI();
+    ASSERT_NO_FATAL_FAILURE(camera.linkRemote());
+
+    int from = remote.lineCount();
+    remote.type("5:0");
+    ASSERT_TRUE(camera.waitFor([&] { return screen.liveStreamingIsActive(); }));
+    ASSERT_TRUE(camera.waitFor([&] { return nginx.bytesIn().value_or(0) > 10000u; }));
+    remote.type("5:1");
+    ASSERT_TRUE(camera.waitFor([&] { return !screen.liveStreamingIsActive(); }));
+    ASSERT_TRUE(camera.waitFor([&] { return screen.liveStreamStatsText() == "Not Streaming"; }));
+    remote.type("2:0");
+    ASSERT_TRUE(camera.waitFor([&] { return camera.heard("status 38:", from); })) << joined(camera.messagesFrom(from));
+    // Streaming (started by the remote, combined controls), nothing at the
+    // stop, then the sync the remote asked for: live streaming on, not saving.
+    EXPECT_EQ(camera.messagesFrom(from),
+              (QStringList{"status 17:0", "sync 6:0;20:0;15:4;24:0;29:0;30:0,0;33:511;34:0", "status 38:0"}));
+    EXPECT_GT(nginx.bytesIn().value_or(0), 10000u);
 }
