@@ -67,7 +67,11 @@ public:
     void startBatteryTimer() override;
     void stopBatteryTimer() override;
     void stopRemoteSyncRecordTimer() override;
-    void setRemoteConnectionComplete(bool complete) override { m_remoteConnectionComplete = complete; }
+    // Not synced (a link came or went): a sync's delayed answer is for the remote that was.
+    void setRemoteConnectionComplete(bool complete) override {
+        m_remoteConnectionComplete = complete;
+        if (!complete) m_syncAnswer.reset();
+    }
 
     // MainScreenRemote
     bool isConnectedToRemote() const override {

@@ -105,6 +105,16 @@ TEST_F(RemoteWiringFixture, ALostLinkStopsTheBatteryReportAndDropsTheLinkObject)
     EXPECT_FALSE(controller->bluetoothButton().selected);
 }
 
+TEST_F(RemoteWiringFixture, ALinkLostBeforeTheSyncsAnswerLeavesTheRemoteUnsynced) {
+    launchWired();
+    linkRemote();
+    startRecordingNow();  // the sync's answer then waits a moment
+    fromRemote(QStringLiteral("2:0"));
+    loseRemote();
+    scheduler.advance(MainScreenRemoteLink::kSyncAnswerDelay);
+    EXPECT_FALSE(link.remoteConnectionComplete());
+}
+
 TEST_F(RemoteWiringFixture, TheRemotesOffCommandSwitchesTheButtonOff) {
     launchWired();
     linkRemote();
