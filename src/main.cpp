@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     // The remote's side of the camera screen: made before the screen, which
     // it outlives, and reading the screen through the report source. It
     // writes through the link object of whoever switches the remote on
-    // (setCentralManagerSource); until one is set nothing is linked.
+    // (followRemoteToggle); until one is set nothing is linked.
     std::unique_ptr<MainScreenRemoteLink> remoteLink;
     std::unique_ptr<MainViewControllerReportSource> remoteReportSource;
     std::unique_ptr<MainViewController> controller;
@@ -206,10 +206,12 @@ int main(int argc, char** argv) {
         remoteLink = std::make_unique<MainScreenRemoteLink>(settings, SBStorage::getInstance(), ui, Scheduler::main(),
                                                             ui.batterySource());
         services.remote = remoteLink.get();
+        services.remoteSync = remoteLink.get();  // the button, dimming and link-object steps are the screen's own
         controller = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
                                                           Scheduler::main(), services);
         remoteReportSource = std::make_unique<MainViewControllerReportSource>(*controller);
         remoteLink->setReportSource(remoteReportSource.get());
+        remoteLink->followRemoteToggle(controller->remoteToggle());
         QObject::connect(controller.get(), &MainViewController::recordingOrStreamingChanged, &window,
                          [&delegate](bool running) { delegate.setRecordingOrStreaming(running); });
         cameraScreen = new CameraScreenView(*controller, ui, Scheduler::main());

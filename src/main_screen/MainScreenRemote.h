@@ -28,14 +28,4 @@ public:
         (void)value;
     }
     virtual void turnQuovantRemoteOn(bool on) { (void)on; }
-
-    // The syncs and reports the screen asks for: the remote's "2:0" and
-    // "2:1" answers (the full one also after the board editor's Done), the
-    // recorded seconds at a recording's pause (which also re-aligns the
-    // on-screen recording time every 45 s from then on), and a camera view of
-    // size code 0 (400 pixels), 1 (700) or 2 (1000).
-    virtual void initialSyncOfDataToRemote() {}
-    virtual void syncDataToRemoteScoreboard() {}
-    virtual void syncRemoteRecordingLabel() {}
-    virtual void sendCameraViewToRemote(int64_t sizeCode) { (void)sizeCode; }
 };

@@ -1,4 +1,5 @@
 #include "main_screen/MainScreenRemoteLink.h"
+#include "main_screen/RemoteToggleController.h"
 
 #include "app/Settings.h"
 #include "main_screen/BatterySource.h"
@@ -27,6 +28,12 @@ MainScreenRemoteLink::MainScreenRemoteLink(const Settings& settings, const SBSto
 }
 
 MainScreenRemoteLink::~MainScreenRemoteLink() = default;
+
+void MainScreenRemoteLink::followRemoteToggle(RemoteToggleController& toggle) {
+    setCentralManagerSource([&toggle] { return toggle.centralManager(); });
+    setLinkedSource([&toggle] { return toggle.isConnectedToRemote(); });
+    setRemoteSwitch([&toggle](bool on) { toggle.turnQuovantRemoteOn(on); });
+}
 
 // ---- Link events
 

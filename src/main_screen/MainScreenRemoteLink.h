@@ -1,6 +1,7 @@
 #pragma once
 #include "main_screen/MainScreenRemote.h"
 #include "main_screen/RemoteCodes.h"
+#include "main_screen/RemoteSyncPort.h"
 #include "platform/Scheduler.h"
 #include "remote/RemoteSyncBatch.h"
 
@@ -12,6 +13,7 @@
 
 class BatterySource;
 class RemoteReportSource;
+class RemoteToggleController;
 class SBStorage;
 class Settings;
 class UIEngine;
@@ -31,7 +33,7 @@ class VardloCentral;
 // reads it through a source each time it writes. The settings, store,
 // engine, scheduler, battery and report source are not owned and must
 // outlive it (the source is cleared with setReportSource(nullptr)).
-class MainScreenRemoteLink final : public QObject, public MainScreenRemote {
+class MainScreenRemoteLink final : public QObject, public MainScreenRemote, public RemoteSyncPort {
 public:
     static constexpr double kBatteryInterval = 90;
     static constexpr double kRecordingSyncInterval = 45;
@@ -48,19 +50,36 @@ public:
     // goes down; none while the source is unset.
     VardloCentral* centralManager() const { return m_centralManager ? m_centralManager() : nullptr; }
     void setCentralManagerSource(std::function<VardloCentral*()> source) { m_centralManager = std::move(source); }
+    // The remote switch's owner: whether a remote is linked (not merely
+    // looked for) and the switch itself. Unset: a link object counts as
+    // linked, and the switch does nothing.
+    void setLinkedSource(std::function<bool()> linked) { m_linked = std::move(linked); }
+    void setRemoteSwitch(std::function<void(bool on)> turnOn) { m_turnOn = std::move(turnOn); }
+    // All three from the camera screen's remote button, which must outlive this.
+    void followRemoteToggle(RemoteToggleController& toggle);
 
     // The link's events, in the camera screen's handling of them: connected
     // (not yet synced; the battery timer starts, no battery is sent until the
     // remote asks for a sync), and gone (not synced, both timers stop).
     void remoteDidConnect();
     void remoteDidDisconnect();
-    void startBatteryTimer();
-    void stopBatteryTimer();
-    void stopRemoteSyncRecordTimer();
-    void setRemoteConnectionComplete(bool complete) { m_remoteConnectionComplete = complete; }
+    // RemoteSyncPort
+    void startBatteryTimer() override;
+    void stopBatteryTimer() override;
+    void stopRemoteSyncRecordTimer() override;
+    // Not synced (a link came or went): a sync's delayed answer is for the remote that was.
+    void setRemoteConnectionComplete(bool complete) override {
+        m_remoteConnectionComplete = complete;
+        if (!complete) m_syncAnswer.reset();
+    }
 
     // MainScreenRemote
-    bool isConnectedToRemote() const override { return centralManager() != nullptr; }
+    bool isConnectedToRemote() const override {
+        return m_linked ? m_linked() : centralManager() != nullptr;
+    }
+    void turnQuovantRemoteOn(bool on) override {
+        if (m_turnOn) m_turnOn(on);
+    }
     bool remoteConnectionComplete() const override { return m_remoteConnectionComplete; }
     bool remoteResponseExpected() const override { return m_remoteResponseExpected; }
     void setRemoteResponseExpected(bool expected) override { m_remoteResponseExpected = expected; }
@@ -103,6 +122,8 @@ private:
     QPointer<BatterySource> m_battery;
     RemoteReportSource* m_source = nullptr;
     std::function<VardloCentral*()> m_centralManager;
+    std::function<bool()> m_linked;
+    std::function<void(bool)> m_turnOn;
 
     bool m_remoteConnectionComplete = false;
     bool m_remoteResponseExpected = false;

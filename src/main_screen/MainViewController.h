@@ -57,8 +57,9 @@ public:
         // The live session, made once from the selected account.
         std::function<std::unique_ptr<MainScreenSession>(const LiveStreamAccount& account)> makeSession;
         MainScreenRemote* remote = nullptr;  // none: nothing linked
-        RemoteSyncPort* remoteSync = nullptr;      // none: no sync answers, no camera views
-        RemoteScreenPort* remoteScreen = nullptr;  // none: no dimming, no remote button
+        // The remote sync writer; none: no sync answers, camera views or reports (RecordingControls::Services).
+        // Button, dimming and link-object steps of the remote; none: the screen's own remote button does them.
+        RemoteScreenPort* remoteScreen = nullptr;
         std::function<void(bool shown)> setupExternalScreen;
         std::function<double()> screenBrightness;
         std::function<void()> displayHelpScreen;

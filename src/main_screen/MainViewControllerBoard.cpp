@@ -1,5 +1,6 @@
 // The board editor's entry and the board's control panels.
 #include "main_screen/MainViewController.h"
+#include "main_screen/RemoteSyncPort.h"
 
 #include "app/Settings.h"
 #include "scoreboard/SBStorage.h"
@@ -55,7 +56,7 @@ void MainViewController::boardEditorDidSelectDone(bool redraw, bool updateDispla
         }
     }
     // What changed in the editor reaches the remote, which was not told meanwhile.
-    remote().syncDataToRemoteScoreboard();
+    if (m_services.remoteSync) m_services.remoteSync->syncDataToRemoteScoreboard();
 }
 
 void MainViewController::boardEditorStyleDidChange() {

@@ -4,6 +4,7 @@
 
 #include "app/Settings.h"
 #include "app/TQAlert.h"
+#include "main_screen/RemoteCommandHandler.h"
 #include "main_screen/RemoteToggleController.h"
 #include "main_screen/ScreenDimmer.h"
 #include "remote/BleCentral.h"
@@ -15,12 +16,15 @@ void MainViewController::makeRemoteToggleAndDimmer() {
     toggle.isRecordingOrStreaming = [this] { return isRecordingOrStreaming(); };
     toggle.changed = [this] { changed(); };
     toggle.linkDropped = [this] { turnOffScreenDimming(); };
+    toggle.scheduleScreenDimming = [this] { scheduleScreenDimming(); };
     m_remoteToggle = std::make_unique<RemoteToggleController>(m_settings.defaults(), TQAlert::presenter(),
                                                               m_scheduler, std::move(toggle));
     ScreenDimmer::Services dimmer;
     dimmer.linkExists = [this] { return m_remoteToggle->centralManager() != nullptr; };
     dimmer.changed = [this] { changed(); };
     m_dimmer = std::make_unique<ScreenDimmer>(m_settings, m_settings.defaults(), m_scheduler, std::move(dimmer));
+    // The link's events reach the commands after the button's own handling.
+    m_remoteToggle->setCommandDelegate(&remoteCommands());
 }
 
 void MainViewController::toggleRemote() {

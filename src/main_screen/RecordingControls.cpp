@@ -4,6 +4,7 @@
 #include "app/TQAlert.h"
 #include "capture/RecordingErrorText.h"
 #include "main_screen/MainScreenRemote.h"
+#include "main_screen/RemoteSyncPort.h"
 #include "main_screen/MainScreenSession.h"
 #include "main_screen/ScreenActivity.h"
 #include "main_screen/SoundPlayer.h"
@@ -138,7 +139,7 @@ void RecordingControls::pauseRecording() {
     liveSession().setMovieWriterStatus(TQMovieWriterStatus::Paused);
     if (m_userStartedRecordingActionFromVardlo) sendStatus(RemoteStatusCode::RecordingPaused, 0);
     // The remote learns the recorded seconds, and the on-screen time follows the movie from now on.
-    remote().syncRemoteRecordingLabel();
+    if (m_services.remoteSync) m_services.remoteSync->syncRemoteRecordingLabel();
     changed();
 }
 

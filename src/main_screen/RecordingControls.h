@@ -10,6 +10,7 @@
 #include <optional>
 
 class MainScreenRemote;
+class RemoteSyncPort;
 class MainScreenSession;
 class SBStorage;
 class ScreenActivity;
@@ -55,6 +56,7 @@ public:
         std::function<bool()> gameClockIsRunning;
         std::function<void()> toggleGameClock;
         std::function<void(bool hide)> stopGameClockTimer;
+        RemoteSyncPort* remoteSync = nullptr;  // none: no sync answers, no camera views, no recorded time
     };
 
     static constexpr double kStartDelayWithSound = 0.5;

@@ -144,3 +144,12 @@ void RemoteToggleController::vardloCentralUserCanceledScan() {
     if (m_commandDelegate) m_commandDelegate->vardloCentralUserCanceledScan();
     turnQuovantRemoteOn(false);
 }
+
+void RemoteToggleController::scheduleScreenDimming() {
+    if (m_services.scheduleScreenDimming) m_services.scheduleScreenDimming();
+}
+
+void RemoteToggleController::receivedGoLiveCommandFromRemote() {
+    // The desktop has no video platform event screen to take live.
+    Log::info(kLog, QStringLiteral("The remote's go-live command has no event screen to go to"));
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "main_screen/RemoteScreenPort.h"
 #include "main_screen/ScreenButtonState.h"
 #include "platform/LifetimeGuard.h"
 #include "platform/Scheduler.h"
@@ -26,7 +27,7 @@ class VardloCentral;
 // Thread: GUI thread. Owns the link object; the presenter, the command
 // handler, the defaults, the alerts and the scheduler are not owned and must
 // outlive it (the presenter and the handler may be cleared with nullptr).
-class RemoteToggleController final : public CBScoreboardCentralDelegate {
+class RemoteToggleController final : public CBScoreboardCentralDelegate, public RemoteScreenPort {
 public:
     struct Services {
         // The radio of each switch-on.
@@ -36,6 +37,7 @@ public:
         std::function<bool()> isRecordingOrStreaming;
         std::function<void()> changed;      // the button's look changed
         std::function<void()> linkDropped;  // the link object went: switched off or lost
+        std::function<void()> scheduleScreenDimming;  // the remote's dim command
     };
 
     static constexpr const char* kRemoteSwitchKey = "SettingsQuovantRemoteKey";
@@ -68,6 +70,14 @@ public:
     void vardloCentralDidConnectToPeripheral() override;
     void vardloCentralDidDisconnectFromPeripheral() override;
     void vardloCentralUserCanceledScan() override;
+
+    // RemoteScreenPort: the command handler's steps for the button, the
+    // dimming and the link object (the link's own events already did the
+    // button and the drop, so those repeat harmlessly).
+    void scheduleScreenDimming() override;
+    void setBluetoothButtonSelected(bool selected) override { setSwitch(selected); }
+    void dropCentral() override { retire(); }
+    void receivedGoLiveCommandFromRemote() override;
 
     static QString disconnectTitle();
     static QString disconnectMessage();

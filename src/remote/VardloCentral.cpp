@@ -406,6 +406,11 @@ QByteArray VardloCentral::cameraViewJpeg(const QImage& image) {
 
 Result<> VardloCentral::sendImageToRemote(const QImage& image) {
     if (m_discoveredPeripheral.isEmpty() || !m_imageFound) return Result<>::failure(tr("The remote is not connected."));
+    // No camera frame yet: the remote still gets its answer, an empty transfer.
+    if (image.isNull()) {
+        queueImageTransfer({});
+        return Result<>::success();
+    }
     const QByteArray jpeg = cameraViewJpeg(image);
     if (jpeg.isEmpty()) return Result<>::failure(tr("The camera view could not be made into a picture."));
     return sendImageDataToRemote(jpeg);
@@ -414,12 +419,16 @@ Result<> VardloCentral::sendImageToRemote(const QImage& image) {
 Result<> VardloCentral::sendImageDataToRemote(const QByteArray& jpeg) {
     if (m_discoveredPeripheral.isEmpty() || !m_imageFound) return Result<>::failure(tr("The remote is not connected."));
     if (jpeg.isEmpty()) return Result<>::failure(tr("The camera view is empty."));
-    if (m_imageTransferActive) {
-        m_queuedImage = jpeg;  // a newer view replaces the one waiting
-        return Result<>::success();
-    }
-    startImageTransfer(jpeg);
+    queueImageTransfer(jpeg);
     return Result<>::success();
+}
+
+void VardloCentral::queueImageTransfer(QByteArray jpeg) {
+    if (m_imageTransferActive) {
+        m_queuedImage = std::move(jpeg);  // a newer view replaces the one waiting
+        return;
+    }
+    startImageTransfer(std::move(jpeg));
 }
 
 void VardloCentral::startImageTransfer(QByteArray jpeg) {

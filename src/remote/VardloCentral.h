@@ -71,6 +71,7 @@ public:
     Result<> sendMessageToPeripheral(const QString& text);
     Result<> sendResponseToPeripheral(const QString& text);
     // A camera view as JPEG, in chunks, one per acknowledgement, then "EOM".
+    // No picture (no camera frame yet) sends one empty chunk, then "EOM".
     // One transfer at a time: a view asked for meanwhile waits, and a newer
     // one replaces the view waiting.
     Result<> sendImageToRemote(const QImage& image);
@@ -139,6 +140,7 @@ private:
     void processTextMessageFromRemote(const QString& text);
     void processRequestFromRemote(const QString& text);
     Result<> writeText(const QBluetoothUuid& characteristic, bool found, const QString& text);
+    void queueImageTransfer(QByteArray jpeg);
     void startImageTransfer(QByteArray jpeg);
     void writeNextImageChunk();
     void endImageTransfer();

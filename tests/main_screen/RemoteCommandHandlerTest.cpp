@@ -301,7 +301,7 @@ TEST_F(RemoteCommandFixture, RecordingCommandsUseTheRecordButton) {
     const RecordingCase cases[] = {
         {"start while stopped", false, "5:0", true, {}},
         {"start while recording does nothing", true, "5:0", true, {}},
-        {"pause while recording pauses", true, "5:2", false, {}},
+        {"pause while recording pauses and sends the recorded time", true, "5:2", false, {"recorded time"}},
         {"pause while not recording only sends the recorded time", false, "5:2", false, {"recorded time"}},
         {"stop while recording", true, "5:1", false, {}},
     };

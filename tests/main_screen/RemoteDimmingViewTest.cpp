@@ -136,6 +136,8 @@ TEST_F(DimmingWindowFixture, TheFirstInputOnTheDimmedWindowOnlyRestoresIt) {
     defaults.setBool("HideControlsWhenConnectedToRemoteKey", true);
     settings.setPreferences();
     linkRemote();
+    EXPECT_TRUE(controller->topbarControlsHidden()) << "a linked remote hides the controls";
+    controller->setControlViewsHidden(false);  // shown again, so a swipe would show
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dim();

@@ -169,11 +169,15 @@ TEST_F(RemoteLinkFixture, ACameraViewFitsItsSizeCodesSquareAndDecodes) {
     }
 }
 
-TEST_F(RemoteLinkFixture, ACameraViewWithoutAPictureSendsNothing) {
+TEST_F(RemoteLinkFixture, ACameraViewWithoutAPictureIsAnEmptyTransferSoTheRemoteIsAnswered) {
     connectRemote();
-    link.sendCameraViewToRemote(1);  // no frame came: the link refuses an empty view
+    link.sendCameraViewToRemote(1);  // no frame came
     EXPECT_EQ(screen.pictureRequests, 1);
     EXPECT_TRUE(radio->receiveCameraView().isEmpty());
+    QList<QByteArray> imageWrites;
+    for (const auto& w : radio->writes)
+        if (w.characteristic == RemoteLinkUuids::vardloImageToRemote()) imageWrites << w.value;
+    EXPECT_EQ(imageWrites, (QList<QByteArray>{QByteArray(), QByteArray("EOM")}));
     EXPECT_FALSE(link.centralManager()->imageTransferInProgress());
 }
 

@@ -39,6 +39,7 @@ struct RemoteScreenFixture : ScreenFixture {
     void launchLinked() {
         MainViewController::Services s = services();
         s.remote = &link;
+        s.remoteSync = &link;
         controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
         controller->viewDidLoad();
         scheduler.advance(0);
