@@ -234,15 +234,22 @@ std::chrono::milliseconds TQLiveSession::engineWait() const {
 
 void TQLiveSession::captureOutput(TQVideoCapture& capture, const VideoFramePtr& pixelBuffer) {
     (void)capture;
-    m_workQueue.sync([&] {
-        if (m_uploading.load()) m_engine->pushVideo(pixelBuffer);
-    });
+    pushToEngine([pixelBuffer](LiveStreamEngine& engine) { engine.pushVideo(pixelBuffer); });
 }
 
 void TQLiveSession::willOutputAudioSampleBuffer(const AudioBufferPtr& sampleBuffer) {
-    m_workQueue.sync([&] {
-        if (m_uploading.load()) m_engine->pushAudio(sampleBuffer);
-    });
+    pushToEngine([sampleBuffer](LiveStreamEngine& engine) { engine.pushAudio(sampleBuffer); });
+}
+
+void TQLiveSession::pushToEngine(std::function<void(LiveStreamEngine&)> push) {
+    const bool taken = m_workQueue.syncFor(
+        engineWait(), [engine = m_engine, uploading = m_uploadingFlag, push = std::move(push)] {
+            if (uploading->load()) push(*engine);
+        });
+    if (!taken && !m_engineHangLogged.exchange(true))
+        Log::warning(kLog, QStringLiteral("the streaming engine did not take a buffer within %1 s; "
+                                          "the capture goes on without waiting for it")
+                               .arg(engineWait().count() / 1000.0));
 }
 
 // ---------------------------------------------------------------------------

@@ -180,6 +180,10 @@ private:
     void giveUp(TQLiveStreamState state, bool waitForEngine = true);
     void stopStream(bool waitForEngine);
     std::chrono::milliseconds engineWait() const;
+    // Hands a buffer to the engine on the work queue, waiting at most the
+    // engine bound: a hung engine must not hold the capture's threads (and the
+    // session's end, which waits for them).
+    void pushToEngine(std::function<void(LiveStreamEngine&)> push);
     // Stored and sent when it differs from the stored state and a delegate is set.
     void changeState(TQLiveStreamState state);
     // Stored and sent (when a delegate is set) whatever the stored state is.
@@ -197,12 +201,18 @@ private:
     std::atomic<TQLiveSessionDelegate*> m_delegate{nullptr};
 
     SerialQueue m_workQueue{QStringLiteral("com.vardloe.liveSession.Queue")};
-    std::unique_ptr<LiveStreamEngine> m_engine;
+    // Shared with the buffers handed to the work queue, which may outlive the
+    // session when the engine hangs.
+    std::shared_ptr<LiveStreamEngine> m_engine;
     std::unique_ptr<StreamConditioner> m_streamConditioner;
 
     TQLiveStreamInfo m_streamInfo;
     // Read on the work queue for every buffer; written on the GUI thread.
-    std::atomic<bool> m_uploading{false};
+    // Shared for the same reason as the engine.
+    std::shared_ptr<std::atomic<bool>> m_uploadingFlag = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<bool>& m_uploading = *m_uploadingFlag;
+    // The first buffer the engine did not take within the bound is logged.
+    std::atomic<bool> m_engineHangLogged{false};
     bool m_isBroadcasting = false;
     int32_t m_retryCount = 0;
     int32_t m_connectionId = -1;

@@ -87,6 +87,7 @@ public:
     uint64_t acknowledgementWindow(int32_t) const override { return window; }
     void updateBitrate(int32_t bitsPerSecond) override { log(QString("updateBitrate %1").arg(bitsPerSecond)); }
     void pushVideo(const VideoFramePtr&) override {
+        waitIfHeld("pushVideo");
         ++m_videoPushes;
         if (!m_encoding) ++m_pushesOutsideEncoding;
     }

@@ -4,6 +4,7 @@
 #include "LiveSessionFixture.h"
 
 #include "platform/frames/AudioBuffer.h"
+#include "platform/frames/VideoFrame.h"
 #include "support/LogLines.h"
 
 #include <condition_variable>
@@ -162,4 +163,31 @@ TEST_F(LiveSessionFixture, SessionEndGivesUpOnAHungEngineAndFreesItAfterItsWork)
     gate.open();
     EXPECT_EQ(destroyed.get_future().wait_for(30s), std::future_status::ready);
     EXPECT_FALSE(destroyedBeforeItsWorkEnded);
+}
+
+// The capture's picture thread hands every picture to the engine through the
+// session: when the engine hangs, that thread is let go after the bound (and
+// with it the capture's lock that the session's end waits for).
+TEST_F(LiveSessionFixture, APictureTheHungEngineDoesNotTakeLetsTheCaptureThreadGo) {
+    engineWait = 0.01;
+    TQLiveSession& s = make();
+    s.setAdaptiveBitrateMode(0);
+    startStreaming();
+    ASSERT_TRUE(s.uploading());
+    Gate gate;
+    engine->hold("pushVideo", gate.future());
+    LogLines warnings("did not take a buffer within");
+    std::promise<void> returned;
+    std::thread pictures([&] {
+        const VideoFramePtr frame = std::make_shared<VideoFrame>(64, 36);
+        for (int i = 0; i < 3; ++i) s.captureOutput(s.videoCaptureSource(), frame);
+        returned.set_value();
+    });
+    const bool letGo = returned.get_future().wait_for(60s) == std::future_status::ready;
+    gate.open();
+    pictures.join();
+    EXPECT_TRUE(letGo);
+    EXPECT_FALSE(gate.forced) << "the picture thread waited for the engine";
+    EXPECT_EQ(warnings.count(), 1) << "said once, not for every picture";
+    session.reset();  // the pictures still queued end with the engine, after the session
 }
