@@ -1,5 +1,7 @@
 #include "remote/BTLEDevice.h"
 
+#include "remote/RemoteOutgoingText.h"
+
 #include <QCoreApplication>
 
 BTLEDevice::BTLEDevice(BleAdvertisement advertisement, double refreshDate)
@@ -10,9 +12,32 @@ void BTLEDevice::refresh(const BleAdvertisement& advertisement, double now) {
     m_refreshDate = now;
 }
 
+namespace {
+
+// The longest name shown, in UTF-8 bytes (a BLE local name holds at most 248).
+constexpr int64_t kMaxShownNameBytes = 248;
+
+// An advertised name is any nearby device's words: shown as one line of
+// visible text, so it cannot fake the address and signal lines under it.
+QString shownName(const QString& advertised) {
+    QString line;
+    line.reserve(advertised.size());
+    for (const QChar c : advertised) {
+        const QChar::Category category = c.category();
+        const bool invisible = category == QChar::Other_Control || category == QChar::Other_Format ||
+                               category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+        line += invisible ? QChar(u' ') : c;
+    }
+    return RemoteOutgoingText::cutToBytes(line.simplified(), kMaxShownNameBytes);
+}
+
+}  // namespace
+
 QString BTLEDevice::name() const {
-    if (!m_advertisement.localName.isEmpty()) return m_advertisement.localName;
-    if (!m_advertisement.peripheralName.isEmpty()) return m_advertisement.peripheralName;
+    const QString local = shownName(m_advertisement.localName);
+    if (!local.isEmpty()) return local;
+    const QString known = shownName(m_advertisement.peripheralName);
+    if (!known.isEmpty()) return known;
     return QStringLiteral("<no name>");
 }
 
