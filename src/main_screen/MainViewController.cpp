@@ -118,7 +118,7 @@ void MainViewController::initializeController() {
     // A note left by an earlier run (quit or killed while asleep) is not about this one.
     m_settings.setAppWentToBackgroundWhileRecording(false);
     UserDefaults& defaults = m_settings.defaults();
-    defaults.setBool("SettingsQuovantRemoteKey", false);  // the remote link is off at every launch
+    defaults.setBool(RemoteToggleController::kRemoteSwitchKey, false);  // the remote link is off at every launch
     defaults.setInteger("SettingsTorchKey", 0);
     defaults.setDouble("SettingsBrightnessKey", m_services.screenBrightness ? m_services.screenBrightness() : 1.0);
 

@@ -10,6 +10,7 @@
 #include "main_screen/RemoteCommandChecks.h"
 #include "main_screen/RemoteScreenPort.h"
 #include "main_screen/RemoteSyncPort.h"
+#include "main_screen/RemoteToggleController.h"
 #include "platform/Log.h"
 #include "remote/RemoteCommandBatch.h"
 #include "remote/RemoteCommandTable.h"
@@ -118,7 +119,7 @@ void RemoteCommandHandler::vardloCentralDidDisconnectFromPeripheral() {
     m_screen.setControlViewsHidden(false);
     m_ports.sync.stopBatteryTimer();
     m_ports.screen.dropCentral();
-    m_settings.defaults().setBool("SettingsQuovantRemoteKey", false);
+    m_settings.defaults().setBool(RemoteToggleController::kRemoteSwitchKey, false);
     m_ports.screen.setBluetoothButtonSelected(false);
     m_screen.turnOffScreenDimming();
     m_ports.sync.stopRemoteSyncRecordTimer();
