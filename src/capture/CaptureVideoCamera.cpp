@@ -107,6 +107,13 @@ void CaptureVideoCamera::stopCameraCapture() {
     });
 }
 
+void CaptureVideoCamera::controlSource(std::function<void(CameraSource&)> change) {
+    // A source's start holds its control lock while the device opens, which
+    // can take seconds: changes wait for that on the camera queue, in order,
+    // never on the main thread.
+    m_cameraQueue.async([source = m_source, change = std::move(change)] { change(*source); });
+}
+
 void CaptureVideoCamera::waitForCameraQueue() { m_cameraQueue.sync([] {}); }
 
 bool CaptureVideoCamera::isRunning() const { return m_source->isRunning(); }
@@ -117,7 +124,7 @@ bool CaptureVideoCamera::addAudioInputsAndOutputs() {
     if (m_audioOn) return false;
     m_audioOn = true;
     m_audioWanted.store(true);
-    m_source->setAudioEnabled(true);
+    controlSource([](CameraSource& source) { source.setAudioEnabled(true); });
     return true;
 }
 
@@ -125,7 +132,7 @@ bool CaptureVideoCamera::removeAudioInputsAndOutputs() {
     if (!m_audioOn) return false;
     m_audioOn = false;
     m_audioWanted.store(false);
-    m_source->setAudioEnabled(false);
+    controlSource([](CameraSource& source) { source.setAudioEnabled(false); });
     return true;
 }
 
@@ -249,7 +256,7 @@ void CaptureVideoCamera::adoptCamera(std::shared_ptr<CameraSource> next, int64_t
     m_position = position;
     m_requestedFormat = format;
     // Asked for while the switch ran.
-    if (m_source->audioEnabled() != m_audioOn) m_source->setAudioEnabled(m_audioOn);
+    controlSource([on = m_audioOn](CameraSource& source) { source.setAudioEnabled(on); });
     applyFormat();
     setOutputImageOrientation(m_outputImageOrientation);
 }
@@ -301,8 +308,10 @@ void CaptureVideoCamera::applyFormat() {
     if (m_requestedFormat == m_format) return;
     m_requestedFormat = m_format;
     // A running camera restarts with the new format; one that cannot is told like a failed start.
-    if (const Result<> restarted = m_source->setCaptureFormat(m_format); !restarted)
-        reportFailure(m_position, restarted.errorText());
+    controlSource([this, format = m_format, position = m_position](CameraSource& source) {
+        if (const Result<> restarted = source.setCaptureFormat(format); !restarted)
+            reportFailure(position, restarted.errorText());
+    });
 }
 
 // --- Orientation and mirroring -------------------------------------------------------------

@@ -144,6 +144,7 @@ private:
                      std::vector<CameraFormat> formats);
     void reportFailure(int64_t position, const QString& message);
     void applyFormat();
+    void controlSource(std::function<void(CameraSource&)> change);
     void updateOrientationSendToTargets();
     void deliverAudio(const AudioBufferPtr& buffer);
 

@@ -200,6 +200,7 @@ TEST_F(CameraFixture, PresetAndFrameRateChooseTheFormat) {
     EXPECT_EQ(camera->captureFormat(), (CaptureFormat{640, 480, 30}));
     camera->setCaptureSessionPreset("AVCaptureSessionPreset1280x720");
     camera->setFrameRate(25);
+    camera->waitForCameraQueue();  // the source is changed on the camera's queue
     EXPECT_EQ(camera->inputCamera().activeFormat(), (CaptureFormat{1280, 720, 25}));
     EXPECT_EQ(camera->frameRate(), 25);
     camera->setCaptureSessionPreset("AVCaptureSessionPresetHigh");
@@ -207,10 +208,12 @@ TEST_F(CameraFixture, PresetAndFrameRateChooseTheFormat) {
 
     // 31 and more: a 60 fps format of the recording size, long side first.
     camera->setFrameRate(60, QSizeF(720, 1280));
+    camera->waitForCameraQueue();  // the source is changed on the camera's queue
     EXPECT_EQ(camera->inputCamera().activeFormat(), (CaptureFormat{1280, 720, 60}));
     EXPECT_EQ(camera->frameRate(), 25) << "the format search leaves the rate setting alone";
     // A size the camera does not offer changes nothing.
     EXPECT_FALSE(camera->configureCamera(60, QSizeF(1000, 500)));
+    camera->waitForCameraQueue();  // the source is changed on the camera's queue
     EXPECT_EQ(camera->inputCamera().activeFormat(), (CaptureFormat{1280, 720, 60}));
     camera->setFrameRate(0);
     EXPECT_EQ(camera->captureFormat().frameRate, 30) << "0 is the camera's own rate";

@@ -165,7 +165,11 @@ TEST(TQVideoCaptureCameraFailure, SlowCameraNeverHoldsUpTheWindowsThread) {
     capture.setRunning(true);
     // The camera's own queue starts opening when it gets to it; once it has, the
     // window's thread goes on running queued calls while the opening is held.
-    ASSERT_TRUE(event_loop::runUntil([&] { return slow->openingStarted(); }));
+    ASSERT_TRUE(event_loop::runUntil(
+        [&] { return slow->openingStarted() && capture.videoCamera().cameraLabel() == QStringLiteral("Slow Cam"); }));
+    // Sound asked for meanwhile (a recording starting) waits for the opening
+    // on the camera's queue, not on the window's thread.
+    capture.videoCamera().addAudioInputsAndOutputs();
     bool queuedCallRan = false;
     MainQueue::async([&] { queuedCallRan = true; });
     ASSERT_TRUE(event_loop::runUntil([&] { return queuedCallRan; }));
