@@ -15,6 +15,7 @@
 #include "scoreboard/BoardFonts.h"
 #include "editors/EditorsHost.h"
 #include "media_library/MediaLibraryWindow.h"
+#include "media_library/Sharing.h"
 #include "settings_screen/SettingsDialog.h"
 #include "settings_screen/SettingsHost.h"
 #include "scoreboard/SBStorage.h"
@@ -195,6 +196,14 @@ int main(int argc, char** argv) {
             SBStorage::getInstance(), settings, NotificationCenter::defaultCenter(), boardImages, Scheduler::main(),
             [&controller] { return controller ? controller->scoreboard() : nullptr; }});
         services.boardControls = editorsHost.get();
+        // The photo button's and gestures' "share score": the shared Sharing, on the camera screen.
+        services.photo.shareScore = [&cameraScreen, &settingsHost](const QString& score, const QImage& image) {
+            Sharing::Services sharing;
+            sharing.shareAccount = [&settingsHost, &cameraScreen](const LiveStreamAccount& account) {
+                if (settingsHost) settingsHost->shareAccount(account, cameraScreen);
+            };
+            Sharing::getInstance(cameraScreen, Settings::getInstance(), std::move(sharing)).sendScore(score, image);
+        };
         services.showSettings = [&settingsHost, &cameraScreen] {
             if (settingsHost) settingsHost->show(cameraScreen);
         };

@@ -1,5 +1,6 @@
 #include "settings_screen/AccountShareDialog.h"
 
+#include "live/AccountShareText.h"
 #include "live/LiveStreamAccountLink.h"
 #include "platform/AtomicFile.h"
 #include "settings_screen/AccountQrCode.h"
@@ -48,7 +49,7 @@ AccountShareDialog::AccountShareDialog(LiveStreamAccount account, Services servi
     buttons->addWidget(done);
     layout->addLayout(buttons);
     connect(m_includeKey, &QCheckBox::toggled, this, &AccountShareDialog::refresh);
-    connect(copy, &QPushButton::clicked, this, [this] { if (m_services.copyText) m_services.copyText(link()); });
+    connect(copy, &QPushButton::clicked, this, [this] { if (m_services.copyText) m_services.copyText(shareText()); });
     connect(save, &QPushButton::clicked, this, &AccountShareDialog::save);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     refresh();
@@ -56,6 +57,10 @@ AccountShareDialog::AccountShareDialog(LiveStreamAccount account, Services servi
 
 QString AccountShareDialog::link() const {
     return LiveStreamAccountLink::linkForAccount(m_account, m_includeKey->isChecked());
+}
+
+QString AccountShareDialog::shareText() const {
+    return AccountShareText::forLink(link());
 }
 
 QImage AccountShareDialog::qrImage() const {

@@ -22,6 +22,8 @@ public:
     AccountShareDialog(LiveStreamAccount account, Services services, QWidget* parent = nullptr);
 
     QString link() const;
+    // What "Copy Link" copies: a line that asks to tap the link, and the link.
+    QString shareText() const;
     QImage qrImage() const;
     void setIncludeKey(bool include);
     // Writes the QR code as a PNG at path, replacing a file there only once

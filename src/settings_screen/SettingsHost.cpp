@@ -74,14 +74,17 @@ void SettingsHost::close() {
 }
 
 void SettingsHost::shareSelectedAccount() {
+    shareAccount(LiveStreamAccount::selectedAccount(m_settings.defaults(), m_secrets), m_dialog);
+}
+
+void SettingsHost::shareAccount(const LiveStreamAccount& account, QWidget* parent) {
     AccountShareDialog::Services services;
     services.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
-    services.chooseSavePath = [this] {
-        return QFileDialog::getSaveFileName(m_dialog, tr("Save QR Code"), QStringLiteral("account.png"),
+    services.chooseSavePath = [parent = QPointer<QWidget>(parent)] {
+        return QFileDialog::getSaveFileName(parent, tr("Save QR Code"), QStringLiteral("account.png"),
                                             tr("PNG image (*.png)"));
     };
-    auto* share = new AccountShareDialog(LiveStreamAccount::selectedAccount(m_settings.defaults(), m_secrets),
-                                         std::move(services), m_dialog);
+    auto* share = new AccountShareDialog(account, std::move(services), parent);
     share->setAttribute(Qt::WA_DeleteOnClose);
     share->open();
 }

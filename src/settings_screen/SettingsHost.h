@@ -32,6 +32,8 @@ public:
     void close();
     // The share screen of the selected account: its link and QR code.
     void shareSelectedAccount();
+    // The same screen for any account, over `parent`.
+    void shareAccount(const LiveStreamAccount& account, QWidget* parent);
     SettingsDialog* dialog() const { return m_dialog; }
     SettingsScreenController& controller() { return m_controller; }
     AccountListController& accounts() { return m_accounts; }

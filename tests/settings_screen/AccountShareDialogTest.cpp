@@ -1,6 +1,7 @@
 // "Save QR Code" writes the code where the user chose, and when it cannot,
 // says so and where, leaving any file already there as it was.
 #include "settings_screen/AccountShareDialog.h"
+#include "live/LiveStreamAccountLink.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
@@ -72,4 +73,25 @@ TEST(AccountShareDialogTest, TheQrCodeIsSavedOrTheFailureIsShownWithItsPlace) {
         else EXPECT_EQ(contents(c.path), before);
         delete box;
     }
+}
+
+// "Copy Link" copies the sentence that offers the account with its link,
+// and the link carries the stream key only once the box is ticked.
+TEST(AccountShareDialogTest, CopyLinkCopiesTheShareTextWithTheLinkAsShown) {
+    LiveStreamAccount account = clubAccount();
+    account.key = "secret-key";
+    QStringList copied;
+    AccountShareDialog dialog(account, {[&](const QString& text) { copied << text; }, {}});
+    const auto copy = [&] {
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->text() == "Copy Link") button->click();
+    };
+    copy();
+    dialog.setIncludeKey(true);
+    copy();
+    ASSERT_EQ(copied.size(), 2);
+    EXPECT_EQ(copied[0], "Tap link to add live stream account to Vardlo: " + LiveStreamAccountLink::linkForAccount(account, false));
+    EXPECT_FALSE(copied[0].contains("secret-key"));
+    EXPECT_EQ(copied[1], "Tap link to add live stream account to Vardlo: " + dialog.link());
+    EXPECT_TRUE(copied[1].contains("secret-key"));
 }

@@ -1,0 +1,90 @@
+// The share sheet copies the text or the snapshot, and saves the snapshot
+// where the user chose; a failed save says what failed and where and leaves
+// a file already there as it was.
+#include "media_library/ShareSheetDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+QImage snapshot() {
+    QImage image(480, 270, QImage::Format_RGB32);
+    image.fill(QColor(30, 110, 60));
+    return image;
+}
+
+QPushButton* button(QWidget& dialog, const QString& title) {
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text() == title) return b;
+    return nullptr;
+}
+
+void keep(QWidget& widget, const QString& name) {
+    const QString dir = qEnvironmentVariable("VARDLO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) widget.grab().toImage().save(QDir(dir).filePath(name + ".png"));
+}
+}  // namespace
+
+TEST(ShareSheetTest, TheButtonsCopyTheTextAndTheSnapshot) {
+    QStringList texts;
+    QList<QImage> images;
+    const QString text = "Final: Hawks 3 - Owls 2\nhttps://vardlo.example/live";
+    ShareSheetDialog dialog(
+        ShareSheetController(text, snapshot(),
+                             {[&](const QString& t) { texts << t; }, [&](const QImage& i) { images << i; }, {}}));
+    dialog.show();
+    keep(dialog, "share-sheet");
+    EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("text")->toPlainText(), text);
+    button(dialog, "Copy Text")->click();
+    button(dialog, "Copy Snapshot")->click();
+    EXPECT_EQ(texts, QStringList({text}));
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images[0].size(), QSize(480, 270));
+
+    // Without a snapshot only the text can be taken.
+    ShareSheetDialog textOnly(ShareSheetController(" Hawks 3 - Owls 2", QImage(), {}));
+    keep(textOnly, "share-sheet-text-only");
+    EXPECT_FALSE(button(textOnly, "Copy Snapshot")->isEnabled());
+    EXPECT_FALSE(button(textOnly, "Save Snapshot…")->isEnabled());
+    EXPECT_TRUE(button(textOnly, "Copy Text")->isEnabled());
+}
+
+TEST(ShareSheetTest, SaveSnapshotWritesWhereChosenOrSaysWhatFailedAndWhere) {
+    QTemporaryDir dir;
+    QString chosen;
+    ShareSheetDialog dialog(ShareSheetController("text", snapshot(), {{}, {}, [&] { return chosen; }}));
+
+    chosen = QDir(dir.path()).filePath("score.png");
+    button(dialog, "Save Snapshot…")->click();
+    EXPECT_EQ(dialog.findChild<QMessageBox*>(), nullptr);
+    EXPECT_EQ(QImage(chosen).size(), QSize(480, 270));
+
+    chosen = "";  // cancelled
+    EXPECT_EQ(dialog.controller().saveSnapshot(), std::nullopt);
+
+    const QString notAFolder = QDir(dir.path()).filePath("notes.txt");
+    {
+        QFile file(notAFolder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("notes");
+    }
+    for (const QString& path : {QString("/proc/score.png"), QDir(notAFolder).filePath("score.png")}) {
+        SCOPED_TRACE(path.toStdString());
+        chosen = path;
+        button(dialog, "Save Snapshot…")->click();
+        QMessageBox* box = dialog.findChild<QMessageBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "Snapshot Not Saved");
+        EXPECT_TRUE(box->text().contains(QDir::toNativeSeparators(path))) << box->text().toStdString();
+        delete box;
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    QFile notes(notAFolder);
+    ASSERT_TRUE(notes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notes.readAll(), "notes");
+}
