@@ -14,7 +14,9 @@ void drawText(QPainter& p, const QString& text, const ExternalScreenLayout::Text
     const QRectF rect = ExternalScreenLayout::placedRect(style.rect, view);
     const double s = ExternalScreenLayout::scaleFactor(view.size());
     const int size = std::max(1, static_cast<int>(std::lround(style.fontSize * s)));
-    p.setFont(BoardFonts::font(style.fontName, ExternalScreenLayout::fittedPixelSize(style.fontName, size, text, rect.size())));
+    // Fitted a little inside the box, so a long text does not touch its edges.
+    const QSizeF room = rect.adjusted(3 * s, 0, -3 * s, 0).size();
+    p.setFont(BoardFonts::font(style.fontName, ExternalScreenLayout::fittedPixelSize(style.fontName, size, text, room)));
     p.setPen(style.color);
     p.drawText(rect, static_cast<int>(style.alignment), text);
 }
