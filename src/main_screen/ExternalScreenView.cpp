@@ -26,6 +26,8 @@ ExternalScreenView::ExternalScreenView(QScreen* screen, const QRect& geometry,
                                        std::unique_ptr<ExternalScreenViewController> controller)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_controller(std::move(controller)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The camera window decides when the program ends, not a board left open.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(tr("Vardlo Scoreboard"));
     setCursor(Qt::BlankCursor);
     m_controller->setChangeHandler([this] { update(); });
