@@ -20,6 +20,7 @@
 #include "settings_screen/SettingsHost.h"
 #include "scoreboard/SBStorage.h"
 #include "main_screen/CameraScreenView.h"
+#include "main_screen/DesktopExternalScreen.h"
 #include "main_screen/MainScreenRemoteLink.h"
 #include "main_screen/MainViewController.h"
 #include "main_screen/MainViewControllerReportSource.h"
@@ -158,6 +159,8 @@ int main(int argc, char** argv) {
     });
 
     QtSoundPlayer sounds;
+    // The arena board on every screen but the camera window's, while its setting is on.
+    std::unique_ptr<DesktopExternalScreen> externalScreen;
     QPointer<CameraScreenView> cameraScreen;
     // The board editor and the control panels; gone before the screen's session and board.
     const ImageStore boardImages = ImageStore::standard();
@@ -176,6 +179,12 @@ int main(int argc, char** argv) {
             return MainScreenLiveSession::make(account, Settings::getInstance(), *controller, cameraScreen);
         };
         services.sounds = &sounds;
+        services.setupExternalScreen = [&externalScreen, &window, &sounds](bool shown) {
+            if (!shown) externalScreen.reset();
+            else if (!externalScreen)
+                externalScreen = std::make_unique<DesktopExternalScreen>(&window, NotificationCenter::defaultCenter(),
+                                                                         Scheduler::main(), sounds);
+        };
         services.freeSpaceIsAvailableOnDisk = [] { return TQUtils::freeSpaceIsAvailableOnDisk(); };
         services.freeSpaceForRecording = [] {
             return TQUtils::freeSpaceIsAvailableForRecording(RecordingSpaceMonitor::defaultFreeBytes()(),

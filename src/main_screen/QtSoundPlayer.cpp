@@ -11,10 +11,11 @@ QtSoundPlayer::QtSoundPlayer(QObject* parent) : QObject(parent) {
     static const bool loaded = (initSoundResources(), true);
     (void)loaded;
     // Loaded ahead, so the first sound is not late.
-    for (int id : {kBeginSound, kEndSound, kShutterSound}) {
+    for (int id : {kBeginSound, kEndSound, kShutterSound, kArenaBuzzerSound}) {
         auto* effect = new QSoundEffect(this);
         effect->setSource(QUrl("qrc" + resourceFor(id)));
-        effect->setVolume(0.8f);
+        // The horn is heard over a crowd; the screen's clicks are quieter.
+        effect->setVolume(id == kArenaBuzzerSound ? 1.0f : 0.8f);
         m_effects[id] = effect;
     }
 }
@@ -27,6 +28,8 @@ QString QtSoundPlayer::resourceFor(int soundId) {
         return QStringLiteral(":/sounds/end_record.wav");
     case kShutterSound:
         return QStringLiteral(":/sounds/shutter.wav");
+    case kArenaBuzzerSound:
+        return QStringLiteral(":/sounds/arena_buzzer.wav");
     default:
         return {};
     }
