@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
 #include "support/EventLoopWait.h"
+#include "support/LogLines.h"
 #include "support/RecordingAlertPresenter.h"
 
 #include <QJsonArray>
@@ -142,6 +143,22 @@ TEST_F(StrovikApiTest, ALogInWithoutNetworkOrClientCredentialsSaysWhy) {
     ASSERT_EQ(heard.heard.size(), 2u);
     EXPECT_TRUE(heard.heard[1].reply->errorText().contains(StrovikServiceConfig::kClientIdVariable));
     EXPECT_EQ(fake.requestCount(), 0u);
+}
+
+TEST_F(StrovikApiTest, AFailedLogInLogsNothingOfTheSecrets) {
+    for (const char* secret : {"/auth/login", "pw-s3cret", kClientSecret}) {
+        LogLines lines(secret);
+        StrovikApi unreachable(StrovikServiceConfig::make("http://127.0.0.1:1", kClientId, kClientSecret), network,
+                               scheduler);
+        ApiRecorder heard;
+        unreachable.setDelegate(&heard);
+        unreachable.arvenzaLogin("ann", "pw-s3cret");
+        ASSERT_TRUE(event_loop::runUntil([&] { return heard.heard.size() == 1; }, 30.0));
+        EXPECT_FALSE(heard.heard[0].reply->errorText().contains(secret)) << secret;
+        // The failure is logged by its path, and nothing of the secrets.
+        if (QString(secret) == "/auth/login") EXPECT_GE(lines.count(), 1);
+        else EXPECT_EQ(lines.count(), 0) << secret;
+    }
 }
 
 TEST_F(StrovikApiTest, PasswordResetOrganisationsAndEventsHandOverTheReply) {
