@@ -31,6 +31,11 @@ FakeStrovikService::FakeStrovikService() {
 }
 
 FakeStrovikService::~FakeStrovikService() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+    }
+    m_stopping.notify_all();
     m_server.stop();
     m_thread.join();
 }
@@ -72,6 +77,11 @@ void FakeStrovikService::handle(const httplib::Request& request, httplib::Respon
         m_requests.push_back(recorded);
         const auto found = m_replies.find(request.method + " " + request.path);
         if (found != m_replies.end()) canned = found->second;
+    }
+    if (canned.hang) {
+        std::unique_lock lock(m_mutex);
+        m_stopping.wait(lock, [this] { return m_stopped; });
+        return;
     }
     response.status = canned.status;
     response.set_header("Connection", "close");

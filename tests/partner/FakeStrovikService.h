@@ -8,6 +8,7 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -30,6 +31,7 @@ struct CannedReply {
     int status = 200;
     std::string body;
     std::string location;  // for redirects
+    bool hang = false;     // no answer until the service is stopped
 };
 
 class FakeStrovikService {
@@ -53,4 +55,6 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::string, CannedReply> m_replies;
     std::vector<RecordedRequest> m_requests;
+    std::condition_variable m_stopping;
+    bool m_stopped = false;
 };

@@ -247,6 +247,15 @@ TEST_F(StrovikApiScheduleTest, ATransportFailureIsReportedAsSuch) {
         << heard.errors.value(0).toStdString();
 }
 
+// Waits out the real 10 s bound once: the service that never answers.
+TEST_F(StrovikApiScheduleTest, AServiceThatNeverAnswersIsGivenUpOn) {
+    fake.reply("GET /api/v1/game-schedules/slow", {200, "", {}, true});
+    client.getGameInSchedule("slow");
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(recorder.errors.value(0),
+              "The statistics service did not answer within 10 seconds. Check the network connection and try again.");
+}
+
 TEST(StrovikApiScheduleConfig, WithoutAServiceNothingIsSentAndTheUserIsToldHow) {
     QNetworkAccessManager network;
     StrovikApiSchedule schedule(StrovikServiceConfig::make("", "", ""), network);
