@@ -1,0 +1,10 @@
+#include "partner/EventDataObject.h"
+
+#include "partner/StrovikJson.h"
+
+EventDataObject EventDataObject::fromDictionary(const QJsonObject& item) {
+    EventDataObject event;
+    event.eventId = strovik_json::textOr(item, "id");
+    event.name = strovik_json::textOr(item, "name");
+    return event;
+}
