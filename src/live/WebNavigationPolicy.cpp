@@ -29,3 +29,14 @@ WebNavigationPolicy::Decision WebNavigationPolicy::decide(const QUrl& target, co
     if (linkClicked && !sameSite(target, page)) return Decision::OpenInBrowser;
     return Decision::Allow;
 }
+
+QString WebNavigationPolicy::scriptLinkGuardSource() {
+    return QStringLiteral(
+        "window.addEventListener('click', function (event) {\n"
+        "  var link = event.target && event.target.closest ? event.target.closest('a[href]') : null;\n"
+        "  if (link && /^\\s*javascript:/i.test(link.getAttribute('href'))) {\n"
+        "    event.preventDefault();\n"
+        "    event.stopImmediatePropagation();\n"
+        "  }\n"
+        "}, true);\n");
+}

@@ -50,6 +50,7 @@ void WebViewController::viewWillAppear() {
     m_statusText = QString::fromLatin1(kLoadingText);
     m_activitySpinning = true;
     m_webViewHidden = true;
+    m_started = false;
     const uint64_t showing = ++m_showing;
     QPointer<WebViewController> guard(this);
     m_instructions.fetch(m_type, [guard, showing](const QString& text) {
@@ -73,16 +74,19 @@ void WebViewController::setInstructionText(const QString& text) {
 
 void WebViewController::navigationFinished() {
     m_activitySpinning = false;
-    m_startButtonEnabled = true;
     m_webViewHidden = false;
-    m_statusText.clear();
+    // After the start a page of the sign-in finishing must not offer a second start.
+    if (!m_started) {
+        m_startButtonEnabled = true;
+        m_statusText.clear();
+    }
     emit changed();
 }
 
 void WebViewController::navigationFailed(const QString& reason) {
+    // The button and the view stay as they were: after a failed first load
+    // the user can only close the screen.
     m_activitySpinning = false;
-    m_startButtonEnabled = false;
-    m_webViewHidden = true;
     m_statusText = QStringLiteral("The live page did not load: %1 Check the network connection, then close and "
                                   "start again.")
                        .arg(reason.isEmpty() ? QStringLiteral("no reason was given.") : reason);
@@ -103,6 +107,8 @@ bool WebViewController::navigationRequested(const QUrl& target, bool linkClicked
 }
 
 void WebViewController::startSelected() {
+    if (!m_startButtonEnabled) return;
+    m_started = true;
     m_startButtonEnabled = false;
     m_statusText = QString::fromLatin1(kStartingText);
     m_webViewHidden = true;
@@ -111,6 +117,7 @@ void WebViewController::startSelected() {
 }
 
 void WebViewController::updateStreamStatus(const QString& text) {
+    m_started = true;
     if (text == QLatin1String(kErrorState) && m_webView) m_webView->dismiss();
     m_webViewHidden = false;
     m_startButtonTitle = text;

@@ -52,7 +52,9 @@ public:
     void setupUsingLiveStreamType(int64_t type);
     // About to be shown: "Loading...", the page and the instruction text start.
     void viewWillAppear();
-    // The view's page finished loading, or failed (reason: what the view said).
+    // The view's page finished loading, or failed (reason: what the view
+    // said). A load that finishes after the start shows the page but offers
+    // no second start.
     void navigationFinished();
     void navigationFailed(const QString& reason);
     // Asked by the view before it goes anywhere; false: it stays.
@@ -86,6 +88,7 @@ private:
     int64_t m_type = -1;
     // Each showing's instruction fetch; a late answer of an earlier one is dropped.
     uint64_t m_showing = 0;
+    bool m_started = false;  // "Start Preview" or a live state since this showing began
 
     QUrl m_url;
     QString m_startButtonTitle = QString::fromLatin1(kStartTitle);
