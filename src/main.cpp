@@ -54,6 +54,9 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#ifdef VARDLO_WITH_WEBENGINE
+#include "web_page/WebPagePresenter.h"
+#endif
 #include <QSessionManager>
 #include <QPointer>
 #include <QUrl>
@@ -135,6 +138,11 @@ int main(int argc, char** argv) {
     // (followRemoteToggle); until one is set nothing is linked.
     std::unique_ptr<MainScreenRemoteLink> remoteLink;
     std::unique_ptr<MainViewControllerReportSource> remoteReportSource;
+#ifdef VARDLO_WITH_WEBENGINE
+    // The live web page screen of type-4 accounts: made before the camera screen, which it outlives.
+    WebPagePresenter webPage(Settings::getInstance(), WebPageSites::configured(),
+                             [](const QUrl& url) { return QDesktopServices::openUrl(url); });
+#endif
     std::unique_ptr<MainViewController> controller;
     QStringList pendingLinks = startLinks;
 
@@ -218,6 +226,9 @@ int main(int argc, char** argv) {
         };
         services.makeRemoteCentral = [] { return makeBleCentral(); };
         services.bluetoothLeIsSupported = [] { return bleAdapterIsPresent(); };
+#ifdef VARDLO_WITH_WEBENGINE
+        services.webPage = webPage.hooks();
+#endif
         services.iTunesUserReviewCheck = [&reviewPrompt] {
             if (reviewPrompt) reviewPrompt->iTunesUserReviewCheck();
         };

@@ -20,7 +20,7 @@ constexpr const char* kConnectionIssueTitle = "Live Stream Connection Issue";
 
 LiveControls::LiveControls(Settings& settings, SecretStore& secrets, UIEngine& ui, Scheduler& scheduler,
                            const ScreenActivity& activity, MainScreenRemote& remote, Screen& screen,
-                           SoundPlayer* sounds, std::function<void()> iTunesUserReviewCheck)
+                           SoundPlayer* sounds, std::function<void()> iTunesUserReviewCheck, WebPage webPage)
     : m_settings(settings),
       m_secrets(secrets),
       m_ui(ui),
@@ -29,6 +29,8 @@ LiveControls::LiveControls(Settings& settings, SecretStore& secrets, UIEngine& u
       m_screen(screen),
       m_sounds(sounds),
       m_iTunesUserReviewCheck(std::move(iTunesUserReviewCheck)),
+      m_webPage(std::move(webPage)),
+      m_scheduler(scheduler),
       m_liveStreamOverlay(scheduler) {
     m_liveStreamIconButton.hidden = true;
 }
@@ -93,8 +95,8 @@ void LiveControls::liveStreamStartStopAction() {
 void LiveControls::startLiveStreamRecording() {
     m_liveStreamUpdateStatsOnRemoteCounter = 0;
     const LiveStreamAccount& account = m_settings.liveStreamAccount();
-    if (account.type == static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI) ||
-        account.type == static_cast<int64_t>(LiveStreamServiceType::Facebook)) {
+    if (account.type == static_cast<int64_t>(LiveStreamServiceType::Facebook) && !startFromWebPage()) return;
+    if (account.type == static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI)) {
         // These accounts start from their own sign-in pages, which this
         // version does not have.
         TQAlert::makeOkToast(
@@ -114,6 +116,30 @@ void LiveControls::startLiveStreamRecording() {
     if (m_activity.savingVideoToDisk() && m_settings.liveStreamEnabled() && !m_screen.freeSpaceIsAvailable()) return;
     liveSession().startLive(info);
     playSound(SoundPlayer::kBeginSound);
+}
+
+bool LiveControls::startFromWebPage() {
+    if (m_webPage.isShown && m_webPage.isShown()) return true;
+    if (!m_webPage.open) {
+        TQAlert::makeOkToast(QStringLiteral("A %1 account goes live from its own web page, and this build of Vardlo "
+                                            "has no web page screen (it was built without Qt WebEngine). Use an "
+                                            "account with a stream link and key (for example an \"Other\" account).")
+                                 .arg(LiveStreamAccount::serviceTypeName(m_settings.liveStreamAccount().type)),
+                             QStringLiteral("Not Available in This Build"), 10);
+        return false;
+    }
+    // Presented on the next turn of the main queue, never inside the tap or post that asked.
+    m_openWebPage = ScheduledTimer(m_scheduler, m_scheduler.after(0, [this] {
+        m_openWebPage.release();
+        m_webPage.open();
+    }));
+    return false;
+}
+
+void LiveControls::tellWebPage(const QString& text) {
+    if (m_webPage.streamStatus &&
+        m_settings.liveStreamAccount().type == static_cast<int64_t>(LiveStreamServiceType::Facebook))
+        m_webPage.streamStatus(text);
 }
 
 void LiveControls::liveStopAction() {
@@ -168,6 +194,7 @@ void LiveControls::handleLiveStateDidChange(int state) {
                                                                 : RemoteLiveState::StreamingStartedByRemote));
         }
         setLiveStatusTextFading(QStringLiteral("Connected"));
+        tellWebPage(QStringLiteral("Streaming..."));
         break;
     case TQLiveStreamState::AuthenticationError:
         TQAlert::makeOkToast(QStringLiteral("Either your username/password credentials are incorrect or you are "
@@ -197,6 +224,7 @@ void LiveControls::handleLiveStateDidChange(int state) {
     case TQLiveStreamState::Error:
     case TQLiveStreamState::Failed:
         liveStreamFailed();
+        tellWebPage(QStringLiteral("Error"));
         break;
     case TQLiveStreamState::None:
         break;

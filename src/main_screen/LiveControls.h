@@ -4,6 +4,7 @@
 #include "live/TQLiveStreamState.h"
 #include "main_screen/RemoteCodes.h"
 #include "main_screen/ScreenButtonState.h"
+#include "platform/Scheduler.h"
 
 #include <QString>
 #include <cstdint>
@@ -11,7 +12,6 @@
 
 class MainScreenRemote;
 class MainScreenSession;
-class Scheduler;
 class ScreenActivity;
 class SecretStore;
 class Settings;
@@ -47,9 +47,17 @@ public:
         virtual void changed() = 0;
     };
 
+    // The live web page screen that web-page accounts (type 4) start from;
+    // wired by main.cpp. No `open`: this build has no web page screen.
+    struct WebPage {
+        std::function<void()> open;              // set up for the selected account, then shown
+        std::function<bool()> isShown;           // on screen now
+        std::function<void(const QString&)> streamStatus;  // the live state as a short text
+    };
+
     LiveControls(Settings& settings, SecretStore& secrets, UIEngine& ui, Scheduler& scheduler,
                  const ScreenActivity& activity, MainScreenRemote& remote, Screen& screen, SoundPlayer* sounds,
-                 std::function<void()> iTunesUserReviewCheck);
+                 std::function<void()> iTunesUserReviewCheck, WebPage webPage = {});
 
     void setupLiveStreamUI();
     void setupLiveStreamIconButton();
@@ -86,6 +94,10 @@ private:
     void liveStreamStopped();
     // The status area without a stream: no health, "Not Streaming".
     void showNotStreaming();
+    // Type 4: true when the start goes on here (its page is shown), false
+    // when the page was asked for instead.
+    bool startFromWebPage();
+    void tellWebPage(const QString& text);
     MainScreenRemote& remote() const { return m_remote; }
     MainScreenSession& liveSession() { return m_screen.liveSession(); }
     void changed() { m_screen.changed(); }
@@ -98,6 +110,9 @@ private:
     Screen& m_screen;
     SoundPlayer* m_sounds;  // none: silent
     std::function<void()> m_iTunesUserReviewCheck;
+    WebPage m_webPage;
+    Scheduler& m_scheduler;
+    ScheduledTimer m_openWebPage;  // the page shown on the next turn of the main queue
     LiveStreamStatusController m_liveStreamOverlay;
 
     bool m_liveStreamErrorOccurred = false;

@@ -2,6 +2,7 @@
 #include "app/MainScreen.h"
 #include "main_screen/BoardControlsHost.h"
 #include "main_screen/CameraZoomControls.h"
+#include "live/LiveStreamNotifications.h"
 #include "main_screen/LiveControls.h"
 #include "main_screen/MainScreenRemote.h"
 #include "main_screen/MainScreenSession.h"
@@ -72,6 +73,8 @@ public:
         // The remote link's radio for each switch-on; none: the remote button says it is not built.
         std::function<std::unique_ptr<BleCentral>()> makeRemoteCentral;
         std::function<bool()> bluetoothLeIsSupported;  // an adapter is present
+        // The live web page screen of type-4 accounts; no `open`: not built, a toast says so.
+        LiveControls::WebPage webPage;
     };
 
     using ButtonState = ScreenButtonState;
@@ -310,8 +313,8 @@ public:
     static QString supportAddress() { return QStringLiteral("support@vardlo.app"); }
 
     // Texts of the screen's alerts and toasts.
-    static constexpr const char* kLiveStreamStartSelected = "kLiveStreamStartSelected";
-    static constexpr const char* kLiveStreamStopSelected = "kLiveStreamStopSelected";
+    static constexpr const char* kLiveStreamStartSelected = ::kLiveStreamStartSelected;
+    static constexpr const char* kLiveStreamStopSelected = ::kLiveStreamStopSelected;
     static constexpr double kStartDelayWithSound = RecordingControls::kStartDelayWithSound;
     static constexpr double kStartDelay = RecordingControls::kStartDelay;
     static constexpr double kFreeSpaceCheckSeconds = RecordingControls::kFreeSpaceCheckSeconds;

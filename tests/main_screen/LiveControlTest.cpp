@@ -1,6 +1,7 @@
 #include "MainScreenFakes.h"
 
 #include "app/LiveStreamAccount.h"
+#include "live/LiveStreamNotifications.h"
 #include "live/TQLiveStreamInfo.h"
 
 #include <algorithm>
@@ -115,17 +116,110 @@ TEST_F(LiveFixture, AStartGoesByTheAccountType) {
     EXPECT_TRUE(alerts.visibleToast()->message.startsWith(
         "Make sure your Live Stream settings (Stream Link and Stream Key) are set correctly."));
 
-    for (const auto type : {LiveStreamServiceType::YouTubeAPI, LiveStreamServiceType::Facebook}) {
+    LiveStreamAccount page("Page");
+    page.type = static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI);
+    page.key = "k";
+    useAccount(page);
+    launch();
+    controller->startLiveStreamRecording();
+    EXPECT_TRUE(session->starts.empty());
+    EXPECT_EQ(alerts.visibleToast()->title, "Not Available Yet");
+    EXPECT_TRUE(alerts.visibleToast()->message.contains(LiveStreamAccount::serviceTypeName(page.type)));
+}
+
+namespace {
+// A type-4 account and the web page screen's hooks, counted.
+struct WebPageFixture : LiveFixture {
+    int opens = 0;
+    bool shown = false;
+    QStringList statuses;
+    bool wired = true;
+
+    WebPageFixture() {
         LiveStreamAccount page("Page");
-        page.type = static_cast<int64_t>(type);
+        page.type = static_cast<int64_t>(LiveStreamServiceType::Facebook);
+        page.setStreamLink("rtmp://127.0.0.1/live/");
         page.key = "k";
         useAccount(page);
-        launch();
-        controller->startLiveStreamRecording();
-        EXPECT_TRUE(session->starts.empty());
-        EXPECT_EQ(alerts.visibleToast()->title, "Not Available Yet");
-        EXPECT_TRUE(alerts.visibleToast()->message.contains(LiveStreamAccount::serviceTypeName(page.type)));
+        setLive(true, false, false);
     }
+    void launchWithPage() {
+        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, [this] {
+            MainViewController::Services s = services();
+            if (wired) {
+                s.webPage.open = [this] { ++opens; };
+                s.webPage.isShown = [this] { return shown; };
+                s.webPage.streamStatus = [this](const QString& text) { statuses << text; };
+            }
+            return s;
+        }());
+        controller->viewDidLoad();
+        scheduler.advance(0);
+        alerts.clear();
+    }
+};
+}  // namespace
+
+TEST_F(WebPageFixture, AWebPageAccountOpensItsPageOnTheNextTurnAndStartsFromIt) {
+    launchWithPage();
+    controller->startLiveStreamRecording();
+    EXPECT_EQ(opens, 0) << "not inside the tap";
+    EXPECT_FALSE(session && !session->starts.empty());
+    scheduler.advance(0);
+    EXPECT_EQ(opens, 1);
+    EXPECT_FALSE(alerts.visibleToast());
+    EXPECT_FALSE(session && !session->starts.empty());
+
+    // Its start button posts the start while it is shown: the stream starts.
+    shown = true;
+    NotificationCenter::defaultCenter().post(kLiveStreamStartSelected);
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->starts.size(), 1u);
+    EXPECT_EQ(session->starts[0].url, "rtmp://127.0.0.1/live/k");
+    scheduler.advance(0);
+    EXPECT_EQ(opens, 1);
+}
+
+TEST_F(WebPageFixture, LiveStatesReachThePageOnlyForAWebPageAccount) {
+    const struct {
+        const char* name;
+        TQLiveStreamState state;
+        QStringList told;
+    } cases[] = {
+        {"connecting", TQLiveStreamState::Connecting, {}},
+        {"streaming", TQLiveStreamState::Streaming, {"Streaming..."}},
+        {"stopped", TQLiveStreamState::Stopped, {}},
+        {"reconnecting", TQLiveStreamState::Reconnecting, {}},
+        {"failed", TQLiveStreamState::Failed, {"Error"}},
+        {"error", TQLiveStreamState::Error, {"Error"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        statuses.clear();
+        shown = true;
+        launchWithPage();
+        controller->startLiveStreamRecording();
+        liveState(c.state);
+        EXPECT_EQ(statuses, c.told);
+    }
+    // Another account type: the page is told nothing.
+    useAccount(account);
+    statuses.clear();
+    launchWithPage();
+    controller->startLiveStreamRecording();
+    liveState(TQLiveStreamState::Streaming);
+    EXPECT_TRUE(statuses.isEmpty());
+}
+
+TEST_F(WebPageFixture, ABuildWithoutTheWebPageScreenSaysSo) {
+    wired = false;
+    launchWithPage();
+    controller->startLiveStreamRecording();
+    scheduler.advance(0);
+    EXPECT_FALSE(session && !session->starts.empty());
+    ASSERT_TRUE(alerts.visibleToast());
+    EXPECT_EQ(alerts.visibleToast()->title, "Not Available in This Build");
+    EXPECT_TRUE(alerts.visibleToast()->message.contains("no web page screen"));
 }
 
 TEST_F(LiveFixture, EveryLiveStateSetsTheControlsTextsAndRemoteAnswers) {

@@ -1,0 +1,21 @@
+#pragma once
+#include <QUrl>
+
+// Where the live web page screen's view may go. Only http and https pages
+// are shown: any other scheme (javascript:, file:, data:, ...) is refused. A
+// link the user clicks to another site opens in the user's browser instead
+// of in the view; redirects and form posts to other sites (a sign-in) stay.
+// A site is the host's last two labels ("www.facebook.com" and
+// "m.facebook.com" are one site); an address by number is its own site.
+class WebNavigationPolicy {
+public:
+    enum class Decision { Allow, Refuse, OpenInBrowser };
+
+    static Decision decide(const QUrl& target, const QUrl& page, bool linkClicked);
+    static bool schemeIsAllowed(const QUrl& url);
+    static bool sameSite(const QUrl& a, const QUrl& b);
+    // A page's javascript: link runs inside the page without asking the view
+    // where to go: this script, added to every frame before the page's own,
+    // stops the clicks on such links.
+    static QString scriptLinkGuardSource();
+};

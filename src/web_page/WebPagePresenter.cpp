@@ -1,0 +1,27 @@
+#include "web_page/WebPagePresenter.h"
+
+#include "platform/NotificationCenter.h"
+#include "web_page/WebViewWindow.h"
+
+WebPagePresenter::WebPagePresenter(Settings& settings, WebPageSites sites, std::function<bool(const QUrl&)> openUrl)
+    : m_controller(settings, m_network, std::move(sites), NotificationCenter::defaultCenter()) {
+    m_controller.setOpenUrl(std::move(openUrl));
+}
+
+WebPagePresenter::~WebPagePresenter() = default;
+
+void WebPagePresenter::open() {
+    if (!m_window) m_window = std::make_unique<WebViewWindow>(m_controller);
+    m_window->present();
+}
+
+bool WebPagePresenter::isShown() const { return m_window && m_window->isVisible(); }
+
+void WebPagePresenter::updateStreamStatus(const QString& text) {
+    if (m_window) m_controller.updateStreamStatus(text);
+}
+
+LiveControls::WebPage WebPagePresenter::hooks() {
+    return {[this] { open(); }, [this] { return isShown(); },
+            [this](const QString& text) { updateStreamStatus(text); }};
+}

@@ -1,0 +1,146 @@
+#include "web_page/WebViewWindow.h"
+
+#include "web_page/NavigationGuardPage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+namespace {
+// Added to every frame once its document is ready. Chromium has no
+// "iosListener" handler and the messages would be ignored anyway, so the
+// listeners post only where such a handler exists: no bridge is made.
+QWebEngineScript clickListenerScript() {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("createlivestream-listener"));
+    script.setSourceCode(WebViewController::userScriptSource());
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setRunsOnSubFrames(true);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    return script;
+}
+
+// In a world of its own, so the page can neither see nor remove it.
+QWebEngineScript scriptLinkGuard() {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("script-link-guard"));
+    script.setSourceCode(WebNavigationPolicy::scriptLinkGuardSource());
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(true);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    return script;
+}
+}  // namespace
+
+WebViewWindow::WebViewWindow(WebViewController& controller, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      m_controller(controller),
+      // Off the record: the page's sign-in lasts while the program runs and leaves nothing on disk.
+      m_profile(std::make_unique<QWebEngineProfile>()),
+      m_page(std::make_unique<NavigationGuardPage>(controller, m_profile.get())) {
+    setWindowTitle(QStringLiteral("Live Page"));
+    resize(1100, 800);
+    m_page->scripts().insert(scriptLinkGuard());
+    m_page->scripts().insert(clickListenerScript());
+
+    m_pageTitle = new QLabel(this);
+    m_pageTitle->setTextFormat(Qt::PlainText);
+    QFont titleFont = m_pageTitle->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    m_pageTitle->setFont(titleFont);
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    m_statusLabel->setWordWrap(true);
+    m_activityView = new QProgressBar(this);
+    m_activityView->setRange(0, 0);  // busy, no amount
+    m_activityView->setTextVisible(false);
+    m_activityView->setMaximumWidth(120);
+    m_startButton = new QPushButton(this);
+    m_doneButton = new QPushButton(QStringLiteral("Done"), this);
+    m_textView = new QPlainTextEdit(this);
+    m_textView->setReadOnly(true);
+    m_textView->setMaximumHeight(m_textView->fontMetrics().lineSpacing() * 7);
+    m_webView = new QWebEngineView(this);
+    m_webView->setPage(m_page.get());
+    // Hidden while loading or starting, it keeps its place: nothing else jumps.
+    QSizePolicy viewPolicy = m_webView->sizePolicy();
+    viewPolicy.setRetainSizeWhenHidden(true);
+    m_webView->setSizePolicy(viewPolicy);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(m_pageTitle, 1);
+    bar->addWidget(m_startButton);
+    bar->addWidget(m_doneButton);
+    auto* status = new QHBoxLayout;
+    status->addWidget(m_activityView);
+    status->addWidget(m_statusLabel, 1);
+    auto* layout = new QVBoxLayout(this);  // the standard margins on all four sides
+    layout->addLayout(bar);
+    layout->addLayout(status);
+    layout->addWidget(m_textView);
+    layout->addWidget(m_webView, 1);
+
+    connect(m_startButton, &QPushButton::clicked, &m_controller, &WebViewController::startSelected);
+    connect(m_doneButton, &QPushButton::clicked, &m_controller, &WebViewController::doneSelected);
+    connect(&m_controller, &WebViewController::changed, this, &WebViewWindow::showState);
+    connect(m_page.get(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        switch (info.status()) {
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            m_controller.navigationFinished();
+            break;
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            m_controller.navigationFailed(info.errorString().isEmpty()
+                                              ? QStringLiteral("error %1.").arg(info.errorCode())
+                                              : info.errorString() + QLatin1Char('.'));
+            break;
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+        case QWebEngineLoadingInfo::LoadStoppedStatus:  // a navigation refused or replaced: the page stays
+            break;
+        }
+    });
+    m_controller.setWebView(this);
+    showState();
+}
+
+WebViewWindow::~WebViewWindow() {
+    m_controller.setWebView(nullptr);
+    // The view lets go of the page before the page and its profile go.
+    delete m_webView;
+    m_webView = nullptr;
+}
+
+void WebViewWindow::present() {
+    m_controller.setupUsingLiveStreamType();
+    show();
+    raise();
+    activateWindow();
+    m_controller.viewWillAppear();
+}
+
+void WebViewWindow::load(const QUrl& url) {
+    // Only an address the controller allows reaches the view: a javascript:
+    // address given to load() would run in the page without a navigation.
+    if (WebNavigationPolicy::schemeIsAllowed(url)) m_page->load(url);
+}
+
+void WebViewWindow::dismiss() { hide(); }
+
+void WebViewWindow::showState() {
+    m_pageTitle->setText(m_controller.pageTitle());
+    m_startButton->setText(m_controller.startButtonTitle());
+    m_startButton->setEnabled(m_controller.startButtonEnabled());
+    m_statusLabel->setText(m_controller.statusText());
+    m_activityView->setVisible(m_controller.activitySpinning());
+    m_webView->setVisible(!m_controller.webViewHidden());
+    if (m_textView->toPlainText() != m_controller.instructionText())
+        m_textView->setPlainText(m_controller.instructionText());
+}

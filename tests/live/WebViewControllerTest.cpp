@@ -1,0 +1,274 @@
+// The live web page screen's controller over a fake web view: its states
+// from loading to the live session's texts, where its view may go, and the
+// instruction text fetched from a local web server.
+#include "app/LiveStreamAccount.h"
+#include "app/Settings.h"
+#include "live/LiveStreamNotifications.h"
+#include "live/WebViewController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/SecretStore.h"
+#include "platform/UserDefaults.h"
+
+#include <QNetworkAccessManager>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <random>
+#include <thread>
+
+namespace {
+constexpr int kWaitMs = 20000;  // a bound on a hung fetch, never a pace
+
+struct FakeWebView final : WebViewController::WebView {
+    QList<QUrl> loads;
+    int dismissals = 0;
+    void load(const QUrl& url) override { loads << url; }
+    void dismiss() override { ++dismissals; }
+};
+
+// A local support site: the instruction text, or whatever a row asks for.
+struct SupportSite {
+    httplib::Server server;
+    std::thread serving;
+    int port = 0;
+
+    explicit SupportSite(std::string body, int status = 200) {
+        server.Get("/livestreaming/fb_live_instructions.txt",
+                   [body, status](const httplib::Request&, httplib::Response& r) {
+                       r.set_header("Connection", "close");
+                       r.status = status;
+                       r.set_content(body, "text/plain; charset=utf-8");
+                   });
+        port = server.bind_to_any_port("127.0.0.1");
+        serving = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~SupportSite() {
+        server.stop();
+        serving.join();
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)); }
+};
+
+struct WebPageFixture : ::testing::Test {
+    QTemporaryDir dir;
+    UserDefaults defaults{QDir(dir.path()).filePath("d.json")};
+    MemorySecretStore secrets;
+    Settings settings{defaults, secrets, Settings::Probes{[] { return false; }, [] { return false; }}};
+    NotificationCenter center;
+    QNetworkAccessManager network;
+    FakeWebView view;
+    QList<QUrl> opened;
+    std::unique_ptr<WebViewController> controller;
+
+    // A site nobody answers on: the fetch fails at once.
+    void make(const QUrl& supportSite = QUrl("http://127.0.0.1:1")) {
+        controller = std::make_unique<WebViewController>(
+            settings, network, WebPageSites{QUrl("https://studio.example.com"), supportSite}, center);
+        controller->setWebView(&view);
+        controller->setOpenUrl([this](const QUrl& url) {
+            opened << url;
+            return true;
+        });
+    }
+    void useAccountType(LiveStreamServiceType type) {
+        LiveStreamAccount account("Page");
+        account.type = static_cast<int64_t>(type);
+        account.addToLiveStreamAccounts(defaults, secrets);
+        settings.setPreferences();
+    }
+};
+
+struct Shown {
+    QString button;
+    bool buttonEnabled;
+    QString status;  // the status line starts so; "": empty
+    bool spinning;
+    bool webViewHidden;
+};
+void expectShown(const WebViewController& c, const Shown& s) {
+    EXPECT_EQ(c.startButtonTitle(), s.button);
+    EXPECT_EQ(c.startButtonEnabled(), s.buttonEnabled);
+    if (s.status.isEmpty())
+        EXPECT_TRUE(c.statusText().isEmpty()) << c.statusText().toStdString();
+    else
+        EXPECT_TRUE(c.statusText().startsWith(s.status)) << c.statusText().toStdString();
+    EXPECT_EQ(c.activitySpinning(), s.spinning);
+    EXPECT_EQ(c.webViewHidden(), s.webViewHidden);
+}
+}  // namespace
+
+TEST_F(WebPageFixture, PagesComeFromTheAccountType) {
+    defaults.setString("LSFacebookGoLiveLink", "https://www.facebook.com/live/producer");
+    make();
+    const struct {
+        const char* name;
+        LiveStreamServiceType type;
+        const char* page;  // "" unchanged from the row before
+    } cases[] = {
+        {"video platform studio", LiveStreamServiceType::YouTubeStreamNow,
+         "https://studio.example.com/channel/UC/livestreaming"},
+        {"facebook go-live link", LiveStreamServiceType::Facebook, "https://www.facebook.com/live/producer"},
+        {"other type keeps the page", LiveStreamServiceType::Other, "https://www.facebook.com/live/producer"},
+    };
+    for (const auto& c : cases) {
+        useAccountType(c.type);
+        controller->setupUsingLiveStreamType();
+        EXPECT_EQ(controller->url().toString(), c.page) << c.name;
+    }
+}
+
+TEST_F(WebPageFixture, StatesFromLoadingToTheLiveSessionsTexts) {
+    defaults.setString("LSFacebookGoLiveLink", "https://www.facebook.com/live/producer");
+    useAccountType(LiveStreamServiceType::Facebook);
+    make();
+    QStringList posted;
+    center.addObserver(kLiveStreamStartSelected, [&](const Notification& n) {
+        posted << n.name;
+        EXPECT_EQ(n.object.value<QObject*>(), controller.get());
+    });
+    using Step = std::function<void(WebViewController&)>;
+    const struct {
+        const char* name;
+        Step step;
+        Shown shown;
+        int dismissals;
+    } steps[] = {
+        {"about to show", [](WebViewController& c) { c.setupUsingLiveStreamType(); c.viewWillAppear(); },
+         {"Start Preview", false, "Loading...", true, true}, 0},
+        {"page finished", [](WebViewController& c) { c.navigationFinished(); }, {"Start Preview", true, "", false, false}, 0},
+        {"start", [](WebViewController& c) { c.startSelected(); }, {"Start Preview", false, "Preview Starting...", false, true}, 0},
+        {"start again does nothing", [](WebViewController& c) { c.startSelected(); },
+         {"Start Preview", false, "Preview Starting...", false, true}, 0},
+        {"a sign-in page finishing offers no second start", [](WebViewController& c) { c.navigationFinished(); },
+         {"Start Preview", false, "Preview Starting...", false, false}, 0},
+        {"streaming", [](WebViewController& c) { c.updateStreamStatus("Streaming..."); },
+         {"Streaming...", false, "Preview Starting...", false, false}, 0},
+        {"error closes", [](WebViewController& c) { c.updateStreamStatus("Error"); }, {"Error", false, "Preview Starting...", false, false}, 1},
+        {"shown again", [](WebViewController& c) { c.setupUsingLiveStreamType(); c.viewWillAppear(); },
+         {"Start Preview", false, "Loading...", true, true}, 1},
+        {"page failed says why", [](WebViewController& c) { c.navigationFailed("Host not found."); },
+         {"Start Preview", false, "The live page did not load: Host not found.", false, true}, 1},
+        {"done closes", [](WebViewController& c) { c.doneSelected(); },
+         {"Start Preview", false, "The live page did not load", false, true}, 2},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.step(*controller);
+        expectShown(*controller, s.shown);
+        EXPECT_EQ(view.dismissals, s.dismissals);
+    }
+    EXPECT_EQ(posted, QStringList{"kLiveStreamStartSelected"});
+    EXPECT_EQ(view.loads, (QList<QUrl>{QUrl("https://www.facebook.com/live/producer"),
+                                        QUrl("https://www.facebook.com/live/producer")}));
+}
+
+TEST_F(WebPageFixture, APageAddressThatIsNotHttpIsNotLoadedAndTheStatusSaysWhy) {
+    for (const char* link : {"file:///etc/passwd", "javascript:alert(1)", ""}) {
+        SCOPED_TRACE(link);
+        defaults.setString("LSFacebookGoLiveLink", link);
+        useAccountType(LiveStreamServiceType::Facebook);
+        make();
+        view.loads.clear();
+        controller->setupUsingLiveStreamType();
+        controller->viewWillAppear();
+        EXPECT_TRUE(view.loads.isEmpty());
+        expectShown(*controller, {"Start Preview", false, "The live page did not load", false, true});
+        EXPECT_TRUE(controller->statusText().contains(*link ? "not an http or https address" : "No live page address"))
+            << controller->statusText().toStdString();
+    }
+}
+
+TEST_F(WebPageFixture, NavigationStaysOnHttpAndOtherSitesOpenInTheBrowser) {
+    defaults.setString("LSFacebookGoLiveLink", "https://www.facebook.com/live/producer");
+    useAccountType(LiveStreamServiceType::Facebook);
+    make();
+    controller->setupUsingLiveStreamType();
+    const struct {
+        const char* name;
+        const char* target;
+        bool linkClicked;
+        bool followed;
+        bool toBrowser;
+    } cases[] = {
+        {"https, same site", "https://www.facebook.com/live/create", true, true, false},
+        {"http, same site", "http://www.facebook.com/", true, true, false},
+        {"another host of the same site", "https://m.facebook.com/login", true, true, false},
+        {"javascript:", "javascript:alert(document.cookie)", true, false, false},
+        {"javascript: not clicked", "javascript:alert(1)", false, false, false},
+        {"file:", "file:///etc/passwd", false, false, false},
+        {"data:", "data:text/html,<script>alert(1)</script>", false, false, false},
+        {"ftp:", "ftp://www.facebook.com/", true, false, false},
+        {"other site, clicked", "https://www.example.org/help", true, false, true},
+        {"other site, redirect of a sign-in", "https://accounts.example.org/signin", false, true, false},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        EXPECT_EQ(controller->navigationRequested(QUrl(c.target), c.linkClicked), c.followed) << c.name;
+        EXPECT_EQ(opened, c.toBrowser ? QList<QUrl>{QUrl(c.target)} : QList<QUrl>{}) << c.name;
+    }
+}
+
+TEST_F(WebPageFixture, InstructionTextFromTheSupportSiteOrTheBuiltInOne) {
+    const std::string fourKiB(4096, 'a');
+    const struct {
+        const char* name;
+        LiveStreamServiceType type;
+        std::string body;
+        int status;
+        const char* expected;  // nullptr: the body itself
+    } cases[] = {
+        {"fetched", LiveStreamServiceType::Facebook, "1) Sign in\n2) Press \xe2\x80\x9cGo Live\xe2\x80\x9d\n", 200, nullptr},
+        {"exactly 4 KiB", LiveStreamServiceType::Facebook, fourKiB, 200, nullptr},
+        {"longer than 4 KiB", LiveStreamServiceType::Facebook, fourKiB + "b", 200, WebPageInstructions::kBuiltInText},
+        {"much longer", LiveStreamServiceType::Facebook, std::string(1 << 20, 'c'), 200, WebPageInstructions::kBuiltInText},
+        {"not found", LiveStreamServiceType::Facebook, "gone", 404, WebPageInstructions::kBuiltInText},
+        {"not UTF-8", LiveStreamServiceType::Facebook, "bad \xff\xfe text", 200, WebPageInstructions::kBuiltInText},
+        {"markup stays text", LiveStreamServiceType::Facebook, "<b>bold</b> <img src=x onerror=alert(1)>", 200, nullptr},
+        {"type 1 never asks", LiveStreamServiceType::YouTubeStreamNow, "served", 200, WebPageInstructions::kYouTubeText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SupportSite site(c.body, c.status);
+        useAccountType(c.type);
+        make(site.url());
+        controller->setupUsingLiveStreamType();
+        std::optional<QString> text;
+        WebPageInstructions instructions(network, site.url());
+        instructions.fetch(static_cast<int64_t>(c.type), [&](const QString& t) { text = t; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text.has_value(); }, kWaitMs));
+        EXPECT_EQ(*text, c.expected ? QString::fromUtf8(c.expected) : QString::fromStdString(c.body));
+        // The screen shows the same text, without waiting for it.
+        controller->viewWillAppear();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return controller->instructionText() == *text; }, kWaitMs));
+    }
+}
+
+TEST_F(WebPageFixture, NoSupportSiteShowsTheBuiltInTextWithoutWaiting) {
+    useAccountType(LiveStreamServiceType::Facebook);
+    for (const char* site : {"http://127.0.0.1:1", "http://example.com", "ftp://127.0.0.1/"}) {
+        SCOPED_TRACE(site);
+        WebPageInstructions instructions(network, QUrl(site));
+        std::optional<QString> text;
+        instructions.fetch(static_cast<int64_t>(LiveStreamServiceType::Facebook), [&](const QString& t) { text = t; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return text.has_value(); }, kWaitMs));
+        EXPECT_EQ(*text, WebPageInstructions::kBuiltInText);
+    }
+}
+
+// The support site's reply is outside input: any bytes give a bounded text or none.
+TEST(WebPageInstructionsFuzz, AnyReplyGivesABoundedTextOrTheBuiltInOne) {
+    const int iterations = qEnvironmentVariableIntValue("VARDLO_FUZZ_ITERATIONS");
+    std::mt19937 random(38);
+    for (int i = 0; i < (iterations > 0 ? iterations : 2000); ++i) {
+        QByteArray reply(static_cast<int>(random() % 5000), Qt::Uninitialized);
+        for (char& b : reply) b = static_cast<char>(random() % 256);
+        if (const auto text = WebPageInstructions::acceptedText(reply)) {
+            EXPECT_LE(text->toUtf8().size(), WebPageInstructions::kMaxBytes);
+            EXPECT_EQ(text->toUtf8(), reply);
+        } else {
+            EXPECT_TRUE(reply.size() > WebPageInstructions::kMaxBytes || QString::fromUtf8(reply).toUtf8() != reply ||
+                        QString::fromUtf8(reply).trimmed().isEmpty());
+        }
+    }
+}
