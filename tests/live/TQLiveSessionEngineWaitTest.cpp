@@ -5,6 +5,7 @@
 
 #include "platform/frames/AudioBuffer.h"
 #include "platform/frames/VideoFrame.h"
+#include "support/EventLoopWait.h"
 #include "support/LogLines.h"
 
 #include <condition_variable>
@@ -125,6 +126,9 @@ TEST_F(LiveSessionFixture, StopThatOverrunsItsWaitLeavesTheSessionIdle) {
     EXPECT_EQ(scheduler.pendingCount(), 0u);
 
     gate.open();
+    // The engine's thread finishes the stop it was held in on its own time; a
+    // loaded machine can take longer than the session's bound for that.
+    ASSERT_TRUE(event_loop::runUntil([&] { return engine->calls().size() >= 3; }));
     s.willOutputAudioSampleBuffer(sound());
     EXPECT_EQ(engine->calls(),
               (QStringList{"stopAudioEncoding", "stopVideoEncoding", QString("releaseConnection %1").arg(id)}));
