@@ -172,6 +172,6 @@ void YouTubeSignIn::finish(Result<YouTubeTokens> result) {
     }
     Done done = std::move(m_done);
     m_done = nullptr;
-    if (result) Log::info(kLog, QStringLiteral("Youtube authorization: signed in"));
+    if (result) Log::info(kLog, QStringLiteral("Youtube sign-in done"));
     if (done) done(std::move(result));
 }
