@@ -38,7 +38,7 @@ void YouTubeHttp::send(const Request& request, std::function<void(YouTubeAnswer)
                          YouTubeAnswer answer;
                          answer.timedOut = *timedOut;
                          answer.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                         answer.body = reply->readAll();
+                         if (reply->isOpen()) answer.body = reply->readAll();  // an aborted reply has none
                          const bool success = answer.httpStatus >= 200 && answer.httpStatus < 300;
                          // An HTTP error status is told by its number; the network's text only
                          // when nothing or a broken answer came.
