@@ -9,6 +9,8 @@
 #include "live/youtube/YouTubeReply.h"
 #include "live/youtube/YouTubeTokens.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +23,36 @@ const std::vector<QByteArray> kSeeds = {
     R"({"access_token":"ya29.a0","expires_in":"3599","refresh_token":"1//0g","token_type":"Bearer"})",
     R"({"items":"x","pageInfo":{"totalResults":1e400},"id":-9223372036854775809})",
 };
+
+// A valid answer whose values are swapped for others of any type: what the
+// readers meet when a field comes null, as text, as a list or nested.
+QJsonValue reshape(const QJsonValue& value, fuzz::ByteMutator& random, int depth = 0) {
+    if (random.pick(6) == 0 || depth > 6) {
+        switch (random.pick(8)) {
+        case 0: return QJsonValue::Null;
+        case 1: return QJsonValue(random.pick(2) == 0);
+        case 2: return QJsonValue(double(random.pick(2000000)) - 1e6);
+        case 3: return QJsonValue(QString::number(random.pick(100000)));
+        case 4: return QJsonValue(1e300 * (random.pick(2) ? 1 : -1));
+        case 5: return QJsonArray{value};
+        case 6: return QJsonObject{{"items", value}};
+        default: return QJsonValue(QString::fromUtf8(random.next().left(40)));
+        }
+    }
+    if (value.isObject()) {
+        QJsonObject out;
+        const QJsonObject in = value.toObject();
+        for (auto it = in.begin(); it != in.end(); ++it)
+            if (random.pick(10)) out.insert(it.key(), reshape(it.value(), random, depth + 1));
+        return out;
+    }
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& entry : value.toArray()) out.append(reshape(entry, random, depth + 1));
+        return out;
+    }
+    return value;
+}
 
 bool isOneVisibleLine(const QString& text) {
     for (const QChar c : text)
@@ -36,7 +68,13 @@ TEST(YouTubeReplyFuzz, AnswersAreReadOrRefusedWithAMessageNeverCrash) {
     for (int i = 0; i < runs; ++i) {
         YouTubeAnswer answer;
         answer.body = mutator.next();
-        answer.httpStatus = statuses[mutator.pick(int(std::size(statuses)))];
+        if (mutator.pick(2) == 0) {
+            // Half the runs: well-formed JSON of the wrong shape.
+            const QByteArray seed = kSeeds[size_t(mutator.pick(int(kSeeds.size())))];
+            const QJsonValue reshaped = reshape(QJsonDocument::fromJson(seed).object(), mutator);
+            answer.body = QJsonDocument(reshaped.toObject()).toJson(QJsonDocument::Compact);
+        }
+        answer.httpStatus = mutator.pick(2) ? 200 : statuses[mutator.pick(int(std::size(statuses)))];
         answer.timedOut = mutator.pick(20) == 0;
         if (mutator.pick(10) == 0) answer.transportError = QString::fromUtf8(mutator.next());
         const auto read = youtube_reply::read(answer, "reading the stream");
