@@ -246,18 +246,18 @@ void YouTubeApi::createEvent(const QString& title, const QString& description, c
         };
         stream.what = QStringLiteral("creating the broadcast's stream");
         const QJsonObject inserted = broadcast.value();
-        send(stream, [this, title, inserted, broadcastId, completion](Result<QJsonObject> made) {
+        send(stream, [this, inserted, broadcastId, completion](Result<QJsonObject> made) {
             if (!made) {
                 deleteQuietly(QStringLiteral("liveBroadcasts"), broadcastId);
                 completion(made.error());
                 return;
             }
-            bindStream(title, inserted, made.value(), completion);
+            bindStream(inserted, made.value(), completion);
         });
     });
 }
 
-void YouTubeApi::bindStream(const QString& /*title*/, const QJsonObject& broadcast, const QJsonObject& stream,
+void YouTubeApi::bindStream(const QJsonObject& broadcast, const QJsonObject& stream,
                             Completion<YouTubeLiveEvent> completion) {
     const QString broadcastId = textAt(broadcast, {"id"});
     const QString streamId = textAt(stream, {"id"});

@@ -136,8 +136,7 @@ private:
     void transition(const QString& broadcastId, const QString& status, Completion<void> completion);
     template <typename T>
     void failLater(const Completion<T>& completion, const ResultError& error);
-    void bindStream(const QString& title, const QJsonObject& broadcast, const QJsonObject& stream,
-                    Completion<YouTubeLiveEvent> completion);
+    void bindStream(const QJsonObject& broadcast, const QJsonObject& stream, Completion<YouTubeLiveEvent> completion);
     void deleteQuietly(const QString& resource, const QString& id);
 
     YouTubeServices m_services;

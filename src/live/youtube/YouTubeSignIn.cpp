@@ -91,7 +91,7 @@ bool YouTubeSignIn::resume(const QUrl& redirect) {
         redirect.port() != expected.port())
         return false;
     QVariantMap query;
-    for (const auto& [key, value] : QUrlQuery(redirect).queryItems(QUrl::FullyDecoded)) query.insert(key, value);
+    for (const auto& [key, value] : QUrlQuery(redirect).queryItems(QUrl::FullyEncoded)) query.insert(key, value);
     handleRedirect(query);
     return true;
 }
