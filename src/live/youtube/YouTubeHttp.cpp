@@ -16,7 +16,8 @@ void YouTubeHttp::send(const Request& request, std::function<void(YouTubeAnswer)
         return;
     }
     QNetworkRequest networkRequest(request.url);
-    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // The API does not redirect; following one could carry the token elsewhere.
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (!request.contentType.isEmpty())
         networkRequest.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
     if (!request.bearer.isEmpty())
