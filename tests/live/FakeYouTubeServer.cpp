@@ -166,6 +166,14 @@ void FakeYouTubeServer::handle(const httplib::Request& request, httplib::Respons
         token(r, response);
         return;
     }
+    if (r.path == "/upload/youtube/v3/thumbnails/set" && r.method == "POST") {
+        if (r.authorization != "Bearer " + m_access)
+            return apiError(response, 401, "authError", "Request had invalid authentication credentials.");
+        json(response, 200,
+             QJsonObject{{"kind", "youtube#thumbnailSetResponse"},
+                         {"items", QJsonArray{QJsonObject{{"default", QJsonObject{{"url", "https://i.ytimg.com/t.jpg"}}}}}}});
+        return;
+    }
     if (r.path.rfind(kApi, 0) != 0 || !api(r, response)) apiError(response, 404, "notFound", "Not Found");
 }
 
@@ -324,6 +332,22 @@ bool FakeYouTubeServer::api(const Recorded& r, httplib::Response& response) {
         QJsonArray items;
         if (!m_channel.isEmpty()) items.append(m_channel);
         list(items, "youtube#channelListResponse");
+        return true;
+    }
+    if (resource == "liveChat/messages" && r.method == "GET") {
+        const QJsonObject first{
+            {"kind", "youtube#liveChatMessage"},
+            {"id", "m1"},
+            {"snippet", QJsonObject{{"type", "textMessageEvent"},
+                                    {"displayMessage", "Go Lions!"},
+                                    {"publishedAt", "2026-12-15T18:31:05.123Z"}}},
+            {"authorDetails", QJsonObject{{"displayName", "Ada"}, {"profileImageUrl", "https://yt3.ggpht.com/a.jpg"}}}};
+        const QJsonObject second{{"id", "m2"}, {"snippet", QJsonValue::Null}, {"authorDetails", 5}};
+        json(response, 200,
+             QJsonObject{{"kind", "youtube#liveChatMessageListResponse"},
+                         {"nextPageToken", "GKz"},
+                         {"pollingIntervalMillis", "5000"},
+                         {"items", QJsonArray{first, second}}});
         return true;
     }
     if (resource == "videos" && r.method == "GET") {

@@ -259,4 +259,41 @@ TEST_F(YouTubeLiveBroadcast, ChannelAndViewerReadsTolerateMissingNullAndTextNumb
     }
 }
 
+TEST_F(YouTubeLiveBroadcast, TheLiveChatIsReadInOrderWithItsPageAndPollingInterval) {
+    auto api = signedInApi();
+    const auto page = await<YouTubeCommentPage>([&](auto done) { api->getCommentsList("chat-b1", "GKy", done); });
+    ASSERT_TRUE(page.ok()) << page.errorText().toStdString();
+    ASSERT_EQ(page.value().comments.size(), 2);
+    const YouTubeComment& first = page.value().comments[0];
+    EXPECT_EQ(first.text, "Go Lions!");
+    EXPECT_EQ(first.authorName, "Ada");
+    EXPECT_EQ(first.profileImageUrl, "https://yt3.ggpht.com/a.jpg");
+    EXPECT_EQ(first.published, QDateTime(QDate(2026, 12, 15), QTime(18, 31, 5, 123), Qt::UTC));
+    EXPECT_TRUE(page.value().comments[1].text.isEmpty()) << "a message with null fields is kept, empty";
+    EXPECT_EQ(page.value().nextPageToken, "GKz");
+    EXPECT_EQ(page.value().pollingIntervalMillis, 5000);
+    const auto asked = server.requestsTo("/liveChat/messages").back();
+    EXPECT_EQ(asked.param("liveChatId"), "chat-b1");
+    EXPECT_EQ(asked.param("pageToken"), "GKy");
+    EXPECT_EQ(asked.param("part"), "id, snippet, authorDetails");
+}
+
+TEST_F(YouTubeLiveBroadcast, AThumbnailIsUploadedToTheUploadAddressWithItsType) {
+    auto withoutUploads = signedInApi();
+    const QByteArray image("\x89PNG\r\n\x1a\n-picture-", 18);
+    const auto refused = await<void>([&](auto done) { withoutUploads->setThumbnails(image, "v1", "image/png", done); });
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.errorCode(), int(YouTubeFailure::NotConfigured));
+    EXPECT_TRUE(server.requests().empty());
+
+    config["upload_base"] = server.base() + "/upload/youtube/v3";
+    auto api = makeApi();
+    const auto set = await<void>([&](auto done) { api->setThumbnails(image, "v1", "image/png", done); });
+    ASSERT_TRUE(set.ok()) << set.errorText().toStdString();
+    const auto uploads = server.requestsTo("/upload/youtube/v3/thumbnails/set", "POST");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0].param("videoId"), "v1");
+    EXPECT_EQ(uploads[0].body, image.toStdString());
+}
+
 }  // namespace

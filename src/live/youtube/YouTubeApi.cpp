@@ -131,7 +131,15 @@ void YouTubeApi::send(const ApiCall& call, Completion<QJsonObject> done, bool af
         return;
     }
     const YouTubeConfig& config = m_config.value();
-    QUrl url = config.apiBase;
+    if (call.upload && config.uploadBase.isEmpty()) {
+        failLater(done, ResultError{int(YouTubeFailure::NotConfigured),
+                                    QStringLiteral("The video platform is not configured for uploads: upload_base "
+                                                   "missing. Set VARDLO_YOUTUBE_UPLOAD_BASE or write it into %1 (see "
+                                                   "README, \"Video platform\").")
+                                        .arg(YouTubeConfig::defaultIniPath())});
+        return;
+    }
+    QUrl url = call.upload ? config.uploadBase : config.apiBase;
     QString path = url.path();
     while (path.endsWith(QLatin1Char('/'))) path.chop(1);
     url.setPath(path + QLatin1Char('/') + call.resource);
@@ -151,6 +159,9 @@ void YouTubeApi::send(const ApiCall& call, Completion<QJsonObject> done, bool af
     if (call.body) {
         request.body = QJsonDocument(*call.body).toJson(QJsonDocument::Compact);
         request.contentType = "application/json";
+    } else if (!call.rawType.isEmpty()) {
+        request.body = call.rawBody;
+        request.contentType = call.rawType;
     }
     m_http.send(request, [this, call, done, afterRefresh](YouTubeAnswer answer) {
         const bool refused = answer.httpStatus == 401 && !answer.timedOut;
@@ -485,5 +496,22 @@ void YouTubeApi::getCountViewers(const QString& videoId, Completion<int64_t> com
                         QStringLiteral("YouTube does not know the video asked for. It may have been deleted."),
                         int(YouTubeFailure::NotFound)));
         completion(integerAt(*video, {"liveStreamingDetails", "concurrentViewers"}).value_or(0));
+    });
+}
+
+void YouTubeApi::setThumbnails(const QByteArray& image, const QString& videoId, const QString& mimeType,
+                               Completion<void> completion) {
+    ApiCall call;
+    call.verb = "POST";
+    call.resource = QStringLiteral("thumbnails/set");
+    call.query = {{"videoId", videoId}};
+    call.rawBody = image;
+    call.rawType = mimeType.toLatin1();
+    call.upload = true;
+    call.what = QStringLiteral("setting the thumbnail");
+    send(call, [completion](Result<QJsonObject> answer) {
+        if (!completion) return;
+        if (answer) completion(Result<>());
+        else completion(answer.error());
     });
 }

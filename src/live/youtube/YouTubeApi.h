@@ -122,6 +122,9 @@ public:
     void getCommentsList(const QString& liveChatId, const QString& pageToken, Completion<YouTubeCommentPage> completion);
     // liveStreamingDetails.concurrentViewers, 0 when the video has none.
     void getCountViewers(const QString& videoId, Completion<int64_t> completion);
+    // thumbnails.set: the image uploaded as the video's thumbnail (needs upload_base).
+    void setThumbnails(const QByteArray& image, const QString& videoId, const QString& mimeType,
+                       Completion<void> completion);
 
 private:
     struct ApiCall {
@@ -129,6 +132,9 @@ private:
         QString resource;  // "liveBroadcasts", "liveBroadcasts/bind" ...
         QList<QPair<QString, QString>> query;
         std::optional<QJsonObject> body;
+        QByteArray rawBody;        // sent as is, with `rawType`, when there is no JSON body
+        QByteArray rawType;
+        bool upload = false;       // to the upload base rather than the API base
         QString what;  // names the step in messages: "creating the broadcast"
     };
     void send(const ApiCall& call, Completion<QJsonObject> done, bool afterRefresh = false);

@@ -40,11 +40,13 @@ Result<YouTubeConfig> YouTubeConfig::load(const Source& source) {
     config.tokenUrl = QUrl(text("token_url"));
     config.apiBase = QUrl(text("api_base"));
     config.watchLinkFormat = text("watch_link");
+    config.uploadBase = QUrl(source(QStringLiteral("upload_base")).trimmed());
     if (!missing.isEmpty()) return Result<YouTubeConfig>::failure(notConfigured(missing.join(", ") + " missing"));
     QStringList refused;
     if (!isAllowedBase(config.authorizationUrl)) refused << "auth_url";
     if (!isAllowedBase(config.tokenUrl)) refused << "token_url";
     if (!isAllowedBase(config.apiBase)) refused << "api_base";
+    if (!config.uploadBase.isEmpty() && !isAllowedBase(config.uploadBase)) refused << "upload_base";
     if (!refused.isEmpty())
         return Result<YouTubeConfig>::failure(notConfigured(refused.join(", ") + " must be https links"));
     if (!config.watchLinkFormat.contains(QLatin1String("%1")) && !config.watchLinkFormat.contains(QLatin1String("%@")))

@@ -17,6 +17,7 @@ struct YouTubeConfig {
     QUrl authorizationUrl;
     QUrl tokenUrl;
     QUrl apiBase;          // e.g. https://www.googleapis.com/youtube/v3
+    QUrl uploadBase;       // for uploads, e.g. https://www.googleapis.com/upload/youtube/v3; optional
     QString watchLinkFormat;  // "%1" (or "%@") stands for the broadcast id
 
     // Reads one named value ("api_key", "client_id" ...) from wherever the
