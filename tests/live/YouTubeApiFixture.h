@@ -1,0 +1,74 @@
+#pragma once
+// A fresh video platform client over the local fake API, an in-memory
+// keyring that keeps items "for good", and a browser hook that only records
+// the pages it is asked to open (tests play the browser themselves).
+#include "FakeYouTubeServer.h"
+#include "live/youtube/YouTubeApi.h"
+#include "platform/SecretStore.h"
+#include "support/EventLoopWait.h"
+
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+class YouTubeApiFixture : public ::testing::Test {
+protected:
+    YouTubeApiFixture() {
+        const QString base = server.base();
+        config = {{"api_key", "AIzaSyTestKey-0123456789_abcdefghijklmn"},
+                  {"client_id", "1234567890123-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com"},
+                  {"scope", "https://www.googleapis.com/auth/youtube"},
+                  {"auth_url", base + "/o/oauth2/auth"},
+                  {"token_url", base + "/token"},
+                  {"api_base", base + "/youtube/v3"},
+                  {"watch_link", "https://www.youtube.com/watch?v=%1"}};
+    }
+
+    YouTubeServices services() {
+        YouTubeServices s;
+        s.config = [this](const QString& name) {
+            auto it = config.find(name);
+            return it == config.end() ? QString() : it->second;
+        };
+        s.secrets = &secrets;
+        s.openUrl = [this](const QUrl& url) { opened.push_back(url); };
+        s.requestTimeout = requestTimeout;
+        return s;
+    }
+
+    std::unique_ptr<YouTubeApi> makeApi() { return std::make_unique<YouTubeApi>(services()); }
+
+    // A client that is signed in already (the keyring holds the fake's tokens).
+    std::unique_ptr<YouTubeApi> signedInApi(const QString& access = "access-1", const QString& refresh = "refresh-1") {
+        EXPECT_TRUE((YouTubeTokens{access, refresh}.save(secrets).ok()));
+        return makeApi();
+    }
+
+    // Runs the event loop until `call`'s completion arrives, and gives its result.
+    template <typename T>
+    Result<T> await(const std::function<void(YouTubeApi::Completion<T>)>& call) {
+        std::optional<Result<T>> result;
+        int calls = 0;
+        call([&](Result<T> r) {
+            ++calls;
+            result.emplace(std::move(r));
+        });
+        EXPECT_TRUE(event_loop::runUntil([&] { return result.has_value(); }));
+        event_loop::runFor(std::chrono::milliseconds(20));  // a second completion would show here
+        EXPECT_EQ(calls, 1) << "a completion runs exactly once";
+        if (!result) return Result<T>::failure("no completion");
+        return std::move(*result);
+    }
+
+    FakeYouTubeServer server;
+    MemorySecretStore secrets{true};
+    std::map<QString, QString> config;
+    std::vector<QUrl> opened;
+    std::chrono::milliseconds requestTimeout{std::chrono::seconds(30)};
+};
