@@ -123,7 +123,12 @@ void StrovikApi::createBroadcast(bool stopConcurrentStream) {
         const Result<QJsonObject> object = strovik_reply::read(reply);
         if (!object) return fail(object.errorText());
         if (strovik_reply::isSuccess(object.value())) {
-            m_broadcast.broadcastId = getBroadcastIdFromDictionay(object.value());
+            const std::optional<QString> id = getBroadcastIdFromDictionay(object.value());
+            // Without its id the broadcast could never be stopped: not a success.
+            if (!id || id->isEmpty())
+                return fail(QStringLiteral("The statistics service did not say which broadcast it created. "
+                                           "Try again; if it keeps happening, end the broadcast on the service's site."));
+            m_broadcast.broadcastId = id;
             m_broadcast.rtmpUrlString = rtmpUrlFromBroadcast(object.value());
             m_broadcast.videoEmbedCode = getVideoEmbedFromDictionay(object.value());
             if (m_delegate)

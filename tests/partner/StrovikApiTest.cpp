@@ -246,6 +246,10 @@ TEST_F(StrovikApiTest, ABroadcastThatCannotBeCreatedSaysWhy) {
         {"refused", {200, R"({"status":"error","message":"Quota reached"})", {}}, "Status: error\nMessage: Quota reached"},
         {"HTTP error", {500, R"({"status":"fail","message":"Oops"})", {}}, "Status: fail\nMessage: Oops"},
         {"not JSON", {200, "oops", {}}, nullptr},
+        // A broadcast without its id could never be stopped.
+        {"no id", {200, R"({"status":"success","data":{"rtmpUrl":"rtmp://x/y"}})", {}},
+         "The statistics service did not say which broadcast it created. "
+         "Try again; if it keeps happening, end the broadcast on the service's site."},
     };
     for (const auto& c : cases) {
         fake.reply("POST /api/v1/streaming/broadcasts", c.reply);

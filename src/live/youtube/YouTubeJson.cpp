@@ -36,7 +36,8 @@ QString textAt(const QJsonObject& object, const QStringList& path) {
     if (value.isBool()) return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     if (value.isDouble()) {
         const double number = value.toDouble();
-        if (number == static_cast<double>(static_cast<int64_t>(number)) && std::abs(number) < 9e15)
+        // The range first: converting a larger number to an integer is undefined.
+        if (std::abs(number) < 9e15 && number == static_cast<double>(static_cast<int64_t>(number)))
             return QString::number(static_cast<int64_t>(number));
         return QString::number(number);
     }
