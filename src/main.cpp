@@ -176,7 +176,9 @@ int main(int argc, char** argv) {
         services.showAlert = [&window](const QString& title, const QString& message) { showAlert(&window, title, message); };
         services.settingsDump = [&settings] { return settings.settingsString(SBStorage::getInstance().storageString()); };
         services.makeSession = [&controller, &cameraScreen](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
-            return MainScreenLiveSession::make(account, Settings::getInstance(), *controller, cameraScreen);
+            // The picture goes beside the side bar, not under it.
+            return MainScreenLiveSession::make(account, Settings::getInstance(), *controller,
+                                               cameraScreen ? cameraScreen->pictureHost() : nullptr);
         };
         services.sounds = &sounds;
         services.setupExternalScreen = [&externalScreen, &window, &sounds](bool shown) {
