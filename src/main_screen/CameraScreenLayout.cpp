@@ -48,15 +48,23 @@ struct PanelTry {
 
 // A panel column in `area`, on its left or right edge, as tall as it wants
 // where the obstacles leave room.
-PanelTry panelIn(const QRect& area, bool onRight, QSize want, QSize minimum, const std::vector<QRect>& obstacles,
-                 int margin) {
-    const int width = std::min(want.width(), area.width());
+PanelTry panelAt(const QRect& area, bool onRight, int width, QSize want, QSize minimum,
+                 const std::vector<QRect>& obstacles, int margin) {
     if (width <= 0 || area.height() <= 0) return {};
     const int left = onRight ? area.right() + 1 - width : area.left();
     const Span gap = tallestGap(area.top(), area.bottom() + 1, left, left + width - 1, obstacles, margin);
     const int height = std::min(gap.height(), want.height());
     if (height <= 0) return {};
     return {QRect(left, gap.top, width, height), width >= minimum.width() && height >= minimum.height()};
+}
+
+// As wide as the panel likes; narrower, down to its least, where that clears the board.
+PanelTry panelIn(const QRect& area, bool onRight, QSize want, QSize minimum, const std::vector<QRect>& obstacles,
+                 int margin) {
+    const PanelTry wide = panelAt(area, onRight, std::min(want.width(), area.width()), want, minimum, obstacles, margin);
+    if (wide.fits || minimum.width() >= want.width()) return wide;
+    const PanelTry narrow = panelAt(area, onRight, std::min(minimum.width(), area.width()), want, minimum, obstacles, margin);
+    return narrow.fits || narrow.rect.height() > wide.rect.height() ? narrow : wide;
 }
 }  // namespace
 
@@ -106,7 +114,7 @@ CameraScreenLayout layOutCameraScreen(const CameraScreenLayoutInput& in, const C
     const int sideWidth = w - sideLeft;
     const int buttonsHeight = out.sidebar.presetsHeight > 0 ? out.sidebar.presetsTop : sideHeight;
     if (in.sideBarShown) out.sideBar = QRect(sideLeft, sideTop, sideWidth, buttonsHeight);
-    if (zoomShown && out.sidebar.presetsHeight > 0) {
+    if (zoomShown) {  // empty when every preset gave way
         const int columnWidth = std::min(in.presetColumnWidth, sideWidth);
         out.zoomColumn = QRect(sideLeft + (sideWidth - columnWidth) / 2, sideTop + out.sidebar.presetsTop, columnWidth,
                                out.sidebar.presetsHeight);

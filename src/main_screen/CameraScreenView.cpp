@@ -414,7 +414,7 @@ void CameraScreenView::relayout() {
     }
     for (size_t i = 0; i < m_layout.sidebar.presetShown.size() && i < m_zoomButtons.size(); ++i)
         m_zoomButtons[i]->setVisible(m_layout.sidebar.presetShown[i]);
-    if (!m_layout.zoomColumn.isEmpty()) m_zoomRow->setGeometry(m_layout.zoomColumn);
+    if (!m_zoomRow->isHidden()) m_zoomRow->setGeometry(m_layout.zoomColumn);
     if (!m_layout.liveStatus.isEmpty()) m_liveStatus->setGeometry(m_layout.liveStatus);
     m_prompt->adjustSize();
     m_prompt->move((width() - m_prompt->width()) / 2, (height() - m_prompt->height()) / 2);
