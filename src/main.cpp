@@ -1,5 +1,6 @@
 // Program entry: one Vardlo per user, the application delegate, and the window.
 #include "app/AppDelegate.h"
+#include "app/AppLook.h"
 #include "app/CommandLineInfo.h"
 #include "app/CustomPhotoAlbum.h"
 #include "app/DesktopPermissionsService.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(VARDLO_VERSION);
     QApplication::setDesktopFileName("vardlo");
     QApplication::setQuitOnLastWindowClosed(false);
+    AppLook::apply(app);  // one look for every window
     LibAv::quietenLogs();
 
     SingleInstance instance(SingleInstance::defaultSocketPath());

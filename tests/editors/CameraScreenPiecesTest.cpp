@@ -9,6 +9,7 @@
 #include "scoreboard/ScoreboardTestSupport.h"
 
 #include <QImage>
+#include <QPainter>
 
 namespace {
 // The camera screen over a real board of the panel's kind, with the host placing
@@ -75,10 +76,19 @@ struct ScreenWithPanel : ScreenFixture {
         return shown;
     }
 
-    // Kept for a look when VARDLO_RENDER_DIR is set.
+    // Kept for a look when VARDLO_RENDER_DIR is set: the board (drawn into the
+    // video, not here) outlined in red on its picture.
     void grab(const QString& name) const {
         const QString dir = qEnvironmentVariable("VARDLO_RENDER_DIR");
-        if (!dir.isEmpty()) view->grab().toImage().save(QDir(dir).filePath(name + ".png"));
+        if (dir.isEmpty()) return;
+        QImage image = view->grab().toImage();
+        QPainter p(&image);
+        p.fillRect(in(view->pictureHost()), QColor(40, 70, 40));
+        view->render(&p);
+        p.setPen(QPen(Qt::red, 3));
+        p.drawRect(controller->boardArea());
+        p.end();
+        image.save(QDir(dir).filePath(name + ".png"));
     }
 };
 
