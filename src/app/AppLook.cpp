@@ -62,6 +62,13 @@ QString AppLook::styleSheet() {
         "QGroupBox { border: 1px solid #34343a; border-radius: 6px; margin-top: 14px; padding-top: 6px; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 10px; color: #a1a1aa; }"
         "QCheckBox, QRadioButton { spacing: 8px; }"
+        // Fusion draws the boxes in the window's own dark: outline them so they show.
+        "QCheckBox::indicator, QRadioButton::indicator { width: 15px; height: 15px; border: 1px solid #8e8e96;"
+        " background: #141416; }"
+        "QCheckBox::indicator { border-radius: 3px; }"
+        "QRadioButton::indicator { border-radius: 8px; }"
+        "QCheckBox::indicator:checked, QRadioButton::indicator:checked { background: #0a84ff; border-color: #64b0ff; }"
+        "QCheckBox::indicator:disabled, QRadioButton::indicator:disabled { border-color: #48484e; }"
         "QMenu { background: #1c1c1e; color: #ececf0; border: 1px solid #48484e; }"
         "QMenu::item:selected { background: #0a84ff; }"
         "QTabBar::tab { background: #242428; color: #ececf0; padding: 6px 12px; }"

@@ -1,5 +1,6 @@
 #include "main_screen/MainScreenFakes.h"
 
+#include "app/AppLookScope.h"
 #include "app/ImageStore.h"
 #include "editors/EditorsHost.h"
 #include "main_screen/CameraScreenView.h"
@@ -120,6 +121,7 @@ const char* const kLocations[] = {"top-left", "top-centre", "top-right", "bottom
 }  // namespace
 
 TEST(CameraScreenPieces, NoPieceCoversAnotherOrTheBoardAtAnySizeLocationAndPanel) {
+    AppLookScope look;  // as the program runs: the look changes the panels' sizes
     for (const Panel& panel : kPanels) {
         for (const WindowSize& size : kSizes) {
             for (int location = 0; location < 6; ++location) {
