@@ -158,3 +158,22 @@ TEST(CameraScreenPieces, NoPieceCoversAnotherOrTheBoardAtAnySizeLocationAndPanel
         }
     }
 }
+
+TEST(CameraScreenPieces, ThePanelMovesWhenTheBoardMovesInTheEditor) {
+    AppLookScope look;
+    OneCase f;
+    f.open(SBStyle::Hockeyboard, BoardPanel::Hockey, ScoreboardLocation::TopLeft, {1280, 720});
+    const QRect before = f.view->controlsContainerView()->geometry();
+    EXPECT_GT(before.center().x(), f.view->pictureHost()->width() / 2) << "away from the board at the left";
+    f.sb.setScoreboardLocation(ScoreboardLocation::BottomRight);
+    // Done with a new place: the capture remakes the board there, then the screen hears of it.
+    f.controller->boardEditorDidSelectDone(false, false);
+    f.board->positionScoreboard();
+    f.controller->boardEditorStyleDidChange();
+    const QRect board = f.controller->boardTapArea().toAlignedRect();
+    ASSERT_GT(board.center().x(), f.view->pictureHost()->width() / 2) << "the board went right";
+    const QRect after = f.view->controlsContainerView()->geometry();
+    EXPECT_LT(after.center().x(), f.view->pictureHost()->width() / 2) << "the panel went left";
+    EXPECT_FALSE(after.intersects(board));
+    EXPECT_FALSE(after.intersects(f.view->topBar()->geometry()));
+}
