@@ -68,9 +68,10 @@ PanelTry panelIn(const QRect& area, bool onRight, QSize want, QSize minimum, con
 }
 }  // namespace
 
-QRect CameraScreenLayout::pictureHostFor(QSize window, bool sideBarShown, const CameraScreenMetrics& m) {
+QRect CameraScreenLayout::pictureHostFor(QSize window, bool sideBarShown, bool barBelow, const CameraScreenMetrics& m) {
     const int side = sideBarShown ? std::min(m.sidebarWidth, window.width()) : 0;
-    return QRect(0, 0, window.width() - side, window.height());
+    const int below = barBelow ? std::min(m.topBarHeight, window.height()) : 0;
+    return QRect(0, 0, window.width() - side, window.height() - below);
 }
 
 std::vector<std::pair<ScreenPiece, QRect>> CameraScreenLayout::pieces() const {
@@ -93,7 +94,8 @@ CameraScreenLayout layOutCameraScreen(const CameraScreenLayoutInput& in, const C
     const int h = in.window.height();
     const QRect window(QPoint(0, 0), in.window);
     const bool zoomShown = !in.presetHeights.empty();
-    out.pictureHost = CameraScreenLayout::pictureHostFor(in.window, in.sideBarShown || zoomShown, m);
+    out.pictureHost =
+        CameraScreenLayout::pictureHostFor(in.window, in.sideBarShown || zoomShown, in.topBarShown && in.topBarAtBottom, m);
     out.picture = aspectFit(in.canvas, out.pictureHost);
     out.boardTapArea = in.boardTapArea.intersected(window);
 

@@ -9,7 +9,7 @@
 // the pieces drawn over the picture overlapping and none over the board. The
 // side bar and its zoom column stand beside the picture; the picture is
 // letterboxed in the rest of the window (the host of the capture's preview),
-// with the top bar along its edge opposite the board. A panel takes room
+// with the top bar along the edge opposite the board. A panel takes room
 // beside the picture when the letterbox leaves enough, else it sits over the
 // side of the picture farthest from the board, clear of the board's tap area.
 // No widgets; all rectangles in the window's coordinates.
@@ -53,8 +53,12 @@ struct CameraScreenLayout {
     // The pieces shown, as one table.
     std::vector<std::pair<ScreenPiece, QRect>> pieces() const;
 
-    // The preview's widget for a window: everything left of the side bar.
-    static QRect pictureHostFor(QSize window, bool sideBarShown, const CameraScreenMetrics& metrics = {});
+    // The preview's widget for a window: everything left of the side bar and,
+    // when the top bar has moved to the foot, above it. (At the top the bar
+    // stays a strip over the picture's edge away from the board: the host
+    // keeps the window's corner, where the board's coordinates start.)
+    static QRect pictureHostFor(QSize window, bool sideBarShown, bool barBelow,
+                                const CameraScreenMetrics& metrics = {});
 };
 
 CameraScreenLayout layOutCameraScreen(const CameraScreenLayoutInput& input, const CameraScreenMetrics& metrics = {});

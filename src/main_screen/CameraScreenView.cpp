@@ -401,7 +401,8 @@ void CameraScreenView::relayout() {
     m_paused->setGeometry(rect());
     m_splash->setGeometry(rect());
     // The host first: the board finds its place on the picture in it.
-    m_pictureHost->setGeometry(CameraScreenLayout::pictureHostFor(size(), !m_sidebar->isHidden() || !m_zoomRow->isHidden()));
+    m_pictureHost->setGeometry(CameraScreenLayout::pictureHostFor(
+        size(), !m_sidebar->isHidden() || !m_zoomRow->isHidden(), !m_topBar->isHidden() && atBottom));
     m_pictureHost->lower();
     m_layout = layOutCameraScreen(layoutInput());
     m_topBar->setGeometry(m_layout.topBar.isEmpty() ? QRect(m_topBar->pos(), m_topBar->size()) : m_layout.topBar);

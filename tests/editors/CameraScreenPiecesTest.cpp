@@ -148,6 +148,7 @@ TEST(CameraScreenPieces, NoPieceCoversAnotherOrTheBoardAtAnySizeLocationAndPanel
                 // The side bar and its zoom column sit beside the picture, never on it.
                 EXPECT_FALSE(picture.intersects(f.in(f.view->sideBar())));
                 EXPECT_FALSE(picture.intersects(f.in(f.view->cameraZoomView())));
+                EXPECT_TRUE(location > 2 || !picture.intersects(f.in(f.view->topBar()))) << "the moved bar is below it";
                 // The panel is big enough to show its content.
                 QWidget* content = f.host.panel();
                 ASSERT_NE(content, nullptr);

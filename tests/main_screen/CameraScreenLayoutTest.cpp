@@ -28,8 +28,9 @@ CameraScreenLayoutInput input(QSize window, QSizeF board, ScoreboardLocation loc
                               QSize panelPreferred) {
     CameraScreenLayoutInput in;
     in.window = window;
-    in.boardTapArea = boardTapArea(CameraScreenLayout::pictureHostFor(window, true).size(), board, location);
     in.topBarAtBottom = int(location) <= 2;
+    in.boardTapArea =
+        boardTapArea(CameraScreenLayout::pictureHostFor(window, true, in.topBarAtBottom).size(), board, location);
     in.buttonHeights = {44, 84, 60, 60, 44};
     in.presetHeights = {34, 44, 34, 34};
     in.selectedPreset = 1;
@@ -76,6 +77,7 @@ TEST(CameraScreenLayoutTest, NoTwoPiecesOverlapAndThePanelFitsAtEverySizeLocatio
                 EXPECT_GE(layout.panel.height(), panel.minimum.height());
                 EXPECT_FALSE(layout.picture.intersects(layout.sideBar));
                 EXPECT_FALSE(layout.picture.intersects(layout.zoomColumn));
+                EXPECT_TRUE(location > 2 || !layout.picture.intersects(layout.topBar)) << "the moved bar is below it";
             }
         }
     }
