@@ -19,7 +19,7 @@ class ScreenButton;
 class UIEngine;
 
 // The main camera screen's widget: the camera picture (the capture puts its
-// preview behind everything here), the paused veil, the live status overlay,
+// preview into the picture host, behind everything here), the paused veil, the live status overlay,
 // the top bar opposite the board, the side bar with the record, stop, photo,
 // mute and live buttons, the live status area and the launch splash. It only
 // draws the controller's state and forwards input.
