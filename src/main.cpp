@@ -1,5 +1,6 @@
 // Program entry: one Vardlo per user, the application delegate, and the window.
 #include "app/AppDelegate.h"
+#include "app/AppLook.h"
 #include "app/CommandLineInfo.h"
 #include "app/CustomPhotoAlbum.h"
 #include "app/DesktopPermissionsService.h"
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(VARDLO_VERSION);
     QApplication::setDesktopFileName("vardlo");
     QApplication::setQuitOnLastWindowClosed(false);
+    AppLook::apply(app);  // one look for every window
     LibAv::quietenLogs();
 
     SingleInstance instance(SingleInstance::defaultSocketPath());
@@ -184,7 +186,9 @@ int main(int argc, char** argv) {
         services.showAlert = [&window](const QString& title, const QString& message) { showAlert(&window, title, message); };
         services.settingsDump = [&settings] { return settings.settingsString(SBStorage::getInstance().storageString()); };
         services.makeSession = [&controller, &cameraScreen](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
-            return MainScreenLiveSession::make(account, Settings::getInstance(), *controller, cameraScreen);
+            // The picture goes beside the side bar, not under it.
+            return MainScreenLiveSession::make(account, Settings::getInstance(), *controller,
+                                               cameraScreen ? cameraScreen->pictureHost() : nullptr);
         };
         services.sounds = &sounds;
         services.setupExternalScreen = [&externalScreen, &window, &sounds](bool shown) {

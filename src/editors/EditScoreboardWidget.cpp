@@ -1,6 +1,7 @@
 #include "editors/EditScoreboardWidget.h"
 #include "editors/RefusalText.h"
 
+#include "app/AppLook.h"
 #include "app/SBColors.h"
 #include "editors/ErrorLabel.h"
 #include "scoreboard/VDUtils.h"
@@ -231,7 +232,7 @@ QWidget* EditScoreboardWidget::buildLogoSection() {
     layout->addLayout(logos);
     m_logoFooter = new QLabel;
     m_logoFooter->setWordWrap(true);
-    m_logoFooter->setStyleSheet(QStringLiteral("color: #666; font-size: 11px"));
+    m_logoFooter->setStyleSheet(QStringLiteral("color: %1; font-size: 11px").arg(QLatin1String(AppLook::kSecondaryText)));
     layout->addWidget(m_logoFooter);
     return body;
 }

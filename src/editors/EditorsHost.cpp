@@ -12,6 +12,7 @@
 #include "editors/SelectStyleWidget.h"
 #include "editors/StyleThumbnail.h"
 #include "main_screen/CameraScreenView.h"
+#include "platform/RememberedWindowSize.h"
 #include "platform/UserDefaults.h"
 #include "scoreboard/BoardPlacement.h"
 #include "scoreboard/SBStorage.h"
@@ -77,7 +78,9 @@ void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, Bo
             });
     connect(editor, &EditScoreboardWidget::subEditorRequested, this, &EditorsHost::openSubEditor);
     if (m_deps.chooser) editor->setImageFileChooser(m_deps.chooser);
-    editor->adjustSize();
+    // At the size the user gave it last, else one that shows all its rows.
+    RememberedWindowSize::attach(*editor, QStringLiteral("WindowSize-BoardEditor"), editor->size(),
+                                 m_deps.settings.defaults());
     if (m_screen) {
         // Below the board when there is room, else above it.
         const QRect area = boardArea.toAlignedRect();
@@ -223,6 +226,8 @@ void EditorsHost::openSubEditor(BoardSubEditor which) {
     // A tool window over the board editor, gone with it.
     sub->setParent(m_editor, Qt::Tool);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    RememberedWindowSize::attach(*sub, QStringLiteral("WindowSize-%1").arg(QLatin1String(sub->metaObject()->className())),
+                                 sub->size(), m_deps.settings.defaults());
     sub->move(m_editor->geometry().topRight() + QPoint(8, 0));
     m_subEditor = sub;
     sub->show();

@@ -18,11 +18,26 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
-constexpr int kTopBarHeight = 60;
-constexpr int kSidebarWidth = 112;
 constexpr int kSplashFadeMs = 800;
+
+// The preview's host. The preview follows its size through an event filter,
+// which runs before this resize handler: by then the board has found its new
+// place on the picture, and the screen lays out around it.
+class PictureHost : public QWidget {
+public:
+    PictureHost(QWidget* parent, std::function<void()> resized) : QWidget(parent), m_resized(std::move(resized)) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { m_resized(); }
+
+private:
+    std::function<void()> m_resized;
+};
 
 // A translucent strip behind the top bar's buttons.
 class BarBackground : public QWidget {
@@ -113,8 +128,11 @@ CameraScreenView::CameraScreenView(MainViewController& controller, UIEngine& ui,
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(640, 400);
 
-    // Stacking, bottom to top: the camera preview (inserted by the capture),
-    // the paused veil, the live status overlay, the bars, the splash.
+    // Stacking, bottom to top: the camera preview (inserted by the capture
+    // into the picture host), the paused veil, the live status overlay, the
+    // bars, the splash.
+    m_pictureHost = new PictureHost(this, [this] { relayout(); });
+    m_pictureHost->setObjectName("pictureHost");
     m_paused = new QWidget(this);
     m_paused->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_paused->setAutoFillBackground(true);
@@ -227,6 +245,7 @@ CameraScreenView::CameraScreenView(MainViewController& controller, UIEngine& ui,
     setupShortcuts();
     connect(&controller, &MainViewController::controlsChanged, this, &CameraScreenView::apply);
     connect(&controller, &MainViewController::topBarPlacementChanged, this, &CameraScreenView::relayout);
+    connect(&controller, &MainViewController::boardPlacementChanged, this, &CameraScreenView::relayout);
     connect(&controller, &MainViewController::splashRemovalRequested, this, &CameraScreenView::fadeOutSplash);
     connect(&controller, &MainViewController::controlViewsVisibilityChanged, this, [this] { crossDissolve(400); });
     connect(&controller, &MainViewController::liveStatusRequested, this, [this](const QString& text, bool fadeOut) {
@@ -348,48 +367,60 @@ void CameraScreenView::flash() {
     fade->start();
 }
 
-void CameraScreenView::relayout() {
-    const bool atBottom = m_controller.topBarAtBottom();
-    static_cast<BarBackground*>(m_topBar)->atBottom = atBottom;
-    m_topBar->setGeometry(0, atBottom ? height() - kTopBarHeight : 0, width(), kTopBarHeight);
-    m_topBar->update();
-    m_paused->setGeometry(rect());
-    m_splash->setGeometry(rect());
-    const int sideTop = atBottom ? 0 : kTopBarHeight;
-    m_sidebar->setGeometry(width() - kSidebarWidth, sideTop, kSidebarWidth, height() - kTopBarHeight);
-    m_liveStatus->adjustSize();
-    const int statusY = atBottom ? height() - kTopBarHeight - m_liveStatus->height() - 12 : kTopBarHeight + 12;
-    m_liveStatus->move(16, statusY);
-    placeSidebarButtons(sideTop);
-    m_prompt->adjustSize();
-    m_prompt->move((width() - m_prompt->width()) / 2, (height() - m_prompt->height()) / 2);
-    const int panelWidth = qMin(360, width() / 3);
-    m_controlsContainer->setGeometry(16, sideTop + 64, panelWidth, height() - kTopBarHeight - 80);
-}
-
-void CameraScreenView::placeSidebarButtons(int sideTop) {
-    const std::array<ScreenButton*, 5> order{m_live, m_record, m_stop, m_photo, m_audio};
-    std::vector<ScreenButton*> buttons;
-    std::vector<int> buttonHeights;
-    for (ScreenButton* button : order) {
-        if (button->isHidden()) continue;
-        buttons.push_back(button);
-        buttonHeights.push_back(button->height());
-    }
-    std::vector<int> presetHeights;
-    int selected = -1;
+CameraScreenLayoutInput CameraScreenView::layoutInput() const {
+    CameraScreenLayoutInput in;
+    in.window = size();
+    in.boardTapArea = m_controller.boardTapArea().toAlignedRect();
+    in.topBarShown = !m_topBar->isHidden();
+    in.topBarAtBottom = m_controller.topBarAtBottom();
+    in.sideBarShown = !m_sidebar->isHidden();
+    for (ScreenButton* button : {m_live, m_record, m_stop, m_photo, m_audio})
+        if (!button->isHidden()) in.buttonHeights.push_back(button->height());
     if (!m_zoomRow->isHidden()) {
         for (size_t i = 0; i < m_zoomButtons.size(); ++i) {
-            presetHeights.push_back(m_zoomButtons[i]->sizeHint().height());
-            if (m_zoomButtons[i]->property("selected").toBool()) selected = int(i);
+            const QSize hint = m_zoomButtons[i]->sizeHint();
+            in.presetHeights.push_back(hint.height());
+            in.presetColumnWidth = std::max(in.presetColumnWidth, hint.width());
+            if (m_zoomButtons[i]->property("selected").toBool()) in.selectedPreset = int(i);
         }
     }
-    const SidebarPlacement placement = placeSidebar(m_sidebar->height(), buttonHeights, presetHeights, selected);
-    for (size_t i = 0; i < buttons.size(); ++i)
-        buttons[i]->move((kSidebarWidth - buttons[i]->width()) / 2, placement.buttonTops[i]);
-    for (size_t i = 0; i < placement.presetShown.size(); ++i) m_zoomButtons[i]->setVisible(placement.presetShown[i]);
-    m_zoomRow->adjustSize();
-    m_zoomRow->move(width() - kSidebarWidth + (kSidebarWidth - m_zoomRow->width()) / 2, sideTop + placement.presetsTop);
+    if (!m_liveStatus->isHidden()) in.liveStatus = m_liveStatus->sizeHint();
+    if (m_controlsShown && m_controlsVC) {
+        in.panelMinimum = m_controlsVC->minimumSizeHint().expandedTo(m_controlsVC->minimumSize());
+        in.panelPreferred = m_controlsVC->sizeHint();
+    }
+    return in;
+}
+
+void CameraScreenView::relayout() {
+    // Setting the picture host's size lays out again from its resize handler.
+    if (m_relayingOut) return;
+    m_relayingOut = true;
+    const bool atBottom = m_controller.topBarAtBottom();
+    static_cast<BarBackground*>(m_topBar)->atBottom = atBottom;
+    m_paused->setGeometry(rect());
+    m_splash->setGeometry(rect());
+    // The host first: the board finds its place on the picture in it.
+    m_pictureHost->setGeometry(CameraScreenLayout::pictureHostFor(
+        size(), !m_sidebar->isHidden() || !m_zoomRow->isHidden(), !m_topBar->isHidden() && atBottom));
+    m_pictureHost->lower();
+    m_layout = layOutCameraScreen(layoutInput());
+    m_topBar->setGeometry(m_layout.topBar.isEmpty() ? QRect(m_topBar->pos(), m_topBar->size()) : m_layout.topBar);
+    m_topBar->update();
+    if (!m_layout.sideBar.isEmpty()) m_sidebar->setGeometry(m_layout.sideBar);
+    size_t next = 0;
+    for (ScreenButton* button : {m_live, m_record, m_stop, m_photo, m_audio}) {
+        if (button->isHidden() || next >= m_layout.sidebar.buttonTops.size()) continue;
+        button->move((m_sidebar->width() - button->width()) / 2, m_layout.sidebar.buttonTops[next++]);
+    }
+    for (size_t i = 0; i < m_layout.sidebar.presetShown.size() && i < m_zoomButtons.size(); ++i)
+        m_zoomButtons[i]->setVisible(m_layout.sidebar.presetShown[i]);
+    if (!m_zoomRow->isHidden()) m_zoomRow->setGeometry(m_layout.zoomColumn);
+    if (!m_layout.liveStatus.isEmpty()) m_liveStatus->setGeometry(m_layout.liveStatus);
+    m_prompt->adjustSize();
+    m_prompt->move((width() - m_prompt->width()) / 2, (height() - m_prompt->height()) / 2);
+    if (!m_layout.panel.isEmpty()) m_controlsContainer->setGeometry(m_layout.panel);
+    m_relayingOut = false;
 }
 
 void CameraScreenView::addControlsToContainerView(QWidget* screen) {
@@ -401,6 +432,7 @@ void CameraScreenView::addControlsToContainerView(QWidget* screen) {
     m_controlsVC = screen;
     m_controlsShown = true;
     m_controlsContainer->show();
+    relayout();
 }
 
 void CameraScreenView::removeCurrentControls() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "main_screen/CameraScreenLayout.h"
 #include "main_screen/MainViewController.h"
 
 #include <QPointer>
@@ -18,7 +19,7 @@ class ScreenButton;
 class UIEngine;
 
 // The main camera screen's widget: the camera picture (the capture puts its
-// preview behind everything here), the paused veil, the live status overlay,
+// preview into the picture host, behind everything here), the paused veil, the live status overlay,
 // the top bar opposite the board, the side bar with the record, stop, photo,
 // mute and live buttons, the live status area and the launch splash. It only
 // draws the controller's state and forwards input.
@@ -40,6 +41,11 @@ public:
     ScreenButton* showScoreboardButton() const { return m_board; }
     ScreenButton* remoteButton() const { return m_remote; }
     QWidget* topBar() const { return m_topBar; }
+    QWidget* sideBar() const { return m_sidebar; }
+    // The capture's preview goes in here: the window left of the side bar.
+    QWidget* pictureHost() const { return m_pictureHost; }
+    // Where each piece went at the last layout.
+    const CameraScreenLayout& layout() const { return m_layout; }
     QWidget* pausedOverlay() const { return m_paused; }
     QWidget* splash() const { return m_splash; }
     ScreenButton* photoButton() const { return m_photo; }
@@ -96,14 +102,16 @@ private:
     bool takesTouchAt(QPointF point) const;
     bool openBoardEditorAt(const QPointF& point);
     void relayout();
-    // The side bar's buttons and the zoom presets below them, never overlapping.
-    void placeSidebarButtons(int sideTop);
+    CameraScreenLayoutInput layoutInput() const;
     void fadeOutSplash();
     // Fades from the screen as it looks now to its next look.
     void crossDissolve(int milliseconds);
 
     MainViewController& m_controller;
     UIEngine& m_ui;
+    QWidget* m_pictureHost = nullptr;
+    CameraScreenLayout m_layout;
+    bool m_relayingOut = false;
     QWidget* m_paused = nullptr;
     LiveStreamStatusView* m_statusOverlay = nullptr;
     QWidget* m_topBar = nullptr;

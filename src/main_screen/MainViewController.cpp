@@ -221,6 +221,7 @@ void MainViewController::updateTopbarConstraints() {
     // The top bar sits opposite the board: at the bottom when the board is at the top.
     const int location = static_cast<int>(m_sb.scoreboardLocation());
     const bool atBottom = location >= 0 && location <= 2;
+    emit boardPlacementChanged();
     if (atBottom == m_topBarAtBottom) return;
     m_topBarAtBottom = atBottom;
     emit topBarPlacementChanged(atBottom);

@@ -321,6 +321,8 @@ public:
 
 signals:
     void topBarPlacementChanged(bool atBottom);
+    // The board may have moved on the picture: the panels make way for it.
+    void boardPlacementChanged();
     // An account link, its text as received.
     void accountLinkReceived(const QString& link);
     void universalLinkReceived(const QList<QPair<QString, QString>>& queryItems);

@@ -55,6 +55,7 @@ void MainViewController::boardEditorDidSelectDone(bool redraw, bool updateDispla
             board->updateDisplay(updateDisplay);
         }
     }
+    emit boardPlacementChanged();
     // What changed in the editor reaches the remote, which was not told meanwhile.
     if (m_services.remoteSync) m_services.remoteSync->syncDataToRemoteScoreboard();
 }
@@ -63,6 +64,7 @@ void MainViewController::boardEditorStyleDidChange() {
     stopGameClockTimer(false);
     // The panels follow the new board through its change notification.
     if (m_session) m_session->scoreboardStyleChanged();
+    emit boardPlacementChanged();  // the new board may stand elsewhere
 }
 
 void MainViewController::boardEditorDidSelectCancel() {

@@ -1,11 +1,15 @@
 #include "main_screen/MainWindow.h"
 
+#include "platform/RememberedWindowSize.h"
+#include "platform/UserDefaults.h"
+
 #include <QCloseEvent>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle("Vardlo");
-    resize(1280, 720);
     setStyleSheet("QMainWindow { background: #0b0e14; }");
+    RememberedWindowSize::attach(*this, QStringLiteral("WindowSize-Camera"), QSize(1280, 720),
+                                 UserDefaults::standardUserDefaults());
 }
 
 void MainWindow::setRootViewController(QWidget* screen) {

@@ -5,6 +5,7 @@
 #include "media_library/PhotoViewerWidget.h"
 #include "media_library/PhotosBrowserController.h"
 #include "media_library/PhotosBrowserWidget.h"
+#include "platform/RememberedWindowSize.h"
 #include "media_library/RecoveredVideosController.h"
 #include "media_library/RecoveredVideosWidget.h"
 #include "media_library/ShowInFolder.h"
@@ -30,19 +31,21 @@ int thumbnailSide(const QWidget& window) {
 }  // namespace
 
 MediaLibraryWindow* MediaLibraryWindow::open(QWidget* parent, Services services) {
+    UserDefaults& defaults = services.defaults ? *services.defaults : UserDefaults::standardUserDefaults();
     auto* window = new MediaLibraryWindow(std::move(services), parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     // A window of its own, never a layer inside the camera screen: the keys
     // typed in the library are the library's, and the camera screen's keys
     // (R records) act only while the camera screen is the active window.
     window->setWindowFlag(Qt::Window);
+    // Over the screen it was opened from, at the size the user gave it last.
+    RememberedWindowSize::attach(*window, QStringLiteral("WindowSize-MediaLibrary"),
+                                 parent ? parent->size() : QSize(900, 640), defaults);
     if (parent) {
-        window->setGeometry(QRect(parent->mapToGlobal(QPoint(0, 0)), parent->size()));
+        window->move(parent->mapToGlobal(QPoint(0, 0)));
         // Back to the screen it was opened from, keys and all, whatever the
         // desktop activates next.
         connect(window, &MediaLibraryWindow::closed, parent, [parent] { parent->window()->activateWindow(); });
-    } else {
-        window->resize(900, 640);
     }
     window->show();
     window->raise();

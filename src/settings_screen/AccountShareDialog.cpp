@@ -1,5 +1,6 @@
 #include "settings_screen/AccountShareDialog.h"
 
+#include "app/AppLook.h"
 #include "live/AccountShareText.h"
 #include "live/LiveStreamAccountLink.h"
 #include "platform/AtomicFile.h"
@@ -36,7 +37,7 @@ AccountShareDialog::AccountShareDialog(LiveStreamAccount account, Services servi
     layout->addWidget(m_includeKey);
     m_warning = new QLabel(tr(kKeyWarning), this);
     m_warning->setWordWrap(true);
-    m_warning->setStyleSheet("color: #c0392b");
+    m_warning->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(AppLook::kErrorText)));
     layout->addWidget(m_warning);
     auto* buttons = new QHBoxLayout;
     auto* copy = new QPushButton(tr("Copy Link"), this);

@@ -1,5 +1,6 @@
 #include "settings_screen/SettingsDialog.h"
 
+#include "app/AppLook.h"
 #include "app/TQAlert.h"
 #include "platform/UserDefaults.h"
 #include "settings_screen/AccountListController.h"
@@ -57,7 +58,7 @@ SettingsDialog::SettingsDialog(SettingsScreenController& controller, AccountList
     m_message = new QLabel(this);
     m_message->setObjectName("settings-message");
     m_message->setWordWrap(true);
-    m_message->setStyleSheet("color: #c0392b");
+    m_message->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(AppLook::kErrorText)));
     m_message->hide();
     layout->addWidget(m_message);
     m_scroll = new QScrollArea(this);
@@ -174,7 +175,7 @@ void SettingsDialog::addEntry(QVBoxLayout* layout, const SettingsEntry& entry, S
     switch (entry.kind) {
     case SettingsEntry::Kind::Group: {
         auto* title = new QLabel(entry.title.toUpper(), parent);
-        title->setStyleSheet("color: #6d6d72; margin-top: 12px");
+        title->setStyleSheet(QStringLiteral("color: %1; margin-top: 12px").arg(QLatin1String(AppLook::kSecondaryText)));
         layout->addWidget(title);
         if (!entry.footer.isEmpty()) {
             auto* footer = new QLabel(entry.footer, parent);

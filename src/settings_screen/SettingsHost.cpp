@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "main_screen/MainViewController.h"
+#include "platform/RememberedWindowSize.h"
 #include "platform/SettingsPages.h"
 #include "settings_screen/AccountShareDialog.h"
 #include "settings_screen/SettingsDialog.h"
@@ -61,6 +62,8 @@ void SettingsHost::show(QWidget* parent) {
     if (!m_dialog) {
         m_dialog = new SettingsDialog(m_controller, m_accounts, parent);
         m_dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        RememberedWindowSize::attach(*m_dialog, QStringLiteral("WindowSize-Settings"), m_dialog->size(),
+                                     m_settings.defaults());
     }
     m_controller.reset();
     m_delegate.prepare(m_controller);

@@ -1,4 +1,5 @@
 #include "EditScoreboardTestSupport.h"
+#include "app/AppLookScope.h"
 #include "app/TQAlert.h"
 #include "editors/EditScoreboardWidget.h"
 #include "editors/EditorsHost.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -108,4 +110,37 @@ TEST_F(EditorsHostWorld, StyleSamplesLeaveTheUsersBoardAsItIs) {
     EXPECT_EQ(storage.style(), SBStyle::Flipboard);
     for (const char* flag : {"BaseboardIIValuesSetKey", "SoccerboardValuesSetKey", "LongboardIIValuesSetKey"})
         EXPECT_FALSE(boardDefaults.objectForKey(QString::fromLatin1(flag)).isValid()) << flag;
+}
+
+// The editor and each of its sub-editors open in the program's dark look, big
+// enough for their content, and come back at the size the user gave them.
+TEST_F(EditorsHostWorld, TheEditorAndItsSubEditorsOpenInTheDarkLookAtTheirRememberedSize) {
+    AppLookScope look;
+    host.openEditor(QRectF(), false, client);
+    QWidget* editor = host.editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_GE(editor->height(), editor->minimumSizeHint().height());
+    EXPECT_GT(AppLookScope::darkShare(AppLookScope::grab(*editor, QStringLiteral("look-editor"))), 0.7);
+    for (BoardSubEditor which : {BoardSubEditor::StylePicker, BoardSubEditor::Position, BoardSubEditor::Attributes,
+                                 BoardSubEditor::BrandingOne}) {
+        SCOPED_TRACE(static_cast<int>(which));
+        const QString name = which == BoardSubEditor::StylePicker
+                                 ? QStringLiteral("style")
+                                 : QStringLiteral("subEditor%1").arg(static_cast<int>(which));
+        QTest::mouseClick(child<QPushButton>(name), Qt::LeftButton);
+        QWidget* sub = host.subEditor();
+        ASSERT_NE(sub, nullptr);
+        QCoreApplication::processEvents();
+        const QImage image = AppLookScope::grab(*sub, QStringLiteral("look-subeditor-%1").arg(static_cast<int>(which)));
+        EXPECT_GT(AppLookScope::darkShare(image), 0.6) << "not Qt's default light look";
+        EXPECT_GE(sub->height(), sub->minimumSizeHint().height());
+        EXPECT_GE(sub->width(), sub->minimumSizeHint().width());
+    }
+    editor->resize(480, 700);
+    QTest::mouseClick(child<QPushButton>("done"), Qt::LeftButton);
+    runDeferredDeletes();
+    host.openEditor(QRectF(), false, client);
+    ASSERT_NE(host.editor(), nullptr);
+    const QSize room = host.editor()->screen()->availableGeometry().size();
+    EXPECT_EQ(host.editor()->size(), QSize(480, 700).boundedTo(room)) << "kept inside the screen";
 }

@@ -1,5 +1,6 @@
 #include "LibraryTestSupport.h"
 #include "media_library/MediaLibraryWindow.h"
+#include "app/AppLookScope.h"
 #include "media_library/MoviePlayer.h"
 #include "media_library/PhotoViewerController.h"
 #include "media_library/PhotoViewerWidget.h"
@@ -154,4 +155,21 @@ TEST_F(WindowFixture, ViewerSavesALookAsANewItemAndRecoveredVideosShowTheirTitle
     QApplication::processEvents();
     keep(window, "media-library-recovered-videos");
     EXPECT_TRUE(QFile::exists(QDir(documents).filePath("failed save.mov.png")));
+}
+
+TEST_F(WindowFixture, TheLibraryOpensInTheDarkLookAndRemembersItsSize) {
+    AppLookScope look;
+    QWidget camera;
+    camera.resize(720, 480);  // inside the test screen
+    MediaLibraryWindow* window = MediaLibraryWindow::open(&camera, services());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size(), QSize(720, 480)) << "first over the camera screen, at its size";
+    QCoreApplication::processEvents();
+    const QImage image = AppLookScope::grab(*window, QStringLiteral("look-library"));
+    EXPECT_GT(AppLookScope::darkShare(image), 0.8) << "not Qt's default light look";
+    window->resize(760, 520);
+    window->close();
+    MediaLibraryWindow* again = MediaLibraryWindow::open(&camera, services());
+    EXPECT_EQ(again->size(), QSize(760, 520));
+    again->close();
 }

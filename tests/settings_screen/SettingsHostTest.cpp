@@ -4,6 +4,7 @@
 
 #include "settings_screen/SettingsDialog.h"
 #include "settings_screen/SettingsHost.h"
+#include "app/AppLookScope.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -49,4 +50,19 @@ TEST_F(HostFixture, ReportAProblemOpensAMailWithTheReport) {
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].scheme(), "mailto");
     EXPECT_TRUE(QUrlQuery(opened[0]).queryItemValue("body", QUrl::FullyDecoded).contains("dump-line"));
+}
+
+TEST_F(HostFixture, TheSettingsOpenInTheDarkLookAtASizeTheUserGaveThem) {
+    AppLookScope look;
+    controller->showSettings();
+    SettingsDialog* dialog = host->dialog();
+    ASSERT_NE(dialog, nullptr);
+    QCoreApplication::processEvents();
+    const QImage image = AppLookScope::grab(*dialog, QStringLiteral("look-settings"));
+    EXPECT_GT(AppLookScope::darkShare(image), 0.8) << "not Qt's default light look";
+    EXPECT_GE(dialog->width(), dialog->minimumSizeHint().width());
+    EXPECT_GE(dialog->height(), dialog->minimumSizeHint().height());
+    dialog->resize(600, 700);
+    dialog->finish();
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("WindowSize-Settings")), QStringLiteral("600x700"));
 }
