@@ -106,10 +106,10 @@ protected:
 
 const char* const kZoomStyle =
     "QPushButton { color: white; font: 600 14px 'DejaVu Sans Condensed'; background: rgba(0,0,0,120);"
-    " border-radius: 17px; min-width: 34px; min-height: 34px; }";
+    " border: none; padding: 0; border-radius: 17px; min-width: 34px; min-height: 34px; }";
 const char* const kZoomSelectedStyle =
     "QPushButton { color: #ffd60a; font: bold 20px 'DejaVu Sans Condensed'; background: rgba(0,0,0,160);"
-    " border-radius: 22px; min-width: 56px; min-height: 44px; }";
+    " border: none; padding: 0; border-radius: 22px; min-width: 56px; min-height: 44px; }";
 
 QLabel* whiteLabel(QWidget* parent, int pixelSize, bool bold) {
     auto* label = new QLabel(parent);

@@ -52,6 +52,10 @@ private:
 
 AudioBufferPtr sound() { return std::make_shared<AudioBuffer>(); }
 
+// Short, so that a held engine call costs the test little; long enough that
+// an engine that is free answers within it even on a loaded machine.
+constexpr double kHeldEngineBound = 0.25;
+
 struct HeldStart {
     const char* name;
     const char* call;          // the engine call that does not answer
@@ -62,7 +66,7 @@ void PrintTo(const HeldStart& c, std::ostream* out) { *out << c.name; }
 
 class LiveSessionEngineWait : public LiveSessionFixture, public ::testing::WithParamInterface<HeldStart> {
 protected:
-    LiveSessionEngineWait() { engineWait = 0.01; }
+    LiveSessionEngineWait() { engineWait = kHeldEngineBound; }
 };
 
 }  // namespace
@@ -83,6 +87,8 @@ TEST_P(LiveSessionEngineWait, StartGivesUpAndTheEngineEndsStopped) {
     EXPECT_EQ(scheduler.pendingCount(), 0u) << "no statistics timer";
 
     gate.open();
+    // The engine's thread finishes the held work on its own time.
+    ASSERT_TRUE(event_loop::runUntil([&] { return engine->calls().size() >= GetParam().engineCalls.size(); }));
     s.willOutputAudioSampleBuffer(sound());  // after all the engine work queued so far
     EXPECT_EQ(engine->calls(), GetParam().engineCalls);
     EXPECT_EQ(engine->audioPushes(), 0);
@@ -109,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LiveSessionFixture, StopThatOverrunsItsWaitLeavesTheSessionIdle) {
-    engineWait = 0.01;
+    engineWait = kHeldEngineBound;
     TQLiveSession& s = make();
     s.setAdaptiveBitrateMode(0);
     const int32_t id = startStreaming();
@@ -144,7 +150,7 @@ TEST_F(LiveSessionFixture, StopThatOverrunsItsWaitLeavesTheSessionIdle) {
 // the bound, says so in the log, and the engine is freed only once its work
 // has returned (the work never touches a freed engine).
 TEST_F(LiveSessionFixture, SessionEndGivesUpOnAHungEngineAndFreesItAfterItsWork) {
-    engineWait = 0.01;
+    engineWait = kHeldEngineBound;
     TQLiveSession& s = make();
     s.setAdaptiveBitrateMode(0);
     Gate gate;
@@ -173,7 +179,7 @@ TEST_F(LiveSessionFixture, SessionEndGivesUpOnAHungEngineAndFreesItAfterItsWork)
 // session: when the engine hangs, that thread is let go after the bound (and
 // with it the capture's lock that the session's end waits for).
 TEST_F(LiveSessionFixture, APictureTheHungEngineDoesNotTakeLetsTheCaptureThreadGo) {
-    engineWait = 0.01;
+    engineWait = kHeldEngineBound;
     TQLiveSession& s = make();
     s.setAdaptiveBitrateMode(0);
     startStreaming();
