@@ -101,6 +101,11 @@ void FakeYouTubeServer::setIngestionAddress(const std::string& address) {
     m_ingestionAddress = address;
 }
 
+void FakeYouTubeServer::setNewStreamsStatus(const std::string& status) {
+    std::lock_guard lock(m_mutex);
+    m_newStreamStatus = status;
+}
+
 void FakeYouTubeServer::addBroadcast(const std::string& id, const std::string& title, bool withStream) {
     std::lock_guard lock(m_mutex);
     Broadcast broadcast;
@@ -284,6 +289,7 @@ bool FakeYouTubeServer::api(const Recorded& r, httplib::Response& response) {
     if (resource == "liveStreams" && r.method == "POST") {
         const std::string newId = "st-" + std::to_string(m_nextId++);
         Stream s;
+        s.status = m_newStreamStatus;
         s.snippet = body.value("snippet").toObject();
         s.cdn = body.value("cdn").toObject();
         s.cdn.insert("ingestionInfo",
