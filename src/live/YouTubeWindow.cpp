@@ -62,7 +62,7 @@ YouTubeWindow::YouTubeWindow(YouTubeViewController& controller, QWidget* parent)
     auto* copy = new QPushButton(QStringLiteral("Copy Link"));
     auto* open = new QPushButton(QStringLiteral("Open in Browser"));
     auto* mail = new QPushButton(QStringLiteral("Mail"));
-    auto* closeShare = new QPushButton(QStringLiteral("Close"));
+    auto* closeShare = new QPushButton(QStringLiteral("Hide Link"));
     auto* shareButtons = new QHBoxLayout;
     shareButtons->addWidget(copy);
     shareButtons->addWidget(open);
