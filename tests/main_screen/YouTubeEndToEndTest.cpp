@@ -139,7 +139,9 @@ TEST(YouTubeEndToEnd, GoLivePublishesTheCameraToTheBroadcastsIngestionAddressAnd
     ASSERT_TRUE(QTest::qWaitFor([&] { return platform.broadcastStatus(id) == std::optional<std::string>("live"); },
                                 kWaitMs))
         << window.status().text().toStdString();
-    EXPECT_EQ(window.status().text(), "Live on YouTube");
+    // The platform's answer reaches the screen after the platform changed the broadcast.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.status().text() == "Live on YouTube"; }, kWaitMs))
+        << window.status().text().toStdString();
     EXPECT_TRUE(window.endButton().isEnabled());
     saveRendering(window, "youtube-live.png");
 
