@@ -20,20 +20,25 @@ void YouTubePresenter::open(YouTubeViewControllerDelegate& delegate) {
     if (!m_controller) {
         m_controller = std::make_unique<YouTubeViewController>(m_settings, m_api(), m_scheduler);
         m_controller->setShareServices(m_share);
-        m_window = std::make_unique<YouTubeWindow>(*m_controller, m_parent ? m_parent() : nullptr);
+        m_window = new YouTubeWindow(*m_controller, m_parent ? m_parent() : nullptr);
         m_controller->setDelegate(&delegate);
         m_window->present();
         return;
     }
     m_controller->setDelegate(&delegate);
+    if (!m_window) return;
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
 }
 
+YouTubeWindow* YouTubePresenter::window() const { return m_window.data(); }
+
 void YouTubePresenter::drop() {
-    if (m_window) m_window->hide();  // stores the title and description
-    m_window.reset();
+    if (m_window) {
+        m_window->hide();  // stores the title and description
+        delete m_window.data();
+    }
     if (m_controller) m_controller->setDelegate(nullptr);
     m_controller.reset();
 }

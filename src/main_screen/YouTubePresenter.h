@@ -30,7 +30,7 @@ public:
     LiveControls::VideoPlatform hooks();
 
     YouTubeViewController* controller() const { return m_controller.get(); }
-    YouTubeWindow* window() const { return m_window.get(); }
+    YouTubeWindow* window() const;
 
 private:
     Settings& m_settings;
@@ -39,5 +39,7 @@ private:
     YouTubeViewController::ShareServices m_share;
     std::function<QWidget*()> m_parent;
     std::unique_ptr<YouTubeViewController> m_controller;
-    std::unique_ptr<YouTubeWindow> m_window;  // gone before the controller it draws
+    // A child of the camera screen's window, which deletes it if it goes first;
+    // otherwise deleted here, before the controller it draws.
+    QPointer<YouTubeWindow> m_window;
 };
