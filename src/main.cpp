@@ -32,6 +32,8 @@
 #include "main_screen/ReviewPrompt.h"
 #include "main_screen/ScreenDimmingView.h"
 #include "main_screen/UIEngine.h"
+#include "main_screen/YouTubePresenter.h"
+#include "live/youtube/YouTubeApi.h"
 #include "capture/RecordingSpaceMonitor.h"
 #include "capture/TQUtils.h"
 #include "platform/AppPaths.h"
@@ -145,6 +147,13 @@ int main(int argc, char** argv) {
     WebPagePresenter webPage(Settings::getInstance(), WebPageSites::configured(),
                              [](const QUrl& url) { return QDesktopServices::openUrl(url); });
 #endif
+    // The video platform's live screen of type-0 accounts, over the camera window; it outlives the camera screen.
+    YouTubeViewController::ShareServices youTubeShare;
+    youTubeShare.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
+    youTubeShare.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    YouTubePresenter youTube(Settings::getInstance(), []() -> YouTubeApi& { return YouTubeApi::instance(); },
+                             Scheduler::main(), youTubeShare,
+                             [&window]() -> QWidget* { return &window; });
     std::unique_ptr<MainViewController> controller;
     QStringList pendingLinks = startLinks;
 
@@ -233,6 +242,7 @@ int main(int argc, char** argv) {
 #ifdef VARDLO_WITH_WEBENGINE
         services.webPage = webPage.hooks();
 #endif
+        services.videoPlatform = youTube.hooks();
         services.iTunesUserReviewCheck = [&reviewPrompt] {
             if (reviewPrompt) reviewPrompt->iTunesUserReviewCheck();
         };

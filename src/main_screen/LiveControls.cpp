@@ -20,7 +20,8 @@ constexpr const char* kConnectionIssueTitle = "Live Stream Connection Issue";
 
 LiveControls::LiveControls(Settings& settings, SecretStore& secrets, UIEngine& ui, Scheduler& scheduler,
                            const ScreenActivity& activity, MainScreenRemote& remote, Screen& screen,
-                           SoundPlayer* sounds, std::function<void()> iTunesUserReviewCheck, WebPage webPage)
+                           SoundPlayer* sounds, std::function<void()> iTunesUserReviewCheck, WebPage webPage,
+                           VideoPlatform videoPlatform)
     : m_settings(settings),
       m_secrets(secrets),
       m_ui(ui),
@@ -30,6 +31,7 @@ LiveControls::LiveControls(Settings& settings, SecretStore& secrets, UIEngine& u
       m_sounds(sounds),
       m_iTunesUserReviewCheck(std::move(iTunesUserReviewCheck)),
       m_webPage(std::move(webPage)),
+      m_videoPlatform(std::move(videoPlatform)),
       m_scheduler(scheduler),
       m_liveStreamOverlay(scheduler) {
     m_liveStreamIconButton.hidden = true;
@@ -97,15 +99,15 @@ void LiveControls::startLiveStreamRecording() {
     const LiveStreamAccount& account = m_settings.liveStreamAccount();
     if (account.type == static_cast<int64_t>(LiveStreamServiceType::Facebook) && !startFromWebPage()) return;
     if (account.type == static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI)) {
-        // These accounts start from their own sign-in pages, which this
-        // version does not have.
-        TQAlert::makeOkToast(
-            QStringLiteral("Live streaming to a %1 account cannot be started in this version of Vardlo yet. "
-                           "Use an account with a stream link and key (for example an \"Other\" account).")
-                .arg(LiveStreamAccount::serviceTypeName(account.type)),
-            QStringLiteral("Not Available Yet"), 10);
+        // The stream starts later, when that screen has made its broadcast.
+        openYouTubeViewController();
         return;
     }
+    startPublishing();
+}
+
+void LiveControls::startPublishing() {
+    const LiveStreamAccount& account = m_settings.liveStreamAccount();
     if (account.streamLink().isEmpty() || account.key.isEmpty()) {
         TQAlert::makeOkToast(
             QStringLiteral("Make sure your Live Stream settings (Stream Link and Stream Key) are set correctly."),
@@ -135,6 +137,84 @@ bool LiveControls::startFromWebPage() {
     }));
     return false;
 }
+
+// ---- The video platform's live screen (type 0)
+
+void LiveControls::openYouTubeViewController(std::function<void()> afterOpen) {
+    if (!m_videoPlatform.open) {
+        TQAlert::makeOkToast(QStringLiteral("This build of Vardlo has no YouTube live screen. Use an account with a "
+                                            "stream link and key (for example an \"Other\" account)."),
+                             QStringLiteral("Not Available in This Build"), 10);
+        return;
+    }
+    if (m_videoPlatform.configuration) {
+        if (const Result<> configured = m_videoPlatform.configuration(); !configured) {
+            TQAlert::makeOkToast(configured.errorText(), QString::fromLatin1(kVideoPlatformNotConfiguredTitle), 20);
+            return;
+        }
+    }
+    // Presented on the next turn of the main queue, never inside the tap or command that asked.
+    m_openYouTube = ScheduledTimer(m_scheduler, m_scheduler.after(0, [this, afterOpen = std::move(afterOpen)] {
+        m_openYouTube.release();
+        m_videoPlatform.open(*this);
+        if (afterOpen) afterOpen();
+    }));
+    sendResponse(RemoteResponseCode::EventScreenOpened, 0);
+}
+
+void LiveControls::receivedGoLiveCommandFromRemote() {
+    // Only a video platform account has an event screen to take live.
+    if (m_settings.liveStreamAccount().type != static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI)) return;
+    if (!youTubeControllerExists()) {
+        // The command reaches the screen once it is made.
+        openYouTubeViewController([this] {
+            if (m_videoPlatform.receivedGoLiveCommandFromRemote) m_videoPlatform.receivedGoLiveCommandFromRemote();
+        });
+        return;
+    }
+    if (m_videoPlatform.receivedGoLiveCommandFromRemote) m_videoPlatform.receivedGoLiveCommandFromRemote();
+}
+
+void LiveControls::liveStateDidChange(int state) {
+    if (youTubeControllerExists() && m_videoPlatform.liveStateDidChange) {
+        m_videoPlatform.liveStateDidChange(state);
+        return;
+    }
+    handleLiveStateDidChange(state);
+}
+
+void LiveControls::youTubeViewControllerDoneSelected() {
+    sendResponse(RemoteResponseCode::EventScreenClosed, 0);
+    // The broadcast this stream fed is gone: the stream stops with it.
+    if (const MainScreenSession* session = m_activity.session()) {
+        const TQLiveStreamState state = session->liveState();
+        if (state == TQLiveStreamState::Connecting || state == TQLiveStreamState::Streaming ||
+            state == TQLiveStreamState::Reconnecting)
+            liveStopAction();
+    }
+    dropYouTubeViewController();
+}
+
+void LiveControls::youTubeViewControllerDidFinish() { dropYouTubeViewController(); }
+
+void LiveControls::dropYouTubeViewController() {
+    // Never inside the screen's own call.
+    m_dropYouTube = ScheduledTimer(m_scheduler, m_scheduler.after(0, [this] {
+        m_dropYouTube.release();
+        if (m_videoPlatform.drop) m_videoPlatform.drop();
+    }));
+}
+
+void LiveControls::youTubeViewControllerDidCreateEvent() { startPublishing(); }
+
+void LiveControls::youTubeViewControllerDidGoLive() {}
+
+void LiveControls::youTubeViewControllerSendResponseToRemote(int64_t code) {
+    if (remote().remoteResponseExpected()) sendResponse(RemoteResponseCode::LiveStarted, 1);
+    else sendStatus(RemoteStatusCode::LiveState, code);
+}
+
+void LiveControls::youTubeViewControllerEndSelected() { liveStopAction(); }
 
 void LiveControls::tellWebPage(const QString& text) {
     if (m_webPage.streamStatus &&

@@ -2,8 +2,10 @@
 #include "live/ConnectionStatistics.h"
 #include "live/LiveStreamStatusController.h"
 #include "live/TQLiveStreamState.h"
+#include "live/YouTubeViewController.h"
 #include "main_screen/RemoteCodes.h"
 #include "main_screen/ScreenButtonState.h"
+#include "platform/Result.h"
 #include "platform/Scheduler.h"
 
 #include <QString>
@@ -22,7 +24,7 @@ class UIEngine;
 // account type, the stream's states with their retry and failure texts, the
 // statistics and health, and the status label. No widgets: the screen shows
 // the state and forwards the taps.
-class LiveControls {
+class LiveControls : private YouTubeViewControllerDelegate {
 public:
     // What the stream asks of the rest of the screen: its session and the
     // recording that goes with the stream.
@@ -55,16 +57,36 @@ public:
         std::function<void(const QString&)> streamStatus;  // the live state as a short text
     };
 
+    // The video platform's live screen that "YouTube API" accounts (type 0)
+    // start from; wired by main.cpp. No `open`: this build has none.
+    struct VideoPlatform {
+        std::function<Result<>()> configuration;  // the failure says how to configure the platform
+        // Made on first use and shown over the camera screen; its results go to `delegate`.
+        std::function<void(YouTubeViewControllerDelegate& delegate)> open;
+        std::function<bool()> exists;
+        std::function<void(int state)> liveStateDidChange;
+        std::function<void()> receivedGoLiveCommandFromRemote;
+        // Closes and forgets the screen (after it reported its end).
+        std::function<void()> drop;
+    };
+
+    static constexpr const char* kVideoPlatformNotConfiguredTitle = "YouTube Not Configured";
+
     LiveControls(Settings& settings, SecretStore& secrets, UIEngine& ui, Scheduler& scheduler,
                  const ScreenActivity& activity, MainScreenRemote& remote, Screen& screen, SoundPlayer* sounds,
-                 std::function<void()> iTunesUserReviewCheck, WebPage webPage = {});
+                 std::function<void()> iTunesUserReviewCheck, WebPage webPage = {}, VideoPlatform videoPlatform = {});
 
     void setupLiveStreamUI();
     void setupLiveStreamIconButton();
     void liveStreamStartStopAction();
     void startLiveStreamRecording();
     void liveStopAction();
+    // The live session's state: to the video platform's screen while it
+    // exists, otherwise handleLiveStateDidChange.
+    void liveStateDidChange(int state);
     void handleLiveStateDidChange(int state);
+    // The remote's go-live command: the video platform's screen, made on first use.
+    void receivedGoLiveCommandFromRemote();
     void connectionStatistics(const ConnectionStatistics& statistics);
     void startWritingToDisk();
     // The live button and the status view hidden with the camera controls,
@@ -98,6 +120,20 @@ private:
     // when the page was asked for instead.
     bool startFromWebPage();
     void tellWebPage(const QString& text);
+    // Type 0: the video platform's screen is opened (or says why it cannot be).
+    void openYouTubeViewController(std::function<void()> afterOpen = {});
+    // Publishes to the selected account's link and key (steps after the account type).
+    void startPublishing();
+
+    // YouTubeViewControllerDelegate
+    void youTubeViewControllerDoneSelected() override;
+    void youTubeViewControllerDidFinish() override;
+    void youTubeViewControllerDidCreateEvent() override;
+    void youTubeViewControllerDidGoLive() override;
+    void youTubeViewControllerSendResponseToRemote(int64_t code) override;
+    void youTubeViewControllerEndSelected() override;
+    void dropYouTubeViewController();
+    bool youTubeControllerExists() const { return m_videoPlatform.exists && m_videoPlatform.exists(); }
     MainScreenRemote& remote() const { return m_remote; }
     MainScreenSession& liveSession() { return m_screen.liveSession(); }
     void changed() { m_screen.changed(); }
@@ -111,8 +147,11 @@ private:
     SoundPlayer* m_sounds;  // none: silent
     std::function<void()> m_iTunesUserReviewCheck;
     WebPage m_webPage;
+    VideoPlatform m_videoPlatform;
     Scheduler& m_scheduler;
     ScheduledTimer m_openWebPage;  // the page shown on the next turn of the main queue
+    ScheduledTimer m_openYouTube;  // the same for the video platform's screen
+    ScheduledTimer m_dropYouTube;  // the screen forgotten after the call that reported its end
     LiveStreamStatusController m_liveStreamOverlay;
 
     bool m_liveStreamErrorOccurred = false;

@@ -42,7 +42,7 @@ MainViewController::MainViewController(Settings& settings, SBStorage& sb, Secret
       m_activity(settings, sb, [this] { return m_session.get(); }),
       m_recording(settings, sb, ui, scheduler, m_activity, remote(), *this, m_services),
       m_live(settings, secrets, ui, scheduler, m_activity, remote(), *this, m_services.sounds,
-             m_services.iTunesUserReviewCheck, m_services.webPage),
+             m_services.iTunesUserReviewCheck, m_services.webPage, m_services.videoPlatform),
       m_photo(settings, sb, scheduler, m_activity, remote(), m_recording.photoHighlightsButton(), *this,
               m_services.photo),
       m_zoom(settings, scheduler, remote(), *this) {

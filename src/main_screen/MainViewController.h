@@ -75,6 +75,8 @@ public:
         std::function<bool()> bluetoothLeIsSupported;  // an adapter is present
         // The live web page screen of type-4 accounts; no `open`: not built, a toast says so.
         LiveControls::WebPage webPage;
+        // The video platform's live screen of type-0 accounts; no `open`: not built, a toast says so.
+        LiveControls::VideoPlatform videoPlatform;
     };
 
     using ButtonState = ScreenButtonState;
@@ -200,7 +202,7 @@ public:
     void liveStreamStartStopAction() { m_live.liveStreamStartStopAction(); }
     void startLiveStreamRecording() override { m_live.startLiveStreamRecording(); }
     void liveStopAction() { m_live.liveStopAction(); }
-    void liveStateDidChange(TQLiveStreamState state) { handleLiveStateDidChange(static_cast<int>(state)); }
+    void liveStateDidChange(TQLiveStreamState state) { m_live.liveStateDidChange(static_cast<int>(state)); }
     void handleLiveStateDidChange(int state) { m_live.handleLiveStateDidChange(state); }
     void connectionStatistics(const ConnectionStatistics& statistics) { m_live.connectionStatistics(statistics); }
     void startWritingToDisk() { m_live.startWritingToDisk(); }

@@ -17,6 +17,7 @@ void MainViewController::makeRemoteToggleAndDimmer() {
     toggle.changed = [this] { changed(); };
     toggle.linkDropped = [this] { turnOffScreenDimming(); };
     toggle.scheduleScreenDimming = [this] { scheduleScreenDimming(); };
+    toggle.receivedGoLiveCommandFromRemote = [this] { m_live.receivedGoLiveCommandFromRemote(); };
     m_remoteToggle = std::make_unique<RemoteToggleController>(m_settings.defaults(), TQAlert::presenter(),
                                                               m_scheduler, std::move(toggle));
     ScreenDimmer::Services dimmer;

@@ -150,6 +150,6 @@ void RemoteToggleController::scheduleScreenDimming() {
 }
 
 void RemoteToggleController::receivedGoLiveCommandFromRemote() {
-    // The desktop has no video platform event screen to take live.
-    Log::info(kLog, QStringLiteral("The remote's go-live command has no event screen to go to"));
+    if (m_services.receivedGoLiveCommandFromRemote) m_services.receivedGoLiveCommandFromRemote();
+    else Log::info(kLog, QStringLiteral("The remote's go-live command has no event screen to go to"));
 }

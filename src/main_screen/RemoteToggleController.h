@@ -38,6 +38,7 @@ public:
         std::function<void()> changed;      // the button's look changed
         std::function<void()> linkDropped;  // the link object went: switched off or lost
         std::function<void()> scheduleScreenDimming;  // the remote's dim command
+        std::function<void()> receivedGoLiveCommandFromRemote;  // the video platform's event screen
     };
 
     static constexpr const char* kRemoteSwitchKey = "SettingsQuovantRemoteKey";

@@ -96,6 +96,16 @@ size_t FakeYouTubeServer::broadcastCount() const {
     return m_broadcasts.size();
 }
 
+void FakeYouTubeServer::setIngestionAddress(const std::string& address) {
+    std::lock_guard lock(m_mutex);
+    m_ingestionAddress = address;
+}
+
+void FakeYouTubeServer::setNewStreamsStatus(const std::string& status) {
+    std::lock_guard lock(m_mutex);
+    m_newStreamStatus = status;
+}
+
 void FakeYouTubeServer::addBroadcast(const std::string& id, const std::string& title, bool withStream) {
     std::lock_guard lock(m_mutex);
     Broadcast broadcast;
@@ -279,12 +289,13 @@ bool FakeYouTubeServer::api(const Recorded& r, httplib::Response& response) {
     if (resource == "liveStreams" && r.method == "POST") {
         const std::string newId = "st-" + std::to_string(m_nextId++);
         Stream s;
+        s.status = m_newStreamStatus;
         s.snippet = body.value("snippet").toObject();
         s.cdn = body.value("cdn").toObject();
         s.cdn.insert("ingestionInfo",
                      QJsonObject{{"streamName", q("key-" + newId)},
-                                 {"ingestionAddress", "rtmp://127.0.0.1:1935/live2"},
-                                 {"backupIngestionAddress", "rtmp://127.0.0.1:1935/live2?backup=1"}});
+                                 {"ingestionAddress", q(m_ingestionAddress)},
+                                 {"backupIngestionAddress", q(m_ingestionAddress + "?backup=1")}});
         m_streams[newId] = s;
         json(response, 200, streamResource(newId));
         return true;

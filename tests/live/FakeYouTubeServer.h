@@ -59,6 +59,11 @@ public:
 
     // The next request whose path ends with `pathEnd` (and, when given, whose method matches) gets `reply`.
     void cannedOnce(const std::string& pathEnd, Canned reply, const std::string& method = {});
+    // Where streams made from now on take their data (the default is a port nothing listens on),
+    // and the status they start with ("inactive" by default; "ready" as the platform answers once
+    // a stream has its settings).
+    void setIngestionAddress(const std::string& address);
+    void setNewStreamsStatus(const std::string& status);
     // Marks every stream "ready" (as when RTMP data arrives).
     void setStreamsStatus(const std::string& status);
 
@@ -109,4 +114,6 @@ private:
     int m_nextId = 1;
     QJsonObject m_channel;
     QJsonObject m_video;
+    std::string m_ingestionAddress = "rtmp://127.0.0.1:1935/live2";
+    std::string m_newStreamStatus = "inactive";
 };

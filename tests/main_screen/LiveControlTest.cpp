@@ -3,6 +3,7 @@
 #include "app/LiveStreamAccount.h"
 #include "live/LiveStreamNotifications.h"
 #include "live/TQLiveStreamInfo.h"
+#include "main_screen/RemoteToggleController.h"
 
 #include <algorithm>
 
@@ -116,15 +117,161 @@ TEST_F(LiveFixture, AStartGoesByTheAccountType) {
     EXPECT_TRUE(alerts.visibleToast()->message.startsWith(
         "Make sure your Live Stream settings (Stream Link and Stream Key) are set correctly."));
 
+    // A video platform account in a build without its live screen: nothing starts, and a toast says so.
     LiveStreamAccount page("Page");
     page.type = static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI);
     page.key = "k";
     useAccount(page);
     launch();
     controller->startLiveStreamRecording();
+    scheduler.advance(0);
     EXPECT_TRUE(session->starts.empty());
-    EXPECT_EQ(alerts.visibleToast()->title, "Not Available Yet");
-    EXPECT_TRUE(alerts.visibleToast()->message.contains(LiveStreamAccount::serviceTypeName(page.type)));
+    EXPECT_EQ(alerts.visibleToast()->title, "Not Available in This Build");
+    EXPECT_TRUE(alerts.visibleToast()->message.contains("no YouTube live screen"));
+}
+
+namespace {
+// A type-0 account and the video platform screen's hooks, recorded.
+struct VideoPlatformFixture : LiveFixture {
+    Result<> configured = Result<>();
+    int opens = 0;
+    bool exists = false;
+    int drops = 0;
+    int goLiveCommands = 0;
+    QList<int> states;
+    YouTubeViewControllerDelegate* delegate = nullptr;
+
+    VideoPlatformFixture() {
+        LiveStreamAccount channel("Channel");
+        channel.type = static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI);
+        useAccount(channel);
+        setLive(true, false, false);
+    }
+    void launchWithScreen() {
+        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, [this] {
+            MainViewController::Services s = services();
+            s.videoPlatform.configuration = [this] { return configured; };
+            s.videoPlatform.open = [this](YouTubeViewControllerDelegate& d) {
+                ++opens;
+                exists = true;
+                delegate = &d;
+            };
+            s.videoPlatform.exists = [this] { return exists; };
+            s.videoPlatform.liveStateDidChange = [this](int state) { states << state; };
+            s.videoPlatform.receivedGoLiveCommandFromRemote = [this] { ++goLiveCommands; };
+            s.videoPlatform.drop = [this] {
+                ++drops;
+                exists = false;
+            };
+            return s;
+        }());
+        controller->viewDidLoad();
+        scheduler.advance(0);
+        alerts.clear();
+        remote = FakeRemote{};
+    }
+    // What the screen does once its broadcast exists: the account gets its ingestion address and key.
+    void broadcastCreated() {
+        LiveStreamAccount withStream = settings.liveStreamAccount();
+        withStream.setStreamLink("rtmp://127.0.0.1:1935/live2");
+        withStream.key = "key-st-2";
+        settings.setLiveStreamAccount(withStream);
+        delegate->youTubeViewControllerDidCreateEvent();
+    }
+};
+}  // namespace
+
+TEST_F(VideoPlatformFixture, AVideoPlatformAccountOpensItsScreenWhichGetsTheStatesAndStartsThePublishing) {
+    launchWithScreen();
+    controller->startLiveStreamRecording();
+    EXPECT_EQ(opens, 0) << "not inside the tap";
+    scheduler.advance(0);
+    ASSERT_EQ(opens, 1);
+    ASSERT_TRUE(delegate);
+    EXPECT_FALSE(alerts.visibleToast());
+    EXPECT_EQ(remote.responses, QStringList{"3:0"}) << "event screen opened";
+    EXPECT_FALSE(session && !session->starts.empty()) << "nothing is published before the broadcast exists";
+
+    broadcastCreated();
+    ASSERT_TRUE(session);
+    ASSERT_EQ(session->starts.size(), 1u);
+    EXPECT_EQ(session->starts[0].url, "rtmp://127.0.0.1:1935/live2/key-st-2");
+
+    // While the screen exists the states go to it, not to the camera screen's handler.
+    liveState(TQLiveStreamState::Connecting);
+    liveState(TQLiveStreamState::Streaming);
+    EXPECT_EQ(states, (QList<int>{1, 2}));
+    EXPECT_NE(controller->liveStreamOverlay().text(), "Connected");
+    EXPECT_TRUE(remote.statuses.isEmpty());
+
+    // Closing it while the stream runs: the stream stops, the remote hears it, the screen goes on the next turn.
+    delegate->youTubeViewControllerDoneSelected();
+    EXPECT_EQ(session->stops, 1);
+    EXPECT_EQ(remote.responses, (QStringList{"3:0", "4:0"}));
+    EXPECT_EQ(drops, 0) << "never inside the screen's own call";
+    scheduler.advance(0);
+    EXPECT_EQ(drops, 1);
+    liveState(TQLiveStreamState::Stopped);
+    EXPECT_EQ(states, (QList<int>{1, 2})) << "the camera screen handles the states again";
+    EXPECT_EQ(controller->liveStreamOverlay().text(), "Stopped");
+}
+
+TEST_F(VideoPlatformFixture, TheScreensEndAndFailuresReachTheCameraScreenAndTheRemote) {
+    launchWithScreen();
+    controller->startLiveStreamRecording();
+    scheduler.advance(0);
+    ASSERT_TRUE(delegate);
+    remote.responses.clear();
+    // A failure code: as the live state while no request waits, else as the answer to the request.
+    delegate->youTubeViewControllerSendResponseToRemote(2);
+    EXPECT_EQ(remote.statuses, QStringList{"17:2"});
+    remote.expected = true;
+    delegate->youTubeViewControllerSendResponseToRemote(3);
+    EXPECT_EQ(remote.responses, QStringList{"0:1"});
+
+    broadcastCreated();
+    ASSERT_TRUE(session);
+    session->state = TQLiveStreamState::Streaming;
+    delegate->youTubeViewControllerEndSelected();
+    EXPECT_EQ(session->stops, 1) << "ending the broadcast stops its stream";
+    delegate->youTubeViewControllerDidFinish();
+    scheduler.advance(0);
+    EXPECT_EQ(drops, 1);
+}
+
+TEST_F(VideoPlatformFixture, WithoutConfigurationAToastSaysHowToConfigureAndNothingOpens) {
+    configured = Result<>::failure(
+        "The video platform is not configured (api_key missing). Put them into youtube.ini (see README, \"Video "
+        "platform\"), then start Vardlo again.");
+    launchWithScreen();
+    controller->startLiveStreamRecording();
+    scheduler.advance(0);
+    EXPECT_EQ(opens, 0);
+    ASSERT_TRUE(alerts.visibleToast());
+    EXPECT_EQ(alerts.visibleToast()->title, "YouTube Not Configured");
+    EXPECT_TRUE(alerts.visibleToast()->message.contains("README, \"Video platform\""));
+    EXPECT_TRUE(remote.responses.isEmpty());
+}
+
+TEST_F(VideoPlatformFixture, TheRemotesGoLiveCommandReachesTheScreenMadeOnFirstUse) {
+    launchWithScreen();
+    controller->remoteToggle().receivedGoLiveCommandFromRemote();
+    EXPECT_EQ(goLiveCommands, 0);
+    scheduler.advance(0);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(goLiveCommands, 1) << "after the screen was made";
+    controller->remoteToggle().receivedGoLiveCommandFromRemote();
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(goLiveCommands, 2);
+
+    // Another account type has no event screen to take live.
+    exists = false;
+    useAccount(account);
+    launchWithScreen();
+    controller->remoteToggle().receivedGoLiveCommandFromRemote();
+    scheduler.advance(0);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(goLiveCommands, 2);
 }
 
 namespace {

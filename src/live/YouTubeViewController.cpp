@@ -1,0 +1,389 @@
+#include "live/YouTubeViewController.h"
+
+#include "app/LiveStreamAccount.h"
+#include "app/Settings.h"
+#include "app/TQAlert.h"
+#include "live/TQLiveStreamState.h"
+#include "live/youtube/YouTubeApi.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QUrlQuery>
+
+namespace {
+constexpr const char* kDefaultPrivacy = "unlisted";
+// The stream answers "ready" once it has its settings and "active" once the
+// platform receives its data; either lets the broadcast go live.
+bool streamCanGoLive(const QString& status) {
+    return status == QLatin1String("ready") || status == QLatin1String("active");
+}
+}  // namespace
+
+QStringList YouTubeViewController::privacyChoices() {
+    return {QStringLiteral("unlisted"), QStringLiteral("public"), QStringLiteral("private")};
+}
+
+QStringList YouTubeViewController::privacyTitles() {
+    QStringList titles;
+    for (const QString& word : privacyChoices()) titles << word.left(1).toUpper() + word.mid(1);
+    return titles;
+}
+
+YouTubeViewController::YouTubeViewController(Settings& settings, YouTubeApi& api, Scheduler& scheduler,
+                                             QObject* parent)
+    : QObject(parent), m_settings(settings), m_api(api), m_scheduler(scheduler) {}
+
+YouTubeViewController::~YouTubeViewController() = default;
+
+// ---- Load
+
+void YouTubeViewController::viewDidLoad() {
+    m_goLiveAfterCreatingStream = false;
+    m_statusText.clear();
+    m_eventStatus = EventStatus::None;
+    if (m_settings.liveStreamPrivacyStatus().isEmpty())
+        m_settings.setLiveStreamPrivacyStatus(QString::fromLatin1(kDefaultPrivacy));
+    m_privacyRow = std::max<int>(0, static_cast<int>(privacyChoices().indexOf(m_settings.liveStreamPrivacyStatus().toLower())));
+    m_eventTitle = m_settings.liveStreamEventName();
+    m_eventDescription = m_settings.liveStreamEventDescription();
+    if (const Result<> configured = m_api.configuration(); !configured) {
+        // Nothing can be signed in or created: the text says how to configure.
+        m_loginEnabled = false;
+        m_loginSelected = false;
+        m_goLiveEnabled = false;
+        m_statusText = configured.errorText();
+        emit changed();
+        return;
+    }
+    m_loginEnabled = true;
+    m_loginSelected = m_api.isAuthorized();
+    m_goLiveEnabled = m_loginSelected;
+    showAccount();
+}
+
+void YouTubeViewController::showAccount() {
+    if (!m_api.isAuthorized()) {
+        setStatus(QStringLiteral("Not Logged In"));
+        return;
+    }
+    emit changed();
+    QPointer<YouTubeViewController> guard(this);
+    m_api.getChannelTitle([guard](Result<QString> title) {
+        if (!guard) return;
+        // A later step's text is not overwritten by the account line.
+        if (guard->m_creating || guard->m_eventStatus != EventStatus::None) return;
+        if (!title) guard->setStatus(title.errorText());
+        else if (!title.value().isEmpty())
+            guard->setStatus(QStringLiteral("Logged into account: %1").arg(title.value()));
+    });
+}
+
+void YouTubeViewController::privacySelected(int row) {
+    const QStringList choices = privacyChoices();
+    if (row < 0 || row >= choices.size()) return;
+    m_privacyRow = row;
+    m_settings.setLiveStreamPrivacyStatus(choices.at(row));
+    emit changed();
+}
+
+// ---- Sign-in and sign-out
+
+void YouTubeViewController::login() {
+    if (!m_loginEnabled) return;
+    if (m_loginSelected) {
+        // Signing out forgets the sign-in for good, then closes the screen.
+        m_api.logout();
+        dismissMe();
+        m_loginSelected = false;
+        m_goLiveEnabled = false;
+        emit changed();
+        return;
+    }
+    if (m_api.isAuthorized()) {
+        m_loginSelected = true;
+        m_goLiveEnabled = true;
+        showAccount();
+        return;
+    }
+    m_activitySpinning = true;
+    setStatus(QStringLiteral("Sign in to YouTube in your web browser, then come back here."));
+    QPointer<YouTubeViewController> guard(this);
+    m_api.authenticate([guard](Result<> signedIn) {
+        if (!guard) return;
+        guard->m_activitySpinning = false;
+        guard->m_loginSelected = signedIn.ok();
+        guard->m_goLiveEnabled = signedIn.ok();
+        if (!signedIn) guard->setStatus(signedIn.errorText());
+        else guard->showAccount();
+    });
+}
+
+// ---- The broadcast
+
+void YouTubeViewController::createStream(int tag) {
+    if (m_eventStatus == EventStatus::Ready) {
+        if (tag == kGoLiveTag) goLive();
+        else openShareSheet();
+        return;
+    }
+    // One broadcast per showing: a second tap while one is made or waits for
+    // its stream only says what to do once the stream is ready.
+    if (m_creating || m_eventStatus == EventStatus::Created) {
+        if (tag == kGoLiveTag) m_goLiveAfterCreatingStream = true;
+        return;
+    }
+    if (tag == kGoLiveTag) m_goLiveAfterCreatingStream = true;
+    if (m_eventTitle.trimmed().isEmpty()) {
+        setStatus(QStringLiteral("Event Field can not be empty"));
+        report(1);
+        return;
+    }
+    m_activitySpinning = true;
+    m_creating = true;
+    setStatus(QStringLiteral("Creating Event..."));
+    QPointer<YouTubeViewController> guard(this);
+    YouTubeApi& api = m_api;
+    api.createEvent(m_eventTitle, m_eventDescription, QDateTime::currentDateTimeUtc(),
+                    m_settings.liveStreamPrivacyStatus().isEmpty() ? QString::fromLatin1(kDefaultPrivacy)
+                                                                   : m_settings.liveStreamPrivacyStatus(),
+                    0, [guard, &api](Result<YouTubeLiveEvent> created) {
+                        if (!guard || guard->m_closed) {
+                            // The screen went while the broadcast was made: it is not left behind.
+                            if (created) api.deleteEventWithId(created.value().getIdentifier());
+                            return;
+                        }
+                        guard->m_creating = false;
+                        if (!created) {
+                            guard->m_activitySpinning = false;
+                            guard->setStatus(
+                                QStringLiteral("Error Creating Event. Verify Live Streaming is set up on YouTube or "
+                                               "YouTube's rate limit has not been exceeded.\n(%1)")
+                                    .arg(created.errorText()));
+                            guard->report(1);
+                            return;
+                        }
+                        guard->eventCreated(created.value());
+                    });
+}
+
+void YouTubeViewController::eventCreated(const YouTubeLiveEvent& event) {
+    m_eventStatus = EventStatus::Created;
+    m_liveEvent = event;
+    // In memory only: the stored account list keeps its own link and key.
+    LiveStreamAccount account = m_settings.liveStreamAccount();
+    account.key = event.streamName;
+    account.setStreamLink(event.rtmpServerUrl);
+    m_settings.setLiveStreamAccount(account);
+    setStatus(QStringLiteral("Event successfully created!"));
+    if (m_delegate) m_delegate->youTubeViewControllerDidCreateEvent();
+}
+
+// ---- Live states
+
+void YouTubeViewController::liveStateDidChange(int state) {
+    QPointer<YouTubeViewController> guard(this);
+    m_scheduler.after(0, [guard, state] {
+        if (guard) guard->handleLiveStateDidChange(state);
+    });
+}
+
+void YouTubeViewController::handleLiveStateDidChange(int state) {
+    const QString eventId = m_liveEvent ? m_liveEvent->getIdentifier() : QString();
+    QPointer<YouTubeViewController> guard(this);
+    switch (static_cast<TQLiveStreamState>(state)) {
+    case TQLiveStreamState::Connecting:
+        setStatus(QStringLiteral("Connecting..."));
+        break;
+    case TQLiveStreamState::Streaming:
+        if (!m_liveEvent || m_eventStatus == EventStatus::None) return;
+        m_api.getStreamStatus(m_liveEvent->streamId(), [guard](Result<QString> status) {
+            if (!guard) return;
+            if (!status) guard->setStatus(status.errorText());
+            else guard->streamStatusArrived(status.value());
+        });
+        break;
+    case TQLiveStreamState::Stopped:
+    case TQLiveStreamState::AuthenticationError:
+        m_goLiveTimer.reset();
+        if (!m_liveEvent || m_eventStatus == EventStatus::None || m_ended) {
+            if (m_delegate) m_delegate->youTubeViewControllerDidFinish();
+            return;
+        }
+        finishBroadcast([guard] {
+            if (guard && guard->m_delegate) guard->m_delegate->youTubeViewControllerDidFinish();
+        });
+        break;
+    case TQLiveStreamState::Error:
+    case TQLiveStreamState::Failed:
+        m_goLiveTimer.reset();
+        setStatus(QStringLiteral("Could not connect. Check internet connection."));
+        m_activitySpinning = false;
+        if (m_liveEvent && m_eventStatus != EventStatus::None) {
+            m_api.deleteEventWithId(eventId, [guard](Result<>) {
+                if (!guard) return;
+                guard->m_eventStatus = EventStatus::None;
+                guard->m_shareSheetShown = false;
+                emit guard->changed();
+            });
+        }
+        report(2);
+        emit changed();
+        break;
+    case TQLiveStreamState::Reconnecting:
+        setStatus(QStringLiteral("Reconnecting..."));
+        break;
+    case TQLiveStreamState::None:
+    default:
+        break;
+    }
+}
+
+void YouTubeViewController::streamStatusArrived(const QString& status) {
+    // Another status leaves the screen waiting.
+    if (!streamCanGoLive(status) || m_eventStatus != EventStatus::Created) return;
+    m_eventStatus = EventStatus::Ready;
+    if (m_goLiveAfterCreatingStream) {
+        setStatus(QStringLiteral("Stream Started... going live"));
+        QPointer<YouTubeViewController> guard(this);
+        m_goLiveTimer = ScheduledTimer(m_scheduler, m_scheduler.after(kGoLiveDelaySeconds, [guard] {
+                                           if (!guard) return;
+                                           guard->m_goLiveTimer.release();
+                                           guard->goLive();
+                                       }));
+        return;
+    }
+    m_activitySpinning = false;
+    setStatus(QStringLiteral("Stream Started and ready to go live"));
+    openShareSheet();
+}
+
+void YouTubeViewController::goLive() {
+    if (!m_liveEvent) return;
+    m_activitySpinning = true;
+    emit changed();
+    QPointer<YouTubeViewController> guard(this);
+    m_api.startEvent(m_liveEvent->getIdentifier(), [guard](Result<> live) {
+        if (!guard || guard->m_closed) return;
+        if (live) {
+            guard->m_goLiveTries = 0;
+            guard->m_wentLive = true;
+            guard->m_activitySpinning = false;
+            guard->setStatus(QStringLiteral("Live on YouTube"));
+            if (guard->m_delegate) guard->m_delegate->youTubeViewControllerDidGoLive();
+            return;
+        }
+        const int tries = ++guard->m_goLiveTries;
+        guard->setStatus(QStringLiteral("Event not ready. Trying again (%1) ... ").arg(tries));
+        if (tries < kGoLiveTries) {
+            guard->m_goLiveTimer =
+                ScheduledTimer(guard->m_scheduler, guard->m_scheduler.after(kGoLiveDelaySeconds, [guard] {
+                                   if (!guard) return;
+                                   guard->m_goLiveTimer.release();
+                                   guard->goLive();
+                               }));
+            return;
+        }
+        guard->m_goLiveTries = 0;
+        guard->m_activitySpinning = false;
+        guard->setStatus(QStringLiteral(
+            "Could not go live. Verify Live Streaming is set up on YouTube and your settings are correct."));
+        guard->report(3);
+    });
+}
+
+// ---- Share sheet
+
+QString YouTubeViewController::watchLink() const { return m_liveEvent ? m_api.watchLink(*m_liveEvent) : QString(); }
+
+void YouTubeViewController::openShareSheet() {
+    if (!m_liveEvent) return;
+    m_shareSheetShown = true;
+    emit changed();
+}
+
+void YouTubeViewController::closeShareSheet() {
+    m_shareSheetShown = false;
+    emit changed();
+}
+
+void YouTubeViewController::copyWatchLink() {
+    if (!m_liveEvent || !m_share.copyText) return;
+    m_share.copyText(shareText());
+    setStatus(QStringLiteral("The watch link was copied."));
+}
+
+void YouTubeViewController::openWatchLink() {
+    if (!m_liveEvent || !m_share.openUrl) return;
+    if (!m_share.openUrl(QUrl(watchLink())))
+        setStatus(QStringLiteral("Vardlo could not open a web browser. Please set up a default web browser in your "
+                                 "desktop's settings, or copy the link."));
+}
+
+void YouTubeViewController::mailWatchLink() {
+    if (!m_liveEvent || !m_share.openUrl) return;
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), QString(QUrl::toPercentEncoding(m_eventTitle)));
+    query.addQueryItem(QStringLiteral("body"), QString(QUrl::toPercentEncoding(shareText())));
+    QUrl mail(QStringLiteral("mailto:"));
+    mail.setQuery(query);
+    if (!m_share.openUrl(mail))
+        setStatus(QStringLiteral("This computer is not set up for sending e-mail. Please set up a default mail "
+                                 "program in your desktop's settings, or copy the link."));
+}
+
+// ---- Close
+
+void YouTubeViewController::finishBroadcast(std::function<void()> answered) {
+    m_ended = true;
+    m_goLiveTimer.reset();
+    const YouTubeLiveEvent event = *m_liveEvent;
+    // A broadcast that went live is completed; one that never did cannot be,
+    // so it is deleted. When that fails the broadcast stays on the channel,
+    // and the user is told where to end it, even after the screen went.
+    const bool live = m_wentLive;
+    auto done = [event, live, answered = std::move(answered)](Result<> finished) {
+        if (!finished)
+            TQAlert::makeOkToast(QStringLiteral("The broadcast \"%1\" is still on YouTube (%2). End or delete it in "
+                                                "YouTube Studio (studio.youtube.com, Content, Live).")
+                                     .arg(event.getTitle(), finished.errorText()),
+                                 QString::fromLatin1(kStillThereTitle), 20);
+        if (answered) answered();
+    };
+    if (live) m_api.endEvent(event.getIdentifier(), std::move(done));
+    else m_api.deleteEventWithId(event.getIdentifier(), std::move(done));
+}
+
+void YouTubeViewController::dismissMe() {
+    if (m_closed) return;
+    m_closed = true;
+    m_goLiveTimer.reset();
+    // Without waiting: the screen goes now.
+    if (m_liveEvent && m_eventStatus != EventStatus::None && !m_ended) finishBroadcast({});
+    m_ended = true;
+    m_shareSheetShown = false;
+    if (m_delegate) m_delegate->youTubeViewControllerDoneSelected();
+}
+
+void YouTubeViewController::endEvent() {
+    if (!m_liveEvent || m_eventStatus == EventStatus::None || m_ended) return;
+    finishBroadcast({});
+    setStatus(QStringLiteral("Event ended."));
+    if (m_delegate) m_delegate->youTubeViewControllerEndSelected();
+}
+
+void YouTubeViewController::viewWillDisappear() {
+    m_settings.setLiveStreamEventName(m_eventTitle);
+    m_settings.setLiveStreamEventDescription(m_eventDescription);
+    m_settings.setPreferences();
+}
+
+// ---- Helpers
+
+void YouTubeViewController::setStatus(const QString& text) {
+    m_statusText = text;
+    emit changed();
+}
+
+void YouTubeViewController::report(int64_t code) {
+    if (m_delegate) m_delegate->youTubeViewControllerSendResponseToRemote(code);
+}

@@ -1,0 +1,151 @@
+#pragma once
+#include "live/youtube/YouTubeLiveEvent.h"
+#include "platform/Scheduler.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class Settings;
+class YouTubeApi;
+
+// What the video platform's live screen tells the camera screen.
+class YouTubeViewControllerDelegate {
+public:
+    virtual ~YouTubeViewControllerDelegate() = default;
+    // The user closed the screen (or signed out on it).
+    virtual void youTubeViewControllerDoneSelected() = 0;
+    // The broadcast was completed after the live session stopped.
+    virtual void youTubeViewControllerDidFinish() = 0;
+    // The broadcast exists and its ingestion address and key are in the selected account: publish now.
+    virtual void youTubeViewControllerDidCreateEvent() = 0;
+    virtual void youTubeViewControllerDidGoLive() = 0;
+    // 1 not created, 2 the live connection failed, 3 not live after three tries.
+    virtual void youTubeViewControllerSendResponseToRemote(int64_t code) = 0;
+    // The user ended the broadcast on the screen: the stream that feeds it stops too.
+    virtual void youTubeViewControllerEndSelected() {}
+};
+
+// The video platform's live screen: sign-in, the broadcast's title,
+// description and privacy, then a broadcast with a bound RTMP stream whose
+// ingestion address and key go into the selected account (in memory only)
+// for the camera screen to publish to. It follows the live session's states
+// to take the broadcast live (three tries, 3 seconds apart), complete it or
+// delete it. Closing it at any step leaves no broadcast half made: a
+// created broadcast is deleted, a ready or live one completed, and one whose
+// creation is still under way is deleted when it arrives.
+//
+// No widgets: a thin window draws the state (changed()) and forwards the
+// input. GUI thread; the client and the scheduler outlive it.
+class YouTubeViewController final : public QObject {
+    Q_OBJECT
+public:
+    enum class EventStatus : int { None = 0, Created = 1, Ready = 2 };
+    static constexpr int kGoLiveTag = 1;
+    static constexpr int kShareTag = 2;
+    static constexpr double kGoLiveDelaySeconds = 3;
+    static constexpr int kGoLiveTries = 3;
+
+    // The platform's privacy words, in picker order.
+    static QStringList privacyChoices();
+    // As the picker shows them: "Unlisted", "Public", "Private".
+    static QStringList privacyTitles();
+
+    // The desktop's ways to pass the watch link on (the share sheet: copy, open, mail).
+    struct ShareServices {
+        std::function<void(const QString&)> copyText;
+        std::function<bool(const QUrl&)> openUrl;  // false: no program took it
+    };
+    static constexpr const char* kStillThereTitle = "Broadcast Still on YouTube";
+    static constexpr const char* kShareText = "YouTube Live Stream Video Link: ";
+
+    YouTubeViewController(Settings& settings, YouTubeApi& api, Scheduler& scheduler, QObject* parent = nullptr);
+    ~YouTubeViewController() override;
+
+    void setDelegate(YouTubeViewControllerDelegate* delegate) { m_delegate = delegate; }
+    void setShareServices(ShareServices share) { m_share = std::move(share); }
+
+    void viewDidLoad();
+    // The fields as the user edits them; stored when the screen goes.
+    void setEventTitle(const QString& title) { m_eventTitle = title; }
+    void setEventDescription(const QString& description) { m_eventDescription = description; }
+    void privacySelected(int row);
+    void login();
+    // Tag kGoLiveTag: create and take live; any other: create and offer the link.
+    void createStream(int tag);
+    void receivedGoLiveCommandFromRemote() { createStream(kGoLiveTag); }
+    // The live session's state (TQLiveStreamState), handled on the next turn of the main queue.
+    void liveStateDidChange(int state);
+    void handleLiveStateDidChange(int state);
+    void dismissMe();
+    // Completes the broadcast without waiting for the answer.
+    void endEvent();
+    void viewWillDisappear();
+
+    // The share sheet: the watch link with the text before it.
+    bool shareSheetShown() const { return m_shareSheetShown; }
+    QString watchLink() const;
+    QString shareText() const { return QString::fromLatin1(kShareText) + watchLink(); }
+    void copyWatchLink();
+    void openWatchLink();
+    void mailWatchLink();
+    void closeShareSheet();
+
+    EventStatus eventStatus() const { return m_eventStatus; }
+    const std::optional<YouTubeLiveEvent>& liveEvent() const { return m_liveEvent; }
+    const QString& statusText() const { return m_statusText; }
+    bool loginSelected() const { return m_loginSelected; }
+    bool loginEnabled() const { return m_loginEnabled; }
+    bool goLiveEnabled() const { return m_goLiveEnabled; }
+    bool shareEnabled() const { return m_goLiveEnabled; }
+    bool endEnabled() const { return m_eventStatus != EventStatus::None && !m_ended; }
+    bool activitySpinning() const { return m_activitySpinning; }
+    const QString& eventTitle() const { return m_eventTitle; }
+    const QString& eventDescription() const { return m_eventDescription; }
+    int privacyRow() const { return m_privacyRow; }
+    int goLiveTries() const { return m_goLiveTries; }
+
+signals:
+    void changed();
+
+private:
+    void showAccount();
+    void goLive();
+    void openShareSheet();
+    void eventCreated(const YouTubeLiveEvent& event);
+    void streamStatusArrived(const QString& status);
+    void setStatus(const QString& text);
+    void report(int64_t code);
+    // Completes the broadcast (deletes it when it never went live); `answered` when the platform answered.
+    void finishBroadcast(std::function<void()> answered);
+
+    Settings& m_settings;
+    YouTubeApi& m_api;
+    Scheduler& m_scheduler;
+    YouTubeViewControllerDelegate* m_delegate = nullptr;
+    ShareServices m_share;
+    bool m_shareSheetShown = false;
+
+    std::optional<YouTubeLiveEvent> m_liveEvent;
+    EventStatus m_eventStatus = EventStatus::None;
+    bool m_goLiveAfterCreatingStream = false;
+    bool m_creating = false;  // a create request is under way
+    bool m_closed = false;    // the user closed the screen; late broadcasts are deleted
+    bool m_ended = false;     // the broadcast was completed or deleted from here
+    bool m_wentLive = false;
+    int m_goLiveTries = 0;
+    ScheduledTimer m_goLiveTimer;
+
+    QString m_statusText;
+    bool m_loginSelected = false;
+    bool m_loginEnabled = true;
+    bool m_goLiveEnabled = false;
+    bool m_activitySpinning = false;
+    QString m_eventTitle;
+    QString m_eventDescription;
+    int m_privacyRow = 0;
+};

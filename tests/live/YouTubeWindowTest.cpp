@@ -1,0 +1,111 @@
+// The video platform live screen's window: it draws the controller's state
+// (the not-configured text, the share sheet with the watch link) and its
+// buttons and its close box reach the controller. Renders to
+// VARDLO_RENDER_DIR when set, to look at.
+#include "YouTubeApiFixture.h"
+
+#include "app/Settings.h"
+#include "live/TQLiveStreamState.h"
+#include "live/YouTubeViewController.h"
+#include "live/YouTubeWindow.h"
+#include "platform/Clock.h"
+#include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct CountingDelegate final : YouTubeViewControllerDelegate {
+    int done = 0, created = 0;
+    void youTubeViewControllerDoneSelected() override { ++done; }
+    void youTubeViewControllerDidFinish() override {}
+    void youTubeViewControllerDidCreateEvent() override { ++created; }
+    void youTubeViewControllerDidGoLive() override {}
+    void youTubeViewControllerSendResponseToRemote(int64_t) override {}
+};
+
+void saveRendering(QWidget& widget, const QString& name) {
+    if (const QString dir = qEnvironmentVariable("VARDLO_RENDER_DIR"); !dir.isEmpty())
+        widget.grab().save(QDir(dir).filePath(name));
+}
+
+class YouTubeWindowTest : public YouTubeApiFixture {
+protected:
+    void make(std::unique_ptr<YouTubeApi> client) {
+        api = std::move(client);
+        controller = std::make_unique<YouTubeViewController>(settings, *api, scheduler);
+        controller->setDelegate(&delegate);
+        controller->setShareServices({[this](const QString& text) { copied << text; }, [](const QUrl&) { return true; }});
+        window = std::make_unique<YouTubeWindow>(*controller);
+        window->present();
+    }
+
+    QTemporaryDir dir;
+    UserDefaults defaults{QDir(dir.path()).filePath("d.json")};
+    Settings settings{defaults, secrets, Settings::Probes{[] { return false; }, [] { return false; }}};
+    ManualClock clock{0};
+    ManualScheduler scheduler{clock};
+    CountingDelegate delegate;
+    std::unique_ptr<YouTubeApi> api;
+    std::unique_ptr<YouTubeViewController> controller;
+    std::unique_ptr<YouTubeWindow> window;
+    QStringList copied;
+};
+
+TEST_F(YouTubeWindowTest, WithoutConfigurationItSaysHowToConfigureAndOffersNothingToStart) {
+    config.erase("client_id");
+    make(makeApi());
+    EXPECT_TRUE(window->status().text().contains("README, \"Video platform\"")) << window->status().text().toStdString();
+    EXPECT_FALSE(window->loginButton().isEnabled());
+    EXPECT_FALSE(window->goLiveButton().isEnabled());
+    EXPECT_FALSE(window->shareButton().isEnabled());
+    EXPECT_FALSE(window->endButton().isEnabled());
+    EXPECT_FALSE(window->shareSheet().isVisible());
+    saveRendering(*window, "youtube-not-configured.png");
+    window->doneButton().click();
+    EXPECT_EQ(delegate.done, 1);
+}
+
+TEST_F(YouTubeWindowTest, TheShareSheetShowsTheWatchLinkAndItsButtonsReachTheController) {
+    make(signedInApi());
+    EXPECT_EQ(window->loginButton().text(), "Sign Out");
+    EXPECT_EQ(window->privacyPicker().count(), 3);
+    window->eventTextField().clear();
+    QTest::keyClicks(&window->eventTextField(), "Semi-final");
+    window->privacyPicker().setCurrentIndex(2);
+    emit window->privacyPicker().activated(2);
+    EXPECT_EQ(settings.liveStreamPrivacyStatus(), "private");
+
+    window->shareButton().click();
+    ASSERT_TRUE(event_loop::runUntil([&] { return delegate.created == 1; })) << window->status().text().toStdString();
+    EXPECT_EQ(server.requestsTo("/liveBroadcasts", "POST").front().json()["snippet"].toObject()["title"].toString(),
+              "Semi-final");
+    server.setStreamsStatus("active");
+    controller->liveStateDidChange(static_cast<int>(TQLiveStreamState::Streaming));
+    scheduler.advance(0);
+    ASSERT_TRUE(event_loop::runUntil([&] { return controller->shareSheetShown(); }));
+    EXPECT_TRUE(window->shareSheet().isVisible());
+    EXPECT_EQ(window->status().text(), "Stream Started and ready to go live");
+    const QLabel* link = window->shareSheet().findChild<QLabel*>();
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->text(), controller->shareText());
+    saveRendering(*window, "youtube-share-sheet.png");
+    for (QPushButton* button : window->shareSheet().findChildren<QPushButton*>())
+        if (button->text() == "Copy Link") button->click();
+    EXPECT_EQ(copied, QStringList{controller->shareText()});
+
+    // The close box is "Done": the broadcast that never went live is deleted.
+    window->close();
+    EXPECT_EQ(delegate.done, 1);
+    ASSERT_TRUE(event_loop::runUntil([&] { return server.broadcastCount() == 0; }));
+    EXPECT_EQ(settings.liveStreamEventName(), "Semi-final") << "the title is kept when the screen goes";
+}
+
+}  // namespace
