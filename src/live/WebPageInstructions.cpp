@@ -1,6 +1,7 @@
 #include "live/WebPageInstructions.h"
 
 #include "app/LiveStreamAccount.h"
+#include "platform/ServiceAddress.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -11,9 +12,7 @@ WebPageInstructions::WebPageInstructions(QNetworkAccessManager& network, QUrl su
     : QObject(parent), m_network(network), m_supportSite(std::move(supportSite)) {}
 
 bool WebPageInstructions::siteIsAllowed(const QUrl& site) {
-    if (!site.isValid() || site.host().isEmpty()) return false;
-    if (site.scheme() == QLatin1String("https")) return true;
-    return site.scheme() == QLatin1String("http") && site.host() == QLatin1String("127.0.0.1");
+    return service_address::isHttpsOrLoopback(site);
 }
 
 std::optional<QString> WebPageInstructions::acceptedText(const QByteArray& reply) {

@@ -1,6 +1,7 @@
 #include "partner/StrovikServiceConfig.h"
 
 #include "platform/AppPaths.h"
+#include "platform/ServiceAddress.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -51,10 +52,7 @@ Result<StrovikServiceConfig> StrovikServiceConfig::make(const QString& baseUrl, 
 }
 
 bool StrovikServiceConfig::baseUrlIsAllowed(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
-        return false;
-    if (url.scheme() == QLatin1String("https")) return true;
-    return url.scheme() == QLatin1String("http") && url.host() == QLatin1String("127.0.0.1");
+    return service_address::isServiceBase(url);
 }
 
 QString StrovikServiceConfig::missingClientCredentialsText() {

@@ -1,6 +1,7 @@
 #include "partner/ZembraApiConfiguration.h"
 
 #include "platform/AppPaths.h"
+#include "platform/ServiceAddress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,10 +12,7 @@ QString ZembraApiConfiguration::iniFilePath() {
 }
 
 bool ZembraApiConfiguration::isAllowedBaseUrl(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) return false;
-    if (url.hasQuery() || url.hasFragment()) return false;
-    if (url.scheme() == QLatin1String("https")) return true;
-    return url.scheme() == QLatin1String("http") && url.host() == QLatin1String("127.0.0.1");
+    return service_address::isServiceBase(url);
 }
 
 Result<ZembraApiConfiguration> ZembraApiConfiguration::fromBaseUrl(const QString& text) {

@@ -1,5 +1,6 @@
 #include "settings_screen/WebFlowTexts.h"
 
+#include "platform/ServiceAddress.h"
 #include "platform/UserDefaults.h"
 
 #include <QNetworkAccessManager>
@@ -28,9 +29,7 @@ WebFlowTexts::WebFlowTexts(UserDefaults& defaults, QNetworkAccessManager& networ
     : QObject(parent), m_defaults(defaults), m_network(network), m_site(std::move(site)) {}
 
 bool WebFlowTexts::siteIsAllowed(const QUrl& site) {
-    if (!site.isValid() || site.host().isEmpty()) return false;
-    if (site.scheme() == QLatin1String("https")) return true;
-    return site.scheme() == QLatin1String("http") && site.host() == QLatin1String("127.0.0.1");
+    return service_address::isHttpsOrLoopback(site);
 }
 
 std::optional<QString> WebFlowTexts::acceptedUserAgent(const QByteArray& reply) {

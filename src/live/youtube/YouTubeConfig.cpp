@@ -1,6 +1,7 @@
 #include "live/youtube/YouTubeConfig.h"
 
 #include "platform/AppPaths.h"
+#include "platform/ServiceAddress.h"
 
 #include <QDir>
 #include <QSettings>
@@ -18,10 +19,7 @@ QString notConfigured(const QString& what) {
 }  // namespace
 
 bool YouTubeConfig::isAllowedBase(const QUrl& url) {
-    if (!url.isValid() || url.host().isEmpty()) return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https")) return true;
-    return scheme == QLatin1String("http") && url.host() == QLatin1String("127.0.0.1");
+    return service_address::isHttpsOrLoopback(url);
 }
 
 Result<YouTubeConfig> YouTubeConfig::load(const Source& source) {
