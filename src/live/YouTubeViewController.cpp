@@ -68,10 +68,11 @@ void YouTubeViewController::showAccount() {
     }
     emit changed();
     QPointer<YouTubeViewController> guard(this);
-    m_api.getChannelTitle([guard](Result<QString> title) {
+    const uint64_t statusWhenAsked = m_statusChanges;
+    m_api.getChannelTitle([guard, statusWhenAsked](Result<QString> title) {
         if (!guard) return;
-        // A later step's text is not overwritten by the account line.
-        if (guard->m_creating || guard->m_eventStatus != EventStatus::None) return;
+        // Any text shown since (a step under way, a failure) outranks the account line.
+        if (guard->m_statusChanges != statusWhenAsked) return;
         if (!title) guard->setStatus(title.errorText());
         else if (!title.value().isEmpty())
             guard->setStatus(QStringLiteral("Logged into account: %1").arg(title.value()));
@@ -381,6 +382,7 @@ void YouTubeViewController::viewWillDisappear() {
 
 void YouTubeViewController::setStatus(const QString& text) {
     m_statusText = text;
+    ++m_statusChanges;
     emit changed();
 }
 

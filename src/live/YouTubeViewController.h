@@ -141,6 +141,7 @@ private:
     ScheduledTimer m_goLiveTimer;
 
     QString m_statusText;
+    uint64_t m_statusChanges = 0;  // how many texts were shown: a late account line yields to any newer one
     bool m_loginSelected = false;
     bool m_loginEnabled = true;
     bool m_goLiveEnabled = false;

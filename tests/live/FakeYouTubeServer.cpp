@@ -43,6 +43,19 @@ FakeYouTubeServer::~FakeYouTubeServer() {
     m_thread.join();
 }
 
+void FakeYouTubeServer::releaseHeld() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_heldReleased = true;
+    }
+    m_released.notify_all();
+}
+
+int FakeYouTubeServer::heldAnswered() const {
+    std::lock_guard lock(m_mutex);
+    return m_heldAnswered;
+}
+
 void FakeYouTubeServer::expectAuthorization(const std::string& code, const std::string& challenge) {
     std::lock_guard lock(m_mutex);
     m_code = code;
@@ -167,6 +180,11 @@ void FakeYouTubeServer::handle(const httplib::Request& request, httplib::Respons
             m_released.wait(lock, [this] { return m_stopping; });
             response.status = 503;
             return;
+        }
+        if (reply.held) {
+            m_released.wait(lock, [this] { return m_stopping || m_heldReleased; });
+            ++m_heldAnswered;
+            break;  // the usual answer below
         }
         response.status = reply.status;
         response.set_content(reply.body, "application/json; charset=UTF-8");

@@ -44,6 +44,7 @@ public:
         int status = 200;
         std::string body;
         bool hang = false;  // no answer until the server stops
+        bool held = false;  // answered as usual, but only once releaseHeld() is called
     };
 
     FakeYouTubeServer();
@@ -59,6 +60,9 @@ public:
 
     // The next request whose path ends with `pathEnd` (and, when given, whose method matches) gets `reply`.
     void cannedOnce(const std::string& pathEnd, Canned reply, const std::string& method = {});
+    // Lets every held request go on to its usual answer; how many held ones have gone on.
+    void releaseHeld();
+    int heldAnswered() const;
     // Where streams made from now on take their data (the default is a port nothing listens on),
     // and the status they start with ("inactive" by default; "ready" as the platform answers once
     // a stream has its settings).
@@ -94,6 +98,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_released;
     bool m_stopping = false;
+    bool m_heldReleased = false;
+    int m_heldAnswered = 0;
     std::vector<Recorded> m_requests;
     std::vector<std::tuple<std::string, std::string, Canned>> m_canned;
     std::string m_code, m_challenge;

@@ -325,6 +325,28 @@ TEST_F(YouTubeScreen, ABroadcastThatCannotBeDeletedOnCloseIsNamedWithWhereToEndI
     TQAlert::setPresenter(nullptr);
 }
 
+// The account line is asked for when the screen opens; when its answer comes
+// after a step has failed, the failure stays on the screen.
+TEST_F(YouTubeScreen, TheAccountLineArrivingLateNeverHidesAFailure) {
+    server.cannedOnce("/channels", {.status = 200, .body = {}, .hang = false, .held = true}, "GET");
+    open();
+    server.cannedOnce("/liveBroadcasts", {403, R"({"error":{"code":403,"message":"The user is not enabled for live streaming."}})"},
+                      "POST");
+    screen->createStream(YouTubeViewController::kGoLiveTag);
+    ASSERT_TRUE(until([&] { return !delegate.codes.empty(); }));
+    const QString failure = screen->statusText();
+    ASSERT_TRUE(failure.startsWith("Error Creating Event.")) << failure.toStdString();
+
+    server.releaseHeld();
+    ASSERT_TRUE(until([&] { return server.heldAnswered() == 1; }));
+    // A later request to the same service answers after the held one was handled.
+    bool asked = false;
+    api->getChannelTitle([&](Result<QString>) { asked = true; });
+    ASSERT_TRUE(until([&] { return asked; }));
+    event_loop::runFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(screen->statusText().toStdString(), failure.toStdString());
+}
+
 // What the user sees, and the code the remote gets, when a step fails.
 struct FailureCase {
     const char* name;
