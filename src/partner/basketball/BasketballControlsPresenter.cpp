@@ -1,0 +1,99 @@
+#include "partner/basketball/BasketballControlsPresenter.h"
+
+#include "main_screen/CameraScreenView.h"
+#include "media_library/Sharing.h"
+#include "partner/ZembraApi.h"
+#include "partner/basketball/BasketballControlsWidget.h"
+#include "partner/basketball/BasketballViewController.h"
+#include "partner/basketball/BasketballWizardOverlayView.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
+#include "platform/SecretStore.h"
+#include "scoreboard/ScoreboardBase.h"
+
+#include <QDialog>
+
+BasketballControlsPresenter::BasketballControlsPresenter(Dependencies dependencies, QObject* parent)
+    : QObject(parent), m_deps(std::move(dependencies)) {}
+
+BasketballControlsPresenter::~BasketballControlsPresenter() {
+    m_lifetime.revoke();
+    // The widgets call into the controller and the wizard; they go first.
+    delete m_widget.data();
+    delete m_overlay.data();
+    if (m_controller) m_controller->setWizard(nullptr);
+}
+
+BasketballViewController& BasketballControlsPresenter::controls() {
+    if (m_controller) return *m_controller;
+    m_zembraApi = std::make_unique<ZembraApi>(ZembraApiConfiguration::load(), m_network);
+    BasketballViewController::Dependencies deps{
+        m_deps.sb,
+        m_deps.settings,
+        m_deps.secrets ? *m_deps.secrets : SecretStore::shared(),
+        m_deps.center ? *m_deps.center : NotificationCenter::defaultCenter(),
+        m_deps.scheduler ? *m_deps.scheduler : Scheduler::main(),
+        m_deps.strovikApi,
+        m_zembraApi.get(),
+        [this, alive = m_lifetime.token()](std::function<void()> ended) {
+            if (!alive.expired()) showSettingsPane(std::move(ended));
+        },
+        [this](const QString& text) {
+            if (m_deps.sendMessage) return m_deps.sendMessage(text);
+            Sharing::getInstance(m_deps.screen, m_deps.settings).sendMessageWithText(text);
+        }};
+    m_controller = std::make_unique<BasketballViewController>(std::move(deps));
+    if (m_deps.wizard.makeWizard) m_wizard = m_deps.wizard.makeWizard();
+    m_controller->setWizard(m_wizard.get());
+    m_controller->setScoreboard(m_board);
+    m_widget = new BasketballControlsWidget(*m_controller);
+    if (m_deps.screen) {
+        m_overlay = new BasketballWizardOverlayView(m_deps.screen);
+        if (m_wizard && m_deps.wizard.makeWidget) m_overlay->setWizardWidget(m_deps.wizard.makeWidget(*m_wizard));
+    }
+    connect(m_controller.get(), &BasketballViewController::stateChanged, this, &BasketballControlsPresenter::refreshOverlay);
+    return *m_controller;
+}
+
+void BasketballControlsPresenter::refreshOverlay() {
+    if (!m_overlay) return;
+    const bool shown = m_shown && m_controller && m_controller->state().overlayShown;
+    m_overlay->setVisible(shown);
+    if (shown) m_overlay->raise();
+}
+
+void BasketballControlsPresenter::showSettingsPane(std::function<void()> ended) {
+    QDialog* dialog = m_deps.showSettings ? m_deps.showSettings() : nullptr;
+    if (!dialog) return;
+    // The settings window is made once and shown again; each opening ends once.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(dialog, &QDialog::finished, this, [connection, ended = std::move(ended)] {
+        QObject::disconnect(*connection);
+        ended();
+    });
+}
+
+void BasketballControlsPresenter::setScoreboard(ScoreboardBase* board) {
+    m_board = board;
+    if (m_controller) m_controller->setScoreboard(board);
+}
+
+void BasketballControlsPresenter::showControls(bool show) {
+    if (!show && !m_controller) return;
+    BasketballViewController& controller = controls();
+    m_shown = show;
+    if (m_deps.screen && m_widget) {
+        if (show) m_deps.screen->addControlsToContainerView(m_widget);
+        else if (m_deps.screen->controlsVC() == m_widget.data()) m_deps.screen->removeCurrentControls();
+    }
+    controller.showControls(show);
+    refreshOverlay();
+}
+
+void BasketballControlsPresenter::setTeamLabels(const QString& home, const QString& away) {
+    controls().setTeamLabels(home, away);
+}
+
+void BasketballControlsPresenter::hideClockViews(bool hidden) { controls().hideClockViews(hidden); }
+
+void BasketballControlsPresenter::resumeFromBackground() { controls().resumeFromBackground(); }

@@ -1,0 +1,79 @@
+#pragma once
+#include "main_screen/BasketballControlsHost.h"
+#include "partner/basketball/BasketballWizardFactory.h"
+#include "platform/LifetimeGuard.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class BasketballControlsWidget;
+class BasketballViewController;
+class BasketballWizardOverlayView;
+class CameraScreenView;
+class NotificationCenter;
+class QDialog;
+class SBStorage;
+class Scheduler;
+class SecretStore;
+class Settings;
+class StrovikApi;
+class ZembraApi;
+
+// The camera screen's basketball controls: makes the controller, its widget
+// and the set-up wizard on first use, puts the widget into the camera screen's
+// controls container and the wizard, over a dimmed picture, on top of the
+// screen. Nothing is made (and no board or setting is forced) before the
+// controls are first needed. GUI thread; outlives neither the camera screen's
+// settings nor the statistics client it is given.
+class BasketballControlsPresenter final : public QObject, public BasketballControlsHost {
+    Q_OBJECT
+public:
+    struct Dependencies {
+        CameraScreenView* screen;  // not owned; a screen that went away reads as none
+        Settings& settings;
+        SBStorage& sb;
+        StrovikApi& strovikApi;
+        BasketballWizardFactory wizard;
+        // Opens the camera screen's settings and hands back their window (or none).
+        std::function<QDialog*()> showSettings = {};
+        NotificationCenter* center = nullptr;  // the default centre if none
+        Scheduler* scheduler = nullptr;        // Scheduler::main() if none
+        SecretStore* secrets = nullptr;        // SecretStore::shared() if none
+        // Opens a text message; Sharing's text share (clipboard and toast) if none.
+        std::function<void(const QString&)> sendMessage = {};
+    };
+    explicit BasketballControlsPresenter(Dependencies dependencies, QObject* parent = nullptr);
+    ~BasketballControlsPresenter() override;
+
+    // BasketballControlsHost
+    void setScoreboard(ScoreboardBase* board) override;
+    void showControls(bool show) override;
+    void setTeamLabels(const QString& home, const QString& away) override;
+    void hideClockViews(bool hidden) override;
+    void resumeFromBackground() override;
+
+    // Made on first use; null before.
+    BasketballViewController* controller() const { return m_controller.get(); }
+    BasketballControlsWidget* widget() const { return m_widget; }
+    BasketballWizardOverlayView* overlay() const { return m_overlay; }
+    BasketballWizard* wizard() const { return m_wizard.get(); }
+
+private:
+    BasketballViewController& controls();
+    void showSettingsPane(std::function<void()> ended);
+    void refreshOverlay();
+
+    Dependencies m_deps;
+    ScoreboardBase* m_board = nullptr;
+    bool m_shown = false;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<ZembraApi> m_zembraApi;
+    std::unique_ptr<BasketballWizard> m_wizard;
+    std::unique_ptr<BasketballViewController> m_controller;
+    QPointer<BasketballControlsWidget> m_widget;
+    QPointer<BasketballWizardOverlayView> m_overlay;
+    LifetimeGuard m_lifetime;
+};

@@ -1,0 +1,170 @@
+#include "partner/basketball/BasketballControlsWidget.h"
+
+#include "app/SBColors.h"
+#include "partner/basketball/BasketballViewController.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kButtonHeight = 44;
+const QColor kPanelColor(20, 24, 32, 200);
+const QColor kButtonColor(60, 66, 78);
+
+QString buttonStyle(const QColor& background) {
+    return QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid #8a93a6; border-radius: 6px;"
+                          " font-size: 17px; font-weight: bold; padding: 2px 6px; }"
+                          "QPushButton:pressed { background: #2b6cb0; }")
+        .arg(background.name(QColor::HexArgb));
+}
+
+QString labelStyle(const QColor& background) {
+    // White or black text, whichever reads better on the team's colour.
+    const QColor text = background.lightnessF() > 0.6 ? Qt::black : Qt::white;
+    return QStringLiteral("QLabel { background: %1; color: %2; border-radius: 6px; font-size: 18px; font-weight: bold;"
+                          " padding: 4px; }")
+        .arg(background.name(QColor::HexArgb), text.name());
+}
+}  // namespace
+
+BasketballControlsWidget::BasketballControlsWidget(BasketballViewController& controller, QWidget* parent)
+    : QWidget(parent), m_controller(controller) {
+    setObjectName(QStringLiteral("BasketballControls"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 10);
+    column->setSpacing(8);
+
+    column->addWidget(teamRows(true));
+    column->addWidget(teamRows(false));
+
+    m_periodRow = new QWidget(this);
+    auto* periods = new QHBoxLayout(m_periodRow);
+    periods->setContentsMargins(0, 0, 0, 0);
+    for (int tag = 1; tag <= 4; ++tag) {
+        m_periods[tag - 1] = makeButton(QStringLiteral("period%1").arg(tag), QStringLiteral("P%1").arg(tag),
+                                        [this, tag] { m_controller.periodChange(tag); });
+        periods->addWidget(m_periods[tag - 1]);
+    }
+    column->addWidget(m_periodRow);
+
+    m_clockRow = new QWidget(this);
+    auto* clock = new QHBoxLayout(m_clockRow);
+    clock->setContentsMargins(0, 0, 0, 0);
+    clock->addWidget(makeButton(QStringLiteral("clockMinus"), QStringLiteral("-1s"), [this] { m_controller.changeClock(-1); }));
+    m_clock = makeButton(QStringLiteral("clock"), QStringLiteral("Clock"), [this] { m_controller.toggleClock(); });
+    clock->addWidget(m_clock, 2);
+    clock->addWidget(makeButton(QStringLiteral("clockPlus"), QStringLiteral("+1s"), [this] { m_controller.changeClock(1); }));
+    column->addWidget(m_clockRow);
+    m_resetTime = makeButton(QStringLiteral("resetTime"), tr("Reset Clock"), [this] { m_controller.resetClock(); });
+    column->addWidget(m_resetTime);
+
+    auto* moments = new QGridLayout();
+    moments->addWidget(makeButton(QStringLiteral("horn"), tr("Horn"), [this] { m_controller.playHorn(); }), 0, 0);
+    moments->addWidget(makeButton(QStringLiteral("shotMissed"), tr("Missed Shot"), [this] { m_controller.shotMissed(); }), 0, 1);
+    moments->addWidget(makeButton(QStringLiteral("highlightHome"), tr("Highlight Home"), [this] { m_controller.highlight(2); }), 1, 0);
+    moments->addWidget(makeButton(QStringLiteral("highlightAway"), tr("Highlight Away"), [this] { m_controller.highlight(1); }), 1, 1);
+    moments->addWidget(makeButton(QStringLiteral("resetScores"), tr("Reset Scores"), [this] { m_controller.resetScores(); }), 2, 0);
+    moments->addWidget(makeButton(QStringLiteral("resetFouls"), tr("Reset Fouls"), [this] { m_controller.resetFouls(); }), 2, 1);
+    column->addLayout(moments);
+
+    m_liveStream = makeButton(QStringLiteral("liveStream"), tr("LIVE"), [this] { m_controller.toggleStartStop(); });
+    m_liveStream->setCheckable(true);
+    m_liveStream->setMinimumHeight(56);
+    m_liveStreamLabel = new QLabel(tr("Start Live Stream"), this);
+    m_liveStreamLabel->setObjectName(QStringLiteral("liveStreamLabel"));
+    m_liveStreamLabel->setAlignment(Qt::AlignCenter);
+    m_liveStreamLabel->setStyleSheet(QStringLiteral("QLabel { color: white; font-size: 14px; }"));
+    column->addWidget(m_liveStream);
+    column->addWidget(m_liveStreamLabel);
+
+    auto* tools = new QHBoxLayout();
+    m_editGame = makeButton(QStringLiteral("editGame"), tr("Edit"), [this] { m_controller.editGame(); });
+    tools->addWidget(m_editGame);
+    tools->addWidget(makeButton(QStringLiteral("share"), tr("Share"), [this] { m_controller.shareBroadcast(); }));
+    tools->addWidget(makeButton(QStringLiteral("settings"), tr("Settings"), [this] { m_controller.showSettings(); }));
+    column->addLayout(tools);
+    column->addStretch(1);
+
+    connect(&m_controller, &BasketballViewController::stateChanged, this, &BasketballControlsWidget::refresh);
+    refresh();
+}
+
+QPushButton* BasketballControlsWidget::makeButton(const QString& name, const QString& title, std::function<void()> press) {
+    auto* button = new QPushButton(title, this);
+    button->setObjectName(name);
+    button->setMinimumHeight(kButtonHeight);
+    button->setMinimumWidth(48);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(buttonStyle(kButtonColor));
+    connect(button, &QPushButton::clicked, this, [press = std::move(press)] { press(); });
+    return button;
+}
+
+QWidget* BasketballControlsWidget::teamRows(bool home) {
+    auto* rows = new QWidget(this);
+    auto* layout = new QVBoxLayout(rows);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    const QString side = home ? QStringLiteral("home") : QStringLiteral("away");
+    auto* team = new QLabel(rows);
+    team->setObjectName(side + QStringLiteral("TeamLabel"));
+    team->setAlignment(Qt::AlignCenter);
+    team->setMinimumHeight(36);
+    layout->addWidget(team);
+    auto* points = new QHBoxLayout();
+    for (int tag = 1; tag <= 3; ++tag) {
+        points->addWidget(makeButton(side + QStringLiteral("Score%1").arg(tag), QStringLiteral("+%1").arg(tag), [this, home, tag] {
+            if (home) m_controller.homeScoreChange(tag);
+            else m_controller.awayScoreChange(tag);
+        }));
+    }
+    points->addWidget(makeButton(side + QStringLiteral("Fouls1"), tr("Foul"), [this, home] {
+        if (home) m_controller.homeFoulsChange(1);
+        else m_controller.awayFoulsChange(1);
+    }));
+    layout->addLayout(points);
+    if (home) {
+        m_homeTeam = team;
+        m_homeRows = rows;
+    } else {
+        m_awayTeam = team;
+        m_awayRows = rows;
+    }
+    return rows;
+}
+
+void BasketballControlsWidget::refresh() {
+    const BasketballControlsState& s = m_controller.state();
+    m_homeTeam->setText(s.homeTeamLabel);
+    m_homeTeam->setStyleSheet(labelStyle(s.homeTeamColor.isValid() ? s.homeTeamColor : QColor(Qt::red)));
+    m_awayTeam->setText(s.awayTeamLabel);
+    m_awayTeam->setStyleSheet(labelStyle(s.awayTeamColor.isValid() ? s.awayTeamColor : QColor(Qt::blue)));
+    // The team labels stay; only the buttons of the rows go when the board is hidden.
+    for (QWidget* rows : {m_homeRows, m_awayRows})
+        for (QPushButton* b : rows->findChildren<QPushButton*>()) b->setHidden(s.scoringRowsHidden);
+    m_periodRow->setHidden(s.scoringRowsHidden);
+    m_editGame->setHidden(s.scoringRowsHidden);
+    const QColor navy = SBColors::sbBlueNavyColor().toQColor();
+    for (int i = 0; i < 4; ++i)
+        m_periods[i]->setStyleSheet(buttonStyle(s.selectedPeriod == i + 1 ? navy : kButtonColor));
+    m_clockRow->setHidden(s.clockViewsHidden);
+    m_resetTime->setHidden(s.clockViewsHidden);
+    m_clock->setText(s.clockSelected ? tr("Stop Clock") : tr("Start Clock"));
+    m_clock->setStyleSheet(buttonStyle(s.clockSelected && s.clockSelectedColor.isValid() ? s.clockSelectedColor : kButtonColor));
+    m_liveStream->setChecked(s.liveStreamSelected);
+    m_liveStream->setText(s.liveStreamSelected ? tr("LIVE - End Game") : tr("Go Live"));
+    m_liveStream->setStyleSheet(
+        buttonStyle(s.liveStreamSelected && s.liveStreamSelectedColor.isValid() ? s.liveStreamSelectedColor : kButtonColor));
+    m_liveStreamLabel->setHidden(s.liveStreamLabelHidden);
+}
+
+void BasketballControlsWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kPanelColor);
+    painter.drawRoundedRect(rect(), 10, 10);
+}

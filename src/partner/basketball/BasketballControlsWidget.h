@@ -1,0 +1,47 @@
+#pragma once
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class BasketballViewController;
+
+// The basketball controls' buttons in one column at the picture's edge: the
+// home and away points and fouls, the periods, the game clock, the horn,
+// missed shots and highlights, the live stream, editing and sharing the game
+// and the settings. Draws the controller's state and forwards each press with
+// the button's value. Buttons carry object names ("homeScore2", "period3",
+// "liveStream", ...) so tests can find them. GUI thread.
+class BasketballControlsWidget final : public QWidget {
+    Q_OBJECT
+public:
+    explicit BasketballControlsWidget(BasketballViewController& controller, QWidget* parent = nullptr);
+
+    QPushButton* button(const QString& name) const { return findChild<QPushButton*>(name); }
+    QLabel* homeTeamLabel() const { return m_homeTeam; }
+    QLabel* awayTeamLabel() const { return m_awayTeam; }
+    QLabel* liveStreamLabel() const { return m_liveStreamLabel; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void refresh();
+    QWidget* teamRows(bool home);
+    QPushButton* makeButton(const QString& name, const QString& title, std::function<void()> press);
+
+    BasketballViewController& m_controller;
+    QLabel* m_homeTeam = nullptr;
+    QLabel* m_awayTeam = nullptr;
+    QWidget* m_homeRows = nullptr;
+    QWidget* m_awayRows = nullptr;
+    QWidget* m_periodRow = nullptr;
+    QWidget* m_clockRow = nullptr;
+    QPushButton* m_resetTime = nullptr;
+    QPushButton* m_clock = nullptr;
+    QPushButton* m_liveStream = nullptr;
+    QLabel* m_liveStreamLabel = nullptr;
+    QPushButton* m_editGame = nullptr;
+    std::array<QPushButton*, 4> m_periods{};
+};

@@ -1,0 +1,43 @@
+#include "partner/basketball/BasketballWizardOverlayView.h"
+
+#include <QEvent>
+#include <QPainter>
+
+BasketballWizardOverlayView::BasketballWizardOverlayView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("overlayView"));
+    if (parent) {
+        parent->installEventFilter(this);
+        setGeometry(parent->rect());
+    }
+    hide();
+}
+
+void BasketballWizardOverlayView::setWizardWidget(QWidget* wizard) {
+    if (m_wizard) m_wizard->deleteLater();
+    m_wizard = wizard;
+    if (!wizard) return;
+    wizard->setParent(this);
+    wizard->show();
+    placeWizard();
+}
+
+void BasketballWizardOverlayView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 140));
+}
+
+bool BasketballWizardOverlayView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void BasketballWizardOverlayView::resizeEvent(QResizeEvent*) { placeWizard(); }
+
+void BasketballWizardOverlayView::placeWizard() {
+    if (!m_wizard) return;
+    // As large as the wizard likes, never larger than the screen less a margin.
+    const QSize room = size() - QSize(40, 40);
+    const QSize want = m_wizard->sizeHint().expandedTo(m_wizard->minimumSizeHint()).expandedTo(QSize(420, 360));
+    const QSize size = want.boundedTo(room.expandedTo(QSize(0, 0)));
+    m_wizard->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+}
