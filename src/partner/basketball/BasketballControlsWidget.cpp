@@ -76,7 +76,7 @@ BasketballControlsWidget::BasketballControlsWidget(BasketballViewController& con
     m_liveStreamLabel = new QLabel(tr("Start Live Stream"), this);
     m_liveStreamLabel->setObjectName(QStringLiteral("liveStreamLabel"));
     m_liveStreamLabel->setAlignment(Qt::AlignCenter);
-    m_liveStreamLabel->setStyleSheet(QStringLiteral("QLabel { color: white; font-size: 14px; }"));
+    m_liveStreamLabel->setStyleSheet(QStringLiteral("QLabel { background: transparent; color: white; font-size: 14px; }"));
     column->addWidget(m_liveStream);
     column->addWidget(m_liveStreamLabel);
 
