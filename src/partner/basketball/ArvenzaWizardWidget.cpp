@@ -34,7 +34,7 @@ QLabel* heading(const QString& text, QWidget* parent) {
 
 // A field on a team's colour: white text, readable on every colour offered.
 QString coloredFieldSheet(const QColor& color) {
-    return QStringLiteral("QLineEdit, QPushButton { background: %1; color: white; border: 1px solid #48484e;"
+    return QStringLiteral("QLineEdit, QPushButton { background: %1; color: white; border: 1px solid rgba(255, 255, 255, 110);"
                           " border-radius: 5px; font-weight: bold; }")
         .arg(color.name());
 }
@@ -75,9 +75,9 @@ ArvenzaWizardWidget::ArvenzaWizardWidget(ArvenzaWizardViewController& controller
     refresh();
 }
 
-std::vector<QColor> ArvenzaWizardWidget::palette() {
+std::vector<QColor> ArvenzaWizardWidget::teamColors() {
     return {QColor(0, 0, 255),   QColor(200, 16, 46), QColor(0, 122, 51),  QColor(102, 45, 145),
-            QColor(230, 110, 0), QColor(0, 0, 0),     QColor(110, 110, 116), QColor(128, 0, 32)};
+            QColor(230, 110, 0), QColor(0, 32, 91),   QColor(110, 110, 116), QColor(128, 0, 32)};
 }
 
 QPushButton* ArvenzaWizardWidget::addButton(const QString& name, const QString& title) {
@@ -163,6 +163,7 @@ QWidget* ArvenzaWizardWidget::buildSchedulePage() {
     m_schedule = new QTreeWidget(page);
     m_schedule->setObjectName("scheduleTableView");
     m_schedule->setRootIsDecorated(false);
+    m_schedule->setStyleSheet(QStringLiteral("QTreeWidget::item { padding: 5px 2px; }"));
     m_schedule->setHeaderLabels({tr("#"), tr("Game"), tr("When"), tr("Score")});
     m_schedule->header()->setStretchLastSection(false);
     m_schedule->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -192,7 +193,7 @@ QWidget* ArvenzaWizardWidget::buildTeamsPage() {
     m_teamsPage = page;
     auto* layout = new QGridLayout(page);
     layout->setColumnStretch(1, 1);
-    const std::vector<QColor> colors = palette();
+    const std::vector<QColor> colors = teamColors();
     for (int side = 0; side < 2; ++side) {
         const bool home = side == Wizard::Home;
         const int row = side * 3;
@@ -278,7 +279,10 @@ void ArvenzaWizardWidget::placeTeamList() {
     const QRect field = name->geometry();
     const int width = m_scores[size_t(side)]->geometry().right() - field.left();
     const int top = field.bottom() + 2;
-    const int height = std::max(80, std::min(260, m_teamsPage->height() - top - 4));
+    // As tall as its rows, within the page.
+    const int rows = std::max(1, m_teamList->count());
+    const int wanted = rows * std::max(24, m_teamList->sizeHintForRow(0)) + 2 * m_teamList->frameWidth() + 4;
+    const int height = std::max(60, std::min(wanted, m_teamsPage->height() - top - 4));
     m_teamList->setGeometry(field.left(), top, std::max(width, 200), height);
 }
 
@@ -293,6 +297,8 @@ void ArvenzaWizardWidget::refresh() {
     m_working->setText(m_controller.workingText());
     m_working->setVisible(m_controller.isWorking());
     if (m_controller.isWorking()) m_working->raise();
+    // While a request runs the pages take no input.
+    m_pages->setEnabled(!m_controller.isWorking());
     if (m_username->text() != m_controller.username()) m_username->setText(m_controller.username());
     if (m_password->text() != m_controller.password()) m_password->setText(m_controller.password());
     refreshTables();
@@ -356,7 +362,9 @@ void ArvenzaWizardWidget::refreshTeams() {
         SBRgba::fromQColor(m_controller.teamColor(m_controller.teamListSide())).slightlyLighterColor().toQColor();
     m_teamList->setStyleSheet(
         QStringLiteral("QListWidget#teamNamesTableView { background: %1; color: white; border-radius: 10px;"
-                       " font-family: 'Helvetica Neue', Helvetica, Arial; font-weight: bold; font-size: 16px; }"
+                       " font-family: 'Helvetica Neue', Helvetica, Arial; font-weight: bold; font-size: 16px;"
+                       " padding: 4px 8px; }"
+                       "QListWidget#teamNamesTableView::item { padding: 2px; padding-left: 10px; }"
                        "QListWidget#teamNamesTableView::item:selected { background: #64b0ff; }")
             .arg(listColor.name()));
     QStringList listed;

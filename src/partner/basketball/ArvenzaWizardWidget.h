@@ -23,7 +23,7 @@ public:
     ArvenzaWizardWidget(ArvenzaWizardViewController& controller, QWidget* parent = nullptr);
 
     // The fixed colours offered to each side.
-    static std::vector<QColor> palette();
+    static std::vector<QColor> teamColors();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
