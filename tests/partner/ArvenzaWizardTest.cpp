@@ -5,6 +5,9 @@
 #include "partner/StrovikApiSchedule.h"
 
 #include <QJsonDocument>
+#include <QThread>
+
+#include <thread>
 
 namespace {
 
@@ -457,4 +460,27 @@ TEST(ArvenzaWizardTeamNames, EachNameOnceCaseInsensitiveWithAddTeamLast) {
     b.visitor.name = "";
     EXPECT_EQ(ArvenzaWizardViewController::teamNamesOf({a, b}), QStringList({"Bears", "owls", "Add Team..."}));
     EXPECT_EQ(ArvenzaWizardViewController::teamNamesOf({}), QStringList({"Add Team..."}));
+}
+
+// The clients report on the GUI thread today; a report from another thread
+// still reaches the owner there, and in order.
+TEST_F(ArvenzaWizardTest, AReportFromAnotherThreadReachesTheOwnerOnTheGuiThread) {
+    struct ThreadOwner final : AZWizardViewControllerDelegate {
+        std::vector<QThread*> threads;
+        QStringList texts;
+        void azWizardDidCloseWithBroadcast(const std::optional<BroadcastObject>&) override {}
+        void azWizardBroadcastWasStopped(const QString&) override { threads.push_back(QThread::currentThread()); }
+        void azWizardMessageReceived(const QString& text) override {
+            threads.push_back(QThread::currentThread());
+            texts.append(text);
+        }
+    } threadOwner;
+    wizard.setDelegate(&threadOwner);
+    std::thread worker([&] { wizard.strovikApiBoxscoreCouldNotBeCreated("Bad game"); });
+    worker.join();
+    ASSERT_TRUE(waitUntil([&] { return threadOwner.threads.size() == 2; }));
+    EXPECT_EQ(threadOwner.threads[0], QThread::currentThread());
+    EXPECT_EQ(threadOwner.threads[1], QThread::currentThread());
+    EXPECT_EQ(threadOwner.texts.value(0), "Broadcast was stopped but a boxscore could not be created.\n\nBad game");
+    wizard.setDelegate(&owner);
 }

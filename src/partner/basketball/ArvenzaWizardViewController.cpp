@@ -394,13 +394,12 @@ QStringList ArvenzaWizardViewController::teamNamesOf(const std::vector<GameDataO
 
 void ArvenzaWizardViewController::strovikApiScheduleReceivedResponse(StrovikScheduleResponseType type,
                                                                      const StrovikScheduleList& list) {
-    // The added game and the stream settings only change the broadcast record.
-    if (type == StrovikScheduleResponseType::Stream) {
-        if (!list.streams.empty()) streamInfoUpdatedFromSchedule(list.streams.front());
-        return;
-    }
-    if (type == StrovikScheduleResponseType::GameAdded && list.games.size() == 1) setupBroadcast(list.games.front());
     onMain([this, type, list] {
+        if (type == StrovikScheduleResponseType::Stream) {
+            // Follows the schedule report of the same reply: no request ends with it.
+            if (!list.streams.empty()) streamInfoUpdatedFromSchedule(list.streams.front());
+            return;
+        }
         m_scheduleRequest = ScheduleRequest::None;
         switch (type) {
         case StrovikScheduleResponseType::Schedule: return receivedScheduleData(list.games);
@@ -570,6 +569,7 @@ void ArvenzaWizardViewController::gameUpdatedFromSchedule() {
 
 void ArvenzaWizardViewController::gameAddedToSchedule(const std::vector<GameDataObject>& games) {
     if (games.size() != 1) return reloadSchedule();
+    setupBroadcast(games.front());
     showPage(TeamsState);
     if (m_games && m_selectedGame >= 0 && size_t(m_selectedGame) < m_games->size()) {
         const GameDataObject& selected = (*m_games)[size_t(m_selectedGame)];

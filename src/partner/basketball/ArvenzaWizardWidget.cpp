@@ -215,6 +215,7 @@ QWidget* ArvenzaWizardWidget::buildTeamsPage() {
         auto* score = new QLineEdit(page);
         score->setObjectName(team + "ScoreTextfield");
         score->setFixedWidth(70);
+        score->installEventFilter(this);
         m_scores[size_t(side)] = score;
         layout->addWidget(score, row, 4);
 
@@ -263,6 +264,12 @@ bool ArvenzaWizardWidget::eventFilter(QObject* watched, QEvent* event) {
         for (int side = 0; side < 2; ++side)
             if (watched == m_names[size_t(side)] && !m_controller.nameFieldShouldBeginEditing(Wizard::Side(side)))
                 return true;
+    }
+    // A team name or score being edited is selected whole, to be typed over.
+    if (event->type() == QEvent::FocusIn) {
+        for (int side = 0; side < 2; ++side)
+            for (QLineEdit* field : {m_names[size_t(side)], m_scores[size_t(side)]})
+                if (watched == field) QMetaObject::invokeMethod(field, &QLineEdit::selectAll, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
