@@ -188,6 +188,16 @@ TEST_F(ArvenzaWizardTest, OrganisationsWithoutDataWarnButAnEmptyListDoesNot) {
     }
 }
 
+TEST_F(ArvenzaWizardTest, EventsWithoutDataSaySoAndLeaveTheListEmpty) {
+    fake.reply("GET /api/v1/events", {200, R"({"status":"success","data":null})", {}});
+    signIn();
+    EXPECT_TRUE(wizard.events().empty());
+    ASSERT_EQ(alerts.toasts().size(), 1u);
+    EXPECT_EQ(lastToastText(), "Oops, something went wrong. No event data available. Contact Attendant.");
+    EXPECT_EQ(alerts.toasts().back().duration, 10);
+    EXPECT_FALSE(wizard.nextButtonEnabled());
+}
+
 TEST_F(ArvenzaWizardTest, AnOrganisationWithoutAStreamKeyIsWarnedAboutAfterItsEvents) {
     fake.reply("GET /api/v1/organizations",
                {200, R"({"status":"success","data":[{"id":"org1","name":"City League",
