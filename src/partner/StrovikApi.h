@@ -35,6 +35,10 @@ public:
     void setDelegate(StrovikApiDelegate* delegate) { m_delegate = delegate; }
     StrovikApiDelegate* delegate() const { return m_delegate; }
 
+    // What a schedule client of the same service is made with.
+    const Result<StrovikServiceConfig>& config() const { return m_config; }
+    QNetworkAccessManager& network() const { return m_http.network(); }
+
     const std::optional<QString>& accessToken() const { return m_accessToken; }
     const std::vector<StrovikStatEvent>& strovikStatEvents() const { return m_events; }
     BroadcastObject& broadcast() { return m_broadcast; }

@@ -46,6 +46,7 @@ public:
     static constexpr int kTransportFailure = 2;  // error code: no reply from the service
 
     explicit StrovikHttp(QNetworkAccessManager& network, QObject* parent = nullptr);
+    QNetworkAccessManager& network() const { return m_network; }
     ~StrovikHttp() override;
 
     using Done = std::function<void(Result<StrovikHttpReply>)>;
