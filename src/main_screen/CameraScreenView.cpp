@@ -149,7 +149,8 @@ CameraScreenView::CameraScreenView(MainViewController& controller, UIEngine& ui,
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(16, 8, 16, 8);
     barLayout->setSpacing(14);
-    auto* settingsButton = new ScreenButton("Topbar-Settings", {36, 36}, bar);
+    m_settingsButton = new ScreenButton("Topbar-Settings", {36, 36}, bar);
+    auto* settingsButton = m_settingsButton;
     auto* libraryButton = new ScreenButton("Topbar-Library", {36, 36}, bar);
     m_remote = new ScreenButton("Topbar-Remote", {36, 36}, bar);
     auto* remoteButton = m_remote;

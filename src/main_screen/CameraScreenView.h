@@ -40,6 +40,7 @@ public:
     ScreenButton* liveStreamIconButton() const { return m_live; }
     ScreenButton* showScoreboardButton() const { return m_board; }
     ScreenButton* remoteButton() const { return m_remote; }
+    ScreenButton* settingsButton() const { return m_settingsButton; }
     QWidget* topBar() const { return m_topBar; }
     QWidget* sideBar() const { return m_sidebar; }
     // The capture's preview goes in here: the window left of the side bar.
@@ -129,6 +130,7 @@ private:
     ScreenButton* m_live = nullptr;
     ScreenButton* m_board = nullptr;
     ScreenButton* m_remote = nullptr;
+    ScreenButton* m_settingsButton = nullptr;
     ScreenButton* m_camera = nullptr;
     QWidget* m_zoomRow = nullptr;
     std::array<QPushButton*, 4> m_zoomButtons{};

@@ -257,6 +257,14 @@ void MainViewController::showBasketballControls(bool show) {
     changed();
 }
 
+bool MainViewController::settingsButtonHidden() const {
+    return false;
+}
+
+void MainViewController::setSettingsButtonHidden(bool hidden) {
+    (void)hidden;
+}
+
 void MainViewController::toggleAudio() {
     // The audio button mutes the stream's and the recording's sound.
     m_audioButton.selected = !m_audioButton.selected;
