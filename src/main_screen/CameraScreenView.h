@@ -30,6 +30,9 @@ public:
     CameraScreenView(MainViewController& controller, UIEngine& ui, Scheduler& scheduler, QWidget* parent = nullptr);
 
     // The controls container: one child screen at a time, pinned to its edges.
+    // While the partner basketball controls replace the camera controls the
+    // container covers the whole screen; their widget leaves the picture
+    // clear, and clicks it does not take reach the picture.
     void addControlsToContainerView(QWidget* screen);
     void removeCurrentControls();
     QWidget* controlsVC() const { return m_controlsVC; }
@@ -103,6 +106,7 @@ private:
     bool takesTouchAt(QPointF point) const;
     bool openBoardEditorAt(const QPointF& point);
     void relayout();
+    bool coversScreen() const;
     CameraScreenLayoutInput layoutInput() const;
     void fadeOutSplash();
     // Fades from the screen as it looks now to its next look.

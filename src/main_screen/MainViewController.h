@@ -363,6 +363,10 @@ private:
     void placeBoardPanels(bool gameClockControls);
     static Services withBoardHooks(Services services, MainViewController* screen);
     void removeVardloSplashScreen();
+    // The partner basketball controls' first show: made, given the board, and
+    // what their load changed in the board style or the streaming switch rebuilt.
+    void makeBasketballControls(BasketballControlsHost& host);
+    void handBoardToBasketballControls();
     // RecordingControls::Screen
     void hideLiveStatus() override { m_live.hideLiveStatus(); }
     void showAudioControl() override;
