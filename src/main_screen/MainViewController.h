@@ -145,6 +145,7 @@ public:
     // The partner basketball controls in place of the camera controls.
     void showBasketballControls(bool show);
     bool whiteLabelUserInterfaceIsShown() const { return m_whiteLabelUserInterfaceIsShown; }
+    bool basketballControlsOffered() const { return m_services.basketballControls != nullptr; }
     // The partner basketball controls once they were shown; none before, or when not offered.
     BasketballControlsHost* basketballControls() const {
         return m_basketballControlsMade ? m_services.basketballControls : nullptr;

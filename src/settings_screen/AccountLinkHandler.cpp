@@ -107,6 +107,13 @@ void AccountLinkHandler::openUniversalLink(const QList<QPair<QString, QString>>&
         if (LiveStreamAccount::indexOfAccountMatchingName(account.name, m_settings.defaults()))
             question += QStringLiteral("\n\nThis replaces the account of the same name.");
     }
+    // Everything the link changes on the screen is said before it happens.
+    QString screen = QStringLiteral("\n\nThe scoreboard is shown on the external display");
+    if (m_screen.basketballControlsOffered()) screen += QStringLiteral(" and the basketball controls replace the camera controls");
+    screen += QLatin1Char('.');
+    if (!reading.showSettings)
+        screen += QStringLiteral(" The Settings button is hidden; Ctrl+, still opens the Settings.");
+    question += screen;
     question += QStringLiteral("\n\nWould you like to proceed?");
     QPointer<AccountLinkHandler> guard(this);
     TQAlert::displayYesNoAlert(question, [guard, reading](bool yes) {

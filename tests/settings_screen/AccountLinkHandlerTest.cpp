@@ -222,6 +222,13 @@ TEST_F(LinkFixture, TheBasketballSetUpLinkShowsTheControlsAndTheExternalBoard) {
         settings.setShowExternalScreenScoreboard(false);
         controller->configureAppFromUniversalLink(c.items);
         EXPECT_TRUE(basketball.calls.isEmpty()) << "nothing before the answer";
+        ASSERT_TRUE(alerts.lastAlert());
+        const QString question = alerts.lastAlert()->message;
+        EXPECT_TRUE(question.contains("The scoreboard is shown on the external display and the basketball controls "
+                                      "replace the camera controls."))
+            << question.toStdString();
+        EXPECT_EQ(question.contains("The Settings button is hidden; Ctrl+, still opens the Settings."),
+                  c.settingsButtonHidden);
         ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
         EXPECT_TRUE(controller->whiteLabelUserInterfaceIsShown());
         QStringList expected;
