@@ -149,7 +149,8 @@ CameraScreenView::CameraScreenView(MainViewController& controller, UIEngine& ui,
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(16, 8, 16, 8);
     barLayout->setSpacing(14);
-    auto* settingsButton = new ScreenButton("Topbar-Settings", {36, 36}, bar);
+    m_settingsButton = new ScreenButton("Topbar-Settings", {36, 36}, bar);
+    auto* settingsButton = m_settingsButton;
     auto* libraryButton = new ScreenButton("Topbar-Library", {36, 36}, bar);
     m_remote = new ScreenButton("Topbar-Remote", {36, 36}, bar);
     auto* remoteButton = m_remote;
@@ -271,6 +272,7 @@ void CameraScreenView::apply() {
     setButton(m_live, m_controller.liveStreamIconButton());
     setButton(m_board, m_controller.showScoreboardButton());
     setButton(m_remote, m_controller.bluetoothButton());
+    m_settingsButton->setVisible(!m_controller.settingsButtonHidden());
     m_camera->setImages(m_controller.cameraButtonImage(), QString());
     m_photo->setToolTip(m_controller.photoButtonToolTip());
     m_zoomRow->setVisible(!m_controller.zoomButtonsHidden());
@@ -385,7 +387,7 @@ CameraScreenLayoutInput CameraScreenView::layoutInput() const {
         }
     }
     if (!m_liveStatus->isHidden()) in.liveStatus = m_liveStatus->sizeHint();
-    if (m_controlsShown && m_controlsVC) {
+    if (m_controlsShown && m_controlsVC && !coversScreen()) {
         in.panelMinimum = m_controlsVC->minimumSizeHint().expandedTo(m_controlsVC->minimumSize());
         in.panelPreferred = m_controlsVC->sizeHint();
     }
@@ -419,8 +421,17 @@ void CameraScreenView::relayout() {
     if (!m_layout.liveStatus.isEmpty()) m_liveStatus->setGeometry(m_layout.liveStatus);
     m_prompt->adjustSize();
     m_prompt->move((width() - m_prompt->width()) / 2, (height() - m_prompt->height()) / 2);
-    if (!m_layout.panel.isEmpty()) m_controlsContainer->setGeometry(m_layout.panel);
+    if (coversScreen()) {
+        m_controlsContainer->setGeometry(rect());
+        m_controlsContainer->raise();
+    } else if (!m_layout.panel.isEmpty()) {
+        m_controlsContainer->setGeometry(m_layout.panel);
+    }
     m_relayingOut = false;
+}
+
+bool CameraScreenView::coversScreen() const {
+    return m_controlsShown && m_controller.whiteLabelUserInterfaceIsShown();
 }
 
 void CameraScreenView::addControlsToContainerView(QWidget* screen) {

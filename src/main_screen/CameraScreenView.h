@@ -30,6 +30,9 @@ public:
     CameraScreenView(MainViewController& controller, UIEngine& ui, Scheduler& scheduler, QWidget* parent = nullptr);
 
     // The controls container: one child screen at a time, pinned to its edges.
+    // While the partner basketball controls replace the camera controls the
+    // container covers the whole screen; their widget leaves the picture
+    // clear, and clicks it does not take reach the picture.
     void addControlsToContainerView(QWidget* screen);
     void removeCurrentControls();
     QWidget* controlsVC() const { return m_controlsVC; }
@@ -40,6 +43,7 @@ public:
     ScreenButton* liveStreamIconButton() const { return m_live; }
     ScreenButton* showScoreboardButton() const { return m_board; }
     ScreenButton* remoteButton() const { return m_remote; }
+    ScreenButton* settingsButton() const { return m_settingsButton; }
     QWidget* topBar() const { return m_topBar; }
     QWidget* sideBar() const { return m_sidebar; }
     // The capture's preview goes in here: the window left of the side bar.
@@ -102,6 +106,7 @@ private:
     bool takesTouchAt(QPointF point) const;
     bool openBoardEditorAt(const QPointF& point);
     void relayout();
+    bool coversScreen() const;
     CameraScreenLayoutInput layoutInput() const;
     void fadeOutSplash();
     // Fades from the screen as it looks now to its next look.
@@ -129,6 +134,7 @@ private:
     ScreenButton* m_live = nullptr;
     ScreenButton* m_board = nullptr;
     ScreenButton* m_remote = nullptr;
+    ScreenButton* m_settingsButton = nullptr;
     ScreenButton* m_camera = nullptr;
     QWidget* m_zoomRow = nullptr;
     std::array<QPushButton*, 4> m_zoomButtons{};

@@ -97,6 +97,8 @@ void MainViewController::initializeController() {
                              }));
     m_observers.emplace_back(center, center.addObserver(kLiveStreamStopSelected, this, [this](const Notification&) {
                                  stopRecording();
+                                 // With its own button the stream is not the record button's: it stops too.
+                                 if (usesSeparateLiveControls() && liveStreamingIsActive()) liveStopAction();
                              }));
     // Posted from the capture's session queue.
     m_observers.emplace_back(center, center.addObserver(TQCameraControls::kFocusChangeNotification, this,
@@ -248,12 +250,43 @@ void MainViewController::setControlViewsHidden(bool hidden) {
 }
 
 void MainViewController::showBasketballControls(bool show) {
+    BasketballControlsHost* host = m_services.basketballControls;
+    // Without the partner's controls nothing may take the camera's own away.
+    if (!host || (!show && !m_basketballControlsMade)) return;
+    if (show && !m_basketballControlsMade) makeBasketballControls(*host);
     m_whiteLabelUserInterfaceIsShown = show;
     m_sidebarHidden = show;
     m_cameraZoomHidden = show;
     m_topbarHidden = show;
     m_audioButton.hidden = show || !m_settings.showAudioControl();
     m_live.setControlsHidden(show);
+    changed();
+    host->showControls(show);
+}
+
+void MainViewController::makeBasketballControls(BasketballControlsHost& host) {
+    m_basketballControlsMade = true;
+    const SBStyle style = m_sb.style();
+    const bool liveStreaming = m_settings.liveStreamEnabled();
+    // The first call makes the controls; their load forces the board and the
+    // streaming settings of the partner's edition.
+    host.setScoreboard(scoreboard());
+    if (m_sb.style() != style) boardEditorStyleDidChange();  // hands the new board over too
+    // A running recording keeps its writer: rebuilding it would cut the movie.
+    if (m_settings.liveStreamEnabled() != liveStreaming && m_session && !isRecordingOrStreaming())
+        m_session->resetMovieWriter();
+}
+
+void MainViewController::handBoardToBasketballControls() {
+    if (BasketballControlsHost* host = basketballControls()) host->setScoreboard(scoreboard());
+}
+
+bool MainViewController::settingsButtonHidden() const {
+    return m_settings.defaults().boolForKey(kSettingsButtonHiddenKey);
+}
+
+void MainViewController::setSettingsButtonHidden(bool hidden) {
+    m_settings.defaults().setBool(kSettingsButtonHiddenKey, hidden);
     changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/MainScreen.h"
+#include "main_screen/BasketballControlsHost.h"
 #include "main_screen/BoardControlsHost.h"
 #include "main_screen/CameraZoomControls.h"
 #include "live/LiveStreamNotifications.h"
@@ -69,6 +70,8 @@ public:
         std::function<QString()> libraryLocation;  // the folder recordings are saved in
         std::function<void()> showMediaLibrary;    // none: not built, a toast says where the files are
         BoardControlsHost* boardControls = nullptr;  // none: no editor, no panels
+        // The partner basketball controls; none: they are not offered and the camera's own controls stay.
+        BasketballControlsHost* basketballControls = nullptr;
         PhotoHighlightControls::Services photo;  // the photo album, highlights and sharing
         // The remote link's radio for each switch-on; none: the remote button says it is not built.
         std::function<std::unique_ptr<BleCentral>()> makeRemoteCentral;
@@ -142,6 +145,16 @@ public:
     // The partner basketball controls in place of the camera controls.
     void showBasketballControls(bool show);
     bool whiteLabelUserInterfaceIsShown() const { return m_whiteLabelUserInterfaceIsShown; }
+    bool basketballControlsOffered() const { return m_services.basketballControls != nullptr; }
+    // The partner basketball controls once they were shown; none before, or when not offered.
+    BasketballControlsHost* basketballControls() const {
+        return m_basketballControlsMade ? m_services.basketballControls : nullptr;
+    }
+    // The basketball set-up link may hide the top bar's settings button; the
+    // choice is stored, and Ctrl+, still opens the settings.
+    bool settingsButtonHidden() const;
+    void setSettingsButtonHidden(bool hidden);
+    static constexpr const char* kSettingsButtonHiddenKey = "SettingsSettingsButtonHiddenKey";
     bool topBarAtBottom() const { return m_topBarAtBottom; }
 
     // ---- Recording (RecordingControls)
@@ -351,6 +364,10 @@ private:
     void placeBoardPanels(bool gameClockControls);
     static Services withBoardHooks(Services services, MainViewController* screen);
     void removeVardloSplashScreen();
+    // The partner basketball controls' first show: made, given the board, and
+    // what their load changed in the board style or the streaming switch rebuilt.
+    void makeBasketballControls(BasketballControlsHost& host);
+    void handBoardToBasketballControls();
     // RecordingControls::Screen
     void hideLiveStatus() override { m_live.hideLiveStatus(); }
     void showAudioControl() override;
@@ -401,6 +418,9 @@ private:
     bool m_topbarHidden = false;
     bool m_cameraZoomHidden = false;
     bool m_whiteLabelUserInterfaceIsShown = false;
+    bool m_basketballControlsMade = false;
+    // The stream was stopped by going to the background (or to sleep); cleared on the way back.
+    bool m_streamStoppedForBackground = false;
     bool m_quitWaitsForSave = false;
     std::vector<std::function<void()>> m_pendingWorkDone;
     bool m_capturesPausedForBackground = false;

@@ -26,6 +26,7 @@ const char* const kRecordingStoppedMessage =
 void MainViewController::enteredBackground() {
     if (liveStreamingIsActive()) {
         m_settings.setAppWentToBackgroundWhileRecording(true);
+        m_streamStoppedForBackground = true;
         liveStopAction();
     }
     if (videoRecordingIsActive()) {
@@ -45,6 +46,7 @@ void MainViewController::backgroundTaskEnded() {
     const bool recording = videoRecordingIsActive() || videoRecordingIsPaused();
     if (isRecordingOrStreaming()) {
         m_settings.setAppWentToBackgroundWhileRecording(true);
+        if (liveStreamingIsActive()) m_streamStoppedForBackground = true;
         stopRecording();
     }
     // A combined stop leaves the recording to the stream's end, which a quit
@@ -93,10 +95,17 @@ void MainViewController::resume() {
         m_session->setVideoRunning(true);
         m_session->setAudioRunning(true);
     }
+    const bool streamStopped = std::exchange(m_streamStoppedForBackground, false);
     if (m_settings.appWentToBackgroundWhileRecording()) {
         m_settings.setAppWentToBackgroundWhileRecording(false);
-        if (const auto notice = backgroundStopNotice())
+        // The partner's controls ask whether to restart the stream, which says
+        // it stopped: the warning stays only when a recording was saved as well.
+        BasketballControlsHost* controls = m_whiteLabelUserInterfaceIsShown ? basketballControls() : nullptr;
+        const bool restartOffered = streamStopped && controls;
+        const auto notice = backgroundStopNotice();
+        if (notice && !(restartOffered && notice->first == kLiveStoppedTitle))
             TQAlert::makeOkToast(notice->second, notice->first, kBackgroundToastSeconds);
+        if (restartOffered) controls->resumeFromBackground();
     } else {
         warningCheckForFreeSpace();
     }

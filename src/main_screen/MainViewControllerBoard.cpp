@@ -64,6 +64,7 @@ void MainViewController::boardEditorStyleDidChange() {
     stopGameClockTimer(false);
     // The panels follow the new board through its change notification.
     if (m_session) m_session->scoreboardStyleChanged();
+    handBoardToBasketballControls();
     emit boardPlacementChanged();  // the new board may stand elsewhere
 }
 

@@ -107,6 +107,13 @@ void AccountLinkHandler::openUniversalLink(const QList<QPair<QString, QString>>&
         if (LiveStreamAccount::indexOfAccountMatchingName(account.name, m_settings.defaults()))
             question += QStringLiteral("\n\nThis replaces the account of the same name.");
     }
+    // Everything the link changes on the screen is said before it happens.
+    QString screen = QStringLiteral("\n\nThe scoreboard is shown on the external display");
+    if (m_screen.basketballControlsOffered()) screen += QStringLiteral(" and the basketball controls replace the camera controls");
+    screen += QLatin1Char('.');
+    if (!reading.showSettings)
+        screen += QStringLiteral(" The Settings button is hidden; Ctrl+, still opens the Settings.");
+    question += screen;
     question += QStringLiteral("\n\nWould you like to proceed?");
     QPointer<AccountLinkHandler> guard(this);
     TQAlert::displayYesNoAlert(question, [guard, reading](bool yes) {
@@ -117,6 +124,9 @@ void AccountLinkHandler::openUniversalLink(const QList<QPair<QString, QString>>&
         self.m_sb.setGameType(QString());
         self.m_sb.setGameDescription(QString());
         self.m_sb.setPeriod(1);
+        // The partner's controls take over the camera screen; their first load
+        // sets its own board and streaming settings, which the link's then replace.
+        self.m_screen.showBasketballControls(true);
         self.m_sb.setGameClockCountsUp(false);
         self.m_sb.setHomeTeam(reading.home);
         self.m_sb.setAwayTeam(reading.away);
@@ -134,5 +144,17 @@ void AccountLinkHandler::openUniversalLink(const QList<QPair<QString, QString>>&
         }
         self.reloadAfterChange();
         self.m_screen.applyBasketballSetup();
+        if (BasketballControlsHost* controls = self.m_screen.basketballControls()) {
+            controls->setTeamLabels(reading.home, reading.away);
+            // A later link with the clock shows it again.
+            controls->hideClockViews(!reading.showClock);
+        }
+        // Stored: the button stays hidden until a link shows it again (Ctrl+, opens the settings meanwhile).
+        self.m_screen.setSettingsButtonHidden(!reading.showSettings);
+        // The arena board on the external display. A link with a bad RTMP link never gets here:
+        // it was refused before the question, so it adds no account and switches nothing on.
+        settings.setShowExternalScreenScoreboard(true);
+        settings.setPreferences();
+        self.m_screen.settingsReloaded();
     });
 }

@@ -126,6 +126,52 @@ TEST_F(SleepFixture, SleepStopsTheStreamSavesTheRecordingAndWakingSaysWhat) {
     }
 }
 
+// With the partner basketball controls shown, a stream stopped by the sleep
+// is offered again by the controls' own question, in place of the warning
+// that only said it had stopped; a recording saved meanwhile is still told.
+TEST_F(SleepFixture, WakingWithTheBasketballControlsOffersTheirRestartOnce) {
+    const struct {
+        const char* name;
+        bool controlsShown, liveOn, saving, streaming;
+        Writer writer;
+        bool restartOffered;
+        const char* toastTitle;  // null: no toast
+    } cases[] = {
+        {"controls shown, streaming", true, true, false, true, Writer::None, true, nullptr},
+        {"controls shown, streaming and recording", true, true, true, true, Writer::Recording, true,
+         "WARNING: Live Streaming and/or Recording had to be stopped"},
+        {"controls shown, recording only", true, false, true, false, Writer::Recording, false,
+         "WARNING: Recording Was Stopped"},
+        {"controls shown, nothing running", true, true, false, false, Writer::None, false, nullptr},
+        {"controls not shown, streaming", false, true, false, true, Writer::None, false,
+         "WARNING: Live Streaming had to be stopped"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        basketball = FakeBasketballControlsHost{};
+        setLive(c.liveOn, c.saving, false);
+        reach(c.writer, c.streaming);
+        if (c.controlsShown) controller->showBasketballControls(true);
+        tasks.deadline = clock.now() + 5;
+        delegate.systemWillSleep();
+        if (c.streaming) liveState(TQLiveStreamState::Stopped);
+        if (c.writer != Writer::None) controller->tqVideoCaptureMovieWasSaved(true);
+        delegate.systemDidWake();
+        EXPECT_EQ(basketball.calls.count("resume from background"), c.restartOffered ? 1 : 0);
+        const auto toast = alerts.visibleToast();
+        EXPECT_EQ(toast.has_value(), c.toastTitle != nullptr);
+        if (toast && c.toastTitle) {
+            EXPECT_EQ(toast->title, c.toastTitle);
+        }
+        // A second wake has nothing stopped to offer again.
+        delegate.systemWillSleep();
+        delegate.systemDidWake();
+        EXPECT_EQ(basketball.calls.count("resume from background"), c.restartOffered ? 1 : 0);
+        controller.reset();
+    }
+}
+
 TEST_F(SleepFixture, WakingWithNothingStoppedWarnsOfLowDiskSpace) {
     freeGB = 0.5;  // the fake needs 3.6 GB an hour
     reach(Writer::None, false);

@@ -130,6 +130,40 @@ TEST_F(ViewFixture, ControlViewsStayHiddenWhileThePartnerControlsReplaceThem) {
     EXPECT_FALSE(controller->liveStreamIconButton().hidden);
 }
 
+// The basketball set-up link may hide the settings button for good; the
+// partner's controls hide the whole top bar while they show.
+TEST_F(ViewFixture, TheSettingsButtonFollowsTheStoredChoice) {
+    CameraScreenView& screen = show();
+    EXPECT_TRUE(screen.settingsButton()->isVisibleTo(&screen));
+    controller->setSettingsButtonHidden(true);
+    EXPECT_FALSE(screen.settingsButton()->isVisibleTo(&screen));
+    EXPECT_TRUE(screen.topBar()->isVisibleTo(&screen));
+    controller->showBasketballControls(true);
+    EXPECT_FALSE(screen.topBar()->isVisibleTo(&screen));
+    controller->showBasketballControls(false);
+    EXPECT_TRUE(screen.topBar()->isVisibleTo(&screen));
+    EXPECT_FALSE(screen.settingsButton()->isVisibleTo(&screen));
+    controller->setSettingsButtonHidden(false);
+    EXPECT_TRUE(screen.settingsButton()->isVisibleTo(&screen));
+}
+
+TEST_F(ViewFixture, ThePartnerControlsCoverTheScreenAndTheBoardPanelsDoNot) {
+    CameraScreenView& screen = show();
+    screen.show();  // a hidden widget hears of its resize only when shown
+    auto* panel = new QWidget;
+    panel->setMinimumSize(200, 120);
+    screen.addControlsToContainerView(panel);
+    EXPECT_NE(screen.controlsContainerView()->geometry(), screen.rect()) << "a board panel stays a panel";
+
+    controller->showBasketballControls(true);
+    auto* controls = new QWidget;
+    screen.addControlsToContainerView(controls);
+    EXPECT_EQ(screen.controlsContainerView()->geometry(), screen.rect());
+    EXPECT_EQ(controls->geometry(), screen.controlsContainerView()->rect());
+    screen.resize(1024, 768);
+    EXPECT_EQ(screen.controlsContainerView()->geometry(), screen.rect());
+}
+
 TEST_F(ViewFixture, TheSplashCoversTheScreenUntilTheLaunchCompletes) {
     controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, services());
     view = std::make_unique<CameraScreenView>(*controller, ui, scheduler);

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/Settings.h"
 #include "app/TQAlert.h"
+#include "main_screen/BasketballControlsHost.h"
 #include "main_screen/BlinkingImage.h"
 #include "main_screen/MainScreenRemote.h"
 #include "main_screen/MainScreenSession.h"
@@ -17,7 +18,9 @@
 #include <QDir>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 // A session that does what it is told and nothing on its own: the test
@@ -58,8 +61,12 @@ struct FakeSession final : MainScreenSession {
         calls << QStringLiteral("muted %1").arg(m);
     }
     void setScoreboardHidden(bool h) override { calls << QStringLiteral("board hidden %1").arg(h); }
-    void scoreboardStyleChanged() override { calls << QStringLiteral("board rebuilt"); }
     ScoreboardBase* board = nullptr;  // none: the capture has not made one
+    ScoreboardBase* nextBoard = nullptr;  // set: the rebuild makes this one the board
+    void scoreboardStyleChanged() override {
+        calls << QStringLiteral("board rebuilt");
+        if (nextBoard) board = std::exchange(nextBoard, nullptr);
+    }
     ScoreboardBase* scoreboard() const override { return board; }
     bool otherCamera = false;
     bool hasOtherCamera() const override { return otherCamera; }
@@ -124,6 +131,38 @@ struct FakeRemote final : MainScreenRemote {
     void turnQuovantRemoteOn(bool on) override { remoteSwitches.push_back(on); }
 };
 
+// The partner basketball controls as the camera screen drives them: every call, in order.
+struct FakeBasketballControlsHost final : BasketballControlsHost {
+    QStringList calls;
+    std::vector<ScoreboardBase*> boards;  // each board handed over
+    // What the controls' first load does to the stored settings (they force their own board and streaming).
+    std::function<void()> onFirstUse;
+    void firstUse() {
+        if (calls.isEmpty() && onFirstUse) onFirstUse();
+    }
+    void setScoreboard(ScoreboardBase* board) override {
+        firstUse();
+        boards.push_back(board);
+        calls << QStringLiteral("board");
+    }
+    void showControls(bool show) override {
+        firstUse();
+        calls << QStringLiteral("show %1").arg(show);
+    }
+    void setTeamLabels(const QString& home, const QString& away) override {
+        firstUse();
+        calls << QStringLiteral("labels %1 %2").arg(home, away);
+    }
+    void hideClockViews(bool hidden) override {
+        firstUse();
+        calls << QStringLiteral("hide clock %1").arg(hidden);
+    }
+    void resumeFromBackground() override {
+        firstUse();
+        calls << QStringLiteral("resume from background");
+    }
+};
+
 struct FakeSounds final : SoundPlayer {
     std::vector<int> played;
     void playSystemSound(int id) override { played.push_back(id); }
@@ -153,10 +192,12 @@ struct ScreenFixture : ::testing::Test {
     RecordingAlertPresenter alerts;
     FakeRemote remote;
     FakeSounds sounds;
+    FakeBasketballControlsHost basketball;
     FakeSession* session = nullptr;  // owned by the controller
     bool freeSpace = true;
     bool freeSpaceWhileRecording = true;
     int reviewChecks = 0;
+    QList<bool> externalScreens;  // each set-up of the external display: shown or dropped
     std::unique_ptr<BlinkingImage> light;
     std::unique_ptr<MainViewController> controller;
 
@@ -179,10 +220,12 @@ struct ScreenFixture : ::testing::Test {
         };
         s.remote = &remote;
         s.sounds = &sounds;
+        s.basketballControls = &basketball;
         s.freeSpaceIsAvailableOnDisk = [this] { return freeSpace; };
         s.freeSpaceForRecording = [this] { return freeSpaceWhileRecording; };
         s.freeSpaceLeftInGB = [] { return 100.0; };
         s.iTunesUserReviewCheck = [this] { ++reviewChecks; };
+        s.setupExternalScreen = [this](bool shown) { externalScreens << shown; };
         return s;
     }
 

@@ -197,6 +197,56 @@ TEST_F(LinkFixture, TheBasketballSetUpLinkAsksThenSetsTheGameAndAddsTheAccount) 
     EXPECT_EQ(selected.key, "key-42");
 }
 
+// After Yes the partner's controls take over the camera screen with the link's
+// names and clock, the settings button follows the link, and the arena board
+// goes on the external display.
+TEST_F(LinkFixture, TheBasketballSetUpLinkShowsTheControlsAndTheExternalBoard) {
+    const struct {
+        const char* name;
+        QList<QPair<QString, QString>> items;
+        const char* labels;
+        const char* clock;
+        bool settingsButtonHidden;
+    } cases[] = {
+        {"no items", {}, "labels HOME AWAY", "hide clock 0", false},
+        {"no clock", {{"showClock", "NO"}}, "labels HOME AWAY", "hide clock 1", false},
+        {"no settings button", {{"showSettings", "NO"}}, "labels HOME AWAY", "hide clock 0", true},
+        {"names, settings button back", {{"home", "Lions"}, {"away", "Bears"}, {"showSettings", "YES"}},
+         "labels Lions Bears", "hide clock 0", false},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        basketball.calls.clear();
+        externalScreens.clear();
+        settings.setShowExternalScreenScoreboard(false);
+        controller->configureAppFromUniversalLink(c.items);
+        EXPECT_TRUE(basketball.calls.isEmpty()) << "nothing before the answer";
+        ASSERT_TRUE(alerts.lastAlert());
+        const QString question = alerts.lastAlert()->message;
+        EXPECT_TRUE(question.contains("The scoreboard is shown on the external display and the basketball controls "
+                                      "replace the camera controls."))
+            << question.toStdString();
+        EXPECT_EQ(question.contains("The Settings button is hidden; Ctrl+, still opens the Settings."),
+                  c.settingsButtonHidden);
+        ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+        EXPECT_TRUE(controller->whiteLabelUserInterfaceIsShown());
+        QStringList expected;
+        if (first) expected << "board";  // made on the first show
+        expected << "show 1" << "board" << c.labels << c.clock;  // the board rebuilt for the link's game
+        EXPECT_EQ(basketball.calls, expected);
+        EXPECT_EQ(controller->settingsButtonHidden(), c.settingsButtonHidden);
+        EXPECT_TRUE(settings.showExternalScreenScoreboard());
+        EXPECT_TRUE(defaults.boolForKey("SettingsShowExternalScreenScoreboardKey"));
+        EXPECT_EQ(externalScreens.value(externalScreens.size() - 1), true);
+        first = false;
+    }
+    // The last link's game: a 10-minute countdown with the clock shown.
+    EXPECT_EQ(sb.gameClockTime(), 600);
+    EXPECT_TRUE(sb.showGameClock());
+    EXPECT_EQ(sb.homeTeam(), "Lions");
+}
+
 // A link that arrives while recording sets the game but leaves the recording's writer alone.
 TEST_F(LinkFixture, TheBasketballSetUpLinkKeepsARunningRecordingWhole) {
     startRecordingNow();
@@ -229,6 +279,11 @@ TEST_F(LinkFixture, BadBasketballSetUpLinksChangeNothing) {
     }
     EXPECT_EQ(alerts.alertCount(), alertsBefore);
     EXPECT_EQ(defaults.persistentDomain(), before);
+    // No account, no external display, no partner controls.
+    EXPECT_FALSE(settings.showExternalScreenScoreboard());
+    EXPECT_FALSE(externalScreens.contains(true));
+    EXPECT_TRUE(basketball.calls.isEmpty());
+    EXPECT_FALSE(controller->whiteLabelUserInterfaceIsShown());
 }
 
 TEST(AccountQrCode, TheCodeIsTenTimesItsGridAndDecodesToTheLink) {
