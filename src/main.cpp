@@ -33,6 +33,14 @@
 #include "main_screen/ScreenDimmingView.h"
 #include "main_screen/UIEngine.h"
 #include "main_screen/YouTubePresenter.h"
+#include "partner/ArvenzaUserDefaults.h"
+#include "partner/StrovikApi.h"
+#include "partner/StrovikServiceConfig.h"
+#include "partner/basketball/ArvenzaWizardViewController.h"
+#include "partner/basketball/ArvenzaWizardWidget.h"
+#include "partner/basketball/BasketballControlsPresenter.h"
+#include "partner/basketball/BasketballControlsWidget.h"
+#include "partner/basketball/BasketballWizardOverlayView.h"
 #include "live/youtube/YouTubeApi.h"
 #include "capture/RecordingSpaceMonitor.h"
 #include "capture/TQUtils.h"
@@ -57,6 +65,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QNetworkAccessManager>
 #ifdef VARDLO_WITH_WEBENGINE
 #include "web_page/WebPagePresenter.h"
 #endif
@@ -154,6 +163,9 @@ int main(int argc, char** argv) {
     YouTubePresenter youTube(Settings::getInstance(), []() -> YouTubeApi& { return YouTubeApi::instance(); },
                              Scheduler::main(), youTubeShare,
                              [&window]() -> QWidget* { return &window; });
+    // The partner basketball edition's statistics client; it outlives the controls that use it.
+    QNetworkAccessManager partnerNetwork;
+    StrovikApi strovikApi(StrovikServiceConfig::load(), partnerNetwork, Scheduler::main());
     std::unique_ptr<MainViewController> controller;
     QStringList pendingLinks = startLinks;
 
@@ -185,6 +197,8 @@ int main(int argc, char** argv) {
     const ImageStore boardImages = ImageStore::standard();
     std::unique_ptr<EditorsHost> editorsHost;
     std::unique_ptr<SettingsHost> settingsHost;
+    // The partner basketball controls over the camera screen, reached through its set-up link.
+    std::unique_ptr<BasketballControlsPresenter> basketballControls;
     auto openMainViewController = [&] {
         Settings& settings = Settings::getInstance();
         settings.setPreferences();
@@ -243,6 +257,21 @@ int main(int argc, char** argv) {
         services.webPage = webPage.hooks();
 #endif
         services.videoPlatform = youTube.hooks();
+        BasketballWizardFactory wizard;
+        wizard.makeWizard = []() -> std::unique_ptr<BasketballWizard> {
+            return std::make_unique<ArvenzaWizardViewController>(ArvenzaUserDefaults::getInstance(), Scheduler::main());
+        };
+        wizard.makeWidget = [](BasketballWizard& made) -> QWidget* {
+            return new ArvenzaWizardWidget(static_cast<ArvenzaWizardViewController&>(made));
+        };
+        basketballControls = std::make_unique<BasketballControlsPresenter>(BasketballControlsPresenter::Dependencies{
+            nullptr, settings, SBStorage::getInstance(), strovikApi, std::move(wizard),
+            [&settingsHost, &cameraScreen]() -> QDialog* {
+                if (!settingsHost) return nullptr;
+                settingsHost->show(cameraScreen);
+                return settingsHost->dialog();
+            }});
+        services.basketballControls = basketballControls.get();
         services.iTunesUserReviewCheck = [&reviewPrompt] {
             if (reviewPrompt) reviewPrompt->iTunesUserReviewCheck();
         };
@@ -267,6 +296,7 @@ int main(int argc, char** argv) {
         reviewPrompt = std::make_unique<ReviewPrompt>(settings, Scheduler::main(), TQDevice::buildVersion(),
                                                       ReviewPrompt::projectWebsite(), std::move(review));
         editorsHost->setCameraScreen(cameraScreen);
+        basketballControls->setCameraScreen(cameraScreen);
         CameraSettingsDelegate::Screen settingsActions;
         settingsActions.displayHelpScreen = services.displayHelpScreen;
         settingsHost = std::make_unique<SettingsHost>(*controller, settings, SecretStore::shared(),

@@ -11,7 +11,8 @@ class ScoreboardBase;
 class BasketballControlsHost {
 public:
     virtual ~BasketballControlsHost() = default;
-    // The board the controls drive; called again whenever the screen makes a new one.
+    // The board the controls drive. The first call makes the controls (their load
+    // forces the edition's board and streaming settings); called again for every new board.
     virtual void setScoreboard(ScoreboardBase* board) = 0;
     // Shows or hides the controls (and with them the set-up wizard, which they own).
     virtual void showControls(bool show) = 0;

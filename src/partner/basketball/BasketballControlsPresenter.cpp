@@ -14,7 +14,7 @@
 #include <QDialog>
 
 BasketballControlsPresenter::BasketballControlsPresenter(Dependencies dependencies, QObject* parent)
-    : QObject(parent), m_deps(std::move(dependencies)) {}
+    : QObject(parent), m_deps(std::move(dependencies)), m_screen(m_deps.screen) {}
 
 BasketballControlsPresenter::~BasketballControlsPresenter() {
     m_lifetime.revoke();
@@ -40,15 +40,15 @@ BasketballViewController& BasketballControlsPresenter::controls() {
         },
         [this](const QString& text) {
             if (m_deps.sendMessage) return m_deps.sendMessage(text);
-            Sharing::getInstance(m_deps.screen, m_deps.settings).sendMessageWithText(text);
+            Sharing::getInstance(m_screen, m_deps.settings).sendMessageWithText(text);
         }};
     m_controller = std::make_unique<BasketballViewController>(std::move(deps));
     if (m_deps.wizard.makeWizard) m_wizard = m_deps.wizard.makeWizard();
     m_controller->setWizard(m_wizard.get());
     m_controller->setScoreboard(m_board);
     m_widget = new BasketballControlsWidget(*m_controller);
-    if (m_deps.screen) {
-        m_overlay = new BasketballWizardOverlayView(m_deps.screen);
+    if (m_screen) {
+        m_overlay = new BasketballWizardOverlayView(m_screen);
         if (m_wizard && m_deps.wizard.makeWidget) m_overlay->setWizardWidget(m_deps.wizard.makeWidget(*m_wizard));
     }
     connect(m_controller.get(), &BasketballViewController::stateChanged, this, &BasketballControlsPresenter::refreshOverlay);
@@ -74,17 +74,19 @@ void BasketballControlsPresenter::showSettingsPane(std::function<void()> ended) 
 }
 
 void BasketballControlsPresenter::setScoreboard(ScoreboardBase* board) {
+    // The camera screen hands the board over first: that call makes the
+    // controls, and the screen then rebuilds what their load changed.
     m_board = board;
-    if (m_controller) m_controller->setScoreboard(board);
+    controls().setScoreboard(board);
 }
 
 void BasketballControlsPresenter::showControls(bool show) {
     if (!show && !m_controller) return;
     BasketballViewController& controller = controls();
     m_shown = show;
-    if (m_deps.screen && m_widget) {
-        if (show) m_deps.screen->addControlsToContainerView(m_widget);
-        else if (m_deps.screen->controlsVC() == m_widget.data()) m_deps.screen->removeCurrentControls();
+    if (m_screen && m_widget) {
+        if (show) m_screen->addControlsToContainerView(m_widget);
+        else if (m_screen->controlsVC() == m_widget.data()) m_screen->removeCurrentControls();
     }
     controller.showControls(show);
     refreshOverlay();

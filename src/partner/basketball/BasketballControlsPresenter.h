@@ -1,5 +1,6 @@
 #pragma once
 #include "main_screen/BasketballControlsHost.h"
+#include "main_screen/CameraScreenView.h"
 #include "partner/basketball/BasketballWizardFactory.h"
 #include "platform/LifetimeGuard.h"
 
@@ -12,7 +13,6 @@
 class BasketballControlsWidget;
 class BasketballViewController;
 class BasketballWizardOverlayView;
-class CameraScreenView;
 class NotificationCenter;
 class QDialog;
 class SBStorage;
@@ -55,6 +55,9 @@ public:
     void hideClockViews(bool hidden) override;
     void resumeFromBackground() override;
 
+    // The camera screen made after this host (the screen's controller needs the host first).
+    void setCameraScreen(CameraScreenView* screen) { m_screen = screen; }
+
     // Made on first use; null before.
     BasketballViewController* controller() const { return m_controller.get(); }
     BasketballControlsWidget* widget() const { return m_widget; }
@@ -67,6 +70,7 @@ private:
     void refreshOverlay();
 
     Dependencies m_deps;
+    QPointer<CameraScreenView> m_screen;
     ScoreboardBase* m_board = nullptr;
     bool m_shown = false;
     QNetworkAccessManager m_network;
