@@ -39,6 +39,7 @@
 #include "partner/basketball/ArvenzaWizardViewController.h"
 #include "partner/basketball/ArvenzaWizardWidget.h"
 #include "partner/basketball/BasketballControlsPresenter.h"
+#include "partner/basketball/BasketballControlsFrame.h"
 #include "partner/basketball/BasketballControlsWidget.h"
 #include "partner/basketball/BasketballWizardOverlayView.h"
 #include "live/youtube/YouTubeApi.h"

@@ -3,6 +3,7 @@
 #include "main_screen/CameraScreenView.h"
 #include "media_library/Sharing.h"
 #include "partner/ZembraApi.h"
+#include "partner/basketball/BasketballControlsFrame.h"
 #include "partner/basketball/BasketballControlsWidget.h"
 #include "partner/basketball/BasketballViewController.h"
 #include "partner/basketball/BasketballWizardOverlayView.h"
@@ -19,8 +20,7 @@ BasketballControlsPresenter::BasketballControlsPresenter(Dependencies dependenci
 BasketballControlsPresenter::~BasketballControlsPresenter() {
     m_lifetime.revoke();
     // The widgets call into the controller and the wizard; they go first.
-    delete m_widget.data();
-    delete m_overlay.data();
+    delete m_frame.data();  // with the controls' widget and the overlay
     if (m_controller) m_controller->setWizard(nullptr);
 }
 
@@ -47,19 +47,17 @@ BasketballViewController& BasketballControlsPresenter::controls() {
     m_controller->setWizard(m_wizard.get());
     m_controller->setScoreboard(m_board);
     m_widget = new BasketballControlsWidget(*m_controller);
-    if (m_screen) {
-        m_overlay = new BasketballWizardOverlayView(m_screen);
-        if (m_wizard && m_deps.wizard.makeWidget) m_overlay->setWizardWidget(m_deps.wizard.makeWidget(*m_wizard));
-    }
+    m_frame = new BasketballControlsFrame(m_widget);
+    m_overlay = new BasketballWizardOverlayView(m_frame);
+    if (m_wizard && m_deps.wizard.makeWidget) m_overlay->setWizardWidget(m_deps.wizard.makeWidget(*m_wizard));
+    m_frame->setOverlay(m_overlay);
     connect(m_controller.get(), &BasketballViewController::stateChanged, this, &BasketballControlsPresenter::refreshOverlay);
     return *m_controller;
 }
 
 void BasketballControlsPresenter::refreshOverlay() {
-    if (!m_overlay) return;
-    const bool shown = m_shown && m_controller && m_controller->state().overlayShown;
-    m_overlay->setVisible(shown);
-    if (shown) m_overlay->raise();
+    if (!m_frame) return;
+    m_frame->setOverlayShown(m_shown && m_controller && m_controller->state().overlayShown);
 }
 
 void BasketballControlsPresenter::showSettingsPane(std::function<void()> ended) {
@@ -84,9 +82,9 @@ void BasketballControlsPresenter::showControls(bool show) {
     if (!show && !m_controller) return;
     BasketballViewController& controller = controls();
     m_shown = show;
-    if (m_screen && m_widget) {
-        if (show) m_screen->addControlsToContainerView(m_widget);
-        else if (m_screen->controlsVC() == m_widget.data()) m_screen->removeCurrentControls();
+    if (m_screen && m_frame) {
+        if (show) m_screen->addControlsToContainerView(m_frame);
+        else if (m_screen->controlsVC() == m_frame.data()) m_screen->removeCurrentControls();
     }
     controller.showControls(show);
     refreshOverlay();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class BasketballControlsFrame;
 class BasketballControlsWidget;
 class BasketballViewController;
 class BasketballWizardOverlayView;
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<ZembraApi> m_zembraApi;
     std::unique_ptr<BasketballWizard> m_wizard;
     std::unique_ptr<BasketballViewController> m_controller;
+    QPointer<BasketballControlsFrame> m_frame;  // the controls' widget and the overlay, in the screen's container
     QPointer<BasketballControlsWidget> m_widget;
     QPointer<BasketballWizardOverlayView> m_overlay;
     LifetimeGuard m_lifetime;
