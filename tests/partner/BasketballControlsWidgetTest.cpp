@@ -1,4 +1,5 @@
 #include "BasketballControlsTestSupport.h"
+#include "partner/basketball/BasketballControlsFrame.h"
 #include "partner/basketball/BasketballControlsWidget.h"
 #include "partner/basketball/BasketballWizardOverlayView.h"
 
@@ -50,4 +51,35 @@ TEST(BasketballControlsWidget, DrawsTheControlsAtThePictureEdgeAndForwardsPresse
     EXPECT_EQ(overlay.geometry(), screen.rect());
     EXPECT_TRUE(overlay.geometry().contains(wizard->geometry().translated(overlay.pos())));
     screen.grab().toImage().save(QDir(QCoreApplication::applicationDirPath()).filePath("basketball-wizard-overlay.png"));
+}
+
+// In the camera screen's container the frame covers the screen: the column at
+// the right edge takes clicks and the rest of the picture stays reachable;
+// while the wizard shows, its overlay is above the column, whatever the
+// container's parent raises.
+TEST(BasketballControlsFrame, KeepsThePictureClickableAndTheWizardAboveTheControls) {
+    BasketballControlsWorld w;
+    QWidget screen;
+    screen.resize(1280, 720);
+    auto* frame = new BasketballControlsFrame(new BasketballControlsWidget(*w.controller), &screen);
+    frame->setGeometry(screen.rect());
+    auto* overlay = new BasketballWizardOverlayView(frame);
+    overlay->setWizardWidget(new QLabel(QStringLiteral("Set-up wizard")));
+    frame->setOverlay(overlay);
+    screen.show();
+
+    const QRect column = frame->controls()->geometry();
+    EXPECT_EQ(column.right(), 1280 - 1 - 12) << "at the right edge";
+    EXPECT_LT(column.width(), 640);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_TRUE(frame->mask().contains(column.center()));
+    EXPECT_FALSE(frame->mask().contains(QPoint(200, 360))) << "the picture beside the column takes its own clicks";
+
+    frame->setOverlayShown(true);
+    frame->controls()->raise();  // as a container lifted over its siblings would
+    frame->setOverlayShown(true);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(frame->mask().isEmpty()) << "the dimmed overlay covers everything";
+    QWidget* hit = frame->childAt(column.center());
+    EXPECT_TRUE(hit == overlay || overlay->isAncestorOf(hit)) << "the wizard's overlay is on top of the controls";
 }
