@@ -294,3 +294,32 @@ TEST(BasketballViewController, TheWizardGetsTheControlsAndTheStatisticsClient) {
     w.controller->azWizardMessageReceived("Game saved.");
     EXPECT_EQ(w.alerts.toasts().back().title, "Broadcast Status Message");
 }
+
+// Editing a running game: the wizard opens on the scores of the board, and
+// what the user corrected there (names, colours, scores) reaches the board
+// once the wizard closes after the update.
+TEST(BasketballViewController, AnEditedGameShowsTheBoardsScoresAndItsCorrectionsReachTheBoard) {
+    BasketballControlsWorld w;
+    BroadcastObject started = wizardBroadcast("");
+    w.api.broadcast() = started;  // the wizard's game is the statistics client's record
+    w.controller->azWizardDidCloseWithBroadcast(started);
+    ASSERT_TRUE(w.answer(BasketballViewController::kRecordToDiskQuestion, "No"));
+    w.controller->homeScoreChange(2);  // 14 - 9
+
+    w.controller->editGame();
+    EXPECT_EQ(w.wizard.calls.back(), "edit");
+    EXPECT_EQ(w.api.broadcast().gameInfo.scoreHome, std::optional<QString>("14")) << "the wizard shows the board's scores";
+    EXPECT_EQ(w.api.broadcast().gameInfo.scoreVisitor, std::optional<QString>("9"));
+
+    // The wizard's Update wrote the corrections into the game record, then closed without a broadcast.
+    GameDataObject& game = w.api.broadcast().gameInfo;
+    game.home.name = "Eagles";
+    game.visitor.setColor("0,128,0");
+    game.scoreHome = "15";
+    game.scoreVisitor = "11";
+    w.controller->azWizardDidCloseWithBroadcast(std::nullopt);
+    EXPECT_EQ(w.sb().homeTeam(), "Eagles");
+    EXPECT_EQ(w.sb().colorAwayTeam().toLower(), "#008000");
+    EXPECT_EQ(w.board->homeScore(), 15);
+    EXPECT_EQ(w.board->awayScore(), 11);
+}

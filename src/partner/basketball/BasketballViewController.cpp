@@ -18,6 +18,7 @@
 #include "scoreboard/ScoreboardNotifications.h"
 #include "scoreboard/TextLabelState.h"
 
+#include <utility>
 #include <QCoreApplication>
 #include <QThread>
 #include <algorithm>
@@ -420,6 +421,9 @@ void BasketballViewController::editGame() {
     }
     m_zembraBroadcast->homeScore = m_deps.sb.homeScoreToString();
     m_zembraBroadcast->visitorScore = m_deps.sb.awayScoreToString();
+    // The wizard edits the statistics client's game record: it opens on the board's scores.
+    setFinalStats();
+    m_editingGame = true;
     m_state.overlayShown = true;
     if (m_wizard) m_wizard->editGame();
     changed();
@@ -461,7 +465,21 @@ void BasketballViewController::azWizardDidCloseWithBroadcast(const std::optional
     }
     onMain([this] {
         showWizard(false);
-        if (m_zembraBroadcast && !m_zembraBroadcast->eventId.isEmpty()) updateScoresAndLabels();
+        const bool edited = std::exchange(m_editingGame, false);
+        if (m_zembraBroadcast && !m_zembraBroadcast->eventId.isEmpty()) {
+            // A running game's update wrote the corrected names, colours and scores into the
+            // statistics client's game record; the board takes them from there.
+            const ZembraBroadcastObject corrected = ZembraBroadcastObject::fromBroadcast(m_deps.strovikApi.broadcast());
+            if (edited && corrected.eventId == m_zembraBroadcast->eventId) {
+                m_zembraBroadcast->homeName = corrected.homeName;
+                m_zembraBroadcast->visitorName = corrected.visitorName;
+                m_zembraBroadcast->homeColor = corrected.homeColor;
+                m_zembraBroadcast->visitorColor = corrected.visitorColor;
+                m_zembraBroadcast->homeScore = corrected.homeScore;
+                m_zembraBroadcast->visitorScore = corrected.visitorScore;
+            }
+            updateScoresAndLabels();
+        }
         if (m_wizard) m_wizard->setIsShown(false);
     });
 }

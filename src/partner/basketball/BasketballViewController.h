@@ -159,4 +159,5 @@ private:
     NotificationObservation m_boardChanged;
     NotificationObservation m_labelsChanged;
     LifetimeGuard m_lifetime;
+    bool m_editingGame = false;  // the wizard is open on the running game (editGame)
 };
