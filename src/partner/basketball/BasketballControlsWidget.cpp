@@ -3,6 +3,7 @@
 #include "app/SBColors.h"
 #include "partner/basketball/BasketballViewController.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -33,7 +34,20 @@ BasketballControlsWidget::BasketballControlsWidget(BasketballViewController& con
     : QWidget(parent), m_controller(controller) {
     setObjectName(QStringLiteral("BasketballControls"));
     setAttribute(Qt::WA_TranslucentBackground);
-    auto* column = new QVBoxLayout(this);
+    // The camera screen gives its whole area to the controls: the buttons keep
+    // to a column at the right edge and the rest of the picture stays visible
+    // and takes its own taps (the mask).
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("controlsPanel"));
+    m_panel->installEventFilter(this);
+    auto* edge = new QHBoxLayout(this);
+    edge->setContentsMargins(0, 0, 0, 0);
+    edge->addStretch(1);
+    auto* top = new QVBoxLayout();
+    top->addWidget(m_panel);
+    top->addStretch(1);
+    edge->addLayout(top);
+    auto* column = new QVBoxLayout(m_panel);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(8);
 
@@ -86,7 +100,6 @@ BasketballControlsWidget::BasketballControlsWidget(BasketballViewController& con
     tools->addWidget(makeButton(QStringLiteral("share"), tr("Share"), [this] { m_controller.shareBroadcast(); }));
     tools->addWidget(makeButton(QStringLiteral("settings"), tr("Settings"), [this] { m_controller.showSettings(); }));
     column->addLayout(tools);
-    column->addStretch(1);
 
     connect(&m_controller, &BasketballViewController::stateChanged, this, &BasketballControlsWidget::refresh);
     refresh();
@@ -166,5 +179,11 @@ void BasketballControlsWidget::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(kPanelColor);
-    painter.drawRoundedRect(rect(), 10, 10);
+    painter.drawRoundedRect(m_panel->geometry(), 10, 10);
+}
+
+bool BasketballControlsWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_panel && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        setMask(QRegion(m_panel->geometry()));
+    return QWidget::eventFilter(watched, event);
 }

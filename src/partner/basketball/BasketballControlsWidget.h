@@ -25,6 +25,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
@@ -32,6 +33,7 @@ private:
     QPushButton* makeButton(const QString& name, const QString& title, std::function<void()> press);
 
     BasketballViewController& m_controller;
+    QWidget* m_panel = nullptr;  // the column of buttons; the only part drawn and taking taps
     QLabel* m_homeTeam = nullptr;
     QLabel* m_awayTeam = nullptr;
     QWidget* m_homeRows = nullptr;

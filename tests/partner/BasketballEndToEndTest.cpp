@@ -1,0 +1,323 @@
+// The partner basketball edition for real, over the real camera screen on the
+// test pattern, wired as the program wires it: the set-up wizard signs in to
+// the local fake of the statistics service, a game is picked and started, the
+// camera publishes to a local nginx-rtmp at the link the broadcast returned,
+// taps on the controls score the game and record stat events, and ending the
+// game stops the stream and the broadcast and posts a box score that matches.
+#include "FakeStrovikService.h"
+#include "main_screen/MainScreenFakes.h"
+
+#include "app/HLButton.h"
+#include "main_screen/CameraScreenView.h"
+#include "main_screen/MainScreenLiveSession.h"
+#include "partner/ArvenzaUserDefaults.h"
+#include "partner/StrovikApi.h"
+#include "partner/basketball/ArvenzaWizardViewController.h"
+#include "partner/basketball/ArvenzaWizardWidget.h"
+#include "partner/basketball/BasketballControlsPresenter.h"
+#include "partner/basketball/BasketballControlsWidget.h"
+#include "partner/basketball/BasketballViewController.h"
+#include "partner/basketball/BasketballWizardOverlayView.h"
+#include "support/FakeKeyring.h"
+#include "support/MovieReader.h"
+#include "support/NginxRtmpServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+constexpr int kWaitMs = 30000;  // generous: a slow machine must not fail, only take longer
+constexpr const char* kStreamKey = "bb-game-5";
+
+// The statistics service's replies for one signed-in user with one organisation,
+// one event with a schedule and a broadcast that publishes to `rtmpServer`.
+void answerAsTheStatisticsService(FakeStrovikService& fake, const QString& rtmpServer) {
+    fake.reply("POST /auth/login", {200, R"({"status":"success","data":{"access_token":"tok-9"}})", {}});
+    fake.reply("GET /api/v1/organizations",
+               {200, R"({"status":"success","data":[{"id":"org1","name":"City League","games_remaining":3,
+                         "user_settings":{"sport_id":"basketball","stream_key":"sk-1","team":"Hawks"}}]})",
+                {}});
+    fake.reply("GET /api/v1/events", {200, R"({"status":"success","data":[{"id":"ev1","name":"Winter Cup"}]})", {}});
+    fake.reply("GET /api/v1/events/ev1",
+               {200,
+                QStringLiteral(R"({"status":"success","data":{"schedule":[
+                    {"#":5,"id":"g5","date":"1/2/2026","time":"7:00 PM","home":"Hawks","visitor":"Owls"}],
+                  "stream":{"service":"zembra","url":"%1/%2","channel":["c1"],"subscription":["s1"]}}})")
+                    .arg(rtmpServer, kStreamKey)
+                    .toStdString(),
+                {}});
+    fake.reply("GET /api/v1/game-schedules/5",
+               {200, R"({"status":"success","data":{"#":"5","id":"g5","date":"1/2/2026","time":"7:00 PM",
+                        "home":{"id":"h","name":"Hawks","color":"10,20,30"},
+                        "visitor":{"id":"v","name":"Owls","color":"200,200,0"}}})",
+                {}});
+    fake.reply("PUT /api/v1/game-schedules/5", {200, R"({"status":"success","data":{}})", {}});
+    fake.reply("POST /api/v1/streaming/broadcasts",
+               {200,
+                QStringLiteral(R"({"status":"success","data":{"id":"b77","embedCode":"<iframe>",
+                                  "stream":{"serverUrl":"%1","key":"%2"}}})")
+                    .arg(rtmpServer, kStreamKey)
+                    .toStdString(),
+                {}});
+    fake.reply("PUT /api/v1/streaming/broadcasts/b77", {200, R"({"status":"success","data":{"id":"b77"}})", {}});
+    fake.reply("POST /api/v1/boxscores", {200, R"({"status":"success","data":{}})", {}});
+}
+
+std::vector<RecordedRequest> requestsTo(const FakeStrovikService& fake, const std::string& method,
+                                        const std::string& path) {
+    std::vector<RecordedRequest> found;
+    for (const RecordedRequest& r : fake.requests())
+        if (r.method == method && r.path == path) found.push_back(r);
+    return found;
+}
+
+template <typename T>
+T* child(QWidget* parent, const char* name) {
+    T* found = parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// Presses the button titled `title` on the last alert once it asks `question`.
+bool answer(RecordingAlertPresenter& alerts, const QString& question, const QString& title) {
+    if (!QTest::qWaitFor([&] { return alerts.lastAlert() && alerts.lastAlert()->message == question; }, kWaitMs))
+        return false;
+    return alerts.press(alerts.alertCount() - 1, title);
+}
+
+void clickRow(QListWidget* list, int row) {
+    ASSERT_NE(list, nullptr);
+    ASSERT_LT(row, list->count());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+// Names a team through its list's "Add Team..." row and typing.
+void typeTeamName(QWidget* wizard, const char* field, const QString& name) {
+    QLineEdit* edit = child<QLineEdit>(wizard, field);
+    ASSERT_NE(edit, nullptr);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QListWidget* list = child<QListWidget>(wizard, "teamNamesTableView");
+    ASSERT_TRUE(list && list->isVisible());
+    clickRow(list, list->count() - 1);
+    ASSERT_FALSE(edit->isReadOnly());
+    edit->selectAll();
+    QTest::keyClicks(edit, name);
+}
+
+QString statEventsText(const std::vector<StrovikStatEvent>& events) {
+    QStringList lines;
+    for (const StrovikStatEvent& e : events)
+        lines << QStringLiteral("%1 %2 %3-%4")
+                     .arg(QString::number(e.event()), e.team, QString::number(e.scoreH()),
+                          QString::number(e.scoreV()));
+    return lines.join(" | ");
+}
+}  // namespace
+
+TEST(BasketballEndToEnd, TheWizardStartsTheGameTheCameraStreamsItsBoardAndEndingTheGamePostsAMatchingBoxScore) {
+    qputenv("VARDLO_CAMERA", "test");
+    useMemorySecretStore();
+    NginxRtmpServer nginx;
+    QString error;
+    ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
+    const QString rtmpServer = nginx.rtmpUrl("live", QString()).chopped(1);
+    FakeStrovikService fake;
+    answerAsTheStatisticsService(fake, rtmpServer);
+
+    Settings& settings = Settings::getInstance();
+    settings.defaults().setBool("SettingsSoundEffects2Key", false);
+    settings.setPreferences();
+    SBStorage& sb = SBStorage::getInstance();
+
+    // The statistics client and the wizard's store, as the program makes them (over the fake service).
+    QTemporaryDir dir;
+    UserDefaults partnerDefaults(dir.filePath("partner.json"));
+    FakeKeyring keyring(dir.filePath("keyring.json"));
+    ArvenzaUserDefaults partnerStore(partnerDefaults, keyring);
+    QNetworkAccessManager partnerNetwork;
+    StrovikApi strovikApi(StrovikServiceConfig::make(fake.baseUrl().toString(), "0f8fad5b-d9cb-469f-a165-70867728950e",
+                                                     "abcdefghij0123456789ABCDEFGHIJ0123456789"),
+                          partnerNetwork, Scheduler::main());
+
+    NotificationCenter center;
+    UIEngine ui{center, nullptr};
+    RecordingAlertPresenter alerts;
+    TQAlert::setPresenter(&alerts);
+    FakeRemote remote;
+    std::unique_ptr<MainViewController> screen;
+    QPointer<CameraScreenView> view;
+    BasketballWizardFactory wizardFactory;
+    wizardFactory.makeWizard = [&partnerStore]() -> std::unique_ptr<BasketballWizard> {
+        return std::make_unique<ArvenzaWizardViewController>(partnerStore, Scheduler::main());
+    };
+    wizardFactory.makeWidget = [](BasketballWizard& made) -> QWidget* {
+        return new ArvenzaWizardWidget(static_cast<ArvenzaWizardViewController&>(made));
+    };
+    QStringList messages;
+    auto presenter = std::make_unique<BasketballControlsPresenter>(BasketballControlsPresenter::Dependencies{
+        nullptr, settings, sb, strovikApi, std::move(wizardFactory), {}, nullptr, nullptr, nullptr,
+        [&messages](const QString& text) { messages << text; }});
+    MainViewController::Services services;
+    services.remote = &remote;
+    services.freeSpaceIsAvailableOnDisk = [] { return true; };
+    services.freeSpaceForRecording = [] { return true; };
+    services.freeSpaceLeftInGB = [] { return 100.0; };
+    services.makeSession = [&](const LiveStreamAccount& a) -> std::unique_ptr<MainScreenSession> {
+        return MainScreenLiveSession::make(a, settings, *screen, view ? view->pictureHost() : nullptr);
+    };
+    services.basketballControls = presenter.get();
+    screen = std::make_unique<MainViewController>(settings, sb, SecretStore::shared(), ui, Scheduler::main(), services);
+    view = new CameraScreenView(*screen, ui, Scheduler::main());
+    presenter->setCameraScreen(view);
+    view->resize(1280, 720);
+    view->show();
+    screen->viewDidLoad();
+    screen->viewDidAppear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
+
+    // The basketball set-up switched on: the controls are made over the camera's board, the wizard shows.
+    screen->showBasketballControls(true);
+    ASSERT_NE(presenter->controller(), nullptr);
+    BasketballControlsWidget* controls = presenter->widget();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_NE(presenter->overlay(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presenter->overlay()->isVisible(); }, kWaitMs));
+    QWidget* wizard = presenter->overlay()->findChild<ArvenzaWizardWidget*>();
+    ASSERT_NE(wizard, nullptr);
+    auto& wizardController = static_cast<ArvenzaWizardViewController&>(*presenter->wizard());
+    EXPECT_EQ(sb.style(), SBStyle::Logoboard) << "the edition's board";
+
+    // Sign in.
+    QTest::keyClicks(child<QLineEdit>(wizard, "username"), "ann@example.com");
+    QTest::keyClicks(child<QLineEdit>(wizard, "password"), "pw");
+    QTest::mouseClick(child<QPushButton>(wizard, "loginButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return wizardController.currentPage() == ArvenzaWizardViewController::OrganizationState &&
+                   !wizardController.isWorking() && child<QListWidget>(wizard, "eventTableView")->count() == 1;
+        },
+        kWaitMs))
+        << alerts.toasts().size();
+    EXPECT_EQ(requestsTo(fake, "POST", "/auth/login").size(), 1u);
+
+    // The organisation and the event, then the schedule.
+    clickRow(child<QListWidget>(wizard, "organizationTableView"), 0);
+    clickRow(child<QListWidget>(wizard, "eventTableView"), 0);
+    QTest::mouseClick(child<QPushButton>(wizard, "nextButton"), Qt::LeftButton);
+    QTreeWidget* schedule = child<QTreeWidget>(wizard, "scheduleTableView");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return wizardController.currentPage() == ArvenzaWizardViewController::ScheduleState &&
+                   !wizardController.isWorking() && schedule->topLevelItemCount() == 1;
+        },
+        kWaitMs));
+    QTest::mouseClick(schedule->viewport(), Qt::LeftButton, {},
+                      schedule->visualItemRect(schedule->topLevelItem(0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wizardController.isWorking(); }, kWaitMs));
+    QTest::mouseClick(child<QPushButton>(wizard, "nextButton"), Qt::LeftButton);
+    ASSERT_EQ(wizardController.currentPage(), ArvenzaWizardViewController::TeamsState);
+
+    // Team names and colours, then START.
+    typeTeamName(wizard, "team1Textfield", "Riverside");
+    typeTeamName(wizard, "team2Textfield", "Tigers");
+    QTest::mouseClick(child<HLButton>(wizard, "homeColor2"), Qt::LeftButton);
+    QTest::mouseClick(child<HLButton>(wizard, "awayColor4"), Qt::LeftButton);
+    QPushButton* start = child<QPushButton>(wizard, "nextButton");
+    ASSERT_EQ(start->text(), "START");
+    QTest::mouseClick(start, Qt::LeftButton);
+
+    // The broadcast is made; recording to the device is declined; the camera publishes to the broadcast's link.
+    ASSERT_TRUE(answer(alerts, BasketballViewController::kRecordToDiskQuestion, "No"))
+        << (alerts.toasts().empty() ? std::string() : alerts.toasts().back().message.toStdString());
+    ASSERT_EQ(requestsTo(fake, "POST", "/api/v1/streaming/broadcasts").size(), 1u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->liveStreamingIsActive(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nginx.bytesIn().value_or(0) > 20000; }, kWaitMs)) << nginx.stat().toStdString();
+    EXPECT_TRUE(nginx.stat().contains(kStreamKey)) << "published under the broadcast's stream key";
+    EXPECT_FALSE(presenter->overlay()->isVisible()) << "the wizard is gone once the game runs";
+    EXPECT_EQ(sb.homeTeam(), "Riverside");
+    EXPECT_EQ(sb.awayTeam(), "Tigers");
+    EXPECT_EQ(child<QLabel>(controls, "homeTeamLabel")->text(), "Riverside");
+    EXPECT_EQ(child<QLabel>(controls, "awayTeamLabel")->text(), "Tigers");
+    EXPECT_EQ(child<QPushButton>(controls, "liveStream")->text(), "LIVE - End Game");
+
+    // Scoring taps: +2 home, +3 away, +1 home, a home foul.
+    QTest::mouseClick(child<QPushButton>(controls, "homeScore2"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(controls, "awayScore3"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(controls, "homeScore1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(controls, "homeFouls1"), Qt::LeftButton);
+    EXPECT_EQ(sb.homeScore(), 3);
+    EXPECT_EQ(sb.awayScore(), 3);
+    EXPECT_EQ(sb.homeSetScore(), 1) << "the home fouls";
+    const std::vector<StrovikStatEvent> events = strovikApi.strovikStatEvents();
+    ASSERT_EQ(events.size(), 4u) << statEventsText(events).toStdString();
+    const QString expectedEvents = QStringLiteral("%1 Riverside 2-0 | %2 Tigers 2-3 | %3 Riverside 3-3 | %4 Riverside 3-3")
+                                       .arg(int(StrovikEventCode::ShotMade))
+                                       .arg(int(StrovikEventCode::ShotMade))
+                                       .arg(int(StrovikEventCode::FreeThrowMade))
+                                       .arg(int(StrovikEventCode::Foul));
+    EXPECT_EQ(statEventsText(events), expectedEvents);
+
+    // The camera screen with the controls while streaming, to be looked at.
+    QTest::qWait(500);  // lets a few pictures with the new score reach the screen
+    const QImage picture = view->grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+    const QString renderDir = qEnvironmentVariable("VARDLO_RENDER_DIR", QStringLiteral("partner_wizard_pages"));
+    QDir().mkpath(renderDir);
+    picture.save(QDir(renderDir).filePath("basketball-streaming.png"));
+    // The controls keep to the right edge: the picture's left part and the board stay in sight and take taps.
+    for (const QPoint point : {QPoint(200, 300), QPoint(640, 650)}) {
+        QWidget* under = view->childAt(point);
+        EXPECT_FALSE(under && (under == controls || controls->isAncestorOf(under)))
+            << "the controls cover " << point.x() << "," << point.y();
+    }
+
+    // Ending the game, answered yes: the stream stops, the broadcast stops, the box score is posted.
+    const uint64_t bytesBeforeStop = nginx.bytesIn().value_or(0);
+    QTest::mouseClick(child<QPushButton>(controls, "liveStream"), Qt::LeftButton);
+    ASSERT_TRUE(answer(alerts, BasketballViewController::kStopQuestion, "Yes"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->liveStreamingIsActive(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !requestsTo(fake, "PUT", "/api/v1/streaming/broadcasts/b77").empty(); }, kWaitMs));
+    const RecordedRequest stop = requestsTo(fake, "PUT", "/api/v1/streaming/broadcasts/b77").front();
+    EXPECT_EQ(stop.json().value("stopsAt").toString(), "now");
+    ASSERT_TRUE(answer(alerts, ArvenzaWizardViewController::kBoxscoreQuestion, "Yes"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !requestsTo(fake, "POST", "/api/v1/boxscores").empty(); }, kWaitMs));
+    const RecordedRequest boxScore = requestsTo(fake, "POST", "/api/v1/boxscores").front();
+    EXPECT_EQ(boxScore.query("gameId"), "g5");
+    EXPECT_EQ(boxScore.query("eventId"), "ev1");
+    const QJsonObject body = boxScore.json();
+    EXPECT_EQ(body.value("home").toObject().value("name").toString(), "Riverside");
+    EXPECT_EQ(body.value("home").toObject().value("score").toString(), "3");
+    EXPECT_EQ(body.value("visitor").toObject().value("name").toString(), "Tigers");
+    EXPECT_EQ(body.value("visitor").toObject().value("score").toString(), "3");
+    const QJsonArray playByPlay = body.value("playByPlay").toArray();
+    ASSERT_EQ(playByPlay.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(playByPlay[i].toObject(), events[size_t(i)].jsonDictionary()) << "event " << i;
+
+    // The broadcast is over: the controls offer a new game, nothing more reaches nginx.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.isEmpty() && alerts.toasts().size() > 0 &&
+                                             alerts.toasts().back().message.contains("Boxscore was successfully created!"); },
+                                kWaitMs))
+        << (alerts.toasts().empty() ? std::string() : alerts.toasts().back().message.toStdString());
+    EXPECT_EQ(child<QPushButton>(controls, "liveStream")->text(), "Go Live");
+    const uint64_t bytesAtStop = nginx.bytesIn().value_or(0);
+    EXPECT_GE(bytesAtStop, bytesBeforeStop);
+    QTest::qWait(1000);
+    EXPECT_EQ(nginx.bytesIn().value_or(0), bytesAtStop) << "nothing published after the stop";
+    const MovieReader::Movie received = MovieReader::read(nginx.recordingPath(kStreamKey), true);
+    EXPECT_TRUE(received.error.isEmpty()) << received.error.toStdString();
+    EXPECT_GE(received.pictures.size(), 5u) << "the stream nginx recorded decodes";
+
+    presenter.reset();
+    delete view.data();
+    screen.reset();
+    TQAlert::setPresenter(nullptr);
+}
