@@ -113,7 +113,7 @@ void StreamingEngine::pushVideo(const VideoFramePtr& frame) {
             for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it) {
                 if (it->video) {
                     m_jobs.erase(it);
-                    ++m_droppedFrames;
+                    m_droppedFrames.drop();
                     break;
                 }
             }
