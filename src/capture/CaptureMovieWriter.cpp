@@ -179,8 +179,8 @@ void CaptureMovieWriter::newFrame(const VideoFramePtr& frame, int index) {
     m_queue.async([this, frame, video] {
         writeVideo(frame, video.fileUs, video.keyFrame);
         taskDone(m_pendingVideo);
-        // Caught up with what waited for the set-up: from now on a few frames' room.
-        if (m_settingUp && m_mp4 && m_pendingVideo.load() < kMaxPendingVideo) m_settingUp = false;
+        // Caught up with all that waited for the set-up: from now on a few frames' room.
+        if (m_settingUp && m_mp4 && m_pendingVideo.load() == 0) m_settingUp = false;
     });
 }
 

@@ -32,7 +32,7 @@
 // While the file and the encoder are being set up at the start (slow at 4K)
 // the queue takes pictures up to a memory bound (kSetUpQueueBytes) instead
 // of a few frames, so the first second is not lost; once the writer has
-// caught up, the usual few frames' room applies. Control calls come from any thread.
+// caught up (its queue emptied), the usual few frames' room applies. Control calls come from any thread.
 class CaptureMovieWriter final : public FrameTarget {
 public:
     // Output-settings key of its own; the others are MovieWriterKeys.
