@@ -213,7 +213,10 @@ void CaptureMovieWriter::processAudioBuffer(const AudioBufferPtr& buffer) {
 
 void CaptureMovieWriter::writeVideo(const VideoFramePtr& frame, int64_t fileUs, bool keyFrame) {
     if (!m_mp4 || m_mp4->isFinished()) return;
-    if (!m_mp4->writeVideo(frame, fileUs, keyFrame) && m_mp4->failed()) return failOnQueue(m_mp4->errorString());
+    if (!m_mp4->writeVideo(frame, fileUs, keyFrame)) {
+        if (m_mp4->failed()) return failOnQueue(m_mp4->errorString());
+        m_droppedVideo.drop();  // the encoder refused it; the recording goes on
+    }
     answerHoldWaits();
 }
 

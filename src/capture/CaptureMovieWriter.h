@@ -124,7 +124,7 @@ public:
     double fileDuration() const { return double(m_fileDurationUs.load()) / 1e6; }
     // Why the recording failed; empty while it has not.
     QString failure() const;
-    // Pictures given up because the queue was full (live encoding only).
+    // Pictures given up because the queue was full (live encoding only) or the encoder refused them.
     int64_t droppedVideoFrames() const { return m_droppedVideo.total(); }
     // Pictures that may wait in the queue now: more while the file is set up.
     int videoQueueRoom() const;

@@ -81,24 +81,33 @@ int64_t recordingDrops() {
     return dropped;
 }
 
-// The live stream's encoder takes one picture at a time; the camera hands
-// over many at once.
-int64_t streamEncoderDrops() {
+// The live stream's encoder with pictures of `times` (µs) handed over at once,
+// `maxPending` of them waiting at most; its count once it has seen them all.
+int64_t streamEncoderDrops(const std::vector<int64_t>& times, int maxPending) {
     StreamingEngine::Options options;
-    options.maxPendingFrames = 1;
+    options.maxPendingFrames = maxPending;
     StreamingEngine engine(options);
-    VideoEncoderSettings video;
-    video.width = 1920;
-    video.height = 1080;
-    engine.setVideoEncoderSettings(video);
+    engine.setVideoEncoderSettings(VideoEncoderSettings{});
     if (!engine.startVideoEncoding()) return -1;
-    auto frame = std::make_shared<VideoFrame>(1920, 1080);
-    frame->fill(120, 128, 128);
-    for (int i = 0; i < 60; ++i) engine.pushVideo(frame);
-    const int64_t dropped = int64_t(engine.droppedFrames());
-    engine.stopVideoEncoding();
-    return dropped;
+    for (const int64_t us : times) {
+        auto frame = std::make_shared<VideoFrame>(1280, 720);
+        frame->fill(120, 128, 128);
+        frame->setPtsUs(us);
+        engine.pushVideo(frame);
+    }
+    engine.stopVideoEncoding();  // after the pictures on the encoder's thread
+    return int64_t(engine.droppedFrames());
 }
+
+// The camera hands over many pictures at once; the encoder takes one at a time.
+int64_t streamEncoderBehind() {
+    std::vector<int64_t> times;
+    for (int i = 0; i < 60; ++i) times.push_back(1'000'000 + i * 33'333);
+    return streamEncoderDrops(times, 1);
+}
+
+// A picture whose time is not after the last one's.
+int64_t streamEncoderRefusal() { return streamEncoderDrops({1'000'000, 1'000'000, 1'033'333}, 100); }
 
 EncodedPacketPtr videoPacket(bool key) {
     auto packet = std::make_shared<EncodedPacket>();
@@ -147,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StageCase{"camera", FrameDropStage::Camera, cameraDrops, false},
                       StageCase{"processing", FrameDropStage::Processing, processingDrops, true},
                       StageCase{"recording_encoder", FrameDropStage::RecordingEncoder, recordingDrops, true},
-                      StageCase{"stream_encoder", FrameDropStage::StreamEncoder, streamEncoderDrops, false},
+                      StageCase{"stream_encoder_behind", FrameDropStage::StreamEncoder, streamEncoderBehind, false},
+                      StageCase{"stream_encoder_refusal", FrameDropStage::StreamEncoder, streamEncoderRefusal, true},
                       StageCase{"network_send_queue", FrameDropStage::NetworkSend, networkDrops, true}),
     [](const auto& info) { return std::string(info.param.name); });

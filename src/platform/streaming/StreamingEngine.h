@@ -67,7 +67,8 @@ public:
 
     void pushVideo(const VideoFramePtr& frame);
     void pushAudio(const AudioBufferPtr& buffer);
-    // Frames dropped because the encoder was behind (counted and logged as stream encoder drops).
+    // Frames dropped because the encoder was behind, refused or failed them
+    // (counted and logged as stream encoder drops).
     uint64_t droppedFrames() const { return uint64_t(m_droppedFrames.total()); }
 
     // Delivers callbacks; outlives the engine when a connection thread does.
