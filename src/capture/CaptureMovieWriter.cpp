@@ -43,6 +43,9 @@ CaptureMovieWriter::CaptureMovieWriter(const QString& moviePath, const QSizeF& s
     m_settings.video.maxKeyFrameInterval = kMaxKeyFrameInterval;
     applyOutputSettings(outputSettings);
     m_timeline.setFrameIntervalUs(static_cast<int64_t>(std::llround(1e6 / m_settings.video.frameRate)));
+    const int64_t pictureBytes =
+        std::max<int64_t>(1, int64_t(m_settings.video.width) * m_settings.video.height * 3 / 2);
+    m_setUpRoom = int(std::clamp<int64_t>(kSetUpQueueBytes / pictureBytes, kMaxPendingVideo, kMaxSetUpPictures));
 
     const Mp4VideoSettings& video = m_settings.video;
     if (video.width < 16 || video.height < 16 || video.width > 8192 || video.height > 8192)
@@ -159,20 +162,25 @@ void CaptureMovieWriter::taskDone(std::atomic<int>& pending) {
     m_room.notify_all();
 }
 
+int CaptureMovieWriter::videoQueueRoom() const { return m_settingUp ? m_setUpRoom : kMaxPendingVideo; }
+
 void CaptureMovieWriter::newFrame(const VideoFramePtr& frame, int index) {
     (void)index;
     if (!frame || !m_enabled) return;
     const bool live = m_encodingLiveVideo;
     if (!live) waitForRoom(m_pendingVideo, kMaxPendingVideo);
     std::lock_guard lock(m_lock);
-    const bool ready = !live || m_pendingVideo.load() < kMaxPendingVideo;
+    const bool ready = !live || m_pendingVideo.load() < videoQueueRoom();
     const MovieTimeline::Video video = m_timeline.video(frame->ptsUs(), ready);
+    if (video.dropped) m_droppedVideo.drop();
     if (!video.write) return;
     ++m_pendingVideo;
     // Queued under the lock, so the queue sees pictures and the finish in the order decided here.
     m_queue.async([this, frame, video] {
         writeVideo(frame, video.fileUs, video.keyFrame);
         taskDone(m_pendingVideo);
+        // Caught up with all that waited for the set-up: from now on a few frames' room.
+        if (m_settingUp && m_mp4 && m_pendingVideo.load() == 0) m_settingUp = false;
     });
 }
 
@@ -205,7 +213,10 @@ void CaptureMovieWriter::processAudioBuffer(const AudioBufferPtr& buffer) {
 
 void CaptureMovieWriter::writeVideo(const VideoFramePtr& frame, int64_t fileUs, bool keyFrame) {
     if (!m_mp4 || m_mp4->isFinished()) return;
-    if (!m_mp4->writeVideo(frame, fileUs, keyFrame) && m_mp4->failed()) return failOnQueue(m_mp4->errorString());
+    if (!m_mp4->writeVideo(frame, fileUs, keyFrame)) {
+        if (m_mp4->failed()) return failOnQueue(m_mp4->errorString());
+        m_droppedVideo.drop();  // the encoder refused it; the recording goes on
+    }
     answerHoldWaits();
 }
 

@@ -2,6 +2,7 @@
 #include "platform/media/MovieWriterKeys.h"
 #include "capture/CaptureMovieWriterDelegate.h"
 #include "capture/MovieTimeline.h"
+#include "platform/FrameDropCounter.h"
 #include "platform/SerialQueue.h"
 #include "platform/frames/AudioBuffer.h"
 #include "platform/frames/FrameTarget.h"
@@ -27,7 +28,11 @@
 // Pictures arrive on the processing thread and sound on the audio thread;
 // both only queue work, and the encoding runs on the writer's own queue.
 // With live encoding (the default) an item that the queue cannot take at once
-// is dropped; otherwise the caller waits. Control calls come from any thread.
+// is dropped (a picture is counted and logged); otherwise the caller waits.
+// While the file and the encoder are being set up at the start (slow at 4K)
+// the queue takes pictures up to a memory bound (kSetUpQueueBytes) instead
+// of a few frames, so the first second is not lost; once the writer has
+// caught up (its queue emptied), the usual few frames' room applies. Control calls come from any thread.
 class CaptureMovieWriter final : public FrameTarget {
 public:
     // Output-settings key of its own; the others are MovieWriterKeys.
@@ -39,6 +44,10 @@ public:
     static constexpr int kMaxKeyFrameInterval = 30;
     // Seconds the last release of a writer from make() waits for its queue.
     static constexpr double kReleaseWait = 3.0;
+    // Memory the pictures waiting for the file's set-up may take: about 1.4 s
+    // of 4K (12 MB a picture); smaller pictures wait up to kMaxSetUpPictures.
+    static constexpr int64_t kSetUpQueueBytes = int64_t(512) << 20;
+    static constexpr int kMaxSetUpPictures = 60;
 
     // A shared writer whose last release waits for the file to be finished at
     // most kReleaseWait: a file that hangs (a stalled disk) is logged and
@@ -115,6 +124,10 @@ public:
     double fileDuration() const { return double(m_fileDurationUs.load()) / 1e6; }
     // Why the recording failed; empty while it has not.
     QString failure() const;
+    // Pictures given up because the queue was full (live encoding only) or the encoder refused them.
+    int64_t droppedVideoFrames() const { return m_droppedVideo.total(); }
+    // Pictures that may wait in the queue now: more while the file is set up.
+    int videoQueueRoom() const;
 
     // The chain no longer feeds this writer: tells the delegate.
     void endProcessing();
@@ -168,6 +181,11 @@ private:
 
     // Work handed to the queue and not yet done; room is waited for here.
     std::atomic<int> m_pendingVideo{0};
+    // The file and its encoder are not set up, or the queue has not caught
+    // up with the pictures that waited for them; ends once on the queue.
+    std::atomic<bool> m_settingUp{true};
+    int m_setUpRoom = 8;
+    FrameDropCounter m_droppedVideo{FrameDropStage::RecordingEncoder};
     std::atomic<int> m_pendingAudio{0};
     std::mutex m_roomMutex;
     std::condition_variable m_room;

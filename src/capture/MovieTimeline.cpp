@@ -74,7 +74,7 @@ MovieTimeline::Video MovieTimeline::video(int64_t sourceUs, bool inputReady) {
         m_startUs = fileUs;
         m_allowWriteAudio = true;
     }
-    if (!inputReady) return {};
+    if (!inputReady) return {.dropped = true};
     m_previousFrameUs = fileUs;
     Video out{true, fileUs - *m_startUs, m_keyFrameNext};
     m_keyFrameNext = false;

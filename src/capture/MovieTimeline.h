@@ -20,6 +20,7 @@ public:
         bool write = false;
         int64_t fileUs = 0;     // time in the file
         bool keyFrame = false;  // first picture after a cut
+        bool dropped = false;   // to be written, but the encoder could not take it
     };
     struct Audio {
         bool write = false;

@@ -150,7 +150,11 @@ void TQImageMovieWriter::newFrame(const VideoFramePtr& frame, int index) {
     if (!frame || !m_enabled) return;
     std::unique_lock lock(m_lock);
     if (!m_timeline.isRecording() || m_timeline.isPaused()) return;
-    if (!takeRoom(lock)) return;
+    if (!takeRoom(lock)) {
+        // A live writer had no room; otherwise the recording ended while the picture waited.
+        if (m_encodingLiveVideo) m_droppedVideo.drop();
+        return;
+    }
     const std::optional<int64_t> fileUs = m_timeline.video(frame->ptsUs());
     if (!fileUs) {
         --m_pending;

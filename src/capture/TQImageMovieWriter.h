@@ -2,6 +2,7 @@
 #include "capture/ImageMovieTimeline.h"
 #include "capture/TQImageMovieWriterDelegate.h"
 #include "platform/Clock.h"
+#include "platform/FrameDropCounter.h"
 #include "platform/SerialQueue.h"
 #include "platform/frames/AudioBuffer.h"
 #include "platform/frames/FrameTarget.h"
@@ -107,6 +108,7 @@ private:
     bool m_started = false;
     // Pictures and sound handed to the queue and not yet written.
     int m_pending = 0;
+    FrameDropCounter m_droppedVideo{FrameDropStage::RecordingEncoder};
     std::condition_variable m_room;
 
     // Used on the queue only.

@@ -87,10 +87,19 @@ TEST(MovieTimeline, FileStartsAtTheFirstPictureAndSoundBeforeItIsNotWritten) {
 
 TEST(MovieTimeline, PicturesTheEncoderCannotTakeAreDroppedButStillStartTheFile) {
     MovieTimeline timeline = started();
-    EXPECT_FALSE(timeline.video(1000, false).write);
+    const MovieTimeline::Video refused = timeline.video(1000, false);
+    EXPECT_FALSE(refused.write);
+    EXPECT_TRUE(refused.dropped) << "the writer counts it";
     EXPECT_TRUE(timeline.started());
     EXPECT_TRUE(timeline.audio(1000, kAudioUs, true).write);  // sound may follow at once
-    EXPECT_EQ(timeline.video(34333, true).fileUs, 33333);
+    const MovieTimeline::Video taken = timeline.video(34333, true);
+    EXPECT_EQ(taken.fileUs, 33333);
+    EXPECT_FALSE(taken.dropped);
+    // A picture the file does not want is no drop, whether the encoder could take it or not.
+    timeline.setPaused(true);
+    EXPECT_FALSE(timeline.video(67666, false).dropped);
+    timeline.stop();
+    EXPECT_FALSE(timeline.video(101000, false).dropped);
 }
 
 // Every pause is cut out: the pictures have no hole longer than about two

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/camera/CameraControls.h"
 #include "platform/camera/CameraFormat.h"
+#include "platform/FrameDropCounter.h"
 #include "platform/frames/AudioBuffer.h"
 #include "platform/frames/VideoFrame.h"
 #include "platform/Result.h"
@@ -24,6 +25,8 @@ public:
     virtual void deliverFrame(const std::stop_token& stop, VideoFramePtr frame) = 0;
     virtual void deliverAudio(const std::stop_token& stop, AudioBufferPtr buffer) = 0;
     virtual void reportError(const std::stop_token& stop, const QString& message) = 0;
+    // Pictures the input had and does not hand over (late, damaged).
+    virtual void countDroppedFrames(int64_t count) { (void)count; }
 };
 
 // The loop of one capture thread; it owns what it opened, so its resources end
@@ -86,6 +89,8 @@ public:
     // thread ends after its callback returns.
     void stop();
     bool isRunning() const;
+    // Pictures the input had and did not hand over (counted and logged as camera drops).
+    int64_t droppedFrameCount() const { return m_droppedFrames.total(); }
 
 protected:
     CameraSource() = default;
@@ -100,6 +105,7 @@ private:
     void deliverFrame(const std::stop_token& stop, VideoFramePtr frame) override;
     void deliverAudio(const std::stop_token& stop, AudioBufferPtr buffer) override;
     void reportError(const std::stop_token& stop, const QString& message) override;
+    void countDroppedFrames(int64_t count) override { m_droppedFrames.drop(count); }
     Result<> startLocked();
     void stopLocked();
     void startAudioLocked(bool joining);
@@ -108,6 +114,7 @@ private:
     bool onCaptureThread() const;
     void requestStops();
 
+    FrameDropCounter m_droppedFrames{FrameDropStage::Camera};
     mutable std::mutex m_control;  // start, stop, settings; never taken on a capture thread by stop()
     std::atomic<bool> m_running = false;
     bool m_audioEnabled = false;

@@ -21,8 +21,10 @@ public:
             if (!CaptureTime::sleepUntil(stop, timeOf(index))) return;
             const int64_t now = CaptureTime::nowUs();
             if (now >= timeOf(index + 1)) {
+                const int64_t late = index;
                 index = (now - startUs) * rate / 1000000;  // late: show the frame of now
                 if (timeOf(index) > now) --index;
+                sink.countDroppedFrames(index - late);
             }
             MutableVideoFramePtr frame = m_pool->acquire();
             m_pattern.render(index, *frame);

@@ -31,7 +31,10 @@ public:
             const int64_t now = std::max(CaptureTime::nowUs(), last + 1);
             MutableVideoFramePtr frame = m_converter.convert(picture.get());
             av_frame_unref(picture.get());
-            if (!frame) continue;  // a damaged picture
+            if (!frame) {  // a damaged picture
+                sink.countDroppedFrames(1);
+                continue;
+            }
             frame->setPtsUs(now);
             last = now;
             sink.deliverFrame(stop, std::move(frame));

@@ -70,6 +70,7 @@ public:
             const int64_t target = startUs + loopOffset + relative;
             if (target <= lastTarget || CaptureTime::nowUs() > target + 2 * m_frameUs) {
                 av_frame_unref(picture.get());  // too late: dropped, the pace is kept
+                sink.countDroppedFrames(1);
                 continue;
             }
             MutableVideoFramePtr frame = m_converter.convert(picture.get());

@@ -5,7 +5,7 @@ FrameInput::FrameInput(SerialQueue& processingQueue) : m_queue(processingQueue) 
 bool FrameInput::pushFrame(VideoFramePtr frame) {
     if (!frame) return false;
     if (m_busy.exchange(true)) {
-        m_dropped.fetch_add(1);
+        m_dropped.drop();
         return false;
     }
     m_accepted.fetch_add(1);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/FrameDropCounter.h"
 #include "platform/SerialQueue.h"
 #include "platform/frames/FrameOutput.h"
 
@@ -10,7 +11,8 @@
 // processed on the processing queue (the one thread that runs the whole
 // chain); a frame that arrives while the previous one is still queued or in
 // processing is dropped at once instead of waiting, so the chain never falls
-// behind the camera. The queue must outlive the input. Make it with
+// behind the camera; it is counted and logged as a processing drop. The
+// queue must outlive the input. Make it with
 // std::make_shared (queued work holds it weakly).
 class FrameInput : public FrameOutput, public std::enable_shared_from_this<FrameInput> {
 public:
@@ -20,7 +22,7 @@ public:
     bool pushFrame(VideoFramePtr frame);
 
     int64_t acceptedFrameCount() const { return m_accepted.load(); }
-    int64_t droppedFrameCount() const { return m_dropped.load(); }
+    int64_t droppedFrameCount() const { return m_dropped.total(); }
     SerialQueue& processingQueue() const { return m_queue; }
 
 protected:
@@ -33,5 +35,5 @@ private:
     SerialQueue& m_queue;
     std::atomic<bool> m_busy{false};
     std::atomic<int64_t> m_accepted{0};
-    std::atomic<int64_t> m_dropped{0};
+    FrameDropCounter m_dropped{FrameDropStage::Processing};
 };

@@ -21,11 +21,15 @@ bool PacketQueue::push(const EncodedPacketPtr& packet, const StreamHeadersPtr& h
     const bool video = packet->kind == EncodedPacket::Kind::Video;
     if (video) {
         if (m_waitingForKeyFrame && !packet->keyFrame) {
-            if (m_started) ++m_dropped;
+            if (m_started) {
+                ++m_dropped;
+                m_droppedPictures.drop();
+            }
             return false;
         }
         if (m_items.size() >= m_capacity) {
             ++m_dropped;
+            m_droppedPictures.drop();
             m_waitingForKeyFrame = true;
             return false;
         }

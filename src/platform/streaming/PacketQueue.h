@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/FrameDropCounter.h"
 #include "platform/media/EncodedPacket.h"
 
 #include <QByteArray>
@@ -23,7 +24,8 @@ using StreamHeadersPtr = std::shared_ptr<const StreamHeaders>;
 // full it drops video up to the next key frame (a decoder cannot use what
 // follows a lost frame) but keeps audio, which is small, up to a hard limit of
 // four times the capacity. Every packet dropped that way is counted; what is
-// skipped while waiting for the first key frame is not.
+// skipped while waiting for the first key frame is not. Pictures dropped are
+// also counted and logged as network send queue drops.
 class PacketQueue {
 public:
     struct Item {
@@ -44,6 +46,8 @@ public:
     uint64_t bytes() const;
     size_t capacity() const { return m_capacity; }
     uint64_t dropped() const;
+    // The video packets (pictures) among them.
+    int64_t droppedPictures() const { return m_droppedPictures.total(); }
     bool isOpen() const;
 
 private:
@@ -55,4 +59,5 @@ private:
     bool m_started = false;
     bool m_waitingForKeyFrame = true;
     uint64_t m_dropped = 0;
+    FrameDropCounter m_droppedPictures{FrameDropStage::NetworkSend};
 };

@@ -113,7 +113,7 @@ void StreamingEngine::pushVideo(const VideoFramePtr& frame) {
             for (auto it = m_jobs.begin(); it != m_jobs.end(); ++it) {
                 if (it->video) {
                     m_jobs.erase(it);
-                    ++m_droppedFrames;
+                    m_droppedFrames.drop();
                     break;
                 }
             }
@@ -251,7 +251,11 @@ void StreamingEngine::encodeVideo(const VideoFramePtr& frame) {
     m_videoEncoder->setBitRate(m_bitrate.load());
     const bool key = m_keyFrameRequested->exchange(false);
     std::vector<EncodedPacketPtr> out;
-    if (!m_videoEncoder->encode(frame, key, out) && key) *m_keyFrameRequested = true;
+    if (!m_videoEncoder->encode(frame, key, out)) {
+        // Refused (its time is not after the last one's) or failed: the picture is not in the stream.
+        m_droppedFrames.drop();
+        if (key) *m_keyFrameRequested = true;
+    }
     m_interleaver->setEnabled(m_interleaving.load());
     std::vector<EncodedPacketPtr> released;
     for (const auto& p : out) m_interleaver->push(p, released);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/FrameDropCounter.h"
 #include "platform/frames/AudioBuffer.h"
 #include "platform/frames/VideoFrame.h"
 #include "platform/streaming/RtmpConnection.h"
@@ -66,8 +67,9 @@ public:
 
     void pushVideo(const VideoFramePtr& frame);
     void pushAudio(const AudioBufferPtr& buffer);
-    // Frames dropped because the encoder was behind.
-    uint64_t droppedFrames() const { return m_droppedFrames.load(); }
+    // Frames dropped because the encoder was behind, refused or failed them
+    // (counted and logged as stream encoder drops).
+    uint64_t droppedFrames() const { return uint64_t(m_droppedFrames.total()); }
 
     // Delivers callbacks; outlives the engine when a connection thread does.
     struct DelegateGate {
@@ -97,7 +99,7 @@ private:
     std::atomic<bool> m_silence{false};
     std::atomic<bool> m_interleaving{true};
     std::atomic<int32_t> m_bitrate{0};
-    std::atomic<uint64_t> m_droppedFrames{0};
+    FrameDropCounter m_droppedFrames{FrameDropStage::StreamEncoder};
     std::atomic<int32_t> m_nextConnection{0};
 
     std::mutex m_settingsMutex;
