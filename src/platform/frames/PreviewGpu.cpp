@@ -15,11 +15,6 @@ bool PreviewGpu::isSoftwareRenderer(const QString& renderer) {
 
 PreviewGpu PreviewGpu::probe() {
     PreviewGpu gpu;
-    const QString platform = QGuiApplication::platformName();
-    if (platform == "offscreen" || platform == "minimal") {
-        gpu.reason = QString("the %1 platform has no GL windows: the CPU converts the preview").arg(platform);
-        return gpu;
-    }
     QOpenGLContext context;
     if (!context.create()) {
         gpu.reason = QStringLiteral("no OpenGL context on this display: the CPU converts the preview");
@@ -37,6 +32,12 @@ PreviewGpu PreviewGpu::probe() {
     context.doneCurrent();
     if (gpu.renderer.isEmpty() || isSoftwareRenderer(gpu.renderer)) {
         gpu.reason = QString("OpenGL renders in software (%1): the CPU converts the preview").arg(gpu.renderer);
+        return gpu;
+    }
+    // QOpenGLWidget needs a windowing platform even where GL itself works.
+    if (const QString platform = QGuiApplication::platformName(); platform == "offscreen" || platform == "minimal") {
+        gpu.reason = QString("the %1 platform has no GL windows (%2): the CPU converts the preview")
+                         .arg(platform, gpu.renderer);
         return gpu;
     }
     gpu.usable = true;
