@@ -1,12 +1,15 @@
 // What the on-screen preview costs next to the recording it shows: 1080p30
 // pictures go (a) from a processing thread into a shown 1280×720 preview, the
 // GUI thread painting what it is handed, and (b) through the movie writer's
-// H.264 encoder with its settings. Prints the CPU time per frame of each (the
+// H.264 encoder with its settings. The preview takes the path this machine
+// would use (a GPU's shader, or the CPU conversion; the bench says which and
+// why). Prints the CPU time per frame of each (the
 // preview's without what feeding the frames costs on its own) and,
 // last, `ratio <preview CPU per frame ÷ H.264 writer CPU per frame>` (goal: at
 // most 0.1).
 #include "platform/camera/TestPattern.h"
 #include "platform/frames/FramePreviewWidget.h"
+#include "platform/frames/PreviewGpu.h"
 #include "platform/media/H264Encoder.h"
 
 #include <QApplication>
@@ -115,6 +118,8 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("preview_cost: %d frames %dx%d at %d fps into a 1280x720 preview\n", kFrames, kWidth, kHeight, kFps);
+    const PreviewGpu& gpu = PreviewGpu::forThisMachine();
+    std::printf("preview path: %s (%s)\n", gpu.usable ? "GPU shader" : "CPU conversion", qPrintable(gpu.reason));
     int64_t shown = 0;
     const double feeding = feedCpuPerFrame(pictures, false, &shown);
     const double preview = std::max(0.0, feedCpuPerFrame(pictures, true, &shown) - feeding);

@@ -7,7 +7,10 @@
 // MP4 output; and (c) through x264 alone with the writer's settings (no board,
 // no muxing), the ceiling of the project's path. Prints the frame rates,
 // `x264_alone_ratio <project fps ÷ x264-alone fps>` (goal: at least 0.95) and,
-// last, `ratio <project fps ÷ ffmpeg fps>` (goal: at least 0.9).
+// last, `ratio <project fps ÷ ffmpeg fps>` (goal: at least 0.9). The frame
+// rates follow the machine's load; the CPU time per frame of the project's
+// path and of x264 alone (this process only) is printed too, which a busy
+// machine moves far less.
 #include "capture/CaptureMovieWriter.h"
 #include "platform/camera/TestPattern.h"
 #include "platform/frames/PassThroughFilter.h"
@@ -23,6 +26,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <future>
 #include <random>
 #include <vector>
@@ -35,6 +39,18 @@ constexpr int kFps = 30;
 constexpr int kDistinct = 60;  // two seconds of different pictures, looped
 constexpr int kLoops = 4;
 constexpr int kFrames = kDistinct * kLoops;
+
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// A run's frames per second, and the CPU time it took per frame.
+struct Speed {
+    double fps = 0;
+    double cpuMs = 0;
+};
 
 // Takes frames and keeps none (the preview's place in the chain).
 class NullTarget : public FrameTarget {
@@ -63,7 +79,7 @@ struct Board {
     QImage rendering() const { return board->dynamicElement()->lastRendering(); }
 };
 
-double runProject(const std::vector<VideoFrame>& pictures, const QString& path, QImage* rendering = nullptr) {
+Speed runProject(const std::vector<VideoFrame>& pictures, const QString& path, QImage* rendering = nullptr) {
     QFile::remove(path);
     auto pool = FramePool::create(kWidth, kHeight, 16);
     auto writer = std::make_shared<CaptureMovieWriter>(path, QSizeF(kWidth, kHeight));
@@ -77,6 +93,7 @@ double runProject(const std::vector<VideoFrame>& pictures, const QString& path, 
     if (rendering) *rendering = board.rendering();
     QElapsedTimer timer;
     timer.start();
+    const double cpu = processCpuSeconds();
     writer->startRecording();
     for (int i = 0; i < kFrames; ++i) {
         // Copied in like a decoder or a pipe would hand it over.
@@ -89,11 +106,11 @@ double runProject(const std::vector<VideoFrame>& pictures, const QString& path, 
     std::promise<void> done;
     writer->finishRecordingWithCompletionHandler([&] { done.set_value(); });
     done.get_future().wait();
-    return kFrames / (timer.nsecsElapsed() / 1e9);
+    return {kFrames / (timer.nsecsElapsed() / 1e9), (processCpuSeconds() - cpu) * 1000 / kFrames};
 }
 
 // The writer's H.264 encoder on its own, fed the same copies of the pictures.
-double runX264Alone(const std::vector<VideoFrame>& pictures, int bitRate, const QString& preset, qint64* bytes) {
+Speed runX264Alone(const std::vector<VideoFrame>& pictures, int bitRate, const QString& preset, qint64* bytes) {
     H264EncoderSettings settings;  // as the movie writer opens it
     settings.width = kWidth;
     settings.height = kHeight;
@@ -105,12 +122,13 @@ double runX264Alone(const std::vector<VideoFrame>& pictures, int bitRate, const 
     settings.vbvSeconds = 2.0;
     settings.tune.clear();
     std::unique_ptr<H264Encoder> encoder = H264Encoder::open(settings).valueOr(nullptr);
-    if (!encoder) return 0;
+    if (!encoder) return {};
     auto pool = FramePool::create(kWidth, kHeight, 16);
     std::vector<EncodedPacketPtr> out;
     *bytes = 0;
     QElapsedTimer timer;
     timer.start();
+    const double cpu = processCpuSeconds();
     for (int i = 0; i < kFrames; ++i) {
         MutableVideoFramePtr frame = pool->acquire();
         const VideoFrame& source = pictures[size_t(i % kDistinct)];
@@ -122,7 +140,7 @@ double runX264Alone(const std::vector<VideoFrame>& pictures, int bitRate, const 
     }
     encoder->flush(out);
     for (const auto& p : out) *bytes += qint64(p->data.size());
-    return kFrames / (timer.nsecsElapsed() / 1e9);
+    return {kFrames / (timer.nsecsElapsed() / 1e9), (processCpuSeconds() - cpu) * 1000 / kFrames};
 }
 
 double runFfmpeg(const QString& raw, const QString& board, const QString& path, int bitRate, const QString& preset) {
@@ -195,21 +213,27 @@ int main(int argc, char** argv) {
     double project = 0;
     double reference = 0;
     double alone = 0;
+    double projectCpu = 1e9;
+    double aloneCpu = 1e9;
     for (int round = 0; round < 3; ++round) {
-        const double a = runProject(pictures, dir.filePath("project.mp4"));
+        const Speed a = runProject(pictures, dir.filePath("project.mp4"));
         const double b = runFfmpeg(raw, boardImage, dir.filePath("ffmpeg.mp4"), bitRate, preset);
         qint64 aloneBytes = 0;
-        const double c = runX264Alone(pictures, bitRate, preset, &aloneBytes);
-        std::printf("round %d: project %.1f fps (%lld bytes), ffmpeg %.1f fps (%lld bytes), x264 alone %.1f fps (%lld bytes)\n",
-                    round + 1, a, QFileInfo(dir.filePath("project.mp4")).size(), b,
-                    QFileInfo(dir.filePath("ffmpeg.mp4")).size(), c, aloneBytes);
-        project = std::max(project, a);
+        const Speed c = runX264Alone(pictures, bitRate, preset, &aloneBytes);
+        std::printf("round %d: project %.1f fps (%lld bytes, %.2f ms CPU per frame), ffmpeg %.1f fps (%lld bytes), "
+                    "x264 alone %.1f fps (%lld bytes, %.2f ms CPU per frame)\n",
+                    round + 1, a.fps, QFileInfo(dir.filePath("project.mp4")).size(), a.cpuMs, b,
+                    QFileInfo(dir.filePath("ffmpeg.mp4")).size(), c.fps, aloneBytes, c.cpuMs);
+        project = std::max(project, a.fps);
         reference = std::max(reference, b);
-        alone = std::max(alone, c);
+        alone = std::max(alone, c.fps);
+        projectCpu = std::min(projectCpu, a.cpuMs);
+        aloneCpu = std::min(aloneCpu, c.cpuMs);
     }
-    std::printf("project board + writer: %.1f fps\n", project);
+    std::printf("project board + writer: %.1f fps, %.2f ms CPU per frame\n", project, projectCpu);
     std::printf("ffmpeg overlay + x264:  %.1f fps\n", reference);
-    std::printf("x264 alone:             %.1f fps\n", alone);
+    std::printf("x264 alone:             %.1f fps, %.2f ms CPU per frame\n", alone, aloneCpu);
+    std::printf("x264 alone CPU ÷ project CPU: %.3f\n", aloneCpu / projectCpu);
     std::printf("x264_alone_ratio %.3f\n", alone > 0 ? project / alone : 0.0);
     std::printf("ratio %.3f\n", reference > 0 ? project / reference : 0.0);
     return 0;

@@ -3,6 +3,10 @@
 #include <cstring>
 #include <utility>
 
+namespace {
+constexpr size_t kPoolFrames = 12;
+}  // namespace
+
 AlphaBlendFilter::AlphaBlendFilter(double mix) : m_mix(mix) {}
 
 void AlphaBlendFilter::setOverlay(OverlayPtr overlay) {
@@ -31,8 +35,11 @@ void AlphaBlendFilter::newFrame(const VideoFramePtr& frame, int index) {
         sendFrame(frame);
         return;
     }
+    // The movie writer's queue alone may hold 8 blended frames, and it hands
+    // them back in bursts: a pool keeping fewer freed them and made new ones
+    // (a fresh 1080p frame is a zeroed, page-faulted 3 MB).
     if (!m_pool || m_pool->width() != frame->width() || m_pool->height() != frame->height())
-        m_pool = FramePool::create(frame->width(), frame->height(), 4);
+        m_pool = FramePool::create(frame->width(), frame->height(), kPoolFrames);
     MutableVideoFramePtr out = m_pool->acquire();
     std::memcpy(out->data(0), frame->data(0), frame->byteSize());
     out->setPtsUs(frame->ptsUs());

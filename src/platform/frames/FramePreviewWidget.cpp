@@ -1,6 +1,8 @@
 #include "platform/frames/FramePreviewWidget.h"
 
 #include "platform/MainQueue.h"
+#include "platform/frames/GlFramePicture.h"
+#include "platform/frames/PreviewGpu.h"
 
 #include <QPainter>
 #include <QRegion>
@@ -17,6 +19,7 @@ public:
         QSize widgetSize;
         qreal ratio = 1.0;
         FillMode mode = FillMode::PreserveAspectRatio;
+        bool convert = true;  // false: the GPU converts on the GUI thread
     };
 
     explicit Mailbox(FramePreviewWidget* widget) : m_widget(widget) {}
@@ -37,7 +40,7 @@ public:
             }
             geometry = m_geometry;
         }
-        QImage image = convert(*frame, geometry);
+        QImage image = geometry.convert ? convert(*frame, geometry) : QImage();
         bool post = false;
         {
             std::lock_guard lock(m_mutex);
@@ -136,8 +139,16 @@ private:
 };
 
 FramePreviewWidget::FramePreviewWidget(QWidget* parent)
-    : QWidget(parent), m_mailbox(std::make_shared<Mailbox>(this)) {
+    : FramePreviewWidget(PreviewGpu::forThisMachine().usable ? RenderPath::Gpu : RenderPath::Cpu, parent) {}
+
+FramePreviewWidget::FramePreviewWidget(RenderPath path, QWidget* parent)
+    : QWidget(parent), m_path(path), m_mailbox(std::make_shared<Mailbox>(this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    if (m_path == RenderPath::Gpu) {
+        m_gl = new GlFramePicture([this](QSize frame) { return pictureRect(frame, size(), m_fillMode); }, this);
+        m_gl->setAttribute(Qt::WA_TransparentForMouseEvents);  // taps and drags stay the preview's
+        m_gl->setGeometry(rect());
+    }
     publishGeometry();
 }
 
@@ -151,7 +162,8 @@ void FramePreviewWidget::setFillMode(FillMode mode) {
     if (mode == m_fillMode) return;
     m_fillMode = mode;
     publishGeometry();
-    update();
+    if (m_gl) m_gl->update();
+    else update();
 }
 
 void FramePreviewWidget::showFrame(VideoFramePtr frame) { present(std::move(frame), QImage()); }
@@ -162,13 +174,17 @@ void FramePreviewWidget::present(VideoFramePtr frame, QImage image) {
     m_image = std::move(image);
     m_imageSize = m_image.size();
     ++m_shown;
-    update();
+    if (m_gl) m_gl->setFrame(m_frame);
+    else update();
 }
 
-void FramePreviewWidget::publishGeometry() { m_mailbox->setGeometry({size(), devicePixelRatioF(), m_fillMode}); }
+void FramePreviewWidget::publishGeometry() {
+    m_mailbox->setGeometry({size(), devicePixelRatioF(), m_fillMode, m_path == RenderPath::Cpu});
+}
 
 void FramePreviewWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    if (m_gl) m_gl->setGeometry(rect());
     publishGeometry();
 }
 
@@ -193,6 +209,7 @@ QRect FramePreviewWidget::pictureRect(QSize frameSize, QSize widgetSize, FillMod
 
 void FramePreviewWidget::paintEvent(QPaintEvent* event) {
     (void)event;
+    if (m_gl) return;  // the GL picture covers the widget
     QPainter painter(this);
     const QRect target =
         m_frame ? pictureRect(QSize(m_frame->width(), m_frame->height()), size(), m_fillMode) : QRect();

@@ -1,5 +1,6 @@
 #include "platform/frames/FrameScaler.h"
 
+#include <cstdlib>
 #include <cstring>
 
 extern "C" {
@@ -19,6 +20,19 @@ namespace {
 // picture, redrawn 30 times a second, takes swscale's fast SIMD paths.
 constexpr int kKeptFlags = SWS_BILINEAR | SWS_ACCURATE_RND;
 constexpr int kScreenFlags = SWS_FAST_BILINEAR;
+
+// swscale's SIMD RGB output writes whole blocks of 8 pixels, past the end of
+// a row whose width is no multiple of 8, and so past the end of the last row
+// of a tight image: each row gets room for a whole block.
+constexpr int kRowBlock = 16;
+
+QImage paddedRgbImage(QSize size) {
+    const int bytesPerLine = (size.width() + kRowBlock - 1) / kRowBlock * kRowBlock * 4;
+    auto* data = static_cast<uchar*>(std::malloc(static_cast<size_t>(bytesPerLine) * size.height()));
+    if (!data) return {};
+    return QImage(data, size.width(), size.height(), bytesPerLine, QImage::Format_RGB32, [](void* p) { std::free(p); },
+                  data);
+}
 
 }  // namespace
 
@@ -78,8 +92,10 @@ void FrameScaler::toImage(const VideoFrame& source, QSize size, QImage& image) {
         return;
     }
     // A fresh 1080p-sized buffer costs page faults and zeroing every frame: reuse.
-    if (image.size() != size || image.format() != QImage::Format_RGB32 || !image.isDetached())
-        image = QImage(size, QImage::Format_RGB32);
+    if (image.size() != size || image.format() != QImage::Format_RGB32 || !image.isDetached() ||
+        image.bytesPerLine() % (kRowBlock * 4) != 0)
+        image = paddedRgbImage(size);
+    if (image.isNull()) return;
     // Scaling in I420 and then converting at the small size is about twice as
     // fast as swscale's scaled RGB output; odd sizes take the one-step way.
     const VideoFrame* from = &source;
