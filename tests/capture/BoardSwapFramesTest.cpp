@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <cmath>
 #include <atomic>
 #include <future>
 #include <thread>
