@@ -155,42 +155,70 @@ void TQVideoCapture::updatePreviewCaption() {
 }
 
 void TQVideoCapture::initializeScoreboard() {
+    // The new chain and its board are built beside the one in use, which goes
+    // on carrying pictures meanwhile; only the switch between them touches the
+    // live chain, and it happens between two pictures.
+    auto filter = std::make_shared<PassThroughFilter>();
+    auto output = std::make_shared<CropFilter>(QRectF(0, 0, 1, 1));
     // The writer of a running recording goes on in the new chain.
-    std::vector<FrameTargetLink> writers;
     if (m_output)
         for (const FrameTargetLink& link : m_output->targets())
-            if (std::dynamic_pointer_cast<CaptureMovieWriter>(link.target)) writers.push_back(link);
-
-    if (m_filter) m_filter->removeAllTargets();
-    if (m_output) {
-        m_output->removeAllTargets();
-        m_output->setFrameProcessingCompletion({});
-    }
-    m_cameraStage->removeAllTargets();
-
-    m_filter = std::make_shared<PassThroughFilter>();
-    m_output = std::make_shared<CropFilter>(QRectF(0, 0, 1, 1));
-    m_cameraStage->addTarget(m_filter);
-
-    for (const FrameTargetLink& link : writers) m_output->addTarget(link.target, link.index);
-    if (const auto writer = m_recording.movieWriter()) m_output->addTarget(writer);
-
-    m_filter->addTarget(m_output);
-    m_filter->addTarget(cameraPreviewView()->target());
-    createScoreboard();
-
+            if (std::dynamic_pointer_cast<CaptureMovieWriter>(link.target)) output->addTarget(link.target, link.index);
+    if (const auto writer = m_recording.movieWriter()) output->addTarget(writer);
     // The chain outlives no capture: the destructor empties the processing queue first.
-    m_output->setFrameProcessingCompletion([this](const VideoFramePtr& frame) { processVideo(frame); });
+    output->setFrameProcessingCompletion([this](const VideoFramePtr& frame) { processVideo(frame); });
+    filter->addTarget(output);
+    filter->addTarget(cameraPreviewView()->target());
+    std::unique_ptr<ScoreboardBase> board = createScoreboard(filter);
+
+    const std::shared_ptr<PassThroughFilter> oldFilter = std::exchange(m_filter, filter);
+    const std::shared_ptr<CropFilter> oldOutput = std::exchange(m_output, output);
+    std::unique_ptr<ScoreboardBase> oldBoard = std::exchange(m_scoreboard, std::move(board));
+    switchChain(oldFilter, oldOutput, std::move(oldBoard));
 }
 
-void TQVideoCapture::createScoreboard() {
+void TQVideoCapture::switchChain(std::shared_ptr<PassThroughFilter> oldFilter, std::shared_ptr<CropFilter> oldOutput,
+                                 std::unique_ptr<ScoreboardBase> oldBoard) {
+    // On the processing queue: a picture under way finishes through the old
+    // chain, the next one goes through the new one, none through neither.
+    auto rewire = [stage = m_cameraStage, filter = m_filter, oldFilter = std::move(oldFilter),
+                   oldOutput = std::move(oldOutput)] {
+        if (oldFilter) {
+            stage->removeTarget(oldFilter);
+            oldFilter->removeAllTargets();
+        }
+        stage->addTarget(filter);
+        if (oldOutput) {
+            oldOutput->removeAllTargets();
+            oldOutput->setFrameProcessingCompletion({});
+        }
+    };
+    const auto bound = std::chrono::milliseconds(std::llround(kBoardSwapWait * 1000));
+    // In time: no picture is in the old chain any more, and the old board goes here.
+    if (m_processingQueue.syncFor(bound, std::move(rewire))) return;
+
+    // A picture hangs in the chain (a writer or a stream that does not
+    // answer). The switch is queued behind it and still loses nothing; the
+    // old board stays in the old chain until then and goes on the GUI thread
+    // afterwards.
+    Log::warning(kLog, QStringLiteral("the picture chain did not answer within %1 s as the board changed; the board "
+                                      "changes behind it, when the picture under way is through")
+                           .arg(kBoardSwapWait));
+    if (!oldBoard) return;
+    const ScoreboardBase* retired = oldBoard.get();
+    m_retiredScoreboards.push_back(std::move(oldBoard));
+    m_processingQueue.async([this, alive = m_alive.token(), retired] {
+        MainQueue::async([this, alive, retired] {
+            if (alive.expired()) return;
+            std::erase_if(m_retiredScoreboards, [&](const auto& board) { return board.get() == retired; });
+        });
+    });
+}
+
+std::unique_ptr<ScoreboardBase> TQVideoCapture::createScoreboard(const std::shared_ptr<FrameOutput>& filter) {
     const SBStyle style = m_services.board.storage.style();
-    if (!ScoreboardFactory::hasBoard(style)) {
-        m_scoreboard.reset();
-        return;
-    }
-    // The new board takes the place of the old one, which leaves the old chain as it goes.
-    m_scoreboard = ScoreboardFactory::createBoard(style, m_filter, boardServices());
+    if (!ScoreboardFactory::hasBoard(style)) return nullptr;
+    return ScoreboardFactory::createBoard(style, filter, boardServices());
 }
 
 ScoreboardServices TQVideoCapture::boardServices() {

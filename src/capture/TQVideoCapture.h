@@ -21,11 +21,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class CaptureMovieWriter;
 class CaptureVideoCamera;
 class CameraPreviewView;
 class CropFilter;
+class FrameOutput;
 class PassThroughFilter;
 
 class ScoreboardBase;
@@ -58,7 +60,9 @@ struct TQVideoCaptureServices {
 //
 // Threads: control calls from the main thread. Pictures are processed on the
 // processing queue; one that arrives while the previous one is still in the
-// chain is dropped. The delegate's captureOutput runs on the processing
+// chain is dropped. A new board's chain is built beside the live one and
+// switched in on the processing queue, between two pictures, so a style change
+// loses none. The delegate's captureOutput runs on the processing
 // queue, willOutputAudioSampleBuffer on the camera's audio thread.
 class TQVideoCapture final : private CaptureVideoCameraDelegate, public TQRecordingHost {
 public:
@@ -66,6 +70,9 @@ public:
     static constexpr const char* kScoreboardKey = "Scoreboard";
     // Seconds the main thread waits for the picture under way as the application goes to the background.
     static constexpr double kProcessingWait = 3.0;
+    // Seconds the main thread waits for the picture under way as a new board
+    // goes into the chain; past it the board changes behind that picture.
+    static constexpr double kBoardSwapWait = 0.5;
 
     // The configuration is not owned: the live session owns it and outlives the capture.
     explicit TQVideoCapture(TQLiveVideoConfiguration& configuration,
@@ -124,7 +131,9 @@ public:
     // The board of the stored style, or null for a style without one.
     ScoreboardBase* scoreboard() const { return m_scoreboard.get(); }
     // Rebuilds chain and board for the stored style (a running recording goes
-    // on into the same file) and posts kScoreboardDidChangeNotification.
+    // on into the same file, and no picture is lost) and posts
+    // kScoreboardDidChangeNotification. Waits at most kBoardSwapWait for the
+    // picture under way.
     void scoreboardStyleChanged();
     void setScoreboardHidden(bool hidden);
 
@@ -183,7 +192,11 @@ public:
 private:
     void initialize();
     void initializeScoreboard();
-    void createScoreboard();
+    // The board of the stored style attached to `filter`, or null for a style without one.
+    std::unique_ptr<ScoreboardBase> createScoreboard(const std::shared_ptr<FrameOutput>& filter);
+    // Puts m_filter in place of oldFilter after the camera stage, between two pictures.
+    void switchChain(std::shared_ptr<PassThroughFilter> oldFilter, std::shared_ptr<CropFilter> oldOutput,
+                     std::unique_ptr<ScoreboardBase> oldBoard);
     // The board's services: the video's orientation, and the preview as its screen.
     ScoreboardServices boardServices();
     QSizeF previewSize() const;
@@ -220,6 +233,8 @@ private:
     std::shared_ptr<CropFilter> m_output;
     QPointer<CameraPreviewView> m_cameraPreviewView;
     std::unique_ptr<ScoreboardBase> m_scoreboard;
+    // Old boards still in a chain that a hanging picture holds up; they go once it is switched.
+    std::vector<std::unique_ptr<ScoreboardBase>> m_retiredScoreboards;
 
     TQCameraControls m_controls;
     TQRecordingControl m_recording;

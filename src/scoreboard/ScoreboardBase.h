@@ -70,7 +70,9 @@ public:
 
     // --- The chain ---------------------------------------------------------------------
     // Puts the board between the filter and its targets when it has exactly two (the crop
-    // output, then the preview); with any other number the chain stays as it is.
+    // output, then the preview); with any other number the chain stays as it is. The
+    // rewiring (and the destructor's unwiring) is not between pictures: do it on a filter
+    // that carries none at the time, a chain built beside the live one or already out of it.
     void attachScoreboardToFilter(const FrameOutputPtr& filter);
     bool isAttached() const { return m_outputBlendFilter != nullptr; }
     const FrameOutputPtr& inputFilter() const { return m_inputFilter; }
