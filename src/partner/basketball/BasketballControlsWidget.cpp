@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kButtonHeight = 44;
+constexpr int kButtonHeight = 38;  // the column stays above the board in a 720-line window
 const QColor kPanelColor(20, 24, 32, 200);
 const QColor kButtonColor(60, 66, 78);
 
@@ -49,7 +49,7 @@ BasketballControlsWidget::BasketballControlsWidget(BasketballViewController& con
     edge->addLayout(top);
     auto* column = new QVBoxLayout(m_panel);
     column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(8);
+    column->setSpacing(6);
 
     column->addWidget(teamRows(true));
     column->addWidget(teamRows(false));
@@ -86,7 +86,7 @@ BasketballControlsWidget::BasketballControlsWidget(BasketballViewController& con
 
     m_liveStream = makeButton(QStringLiteral("liveStream"), tr("LIVE"), [this] { m_controller.toggleStartStop(); });
     m_liveStream->setCheckable(true);
-    m_liveStream->setMinimumHeight(56);
+    m_liveStream->setMinimumHeight(48);
     m_liveStreamLabel = new QLabel(tr("Start Live Stream"), this);
     m_liveStreamLabel->setObjectName(QStringLiteral("liveStreamLabel"));
     m_liveStreamLabel->setAlignment(Qt::AlignCenter);
