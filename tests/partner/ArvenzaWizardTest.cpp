@@ -308,6 +308,18 @@ TEST_F(ArvenzaWizardTest, StartWithChangedNamesUpdatesTheGameThenCreatesTheBroad
     EXPECT_EQ(b.startsAt, "now");
 }
 
+// Only the running game's Update closes after the game update: START with new
+// names creates the broadcast even when an earlier game's id was left behind.
+TEST_F(ArvenzaWizardTest, StartWithChangedNamesCreatesTheBroadcastWhateverAnEarlierGameLeft) {
+    reachTeams();
+    api.broadcast().broadcastId = QStringLiteral("b-earlier-game");
+    wizard.setTeamName(Wizard::Home, "Eagles");
+    wizard.nextPage();
+    ASSERT_TRUE(waitUntil([&] { return !owner.heard.empty(); }));
+    EXPECT_EQ(owner.heard, std::vector<std::string>{"closed with broadcast"});
+    EXPECT_EQ(requestsTo("POST", "/api/v1/streaming/broadcasts"), 1u);
+}
+
 TEST_F(ArvenzaWizardTest, StartWithTheSameNamesCreatesTheBroadcastAtOnceWithTheChosenColours) {
     reachTeams();
     overlayTexts.clear();

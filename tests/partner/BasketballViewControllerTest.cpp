@@ -209,6 +209,28 @@ TEST(BasketballViewController, AStoppedBroadcastStopsTheStreamAndShowsTheWizard)
     EXPECT_EQ(w.alerts.toasts().back().message, "Broadcast stopped.");
 }
 
+// A game that ended leaves nothing to the next one: its events, its broadcast
+// id and the kept broadcast go, so the next START makes a new broadcast and
+// the next box score holds only the next game's events.
+TEST(BasketballViewController, AnEndedGameLeavesNothingToTheNext) {
+    BasketballControlsWorld w;
+    BroadcastObject started = wizardBroadcast("");
+    started.broadcastId = QStringLiteral("b77");
+    w.api.broadcast() = started;
+    w.controller->azWizardDidCloseWithBroadcast(started);
+    ASSERT_TRUE(w.answer(BasketballViewController::kRecordToDiskQuestion, "No"));
+    w.controller->homeScoreChange(2);
+    ASSERT_EQ(w.api.strovikStatEvents().size(), 1u);
+
+    w.controller->azWizardBroadcastWasStopped(QString());
+    EXPECT_TRUE(w.api.strovikStatEvents().empty());
+    EXPECT_TRUE(w.api.broadcast().broadcastId.value_or(QString()).isEmpty());
+    const size_t toastsBefore = w.alerts.toasts().size();
+    w.controller->editGame();
+    ASSERT_EQ(w.alerts.toasts().size(), toastsBefore + 1) << "no game runs any more";
+    EXPECT_EQ(w.alerts.toasts().back().title, "Game Not Started");
+}
+
 TEST(BasketballViewController, EditingAndSharingWithoutABroadcastAreRefused) {
     BasketballControlsWorld w;
     w.controller->editGame();

@@ -559,7 +559,9 @@ void ArvenzaWizardViewController::updateGame() {
 }
 
 void ArvenzaWizardViewController::gameUpdatedFromSchedule() {
-    if (!broadcast().broadcastId.value_or(QString()).isEmpty()) {
+    // The running game's Update closes; START goes on to create the broadcast (an
+    // id an earlier game left behind says nothing about which of the two this was).
+    if (m_currentPage == RunningGameState) {
         setWorking(false);
         return closeWizard();
     }

@@ -524,6 +524,11 @@ void BasketballViewController::azWizardBroadcastWasStopped(const QString& text) 
         m_state.liveStreamSelected = false;
         m_state.liveStreamLabelHidden = false;
         if (m_deps.zembraApi) m_deps.zembraApi->reset();
+        // The game is over (its box score, if any, was posted before this report):
+        // the next game starts with no events, no broadcast id and nothing to edit.
+        m_deps.strovikApi.reset();
+        m_zembraBroadcast.reset();
+        m_editingGame = false;
         showWizard(true);
         if (!text.isEmpty()) TQAlert::makeToast(text);
     });
