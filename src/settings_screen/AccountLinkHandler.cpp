@@ -119,14 +119,15 @@ void AccountLinkHandler::openUniversalLink(const QList<QPair<QString, QString>>&
     TQAlert::displayYesNoAlert(question, [guard, reading](bool yes) {
         if (!yes || !guard) return;
         AccountLinkHandler& self = *guard;
+        // The partner's controls take over the camera screen first: their first
+        // load forces their own board and streaming settings, which the link's
+        // then replace, so the first link ends on the same game as every later one.
+        self.m_screen.showBasketballControls(true);
         // The partner's games are played on the clock board, counting down from the link's time.
         self.m_sb.setStyle(SBStyle::ClockLongboard);
         self.m_sb.setGameType(QString());
         self.m_sb.setGameDescription(QString());
         self.m_sb.setPeriod(1);
-        // The partner's controls take over the camera screen; their first load
-        // sets its own board and streaming settings, which the link's then replace.
-        self.m_screen.showBasketballControls(true);
         self.m_sb.setGameClockCountsUp(false);
         self.m_sb.setHomeTeam(reading.home);
         self.m_sb.setAwayTeam(reading.away);

@@ -197,6 +197,26 @@ TEST_F(LinkFixture, TheBasketballSetUpLinkAsksThenSetsTheGameAndAddsTheAccount) 
     EXPECT_EQ(selected.key, "key-42");
 }
 
+// The controls' first load forces their own board (as the real ones do); the
+// link's game is what the first link ends on too, as on every later one.
+TEST_F(LinkFixture, TheFirstSetUpLinkEndsOnTheLinksBoardLikeEveryLaterOne) {
+    basketball.onFirstUse = [&] {
+        sb.setStyle(SBStyle::Logoboard);
+        sb.setGameType(QStringLiteral("Period"));
+        sb.setShowGameClock(false);
+    };
+    for (int link = 1; link <= 2; ++link) {
+        SCOPED_TRACE(link);
+        controller->configureAppFromUniversalLink({{"home", "Lions"}, {"resetTime", "480"}});
+        ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+        EXPECT_EQ(sb.style(), SBStyle::ClockLongboard);
+        EXPECT_EQ(sb.gameType(), QString());
+        EXPECT_TRUE(sb.showGameClock());
+        EXPECT_EQ(sb.gameClockTime(), 480.0);
+        EXPECT_EQ(sb.homeTeam(), "Lions");
+    }
+}
+
 // After Yes the partner's controls take over the camera screen with the link's
 // names and clock, the settings button follows the link, and the arena board
 // goes on the external display.
