@@ -247,6 +247,9 @@ TEST(BasketballEndToEnd, TheWizardStartsTheGameTheCameraStreamsItsBoardAndEnding
     EXPECT_EQ(child<QLabel>(controls, "awayTeamLabel")->text(), "Tigers");
     EXPECT_EQ(child<QPushButton>(controls, "liveStream")->text(), "LIVE - End Game");
 
+    // The store outlives a test run (gtest_repeat) and keeps its fouls: this game starts with none.
+    sb.setHomeSetScore(0);
+    sb.setAwaySetScore(0);
     // Scoring taps: +2 home, +3 away, +1 home, a home foul.
     QTest::mouseClick(child<QPushButton>(controls, "homeScore2"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(controls, "awayScore3"), Qt::LeftButton);
