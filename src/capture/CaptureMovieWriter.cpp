@@ -164,16 +164,26 @@ void CaptureMovieWriter::taskDone(std::atomic<int>& pending) {
 
 int CaptureMovieWriter::videoQueueRoom() const { return m_settingUp ? m_setUpRoom : kMaxPendingVideo; }
 
+int CaptureMovieWriter::audioQueueRoom() const { return m_settingUp ? kMaxSetUpAudio : kMaxPendingAudio; }
+
+// Under m_lock: an encoder slower than the camera never empties its queue, so
+// the set-up room must not last the whole recording.
+void CaptureMovieWriter::endSetUpAfterSpan(int64_t sourceUs) {
+    if (m_settingUp && m_firstPictureUs && sourceUs - *m_firstPictureUs >= kSetUpSpanUs) m_settingUp = false;
+}
+
 void CaptureMovieWriter::newFrame(const VideoFramePtr& frame, int index) {
     (void)index;
     if (!frame || !m_enabled) return;
     const bool live = m_encodingLiveVideo;
     if (!live) waitForRoom(m_pendingVideo, kMaxPendingVideo);
     std::lock_guard lock(m_lock);
+    endSetUpAfterSpan(frame->ptsUs());
     const bool ready = !live || m_pendingVideo.load() < videoQueueRoom();
     const MovieTimeline::Video video = m_timeline.video(frame->ptsUs(), ready);
     if (video.dropped) m_droppedVideo.drop();
     if (!video.write) return;
+    if (!m_firstPictureUs) m_firstPictureUs = frame->ptsUs();
     ++m_pendingVideo;
     // Queued under the lock, so the queue sees pictures and the finish in the order decided here.
     m_queue.async([this, frame, video] {
@@ -189,7 +199,8 @@ void CaptureMovieWriter::processAudioBuffer(const AudioBufferPtr& buffer) {
     const bool live = m_encodingLiveVideo;
     if (!live) waitForRoom(m_pendingAudio, kMaxPendingAudio);
     std::lock_guard lock(m_lock);
-    const bool ready = !live || m_pendingAudio.load() < kMaxPendingAudio;
+    endSetUpAfterSpan(buffer->ptsUs);
+    const bool ready = !live || m_pendingAudio.load() < audioQueueRoom();
     const MovieTimeline::Audio audio = m_timeline.audio(buffer->ptsUs, buffer->durationUs(), ready);
     if (!audio.write) return;
     ++m_pendingAudio;

@@ -31,8 +31,11 @@
 // is dropped (a picture is counted and logged); otherwise the caller waits.
 // While the file and the encoder are being set up at the start (slow at 4K)
 // the queue takes pictures up to a memory bound (kSetUpQueueBytes) instead
-// of a few frames, so the first second is not lost; once the writer has
-// caught up (its queue emptied), the usual few frames' room applies. Control calls come from any thread.
+// of a few frames, and sound up to kMaxSetUpAudio buffers, so the first
+// second is not lost; once the writer has caught up (its queue emptied), or
+// the pictures have gone on for kSetUpSpanUs (an encoder slower than the
+// camera never catches up), the usual few frames' room applies. Control calls
+// come from any thread.
 class CaptureMovieWriter final : public FrameTarget {
 public:
     // Output-settings key of its own; the others are MovieWriterKeys.
@@ -48,6 +51,12 @@ public:
     // of 4K (12 MB a picture); smaller pictures wait up to kMaxSetUpPictures.
     static constexpr int64_t kSetUpQueueBytes = int64_t(512) << 20;
     static constexpr int kMaxSetUpPictures = 60;
+    // The set-up room ends at the latest this long after the first picture
+    // taken, by the pictures' own time stamps.
+    static constexpr int64_t kSetUpSpanUs = 2000000;
+    // Sound buffers that may wait meanwhile: the span in buffers as short as
+    // 4 ms (a few MB at most).
+    static constexpr int kMaxSetUpAudio = 512;
 
     // A shared writer whose last release waits for the file to be finished at
     // most kReleaseWait: a file that hangs (a stalled disk) is logged and
@@ -128,6 +137,8 @@ public:
     int64_t droppedVideoFrames() const { return m_droppedVideo.total(); }
     // Pictures that may wait in the queue now: more while the file is set up.
     int videoQueueRoom() const;
+    // Sound buffers that may wait in the queue now: more while the file is set up.
+    int audioQueueRoom() const;
 
     // The chain no longer feeds this writer: tells the delegate.
     void endProcessing();
@@ -155,6 +166,7 @@ private:
     void reportFailure(const QString& error);
     void taskDone(std::atomic<int>& pending);
     void answerHoldWaits();
+    void endSetUpAfterSpan(int64_t sourceUs);
     void endHoldWaits(bool held);
 
     const QString m_path;
@@ -185,6 +197,8 @@ private:
     // up with the pictures that waited for them; ends once on the queue.
     std::atomic<bool> m_settingUp{true};
     int m_setUpRoom = 8;
+    // Source time of the first picture taken; under m_lock.
+    std::optional<int64_t> m_firstPictureUs;
     FrameDropCounter m_droppedVideo{FrameDropStage::RecordingEncoder};
     std::atomic<int> m_pendingAudio{0};
     std::mutex m_roomMutex;

@@ -13,6 +13,8 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -200,4 +202,62 @@ TEST_F(PreviewGlPath, WidgetShowsWhatTheCpuPathShows) {
     const Difference d = compare(shots[0], shots[1]);
     EXPECT_LE(d.largest, 8);
     EXPECT_LE(d.mean, 1.5);
+}
+
+// The preview moved to another window and back (the camera screen takes its
+// preview out of its window before it goes) loses its GL context each time:
+// the shader path's textures are freed while that context is still there, not
+// later without it, and the preview paints the same picture in its next context.
+TEST_F(PreviewGlPath, MovingToAnotherWindowFreesTheOldContextAndPaintsTheSamePicture) {
+    if (QGuiApplication::platformName() == "offscreen")
+        GTEST_SKIP() << "QOpenGLWidget needs a windowing platform; the xcb run of this test (under Xvfb) covers it";
+    const VideoFramePtr frame = gradientFrame({640, 360});
+    QWidget otherWindow;  // declared first: the preview goes before it
+    otherWindow.resize(400, 300);
+    auto preview = std::make_unique<FramePreviewWidget>(FramePreviewWidget::RenderPath::Gpu);
+    preview->resize(400, 300);
+    preview->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
+    preview->showFrame(frame);
+    QCoreApplication::processEvents();
+    const QImage first = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    auto* picture = preview->findChild<QOpenGLWidget*>();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->context(), nullptr);
+    // Listens after the preview's own handler: the textures left in the context as it goes.
+    int texturesLeft = -1;
+    QObject::connect(
+        picture->context(), &QOpenGLContext::aboutToBeDestroyed, picture,
+        [&] {
+            picture->makeCurrent();
+            QOpenGLFunctions* gl = QOpenGLContext::currentContext()->functions();
+            texturesLeft = 0;
+            for (GLuint name = 1; name <= 256; ++name) texturesLeft += gl->glIsTexture(name) ? 1 : 0;
+            picture->doneCurrent();
+        },
+        Qt::DirectConnection);
+
+    preview->setParent(&otherWindow);
+    otherWindow.show();
+    preview->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&otherWindow));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(texturesLeft, 0) << "textures of the preview left to the destroyed context";
+    const QImage moved = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    preview->setParent(nullptr);
+    preview->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
+    QCoreApplication::processEvents();
+    const QImage back = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    for (const QImage* shot : {&moved, &back}) {
+        ASSERT_EQ(shot->size(), first.size());
+        EXPECT_LE(compare(*shot, first).largest, 1) << (shot == &moved ? "in the other window" : "back on its own");
+    }
+    // As the camera screen lets it go: out of its window first.
+    preview->setParent(&otherWindow);
+    preview->setParent(nullptr);
+    preview.reset();
 }

@@ -8,11 +8,21 @@ GlFramePicture::GlFramePicture(std::function<QRect(QSize)> placement, QWidget* p
     : QOpenGLWidget(parent), m_placement(std::move(placement)) {}
 
 GlFramePicture::~GlFramePicture() {
-    // The renderer's textures belong to this widget's context.
+    // QOpenGLWidget's destructor destroys the context after this part of the widget is gone.
+    if (QOpenGLContext* gl = context()) disconnect(gl, nullptr, this, nullptr);
+    releaseGl();
+}
+
+void GlFramePicture::releaseGl() {
+    m_uploaded = false;
     if (!m_renderer) return;
-    makeCurrent();
+    // Without a context (never made, or already gone) there is nothing to free.
+    if (context()) {
+        makeCurrent();
+        m_renderer->release();
+        doneCurrent();
+    }
     m_renderer.reset();
-    doneCurrent();
 }
 
 void GlFramePicture::setFrame(VideoFramePtr frame) {
@@ -22,6 +32,10 @@ void GlFramePicture::setFrame(VideoFramePtr frame) {
 }
 
 void GlFramePicture::initializeGL() {
+    // A context of its own for each window the widget is in; its end is
+    // announced while it can still be made current.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &GlFramePicture::releaseGl,
+            Qt::DirectConnection);
     m_renderer = std::make_unique<YuvGlRenderer>();
     if (!m_renderer->initialize()) m_renderer.reset();
     m_uploaded = false;

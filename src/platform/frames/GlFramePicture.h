@@ -25,8 +25,13 @@ protected:
     void paintGL() override;
 
 private:
+    // The context goes (the widget moved to another window, or goes itself):
+    // the renderer's GL objects go with it, and the planes are uploaded again
+    // to the next context.
+    void releaseGl();
+
     std::function<QRect(QSize)> m_placement;
-    std::unique_ptr<YuvGlRenderer> m_renderer;  // made and let go with the context current
+    std::unique_ptr<YuvGlRenderer> m_renderer;  // made and released with the context current
     VideoFramePtr m_frame;
     bool m_uploaded = false;  // m_frame is in the textures
 };

@@ -2,6 +2,9 @@
 
 #include "platform/Log.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr const char* kLog = "vardlo.frames";
@@ -40,8 +43,11 @@ constexpr int kTexturePositionAttribute = 1;
 
 }  // namespace
 
-YuvGlRenderer::~YuvGlRenderer() {
+void YuvGlRenderer::release() {
     if (m_textures[0]) glDeleteTextures(3, m_textures);
+    std::fill(std::begin(m_textures), std::end(m_textures), 0);
+    m_size = QSize();
+    m_program.reset();
 }
 
 bool YuvGlRenderer::initialize() {

@@ -12,17 +12,20 @@
 // in, full range out, as FrameScaler::toImage), scaled by the texture units.
 // The processing side then does no conversion and the GUI thread only
 // uploads 1.5 bytes per pixel. Lives in one GL context: every call needs it
-// current, the destructor included.
+// current. The destructor makes no GL call (the context may be gone by
+// then): the owner calls release() while the context is still there.
 class YuvGlRenderer : protected QOpenGLFunctions {
 public:
     YuvGlRenderer() = default;
-    ~YuvGlRenderer();
+    ~YuvGlRenderer() = default;
     YuvGlRenderer(const YuvGlRenderer&) = delete;
     YuvGlRenderer& operator=(const YuvGlRenderer&) = delete;
 
     // Compiles the shader in the current context; false (and logged) when it cannot.
     bool initialize();
     bool isInitialized() const { return m_program != nullptr; }
+    // Frees the shader and the textures (the context current); initialize() starts again.
+    void release();
     // Uploads a frame's planes; the textures follow the frame's size.
     void upload(const VideoFrame& frame);
     // Draws the last frame uploaded into `target` of a framebuffer of
