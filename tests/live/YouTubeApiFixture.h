@@ -8,7 +8,10 @@
 #include "support/EventLoopWait.h"
 
 #include <QUrl>
+#include <QUrlQuery>
+#include <future>
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +19,24 @@
 #include <vector>
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+// What the browser does after the user agreed: follows the redirect with a code and a state.
+inline std::future<int> browserReturns(const QUrl& redirect, const QString& code, const QString& state) {
+    QUrlQuery query;
+    query.addQueryItem("state", QUrl::toPercentEncoding(state));
+    query.addQueryItem("code", QUrl::toPercentEncoding(code));
+    query.addQueryItem("scope", QUrl::toPercentEncoding("https://www.googleapis.com/auth/youtube"));
+    const std::string target = (redirect.path().isEmpty() ? QString("/") : redirect.path()).toStdString() + "?" +
+                               query.toString(QUrl::FullyEncoded).toStdString();
+    const std::string host = redirect.host().toStdString();
+    const int port = redirect.port();
+    return std::async(std::launch::async, [host, port, target] {
+        httplib::Client browser(host, port);
+        browser.set_read_timeout(30, 0);
+        const auto answer = browser.Get(target.c_str());
+        return answer ? answer->status : 0;
+    });
+}
 
 class YouTubeApiFixture : public ::testing::Test {
 protected:

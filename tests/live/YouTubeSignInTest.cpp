@@ -11,24 +11,6 @@
 
 namespace {
 
-// What the browser does after the user agreed: follows the redirect with a code and a state.
-std::future<int> browserReturns(const QUrl& redirect, const QString& code, const QString& state) {
-    QUrlQuery query;
-    query.addQueryItem("state", QUrl::toPercentEncoding(state));
-    query.addQueryItem("code", QUrl::toPercentEncoding(code));
-    query.addQueryItem("scope", QUrl::toPercentEncoding("https://www.googleapis.com/auth/youtube"));
-    const std::string target = (redirect.path().isEmpty() ? QString("/") : redirect.path()).toStdString() + "?" +
-                               query.toString(QUrl::FullyEncoded).toStdString();
-    const std::string host = redirect.host().toStdString();
-    const int port = redirect.port();
-    return std::async(std::launch::async, [host, port, target] {
-        httplib::Client browser(host, port);
-        browser.set_read_timeout(30, 0);
-        const auto answer = browser.Get(target.c_str());
-        return answer ? answer->status : 0;
-    });
-}
-
 class YouTubeSigningIn : public YouTubeApiFixture {
 protected:
     // Starts a sign-in and waits for the sign-in page the browser is asked to open.

@@ -22,23 +22,6 @@
 
 namespace {
 
-// What the browser does after the user agreed: follows the redirect with the code and the state.
-std::future<int> browserReturns(const QUrl& redirect, const QString& code, const QString& state) {
-    QUrlQuery query;
-    query.addQueryItem("state", QUrl::toPercentEncoding(state));
-    query.addQueryItem("code", QUrl::toPercentEncoding(code));
-    const std::string target = (redirect.path().isEmpty() ? QString("/") : redirect.path()).toStdString() + "?" +
-                               query.toString(QUrl::FullyEncoded).toStdString();
-    const std::string host = redirect.host().toStdString();
-    const int port = redirect.port();
-    return std::async(std::launch::async, [host, port, target] {
-        httplib::Client browser(host, port);
-        browser.set_read_timeout(30, 0);
-        const auto answer = browser.Get(target.c_str());
-        return answer ? answer->status : 0;
-    });
-}
-
 struct RecordingDelegate final : YouTubeViewControllerDelegate {
     int done = 0, finished = 0, created = 0, live = 0, ended = 0;
     std::vector<int64_t> codes;
