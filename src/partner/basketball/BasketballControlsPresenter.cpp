@@ -24,6 +24,10 @@ BasketballControlsPresenter::~BasketballControlsPresenter() {
     if (m_controller) m_controller->setWizard(nullptr);
 }
 
+BasketballControlsWidget* BasketballControlsPresenter::widget() const { return m_widget; }
+
+BasketballWizardOverlayView* BasketballControlsPresenter::overlay() const { return m_overlay; }
+
 BasketballViewController& BasketballControlsPresenter::controls() {
     if (m_controller) return *m_controller;
     m_zembraApi = std::make_unique<ZembraApi>(ZembraApiConfiguration::load(), m_network);

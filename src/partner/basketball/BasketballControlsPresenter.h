@@ -61,8 +61,8 @@ public:
 
     // Made on first use; null before.
     BasketballViewController* controller() const { return m_controller.get(); }
-    BasketballControlsWidget* widget() const { return m_widget; }
-    BasketballWizardOverlayView* overlay() const { return m_overlay; }
+    BasketballControlsWidget* widget() const;
+    BasketballWizardOverlayView* overlay() const;
     BasketballWizard* wizard() const { return m_wizard.get(); }
 
 private:
