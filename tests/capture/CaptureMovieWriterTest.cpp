@@ -403,7 +403,15 @@ TEST_F(CaptureMovieWriterTest, KilledRecordingStaysPlayable) {
         said += recorder.readAllStandardOutput();
     }
     ASSERT_TRUE(said.contains("recording")) << recorder.readAllStandardError().toStdString();
-    std::this_thread::sleep_for(5s);
+    // Killed once the file holds four seconds of pictures and sound, however
+    // long a busy machine takes to write them.
+    const auto written = [&] {
+        const MovieReader::Movie sofar = MovieReader::read(path("killed.mp4"));
+        return sofar.error.isEmpty() && !sofar.pictures.empty() && sofar.pictures.back().time >= 4.0 &&
+               sofar.audioSeconds() >= 4.0;
+    };
+    const auto writeDeadline = std::chrono::steady_clock::now() + 120s;
+    while (!written() && std::chrono::steady_clock::now() < writeDeadline) std::this_thread::sleep_for(250ms);
     ::kill(pid_t(recorder.processId()), SIGKILL);
     recorder.waitForFinished(10000);
     EXPECT_EQ(recorder.exitStatus(), QProcess::CrashExit);

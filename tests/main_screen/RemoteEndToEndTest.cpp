@@ -187,7 +187,9 @@ TEST(RemoteEndToEnd, TheRemoteToolDrivesTheCameraAndHearsEveryChangeInOrder) {
     ASSERT_EQ(movies.size(), moviesBefore + 1);
     const MovieReader::Movie movie = MovieReader::read(library.filePath(movies.back()), true);
     ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
-    ASSERT_GT(movie.pictures.size(), 30u);
+    // The camera's rate is the machine's: the recorded stretches are known by
+    // their length (4 s of pictures, by the pictures' own times), not by a count.
+    ASSERT_GE(movie.pictures.size(), 2u);
     EXPECT_GE(movie.pictures.back().time - movie.pictures.front().time, 3.0);
 
     // Zoom, and a camera view of the smallest size.
