@@ -5,9 +5,12 @@
 #include "partner/PartnerStreamingFakePlatform.h"
 #include "partner/PartnerStreamingRecordingDelegate.h"
 #include "partner/ZembraApi.h"
+#include "platform/Clock.h"
+#include "platform/Scheduler.h"
 #include "support/EventLoopWait.h"
 #include "support/LogLines.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -496,3 +499,64 @@ TEST(PartnerStreamingTitles, EveryRequestTypeHasItsTitle) {
 }
 
 }  // namespace
+
+// A platform that keeps sending a byte now and then never trips the silence
+// bound; the total deadline ends each request all the same, as its failure.
+TEST(PartnerStreamingApiDeadline, ATrickledReplyEndsAtTheTotalDeadline) {
+    FakePlatform platform;
+    QNetworkAccessManager network;
+    ManualClock clock;
+    ManualScheduler scheduler(clock);
+    ZembraApi api(ZembraApiConfiguration::fromBaseUrl(platform.baseUrl()), network, scheduler);
+    RecordingDelegate delegate;
+    api.setDelegate(&delegate);
+    api.setAccessToken("tok-1");
+    struct Case {
+        const char* name;
+        QByteArray method, path;
+        std::function<void()> send;
+        QString call;
+    };
+    const std::vector<Case> cases{
+        {"sign-in", "POST", "/api/signin", [&] { api.zembraApiLogin("ada@example.com", "pa55"); }, "error"},
+        {"stop event", "PATCH", "/api/stop-event/ev1", [&] { api.stopEvent("ev1"); }, "error"},
+        {"event list", "GET", "/api/events", [&] { api.listAllEvents(); }, "events"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate.calls.clear();
+        platform.reply(c.method, c.path, {200, {}, {}, true});
+        const qsizetype before = platform.requests().size();
+        c.send();
+        ASSERT_TRUE(event_loop::runUntil([&] { return platform.requests().size() > before; }, 30));
+        scheduler.advance(ZembraApi::kDeadlineSeconds - 1);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(delegate.calls.isEmpty()) << "still within the deadline";
+        scheduler.advance(2);
+        ASSERT_TRUE(event_loop::runUntil([&] { return !delegate.calls.isEmpty(); }, 30));
+        EXPECT_EQ(delegate.calls, QStringList{c.call});
+        const QString text = c.call == "error" ? delegate.error->message : delegate.events->value(0).errorMessage;
+        EXPECT_TRUE(text.contains("did not finish its answer within 30 seconds")) << text.toStdString();
+        EXPECT_EQ(scheduler.pendingCount(), 0u);
+    }
+}
+
+// Cancelled requests report nothing, and their deadlines are gone.
+TEST(PartnerStreamingApiDeadline, CancelledRequestsReportNothing) {
+    FakePlatform platform;
+    QNetworkAccessManager network;
+    ManualClock clock;
+    ManualScheduler scheduler(clock);
+    ZembraApi api(ZembraApiConfiguration::fromBaseUrl(platform.baseUrl()), network, scheduler);
+    RecordingDelegate delegate;
+    api.setDelegate(&delegate);
+    platform.reply("POST", "/api/signin", {200, {}, {}, true});
+    api.zembraApiLogin("ada@example.com", "pa55");
+    ASSERT_TRUE(event_loop::runUntil([&] { return platform.requests().size() == 1; }, 30));
+    api.cancelRequests();
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+    platform.reply("POST", "/api/signin", {200, kLoginReply, {}});
+    api.zembraApiLogin("ada@example.com", "pa55");
+    ASSERT_TRUE(event_loop::runUntil([&] { return !delegate.calls.isEmpty(); }, 30));
+    EXPECT_EQ(delegate.calls, QStringList{"login"});
+}

@@ -109,6 +109,25 @@ TEST_F(PartnerStreamingSetupScreen, SignInHandsTheAccountToTheOwnerAndKeepsTheLo
     EXPECT_EQ(body.value("email").toString(), "ada@example.com");
 }
 
+// A sign-in that does not end can be given up: the busy state offers Cancel.
+TEST_F(PartnerStreamingSetupScreen, ABusySignInCanBeCancelled) {
+    EXPECT_TRUE(widget.cancelWorkingButton()->isHidden());
+    platform.reply("POST", "/api/signin", {200, {}, {}, true});
+    type(Screen::LoginPage, Screen::UsernameField, "ada@example.com");
+    type(Screen::LoginPage, Screen::PasswordField, "pa55");
+    click(Screen::LoginPage, Screen::LoginButton);
+    ASSERT_TRUE(screen.isWorking());
+    EXPECT_FALSE(widget.cancelWorkingButton()->isHidden());
+    ASSERT_TRUE(event_loop::runUntil([&] { return !platform.requests().isEmpty(); }, 30));
+    QTest::mouseClick(widget.cancelWorkingButton(), Qt::LeftButton);
+    EXPECT_FALSE(screen.isWorking());
+    EXPECT_TRUE(widget.cancelWorkingButton()->isHidden());
+    EXPECT_TRUE(widget.nextButton()->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(alerts.toasts().empty());
+    EXPECT_FALSE(owner.login.has_value());
+}
+
 TEST_F(PartnerStreamingSetupScreen, EachFailureEndsTheBusyStateWithOneToast) {
     const struct { const char* name; QByteArray path; int status; QByteArray body; bool signup; QString title; QString message; }
         cases[] = {
