@@ -14,6 +14,7 @@
 #include "support/EventLoopWait.h"
 #include "support/FakeKeyring.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -71,6 +72,10 @@ TEST(BasketballPartnerPlatform, TheSetUpBesideTheWizardSignsInAndTheGamesEndStop
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->parentWidget(), presenter->overlay()) << "over the wizard";
     EXPECT_FALSE(form->isHidden());
+    // To be looked at: the set-up over the dimmed picture, its button in the corner.
+    presenter->overlay()->resize(1280, 720);
+    QDir().mkpath(QStringLiteral("partner_wizard_pages"));
+    presenter->overlay()->grab().save(QStringLiteral("partner_wizard_pages/streaming-platform-sign-in.png"));
 
     // Signed in against the fake platform: the screen closes, the client keeps the token.
     form->field(ZembraSetupViewController::LoginPage, ZembraSetupViewController::UsernameField)->setText("ada@example.com");

@@ -93,16 +93,6 @@ void FakeStrovikService::handle(const httplib::Request& request, httplib::Respon
         m_stopping.wait(lock, [this] { return m_stopped; });
         return;
     }
-    if (canned.trickle) {
-        response.status = 200;
-        response.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink& sink) {
-            std::unique_lock lock(m_mutex);
-            if (m_stopping.wait_for(lock, std::chrono::milliseconds(200), [this] { return m_stopped; })) return false;
-            lock.unlock();
-            return sink.write(" ", 1);  // false once the client is gone: the answer ends
-        });
-        return;
-    }
     response.status = canned.status;
     response.set_header("Connection", "close");
     if (!canned.location.empty()) response.set_header("Location", canned.location);

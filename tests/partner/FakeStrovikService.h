@@ -34,7 +34,6 @@ struct CannedReply {
     std::string body;
     std::string location;  // for redirects
     bool hang = false;     // no answer until the service is stopped
-    bool trickle = false;  // a 200 whose body never ends: one space at a time, until the client goes
 };
 
 class FakeStrovikService {

@@ -9,6 +9,7 @@
 #include "platform/Scheduler.h"
 #include "support/EventLoopWait.h"
 #include "support/LogLines.h"
+#include "support/TricklingHttpServer.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -503,34 +504,32 @@ TEST(PartnerStreamingTitles, EveryRequestTypeHasItsTitle) {
 // A platform that keeps sending a byte now and then never trips the silence
 // bound; the total deadline ends each request all the same, as its failure.
 TEST(PartnerStreamingApiDeadline, ATrickledReplyEndsAtTheTotalDeadline) {
-    FakePlatform platform;
+    TricklingHttpServer slow;
     QNetworkAccessManager network;
     ManualClock clock;
     ManualScheduler scheduler(clock);
-    ZembraApi api(ZembraApiConfiguration::fromBaseUrl(platform.baseUrl()), network, scheduler);
+    ZembraApi api(ZembraApiConfiguration::fromBaseUrl(slow.baseUrl().toString()), network, scheduler);
     RecordingDelegate delegate;
     api.setDelegate(&delegate);
     api.setAccessToken("tok-1");
     struct Case {
         const char* name;
-        QByteArray method, path;
         std::function<void()> send;
         QString call;
     };
     const std::vector<Case> cases{
-        {"sign-in", "POST", "/api/signin", [&] { api.zembraApiLogin("ada@example.com", "pa55"); }, "error"},
-        {"stop event", "PATCH", "/api/stop-event/ev1", [&] { api.stopEvent("ev1"); }, "error"},
-        {"event list", "GET", "/api/events", [&] { api.listAllEvents(); }, "events"},
+        {"sign-in", [&] { api.zembraApiLogin("ada@example.com", "pa55"); }, "error"},
+        {"stop event", [&] { api.stopEvent("ev1"); }, "error"},
+        {"event list", [&] { api.listAllEvents(); }, "events"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         delegate.calls.clear();
-        platform.reply(c.method, c.path, {200, {}, {}, true});
-        const qsizetype before = platform.requests().size();
+        const int before = slow.requestCount();
         c.send();
-        ASSERT_TRUE(event_loop::runUntil([&] { return platform.requests().size() > before; }, 30));
+        ASSERT_TRUE(event_loop::runUntil([&] { return slow.requestCount() > before; }, 30));
         scheduler.advance(ZembraApi::kDeadlineSeconds - 1);
-        QCoreApplication::processEvents();
+        event_loop::runFor(std::chrono::milliseconds(500));  // a few more bytes trickle in
         EXPECT_TRUE(delegate.calls.isEmpty()) << "still within the deadline";
         scheduler.advance(2);
         ASSERT_TRUE(event_loop::runUntil([&] { return !delegate.calls.isEmpty(); }, 30));
@@ -550,10 +549,14 @@ TEST(PartnerStreamingApiDeadline, CancelledRequestsReportNothing) {
     ZembraApi api(ZembraApiConfiguration::fromBaseUrl(platform.baseUrl()), network, scheduler);
     RecordingDelegate delegate;
     api.setDelegate(&delegate);
-    platform.reply("POST", "/api/signin", {200, {}, {}, true});
-    api.zembraApiLogin("ada@example.com", "pa55");
-    ASSERT_TRUE(event_loop::runUntil([&] { return platform.requests().size() == 1; }, 30));
-    api.cancelRequests();
+    TricklingHttpServer slow;
+    ZembraApi slowApi(ZembraApiConfiguration::fromBaseUrl(slow.baseUrl().toString()), network, scheduler);
+    slowApi.setDelegate(&delegate);
+    slowApi.zembraApiLogin("ada@example.com", "pa55");
+    ASSERT_TRUE(event_loop::runUntil([&] { return slow.requestCount() == 1; }, 30));
+    slowApi.cancelRequests();
+    event_loop::runFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(delegate.calls.isEmpty());
     EXPECT_EQ(scheduler.pendingCount(), 0u);
     platform.reply("POST", "/api/signin", {200, kLoginReply, {}});
     api.zembraApiLogin("ada@example.com", "pa55");

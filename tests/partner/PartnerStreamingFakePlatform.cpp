@@ -20,14 +20,6 @@ FakePlatform::FakePlatform() : m_server(std::make_unique<httplib::Server>()) {
             canned = m_replies.value(seen.method + ' ' + seen.path, canned);
             m_seen.append(seen);
         }
-        if (canned.trickle) {
-            response.status = 200;
-            response.set_chunked_content_provider("application/json", [this](size_t, httplib::DataSink& sink) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                return !m_stopping && sink.write(" ", 1);  // false once the client is gone
-            });
-            return;
-        }
         response.status = canned.status;
         response.set_header("Connection", "close");
         for (auto it = canned.headers.cbegin(); it != canned.headers.cend(); ++it)
@@ -44,7 +36,6 @@ FakePlatform::FakePlatform() : m_server(std::make_unique<httplib::Server>()) {
 }
 
 FakePlatform::~FakePlatform() {
-    m_stopping = true;
     m_server->stop();
     m_thread.join();
 }

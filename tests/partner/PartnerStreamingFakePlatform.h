@@ -7,7 +7,6 @@
 #include <QMap>
 #include <QMutex>
 #include <QString>
-#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -19,7 +18,6 @@ struct CannedReply {
     int status = 200;
     QByteArray body;
     QMap<QByteArray, QByteArray> headers;
-    bool trickle = false;  // a 200 whose body never ends: one space at a time, until the client goes
 };
 
 struct SeenRequest {
@@ -43,7 +41,6 @@ private:
     std::unique_ptr<httplib::Server> m_server;
     std::thread m_thread;
     int m_port = 0;
-    std::atomic<bool> m_stopping{false};
     mutable QMutex m_mutex;
     QMap<QByteArray, CannedReply> m_replies;
     QList<SeenRequest> m_seen;

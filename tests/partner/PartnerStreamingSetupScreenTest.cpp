@@ -12,6 +12,7 @@
 #include "support/EventLoopWait.h"
 #include "support/FakeKeyring.h"
 #include "support/RecordingAlertPresenter.h"
+#include "support/TricklingHttpServer.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -111,21 +112,24 @@ TEST_F(PartnerStreamingSetupScreen, SignInHandsTheAccountToTheOwnerAndKeepsTheLo
 
 // A sign-in that does not end can be given up: the busy state offers Cancel.
 TEST_F(PartnerStreamingSetupScreen, ABusySignInCanBeCancelled) {
-    EXPECT_TRUE(widget.cancelWorkingButton()->isHidden());
-    platform.reply("POST", "/api/signin", {200, {}, {}, true});
-    type(Screen::LoginPage, Screen::UsernameField, "ada@example.com");
-    type(Screen::LoginPage, Screen::PasswordField, "pa55");
-    click(Screen::LoginPage, Screen::LoginButton);
-    ASSERT_TRUE(screen.isWorking());
-    EXPECT_FALSE(widget.cancelWorkingButton()->isHidden());
-    ASSERT_TRUE(event_loop::runUntil([&] { return !platform.requests().isEmpty(); }, 30));
-    QTest::mouseClick(widget.cancelWorkingButton(), Qt::LeftButton);
-    EXPECT_FALSE(screen.isWorking());
-    EXPECT_TRUE(widget.cancelWorkingButton()->isHidden());
-    EXPECT_TRUE(widget.nextButton()->isEnabled());
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(alerts.toasts().empty());
-    EXPECT_FALSE(owner.login.has_value());
+    TricklingHttpServer slow;
+    ZembraApi slowApi(ZembraApiConfiguration::fromBaseUrl(slow.baseUrl().toString()), network);
+    Screen slowScreen(slowApi, store);
+    ZembraSetupWidget slowWidget(slowScreen);
+    slowScreen.showControls(true);
+    EXPECT_TRUE(slowWidget.cancelWorkingButton()->isHidden());
+    slowWidget.field(Screen::LoginPage, Screen::UsernameField)->setText("ada@example.com");
+    slowWidget.field(Screen::LoginPage, Screen::PasswordField)->setText("pa55");
+    QTest::mouseClick(slowWidget.button(Screen::LoginPage, Screen::LoginButton), Qt::LeftButton);
+    ASSERT_TRUE(slowScreen.isWorking());
+    EXPECT_FALSE(slowWidget.cancelWorkingButton()->isHidden());
+    ASSERT_TRUE(event_loop::runUntil([&] { return slow.requestCount() == 1; }, 30));
+    QTest::mouseClick(slowWidget.cancelWorkingButton(), Qt::LeftButton);
+    EXPECT_FALSE(slowScreen.isWorking());
+    EXPECT_TRUE(slowWidget.cancelWorkingButton()->isHidden());
+    EXPECT_TRUE(slowWidget.nextButton()->isEnabled());
+    event_loop::runFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(alerts.toasts().empty()) << "a cancelled request is not a failure";
 }
 
 TEST_F(PartnerStreamingSetupScreen, EachFailureEndsTheBusyStateWithOneToast) {

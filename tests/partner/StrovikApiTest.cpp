@@ -6,6 +6,7 @@
 #include "support/EventLoopWait.h"
 #include "support/LogLines.h"
 #include "support/RecordingAlertPresenter.h"
+#include "support/TricklingHttpServer.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -506,34 +507,39 @@ TEST(StrovikApiConfig, WithoutAServiceEveryRequestSaysSoAndSendsNothing) {
 // bound; the total deadline ends the request all the same, and it is told as
 // the request's failure.
 TEST_F(StrovikApiTest, ATrickledReplyEndsAtTheTotalDeadline) {
+    TricklingHttpServer slow;
+    StrovikApi slowApi(StrovikServiceConfig::make(slow.baseUrl().toString(), kClientId, kClientSecret), network,
+                       scheduler);
+    ApiRecorder heard;
+    slowApi.setDelegate(&heard);
     prepareBroadcast();
-    api.broadcast().broadcastId = "b77";
-    api.addEvent(StrovikStatEvent());
+    slowApi.broadcast() = api.broadcast();
+    slowApi.broadcast().broadcastId = "b77";
+    slowApi.addEvent(StrovikStatEvent());
     struct Case {
         const char* name;
-        std::string route;
         std::function<void()> send;
         const char* report;
     };
     const std::vector<Case> cases{
-        {"log-in", "POST /auth/login", [&] { api.arvenzaLogin("ann@example.com", "pw"); }, "login"},
-        {"stop", "PUT /api/v1/streaming/broadcasts/b77", [&] { api.stopBroadcast(); }, "stop failed"},
-        {"box score", "POST /api/v1/boxscores", [&] { api.createAndPostBoxscore(); }, "box score failed"},
+        {"log-in", [&] { slowApi.arvenzaLogin("ann@example.com", "pw"); }, "login"},
+        {"stop", [&] { slowApi.stopBroadcast(); }, "stop failed"},
+        {"box score", [&] { slowApi.createAndPostBoxscore(); }, "box score failed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        recorder.heard.clear();
-        fake.reply(c.route, {200, {}, {}, false, true});
-        const size_t before = fake.requestCount();
+        heard.heard.clear();
+        const int before = slow.requestCount();
         c.send();
-        ASSERT_TRUE(event_loop::runUntil([&] { return fake.requestCount() > before; }, 30.0));
+        ASSERT_TRUE(event_loop::runUntil([&] { return slow.requestCount() > before; }, 30.0));
         scheduler.advance(StrovikHttp::kDeadlineSeconds - 1);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(recorder.heard.empty()) << "still within the deadline";
+        event_loop::runFor(std::chrono::milliseconds(500));  // a few more bytes trickle in
+        EXPECT_TRUE(heard.heard.empty()) << "still within the deadline";
         scheduler.advance(2);
-        ASSERT_TRUE(waitFor(1));
-        EXPECT_EQ(last().what, c.report);
-        const QString text = last().reply ? last().reply->errorText() : last().text;
+        ASSERT_TRUE(event_loop::runUntil([&] { return !heard.heard.empty(); }, 30.0));
+        EXPECT_EQ(heard.heard.back().what, c.report);
+        const Heard& last = heard.heard.back();
+        const QString text = last.reply ? last.reply->errorText() : last.text;
         EXPECT_TRUE(text.contains("did not finish its answer within 30 seconds")) << text.toStdString();
         EXPECT_EQ(scheduler.pendingCount(), 0u) << "no deadline left behind";
     }
