@@ -629,3 +629,23 @@ TEST_F(ArvenzaWizardTest, AReportFromAnotherThreadReachesTheOwnerOnTheGuiThread)
     EXPECT_EQ(threadOwner.texts.value(0), "Broadcast was stopped but a boxscore could not be created.\n\nBad game");
     wizard.setDelegate(&owner);
 }
+
+// A stop that waited for a sign-in and then went through another way leaves
+// nothing waiting: the next game's sign-in goes on to the organisations.
+TEST_F(ArvenzaWizardTest, AStopThatWentThroughLeavesNoSignInWaiting) {
+    startBroadcast();
+    fake.replyOnce("POST /auth/login", {401, R"({"status":"error","message":"Bad password"})", {}});
+    fake.replyOnce("PUT /api/v1/streaming/broadcasts/b77", {401, R"({"status":"error"})", {}});
+    api.stopBroadcast();
+    ASSERT_TRUE(waitUntil([&] { return wizard.signInIsPending() && !wizard.isWorking() && wizard.controlsVisible(); }));
+    wizard.closeWizard();
+    wizard.showControls(false);
+    // Pressed again later: the service takes the old token now.
+    api.stopBroadcast();
+    ASSERT_TRUE(waitUntil([&] { return alerts.alertCount() == 1; }));
+    ASSERT_TRUE(alerts.press(0, "No"));
+    EXPECT_FALSE(wizard.signInIsPending());
+    wizard.loginAction();
+    ASSERT_TRUE(waitUntil([&] { return wizard.currentPage() == Wizard::OrganizationState && !wizard.isWorking(); }));
+    EXPECT_EQ(requestsTo("PUT", "/api/v1/streaming/broadcasts/b77"), 2u) << "no stop sent by the sign-in";
+}

@@ -671,6 +671,8 @@ void ArvenzaWizardViewController::reportStopped(const QString& message) {
 void ArvenzaWizardViewController::strovikApiDidStopBroadcast(const QString&) {
     onMain([this] {
         setWorking(false);
+        // The stop went through, however it was sent: nothing waits for a sign-in any more.
+        m_afterSignIn.reset();
         m_signInRenewed = false;
         QPointer<ArvenzaWizardViewController> guard(this);
         TQAlert::displayYesNoAlert(QString::fromLatin1(kBoxscoreQuestion), [guard](bool yes) {
@@ -691,6 +693,7 @@ void ArvenzaWizardViewController::strovikApiBroadcastDidStopWithError(const QStr
 void ArvenzaWizardViewController::strovikApiDidCreateBoxscore(const QString&) {
     onMain([this] {
         setWorking(false);
+        m_afterSignIn.reset();
         m_signInRenewed = false;
         reportStopped(QStringLiteral("Boxscore was successfully created!"));
     });
