@@ -54,7 +54,7 @@ void ArvenzaWizardViewController::setUpStrovikApi(StrovikApi* api) {
     m_schedule.reset();
     if (!api) return;
     api->setDelegate(this);
-    m_schedule = std::make_unique<StrovikApiSchedule>(api->config(), api->network());
+    m_schedule = std::make_unique<StrovikApiSchedule>(api->config(), api->network(), api->scheduler());
     m_schedule->setDelegate(this);
 }
 
