@@ -22,6 +22,7 @@
 #include "support/FakeKeyring.h"
 #include "support/NginxRtmpServer.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QNetworkAccessManager>
@@ -132,6 +133,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return presenter->overlay()->isVisible(); }, kWaitMs));
         QWidget* w = wizardWidget();
         ASSERT_NE(w, nullptr);
+        // To be looked at: the wizard over the camera screen, the platform's sign-in beside it.
+        QDir().mkpath(QStringLiteral("partner_wizard_pages"));
+        view->grab().save(QStringLiteral("partner_wizard_pages/basketball-wizard-over-the-camera.png"));
         QTest::keyClicks(child<QLineEdit>(w, "username"), "ann@example.com");
         QTest::keyClicks(child<QLineEdit>(w, "password"), "pw");
         QTest::mouseClick(child<QPushButton>(w, "loginButton"), Qt::LeftButton);
