@@ -26,6 +26,16 @@ QString refusedIdentifierText() {
                           "was sent. Choose the organisation, event and game again.");
 }
 
+// The service refused the bearer token: a new sign-in is needed.
+bool unauthorized(const Result<StrovikHttpReply>& reply) {
+    return reply && reply.value().status == 401;
+}
+
+QString refusedText(const Result<StrovikHttpReply>& reply) {
+    const Result<QJsonObject> object = strovik_reply::read(reply);
+    return object ? strovik_reply::refusalText(object.value(), reply.value().status) : object.errorText();
+}
+
 QString missingStreamText() {
     return QStringLiteral("The event's stream settings or sport are not known yet; nothing was sent. Choose the "
                           "organisation and event again.");
@@ -34,7 +44,7 @@ QString missingStreamText() {
 
 StrovikApi::StrovikApi(Result<StrovikServiceConfig> config, QNetworkAccessManager& network, Scheduler& scheduler,
                        QObject* parent)
-    : QObject(parent), m_config(std::move(config)), m_http(network), m_scheduler(scheduler) {}
+    : QObject(parent), m_config(std::move(config)), m_http(network, scheduler), m_scheduler(scheduler) {}
 
 bool StrovikApi::send(StrovikHttpRequest request, Done done) {
     if (!m_config) return false;
@@ -183,6 +193,11 @@ void StrovikApi::stopBroadcast() {
     request.bearerToken = m_accessToken.value_or(QString());
     request.body = compact(strovik_bodies::stopBroadcastJsonDictionary(b));
     send(std::move(request), [this, fail](Result<StrovikHttpReply> reply) {
+        if (unauthorized(reply)) {
+            if (m_delegate)
+                m_delegate->strovikApiSignInExpired(StrovikApiDelegate::SignedInRequest::StopBroadcast, refusedText(reply));
+            return;
+        }
         const Result<QJsonObject> object = strovik_reply::read(reply);
         if (!object) return fail(object.errorText());
         if (!strovik_reply::isSuccess(object.value()))
@@ -215,6 +230,11 @@ void StrovikApi::createAndPostBoxscore(const QString& gameId, const QString& eve
     request.bearerToken = m_accessToken.value_or(QString());
     request.body = compact(createJsonDictionary());
     send(std::move(request), [this, fail](Result<StrovikHttpReply> reply) {
+        if (unauthorized(reply)) {
+            if (m_delegate)
+                m_delegate->strovikApiSignInExpired(StrovikApiDelegate::SignedInRequest::Boxscore, refusedText(reply));
+            return;
+        }
         const Result<QJsonObject> object = strovik_reply::read(reply);
         if (!object) return fail(object.errorText());
         if (!strovik_reply::isSuccess(object.value()))

@@ -38,6 +38,7 @@ public:
     // What a schedule client of the same service is made with.
     const Result<StrovikServiceConfig>& config() const { return m_config; }
     QNetworkAccessManager& network() const { return m_http.network(); }
+    Scheduler& scheduler() const { return m_scheduler; }
 
     const std::optional<QString>& accessToken() const { return m_accessToken; }
     const std::vector<StrovikStatEvent>& strovikStatEvents() const { return m_events; }
@@ -57,6 +58,8 @@ public:
     void addEvent(const StrovikStatEvent& event) { m_events.push_back(event); }
     // Forgets every stat event and the broadcast's identifiers and game.
     void reset();
+    // Gives up the requests still running (the user cancelled); none reports.
+    void cancelRequests() { m_http.cancelAll(); }
 
     // The box-score body of the current broadcast and events.
     QJsonObject createJsonDictionary() const;

@@ -10,6 +10,9 @@
 // with a text fit to show when no reply could be read.
 class StrovikApiDelegate {
 public:
+    // The requests that need a valid sign-in to go on.
+    enum class SignedInRequest { StopBroadcast, Boxscore };
+
     virtual ~StrovikApiDelegate() = default;
     virtual void strovikApiLoginResponse(const Result<QJsonObject>& /*reply*/) {}
     virtual void strovikApiForgotPasswordResponse(const Result<QJsonObject>& /*reply*/) {}
@@ -21,4 +24,11 @@ public:
     virtual void strovikApiBroadcastDidStopWithError(const QString& /*error*/) {}
     virtual void strovikApiDidCreateBoxscore(const QString& /*message*/) {}
     virtual void strovikApiBoxscoreCouldNotBeCreated(const QString& /*error*/) {}
+    // The service refused the token (HTTP 401) of a broadcast stop or a box
+    // score: it goes on only after a new sign-in. Told as that request's
+    // failure unless the delegate signs in again.
+    virtual void strovikApiSignInExpired(SignedInRequest request, const QString& error) {
+        if (request == SignedInRequest::StopBroadcast) strovikApiBroadcastDidStopWithError(error);
+        else strovikApiBoxscoreCouldNotBeCreated(error);
+    }
 };

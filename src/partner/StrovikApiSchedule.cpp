@@ -34,8 +34,8 @@ QByteArray compact(const QJsonObject& object) {
 }  // namespace
 
 StrovikApiSchedule::StrovikApiSchedule(Result<StrovikServiceConfig> config, QNetworkAccessManager& network,
-                                       QObject* parent)
-    : QObject(parent), m_config(std::move(config)), m_http(network) {}
+                                       Scheduler& scheduler, QObject* parent)
+    : QObject(parent), m_config(std::move(config)), m_http(network, scheduler) {}
 
 void StrovikApiSchedule::reportError(const QString& text) {
     if (m_delegate) m_delegate->strovikApiScheduleDataErrorOccurred(text);

@@ -3,6 +3,7 @@
 #include "partner/StrovikApiScheduleDelegate.h"
 #include "partner/StrovikHttp.h"
 #include "partner/StrovikServiceConfig.h"
+#include "platform/Scheduler.h"
 #include "platform/Result.h"
 
 #include <QDateTime>
@@ -24,8 +25,9 @@ class QNetworkAccessManager;
 class StrovikApiSchedule final : public QObject {
     Q_OBJECT
 public:
+    // The scheduler times each request's total deadline.
     StrovikApiSchedule(Result<StrovikServiceConfig> config, QNetworkAccessManager& network,
-                       QObject* parent = nullptr);
+                       Scheduler& scheduler = Scheduler::main(), QObject* parent = nullptr);
 
     // Not owned; the delegate clears it before it goes away.
     void setDelegate(StrovikApiScheduleDelegate* delegate) { m_delegate = delegate; }
@@ -45,6 +47,8 @@ public:
     // Sent to the game's `gameNumber`.
     void updateGameInSchedule(const GameDataObject& game);
     void deleteGameInSchedule(const QString& gameId);
+    // Gives up the requests still running (the user cancelled); none reports.
+    void cancelRequests() { m_http.cancelAll(); }
 
     // The body of a new game: now, in the given calendar language.
     static QJsonObject jsonDictionaryForNewGame(const QDateTime& now = QDateTime::currentDateTime(),

@@ -9,11 +9,13 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class Scheduler;
 
 // What the statistics service answered: the HTTP status and the body.
 struct StrovikHttpReply {
@@ -33,26 +35,34 @@ struct StrovikHttpRequest {
 };
 
 // Sends the statistics service's requests over the application's network
-// manager: JSON headers, a 10 s bound per request, no automatic redirects (a
-// redirect within the same host is followed a few times, one to another host
-// is an error), a bounded reply size. Each request carries its own outcome.
-// GUI thread: completions run there, and never after this object is gone.
+// manager: JSON headers, no automatic redirects (a redirect within the same
+// host is followed a few times, one to another host is an error), a bounded
+// reply size, and two time bounds: 10 s of silence, and a total deadline
+// (redirects included) that a server trickling bytes cannot stretch. Each
+// request carries its own outcome. GUI thread: completions run there, and
+// never after this object is gone or its requests were cancelled.
 class StrovikHttp final : public QObject {
     Q_OBJECT
 public:
     static constexpr int kTimeoutMs = 10000;
+    static constexpr double kDeadlineSeconds = 30;
     static constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
     static constexpr int kMaxRedirects = 3;
     static constexpr int kTransportFailure = 2;  // error code: no reply from the service
 
-    explicit StrovikHttp(QNetworkAccessManager& network, QObject* parent = nullptr);
+    // The scheduler times the total deadline.
+    StrovikHttp(QNetworkAccessManager& network, Scheduler& scheduler, QObject* parent = nullptr);
     QNetworkAccessManager& network() const { return m_network; }
+    Scheduler& scheduler() const { return m_scheduler; }
     ~StrovikHttp() override;
 
     using Done = std::function<void(Result<StrovikHttpReply>)>;
     // A transport failure, a redirect elsewhere or a reply too large fails;
     // any HTTP reply (also 4xx and 5xx) succeeds with its status and body.
     void send(const QUrl& base, const StrovikHttpRequest& request, Done done);
+    // Gives up every request still running; none of them reports.
+    void cancelAll();
+    size_t runningCount() const { return m_running.size(); }
 
     // An identifier fit for a path or a query: not empty, not "." or "..",
     // no "/".
@@ -62,8 +72,12 @@ public:
     static QUrl buildUrl(const QUrl& base, const QString& path, const QList<QPair<QString, QString>>& query);
 
 private:
-    void start(const QUrl& url, const StrovikHttpRequest& request, int redirectsLeft, Done done);
+    struct Exchange;
+    void start(const std::shared_ptr<Exchange>& exchange, const QUrl& url, int redirectsLeft);
+    void finish(const std::shared_ptr<Exchange>& exchange, Result<StrovikHttpReply> outcome);
+    void drop(const std::shared_ptr<Exchange>& exchange);
 
     QNetworkAccessManager& m_network;
-    std::vector<QPointer<QNetworkReply>> m_pending;
+    Scheduler& m_scheduler;
+    std::vector<std::shared_ptr<Exchange>> m_running;
 };

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <utility>
 
 namespace {
 const QString kEnded = QStringLiteral("Game has ended successfully");
@@ -24,10 +25,23 @@ QString refusedSegmentText(const QString& segment) {
 }
 }  // namespace
 
-ZembraApi::ZembraApi(Result<ZembraApiConfiguration> configuration, QNetworkAccessManager& network, QObject* parent)
-    : QObject(parent), m_configuration(std::move(configuration)), m_network(network) {}
+ZembraApi::ZembraApi(Result<ZembraApiConfiguration> configuration, QNetworkAccessManager& network,
+                     Scheduler& scheduler, QObject* parent)
+    : QObject(parent), m_configuration(std::move(configuration)), m_network(network), m_scheduler(scheduler) {}
 
-ZembraApi::~ZembraApi() = default;  // running replies are children: deleting them cancels them
+// Running replies are children: deleting them cancels them. Their deadlines go first.
+ZembraApi::~ZembraApi() {
+    for (const auto& [reply, deadline] : m_deadlines) m_scheduler.cancel(deadline);
+}
+
+void ZembraApi::cancelRequests() {
+    for (const auto& [reply, deadline] : std::exchange(m_deadlines, {})) m_scheduler.cancel(deadline);
+    for (QNetworkReply* reply : findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly)) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
 
 QJsonObject ZembraApi::loginJsonDictionary(const QString& username, const QString& password) {
     return {
@@ -69,6 +83,13 @@ void ZembraApi::send(Method method, const QString& path, const std::optional<QSt
     case Method::Patch: reply = m_network.sendCustomRequest(request, "PATCH", payload); break;
     }
     reply->setParent(this);
+    QPointer<QNetworkReply> running(reply);
+    m_deadlines[reply] = m_scheduler.after(kDeadlineSeconds, [this, running] {
+        if (!running) return;
+        m_deadlines.erase(running.data());
+        running->setProperty("timedOut", true);
+        running->abort();  // finishes it, as a failure
+    });
     // A reply larger than any the platform sends is cut off, not read whole.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received <= kMaxReplyBytes) return;
@@ -80,11 +101,21 @@ void ZembraApi::send(Method method, const QString& path, const std::optional<QSt
 
 void ZembraApi::finish(QNetworkReply* reply, const Completion& done) {
     reply->deleteLater();
+    if (const auto deadline = m_deadlines.find(reply); deadline != m_deadlines.end()) {
+        m_scheduler.cancel(deadline->second);
+        m_deadlines.erase(deadline);
+    }
     Reply outcome;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     outcome.statusCode = status.isValid() ? status.toInt() : 0;
     outcome.body = reply->read(kMaxReplyBytes + 1);
-    if (outcome.body.size() > kMaxReplyBytes || reply->property("tooLarge").toBool()) {
+    if (reply->property("timedOut").toBool()) {
+        outcome.statusCode = 0;
+        outcome.body.clear();
+        outcome.transportError = QStringLiteral("The partner streaming platform did not finish its answer within %1 "
+                                                "seconds.")
+                                     .arg(kDeadlineSeconds);
+    } else if (outcome.body.size() > kMaxReplyBytes || reply->property("tooLarge").toBool()) {
         outcome.statusCode = 0;
         outcome.body.clear();
         outcome.transportError = QStringLiteral("The partner streaming platform's reply was too large.");

@@ -9,7 +9,10 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <map>
 #include <optional>
+
+#include "platform/Scheduler.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -21,20 +24,24 @@ class ZembraApiDelegate;
 // retried or queued, and each request keeps its own error state, so several
 // may run at once.
 //
+// Every request is bounded: 10 s of silence, a total deadline that a server
+// trickling bytes cannot stretch, and a reply size.
+//
 // Lives on the GUI thread, where the delegate hears every outcome. The
-// network manager and the delegate must outlive it (or the owner clears the
-// delegate); requests still running when it goes are cancelled. Tokens and
-// passwords never reach a log line.
+// network manager, the scheduler and the delegate must outlive it (or the
+// owner clears the delegate); requests still running when it goes are
+// cancelled. Tokens and passwords never reach a log line.
 class ZembraApi : public QObject {
     Q_OBJECT
 public:
     static constexpr int kTimeoutMilliseconds = 10000;
+    static constexpr double kDeadlineSeconds = 30;
     static constexpr qint64 kMaxReplyBytes = 1 << 20;
 
     // Without a configuration every operation reports why it is missing and
-    // sends nothing.
+    // sends nothing. The scheduler times the total deadline.
     ZembraApi(Result<ZembraApiConfiguration> configuration, QNetworkAccessManager& network,
-              QObject* parent = nullptr);
+              Scheduler& scheduler = Scheduler::main(), QObject* parent = nullptr);
     ~ZembraApi() override;
 
     void setDelegate(ZembraApiDelegate* delegate) { m_delegate = delegate; }
@@ -59,6 +66,8 @@ public:
     void createEvent(const EventObject& event);
     void listAllEvents();
     void stopEvent(const QString& eventId);
+    // Gives up every request still running (the user cancelled); none reports.
+    void cancelRequests();
 
     // What came back for one request.
     struct Reply {
@@ -84,6 +93,8 @@ private:
 
     Result<ZembraApiConfiguration> m_configuration;
     QNetworkAccessManager& m_network;
+    Scheduler& m_scheduler;
+    std::map<QNetworkReply*, Scheduler::TimerId> m_deadlines;  // of the requests running
     ZembraApiDelegate* m_delegate = nullptr;
     QString m_accessToken;
     ResponseObject m_errorResponse;

@@ -113,6 +113,12 @@ void ZembraSetupViewController::signupAction() {
     m_api.zembraApiSignup(signup);
 }
 
+void ZembraSetupViewController::cancelWork() {
+    if (!m_working) return;
+    m_api.cancelRequests();
+    setWorking(false);
+}
+
 void ZembraSetupViewController::zembraApiLoginResponse(const LoginDataObject& login) {
     setWorking(false);
     if (m_delegate) m_delegate->zembraWizardDidCloseWithData(login);

@@ -56,6 +56,8 @@ public:
     void forgotPasswordAction();
     void showSignupAction() { showPage(SignupPage); }
     void signupAction();
+    // The busy state's Cancel: gives up the request it waits for.
+    void cancelWork();
 
     // Field texts, as the user typed them.
     QString fieldText(int page, int tag) const;

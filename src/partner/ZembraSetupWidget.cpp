@@ -23,6 +23,12 @@ ZembraSetupWidget::ZembraSetupWidget(ZembraSetupViewController& controller, QWid
     m_working->setObjectName("workingView");
     m_working->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_working);
+    // A request that does not end can be given up.
+    m_cancelWork = new QPushButton(tr("Cancel"), this);
+    m_cancelWork->setObjectName("cancelWorkingButton");
+    m_cancelWork->setAutoDefault(false);
+    layout->addWidget(m_cancelWork, 0, Qt::AlignHCenter);
+    connect(m_cancelWork, &QPushButton::clicked, this, [this] { m_controller.cancelWork(); });
 
     auto* buttons = new QHBoxLayout;
     m_previous = new QPushButton(this);
@@ -111,6 +117,7 @@ void ZembraSetupWidget::refresh() {
     m_previous->setVisible(m_controller.previousButtonVisible());
     m_working->setText(m_controller.workingText());
     m_working->setVisible(m_controller.isWorking());
+    m_cancelWork->setVisible(m_controller.isWorking());
     // While a request runs the pages take no input.
     m_pages->setEnabled(!m_controller.isWorking());
 }

@@ -22,6 +22,7 @@ public:
     QPushButton* nextButton() const { return m_next; }
     QPushButton* previousButton() const { return m_previous; }
     QLabel* workingView() const { return m_working; }
+    QPushButton* cancelWorkingButton() const { return m_cancelWork; }
 
 private:
     QWidget* buildLoginPage();
@@ -37,6 +38,7 @@ private:
     QPushButton* m_next = nullptr;
     QPushButton* m_previous = nullptr;
     QLabel* m_working = nullptr;
+    QPushButton* m_cancelWork = nullptr;
     QMap<QPair<int, int>, QLineEdit*> m_fields;
     QMap<QPair<int, int>, QPushButton*> m_buttons;
 };

@@ -113,8 +113,13 @@ Result<> KeychainSecretStore::notKept() const {
 // any stream key is never bothered about the keyring.
 void KeychainSecretStore::tellSecretIsNotKept() {
     const bool known = !m_reason.isEmpty() && m_reason != QLatin1String("Unknown error");
-    reportUnavailableOnce(QObject::tr("No desktop keyring is available%1. Stream keys and passwords are kept only until Vardlo quits.")
-                              .arg(known ? QStringLiteral(" (%1)").arg(m_reason) : QString()));
+    // What the callers really do without a keyring: the accounts keep their secrets in
+    // their own entries of the owner-only defaults file, everything else lives in memory.
+    reportUnavailableOnce(
+        QObject::tr("No desktop keyring is available%1. Passwords of partner services and sign-ins are kept only "
+                    "until Vardlo quits. The stream keys and passwords of live-stream accounts are kept in Vardlo's "
+                    "settings file, which only you can read.")
+            .arg(known ? QStringLiteral(" (%1)").arg(m_reason) : QString()));
 }
 
 std::optional<QString> KeychainSecretStore::value(const QString& key) {

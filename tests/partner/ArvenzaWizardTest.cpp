@@ -4,9 +4,12 @@
 #include "ArvenzaWizardWorld.h"
 #include "partner/StrovikApiSchedule.h"
 
+#include <QCoreApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QThread>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -376,7 +379,7 @@ TEST_F(ArvenzaWizardTest, AStoppedBroadcastAsksForABoxScore) {
     ASSERT_TRUE(alerts.press(0, "No"));
     EXPECT_EQ(owner.heard, std::vector<std::string>{"stopped"});
 
-    // Yes, and the box score fails: the stop, then why.
+    // Yes, and the box score fails: a retry is offered; No gives up: the stop, then why.
     owner.heard.clear();
     StrovikStatEvent event;
     api.addEvent(event);
@@ -384,19 +387,139 @@ TEST_F(ArvenzaWizardTest, AStoppedBroadcastAsksForABoxScore) {
     api.stopBroadcast();
     ASSERT_TRUE(waitUntil([&] { return alerts.alertCount() == 2; }));
     ASSERT_TRUE(alerts.press(1, "Yes"));
-    ASSERT_TRUE(waitUntil([&] { return owner.heard.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return alerts.alertCount() == 3; }));
+    EXPECT_TRUE(owner.heard.empty()) << "nothing is over while the box score can still be posted";
+    const QString failure =
+        "Broadcast was stopped but a boxscore could not be created.\n\nStatus: error\nMessage: Bad game";
+    EXPECT_EQ(alerts.alert(2).message, failure + "\n\n" + Wizard::kBoxscoreRetryQuestion);
+    ASSERT_TRUE(alerts.press(2, "No"));
     EXPECT_EQ(owner.heard, (std::vector<std::string>{"stopped", "message"}));
-    EXPECT_EQ(owner.messages.back(),
-              "Broadcast was stopped but a boxscore could not be created.\n\nStatus: error\nMessage: Bad game");
+    EXPECT_EQ(owner.messages.back(), failure);
 
     // Yes, and it is made.
     owner.heard.clear();
     fake.reply("POST /api/v1/boxscores", {200, R"({"status":"success"})", {}});
     api.stopBroadcast();
-    ASSERT_TRUE(waitUntil([&] { return alerts.alertCount() == 3; }));
-    ASSERT_TRUE(alerts.press(2, "Yes"));
+    ASSERT_TRUE(waitUntil([&] { return alerts.alertCount() == 4; }));
+    ASSERT_TRUE(alerts.press(3, "Yes"));
     ASSERT_TRUE(waitUntil([&] { return owner.heard.size() == 2; }));
     EXPECT_EQ(owner.messages.back(), "Boxscore was successfully created!");
+}
+
+// A failed box-score post keeps the game's play-by-play and offers a retry,
+// which posts the same events; the game ends only once it is posted.
+TEST_F(ArvenzaWizardTest, AFailedBoxScoreKeepsThePlayByPlayAndARetryPostsIt) {
+    startBroadcast();
+    StrovikStatEvent first, second;
+    first.team = "hawks";
+    second.team = "Owls";
+    api.addEvent(first);
+    api.addEvent(second);
+    fake.replyOnce("POST /api/v1/boxscores", {502, "<html>Bad Gateway</html>", {}});
+    fake.reply("POST /api/v1/boxscores", {200, R"({"status":"success"})", {}});
+    api.stopBroadcast();
+    ASSERT_TRUE(waitUntil([&] { return alerts.alertCount() == 1; }));
+    ASSERT_TRUE(alerts.press(0, "Yes"));
+    ASSERT_TRUE(waitUntil([&] { return alerts.alertCount() == 2; }));
+    EXPECT_TRUE(alerts.alert(1).message.contains("HTTP 502")) << alerts.alert(1).message.toStdString();
+    EXPECT_TRUE(owner.heard.empty());
+    EXPECT_EQ(api.strovikStatEvents().size(), 2u);
+    EXPECT_FALSE(wizard.isWorking());
+
+    ASSERT_TRUE(alerts.press(1, "Yes"));
+    ASSERT_TRUE(waitUntil([&] { return owner.heard.size() == 2; }));
+    EXPECT_EQ(owner.heard, (std::vector<std::string>{"stopped", "message"}));
+    EXPECT_EQ(owner.messages.back(), "Boxscore was successfully created!");
+    ASSERT_EQ(requestsTo("POST", "/api/v1/boxscores"), 2u);
+    const QJsonArray retried = fake.requests().back().json().value("playByPlay").toArray();
+    ASSERT_EQ(retried.size(), 2);
+    EXPECT_EQ(retried[1].toObject(), second.jsonDictionary());
+}
+
+// A stop refused for its token signs in again with the stored log-in, once,
+// and sends the stop with the new token; the box-score question follows.
+TEST_F(ArvenzaWizardTest, AStopRefusedForItsTokenSignsInAgainAndStops) {
+    startBroadcast();
+    fake.reply("POST /auth/login", {200, R"({"status":"success","data":{"access_token":"tok-10"}})", {}});
+    fake.replyOnce("PUT /api/v1/streaming/broadcasts/b77", {401, R"({"status":"error","message":"Token expired"})", {}});
+    api.stopBroadcast();
+    ASSERT_TRUE(waitUntil([&] { return alerts.alertCount() == 1; }));
+    EXPECT_EQ(alerts.alert(0).message, Wizard::kBoxscoreQuestion);
+    EXPECT_EQ(requestsTo("POST", "/auth/login"), 2u);
+    const std::vector<RecordedRequest> seen = fake.requests();
+    const auto lastLogin =
+        std::find_if(seen.rbegin(), seen.rend(), [](const RecordedRequest& r) { return r.path == "/auth/login"; });
+    ASSERT_NE(lastLogin, seen.rend());
+    const QJsonObject login = lastLogin->json();
+    EXPECT_EQ(login.value("email").toString(), "ann@example.com");
+    EXPECT_EQ(login.value("password").toString(), "pw");
+    ASSERT_EQ(requestsTo("PUT", "/api/v1/streaming/broadcasts/b77"), 2u);
+    EXPECT_EQ(fake.requests().back().authorization, "Bearer tok-10");
+    EXPECT_FALSE(wizard.isWorking());
+    EXPECT_TRUE(owner.heard.empty()) << "no sign-in page, no failure";
+    EXPECT_EQ(wizard.strovikApiSchedule()->accessToken, "tok-10");
+}
+
+// When the stored log-in no longer works (or the stop is refused again), the
+// sign-in page opens over the game; the user's sign-in sends the stop.
+TEST_F(ArvenzaWizardTest, WhenTheStoredLogInFailsTheSignInPageOpensAndItsSignInStops) {
+    startBroadcast();
+    wizard.showControls(false);
+    struct Case {
+        const char* name;
+        std::function<void()> script;
+        size_t logInsBeforeThePage;
+    };
+    const std::vector<Case> cases{
+        {"the stored password is refused",
+         [&] { fake.replyOnce("POST /auth/login", {401, R"({"status":"error","message":"Bad password"})", {}}); }, 1},
+        {"the new token is refused too",
+         [&] { fake.replyOnce("PUT /api/v1/streaming/broadcasts/b77", {401, R"({"status":"error"})", {}}); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        owner.heard.clear();
+        wizard.showControls(false);
+        fake.replyOnce("PUT /api/v1/streaming/broadcasts/b77", {401, R"({"status":"error","message":"Token expired"})", {}});
+        c.script();
+        const size_t logIns = requestsTo("POST", "/auth/login");
+        const size_t alertsBefore = size_t(alerts.alertCount());
+        api.stopBroadcast();
+        ASSERT_TRUE(waitUntil([&] { return !owner.heard.empty() && !wizard.isWorking(); }));
+        EXPECT_EQ(owner.heard, std::vector<std::string>{"show me"});
+        EXPECT_TRUE(wizard.controlsVisible());
+        EXPECT_EQ(wizard.currentPage(), Wizard::SignInState);
+        EXPECT_EQ(requestsTo("POST", "/auth/login"), logIns + c.logInsBeforeThePage);
+        EXPECT_TRUE(wizard.signInIsPending());
+        ASSERT_FALSE(alerts.toasts().empty());
+        EXPECT_EQ(alerts.toasts().back().title, Wizard::kSignInAgainTitle);
+
+        // The user signs in on the page: the stop goes out and the box score is offered.
+        wizard.setPassword("pw");
+        wizard.loginAction();
+        ASSERT_TRUE(waitUntil([&] { return size_t(alerts.alertCount()) == alertsBefore + 1; }));
+        EXPECT_EQ(alerts.alert(alerts.alertCount() - 1).message, Wizard::kBoxscoreQuestion);
+        EXPECT_EQ(wizard.currentPage(), Wizard::SignInState) << "not on to the organisations";
+        EXPECT_FALSE(wizard.signInIsPending());
+        ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "No"));
+    }
+}
+
+// The busy overlay's Cancel gives up a request that does not end.
+TEST_F(ArvenzaWizardTest, CancelEndsTheBusyStateOfARequestThatDoesNotEnd) {
+    fake.reply("POST /auth/login", {200, {}, {}, true});
+    wizard.showControls(true);
+    wizard.setUsername("ann@example.com");
+    wizard.setPassword("pw");
+    wizard.loginAction();
+    ASSERT_TRUE(waitUntil([&] { return wizard.isWorking() && fake.requestCount() == 1; }));
+    EXPECT_EQ(wizard.workingText(), "Logging in...");
+    wizard.cancelWork();
+    EXPECT_FALSE(wizard.isWorking());
+    scheduler.advance(60);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(alerts.toasts().empty()) << "a cancelled request is not a failure";
+    EXPECT_EQ(wizard.currentPage(), Wizard::SignInState);
 }
 
 TEST_F(ArvenzaWizardTest, AFailedStopIsPassedOnAsAMessage) {
@@ -505,4 +628,24 @@ TEST_F(ArvenzaWizardTest, AReportFromAnotherThreadReachesTheOwnerOnTheGuiThread)
     EXPECT_EQ(threadOwner.threads[1], QThread::currentThread());
     EXPECT_EQ(threadOwner.texts.value(0), "Broadcast was stopped but a boxscore could not be created.\n\nBad game");
     wizard.setDelegate(&owner);
+}
+
+// A stop that waited for a sign-in and then went through another way leaves
+// nothing waiting: the next game's sign-in goes on to the organisations.
+TEST_F(ArvenzaWizardTest, AStopThatWentThroughLeavesNoSignInWaiting) {
+    startBroadcast();
+    fake.replyOnce("POST /auth/login", {401, R"({"status":"error","message":"Bad password"})", {}});
+    fake.replyOnce("PUT /api/v1/streaming/broadcasts/b77", {401, R"({"status":"error"})", {}});
+    api.stopBroadcast();
+    ASSERT_TRUE(waitUntil([&] { return wizard.signInIsPending() && !wizard.isWorking() && wizard.controlsVisible(); }));
+    wizard.closeWizard();
+    wizard.showControls(false);
+    // Pressed again later: the service takes the old token now.
+    api.stopBroadcast();
+    ASSERT_TRUE(waitUntil([&] { return alerts.alertCount() == 1; }));
+    ASSERT_TRUE(alerts.press(0, "No"));
+    EXPECT_FALSE(wizard.signInIsPending());
+    wizard.loginAction();
+    ASSERT_TRUE(waitUntil([&] { return wizard.currentPage() == Wizard::OrganizationState && !wizard.isWorking(); }));
+    EXPECT_EQ(requestsTo("PUT", "/api/v1/streaming/broadcasts/b77"), 2u) << "no stop sent by the sign-in";
 }

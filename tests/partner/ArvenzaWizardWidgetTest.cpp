@@ -139,3 +139,25 @@ TEST_F(ArvenzaWizardWidgetTest, ClicksAndTypingReachTheWizard) {
     EXPECT_EQ(lastToastText(), "Color Picker not implemented yet");
     save("8_teams_after_changes");
 }
+
+// The busy overlay covers the pages and Close; its Cancel gives up a request
+// that does not end.
+TEST_F(ArvenzaWizardWidgetTest, TheBusyOverlayOffersCancel) {
+    fake.reply("POST /auth/login", {200, {}, {}, true});
+    wizard.showControls(true);
+    widget->show();
+    QTest::keyClicks(find<QLineEdit>("username"), "ann@example.com");
+    QTest::keyClicks(find<QLineEdit>("password"), "pw");
+    QTest::mouseClick(find<QPushButton>("loginButton"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return wizard.isWorking() && fake.requestCount() == 1; }));
+    QPushButton* cancel = find<QPushButton>("cancelWorkingButton");
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_TRUE(find<QLabel>("workingView")->isVisible());
+    save("busy-with-cancel");
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_FALSE(wizard.isWorking());
+    EXPECT_FALSE(find<QLabel>("workingView")->isVisible());
+    EXPECT_TRUE(find<QPushButton>("nextButton")->isEnabled()) << "Close can be pressed again";
+    EXPECT_TRUE(alerts.toasts().empty());
+}

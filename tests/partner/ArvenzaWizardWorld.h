@@ -24,7 +24,7 @@
 #include <vector>
 
 struct WizardOwner final : AZWizardViewControllerDelegate {
-    std::vector<std::string> heard;  // "closed", "closed with broadcast", "stopped", "message"
+    std::vector<std::string> heard;  // "closed", "closed with broadcast", "stopped", "message", "show me"
     std::optional<BroadcastObject> broadcast;
     QStringList messages;
     void azWizardDidCloseWithBroadcast(const std::optional<BroadcastObject>& b) override {
@@ -36,6 +36,7 @@ struct WizardOwner final : AZWizardViewControllerDelegate {
         heard.push_back("message");
         messages.append(text);
     }
+    void azWizardWantsToBeShown() override { heard.push_back("show me"); }
 };
 
 class ArvenzaWizardWorld : public ::testing::Test {

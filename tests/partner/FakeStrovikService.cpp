@@ -53,6 +53,11 @@ void FakeStrovikService::replyJson(const std::string& methodAndPath, const QJson
     reply(methodAndPath, {status, QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString(), {}});
 }
 
+void FakeStrovikService::replyOnce(const std::string& methodAndPath, CannedReply reply) {
+    std::lock_guard lock(m_mutex);
+    m_script[methodAndPath].push_back(std::move(reply));
+}
+
 std::vector<RecordedRequest> FakeStrovikService::requests() const {
     std::lock_guard lock(m_mutex);
     return m_requests;
@@ -75,8 +80,13 @@ void FakeStrovikService::handle(const httplib::Request& request, httplib::Respon
     {
         std::lock_guard lock(m_mutex);
         m_requests.push_back(recorded);
-        const auto found = m_replies.find(request.method + " " + request.path);
-        if (found != m_replies.end()) canned = found->second;
+        const std::string key = request.method + " " + request.path;
+        if (auto script = m_script.find(key); script != m_script.end() && !script->second.empty()) {
+            canned = script->second.front();
+            script->second.pop_front();
+        } else if (const auto found = m_replies.find(key); found != m_replies.end()) {
+            canned = found->second;
+        }
     }
     if (canned.hang) {
         std::unique_lock lock(m_mutex);

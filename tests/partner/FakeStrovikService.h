@@ -1,6 +1,7 @@
 #pragma once
 // A stand-in for the partner statistics service on 127.0.0.1: replies are
-// set per "METHOD /path" by the test, every request is recorded.
+// set per "METHOD /path" by the test (a script of one-time replies first,
+// then the standing one), every request is recorded.
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -9,6 +10,7 @@
 #include <httplib.h>
 
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -43,6 +45,9 @@ public:
     int port() const { return m_port; }
     void reply(const std::string& methodAndPath, CannedReply reply);
     void replyJson(const std::string& methodAndPath, const QJsonObject& object, int status = 200);
+    // Answers the next request to `methodAndPath` with this, once; scripted
+    // replies are used in the order given, before the standing reply.
+    void replyOnce(const std::string& methodAndPath, CannedReply reply);
     std::vector<RecordedRequest> requests() const;
     size_t requestCount() const;
 
@@ -54,6 +59,7 @@ private:
     std::thread m_thread;
     mutable std::mutex m_mutex;
     std::map<std::string, CannedReply> m_replies;
+    std::map<std::string, std::deque<CannedReply>> m_script;
     std::vector<RecordedRequest> m_requests;
     std::condition_variable m_stopping;
     bool m_stopped = false;

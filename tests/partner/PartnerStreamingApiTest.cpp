@@ -5,9 +5,13 @@
 #include "partner/PartnerStreamingFakePlatform.h"
 #include "partner/PartnerStreamingRecordingDelegate.h"
 #include "partner/ZembraApi.h"
+#include "platform/Clock.h"
+#include "platform/Scheduler.h"
 #include "support/EventLoopWait.h"
 #include "support/LogLines.h"
+#include "support/TricklingHttpServer.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
@@ -496,3 +500,66 @@ TEST(PartnerStreamingTitles, EveryRequestTypeHasItsTitle) {
 }
 
 }  // namespace
+
+// A platform that keeps sending a byte now and then never trips the silence
+// bound; the total deadline ends each request all the same, as its failure.
+TEST(PartnerStreamingApiDeadline, ATrickledReplyEndsAtTheTotalDeadline) {
+    TricklingHttpServer slow;
+    QNetworkAccessManager network;
+    ManualClock clock;
+    ManualScheduler scheduler(clock);
+    ZembraApi api(ZembraApiConfiguration::fromBaseUrl(slow.baseUrl().toString()), network, scheduler);
+    RecordingDelegate delegate;
+    api.setDelegate(&delegate);
+    api.setAccessToken("tok-1");
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        QString call;
+    };
+    const std::vector<Case> cases{
+        {"sign-in", [&] { api.zembraApiLogin("ada@example.com", "pa55"); }, "error"},
+        {"stop event", [&] { api.stopEvent("ev1"); }, "error"},
+        {"event list", [&] { api.listAllEvents(); }, "events"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegate.calls.clear();
+        const int before = slow.requestCount();
+        c.send();
+        ASSERT_TRUE(event_loop::runUntil([&] { return slow.requestCount() > before; }, 30));
+        scheduler.advance(ZembraApi::kDeadlineSeconds - 1);
+        event_loop::runFor(std::chrono::milliseconds(500));  // a few more bytes trickle in
+        EXPECT_TRUE(delegate.calls.isEmpty()) << "still within the deadline";
+        scheduler.advance(2);
+        ASSERT_TRUE(event_loop::runUntil([&] { return !delegate.calls.isEmpty(); }, 30));
+        EXPECT_EQ(delegate.calls, QStringList{c.call});
+        const QString text = c.call == "error" ? delegate.error->message : delegate.events->value(0).errorMessage;
+        EXPECT_TRUE(text.contains("did not finish its answer within 30 seconds")) << text.toStdString();
+        EXPECT_EQ(scheduler.pendingCount(), 0u);
+    }
+}
+
+// Cancelled requests report nothing, and their deadlines are gone.
+TEST(PartnerStreamingApiDeadline, CancelledRequestsReportNothing) {
+    FakePlatform platform;
+    QNetworkAccessManager network;
+    ManualClock clock;
+    ManualScheduler scheduler(clock);
+    ZembraApi api(ZembraApiConfiguration::fromBaseUrl(platform.baseUrl()), network, scheduler);
+    RecordingDelegate delegate;
+    api.setDelegate(&delegate);
+    TricklingHttpServer slow;
+    ZembraApi slowApi(ZembraApiConfiguration::fromBaseUrl(slow.baseUrl().toString()), network, scheduler);
+    slowApi.setDelegate(&delegate);
+    slowApi.zembraApiLogin("ada@example.com", "pa55");
+    ASSERT_TRUE(event_loop::runUntil([&] { return slow.requestCount() == 1; }, 30));
+    slowApi.cancelRequests();
+    event_loop::runFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(delegate.calls.isEmpty());
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+    platform.reply("POST", "/api/signin", {200, kLoginReply, {}});
+    api.zembraApiLogin("ada@example.com", "pa55");
+    ASSERT_TRUE(event_loop::runUntil([&] { return !delegate.calls.isEmpty(); }, 30));
+    EXPECT_EQ(delegate.calls, QStringList{"login"});
+}

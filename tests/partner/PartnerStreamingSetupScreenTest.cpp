@@ -12,6 +12,7 @@
 #include "support/EventLoopWait.h"
 #include "support/FakeKeyring.h"
 #include "support/RecordingAlertPresenter.h"
+#include "support/TricklingHttpServer.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -107,6 +108,28 @@ TEST_F(PartnerStreamingSetupScreen, SignInHandsTheAccountToTheOwnerAndKeepsTheLo
     EXPECT_FALSE(defaults.persistentDomain().contains(ZembraUserDefaults::kLegacyPasswordKey));
     const QJsonObject body = QJsonDocument::fromJson(platform.requests().value(0).body).object();
     EXPECT_EQ(body.value("email").toString(), "ada@example.com");
+}
+
+// A sign-in that does not end can be given up: the busy state offers Cancel.
+TEST_F(PartnerStreamingSetupScreen, ABusySignInCanBeCancelled) {
+    TricklingHttpServer slow;
+    ZembraApi slowApi(ZembraApiConfiguration::fromBaseUrl(slow.baseUrl().toString()), network);
+    Screen slowScreen(slowApi, store);
+    ZembraSetupWidget slowWidget(slowScreen);
+    slowScreen.showControls(true);
+    EXPECT_TRUE(slowWidget.cancelWorkingButton()->isHidden());
+    slowWidget.field(Screen::LoginPage, Screen::UsernameField)->setText("ada@example.com");
+    slowWidget.field(Screen::LoginPage, Screen::PasswordField)->setText("pa55");
+    QTest::mouseClick(slowWidget.button(Screen::LoginPage, Screen::LoginButton), Qt::LeftButton);
+    ASSERT_TRUE(slowScreen.isWorking());
+    EXPECT_FALSE(slowWidget.cancelWorkingButton()->isHidden());
+    ASSERT_TRUE(event_loop::runUntil([&] { return slow.requestCount() == 1; }, 30));
+    QTest::mouseClick(slowWidget.cancelWorkingButton(), Qt::LeftButton);
+    EXPECT_FALSE(slowScreen.isWorking());
+    EXPECT_TRUE(slowWidget.cancelWorkingButton()->isHidden());
+    EXPECT_TRUE(slowWidget.nextButton()->isEnabled());
+    event_loop::runFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(alerts.toasts().empty()) << "a cancelled request is not a failure";
 }
 
 TEST_F(PartnerStreamingSetupScreen, EachFailureEndsTheBusyStateWithOneToast) {

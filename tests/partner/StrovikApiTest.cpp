@@ -6,7 +6,9 @@
 #include "support/EventLoopWait.h"
 #include "support/LogLines.h"
 #include "support/RecordingAlertPresenter.h"
+#include "support/TricklingHttpServer.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -38,6 +40,9 @@ struct ApiRecorder final : StrovikApiDelegate {
     void strovikApiBroadcastDidStopWithError(const QString& t) override { add("stop failed", t); }
     void strovikApiDidCreateBoxscore(const QString& t) override { add("box score", t); }
     void strovikApiBoxscoreCouldNotBeCreated(const QString& t) override { add("box score failed", t); }
+    void strovikApiSignInExpired(SignedInRequest request, const QString& t) override {
+        add(request == SignedInRequest::StopBroadcast ? "stop needs sign-in" : "box score needs sign-in", t);
+    }
 };
 
 QJsonObject parse(const char* json) {
@@ -283,7 +288,8 @@ TEST_F(StrovikApiTest, AStreamInUseIsEndedOnlyWhenTheUserAgrees) {
         recorder.heard.clear();
         const size_t before = fake.requestCount();
         api.createBroadcast();
-        ASSERT_TRUE(event_loop::runUntil([&] { return scheduler.pendingCount() == 1; }, 30.0));
+        // The reply is in (its deadline is gone) and only the question's second is pending.
+        ASSERT_TRUE(event_loop::runUntil([&] { return scheduler.pendingCount() == 1 && scheduler.nextDue() <= 1.0; }, 30.0));
         EXPECT_TRUE(recorder.heard.empty());
         scheduler.advance(0.9);
         event_loop::runFor(std::chrono::milliseconds(20));
@@ -495,4 +501,93 @@ TEST(StrovikApiConfig, WithoutAServiceEveryRequestSaysSoAndSendsNothing) {
         const QString text = h.reply ? h.reply->errorText() : h.text;
         EXPECT_TRUE(text.startsWith("The statistics service is not configured.")) << h.what;
     }
+}
+
+// A server that keeps sending a byte now and then never trips the silence
+// bound; the total deadline ends the request all the same, and it is told as
+// the request's failure.
+TEST_F(StrovikApiTest, ATrickledReplyEndsAtTheTotalDeadline) {
+    TricklingHttpServer slow;
+    StrovikApi slowApi(StrovikServiceConfig::make(slow.baseUrl().toString(), kClientId, kClientSecret), network,
+                       scheduler);
+    ApiRecorder heard;
+    slowApi.setDelegate(&heard);
+    prepareBroadcast();
+    slowApi.broadcast() = api.broadcast();
+    slowApi.broadcast().broadcastId = "b77";
+    slowApi.addEvent(StrovikStatEvent());
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        const char* report;
+    };
+    const std::vector<Case> cases{
+        {"log-in", [&] { slowApi.arvenzaLogin("ann@example.com", "pw"); }, "login"},
+        {"stop", [&] { slowApi.stopBroadcast(); }, "stop failed"},
+        {"box score", [&] { slowApi.createAndPostBoxscore(); }, "box score failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.heard.clear();
+        const int before = slow.requestCount();
+        c.send();
+        ASSERT_TRUE(event_loop::runUntil([&] { return slow.requestCount() > before; }, 30.0));
+        scheduler.advance(StrovikHttp::kDeadlineSeconds - 1);
+        event_loop::runFor(std::chrono::milliseconds(500));  // a few more bytes trickle in
+        EXPECT_TRUE(heard.heard.empty()) << "still within the deadline";
+        scheduler.advance(2);
+        ASSERT_TRUE(event_loop::runUntil([&] { return !heard.heard.empty(); }, 30.0));
+        EXPECT_EQ(heard.heard.back().what, c.report);
+        const Heard& last = heard.heard.back();
+        const QString text = last.reply ? last.reply->errorText() : last.text;
+        EXPECT_TRUE(text.contains("did not finish its answer within 30 seconds")) << text.toStdString();
+        EXPECT_EQ(scheduler.pendingCount(), 0u) << "no deadline left behind";
+    }
+}
+
+// A refused token (HTTP 401) on the stop or the box score asks for a new
+// sign-in instead of failing, whatever the body holds.
+TEST_F(StrovikApiTest, ARefusedTokenOnTheStopOrTheBoxScoreAsksForANewSignIn) {
+    logIn();
+    prepareBroadcast();
+    api.broadcast().broadcastId = "b77";
+    api.addEvent(StrovikStatEvent());
+    struct Case {
+        const char* name;
+        std::string route;
+        std::string body;
+        std::function<void()> send;
+        const char* report;
+    };
+    const std::vector<Case> cases{
+        {"stop", "PUT /api/v1/streaming/broadcasts/b77", R"({"status":"error","message":"Token expired"})",
+         [&] { api.stopBroadcast(); }, "stop needs sign-in"},
+        {"box score", "POST /api/v1/boxscores", "<html>401</html>", [&] { api.createAndPostBoxscore(); },
+         "box score needs sign-in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.heard.clear();
+        fake.reply(c.route, {401, c.body, {}});
+        c.send();
+        ASSERT_TRUE(waitFor(1));
+        EXPECT_EQ(last().what, c.report);
+        EXPECT_FALSE(last().text.isEmpty());
+    }
+    EXPECT_EQ(api.strovikStatEvents().size(), 1u) << "the play-by-play is kept";
+}
+
+// Cancelled requests report nothing; the client goes on working.
+TEST_F(StrovikApiTest, CancelledRequestsReportNothing) {
+    fake.reply("POST /auth/login", {200, {}, {}, true});
+    api.arvenzaLogin("ann@example.com", "pw");
+    ASSERT_TRUE(event_loop::runUntil([&] { return fake.requestCount() == 1; }, 30.0));
+    api.cancelRequests();
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+    scheduler.advance(StrovikHttp::kDeadlineSeconds + 1);
+    fake.reply("POST /auth/login", {200, R"({"status":"success","data":{"access_token":"tok-9"}})", {}});
+    api.arvenzaLogin("ann@example.com", "pw");
+    ASSERT_TRUE(waitFor(1));
+    ASSERT_EQ(recorder.heard.size(), 1u) << "only the second log-in is told";
+    EXPECT_EQ(api.accessToken(), std::optional<QString>("tok-9"));
 }

@@ -28,6 +28,10 @@ TEST(KeychainSecretStore, WithoutKeyringTellsOnlyWhenASecretWouldBeLost) {
     EXPECT_FALSE(store.setValue(QStringLiteral("password"), QStringLiteral("secret")));
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told[0].contains(QStringLiteral("only until Vardlo quits")));
+    // Account secrets stay in their entries of the owner-only defaults file: the message says so.
+    EXPECT_TRUE(told[0].contains(QStringLiteral("The stream keys and passwords of live-stream accounts are kept in "
+                                                "Vardlo's settings file, which only you can read.")))
+        << told[0].toStdString();
     EXPECT_FALSE(told[0].contains(QStringLiteral("live_123")));
 }
 

@@ -16,4 +16,7 @@ public:
     virtual void azWizardBroadcastWasStopped(const QString& text) = 0;
     // A text for the user ("Broadcast Status Message").
     virtual void azWizardMessageReceived(const QString& text) = 0;
+    // The wizard shows its sign-in page on its own (the running game's stop
+    // needs a new sign-in) and asks to be put over the picture.
+    virtual void azWizardWantsToBeShown() {}
 };

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QLocale>
 #include <algorithm>
+#include <utility>
 
 namespace {
 const QString kLoginFailedTitle = QStringLiteral("Login Failed");
@@ -53,7 +54,7 @@ void ArvenzaWizardViewController::setUpStrovikApi(StrovikApi* api) {
     m_schedule.reset();
     if (!api) return;
     api->setDelegate(this);
-    m_schedule = std::make_unique<StrovikApiSchedule>(api->config(), api->network());
+    m_schedule = std::make_unique<StrovikApiSchedule>(api->config(), api->network(), api->scheduler());
     m_schedule->setDelegate(this);
 }
 
@@ -187,16 +188,61 @@ void ArvenzaWizardViewController::forgotPasswordAction() {
     });
 }
 
+void ArvenzaWizardViewController::cancelWork() {
+    if (!m_working) return;
+    if (m_api) m_api->cancelRequests();
+    if (m_schedule) m_schedule->cancelRequests();
+    m_scheduleRequest = ScheduleRequest::None;
+    setWorking(false);
+}
+
 void ArvenzaWizardViewController::strovikApiLoginResponse(const Result<QJsonObject>& reply) {
     onMain([this, reply] {
         setWorking(false);
         if (reply && strovik_reply::isSuccess(reply.value())) {
             if (m_schedule && m_api) m_schedule->accessToken = m_api->accessToken().value_or(QString());
+            if (m_afterSignIn) return resumeAfterSignIn();
             return showPage(OrganizationState);
         }
         TQAlert::makeOkToast(failureText(reply, QStringLiteral("Login response unknown.")), kLoginFailedTitle,
                              kToastSeconds);
+        // The stored sign-in no longer works: the user signs in on the page.
+        if (m_afterSignIn && !m_visible) showSignInForPendingRequest(QString());
     });
+}
+
+void ArvenzaWizardViewController::strovikApiSignInExpired(SignedInRequest request, const QString& error) {
+    onMain([this, request, error] {
+        m_afterSignIn = request;
+        const QString username = m_defaults.username();
+        const QString password = m_defaults.password();
+        if (!m_signInRenewed && m_api && !username.isEmpty() && !password.isEmpty()) {
+            m_signInRenewed = true;
+            setWorking(true, QStringLiteral("Logging in..."));
+            m_api->arvenzaLogin(username, password);
+            return;
+        }
+        showSignInForPendingRequest(error);
+    });
+}
+
+void ArvenzaWizardViewController::showSignInForPendingRequest(const QString& why) {
+    setWorking(false);
+    m_visible = true;
+    showPage(SignInState);
+    if (m_delegate) m_delegate->azWizardWantsToBeShown();
+    const QString text = QStringLiteral("Sign in to the statistics service again to end the game and post its "
+                                        "boxscore. The game's play-by-play is kept.");
+    TQAlert::makeOkToast(why.isEmpty() ? text : QStringLiteral("%1\n\n%2").arg(text, why),
+                         QString::fromLatin1(kSignInAgainTitle), kToastSeconds);
+}
+
+void ArvenzaWizardViewController::resumeAfterSignIn() {
+    const SignedInRequest request = *std::exchange(m_afterSignIn, std::nullopt);
+    if (!m_api) return;
+    if (request == SignedInRequest::Boxscore) return postBoxscore();
+    setWorking(true, QStringLiteral("Stopping Broadcast..."));
+    m_api->stopBroadcast();
 }
 
 void ArvenzaWizardViewController::strovikApiForgotPasswordResponse(const Result<QJsonObject>& reply) {
@@ -611,12 +657,27 @@ void ArvenzaWizardViewController::strovikApiBroadcastCouldNotBeCreatedWithError(
     });
 }
 
+void ArvenzaWizardViewController::postBoxscore() {
+    setWorking(true, QStringLiteral("Posting Boxscore..."));
+    if (m_api) m_api->createAndPostBoxscore();
+}
+
+void ArvenzaWizardViewController::reportStopped(const QString& message) {
+    if (!m_delegate) return;
+    m_delegate->azWizardBroadcastWasStopped(QString());
+    m_delegate->azWizardMessageReceived(message);
+}
+
 void ArvenzaWizardViewController::strovikApiDidStopBroadcast(const QString&) {
     onMain([this] {
+        setWorking(false);
+        // The stop went through, however it was sent: nothing waits for a sign-in any more.
+        m_afterSignIn.reset();
+        m_signInRenewed = false;
         QPointer<ArvenzaWizardViewController> guard(this);
         TQAlert::displayYesNoAlert(QString::fromLatin1(kBoxscoreQuestion), [guard](bool yes) {
             if (!guard) return;
-            if (yes && guard->m_api) return guard->m_api->createAndPostBoxscore();
+            if (yes && guard->m_api) return guard->postBoxscore();
             if (guard->m_delegate) guard->m_delegate->azWizardBroadcastWasStopped(QString());
         });
     });
@@ -632,18 +693,25 @@ void ArvenzaWizardViewController::strovikApiBroadcastDidStopWithError(const QStr
 void ArvenzaWizardViewController::strovikApiDidCreateBoxscore(const QString&) {
     onMain([this] {
         setWorking(false);
-        if (!m_delegate) return;
-        m_delegate->azWizardBroadcastWasStopped(QString());
-        m_delegate->azWizardMessageReceived(QStringLiteral("Boxscore was successfully created!"));
+        m_afterSignIn.reset();
+        m_signInRenewed = false;
+        reportStopped(QStringLiteral("Boxscore was successfully created!"));
     });
 }
 
 void ArvenzaWizardViewController::strovikApiBoxscoreCouldNotBeCreated(const QString& error) {
     onMain([this, error] {
         setWorking(false);
-        if (!m_delegate) return;
-        m_delegate->azWizardBroadcastWasStopped(QString());
-        m_delegate->azWizardMessageReceived(
-            QStringLiteral("Broadcast was stopped but a boxscore could not be created.\n\n%1").arg(error));
+        const QString failure = QStringLiteral("Broadcast was stopped but a boxscore could not be created.\n\n%1").arg(error);
+        // The stop report lets the owner start a new game, which forgets the play-by-play:
+        // while there is one to post, a retry is offered first.
+        if (!m_api || m_api->strovikStatEvents().empty()) return reportStopped(failure);
+        QPointer<ArvenzaWizardViewController> guard(this);
+        TQAlert::displayYesNoAlert(QStringLiteral("%1\n\n%2").arg(failure, QString::fromLatin1(kBoxscoreRetryQuestion)),
+                                   [guard, failure](bool yes) {
+                                       if (!guard) return;
+                                       if (yes && guard->m_api) return guard->postBoxscore();
+                                       guard->reportStopped(failure);
+                                   });
     });
 }

@@ -59,6 +59,9 @@ public:
     static constexpr const char* kAddTeamEntry = "Add Team...";
     static constexpr const char* kNewTeamName = "New Team";
     static constexpr const char* kBoxscoreQuestion = "Would you like to create a boxscore for this game?";
+    static constexpr const char* kBoxscoreRetryQuestion =
+        "The game's play-by-play is kept until a boxscore is posted. Would you like to try again?";
+    static constexpr const char* kSignInAgainTitle = "Sign In Again";
 
     // One row of the schedule table.
     struct ScheduleRow {
@@ -97,6 +100,10 @@ public:
     void setPassword(const QString& text) { m_password = text; }
     void loginAction();
     void forgotPasswordAction();
+    // The busy overlay's Cancel: gives up the requests it waits for.
+    void cancelWork();
+    // A stop or box score waits for a new sign-in.
+    bool signInIsPending() const { return m_afterSignIn.has_value(); }
 
     // Organisations and events (state 1).
     const std::vector<OrganizationDataObject>& organizations() const { return m_organizations; }
@@ -167,6 +174,7 @@ public:
     void strovikApiBroadcastDidStopWithError(const QString& error) override;
     void strovikApiDidCreateBoxscore(const QString& message) override;
     void strovikApiBoxscoreCouldNotBeCreated(const QString& error) override;
+    void strovikApiSignInExpired(SignedInRequest request, const QString& error) override;
     // StrovikApiScheduleDelegate
     void strovikApiScheduleReceivedResponse(StrovikScheduleResponseType type, const StrovikScheduleList& list) override;
     void strovikApiScheduleDataErrorOccurred(const QString& error) override;
@@ -193,6 +201,10 @@ private:
     void showTeams();
     void storeTeamColors();
     void requestSchedule(ScheduleRequest request, const QString& overlayText, const std::function<void()>& send);
+    void showSignInForPendingRequest(const QString& why);
+    void resumeAfterSignIn();
+    void postBoxscore();
+    void reportStopped(const QString& message);
     static QString scheduleFailureText(ScheduleRequest request, const QString& error);
 
     ArvenzaUserDefaults& m_defaults;
@@ -224,6 +236,9 @@ private:
     std::optional<std::vector<GameDataObject>> m_games;
     int m_selectedGame = -1;
     ScheduleRequest m_scheduleRequest = ScheduleRequest::None;
+    // A stop or box score refused for its token, sent again after the next sign-in.
+    std::optional<SignedInRequest> m_afterSignIn;
+    bool m_signInRenewed = false;  // the stored sign-in was tried once for it
 
     QStringList m_teamNames;
     int m_teamNameButton = kHomeSelectTag;

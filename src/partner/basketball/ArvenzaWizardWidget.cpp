@@ -68,6 +68,16 @@ ArvenzaWizardWidget::ArvenzaWizardWidget(ArvenzaWizardViewController& controller
     m_working->setAlignment(Qt::AlignCenter);
     m_working->setStyleSheet(QStringLiteral("QLabel#workingView { background: rgba(0, 0, 0, 190); color: white;"
                                             " font-size: 20px; font-weight: bold; }"));
+    // A request that does not end keeps no one from the pages: it can be given up.
+    auto* workingLayout = new QVBoxLayout(m_working);
+    workingLayout->addStretch(3);
+    auto* cancelWork = new QPushButton(tr("Cancel"), m_working);
+    cancelWork->setObjectName("cancelWorkingButton");
+    cancelWork->setAutoDefault(false);
+    cancelWork->setMinimumWidth(140);
+    workingLayout->addWidget(cancelWork, 0, Qt::AlignHCenter);
+    workingLayout->addStretch(2);
+    connect(cancelWork, &QPushButton::clicked, this, [this] { m_controller.cancelWork(); });
     m_working->hide();
 
     connect(&m_controller, &ArvenzaWizardViewController::changed, this, &ArvenzaWizardWidget::refresh);

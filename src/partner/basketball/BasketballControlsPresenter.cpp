@@ -3,16 +3,19 @@
 #include "main_screen/CameraScreenView.h"
 #include "media_library/Sharing.h"
 #include "partner/ZembraApi.h"
+#include "partner/ZembraUserDefaults.h"
 #include "partner/basketball/BasketballControlsFrame.h"
 #include "partner/basketball/BasketballControlsWidget.h"
 #include "partner/basketball/BasketballViewController.h"
 #include "partner/basketball/BasketballWizardOverlayView.h"
+#include "partner/basketball/ZembraSetupPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/SecretStore.h"
 #include "scoreboard/ScoreboardBase.h"
 
 #include <QDialog>
+#include <QPushButton>
 
 BasketballControlsPresenter::BasketballControlsPresenter(Dependencies dependencies, QObject* parent)
     : QObject(parent), m_deps(std::move(dependencies)), m_screen(m_deps.screen) {}
@@ -30,13 +33,14 @@ BasketballWizardOverlayView* BasketballControlsPresenter::overlay() const { retu
 
 BasketballViewController& BasketballControlsPresenter::controls() {
     if (m_controller) return *m_controller;
-    m_zembraApi = std::make_unique<ZembraApi>(ZembraApiConfiguration::load(), m_network);
+    Scheduler& scheduler = m_deps.scheduler ? *m_deps.scheduler : Scheduler::main();
+    m_zembraApi = std::make_unique<ZembraApi>(ZembraApiConfiguration::load(), m_network, scheduler);
     BasketballViewController::Dependencies deps{
         m_deps.sb,
         m_deps.settings,
         m_deps.secrets ? *m_deps.secrets : SecretStore::shared(),
         m_deps.center ? *m_deps.center : NotificationCenter::defaultCenter(),
-        m_deps.scheduler ? *m_deps.scheduler : Scheduler::main(),
+        scheduler,
         m_deps.strovikApi,
         m_zembraApi.get(),
         [this, alive = m_lifetime.token()](std::function<void()> ended) {
@@ -55,6 +59,19 @@ BasketballViewController& BasketballControlsPresenter::controls() {
     m_overlay = new BasketballWizardOverlayView(m_frame);
     if (m_wizard && m_deps.wizard.makeWidget) m_overlay->setWizardWidget(m_deps.wizard.makeWidget(*m_wizard));
     m_frame->setOverlay(m_overlay);
+    // The partner streaming platform's sign-in, beside the wizard before a game: its
+    // token lets the end of the game stop the platform's event.
+    m_zembraSetup = std::make_unique<ZembraSetupPresenter>(
+        *m_zembraApi, m_deps.zembraLogins ? *m_deps.zembraLogins : ZembraUserDefaults::getInstance(),
+        [overlay = m_overlay](QWidget* widget) {
+            if (overlay) overlay->addPanel(widget);
+            else delete widget;
+        });
+    auto* platformButton = new QPushButton(tr("Streaming Platform Sign-In"));
+    platformButton->setObjectName(QStringLiteral("zembraSetupButton"));
+    platformButton->setAutoDefault(false);
+    connect(platformButton, &QPushButton::clicked, m_zembraSetup.get(), &ZembraSetupPresenter::show);
+    m_overlay->setCornerWidget(platformButton);
     connect(m_controller.get(), &BasketballViewController::stateChanged, this, &BasketballControlsPresenter::refreshOverlay);
     return *m_controller;
 }

@@ -22,6 +22,8 @@ class SecretStore;
 class Settings;
 class StrovikApi;
 class ZembraApi;
+class ZembraSetupPresenter;
+class ZembraUserDefaults;
 
 // The camera screen's basketball controls: makes the controller, its widget
 // and the set-up wizard on first use, puts the widget into the camera screen's
@@ -45,6 +47,7 @@ public:
         SecretStore* secrets = nullptr;        // SecretStore::shared() if none
         // Opens a text message; Sharing's text share (clipboard and toast) if none.
         std::function<void(const QString&)> sendMessage = {};
+        ZembraUserDefaults* zembraLogins = nullptr;  // ZembraUserDefaults::getInstance() if none
     };
     explicit BasketballControlsPresenter(Dependencies dependencies, QObject* parent = nullptr);
     ~BasketballControlsPresenter() override;
@@ -64,6 +67,9 @@ public:
     BasketballControlsWidget* widget() const;
     BasketballWizardOverlayView* overlay() const;
     BasketballWizard* wizard() const { return m_wizard.get(); }
+    // The partner streaming platform's set-up, opened from the button beside the wizard.
+    ZembraSetupPresenter* zembraSetup() const { return m_zembraSetup.get(); }
+    ZembraApi* zembraApi() const { return m_zembraApi.get(); }
 
 private:
     BasketballViewController& controls();
@@ -76,6 +82,7 @@ private:
     bool m_shown = false;
     QNetworkAccessManager m_network;
     std::unique_ptr<ZembraApi> m_zembraApi;
+    std::unique_ptr<ZembraSetupPresenter> m_zembraSetup;
     std::unique_ptr<BasketballWizard> m_wizard;
     std::unique_ptr<BasketballViewController> m_controller;
     QPointer<BasketballControlsFrame> m_frame;  // the controls' widget and the overlay, in the screen's container

@@ -534,6 +534,19 @@ void BasketballViewController::azWizardBroadcastWasStopped(const QString& text) 
     });
 }
 
+void BasketballViewController::azWizardWantsToBeShown() {
+    onMain([this] {
+        // Closing the wizard again puts the kept scores on the board: they are the board's own.
+        if (m_zembraBroadcast) {
+            m_zembraBroadcast->homeScore = m_deps.sb.homeScoreToString();
+            m_zembraBroadcast->visitorScore = m_deps.sb.awayScoreToString();
+        }
+        if (m_wizard) m_wizard->setIsShown(true);
+        m_state.overlayShown = true;
+        changed();
+    });
+}
+
 void BasketballViewController::azWizardMessageReceived(const QString& text) {
     onMain([text] { TQAlert::makeOkToast(text, QStringLiteral("Broadcast Status Message"), 10.0); });
 }

@@ -120,6 +120,7 @@ public:
     void azWizardDidCloseWithBroadcast(const std::optional<BroadcastObject>& broadcast) override;
     void azWizardBroadcastWasStopped(const QString& text) override;
     void azWizardMessageReceived(const QString& text) override;
+    void azWizardWantsToBeShown() override;
 
     static constexpr const char* kArvenzaAccountName = "Arvenza";
     static constexpr const char* kRecordingResolutionKey = "SettingsArvenzaRecordingResolutionKey";

@@ -21,6 +21,22 @@ void BasketballWizardOverlayView::setWizardWidget(QWidget* wizard) {
     placeWizard();
 }
 
+void BasketballWizardOverlayView::addPanel(QWidget* panel) {
+    if (!panel) return;
+    panel->setParent(this);
+    m_panels.append(panel);
+    placeWizard();
+}
+
+void BasketballWizardOverlayView::setCornerWidget(QWidget* corner) {
+    if (m_corner) m_corner->deleteLater();
+    m_corner = corner;
+    if (!corner) return;
+    corner->setParent(this);
+    corner->show();
+    placeWizard();
+}
+
 void BasketballWizardOverlayView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, 140));
@@ -34,10 +50,23 @@ bool BasketballWizardOverlayView::eventFilter(QObject* watched, QEvent* event) {
 void BasketballWizardOverlayView::resizeEvent(QResizeEvent*) { placeWizard(); }
 
 void BasketballWizardOverlayView::placeWizard() {
-    if (!m_wizard) return;
-    // As large as the wizard likes, never larger than the screen less a margin.
+    if (m_wizard) placeCentered(m_wizard);
+    for (const QPointer<QWidget>& panel : m_panels)
+        if (panel) {
+            placeCentered(panel);
+            panel->raise();
+        }
+    if (m_corner) {
+        m_corner->adjustSize();
+        m_corner->move(20, 20);
+        m_corner->raise();
+    }
+}
+
+void BasketballWizardOverlayView::placeCentered(QWidget* widget) {
+    // As large as the widget likes, never larger than the screen less a margin.
     const QSize room = size() - QSize(40, 40);
-    const QSize want = m_wizard->sizeHint().expandedTo(m_wizard->minimumSizeHint()).expandedTo(QSize(420, 360));
+    const QSize want = widget->sizeHint().expandedTo(widget->minimumSizeHint()).expandedTo(QSize(420, 360));
     const QSize size = want.boundedTo(room.expandedTo(QSize(0, 0)));
-    m_wizard->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    widget->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -12,6 +13,11 @@ public:
     // The wizard's widget (owned from now on); none leaves the overlay empty.
     void setWizardWidget(QWidget* wizard);
     QWidget* wizardWidget() const { return m_wizard; }
+    // A panel shown over the wizard, placed as it is (owned from now on; it
+    // shows and hides itself).
+    void addPanel(QWidget* panel);
+    // A small widget in the top left corner, beside the wizard (owned from now on).
+    void setCornerWidget(QWidget* corner);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -20,5 +26,8 @@ protected:
 
 private:
     void placeWizard();
+    void placeCentered(QWidget* widget);
     QPointer<QWidget> m_wizard;
+    QList<QPointer<QWidget>> m_panels;
+    QPointer<QWidget> m_corner;
 };
