@@ -295,6 +295,7 @@ void MainViewController::toggleAudio() {
     m_audioButton.selected = !m_audioButton.selected;
     m_settings.setAudioIsMuted(m_audioButton.selected);
     if (m_session) m_session->setMuted(m_audioButton.selected);
+    sendStatus(RemoteStatusCode::AudioMuted, m_audioButton.selected ? 1 : 0);
     changed();
 }
 

@@ -207,13 +207,21 @@ void RecordingControls::stopRecord() {
                 message = m_activity.videoRecordingIsActive() ? kStopBothMessage : kStopLiveMessage;
             }
         }
+        // The review prompt waits for the answer: never over the question.
         TQAlert::displayAlert(title, message, QStringLiteral("YES"), QStringLiteral("No"), [this](bool yes) {
+            const double recorded = m_activity.movieWriterDuration();
             if (yes) stopRecording();
+            reviewCheckAfterStop(recorded);
         });
     } else {
+        const double recorded = m_activity.movieWriterDuration();
         stopRecording();
+        reviewCheckAfterStop(recorded);
     }
-    if (m_activity.movieWriterDuration() > 30 && !m_screen.liveStreamErrorOccurred() && m_services.iTunesUserReviewCheck)
+}
+
+void RecordingControls::reviewCheckAfterStop(double recordedSeconds) {
+    if (recordedSeconds > 30 && !m_screen.liveStreamErrorOccurred() && m_services.iTunesUserReviewCheck)
         m_services.iTunesUserReviewCheck();
 }
 

@@ -106,6 +106,8 @@ public:
     void setStopEnabled(bool enabled) { m_stopButton.enabled = enabled; }
 
 private:
+    // After a stop from the stop button: the review prompt check for a recording of more than 30 s.
+    void reviewCheckAfterStop(double recordedSeconds);
     void addPausedGraphic();
     void removePausedGraphic();
     // Mutes or unmutes the stream for a pause of a live recording.

@@ -32,10 +32,13 @@ constexpr const char* kLog = "remote";
 using C = RemoteCommandCode;
 using H = RemoteCommandHandler;
 
-// One row per command code: what the camera screen does with it.
+// One row per command code: what the camera screen does with it, and whether
+// it only changes the board (inside a batch its drawing may wait for the end;
+// any other command sees the board drawn first).
 struct CommandRow {
     C code;
     H::Action action;
+    bool boardOnly = false;
 };
 }  // namespace
 
@@ -48,26 +51,26 @@ struct RemoteCommandActions {
         {C::DimScreen, &H::dimScreen},
         {C::RemoteLinkOff, &H::remoteLinkOff},
         {C::Recording, &H::recording},
-        {C::HomeName, &H::teamName},
-        {C::AwayName, &H::teamName},
-        {C::Period, &H::period},
-        {C::Description, &H::description},
-        {C::TeamColors, &H::teamColors},
-        {C::Scores, &H::scores},
-        {C::HomeSetScore, &H::counter},
-        {C::AwaySetScore, &H::counter},
-        {C::HomeMatchScore, &H::counter},
-        {C::AwayMatchScore, &H::counter},
-        {C::OtherValue, &H::counter},
-        {C::ClockTimes, &H::clockTimes},
-        {C::NineBallRack, &H::nineBallRack},
-        {C::HomePossession, &H::homePossession},
-        {C::PenaltyClocks, &H::penaltyClocks},
+        {C::HomeName, &H::teamName, true},
+        {C::AwayName, &H::teamName, true},
+        {C::Period, &H::period, true},
+        {C::Description, &H::description, true},
+        {C::TeamColors, &H::teamColors, true},
+        {C::Scores, &H::scores, true},
+        {C::HomeSetScore, &H::counter, true},
+        {C::AwaySetScore, &H::counter, true},
+        {C::HomeMatchScore, &H::counter, true},
+        {C::AwayMatchScore, &H::counter, true},
+        {C::OtherValue, &H::counter, true},
+        {C::ClockTimes, &H::clockTimes, true},
+        {C::NineBallRack, &H::nineBallRack, true},
+        {C::HomePossession, &H::homePossession, true},
+        {C::PenaltyClocks, &H::penaltyClocks, true},
         {C::AudioMuted, &H::audioMuted},
         {C::Zoom, &H::zoom},
         {C::BoardVisible, &H::boardVisible},
         {C::TakePhoto, &H::takePhoto},
-        {C::SwapTeams, &H::swapTeamsFromRemote},
+        {C::SwapTeams, &H::swapTeamsFromRemote, true},
         {C::CameraView, &H::cameraView},
         {C::GoLiveEvent, &H::goLiveEvent},
         {C::Highlight, &H::processHighlightClip},
@@ -79,9 +82,9 @@ struct RemoteCommandActions {
             if (kRows[i].code != C(i)) return false;
         return true;
     }
-    static H::Action action(C code) {
+    static const CommandRow* row(C code) {
         const auto index = size_t(code);
-        return index < std::size(kRows) ? kRows[index].action : nullptr;
+        return index < std::size(kRows) ? &kRows[index] : nullptr;
     }
 };
 static_assert(RemoteCommandActions::rowsFollowTheirCodes(), "the action of a code is found by indexing with it");
@@ -149,7 +152,11 @@ void RemoteCommandHandler::processMultipleMessages(const QString& text) {
     }
     for (const ResultError& skipped : batch.value().skipped)
         Log::warning(kLog, "ignored a batch item from the remote: " + skipped.text);
+    // The board is drawn once, at the end (or before a command that reads or shows it).
+    m_inBatch = true;
     for (const RemoteCommandMessage& command : batch.value().commands) handleCommand(command);
+    m_inBatch = false;
+    finishBoardWork();
 }
 
 void RemoteCommandHandler::processMessageFromRemote(const QString& text) {
@@ -162,7 +169,30 @@ void RemoteCommandHandler::processMessageFromRemote(const QString& text) {
 }
 
 void RemoteCommandHandler::handleCommand(const RemoteCommandMessage& command) {
-    if (const Action action = RemoteCommandActions::action(command.code)) (this->*action)(command);
+    const CommandRow* row = RemoteCommandActions::row(command.code);
+    if (!row) return;
+    if (!row->boardOnly) finishBoardWork();
+    (this->*row->action)(command);
+}
+
+void RemoteCommandHandler::boardWork(const BoardWork& work) {
+    m_pendingBoardWork.fromStore |= work.fromStore;
+    m_pendingBoardWork.background |= work.background;
+    m_pendingBoardWork.swapLogos ^= work.swapLogos;
+    if (!m_inBatch) finishBoardWork();
+}
+
+void RemoteCommandHandler::finishBoardWork() {
+    const BoardWork work = std::exchange(m_pendingBoardWork, {});
+    if (work.swapLogos) swapLogoFiles();
+    ScoreboardBase* b = board();
+    if (!b) return;
+    if (work.fromStore) {
+        b->updateScoreboardUI();
+        b->updateLogoViews();
+    }
+    // Redraws the background and asks for one render of the board.
+    if (work.fromStore || work.background) b->updateScoreboardImage();
 }
 
 void RemoteCommandHandler::nothing(const RemoteCommandMessage&) {}
@@ -235,10 +265,8 @@ void RemoteCommandHandler::period(const RemoteCommandMessage& command) {
 void RemoteCommandHandler::description(const RemoteCommandMessage& command) {
     const QString text = RemoteCommandChecks::cleanText(command.text(), StoredText::kDescription);
     m_sb.setGameDescription(text);
-    if (ScoreboardBase* b = board()) {
-        b->gameDescriptionLabel().setText(m_sb.gameDescription());
-        b->updateScoreboardImage();
-    }
+    if (ScoreboardBase* b = board()) b->gameDescriptionLabel().setText(m_sb.gameDescription());
+    boardWork({.background = true});
 }
 
 void RemoteCommandHandler::teamColors(const RemoteCommandMessage& command) {
@@ -249,7 +277,7 @@ void RemoteCommandHandler::teamColors(const RemoteCommandMessage& command) {
             return refuse(command, QStringLiteral("colour %1 is outside 0 to 0xFFFFFF").arg(color));
     m_sb.setColorHomeTeam(SBColors::sbColorStringFromEnum(colors[0]));
     m_sb.setColorAwayTeam(SBColors::sbColorStringFromEnum(colors[1]));
-    if (ScoreboardBase* b = board()) b->updateScoreboardImage();
+    boardWork({.background = true});
 }
 
 void RemoteCommandHandler::scores(const RemoteCommandMessage& command) {
@@ -288,7 +316,7 @@ void RemoteCommandHandler::counter(const RemoteCommandMessage& command) {
     case C::OtherValue:
         m_sb.setOtherValue1(value);
         if (b) b->setOtherValue1(value);
-        if (b) b->updateScoreboardImage();
+        boardWork({.background = true});
         return;
     default: return;
     }
@@ -341,8 +369,13 @@ void RemoteCommandHandler::penaltyClocks(const RemoteCommandMessage& command) {
 }
 
 void RemoteCommandHandler::audioMuted(const RemoteCommandMessage& command) {
-    // The audio button's toggle mutes, so the button, the setting and the capture agree.
-    if (m_screen.audioButton().selected != command.truth()) m_screen.toggleAudio();
+    // The audio button's toggle mutes, so the button, the setting and the capture
+    // agree; it tells the remote, which hears the state it asked for either way.
+    const bool muted = command.truth();
+    if (m_screen.audioButton().selected != muted)
+        m_screen.toggleAudio();
+    else
+        m_ports.remote.sendStatus(int64_t(RemoteStatusCode::AudioMuted), muted ? 1 : 0);
 }
 
 void RemoteCommandHandler::zoom(const RemoteCommandMessage& command) {
@@ -363,6 +396,7 @@ void RemoteCommandHandler::boardVisible(const RemoteCommandMessage& command) {
 void RemoteCommandHandler::takePhoto(const RemoteCommandMessage&) { m_screen.takePhotoFromVideo(); }
 
 void RemoteCommandHandler::swapTeamsFromRemote(const RemoteCommandMessage&) {
+    // The board editor's flip with colours, done in the store.
     SBStorage& s = m_sb;
     const QString homeColor = s.colorHomeTeam(), homeTeam = s.homeTeam();
     s.setColorHomeTeam(s.colorAwayTeam());
@@ -376,23 +410,30 @@ void RemoteCommandHandler::swapTeamsFromRemote(const RemoteCommandMessage&) {
     s.setAwaySetScore(homeSet);
     s.setHomeMatchScore(s.awayMatchScore());
     s.setAwayMatchScore(homeMatch);
-
-    const SBStyle style = s.style();
-    if (VDUtils::hasTeamLogos(style)) {
-        const QString awayName = VDUtils::teamLogo(style, false), homeName = VDUtils::teamLogo(style, true);
-        if (!awayName.isEmpty() && !homeName.isEmpty()) {
-            const ImageStore images = board() ? board()->services().images : ImageStore::standard();
-            const QImage home = images.imageFromDocumentsDirectoryWithName(homeName);
-            const QImage away = images.imageFromDocumentsDirectoryWithName(awayName);
-            // Both or neither: a half-done swap would show one logo twice.
-            if (!home.isNull() && !away.isNull()) {
-                Result<> saved = images.savePNGImageWithName(home, awayName);
-                if (saved) saved = images.savePNGImageWithName(away, homeName);
-                if (!saved) Log::warning(kLog, "the team logos were not swapped: " + saved.errorText());
-            }
-        }
+    const bool hasLogos = VDUtils::hasTeamLogos(s.style());
+    if (hasLogos) {
+        const bool useHome = s.useHomeLogo();
+        s.setUseHomeLogo(s.useAwayLogo());
+        s.setUseAwayLogo(useHome);
     }
-    m_screen.boardEditorStyleDidChange();
+    // The board shown takes everything from the store again, as a rebuild
+    // would, at the cost of a score change.
+    boardWork({.fromStore = true, .background = true, .swapLogos = hasLogos});
+}
+
+void RemoteCommandHandler::swapLogoFiles() {
+    const SBStyle style = m_sb.style();
+    if (!VDUtils::hasTeamLogos(style)) return;
+    const QString awayName = VDUtils::teamLogo(style, false), homeName = VDUtils::teamLogo(style, true);
+    if (awayName.isEmpty() || homeName.isEmpty()) return;
+    const ImageStore images = board() ? board()->services().images : ImageStore::standard();
+    const QImage home = images.imageFromDocumentsDirectoryWithName(homeName);
+    const QImage away = images.imageFromDocumentsDirectoryWithName(awayName);
+    // Both or neither: a half-done swap would show one logo twice.
+    if (home.isNull() || away.isNull()) return;
+    Result<> saved = images.savePNGImageWithName(home, awayName);
+    if (saved) saved = images.savePNGImageWithName(away, homeName);
+    if (!saved) Log::warning(kLog, "the team logos were not swapped: " + saved.errorText());
 }
 
 void RemoteCommandHandler::cameraView(const RemoteCommandMessage& command) {

@@ -49,7 +49,8 @@ void RemoteToggleController::toggleBluetoothConnectToRemote() {
     if (running && m_connected) {
         TQAlert::display(disconnectTitle(), disconnectMessage(), tr("YES"), tr("Never Mind"),
                          m_guard.wrap([this](bool yes) {
-                             if (yes) turnQuovantRemoteOn(!m_button.selected);
+                             // Yes means off; a remote that went while asking is already off.
+                             if (yes && m_central) turnQuovantRemoteOn(false);
                          }));
         return;
     }
@@ -63,16 +64,17 @@ void RemoteToggleController::turnQuovantRemoteOn(bool on) {
             setSwitch(false);
             return;
         }
+        // Any earlier link object goes first, so its radio lets go of what the
+        // new one takes; the new one scans once its radio reports itself on.
+        retire();
+        m_connected = false;
+        m_switchingOff = false;
         std::unique_ptr<BleCentral> radio = m_services.makeCentral();
         if (!radio) {
             TQAlert::displayAlert(VardloCentral::notAvailableTitle(), VardloCentral::notAvailableMessage());
             setSwitch(false);
             return;
         }
-        // Any earlier link object goes; the new one scans once the radio reports itself on.
-        retire();
-        m_connected = false;
-        m_switchingOff = false;
         m_central = std::make_unique<VardloCentral>(*m_parent, std::move(radio), m_alerts, m_scheduler);
         m_central->setDelegate(this);
         setSwitch(true);
@@ -104,6 +106,7 @@ void RemoteToggleController::setSwitch(bool on) {
 void RemoteToggleController::retire() {
     if (!m_central) return;
     m_central->setDelegate(nullptr);
+    m_central->centralManager().close();
     m_retired.push_back(std::move(m_central));
     if (m_retireTimer.isActive()) return;
     m_retireTimer = ScheduledTimer(m_scheduler, m_scheduler.after(0, [this] {

@@ -73,6 +73,11 @@ public:
     // starts the state reports: the first comes from the event loop soon after.
     virtual void setDelegate(BleCentralDelegate* delegate) = 0;
     virtual BleCentralState state() const = 0;
+    // Why the radio is unsupported, in the user's words; empty: the usual reason (no adapter).
+    virtual QString unavailableReason() const { return {}; }
+    // Lets go of what the radio holds at once (its owner is being replaced and
+    // is deleted later); nothing is reported after it.
+    virtual void close() {}
 
     // Reports advertisements of peripherals that advertise `service`; with
     // `allowDuplicates` every advertisement, else changes only.

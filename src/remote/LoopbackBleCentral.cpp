@@ -1,11 +1,14 @@
 #include "remote/LoopbackBleCentral.h"
 
 #include "platform/Log.h"
+#include "remote/LoopbackSocketClaim.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
+
+#include <utility>
 
 struct LoopbackBleCentral::Peer {
     LaterDeleted<QLocalSocket> socket;
@@ -15,24 +18,30 @@ struct LoopbackBleCentral::Peer {
     QSet<QBluetoothUuid> notifying;
     BleAdvertisement lastAdvertisement;
     bool advertised = false;
+    bool everAdvertised = false;
+    int awaitedAnswers = 0;    // connection and discovery steps asked, not yet answered
+    ScheduledTimer frameTimer;   // a frame begun and not ended
+    ScheduledTimer answerTimer;  // the first advertisement, or an awaited answer
 };
 
 namespace {
 const char* const kLog = "remote.loopback";
 }
 
-LoopbackBleCentral::LoopbackBleCentral(const QString& socketPath, QObject* parent)
-    : QObject(parent), m_socketPath(socketPath), m_server(new QLocalServer()) {
+LoopbackBleCentral::LoopbackBleCentral(const QString& socketPath, Scheduler& scheduler, QObject* parent)
+    : QObject(parent), m_scheduler(scheduler), m_socketPath(socketPath), m_server(new QLocalServer()) {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(socketPath);  // a socket file left by a process that died
-    if (!m_server->listen(socketPath)) {
-        m_listenError = m_server->errorString();
-        Log::warning(kLog, QStringLiteral("Cannot open the remote link's socket %1: %2").arg(socketPath, m_listenError));
-    }
+    m_listenError = LoopbackSocketClaim::claim(socketPath);
+    if (m_listenError.isEmpty() && !m_server->listen(socketPath))
+        m_listenError = tr("The remote link's socket %1 cannot be opened: %2")
+                            .arg(LoopbackSocketClaim::fullPath(socketPath), m_server->errorString());
+    if (!m_listenError.isEmpty()) Log::warning(kLog, m_listenError);
     connect(m_server.get(), &QLocalServer::newConnection, this, &LoopbackBleCentral::accept);
 }
 
-LoopbackBleCentral::~LoopbackBleCentral() {
+LoopbackBleCentral::~LoopbackBleCentral() { close(); }
+
+void LoopbackBleCentral::close() {
     m_delegate = nullptr;
     for (auto& [id, peer] : m_peers) {
         peer->socket->disconnect(this);
@@ -40,7 +49,8 @@ LoopbackBleCentral::~LoopbackBleCentral() {
     }
     m_peers.clear();
     m_server->disconnect(this);
-    m_server->close();
+    // Only a server still listening removes its socket file: never the next radio's.
+    if (m_server->isListening()) m_server->close();
 }
 
 void LoopbackBleCentral::setDelegate(BleCentralDelegate* delegate) {
@@ -60,15 +70,46 @@ void LoopbackBleCentral::later(std::function<void(BleCentralDelegate&)> report) 
 
 void LoopbackBleCentral::accept() {
     while (QLocalSocket* incoming = m_server->nextPendingConnection()) {
+        if (m_peers.size() >= kMaxPeers) {
+            // Each peer holds a descriptor a recording needs: a flood is turned away.
+            if (!std::exchange(m_toldFull, true))
+                Log::warning(kLog, QStringLiteral("Turned away connections to the remote link: %1 peers are served")
+                                       .arg(kMaxPeers));
+            incoming->abort();
+            incoming->deleteLater();
+            continue;
+        }
         const QString id = QStringLiteral("loopback-%1").arg(m_nextPeer++);
         auto peer = std::make_unique<Peer>();
         peer->socket.reset(incoming);
         incoming->setParent(nullptr);
         connect(incoming, &QLocalSocket::readyRead, this, [this, id] { read(id); });
         connect(incoming, &QLocalSocket::disconnected, this, [this, id] { lost(id); });
+        armDeadline(id, peer->answerTimer, QStringLiteral("it did not advertise"));
         m_peers[id] = std::move(peer);
         read(id);  // bytes that came with the connection
     }
+}
+
+void LoopbackBleCentral::armDeadline(const QString& id, ScheduledTimer& timer, const QString& why) {
+    timer = ScheduledTimer(m_scheduler, m_scheduler.after(kAnswerSeconds, [this, id, why] {
+        auto found = m_peers.find(id);
+        if (found == m_peers.end()) return;
+        found->second->frameTimer.release();
+        found->second->answerTimer.release();
+        Log::warning(kLog, QStringLiteral("Closed the link to %1: %2 within %3 s").arg(id, why).arg(kAnswerSeconds));
+        found->second->socket->abort();  // reported through lost()
+    }));
+}
+
+void LoopbackBleCentral::awaitAnswer(const QString& id, Peer& peer) {
+    if (peer.awaitedAnswers++ == 0)
+        armDeadline(id, peer.answerTimer, QStringLiteral("it did not answer the camera"));
+}
+
+void LoopbackBleCentral::answered(Peer& peer) {
+    if (peer.awaitedAnswers == 0) return;
+    if (--peer.awaitedAnswers == 0) peer.answerTimer.reset();
 }
 
 void LoopbackBleCentral::read(const QString& id) {
@@ -77,11 +118,17 @@ void LoopbackBleCentral::read(const QString& id) {
     Peer& peer = *found->second;
     peer.reader.append(peer.socket->readAll());
     const QPointer<LoopbackBleCentral> self(this);
+    bool progressed = false;
     while (auto frame = peer.reader.next()) {
+        progressed = true;
         handle(id, peer, *frame);
         // A report may have dropped this central, or this peer.
         if (!self || m_peers.find(id) == m_peers.end()) return;
     }
+    // A whole frame is progress; a frame begun must end in time.
+    if (progressed || !peer.reader.midFrame()) peer.frameTimer.reset();
+    if (peer.reader.midFrame() && !peer.frameTimer.isActive())
+        armDeadline(id, peer.frameTimer, QStringLiteral("it stopped in the middle of a frame"));
     if (peer.reader.broken()) {
         Log::warning(kLog, QStringLiteral("Closed the link to %1: it sent bytes that are not loopback frames").arg(id));
         peer.socket->abort();  // reported through lost()
@@ -94,6 +141,7 @@ void LoopbackBleCentral::lost(const QString& id) {
     const BlePeripheralState state = found->second->state;
     found->second->socket->disconnect(this);
     m_peers.erase(found);
+    m_toldFull = false;
     if (!m_delegate) return;
     const QString error = tr("The remote closed the link.");
     if (state == BlePeripheralState::Connecting) {
@@ -107,7 +155,17 @@ void LoopbackBleCentral::handle(const QString& id, Peer& peer, const LoopbackFra
     const QString error = frame.code == 0 ? QString() : QString::fromUtf8(frame.data.left(200));
     const bool connected = peer.state == BlePeripheralState::Connected;
     switch (frame.kind) {
-    case LoopbackFrameKind::Advertise: handleAdvertisement(id, peer, frame); return;
+    case LoopbackFrameKind::Connected:
+    case LoopbackFrameKind::Services:
+    case LoopbackFrameKind::Characteristics:
+    case LoopbackFrameKind::NotifyState: answered(peer); break;
+    default: break;
+    }
+    switch (frame.kind) {
+    case LoopbackFrameKind::Advertise:
+        if (!std::exchange(peer.everAdvertised, true) && peer.awaitedAnswers == 0) peer.answerTimer.reset();
+        handleAdvertisement(id, peer, frame);
+        return;
     case LoopbackFrameKind::Connected:
         if (peer.state != BlePeripheralState::Connecting) return;
         if (!error.isEmpty()) {
@@ -218,6 +276,7 @@ void LoopbackBleCentral::connectPeripheral(const QString& peripheral) {
     if (peer.state != BlePeripheralState::Disconnected) return;
     peer.state = BlePeripheralState::Connecting;
     send(peer, {LoopbackFrameKind::Connect, {}, 0, {}});
+    awaitAnswer(peripheral, peer);
 }
 
 void LoopbackBleCentral::cancelPeripheralConnection(const QString& peripheral) {
@@ -228,6 +287,8 @@ void LoopbackBleCentral::cancelPeripheralConnection(const QString& peripheral) {
     const bool wasConnected = peer.state == BlePeripheralState::Connected;
     send(peer, {LoopbackFrameKind::Disconnect, {}, 0, {}});
     peer.state = BlePeripheralState::Disconnected;
+    peer.awaitedAnswers = 0;
+    peer.answerTimer.reset();
     peer.characteristics.clear();
     peer.notifying.clear();
     later([peripheral, wasConnected](BleCentralDelegate& d) {
@@ -242,14 +303,18 @@ BlePeripheralState LoopbackBleCentral::peripheralState(const QString& peripheral
 }
 
 void LoopbackBleCentral::discoverServices(const QString& peripheral, const QList<QBluetoothUuid>& services) {
-    if (Peer* peer = connectedPeer(peripheral))
+    if (Peer* peer = connectedPeer(peripheral)) {
         send(*peer, {LoopbackFrameKind::DiscoverServices, {}, 0, LoopbackFrame::uuidList(services)});
+        awaitAnswer(peripheral, *peer);
+    }
 }
 
 void LoopbackBleCentral::discoverCharacteristics(const QString& peripheral, const QBluetoothUuid& service,
                                                  const QList<QBluetoothUuid>& characteristics) {
-    if (Peer* peer = connectedPeer(peripheral))
+    if (Peer* peer = connectedPeer(peripheral)) {
         send(*peer, {LoopbackFrameKind::DiscoverCharacteristics, service, 0, LoopbackFrame::uuidList(characteristics)});
+        awaitAnswer(peripheral, *peer);
+    }
 }
 
 QList<QBluetoothUuid> LoopbackBleCentral::discoveredCharacteristics(const QString& peripheral) const {
@@ -258,8 +323,10 @@ QList<QBluetoothUuid> LoopbackBleCentral::discoveredCharacteristics(const QStrin
 }
 
 void LoopbackBleCentral::setNotifyValue(const QString& peripheral, const QBluetoothUuid& characteristic, bool enabled) {
-    if (Peer* peer = connectedPeer(peripheral))
+    if (Peer* peer = connectedPeer(peripheral)) {
         send(*peer, {LoopbackFrameKind::SetNotify, characteristic, uint8_t(enabled ? 1 : 0), {}});
+        awaitAnswer(peripheral, *peer);
+    }
 }
 
 bool LoopbackBleCentral::isNotifying(const QString& peripheral, const QBluetoothUuid& characteristic) const {

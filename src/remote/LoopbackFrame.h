@@ -54,6 +54,8 @@ public:
     // The next whole frame; nothing while incomplete or broken.
     std::optional<LoopbackFrame> next();
     bool broken() const { return m_broken; }
+    // Bytes of a frame not yet whole are waiting.
+    bool midFrame() const { return !m_buffer.isEmpty(); }
 
 private:
     QByteArray m_buffer;

@@ -65,9 +65,10 @@ void LoopbackPeripheral::tryConnect() {
         m_advertise.start();
     });
     connect(socket, &QLocalSocket::readyRead, this, &LoopbackPeripheral::read);
-    connect(socket, &QLocalSocket::disconnected, this, &LoopbackPeripheral::dropLink);
-    connect(socket, &QLocalSocket::errorOccurred, this, [this](QLocalSocket::LocalSocketError) {
-        if (m_socket && m_socket->state() == QLocalSocket::UnconnectedState) dropLink();
+    // Every way the socket ends up unconnected: a camera not there yet (its
+    // error comes while the socket still reads as connecting), refused, or gone.
+    connect(socket, &QLocalSocket::stateChanged, this, [this](QLocalSocket::LocalSocketState state) {
+        if (state == QLocalSocket::UnconnectedState) dropLink();
     });
     socket->connectToServer(m_socketPath);
 }

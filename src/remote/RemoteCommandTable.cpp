@@ -39,7 +39,8 @@ constexpr RemoteCommandRow kRows[] = {
     {C::HomePossession, "home possession", K::Truth},
     {C::PenaltyClocks, "penalty clocks", K::Decimals, 4, 0, 0, 0, kClock},
     {C::AudioMuted, "audio muted", K::Truth},
-    {C::Zoom, "zoom", K::Decimal, 1, 0, 0, 0.1, 100},
+    // Any finite zoom: the camera brings it within its lenses' range.
+    {C::Zoom, "zoom", K::Decimal, 1, 0, 0, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max()},
     {C::BoardVisible, "board visible", K::Truth},
     {C::TakePhoto, "take photo", K::Ignored},
     {C::SwapTeams, "swap teams", K::Ignored},

@@ -85,7 +85,10 @@ void VardloCentral::showAlert(const QString& title, const QString& message) {
     m_alerts.presentAlert(std::move(request));
 }
 
-void VardloCentral::showNotSupported() { showAlert(notAvailableTitle(), notAvailableMessage()); }
+void VardloCentral::showNotSupported() {
+    const QString reason = m_centralManager->unavailableReason();
+    showAlert(notAvailableTitle(), reason.isEmpty() ? notAvailableMessage() : reason);
+}
 
 bool VardloCentral::isLinked() const {
     return !m_discoveredPeripheral.isEmpty() &&

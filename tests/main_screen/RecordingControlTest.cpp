@@ -202,10 +202,12 @@ TEST_F(RecordingFixture, YesStopsAndSavesNoKeepsRecordingAndBothRunTheReviewChec
     startRecordingNow();
     session->duration = 31;
     controller->stopRecord();
+    EXPECT_EQ(reviewChecks, 0) << "not while the question is open";
     ASSERT_TRUE(alerts.press(0, "No"));
     EXPECT_EQ(session->status, TQMovieWriterStatus::Recording);
     EXPECT_EQ(reviewChecks, 1);
     controller->stopRecord();
+    EXPECT_EQ(reviewChecks, 1) << "not while the question is open";
     ASSERT_TRUE(alerts.press(1, "YES"));
     EXPECT_EQ(session->status, TQMovieWriterStatus::Stopped);
     EXPECT_EQ(reviewChecks, 2);

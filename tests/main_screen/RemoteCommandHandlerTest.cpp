@@ -5,6 +5,7 @@
 
 #include "app/LiveStreamAccount.h"
 #include "app/SBColors.h"
+#include "scoreboard/ImageView.h"
 #include "scoreboard/Label.h"
 #include "scoreboard/VDUtils.h"
 
@@ -188,11 +189,13 @@ const CommandCase kCommandCases[] = {
          EXPECT_TRUE(f.controller->audioButton().selected);
          EXPECT_TRUE(f.settings.audioIsMuted());
          EXPECT_TRUE(f.session->muted);
+         EXPECT_EQ(f.remote.statuses, QStringList{"36:1"});
      }},
-    {"unmute while not muted changes nothing", SBStyle::Flipboard, "21:0",
+    {"unmute while not muted changes nothing and says so", SBStyle::Flipboard, "21:0",
      [](RemoteCommandFixture& f) {
          EXPECT_FALSE(f.controller->audioButton().selected);
          EXPECT_FALSE(f.session->calls.contains("muted 1"));
+         EXPECT_EQ(f.remote.statuses, QStringList{"36:0"});
      }},
     {"hide the board", SBStyle::Flipboard, "23:0",
      [](RemoteCommandFixture& f) {
@@ -218,6 +221,23 @@ const CommandCase kCommandCases[] = {
      }},
     {"zoom 0.3 is raised to 0.5, refused without an ultra-wide lens", SBStyle::Flipboard, "22:0.3",
      [](RemoteCommandFixture& f) { EXPECT_EQ(f.remote.statuses, QStringList{"35:0"}); }},
+    {"zoom 0 is raised to 0.5, refused without an ultra-wide lens", SBStyle::Flipboard, "22:0",
+     [](RemoteCommandFixture& f) {
+         EXPECT_TRUE(f.session->zoomRamps.empty());
+         EXPECT_EQ(f.remote.statuses, QStringList{"35:0"});
+     }},
+    {"a negative zoom is raised to 0.5, refused without an ultra-wide lens", SBStyle::Flipboard, "22:-4",
+     [](RemoteCommandFixture& f) { EXPECT_EQ(f.remote.statuses, QStringList{"35:0"}); }},
+    {"zoom 150 becomes 10", SBStyle::Flipboard, "22:150",
+     [](RemoteCommandFixture& f) {
+         ASSERT_EQ(f.session->zoomRamps.size(), 1u);
+         EXPECT_DOUBLE_EQ(f.session->zoomRamps.back(), 10);
+     }},
+    {"zoom 1e300 becomes 10", SBStyle::Flipboard, "22:1e300",
+     [](RemoteCommandFixture& f) {
+         ASSERT_EQ(f.session->zoomRamps.size(), 1u);
+         EXPECT_DOUBLE_EQ(f.session->zoomRamps.back(), 10);
+     }},
     {"take a photo", SBStyle::Flipboard, "24:0",
      [](RemoteCommandFixture&) { /* the flash and save are the photo controller's, tested there */ }},
     // Link, sync, dimming, camera view
@@ -432,8 +452,10 @@ TEST_F(RemoteCommandFixture, RequestsMarkAResponseExpectedOnlyForCodes0To4) {
 
 // ---- Team swap
 
-TEST_F(RemoteCommandFixture, SwapTeamsExchangesNamesScoresColoursAndLogosThenRebuildsTheBoard) {
+TEST_F(RemoteCommandFixture, SwapTeamsExchangesNamesScoresColoursAndLogosOnTheBoardShown) {
     storeBaseline(sb);
+    sb.setUseHomeLogo(true);
+    sb.setUseAwayLogo(false);
     sb.setHomeScore(5);
     sb.setAwaySetScore(2);
     sb.setAwayMatchScore(3);
@@ -463,7 +485,62 @@ TEST_F(RemoteCommandFixture, SwapTeamsExchangesNamesScoresColoursAndLogosThenReb
     EXPECT_EQ(sb.awayMatchScore(), 1);
     EXPECT_EQ(images.imageFromDocumentsDirectoryWithName(homeLogo).pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_EQ(images.imageFromDocumentsDirectoryWithName(awayLogo).pixelColor(0, 0), QColor(Qt::red));
-    EXPECT_TRUE(session->calls.contains("board rebuilt"));
+    // The logo switches follow their logos, as the board editor's flip does.
+    EXPECT_FALSE(sb.useHomeLogo());
+    EXPECT_TRUE(sb.useAwayLogo());
+    // The board shown is brought up to date in place: no rebuild.
+    EXPECT_FALSE(session->calls.contains("board rebuilt"));
+    EXPECT_EQ(board->homeLabel().text(), "AWAY");
+    EXPECT_EQ(board->awayLabel().text(), "HOME");
+    EXPECT_EQ(board->homeScore(), 1);
+    EXPECT_EQ(board->awayScore(), 5);
+    EXPECT_EQ(board->colorHome().toQColor(), SBColors::sbColorFromString(sb.colorHomeTeam()).toQColor());
+    EXPECT_TRUE(board->homeTeamLogoImageView().isHidden());
+    EXPECT_FALSE(board->awayTeamLogoImageView().isHidden());
+    EXPECT_EQ(board->awayTeamLogoImageView().image().pixelColor(0, 0), QColor(Qt::red));
+}
+
+// A burst of swaps, one by one or in one batch, costs what score changes
+// cost: the board shown is never rebuilt, and a batch asks for one render.
+TEST_F(RemoteCommandFixture, ABurstOfSwapsNeverRebuildsTheBoardAndABatchIsDrawnOnce) {
+    struct Case {
+        const char* name;
+        bool batch;
+        int swaps;
+    };
+    const Case cases[] = {
+        {"200 commands", false, 200},
+        {"62 in one batch", true, 62},
+        {"63 in one batch", true, 63},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeBaseline(sb);
+        sb.setHomeScore(5);
+        sb.setColorHomeTeam(SBColors::sbColorStringFromEnum(1));
+        sb.setColorAwayTeam(SBColors::sbColorStringFromEnum(12));
+        launchWithBoard(SBStyle::Flipboard);
+        board->setScoreboardHidden(false);
+        board->displayPendingRender();
+        const int64_t rendersBefore = board->renderCount();
+        const QColor homeColor = SBColors::sbColorFromString(sb.colorHomeTeam()).toQColor();
+        const QColor awayColor = SBColors::sbColorFromString(sb.colorAwayTeam()).toQColor();
+        ASSERT_NE(homeColor, awayColor);
+        session->calls.clear();
+        if (c.batch) {
+            command("29=>" + QStringList(c.swaps, QStringLiteral("25:0")).join(';'));
+        } else {
+            for (int i = 0; i < c.swaps; ++i) command(QStringLiteral("25:0"));
+        }
+        EXPECT_EQ(session->calls.count("board rebuilt"), 0);
+        const bool odd = c.swaps % 2 == 1;
+        EXPECT_EQ(sb.homeTeam(), odd ? "AWAY" : "HOME");
+        EXPECT_EQ(board->homeLabel().text(), odd ? "AWAY" : "HOME");
+        EXPECT_EQ(board->homeScore(), odd ? 1 : 5);
+        EXPECT_EQ(board->colorHome().toQColor(), odd ? awayColor : homeColor);
+        board->displayPendingRender();
+        EXPECT_EQ(board->renderCount() - rendersBefore, 1);
+    }
 }
 
 // ---- Zoom with an ultra-wide lens
@@ -479,6 +556,8 @@ TEST_F(RemoteCommandFixture, ZoomOnACameraWithAnUltraWideLensDoublesTheShownValu
         {"0.5 is the ultra-wide lens", "22:0.5", 1.0},
         {"1 is the wide lens", "22:1", 2.0},
         {"25 is lowered to 10", "22:25", 20.0},
+        {"0 is raised to the ultra-wide lens", "22:0", 1.0},
+        {"150 is lowered to 10", "22:150", 20.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

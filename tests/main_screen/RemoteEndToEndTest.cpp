@@ -18,12 +18,14 @@
 #include "remote/RemoteLinkFixtures.h"
 #include "remote/RemoteToolProcess.h"
 #include "remote/VardloCentral.h"
+#include "scoreboard/Label.h"
 #include "scoreboard/ScoreboardBase.h"
 #include "support/EventLoopWait.h"
 #include "support/MovieReader.h"
 #include "support/NginxRtmpServer.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QTemporaryDir>
 
 namespace {
@@ -225,6 +227,76 @@ TEST(RemoteEndToEnd, TheRemoteToolDrivesTheCameraAndHearsEveryChangeInOrder) {
     ASSERT_FALSE(remote.waitForLine("disconnected", from).isEmpty());
     ASSERT_TRUE(camera.waitFor([&] { return !camera.link.batteryTimerIsRunning(); }));
     EXPECT_EQ(screen.remoteToggle().centralManager(), nullptr);
+    remote.type("quit");
+}
+
+// The README's order: the remote tool first, then the camera's button. The
+// first press lists the remote. Then a burst of 200 team swaps and a mute:
+// all applied to the board shown (never rebuilt), the mute told at once, and
+// the window still answers its queue after the burst.
+TEST(RemoteEndToEnd, ARemoteStartedFirstIsListedAtOnceAndABurstLeavesTheWindowAnswering) {
+    qputenv("VARDLO_CAMERA", "test");
+    RemoteDrivenCamera camera;
+    ASSERT_TRUE(camera.dir.isValid());
+    ASSERT_TRUE(QFile::exists(RemoteToolProcess::program())) << "build the remote tool first";
+    Settings& settings = Settings::getInstance();
+    settings.defaults().setBool("SettingsLiveStreamIsOnKey", false);
+    settings.defaults().setBool("SettingsShowScoreboardKey", true);
+    settings.defaults().setBool("SettingsAudioIsMutedKey", false);
+    settings.setPreferences();
+    MainViewController& screen = *camera.screen;
+    RemoteToolProcess& remote = camera.remote;
+    ASSERT_TRUE(camera.waitFor([&] { return screen.launchIsComplete() && screen.scoreboard(); }));
+
+    ASSERT_TRUE(remote.start({camera.socketPath(), "--name", "Bench Remote", "--images", camera.dir.path()}));
+    ASSERT_FALSE(remote.waitForLine("waiting for the camera").isEmpty());
+    screen.toggleRemote();
+    VardloCentral* central = screen.remoteToggle().centralManager();
+    ASSERT_NE(central, nullptr);
+    ASSERT_TRUE(camera.waitFor([&] { return !central->devices().empty(); })) << remote.errors().toStdString();
+    EXPECT_EQ(camera.deviceList.presented, 1);
+    ASSERT_TRUE(camera.deviceList.shown);
+    EXPECT_EQ(camera.deviceList.shown->numberOfRows(), 2);  // the remote and the spinner
+
+    // The list cancelled and the button pressed again at once: the old link's
+    // socket goes later, and must not take the new one's with it.
+    camera.deviceList.shown->cancelAction();
+    ASSERT_FALSE(screen.bluetoothButton().selected);
+    screen.toggleRemote();
+    central = screen.remoteToggle().centralManager();
+    ASSERT_NE(central, nullptr);
+    ASSERT_TRUE(camera.waitFor([&] { return !central->devices().empty(); })) << remote.errors().toStdString();
+    EXPECT_EQ(camera.deviceList.presented, 2);
+    central->deviceVC()->selectRow(0);
+    ASSERT_TRUE(camera.waitFor([&] { return screen.remoteToggle().isConnectedToRemote(); }));
+    ASSERT_FALSE(remote.waitForLine("ready").isEmpty());
+
+    remote.type("6:Falcons");
+    remote.type("7:Otters");
+    remote.type("11:3,2");
+    ASSERT_TRUE(camera.waitFor([&] { return screen.scoreboard()->homeScore() == 3; }));
+    const LifetimeGuard::Token board = screen.scoreboard()->lifetimeToken();
+
+    const int from = remote.lineCount();
+    for (int i = 0; i < 200; ++i) remote.type("25:0");
+    remote.type("21:1");
+    ASSERT_TRUE(camera.waitFor([&] { return camera.heard("status 36:", from); })) << joined(camera.messagesFrom(from));
+    EXPECT_EQ(camera.messagesFrom(from), QStringList{"status 36:1"});
+    EXPECT_TRUE(screen.audioButton().selected);
+    // An even number of swaps: everything back where it was, on the same board.
+    EXPECT_FALSE(board.expired());
+    EXPECT_EQ(SBStorage::getInstance().homeTeam(), "Falcons");
+    EXPECT_EQ(screen.scoreboard()->homeLabel().text(), "Falcons");
+    EXPECT_EQ(screen.scoreboard()->homeScore(), 3);
+    EXPECT_EQ(screen.scoreboard()->awayScore(), 2);
+
+    // The window's queue still turns: a call queued now comes back.
+    bool answered = false;
+    QTimer::singleShot(0, [&] { answered = true; });
+    EXPECT_TRUE(camera.waitFor([&] { return answered; }));
+
+    screen.toggleRemote();
+    ASSERT_TRUE(camera.waitFor([&] { return screen.remoteToggle().centralManager() == nullptr; }));
     remote.type("quit");
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/LiveStreamAccount.h"
 #include "main_screen/MainScreenRemoteLink.h"
+#include "main_screen/RemoteCommandHandler.h"
 #include "main_screen/MainViewControllerReportSource.h"
 
 #include <string>
@@ -63,6 +64,21 @@ TEST_F(RemoteScreenFixture, APauseOnTheCameraTellsTheRemoteTheRecordedSeconds) {
     controller->toggleStartRecordingFromUI();  // pauses
     EXPECT_EQ(heard(), "status 9:0 | status 5:12");
     EXPECT_TRUE(link.recordingSyncTimerIsRunning());
+}
+
+// Every mute change reaches the remote as it happens, whoever made it: the
+// audio button, the remote's own command, a pause that mutes the stream.
+TEST_F(RemoteScreenFixture, EveryMuteChangeIsToldToTheRemoteAsItHappens) {
+    launchLinked();
+    controller->toggleAudio();
+    EXPECT_EQ(heard(), "status 36:1");
+    radio->clear();
+    controller->toggleAudio();
+    EXPECT_EQ(heard(), "status 36:0");
+    radio->clear();
+    controller->remoteCommands().vardloCentralTextFromRemote(QStringLiteral("21:1"));
+    EXPECT_EQ(heard(), "status 36:1");
+    EXPECT_TRUE(settings.audioIsMuted());
 }
 
 TEST_F(RemoteScreenFixture, TheBoardEditorsDoneSendsTheFullSync) {

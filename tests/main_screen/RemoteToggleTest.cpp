@@ -117,6 +117,30 @@ TEST_F(RemoteToggleFixture, SwitchingOffAConnectedRemoteAsksOnlyWhileRecordingOr
     }
 }
 
+// "Disconnect from Remote?" answered YES after the remote already went: the
+// link stays off, no new scan starts in the middle of the recording.
+TEST_F(RemoteToggleFixture, YesAfterTheRemoteWentWhileAskingLeavesTheLinkOff) {
+    launch();
+    linkRemote();
+    startRecordingNow();
+    controller->toggleRemote();
+    ASSERT_EQ(alerts.alertCount(), 1);
+    ASSERT_EQ(alerts.alert(0).title, "Disconnect from Remote?");
+    loseRemote();
+    ASSERT_EQ(central(), nullptr);
+    const int listsShown = deviceList.presented;
+
+    ASSERT_TRUE(alerts.press(0, "YES"));
+    scheduler.advance(0);
+
+    EXPECT_EQ(radiosMade, 1);
+    EXPECT_EQ(central(), nullptr);
+    EXPECT_FALSE(controller->bluetoothButton().selected);
+    EXPECT_FALSE(switchStored());
+    EXPECT_EQ(deviceList.presented, listsShown);
+    EXPECT_TRUE(controller->videoRecordingIsActive());
+}
+
 // A remote lost while the camera records or streams: the camera goes on, the
 // button goes off, the link object goes, and the screen says it once.
 TEST_F(RemoteToggleFixture, ALostRemoteLeavesTheRecordingAndTheStreamAloneAndIsToldOnce) {

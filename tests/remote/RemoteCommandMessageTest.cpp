@@ -65,6 +65,10 @@ const ValidRow kValidRows[] = {
     {"truth t", "19:t", {C::HomePossession, true}, "19:1"},
     {"anything else is false", "23:no", {C::BoardVisible, false}, "23:0"},
     {"a decimal without leading digit", "22:.5", {C::Zoom, 0.5}, "22:0.5"},
+    // The camera brings any zoom within its lenses' range.
+    {"zoom zero", "22:0", {C::Zoom, 0.0}, "22:0"},
+    {"negative zoom", "22:-2", {C::Zoom, -2.0}, "22:-2"},
+    {"zoom beyond the lenses", "22:150", {C::Zoom, 150.0}, "22:150"},
     {"a decimal with exponent", "17:6e2,0", {C::ClockTimes, Decimals{600, 0}}, "17:600,0"},
     {"any other camera view size is small", "26:-4", {C::CameraView, int64_t(-4)}, "26:-4"},
     {"text in UTF-8", "6:Malmö FF ⚽", {C::HomeName, QString("Malmö FF ⚽")}, "6:Malmö FF ⚽"},
@@ -126,7 +130,6 @@ TEST(RemoteCommandMessage, MalformedCommandsAreRefusedWithTheirReason) {
         {"colour above 0xFFFFFF", "10:0,16777216", E::OutOfRange},
         {"nine-ball rack above all nine", "18:512", E::OutOfRange},
         {"highlight of no seconds", "28:0", E::OutOfRange},
-        {"zoom zero", "22:0", E::OutOfRange},
         {"zoom infinite", "22:1e999", E::OutOfRange},
         {"negative clock", "17:-1,0", E::OutOfRange},
         {"no number", "12:abc", E::NotANumber},
