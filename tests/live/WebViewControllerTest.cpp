@@ -40,6 +40,9 @@ struct SupportSite {
                        r.status = status;
                        r.set_content(body, "text/plain; charset=utf-8");
                    });
+        // A reader that stopped reading (a fetch still under way when the case
+        // ends) must not hold the serving thread, and so the join below, forever.
+        server.set_write_timeout(2, 0);
         port = server.bind_to_any_port("127.0.0.1");
         serving = std::thread([this] { server.listen_after_bind(); });
     }
