@@ -1,6 +1,7 @@
 #include "partner/basketball/ArvenzaWizardViewController.h"
 
 #include "app/TQAlert.h"
+#include "live/LiveStreamAccountLink.h"
 #include "partner/ArvenzaUserDefaults.h"
 #include "partner/StrovikApi.h"
 #include "partner/StrovikApiSchedule.h"
@@ -525,7 +526,37 @@ void ArvenzaWizardViewController::storeTeamColors() {
     game.visitor.setUicolor(m_teamColor[Away]);
 }
 
+bool ArvenzaWizardViewController::teamNamesCanBeShown() const {
+    // A name goes onto the board and into the stream as typed: hidden characters
+    // (a text direction override) would turn it, and what follows it, around.
+    for (const Side side : {Home, Away}) {
+        if (LiveStreamAccountLink::showsAsWritten(m_teamText[side])) continue;
+        TQAlert::makeOkToast(QStringLiteral("The %1 team's name holds hidden formatting characters (such as a text "
+                                            "direction mark). Type the name again without them.")
+                                 .arg(side == Home ? QStringLiteral("home") : QStringLiteral("visiting")),
+                             QStringLiteral("Team Name Not Valid"), kToastSeconds);
+        return false;
+    }
+    return true;
+}
+
+bool ArvenzaWizardViewController::scoresAreNumbers() const {
+    for (const Side side : {Home, Away}) {
+        const QString& score = m_scoreText[side];
+        const bool digits = !score.isEmpty() && score.size() <= kMaxScoreDigits &&
+                            std::all_of(score.begin(), score.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (digits) continue;
+        TQAlert::makeOkToast(QStringLiteral("The %1 team's score must be a whole number, in digits only. Correct it "
+                                            "and press Update again; nothing was changed.")
+                                 .arg(side == Home ? QStringLiteral("home") : QStringLiteral("visiting")),
+                             QStringLiteral("Score Not Valid"), kToastSeconds);
+        return false;
+    }
+    return true;
+}
+
 void ArvenzaWizardViewController::startAndCreateBroadcast() {
+    if (!teamNamesCanBeShown()) return;
     BroadcastObject& b = broadcast();
     const bool unchanged = b.gameInfo.home.name == m_teamText[Home] && b.gameInfo.visitor.name == m_teamText[Away];
     storeTeamColors();
@@ -542,6 +573,7 @@ void ArvenzaWizardViewController::startAndCreateBroadcast() {
 }
 
 void ArvenzaWizardViewController::updateGameAndContinueBroadcast() {
+    if (!teamNamesCanBeShown() || !scoresAreNumbers()) return;
     BroadcastObject& b = broadcast();
     storeTeamColors();
     b.gameInfo.home.name = m_teamText[Home];

@@ -59,6 +59,8 @@ public:
     static constexpr const char* kAddTeamEntry = "Add Team...";
     static constexpr const char* kNewTeamName = "New Team";
     static constexpr const char* kBoxscoreQuestion = "Would you like to create a boxscore for this game?";
+    // A running game's corrected score: digits only, at most this many.
+    static constexpr int kMaxScoreDigits = 3;
 
     // One row of the schedule table.
     struct ScheduleRow {
@@ -175,6 +177,10 @@ signals:
     void changed();
 
 private:
+    // Refused with a toast saying why: a name with control or format characters,
+    // a score that is not a whole number in digits.
+    bool teamNamesCanBeShown() const;
+    bool scoresAreNumbers() const;
     // The schedule request in flight: a failure says what failed, and only a
     // failed schedule load forgets the team names.
     enum class ScheduleRequest { None, Load, Game, Add, Update, Delete };
