@@ -95,6 +95,8 @@ TEST(BasketballControlsWidget, TheTakeBackButtonsUndoAPointAndAFoulWithoutAnEven
     BasketballControlsWidget controls(*w.controller);
     w.board->setHomeScore(0, 0);
     w.board->setAwaySetScore(0);
+    for (const char* name : {"homeScoreMinus1", "awayScoreMinus1", "homeFoulsMinus1", "awayFoulsMinus1"})
+        ASSERT_NE(controls.button(QString::fromLatin1(name)), nullptr) << name;
     controls.button("homeScore2")->click();
     controls.button("homeScoreMinus1")->click();
     EXPECT_EQ(w.sb().homeScore(), 1);
