@@ -3,6 +3,14 @@
 
 class ScoreboardBase;
 
+// What the camera is doing, as the basketball controls' live button shows it.
+struct BasketballCameraStatus {
+    bool streaming = false;   // the stream is up
+    bool connecting = false;  // a stream is being connected (or reconnected)
+    bool recording = false;   // a recording to the device runs or is paused
+    friend bool operator==(const BasketballCameraStatus&, const BasketballCameraStatus&) = default;
+};
+
 // The partner basketball controls laid over the camera screen in place of its
 // own controls. The camera screen decides when they show and what they are
 // told; the host (a layer above this one) makes the controller and its widget
@@ -22,4 +30,8 @@ public:
     virtual void hideClockViews(bool hidden) = 0;
     // Back from the background (or from sleep) in this edition: offers to restart the stream.
     virtual void resumeFromBackground() = 0;
+    // The screen stopped the board's game clock (and set it back), as at every end of a recording.
+    virtual void gameClockStopped() = 0;
+    // The camera's stream or recording changed.
+    virtual void cameraStatusChanged(const BasketballCameraStatus& status) = 0;
 };

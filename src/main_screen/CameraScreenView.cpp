@@ -18,6 +18,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -225,11 +226,7 @@ CameraScreenView::CameraScreenView(MainViewController& controller, UIEngine& ui,
     m_audio->setToolTip(tr("Mute or unmute the sound"));
     // The photo button's tip follows its option (apply()).
 
-    // The status widgets that recording, live and remote code drive.
-    ui.setRecordingTimerLabel(m_time);
-    ui.setRecordingLight(m_light);
-    ui.setAudioButton(m_audio);
-    ui.setLiveStreamStatsLabel(m_stats);
+    registerStatusWidgets();
 
     connect(m_record, &QAbstractButton::clicked, &controller, &MainViewController::toggleStartRecordingFromUI);
     connect(m_stop, &QAbstractButton::clicked, &controller, &MainViewController::stopRecord);
@@ -257,6 +254,18 @@ CameraScreenView::CameraScreenView(MainViewController& controller, UIEngine& ui,
     relayout();
 }
 
+void CameraScreenView::registerStatusWidgets() {
+    // The status widgets that recording, live and remote code drive. The
+    // screen has no battery widgets of its own.
+    UIEngine::StatusWidgets widgets;
+    widgets.recordingTimerLabel = m_time;
+    widgets.recordingLight = m_light;
+    widgets.audioButton = m_audio;
+    std::copy(m_zoomButtons.begin(), m_zoomButtons.end(), widgets.zoomButtons.begin());
+    widgets.liveStreamStatsLabel = m_stats;
+    m_ui.registerStatusWidgets(widgets);
+}
+
 void CameraScreenView::apply() {
     const auto setButton = [](ScreenButton* button, const MainViewController::ButtonState& state) {
         button->setImages(state.image, state.selectedImage);
@@ -282,6 +291,19 @@ void CameraScreenView::apply() {
         button->setText(zoom[i].title);
         button->setProperty("selected", zoom[i].selected);
         button->setStyleSheet(zoom[i].selected ? kZoomSelectedStyle : kZoomStyle);
+    }
+    // Another screen's zoom and mute buttons, registered in place of these, show the same.
+    for (int i = 0; i < 4; ++i) {
+        QAbstractButton* other = m_ui.zoomButton(i);
+        if (!other || other == m_zoomButtons[size_t(i)]) continue;
+        other->setText(zoom[size_t(i)].title);
+        other->setProperty("selected", zoom[size_t(i)].selected);
+        other->setCheckable(true);
+        other->setChecked(zoom[size_t(i)].selected);
+    }
+    if (QAbstractButton* other = m_ui.audioButton(); other && other != m_audio) {
+        other->setCheckable(true);
+        other->setChecked(m_controller.audioButton().selected);
     }
     m_prompt->setVisible(m_controller.clipDurationPromptShown());
     if (m_prompt->isVisible()) {
@@ -423,9 +445,16 @@ void CameraScreenView::relayout() {
     m_prompt->move((width() - m_prompt->width()) / 2, (height() - m_prompt->height()) / 2);
     if (coversScreen()) {
         m_controlsContainer->setGeometry(rect());
-        m_controlsContainer->raise();
-    } else if (!m_layout.panel.isEmpty()) {
-        m_controlsContainer->setGeometry(m_layout.panel);
+        // Over the camera's own controls, but under whatever opens over the
+        // screen later (the welcome, the dimming, the prompts): those stay on top.
+        m_sidebar->stackUnder(m_controlsContainer);
+        m_zoomRow->stackUnder(m_controlsContainer);
+        // Clicks outside the controls' own area reach the picture below.
+        if (m_controlsClickArea.isEmpty()) m_controlsContainer->clearMask();
+        else m_controlsContainer->setMask(m_controlsClickArea);
+    } else {
+        m_controlsContainer->clearMask();
+        if (!m_layout.panel.isEmpty()) m_controlsContainer->setGeometry(m_layout.panel);
     }
     m_relayingOut = false;
 }
@@ -440,9 +469,16 @@ void CameraScreenView::addControlsToContainerView(QWidget* screen) {
     screen->setParent(m_controlsContainer);
     m_controlsContainer->layout()->addWidget(screen);
     screen->show();
+    m_controlsClickArea = QRegion();
     m_controlsVC = screen;
     m_controlsShown = true;
     m_controlsContainer->show();
+    relayout();
+}
+
+void CameraScreenView::setControlsClickArea(const QRegion& area) {
+    if (m_controlsClickArea == area) return;
+    m_controlsClickArea = area;
     relayout();
 }
 

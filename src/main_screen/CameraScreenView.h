@@ -3,6 +3,7 @@
 #include "main_screen/MainViewController.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <array>
 #include <map>
@@ -35,6 +36,12 @@ public:
     // clear, and clicks it does not take reach the picture.
     void addControlsToContainerView(QWidget* screen);
     void removeCurrentControls();
+    // Where the controls that cover the screen take clicks (container
+    // coordinates); empty: everywhere. Elsewhere the picture takes them.
+    void setControlsClickArea(const QRegion& area);
+    // The camera screen's own status widgets into UIEngine again (after
+    // other controls registered theirs).
+    void registerStatusWidgets();
     QWidget* controlsVC() const { return m_controlsVC; }
     QWidget* controlsContainerView() const { return m_controlsContainer; }
 
@@ -171,6 +178,7 @@ private:
     QWidget* m_splash = nullptr;
     QWidget* m_controlsContainer = nullptr;
     QPointer<QWidget> m_controlsVC;
+    QRegion m_controlsClickArea;
     bool m_controlsShown = false;
     QString m_healthImage;
 };

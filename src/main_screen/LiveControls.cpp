@@ -351,6 +351,8 @@ void LiveControls::liveStreamFailed() {
         QString message = QStringLiteral(
             "Not able to Live Stream. Verify you have a data connection sufficient for Streaming and your settings are "
             "correct.");
+        if (!m_activity.isRecordingOrStreaming() && !separate && m_screen.recordsWhenStreamFails())
+            m_screen.startRecordingWithoutStream();
         if (m_activity.isRecordingOrStreaming()) {
             message += QStringLiteral("\n\nNOTE: Video Recording will continue until stopped.");
         } else {

@@ -36,6 +36,10 @@ public:
         virtual bool freeSpaceIsAvailable() = 0;
         virtual void toggleStartRecording() = 0;
         virtual void stopRecording() = 0;
+        // A stream that cannot start still leaves a recording when the user
+        // asked for one (the basketball controls): it starts here, without the stream.
+        virtual bool recordsWhenStreamFails() const { return false; }
+        virtual void startRecordingWithoutStream() {}
         virtual void setBrandingImagesHidden(bool hidden) = 0;
         virtual bool userStartedRecordingActionFromVardlo() const = 0;
         // The record and stop buttons, which the stream's states enable.

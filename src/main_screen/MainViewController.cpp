@@ -77,6 +77,12 @@ void MainViewController::setupUserInterfaceEngine() {
     m_observers.emplace_back(center, center.addObserver(kEngineToggleAudio, this, [this](const Notification&) {
                                  toggleAudio();
                              }));
+    // A zoom button of whichever screen registered them: the preset of its place.
+    m_observers.emplace_back(center, center.addObserver(kEngineToggleCameraZoom, this, [this](const Notification& n) {
+                                 const QObject* button = n.object.value<QObject*>();
+                                 for (int i = 0; i < 4; ++i)
+                                     if (button && m_ui.zoomButton(i) == button) return toggleCameraZoom(i);
+                             }));
     m_observers.emplace_back(center, center.addObserver(kEngineSettingsActionNotification, this,
                                                         [this](const Notification&) {
                                                             showSettings();
@@ -92,7 +98,11 @@ void MainViewController::initializeController() {
     updateTopbarConstraints();
 
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    m_observers.emplace_back(center, center.addObserver(kLiveStreamStartSelected, this, [this](const Notification&) {
+    m_observers.emplace_back(center, center.addObserver(kLiveStreamStartSelected, this, [this](const Notification& n) {
+                                 // The basketball controls' start records from the first picture when asked to.
+                                 if (m_whiteLabelUserInterfaceIsShown && !n.object.isNull() && m_session &&
+                                     m_activity.savingVideoToDisk() && !m_session->movieWriterIsSet())
+                                     m_session->resetMovieWriter();
                                  startLiveStreamRecording();
                              }));
     m_observers.emplace_back(center, center.addObserver(kLiveStreamStopSelected, this, [this](const Notification&) {
@@ -216,6 +226,17 @@ bool MainViewController::shouldAutorotate() const {
 void MainViewController::changed() {
     const bool running = isRecordingOrStreaming();
     if (running != std::exchange(m_reportedRecordingOrStreaming, running)) emit recordingOrStreamingChanged(running);
+    if (BasketballControlsHost* host = basketballControls()) {
+        BasketballCameraStatus status;
+        status.streaming = liveStreamingIsActive();
+        const TQLiveStreamState state = m_session ? m_session->liveState() : TQLiveStreamState::None;
+        status.connecting = state == TQLiveStreamState::Connecting || state == TQLiveStreamState::Reconnecting;
+        status.recording = m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused();
+        if (!m_reportedCameraStatus || *m_reportedCameraStatus != status) {
+            m_reportedCameraStatus = status;
+            host->cameraStatusChanged(status);
+        }
+    }
     emit controlsChanged();
 }
 
@@ -260,8 +281,9 @@ void MainViewController::showBasketballControls(bool show) {
     m_topbarHidden = show;
     m_audioButton.hidden = show || !m_settings.showAudioControl();
     m_live.setControlsHidden(show);
-    changed();
+    // The controls register their status widgets as they show: the screen's state reaches them after.
     host->showControls(show);
+    changed();
 }
 
 void MainViewController::makeBasketballControls(BasketballControlsHost& host) {

@@ -162,6 +162,8 @@ public:
     void toggleStartRecording() override { m_recording.toggleStartRecording(); }
     void stopRecord() { m_recording.stopRecord(); }
     void stopRecording() override { m_recording.stopRecording(); }
+    bool recordsWhenStreamFails() const override { return m_whiteLabelUserInterfaceIsShown; }
+    void startRecordingWithoutStream() override { m_recording.startRecording(); }
     void startRecording() { m_recording.startRecording(); }
     void pauseRecording() { m_recording.pauseRecording(); }
     void resumeRecording() { m_recording.resumeRecording(); }
@@ -418,6 +420,7 @@ private:
     bool m_topbarHidden = false;
     bool m_cameraZoomHidden = false;
     bool m_whiteLabelUserInterfaceIsShown = false;
+    std::optional<BasketballCameraStatus> m_reportedCameraStatus;  // last told to the basketball controls
     bool m_basketballControlsMade = false;
     // The stream was stopped by going to the background (or to sleep); cleared on the way back.
     bool m_streamStoppedForBackground = false;

@@ -110,5 +110,6 @@ void MainViewController::stopGameClockTimer(bool hide) {
     if (!m_sb.showGameClock()) return;
     if (ScoreboardBase* board = scoreboard()) board->gameClockLabel().stop();
     if (m_services.boardControls) m_services.boardControls->showGameClockPanelStopped();
+    if (BasketballControlsHost* host = basketballControls()) host->gameClockStopped();
     if (hide) showGameClockControls(false);
 }

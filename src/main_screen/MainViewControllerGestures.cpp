@@ -30,6 +30,8 @@ void MainViewController::handleSingleTap(QPointF point) {
         turnOffScreenDimming();
         return;
     }
+    // The basketball controls record every score they give for the box score; a tap would not.
+    if (m_whiteLabelUserInterfaceIsShown) return;
     const QRectF area = boardTapArea();
     ScoreboardBase* board = scoreboard();
     if (!board || area.isEmpty() || !area.contains(point)) return;
@@ -52,12 +54,12 @@ void swipe(MainViewController& screen, ScoreboardBase* board, const SBStorage& s
 }  // namespace
 
 void MainViewController::handleSwipeUp(QPointF point, double screenWidth) {
-    if (boardArea().isEmpty()) return;
+    if (boardArea().isEmpty() || m_whiteLabelUserInterfaceIsShown) return;
     swipe(*this, scoreboard(), m_sb, true, point, screenWidth);
 }
 
 void MainViewController::handleSwipeDown(QPointF point, double screenWidth) {
-    if (boardArea().isEmpty()) return;
+    if (boardArea().isEmpty() || m_whiteLabelUserInterfaceIsShown) return;
     swipe(*this, scoreboard(), m_sb, false, point, screenWidth);
 }
 

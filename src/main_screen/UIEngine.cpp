@@ -42,6 +42,18 @@ void UIEngine::setBatteryChargeView(QWidget* view) {
     updateBatteryLevelAndState();
 }
 
+void UIEngine::registerStatusWidgets(const StatusWidgets& widgets) {
+    m_recordingTimerLabel = widgets.recordingTimerLabel;
+    m_recordingLight = widgets.recordingLight;
+    m_audioButton = widgets.audioButton;
+    for (size_t i = 0; i < widgets.zoomButtons.size(); ++i) m_zoomButtons[i] = widgets.zoomButtons[i];
+    m_liveStreamStatsLabel = widgets.liveStreamStatsLabel;
+    m_batteryPctLabel = widgets.batteryPctLabel;
+    m_batteryView = widgets.batteryView;
+    m_batteryChargeView = widgets.batteryChargeView;
+    updateBatteryLevelAndState();
+}
+
 void UIEngine::startTimerLabel() {
     if (m_recordingTimerLabel) m_recordingTimerLabel->start();
     if (m_recordingLight) m_recordingLight->start();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
+#include <array>
 
 class NotificationCenter;
 
@@ -43,6 +44,8 @@ public:
     void setZoomButton3(QAbstractButton* button) { m_zoomButtons[2] = button; }
     QAbstractButton* zoomButton4() const { return m_zoomButtons[3]; }
     void setZoomButton4(QAbstractButton* button) { m_zoomButtons[3] = button; }
+    // Zoom button 1 to 4 by its place, 0 to 3; null outside.
+    QAbstractButton* zoomButton(int index) const { return index >= 0 && index < 4 ? m_zoomButtons[index] : nullptr; }
     QAbstractButton* audioButton() const { return m_audioButton; }
     void setAudioButton(QAbstractButton* button) { m_audioButton = button; }
     QLabel* liveStreamStatsLabel() const { return m_liveStreamStatsLabel; }
@@ -54,6 +57,20 @@ public:
     void setBatteryView(BatteryView* view);
     QWidget* batteryChargeView() const { return m_batteryChargeView; }
     void setBatteryChargeView(QWidget* view);
+
+    // One screen's whole set, in place of whatever was registered before
+    // (a widget left null leaves its place empty).
+    struct StatusWidgets {
+        RecordingTimeLabel* recordingTimerLabel = nullptr;
+        BlinkingImage* recordingLight = nullptr;
+        QAbstractButton* audioButton = nullptr;
+        std::array<QAbstractButton*, 4> zoomButtons{};
+        QLabel* liveStreamStatsLabel = nullptr;
+        QLabel* batteryPctLabel = nullptr;
+        BatteryView* batteryView = nullptr;
+        QWidget* batteryChargeView = nullptr;
+    };
+    void registerStatusWidgets(const StatusWidgets& widgets);
 
     // Timer label and light together: counting and blinking, held and
     // steady orange, stopped and hidden.

@@ -5,6 +5,6 @@
 EventDataObject EventDataObject::fromDictionary(const QJsonObject& item) {
     EventDataObject event;
     event.eventId = strovik_json::textOr(item, "id");
-    event.name = strovik_json::textOr(item, "name");
+    event.name = strovik_json::shownText(item, "name");
     return event;
 }

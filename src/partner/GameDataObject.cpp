@@ -28,8 +28,8 @@ int64_t scoreValue(const std::optional<QString>& score) {
 GameDataObject GameDataObject::getGameFromDict(const QJsonObject& dictionary, const QDate& today) {
     GameDataObject game;
     readCommonFields(game, dictionary, today);
-    game.home.name = strovik_json::textOr(dictionary, "home");
-    game.visitor.name = strovik_json::textOr(dictionary, "visitor");
+    game.home.name = strovik_json::shownText(dictionary, "home");
+    game.visitor.name = strovik_json::shownText(dictionary, "visitor");
     game.scoreHome = strovik_json::text(dictionary, "scoreH");
     game.scoreVisitor = strovik_json::text(dictionary, "scoreV");
     return game;

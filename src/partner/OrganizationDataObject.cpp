@@ -6,7 +6,7 @@ OrganizationDataObject OrganizationDataObject::fromDictionary(const QJsonObject&
     using strovik_json::textOr;
     OrganizationDataObject organization;
     organization.orgId = textOr(item, "id");
-    organization.name = textOr(item, "name");
+    organization.name = strovik_json::shownText(item, "name");
     organization.gamesRemaining = textOr(item, "games_remaining");
     const QJsonObject settings = strovik_json::object(item, "user_settings");
     organization.sportId = textOr(settings, "sport_id");

@@ -1,5 +1,7 @@
 #include "partner/StrovikJson.h"
 
+#include "platform/streaming/ServerText.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
@@ -43,6 +45,10 @@ std::optional<QString> text(const QJsonObject& object, const QString& key) {
 
 QString textOr(const QJsonObject& object, const QString& key, const QString& fallback) {
     return text(object, key).value_or(fallback);
+}
+
+QString shownText(const QJsonObject& object, const QString& key) {
+    return ServerText::clean(textOr(object, key));
 }
 
 std::optional<bool> boolean(const QJsonObject& object, const QString& key) {

@@ -23,6 +23,9 @@ Result<QJsonObject> parseObject(const QByteArray& body);
 // objects and arrays. Whole numbers are written without a fraction.
 std::optional<QString> text(const QJsonObject& object, const QString& key);
 QString textOr(const QJsonObject& object, const QString& key, const QString& fallback = QString(""));
+// Text to be shown (a name, a message): on one line, without control or
+// format characters (a bidi override would turn the text around it), capped.
+QString shownText(const QJsonObject& object, const QString& key);
 // The value as a boolean: JSON true/false, a number (non-zero is true) or
 // the text "true"/"false"/"1"/"0"/"yes"/"no"; absent otherwise.
 std::optional<bool> boolean(const QJsonObject& object, const QString& key);

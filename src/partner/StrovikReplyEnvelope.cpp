@@ -19,12 +19,12 @@ bool isSuccess(const QJsonObject& reply) {
 }
 
 QString statusText(const QJsonObject& reply, int httpStatus) {
-    const auto status = strovik_json::text(reply, "status");
-    return status && !status->isEmpty() ? *status : QStringLiteral("HTTP %1").arg(httpStatus);
+    const QString status = strovik_json::shownText(reply, "status");
+    return !status.isEmpty() ? status : QStringLiteral("HTTP %1").arg(httpStatus);
 }
 
 QString messageText(const QJsonObject& reply) {
-    return strovik_json::textOr(reply, "message");
+    return strovik_json::shownText(reply, "message");
 }
 
 QString refusalText(const QJsonObject& reply, int httpStatus) {

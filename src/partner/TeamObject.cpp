@@ -34,7 +34,7 @@ TeamObject TeamObject::getTeamObjectFromDictionary(const QJsonObject& dictionary
     using strovik_json::textOr;
     TeamObject team;
     team.teamId = textOr(dictionary, "id");
-    team.name = textOr(dictionary, "name");
+    team.name = strovik_json::shownText(dictionary, "name");
     team.division = textOr(dictionary, "division");
     team.setColor(textOr(dictionary, "color"));
     team.coach = textOr(dictionary, "coach");

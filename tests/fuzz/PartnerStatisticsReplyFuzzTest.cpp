@@ -14,6 +14,7 @@
 #include "partner/StrovikRequestBodies.h"
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
+#include "platform/streaming/ServerText.h"
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -35,7 +36,19 @@ std::vector<QByteArray> seeds() {
             "user_settings":{"sport_id":"basketball","stream_key":"k","team":"T"}}]})",
         R"({"status":"error","message":"Stream already in use."})",
         R"({"status":null,"data":null,"message":12})",
+        R"({"status":"err\u202eor","message":"No\u202e\n\u200bgame","data":{"home":{"name":"\u202eH\tX"},
+            "visitor":{"name":"V\u2066"},"schedule":[{"home":"A\u202e","visitor":"\u200fB"}]}})",
     };
+}
+
+// A text the service sent, as it is shown: one line, no control or format
+// characters (a bidi override would turn what follows it around), capped.
+::testing::AssertionResult showsPlainly(const QString& text) {
+    if (text.size() > ServerText::kMaxLength) return ::testing::AssertionFailure() << "too long";
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return ::testing::AssertionFailure() << "hidden character U+" << QString::number(c.unicode(), 16).toStdString();
+    return ::testing::AssertionSuccess();
 }
 
 // Every reader over one reply; what they read must hold together.
@@ -49,13 +62,19 @@ void readEverything(const QByteArray& input, StrovikApi& api) {
     const QJsonObject data = strovik_json::object(object, "data");
     (void)strovik_reply::isSuccess(object);
     (void)strovik_reply::refusalText(object, 200);
+    ASSERT_TRUE(showsPlainly(strovik_reply::messageText(object)));
+    ASSERT_TRUE(showsPlainly(strovik_reply::statusText(object, 200)));
 
     for (const QJsonValue& entry : strovik_json::array(data, "schedule")) {
         const GameDataObject game = GameDataObject::getGameFromDict(entry.toObject());
+        ASSERT_TRUE(showsPlainly(game.home.name));
+        ASSERT_TRUE(showsPlainly(game.visitor.name));
         (void)game.gameScore();
         (void)game.jsonDictionaryForGameUpdate();
     }
     GameDataObject game = GameDataObject::getGameAndTeamFromDict(data);
+    ASSERT_TRUE(showsPlainly(game.home.name));
+    ASSERT_TRUE(showsPlainly(game.visitor.name));
     ASSERT_TRUE(game.home.uicolor().has_value());
     ASSERT_TRUE(game.home.uicolor()->isValid());
     (void)game.gameName();
@@ -66,8 +85,8 @@ void readEverything(const QByteArray& input, StrovikApi& api) {
         ASSERT_TRUE(stream->download == "true" || stream->download == "false");
     }
     for (const QJsonValue& item : strovik_json::array(object, "data")) {
-        (void)OrganizationDataObject::fromDictionary(item.toObject());
-        (void)EventDataObject::fromDictionary(item.toObject());
+        ASSERT_TRUE(showsPlainly(OrganizationDataObject::fromDictionary(item.toObject()).name));
+        ASSERT_TRUE(showsPlainly(EventDataObject::fromDictionary(item.toObject()).name));
     }
     (void)api.accessTokenStoredLocally(object);
     api.broadcast().broadcastId = StrovikApi::getBroadcastIdFromDictionay(object);

@@ -8,6 +8,9 @@
 #include "platform/frames/PassThroughFilter.h"
 #include "scoreboard/Flipboard.h"
 #include "scoreboard/ScoreboardServices.h"
+#include "main_screen/MainScreenNotifications.h"
+
+#include <QPushButton>
 
 namespace {
 
@@ -177,6 +180,82 @@ TEST_F(BasketballFixture, TheControlsStopNotificationStopsTheStreamAndItsRecordi
         EXPECT_FALSE(controller->videoRecordingIsActive());
         controller.reset();
     }
+}
+
+// Every end of a recording stops the game clock (and sets it back): the
+// controls hear of it, so their clock button no longer says it runs.
+TEST_F(BasketballFixture, TheEndOfARecordingTellsTheControlsTheGameClockStopped) {
+    sb.setShowGameClock(true);
+    launchWithBoard();
+    controller->showBasketballControls(true);
+    sb.setShowGameClock(true);  // as the set-up link leaves it
+    const int before = basketball.clockStops;
+    controller->stopRecording();
+    EXPECT_EQ(basketball.clockStops, before + 1);
+}
+
+// The scorekeeper asked for a recording and the stream could not start: the
+// recording starts anyway, the toast says it goes on, and the controls learn
+// what the camera really does. The camera's own controls keep their rule.
+TEST_F(BasketballFixture, AStreamThatCannotStartStillRecordsWhenTheControlsAskedForIt) {
+    const struct {
+        const char* name;
+        bool controls;
+        bool recording;
+    } cases[] = {
+        {"basketball controls", true, true},
+        {"camera controls", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        basketball = FakeBasketballControlsHost{};
+        alerts.clear();
+        selectLocalAccount();
+        launchWithBoard();
+        if (c.controls) controller->showBasketballControls(true);
+        setLive(true, true, false);  // what the controls set after the user's "Yes" to recording
+        NotificationCenter::defaultCenter().post(kLiveStreamStartSelected);
+        ASSERT_EQ(session->starts.size(), 1u);
+        liveState(TQLiveStreamState::Connecting);
+        liveState(TQLiveStreamState::Failed);
+        EXPECT_EQ(controller->videoRecordingIsActive(), c.recording);
+        ASSERT_FALSE(alerts.toasts().empty());
+        EXPECT_EQ(alerts.toasts().back().message.contains("Video Recording will continue until stopped."), c.recording)
+            << alerts.toasts().back().message.toStdString();
+        if (c.controls) {
+            ASSERT_FALSE(basketball.cameraStatuses.empty());
+            const BasketballCameraStatus last = basketball.cameraStatuses.back();
+            EXPECT_FALSE(last.streaming);
+            EXPECT_FALSE(last.connecting);
+            EXPECT_TRUE(last.recording);
+            // Ending the game ends the recording.
+            NotificationCenter::defaultCenter().post(kLiveStreamStopSelected);
+            EXPECT_FALSE(controller->videoRecordingIsActive());
+            EXPECT_FALSE(basketball.cameraStatuses.back().recording);
+        }
+        session->board = session->nextBoard = nullptr;
+        controller.reset();
+    }
+}
+
+// The controls register their own zoom buttons: a tap on one reaches the
+// camera's zoom through the engine's notification, and the button shows the
+// camera's selection.
+TEST_F(BasketballFixture, AZoomButtonRegisteredByTheControlsZoomsTheCamera) {
+    launchWithBoard();
+    QPushButton zoom1, zoom2, zoom3, zoom4, mute;
+    ui.setZoomButton1(&zoom1);
+    ui.setZoomButton2(&zoom2);
+    ui.setZoomButton3(&zoom3);
+    ui.setZoomButton4(&zoom4);
+    ui.setAudioButton(&mute);
+    ASSERT_FALSE(controller->zoomControls().zoomButtons()[2].selected);
+    NotificationCenter::defaultCenter().post(kEngineToggleCameraZoom, QVariant::fromValue<QObject*>(&zoom3));
+    EXPECT_TRUE(controller->zoomControls().zoomButtons()[2].selected);
+    // A button the engine does not hold zooms nothing.
+    QPushButton stranger;
+    NotificationCenter::defaultCenter().post(kEngineToggleCameraZoom, QVariant::fromValue<QObject*>(&stranger));
+    EXPECT_TRUE(controller->zoomControls().zoomButtons()[2].selected);
 }
 
 }  // namespace

@@ -194,4 +194,35 @@ TEST_F(GestureFixture, TwoAndThreeFingerTapsRunTheirOptions) {
     controller->handleThreeFingerTap();
     EXPECT_EQ(session->calls, (QStringList{"branding2 hidden 0", "branding1 hidden 0"}));
 }
+// While the controls show, every score comes from their buttons, which record
+// it for the box score: the picture's taps and swipes change none.
+TEST_F(GestureFixture, WhileTheBasketballControlsShowTheBoardsGesturesChangeNoScore) {
+    launchWithBoard();
+    ASSERT_FALSE(area.isEmpty());
+    const double width = 800;
+    const QPointF away(area.left() + 2, area.center().y());
+    const QPointF home(area.right() - 2, area.center().y());
+    const struct {
+        const char* name;
+        std::function<void(MainViewController&)> gesture;
+    } gestures[] = {
+        {"a tap on the away side", [&](MainViewController& c) { c.handleSingleTap(away); }},
+        {"a tap on the home side", [&](MainViewController& c) { c.handleSingleTap(home); }},
+        {"a swipe up on the home side", [&](MainViewController& c) { c.handleSwipeUp(home, width); }},
+        {"a swipe down on the away side", [&](MainViewController& c) { c.handleSwipeDown(away, width); }},
+    };
+    for (const auto& g : gestures) {
+        SCOPED_TRACE(g.name);
+        controller->showBasketballControls(false);
+        board->setHomeScore(4, 4);
+        g.gesture(*controller);
+        EXPECT_NE(sb.homeScore() + sb.awayScore(), 8) << "without the controls the gesture scores";
+        controller->showBasketballControls(true);
+        board->setHomeScore(4, 4);
+        g.gesture(*controller);
+        EXPECT_EQ(sb.homeScore(), 4);
+        EXPECT_EQ(sb.awayScore(), 4);
+    }
+}
+
 }  // namespace

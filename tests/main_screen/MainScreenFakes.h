@@ -161,6 +161,11 @@ struct FakeBasketballControlsHost final : BasketballControlsHost {
         firstUse();
         calls << QStringLiteral("resume from background");
     }
+    // Kept apart from `calls`: they follow the camera, not the screen's orders.
+    int clockStops = 0;
+    std::vector<BasketballCameraStatus> cameraStatuses;
+    void gameClockStopped() override { ++clockStops; }
+    void cameraStatusChanged(const BasketballCameraStatus& status) override { cameraStatuses.push_back(status); }
 };
 
 struct FakeSounds final : SoundPlayer {

@@ -370,6 +370,42 @@ TEST_F(ArvenzaWizardTest, UpdateOfARunningGameClosesWithoutABroadcast) {
     EXPECT_EQ(update.value("scoreV").toString(), "9");
 }
 
+// A running game's Update with a score that is not a whole number in digits,
+// or with a name holding hidden characters, is refused with a message and
+// sends nothing: the board keeps its score and the game stays open.
+TEST_F(ArvenzaWizardTest, AnUpdateWithAScoreThatIsNoNumberOrAHiddenCharacterInANameIsRefused) {
+    const struct {
+        const char* name;
+        QString homeScore, awayScore, homeName;
+        const char* title;
+    } cases[] = {
+        {"a letter for a digit", "1O", "9", "Owls", "Score Not Valid"},
+        {"a sign", "12", "-3", "Owls", "Score Not Valid"},
+        {"no score", "", "9", "Owls", "Score Not Valid"},
+        {"too many digits", "1000", "9", "Owls", "Score Not Valid"},
+        {"a text direction override in a name", "12", "9", QString::fromUtf8("\u202EslwO"), "Team Name Not Valid"},
+    };
+    startBroadcast();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wizard.editGame();
+        ASSERT_EQ(wizard.currentPage(), Wizard::RunningGameState);
+        wizard.setTeamName(Wizard::Home, c.homeName);
+        wizard.setScore(Wizard::Home, c.homeScore);
+        wizard.setScore(Wizard::Away, c.awayScore);
+        const size_t requestsBefore = fake.requestCount();
+        const size_t toastsBefore = alerts.toasts().size();
+        wizard.nextPage();
+        ASSERT_EQ(alerts.toasts().size(), toastsBefore + 1);
+        EXPECT_EQ(lastToastTitle(), c.title);
+        EXPECT_EQ(fake.requestCount(), requestsBefore) << "nothing sent";
+        EXPECT_TRUE(owner.heard.empty()) << "the wizard stays open";
+        EXPECT_EQ(wizard.currentPage(), Wizard::RunningGameState);
+        wizard.previousPage();  // Cancel
+        owner.heard.clear();
+    }
+}
+
 TEST_F(ArvenzaWizardTest, AStoppedBroadcastAsksForABoxScore) {
     startBroadcast();
     // No: only the stop is reported.

@@ -161,3 +161,20 @@ TEST_F(ArvenzaWizardWidgetTest, TheBusyOverlayOffersCancel) {
     EXPECT_TRUE(find<QPushButton>("nextButton")->isEnabled()) << "Close can be pressed again";
     EXPECT_TRUE(alerts.toasts().empty());
 }
+
+// A running game's score fields take digits only: a letter typed for a digit
+// ("1O") never reaches the wizard, so no update zeroes the board.
+TEST_F(ArvenzaWizardWidgetTest, TheScoreFieldsTakeDigitsOnly) {
+    startBroadcast();
+    wizard.editGame();
+    widget->show();
+    QLineEdit* home = find<QLineEdit>("team1ScoreTextfield");
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(home->isVisible());
+    home->selectAll();
+    QTest::keyClicks(home, "1O");
+    EXPECT_EQ(home->text(), "1");
+    EXPECT_EQ(wizard.score(Wizard::Home), "1");
+    QTest::keyClicks(home, "-23");
+    EXPECT_EQ(wizard.score(Wizard::Home), "123") << "no sign, at most three digits";
+}

@@ -3,6 +3,7 @@
 #include "FakeStrovikService.h"
 #include "app/TQAlert.h"
 #include "live/LiveStreamNotifications.h"
+#include "main_screen/UIEngine.h"
 #include "partner/StrovikApi.h"
 #include "partner/basketball/BasketballViewController.h"
 #include "scoreboard/ScoreboardFactory.h"
@@ -27,6 +28,7 @@ struct BasketballControlsWorld {
                    network, world.scheduler};
     RecordingAlertPresenter alerts;
     FakeBasketballWizard wizard;
+    UIEngine ui{world.center, nullptr};  // the status widgets' registry, no battery
     std::unique_ptr<ScoreboardBase> board;
     std::unique_ptr<BasketballViewController> controller;
     std::vector<std::string> posted;  // live-stream notifications, in order
@@ -41,7 +43,7 @@ struct BasketballControlsWorld {
                                    }));
         controller = std::make_unique<BasketballViewController>(BasketballViewController::Dependencies{
             world.storage, world.settings, world.secrets, world.center, world.scheduler, api, nullptr, {},
-            [this](const QString& text) { sentMessages.push_back(text); }});
+            [this](const QString& text) { sentMessages.push_back(text); }, &ui});
         controller->setWizard(&wizard);
         // The camera screen rebuilds its board for the style the controls chose.
         board = ScoreboardFactory::createBoard(world.storage.style(), chain.passThrough, world.services());

@@ -1,6 +1,9 @@
 #include "BasketballControlsTestSupport.h"
 #include "partner/basketball/BasketballControlsFrame.h"
+#include "main_screen/MainScreenNotifications.h"
+#include "main_screen/RecordingTimeLabel.h"
 #include "partner/basketball/BasketballControlsWidget.h"
+#include "partner/basketball/BasketballStatusWidget.h"
 #include "partner/basketball/BasketballWizardOverlayView.h"
 
 #include <QCoreApplication>
@@ -8,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 // The controls' widget over a grey picture of the camera screen's size,
@@ -82,4 +86,58 @@ TEST(BasketballControlsFrame, KeepsThePictureClickableAndTheWizardAboveTheContro
     EXPECT_TRUE(frame->mask().isEmpty()) << "the dimmed overlay covers everything";
     QWidget* hit = frame->childAt(column.center());
     EXPECT_TRUE(hit == overlay || overlay->isAncestorOf(hit)) << "the wizard's overlay is on top of the controls";
+}
+
+// A point or a foul given by mistake is taken back with its button, without a
+// stat event; the board stays at 0 or above.
+TEST(BasketballControlsWidget, TheTakeBackButtonsUndoAPointAndAFoulWithoutAnEvent) {
+    BasketballControlsWorld w;
+    BasketballControlsWidget controls(*w.controller);
+    w.board->setHomeScore(0, 0);
+    w.board->setAwaySetScore(0);
+    for (const char* name : {"homeScoreMinus1", "awayScoreMinus1", "homeFoulsMinus1", "awayFoulsMinus1"})
+        ASSERT_NE(controls.button(QString::fromLatin1(name)), nullptr) << name;
+    controls.button("homeScore2")->click();
+    controls.button("homeScoreMinus1")->click();
+    EXPECT_EQ(w.sb().homeScore(), 1);
+    controls.button("awayFouls1")->click();
+    controls.button("awayFoulsMinus1")->click();
+    controls.button("awayFoulsMinus1")->click();
+    EXPECT_EQ(w.sb().awaySetScore(), 0);
+    controls.button("awayScoreMinus1")->click();
+    EXPECT_EQ(w.sb().awayScore(), 0);
+    EXPECT_EQ(w.api.strovikStatEvents().size(), 2u) << "only the +2 and the foul";
+}
+
+// The controls' recording time, light, statistics, battery, zoom and mute
+// take the camera screen's place in the registry: the recording code drives
+// them, and their taps reach the engine's notifications.
+TEST(BasketballControlsWidget, TheStatusWidgetsRegisterWithTheEngineAndShowTheRecordingTime) {
+    BasketballControlsWorld w;
+    BasketballControlsWidget controls(*w.controller);
+    UIEngine& ui = w.ui;
+    std::vector<QObject*> zooms, mutes;
+    NotificationObservation zoomed(w.world.center, w.world.center.addObserver(
+        QString::fromLatin1(kEngineToggleCameraZoom), [&](const Notification& n) { zooms.push_back(n.object.value<QObject*>()); }));
+    NotificationObservation muted(w.world.center, w.world.center.addObserver(
+        QString::fromLatin1(kEngineToggleAudio), [&](const Notification& n) { mutes.push_back(n.object.value<QObject*>()); }));
+    BasketballStatusWidget* status = controls.statusWidget();
+    ASSERT_NE(status, nullptr);
+    status->registerWith(ui);
+    EXPECT_EQ(ui.recordingTimerLabel(), status->recordingTime());
+    EXPECT_EQ(ui.recordingLight(), status->recordingLight());
+    EXPECT_EQ(ui.liveStreamStatsLabel(), status->statsLabel());
+    EXPECT_EQ(ui.audioButton(), status->audioButton());
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(ui.zoomButton(i), status->zoomButton(i));
+    EXPECT_NE(ui.batteryPctLabel(), nullptr);
+    EXPECT_NE(ui.batteryView(), nullptr);
+    EXPECT_NE(ui.batteryChargeView(), nullptr);
+
+    ui.startTimerLabel();
+    w.world.scheduler.advance(65);
+    EXPECT_EQ(status->recordingTime()->text(), "00:01:05");
+    status->zoomButton(2)->click();
+    status->audioButton()->click();
+    EXPECT_EQ(zooms, std::vector<QObject*>{status->zoomButton(2)});
+    EXPECT_EQ(mutes, std::vector<QObject*>{status->audioButton()});
 }

@@ -5,23 +5,31 @@
 // taps on the controls score the game and record stat events, and ending the
 // game stops the stream and the broadcast and posts a box score that matches.
 #include "FakeStrovikService.h"
+#include "main_screen/FreshSingletons.h"
 #include "main_screen/MainScreenFakes.h"
 
+#include "app/AppResources.h"
 #include "app/HLButton.h"
+#include "app/HelpView.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainScreenLiveSession.h"
 #include "partner/ArvenzaUserDefaults.h"
+#include "platform/SettingsPages.h"
 #include "partner/StrovikApi.h"
 #include "partner/basketball/ArvenzaWizardViewController.h"
 #include "partner/basketball/ArvenzaWizardWidget.h"
 #include "partner/basketball/BasketballControlsPresenter.h"
 #include "partner/basketball/BasketballControlsWidget.h"
+#include "partner/basketball/BasketballStatusWidget.h"
 #include "partner/basketball/BasketballViewController.h"
 #include "partner/basketball/BasketballWizardOverlayView.h"
+#include "scoreboard/ScoreboardBase.h"
+#include "settings_screen/AccountLinkHandler.h"
 #include "support/FakeKeyring.h"
 #include "support/MovieReader.h"
 #include "support/NginxRtmpServer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -31,6 +39,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrlQuery>
+#include <QWindow>
 
 namespace {
 constexpr int kWaitMs = 30000;  // generous: a slow machine must not fail, only take longer
@@ -119,10 +129,80 @@ QString statEventsText(const std::vector<StrovikStatEvent>& events) {
                           QString::number(e.scoreV()));
     return lines.join(" | ");
 }
+// The camera screen on the test pattern with the basketball controls over it,
+// wired as the program wires them: the statistics client, the wizard over the
+// partner's log-in store, the status widgets' registry and recorded alerts.
+struct BasketballCamera {
+    Settings& settings = Settings::getInstance();
+    SBStorage& sb = SBStorage::getInstance();
+    QTemporaryDir dir;
+    UserDefaults partnerDefaults{dir.filePath("partner.json")};
+    FakeKeyring keyring{dir.filePath("keyring.json")};
+    ArvenzaUserDefaults partnerStore{partnerDefaults, keyring};
+    QNetworkAccessManager partnerNetwork;
+    StrovikApi strovikApi;
+    NotificationCenter center;
+    UIEngine ui{center, nullptr};
+    RecordingAlertPresenter alerts;
+    FakeRemote remote;
+    QStringList messages;  // the text messages the controls sent
+    std::unique_ptr<BasketballControlsPresenter> presenter;
+    std::unique_ptr<MainViewController> screen;
+    QPointer<CameraScreenView> view;
+
+    // `services` adds to the screen's services before the screen is made.
+    explicit BasketballCamera(Result<StrovikServiceConfig> config,
+                              const std::function<void(MainViewController::Services&)>& services = {})
+        : strovikApi(std::move(config), partnerNetwork, Scheduler::main()) {
+        qputenv("VARDLO_CAMERA", "test");
+        settings.defaults().setBool("SettingsSoundEffects2Key", false);
+        settings.setPreferences();
+        TQAlert::setPresenter(&alerts);
+        BasketballWizardFactory wizardFactory;
+        wizardFactory.makeWizard = [this]() -> std::unique_ptr<BasketballWizard> {
+            return std::make_unique<ArvenzaWizardViewController>(partnerStore, Scheduler::main());
+        };
+        wizardFactory.makeWidget = [](BasketballWizard& made) -> QWidget* {
+            return new ArvenzaWizardWidget(static_cast<ArvenzaWizardViewController&>(made));
+        };
+        presenter = std::make_unique<BasketballControlsPresenter>(BasketballControlsPresenter::Dependencies{
+            nullptr, settings, sb, strovikApi, std::move(wizardFactory), {}, nullptr, nullptr, nullptr,
+            [this](const QString& text) { messages << text; }, &ui});
+        MainViewController::Services s;
+        s.remote = &remote;
+        s.freeSpaceIsAvailableOnDisk = [] { return true; };
+        s.freeSpaceForRecording = [] { return true; };
+        s.freeSpaceLeftInGB = [] { return 100.0; };
+        s.makeSession = [this](const LiveStreamAccount& a) -> std::unique_ptr<MainScreenSession> {
+            return MainScreenLiveSession::make(a, settings, *screen, view ? view->pictureHost() : nullptr);
+        };
+        s.basketballControls = presenter.get();
+        if (services) services(s);
+        screen = std::make_unique<MainViewController>(settings, sb, SecretStore::shared(), ui, Scheduler::main(), s);
+        view = new CameraScreenView(*screen, ui, Scheduler::main());
+        presenter->setCameraScreen(view);
+        view->resize(1280, 720);
+    }
+    ~BasketballCamera() {
+        presenter.reset();
+        delete view.data();
+        screen.reset();
+        TQAlert::setPresenter(nullptr);
+    }
+
+    // Shown, loaded and launched as the program does it; false when the launch did not complete.
+    bool launch() {
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view)) return false;
+        screen->viewDidLoad();
+        screen->viewDidAppear();
+        // Launched once the splash has faded out, as a user first sees the screen.
+        return QTest::qWaitFor([&] { return screen->launchIsComplete() && view->splash()->isHidden(); }, kWaitMs);
+    }
+};
 }  // namespace
 
 TEST(BasketballEndToEnd, TheWizardStartsTheGameTheCameraStreamsItsBoardAndEndingTheGamePostsAMatchingBoxScore) {
-    qputenv("VARDLO_CAMERA", "test");
     useMemorySecretStore();
     NginxRtmpServer nginx;
     QString error;
@@ -131,56 +211,16 @@ TEST(BasketballEndToEnd, TheWizardStartsTheGameTheCameraStreamsItsBoardAndEnding
     FakeStrovikService fake;
     answerAsTheStatisticsService(fake, rtmpServer);
 
-    Settings& settings = Settings::getInstance();
-    settings.defaults().setBool("SettingsSoundEffects2Key", false);
-    settings.setPreferences();
-    SBStorage& sb = SBStorage::getInstance();
-
-    // The statistics client and the wizard's store, as the program makes them (over the fake service).
-    QTemporaryDir dir;
-    UserDefaults partnerDefaults(dir.filePath("partner.json"));
-    FakeKeyring keyring(dir.filePath("keyring.json"));
-    ArvenzaUserDefaults partnerStore(partnerDefaults, keyring);
-    QNetworkAccessManager partnerNetwork;
-    StrovikApi strovikApi(StrovikServiceConfig::make(fake.baseUrl().toString(), "0f8fad5b-d9cb-469f-a165-70867728950e",
-                                                     "abcdefghij0123456789ABCDEFGHIJ0123456789"),
-                          partnerNetwork, Scheduler::main());
-
-    NotificationCenter center;
-    UIEngine ui{center, nullptr};
-    RecordingAlertPresenter alerts;
-    TQAlert::setPresenter(&alerts);
-    FakeRemote remote;
-    std::unique_ptr<MainViewController> screen;
-    QPointer<CameraScreenView> view;
-    BasketballWizardFactory wizardFactory;
-    wizardFactory.makeWizard = [&partnerStore]() -> std::unique_ptr<BasketballWizard> {
-        return std::make_unique<ArvenzaWizardViewController>(partnerStore, Scheduler::main());
-    };
-    wizardFactory.makeWidget = [](BasketballWizard& made) -> QWidget* {
-        return new ArvenzaWizardWidget(static_cast<ArvenzaWizardViewController&>(made));
-    };
-    QStringList messages;
-    auto presenter = std::make_unique<BasketballControlsPresenter>(BasketballControlsPresenter::Dependencies{
-        nullptr, settings, sb, strovikApi, std::move(wizardFactory), {}, nullptr, nullptr, nullptr,
-        [&messages](const QString& text) { messages << text; }});
-    MainViewController::Services services;
-    services.remote = &remote;
-    services.freeSpaceIsAvailableOnDisk = [] { return true; };
-    services.freeSpaceForRecording = [] { return true; };
-    services.freeSpaceLeftInGB = [] { return 100.0; };
-    services.makeSession = [&](const LiveStreamAccount& a) -> std::unique_ptr<MainScreenSession> {
-        return MainScreenLiveSession::make(a, settings, *screen, view ? view->pictureHost() : nullptr);
-    };
-    services.basketballControls = presenter.get();
-    screen = std::make_unique<MainViewController>(settings, sb, SecretStore::shared(), ui, Scheduler::main(), services);
-    view = new CameraScreenView(*screen, ui, Scheduler::main());
-    presenter->setCameraScreen(view);
-    view->resize(1280, 720);
-    view->show();
-    screen->viewDidLoad();
-    screen->viewDidAppear();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
+    BasketballCamera camera(StrovikServiceConfig::make(fake.baseUrl().toString(), "0f8fad5b-d9cb-469f-a165-70867728950e",
+                                                       "abcdefghij0123456789ABCDEFGHIJ0123456789"));
+    SBStorage& sb = camera.sb;
+    StrovikApi& strovikApi = camera.strovikApi;
+    RecordingAlertPresenter& alerts = camera.alerts;
+    QStringList& messages = camera.messages;
+    BasketballControlsPresenter* presenter = camera.presenter.get();
+    MainViewController* screen = camera.screen.get();
+    CameraScreenView* view = camera.view;
+    ASSERT_TRUE(camera.launch());
 
     // The basketball set-up switched on: the controls are made over the camera's board, the wizard shows.
     screen->showBasketballControls(true);
@@ -246,6 +286,9 @@ TEST(BasketballEndToEnd, TheWizardStartsTheGameTheCameraStreamsItsBoardAndEnding
     EXPECT_EQ(child<QLabel>(controls, "homeTeamLabel")->text(), "Riverside");
     EXPECT_EQ(child<QLabel>(controls, "awayTeamLabel")->text(), "Tigers");
     EXPECT_EQ(child<QPushButton>(controls, "liveStream")->text(), "LIVE - End Game");
+    // The stream's statistics reach the controls' own label.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controls->statusWidget()->statsLabel()->text().contains("bps"); }, kWaitMs))
+        << controls->statusWidget()->statsLabel()->text().toStdString();
 
     // The store outlives a test run (gtest_repeat) and keeps its fouls: this game starts with none.
     sb.setHomeSetScore(0);
@@ -318,9 +361,113 @@ TEST(BasketballEndToEnd, TheWizardStartsTheGameTheCameraStreamsItsBoardAndEnding
     const MovieReader::Movie received = MovieReader::read(nginx.recordingPath(kStreamKey), true);
     EXPECT_TRUE(received.error.isEmpty()) << received.error.toStdString();
     EXPECT_GE(received.pictures.size(), 5u) << "the stream nginx recorded decodes";
+}
 
-    presenter.reset();
-    delete view.data();
-    screen.reset();
-    TQAlert::setPresenter(nullptr);
+// The first start as the README says: a fresh home (so the welcome shows) and
+// the edition's set-up link, answered yes. The welcome stays on top of the
+// controls and their wizard and is dismissed with its Skip; the wizard closes;
+// then a click on the board changes nothing: scores come from the controls'
+// buttons only, each recorded for the box score. Every click goes through the
+// window, so it lands on whatever is on top where it is made.
+TEST(BasketballEndToEnd, AFreshStartThroughTheSetUpLinkDismissesTheWelcomeAndLeavesTheScoringToTheControls) {
+    // The settings pages' defaults, as the program registers them at its start, under an empty home.
+    AppResources::ensureLoaded();
+    QVariantMap registered;
+    for (const QString& page : SettingsPages::pageNames())
+        ASSERT_TRUE(SettingsPages::loadDefaults(registered, QDir(SettingsPages::bundleFolder()).filePath(page))) << page.toStdString();
+    UserDefaults::standardUserDefaults().registerDefaults(registered);
+    FreshSingletons fresh;
+    BasketballCamera camera(StrovikServiceConfig::load(), [&camera](MainViewController::Services& s) {
+        // The welcome, as the program shows it.
+        s.displayHelpScreen = [&camera] {
+            if (camera.view) (new HelpView(camera.view))->present();
+        };
+    });
+    SBStorage& sb = camera.sb;
+    RecordingAlertPresenter& alerts = camera.alerts;
+    BasketballControlsPresenter* presenter = camera.presenter.get();
+    MainViewController* screen = camera.screen.get();
+    CameraScreenView* view = camera.view;
+    UIEngine& ui = camera.ui;
+    ASSERT_TRUE(camera.launch());
+    QPointer<HelpView> welcome = view->findChild<HelpView*>();
+    ASSERT_NE(welcome, nullptr) << "a fresh home shows the welcome";
+    AccountLinkHandler links(*screen, camera.settings, SecretStore::shared(), sb);
+
+    // The README's link, as the program's link handling passes it on, answered yes.
+    const QUrl link(QStringLiteral("https://links.vardlo.app/basketball?home=Hawks&away=Owls&resetTime=600"));
+    screen->configureAppFromUniversalLink(QUrlQuery(link).queryItems(QUrl::FullyDecoded));
+    ASSERT_GE(alerts.alertCount(), 1);
+    ASSERT_TRUE(alerts.lastAlert()->message.startsWith("Request received to set up a basketball game"));
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+    ASSERT_TRUE(screen->whiteLabelUserInterfaceIsShown());
+    BasketballControlsWidget* controls = presenter->widget();
+    ASSERT_NE(controls, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presenter->overlay()->isVisible(); }, kWaitMs)) << "the wizard opens";
+    ASSERT_TRUE(welcome && welcome->isVisible());
+
+    // Skip, where the user sees it: on the welcome, above the controls and the wizard.
+    QWindow* window = view->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint skip = welcome->dismissButton()->mapTo(view, welcome->dismissButton()->rect().center());
+    EXPECT_EQ(view->childAt(skip), welcome->dismissButton()) << "the welcome's Skip is on top";
+    const int64_t home = sb.homeScore();
+    const int64_t away = sb.awayScore();
+    QTest::mouseClick(window, Qt::LeftButton, {}, skip);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return welcome.isNull(); }, kWaitMs)) << "Skip dismisses the welcome";
+    EXPECT_EQ(sb.homeScore(), home);
+    EXPECT_EQ(sb.awayScore(), away);
+
+    // The wizard's Close, also through the window.
+    QWidget* wizard = presenter->overlay()->findChild<ArvenzaWizardWidget*>();
+    ASSERT_NE(wizard, nullptr);
+    QPushButton* close = child<QPushButton>(wizard, "nextButton");
+    ASSERT_NE(close, nullptr);
+    const QPoint closeAt = close->mapTo(view, close->rect().center());
+    QTest::mouseClick(window, Qt::LeftButton, {}, closeAt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !presenter->overlay()->isVisible(); }, kWaitMs)) << "the wizard closes";
+
+    // The controls' own status widgets are the registered ones.
+    ASSERT_NE(ui.recordingTimerLabel(), nullptr);
+    EXPECT_TRUE(controls->isAncestorOf(ui.recordingTimerLabel()));
+    EXPECT_TRUE(controls->isAncestorOf(ui.liveStreamStatsLabel()));
+
+    // Clicks on both halves of the board, beside the controls' column: nothing changes.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->boardTapArea().isEmpty(); }, kWaitMs))
+        << "board " << (screen->scoreboard() != nullptr) << " shown " << camera.settings.scoreboardIsVisible();
+    const QRect board = screen->boardTapArea().toAlignedRect();
+    for (const QPoint point : {QPoint(board.left() + 4, board.center().y()), QPoint(board.center().x() + 4, board.center().y())}) {
+        QWidget* under = view->childAt(point);
+        EXPECT_FALSE(under && (under == controls || controls->isAncestorOf(under))) << "the column covers the board";
+        EXPECT_NE(under, view->controlsContainerView()) << "the container takes no click outside the column";
+        QTest::mouseClick(window, Qt::LeftButton, {}, point);
+        // A click on the board waits out the double-click time before it would score.
+        QTest::qWait(QApplication::doubleClickInterval() * 3);
+    }
+    EXPECT_EQ(sb.homeScore(), home);
+    EXPECT_EQ(sb.awayScore(), away);
+    EXPECT_TRUE(camera.strovikApi.strovikStatEvents().empty());
+    // The controls still score, and record it.
+    QTest::mouseClick(child<QPushButton>(controls, "awayScore1"), Qt::LeftButton);
+    EXPECT_EQ(sb.awayScore(), away + 1);
+    EXPECT_EQ(camera.strovikApi.strovikStatEvents().size(), 1u);
+
+    // The game clock runs; the end of the game (the controls' stop) sets it back,
+    // and its button says so: the next game's first press starts it again.
+    QPushButton* clock = child<QPushButton>(controls, "clock");
+    QTest::mouseClick(clock, Qt::LeftButton);
+    ScoreboardBase* liveBoard = screen->scoreboard();
+    ASSERT_NE(liveBoard, nullptr);
+    ASSERT_TRUE(liveBoard->gameClockLabel().counting());
+    EXPECT_EQ(clock->text(), "Stop Clock");
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kLiveStreamStopSelected));
+    EXPECT_FALSE(liveBoard->gameClockLabel().counting());
+    EXPECT_EQ(clock->text(), "Start Clock") << "the button agrees with the stopped clock";
+    sb.setHomeScore(0);
+    sb.setAwayScore(0);
+    QTest::mouseClick(clock, Qt::LeftButton);
+    if (alerts.lastAlert() && alerts.lastAlert()->message == BasketballViewController::kClockQuestion) {
+        ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+    }
+    EXPECT_TRUE(liveBoard->gameClockLabel().counting()) << "the next game's clock runs from its first press";
 }

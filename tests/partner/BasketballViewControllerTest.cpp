@@ -27,6 +27,10 @@ const ScoringCase kScoringCases[] = {
     {"home foul", &BasketballViewController::homeFoulsChange, 1, true, true, 3},
     {"away foul", &BasketballViewController::awayFoulsChange, 1, false, true, 3},
     {"away two fouls (no event)", &BasketballViewController::awayFoulsChange, 2, false, true, std::nullopt},
+    {"home point taken back (no event)", &BasketballViewController::homeScoreChange, -1, true, false, std::nullopt},
+    {"away point taken back (no event)", &BasketballViewController::awayScoreChange, -1, false, false, std::nullopt},
+    {"home foul taken back (no event)", &BasketballViewController::homeFoulsChange, -1, true, true, std::nullopt},
+    {"away foul taken back (no event)", &BasketballViewController::awayFoulsChange, -1, false, true, std::nullopt},
 };
 
 BroadcastObject wizardBroadcast(const QString& rtmp) {
@@ -344,4 +348,79 @@ TEST(BasketballViewController, AnEditedGameShowsTheBoardsScoresAndItsCorrections
     EXPECT_EQ(w.sb().colorAwayTeam().toLower(), "#008000");
     EXPECT_EQ(w.board->homeScore(), 15);
     EXPECT_EQ(w.board->awayScore(), 11);
+}
+
+// Taking back at zero: the board keeps scores and fouls at 0 or above, and no event is made.
+TEST(BasketballViewController, TakingBackAtZeroLeavesZero) {
+    BasketballControlsWorld w;
+    w.board->setHomeScore(0, 0);
+    w.board->setHomeSetScore(0);
+    w.controller->homeScoreChange(-1);
+    w.controller->homeFoulsChange(-1);
+    EXPECT_EQ(w.sb().homeScore(), 0);
+    EXPECT_EQ(w.sb().homeSetScore(), 0);
+    EXPECT_TRUE(w.api.strovikStatEvents().empty());
+}
+
+// The camera stopped the game clock (every end of a recording does, setting
+// it back): the clock button follows, and the next game's clock runs from its
+// own press, so its events carry its own time.
+TEST(BasketballViewController, AClockTheScreenStoppedIsStartedAgainByTheNextPress) {
+    BasketballControlsWorld w;
+    w.sb().setHomeTeam("Hawks");
+    w.controller->toggleClock();
+    ASSERT_TRUE(w.answer(BasketballViewController::kClockQuestion, "Yes"));
+    w.world.scheduler.advance(30);
+    w.board->gameClockLabel().stop();  // the camera screen's stop at the end of the game
+    w.controller->gameClockStopped();
+    EXPECT_FALSE(w.controller->state().clockSelected) << "the button no longer says the clock runs";
+    EXPECT_DOUBLE_EQ(w.sb().gameClockTime(), w.board->gameClockLabel().getTimeRemaining());
+
+    // The next game: the first press (scores 0, no stream) asks, then the clock runs.
+    w.controller->toggleClock();
+    ASSERT_TRUE(w.answer(BasketballViewController::kClockQuestion, "Yes"));
+    EXPECT_TRUE(w.board->gameClockLabel().counting());
+    const QString atStart = w.board->gameClockLabel().timeLabel()->text();
+    w.world.scheduler.advance(45);
+    w.controller->homeScoreChange(2);
+    ASSERT_NE(w.lastEvent(), nullptr);
+    EXPECT_NE(w.lastEvent()->clock, atStart) << "the event carries the running clock";
+}
+
+// The live button says what the camera really does while a game runs.
+TEST(BasketballViewController, TheLiveButtonSaysWhatTheCameraDoes) {
+    const struct {
+        const char* name;
+        bool gameRuns;
+        BasketballCameraStatus camera;
+        const char* title;
+    } cases[] = {
+        {"no game", false, {}, "Go Live"},
+        {"no game, camera recording", false, {false, false, true}, "Go Live"},
+        {"stream up", true, {true, false, true}, "LIVE - End Game"},
+        {"stream connecting", true, {false, true, false}, "CONNECTING - End Game"},
+        {"stream failed, recording", true, {false, false, true}, "RECORDING - End Game"},
+        {"stream failed, nothing recorded", true, {false, false, false}, "NOT LIVE - End Game"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BasketballControlsWorld w;
+        if (c.gameRuns) w.controller->startLiveStreaming();
+        w.controller->setCameraStatus(c.camera);
+        EXPECT_EQ(w.controller->liveStreamTitle(), c.title);
+    }
+}
+
+// Names the statistics service sends go onto the board and into the stream
+// without characters that would turn them (and what follows them) around.
+TEST(BasketballViewController, TeamNamesWithHiddenCharactersReachTheBoardCleaned) {
+    BasketballControlsWorld w;
+    BroadcastObject b = wizardBroadcast("");
+    b.gameInfo.home.name = QString::fromUtf8("\u202EskwaH");
+    b.gameInfo.visitor.name = QString::fromUtf8("Ow\u200Bls\n");
+    w.controller->azWizardDidCloseWithBroadcast(b);
+    ASSERT_TRUE(w.answer(BasketballViewController::kRecordToDiskQuestion, "No"));
+    EXPECT_EQ(w.sb().homeTeam(), "skwaH");
+    EXPECT_EQ(w.sb().awayTeam(), "Owls");
+    EXPECT_EQ(w.controller->state().homeTeamLabel, "skwaH");
 }

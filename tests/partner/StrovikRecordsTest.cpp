@@ -3,6 +3,7 @@
 #include "partner/GameDataObject.h"
 #include "partner/OrganizationDataObject.h"
 #include "partner/StreamObject.h"
+#include "partner/StrovikReplyEnvelope.h"
 #include "partner/TeamObject.h"
 
 #include <QJsonArray>
@@ -177,4 +178,23 @@ TEST(PartnerListRecords, OrganisationsAndEventsToleratePoorItems) {
     const auto event = EventDataObject::fromDictionary(parse(R"({"id": 7.0, "name": true})"));
     EXPECT_EQ(event.eventId, "7");
     EXPECT_EQ(event.name, "true");
+}
+
+// Names and messages of the service are shown on the board, in the stream and
+// in toasts: a bidi override, a line break or a zero-width character in them
+// never reaches the screen.
+TEST(StrovikServiceTexts, NamesAndMessagesAreShownWithoutHiddenCharacters) {
+    const QJsonObject schedule = parse(R"({"home":"\u202eskwaH","visitor":"Owls\n\tB"})");
+    const GameDataObject listed = GameDataObject::getGameFromDict(schedule);
+    EXPECT_EQ(listed.home.name, "skwaH");
+    EXPECT_EQ(listed.visitor.name, "Owls B");
+    const GameDataObject game = GameDataObject::getGameAndTeamFromDict(
+        parse(R"({"home":{"name":"Ha\u200bwks"},"visitor":{"name":"\u2067Owls\u2069"}})"));
+    EXPECT_EQ(game.home.name, "Hawks");
+    EXPECT_EQ(game.visitor.name, "Owls");
+    EXPECT_EQ(OrganizationDataObject::fromDictionary(parse(R"({"name":"City\u202e League"})")).name, "City League");
+    EXPECT_EQ(EventDataObject::fromDictionary(parse(R"({"name":"Cup\u202d"})")).name, "Cup");
+    const QJsonObject refusal = parse(R"({"status":"error\u202e","message":"Try \u202elater\n"})");
+    EXPECT_EQ(strovik_reply::messageText(refusal), "Try later");
+    EXPECT_EQ(strovik_reply::refusalText(refusal, 500), "Status: error\nMessage: Try later");
 }

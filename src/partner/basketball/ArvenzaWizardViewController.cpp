@@ -1,6 +1,7 @@
 #include "partner/basketball/ArvenzaWizardViewController.h"
 
 #include "app/TQAlert.h"
+#include "live/LiveStreamAccountLink.h"
 #include "partner/ArvenzaUserDefaults.h"
 #include "partner/StrovikApi.h"
 #include "partner/StrovikApiSchedule.h"
@@ -571,7 +572,44 @@ void ArvenzaWizardViewController::storeTeamColors() {
     game.visitor.setUicolor(m_teamColor[Away]);
 }
 
+namespace {
+// True when `ok` holds for both sides; otherwise the toast, its %1 naming the first side that fails.
+bool bothSides(const std::function<bool(ArvenzaWizardViewController::Side)>& ok, const QString& message,
+               const QString& title) {
+    for (const auto side : {ArvenzaWizardViewController::Home, ArvenzaWizardViewController::Away}) {
+        if (ok(side)) continue;
+        TQAlert::makeOkToast(message.arg(side == ArvenzaWizardViewController::Home ? QStringLiteral("home")
+                                                                                  : QStringLiteral("visiting")),
+                             title, ArvenzaWizardViewController::kToastSeconds);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool ArvenzaWizardViewController::teamNamesCanBeShown() const {
+    // A name goes onto the board and into the stream as typed: hidden characters
+    // (a text direction override) would turn it, and what follows it, around.
+    return bothSides([this](Side side) { return LiveStreamAccountLink::showsAsWritten(m_teamText[side]); },
+                     QStringLiteral("The %1 team's name holds hidden formatting characters (such as a text direction "
+                                    "mark). Type the name again without them."),
+                     QStringLiteral("Team Name Not Valid"));
+}
+
+bool ArvenzaWizardViewController::scoresAreNumbers() const {
+    return bothSides(
+        [this](Side side) {
+            const QString& score = m_scoreText[side];
+            return !score.isEmpty() && score.size() <= kMaxScoreDigits &&
+                   std::all_of(score.begin(), score.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        },
+        QStringLiteral("The %1 team's score must be a whole number, in digits only. Correct it and press Update "
+                       "again; nothing was changed."),
+        QStringLiteral("Score Not Valid"));
+}
+
 void ArvenzaWizardViewController::startAndCreateBroadcast() {
+    if (!teamNamesCanBeShown()) return;
     BroadcastObject& b = broadcast();
     const bool unchanged = b.gameInfo.home.name == m_teamText[Home] && b.gameInfo.visitor.name == m_teamText[Away];
     storeTeamColors();
@@ -588,6 +626,7 @@ void ArvenzaWizardViewController::startAndCreateBroadcast() {
 }
 
 void ArvenzaWizardViewController::updateGameAndContinueBroadcast() {
+    if (!teamNamesCanBeShown() || !scoresAreNumbers()) return;
     BroadcastObject& b = broadcast();
     storeTeamColors();
     b.gameInfo.home.name = m_teamText[Home];

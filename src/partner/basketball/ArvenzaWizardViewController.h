@@ -62,6 +62,8 @@ public:
     static constexpr const char* kBoxscoreRetryQuestion =
         "The game's play-by-play is kept until a boxscore is posted. Would you like to try again?";
     static constexpr const char* kSignInAgainTitle = "Sign In Again";
+    // A running game's corrected score: digits only, at most this many.
+    static constexpr int kMaxScoreDigits = 3;
 
     // One row of the schedule table.
     struct ScheduleRow {
@@ -183,6 +185,10 @@ signals:
     void changed();
 
 private:
+    // Refused with a toast saying why: a name with control or format characters,
+    // a score that is not a whole number in digits.
+    bool teamNamesCanBeShown() const;
+    bool scoresAreNumbers() const;
     // The schedule request in flight: a failure says what failed, and only a
     // failed schedule load forgets the team names.
     enum class ScheduleRequest { None, Load, Game, Add, Update, Delete };

@@ -5,6 +5,8 @@
 #include "app/SBRgba.h"
 #include "partner/basketball/ArvenzaWizardViewController.h"
 
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -225,6 +227,9 @@ QWidget* ArvenzaWizardWidget::buildTeamsPage() {
         auto* score = new QLineEdit(page);
         score->setObjectName(team + "ScoreTextfield");
         score->setFixedWidth(70);
+        // Digits only: a letter typed for a digit ("1O") never reaches the board.
+        score->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(Wizard::kMaxScoreDigits)), score));
         score->installEventFilter(this);
         m_scores[size_t(side)] = score;
         layout->addWidget(score, row, 4);

@@ -41,6 +41,11 @@ void BasketballControlsFrame::place() {
     }
     if (m_overlay) m_overlay->setGeometry(rect());
     // Outside the column the picture below takes the clicks, unless the wizard dims it.
+    QRegion area;
     if (m_overlayShown && m_overlay) clearMask();
-    else if (!column.isEmpty()) setMask(QRegion(column));
+    else if (!column.isEmpty()) setMask(area = QRegion(column));
+    if (area != m_clickArea) {
+        m_clickArea = area;
+        emit clickAreaChanged(area);
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 // What the camera screen's controls container holds in the basketball
@@ -17,6 +18,11 @@ public:
     // The overlay (made by the caller as this frame's child) over everything while the wizard shows.
     void setOverlay(QWidget* overlay);
     void setOverlayShown(bool shown);
+    // Where the frame takes clicks (its own coordinates); empty: everywhere.
+    QRegion clickArea() const { return m_clickArea; }
+
+signals:
+    void clickAreaChanged(const QRegion& area);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -26,4 +32,5 @@ private:
     QPointer<QWidget> m_controls;
     QPointer<QWidget> m_overlay;
     bool m_overlayShown = false;
+    QRegion m_clickArea;
 };

@@ -1,11 +1,13 @@
 #include "partner/basketball/BasketballControlsPresenter.h"
 
 #include "main_screen/CameraScreenView.h"
+#include "main_screen/UIEngine.h"
 #include "media_library/Sharing.h"
 #include "partner/ZembraApi.h"
 #include "partner/ZembraUserDefaults.h"
 #include "partner/basketball/BasketballControlsFrame.h"
 #include "partner/basketball/BasketballControlsWidget.h"
+#include "partner/basketball/BasketballStatusWidget.h"
 #include "partner/basketball/BasketballViewController.h"
 #include "partner/basketball/BasketballWizardOverlayView.h"
 #include "partner/basketball/ZembraSetupPresenter.h"
@@ -49,7 +51,8 @@ BasketballViewController& BasketballControlsPresenter::controls() {
         [this](const QString& text) {
             if (m_deps.sendMessage) return m_deps.sendMessage(text);
             Sharing::getInstance(m_screen, m_deps.settings).sendMessageWithText(text);
-        }};
+        },
+        &ui()};
     m_controller = std::make_unique<BasketballViewController>(std::move(deps));
     if (m_deps.wizard.makeWizard) m_wizard = m_deps.wizard.makeWizard();
     m_controller->setWizard(m_wizard.get());
@@ -72,6 +75,9 @@ BasketballViewController& BasketballControlsPresenter::controls() {
     platformButton->setAutoDefault(false);
     connect(platformButton, &QPushButton::clicked, m_zembraSetup.get(), &ZembraSetupPresenter::show);
     m_overlay->setCornerWidget(platformButton);
+    connect(m_frame, &BasketballControlsFrame::clickAreaChanged, this, [this](const QRegion& area) {
+        if (m_screen && m_frame && m_screen->controlsVC() == m_frame.data()) m_screen->setControlsClickArea(area);
+    });
     connect(m_controller.get(), &BasketballViewController::stateChanged, this, &BasketballControlsPresenter::refreshOverlay);
     return *m_controller;
 }
@@ -107,8 +113,22 @@ void BasketballControlsPresenter::showControls(bool show) {
         if (show) m_screen->addControlsToContainerView(m_frame);
         else if (m_screen->controlsVC() == m_frame.data()) m_screen->removeCurrentControls();
     }
+    // The recording time, light, zoom, mute, battery and statistics are the controls' while they show.
+    if (show && m_widget) m_widget->statusWidget()->registerWith(ui());
+    else if (!show && m_screen) m_screen->registerStatusWidgets();
     controller.showControls(show);
     refreshOverlay();
+    if (show && m_screen && m_frame) m_screen->setControlsClickArea(m_frame->clickArea());
+}
+
+UIEngine& BasketballControlsPresenter::ui() const { return m_deps.ui ? *m_deps.ui : UIEngine::getInstance(); }
+
+void BasketballControlsPresenter::gameClockStopped() {
+    if (m_controller) m_controller->gameClockStopped();
+}
+
+void BasketballControlsPresenter::cameraStatusChanged(const BasketballCameraStatus& status) {
+    if (m_controller) m_controller->setCameraStatus(status);
 }
 
 void BasketballControlsPresenter::setTeamLabels(const QString& home, const QString& away) {

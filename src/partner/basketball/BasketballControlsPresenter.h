@@ -21,6 +21,7 @@ class Scheduler;
 class SecretStore;
 class Settings;
 class StrovikApi;
+class UIEngine;
 class ZembraApi;
 class ZembraSetupPresenter;
 class ZembraUserDefaults;
@@ -48,6 +49,7 @@ public:
         // Opens a text message; Sharing's text share (clipboard and toast) if none.
         std::function<void(const QString&)> sendMessage = {};
         ZembraUserDefaults* zembraLogins = nullptr;  // ZembraUserDefaults::getInstance() if none
+        UIEngine* ui = nullptr;  // UIEngine::getInstance() if none
     };
     explicit BasketballControlsPresenter(Dependencies dependencies, QObject* parent = nullptr);
     ~BasketballControlsPresenter() override;
@@ -58,6 +60,8 @@ public:
     void setTeamLabels(const QString& home, const QString& away) override;
     void hideClockViews(bool hidden) override;
     void resumeFromBackground() override;
+    void gameClockStopped() override;
+    void cameraStatusChanged(const BasketballCameraStatus& status) override;
 
     // The camera screen made after this host (the screen's controller needs the host first).
     void setCameraScreen(CameraScreenView* screen) { m_screen = screen; }
@@ -75,6 +79,7 @@ private:
     BasketballViewController& controls();
     void showSettingsPane(std::function<void()> ended);
     void refreshOverlay();
+    UIEngine& ui() const;
 
     Dependencies m_deps;
     QPointer<CameraScreenView> m_screen;

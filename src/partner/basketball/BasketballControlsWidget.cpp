@@ -1,6 +1,7 @@
 #include "partner/basketball/BasketballControlsWidget.h"
 
 #include "app/SBColors.h"
+#include "partner/basketball/BasketballStatusWidget.h"
 #include "partner/basketball/BasketballViewController.h"
 
 #include <QEvent>
@@ -13,6 +14,7 @@ namespace {
 constexpr int kButtonHeight = 38;  // the column stays above the board in a 720-line window
 const QColor kPanelColor(20, 24, 32, 200);
 const QColor kButtonColor(60, 66, 78);
+const QColor kNotLiveColor(196, 120, 20);  // a game runs but its stream is not up
 
 QString buttonStyle(const QColor& background) {
     return QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid #8a93a6; border-radius: 6px;"
@@ -51,6 +53,8 @@ BasketballControlsWidget::BasketballControlsWidget(BasketballViewController& con
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(6);
 
+    m_status = new BasketballStatusWidget(m_controller, this);
+    column->addWidget(m_status);
     column->addWidget(teamRows(true));
     column->addWidget(teamRows(false));
 
@@ -128,6 +132,13 @@ QWidget* BasketballControlsWidget::teamRows(bool home) {
     team->setMinimumHeight(36);
     layout->addWidget(team);
     auto* points = new QHBoxLayout();
+    // A point given by mistake is taken back (the board stays at 0 or above); no stat event.
+    QPushButton* minusPoint = makeButton(side + QStringLiteral("ScoreMinus1"), QStringLiteral("-1"), [this, home] {
+        if (home) m_controller.homeScoreChange(-1);
+        else m_controller.awayScoreChange(-1);
+    });
+    minusPoint->setToolTip(tr("Take back a point"));
+    points->addWidget(minusPoint);
     for (int tag = 1; tag <= 3; ++tag) {
         points->addWidget(makeButton(side + QStringLiteral("Score%1").arg(tag), QStringLiteral("+%1").arg(tag), [this, home, tag] {
             if (home) m_controller.homeScoreChange(tag);
@@ -138,6 +149,12 @@ QWidget* BasketballControlsWidget::teamRows(bool home) {
         if (home) m_controller.homeFoulsChange(1);
         else m_controller.awayFoulsChange(1);
     }));
+    QPushButton* minusFoul = makeButton(side + QStringLiteral("FoulsMinus1"), tr("-F"), [this, home] {
+        if (home) m_controller.homeFoulsChange(-1);
+        else m_controller.awayFoulsChange(-1);
+    });
+    minusFoul->setToolTip(tr("Take back a foul"));
+    points->addWidget(minusFoul);
     layout->addLayout(points);
     if (home) {
         m_homeTeam = team;
@@ -168,9 +185,11 @@ void BasketballControlsWidget::refresh() {
     m_clock->setText(s.clockSelected ? tr("Stop Clock") : tr("Start Clock"));
     m_clock->setStyleSheet(buttonStyle(s.clockSelected && s.clockSelectedColor.isValid() ? s.clockSelectedColor : kButtonColor));
     m_liveStream->setChecked(s.liveStreamSelected);
-    m_liveStream->setText(s.liveStreamSelected ? tr("LIVE - End Game") : tr("Go Live"));
-    m_liveStream->setStyleSheet(
-        buttonStyle(s.liveStreamSelected && s.liveStreamSelectedColor.isValid() ? s.liveStreamSelectedColor : kButtonColor));
+    m_liveStream->setText(m_controller.liveStreamTitle());
+    QColor live = kButtonColor;
+    if (s.liveStreamSelected)
+        live = !s.camera.streaming ? kNotLiveColor : s.liveStreamSelectedColor.isValid() ? s.liveStreamSelectedColor : kButtonColor;
+    m_liveStream->setStyleSheet(buttonStyle(live));
     m_liveStreamLabel->setHidden(s.liveStreamLabelHidden);
 }
 

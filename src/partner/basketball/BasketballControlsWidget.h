@@ -5,12 +5,14 @@
 #include <array>
 #include <functional>
 
+class BasketballStatusWidget;
 class BasketballViewController;
 
 // The basketball controls' buttons in one column at the picture's edge: the
 // home and away points and fouls, the periods, the game clock, the horn,
 // missed shots and highlights, the live stream, editing and sharing the game
-// and the settings. Draws the controller's state and forwards each press with
+// and the settings, below the recording time, stream statistics, battery, zoom
+// and mute. A point or a foul given by mistake is taken back with "-1". Draws the controller's state and forwards each press with
 // the button's value. Buttons carry object names ("homeScore2", "period3",
 // "liveStream", ...) so tests can find them. GUI thread.
 class BasketballControlsWidget final : public QWidget {
@@ -22,6 +24,7 @@ public:
     QLabel* homeTeamLabel() const { return m_homeTeam; }
     QLabel* awayTeamLabel() const { return m_awayTeam; }
     QLabel* liveStreamLabel() const { return m_liveStreamLabel; }
+    BasketballStatusWidget* statusWidget() const { return m_status; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,6 +37,7 @@ private:
 
     BasketballViewController& m_controller;
     QWidget* m_panel = nullptr;  // the column of buttons; the only part drawn and taking taps
+    BasketballStatusWidget* m_status = nullptr;
     QLabel* m_homeTeam = nullptr;
     QLabel* m_awayTeam = nullptr;
     QWidget* m_homeRows = nullptr;

@@ -7,6 +7,7 @@
 #include "editors/BoardChangeObservation.h"
 #include "editors/EditScoreboardController.h"
 #include "live/LiveStreamNotifications.h"
+#include "main_screen/UIEngine.h"
 #include "partner/StrovikApi.h"
 #include "partner/ZembraApi.h"
 #include "partner/basketball/BasketballWizard.h"
@@ -158,6 +159,27 @@ void BasketballViewController::resumeFromBackground() {
         QStringLiteral("Yes"), QStringLiteral("No"), [this, alive = m_lifetime.token()](bool yes) {
             if (yes && !alive.expired()) startLiveStreaming();
         });
+}
+
+void BasketballViewController::gameClockStopped() {
+    if (ScoreboardBase* board = scoreboard()) m_deps.sb.setGameClockTime(board->gameClockLabel().getTimeRemaining());
+    m_state.clockSelected = false;
+    changed();
+}
+
+void BasketballViewController::setCameraStatus(const BasketballCameraStatus& status) {
+    if (m_state.camera == status) return;
+    m_state.camera = status;
+    changed();
+}
+
+QString BasketballViewController::liveStreamTitle() const {
+    if (!m_state.liveStreamSelected) return tr("Go Live");
+    const BasketballCameraStatus& camera = m_state.camera;
+    if (camera.streaming) return tr("LIVE - End Game");
+    if (camera.connecting) return tr("CONNECTING - End Game");
+    if (camera.recording) return tr("RECORDING - End Game");
+    return tr("NOT LIVE - End Game");
 }
 
 // ---- Scores, fouls, periods
@@ -453,6 +475,14 @@ void BasketballViewController::showSettings() {
     });
 }
 
+void BasketballViewController::toggleAudio(QObject* button) {
+    if (m_deps.ui) m_deps.ui->toggleAudio(button);
+}
+
+void BasketballViewController::toggleZoom(QObject* button) {
+    if (m_deps.ui) m_deps.ui->toggleZoom(button);
+}
+
 int64_t BasketballViewController::arvenzaVideoQuality() const {
     return m_deps.settings.defaults().integerForKey(LiveStreamAccount::kArvenzaVideoQualityKey);
 }
@@ -497,6 +527,9 @@ void BasketballViewController::closedWithBroadcast(const ZembraBroadcastObject& 
 
 void BasketballViewController::answeredRecordToDisk(bool yes) {
     m_deps.settings.setLiveStreamSaveToDisk(yes);
+    // A stream without a recording blinks blue.
+    if (m_deps.ui)
+        if (BlinkingImage* light = m_deps.ui->recordingLight()) light->setIsLiveStream(!yes);
     showWizard(false);
     selectPeriodButton(1);
     updateScoresAndLabels();

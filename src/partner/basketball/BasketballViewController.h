@@ -1,4 +1,5 @@
 #pragma once
+#include "main_screen/BasketballControlsHost.h"
 #include "partner/StrovikStatEvent.h"
 #include "partner/basketball/AZWizardViewControllerDelegate.h"
 #include "partner/basketball/ZembraBroadcastObject.h"
@@ -18,6 +19,7 @@ class Scheduler;
 class SecretStore;
 class Settings;
 class StrovikApi;
+class UIEngine;
 class ZembraApi;
 
 // What the basketball controls' widget shows.
@@ -33,6 +35,7 @@ struct BasketballControlsState {
     bool liveStreamLabelHidden = false;
     bool scoringRowsHidden = false;  // the score, foul and period rows and the edit button
     bool overlayShown = false;       // the dimmed picture behind the wizard
+    BasketballCameraStatus camera;   // what the camera's stream and recording really do
 };
 
 // The partner basketball controls laid over the camera screen: big buttons for
@@ -58,6 +61,8 @@ public:
         std::function<void(std::function<void()> ended)> showSettingsPane;
         // Opens a text message with this text. None: the text is copied by the widget's owner.
         std::function<void(const QString& text)> sendMessage;
+        // The status widgets' registry; its buttons' taps go there. None: they do nothing.
+        UIEngine* ui = nullptr;
     };
 
     // The load: takes the stores, forces the board and the streaming settings
@@ -79,6 +84,12 @@ public:
     void hideClockViews(bool hidden);
     void setTeamLabels(const QString& home, const QString& away);
     void resumeFromBackground();
+    // The screen stopped the game clock: its button no longer says it runs.
+    void gameClockStopped();
+    void setCameraStatus(const BasketballCameraStatus& status);
+    // The live-stream button's title: what the camera really does while a game runs.
+    QString liveStreamTitle() const;
+    Scheduler& scheduler() const { return m_deps.scheduler; }
 
     // --- Button actions (the tag carries the value) --------------------------------------
     void homeScoreChange(int tag) { scoreChange(true, tag); }
@@ -98,6 +109,8 @@ public:
     void editGame();
     void shareBroadcast();
     void showSettings();
+    void toggleAudio(QObject* button);
+    void toggleZoom(QObject* button);
 
     // --- Other operations -----------------------------------------------------------------
     void showWizard(bool show);

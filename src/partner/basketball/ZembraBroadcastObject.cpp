@@ -1,5 +1,7 @@
 #include "partner/basketball/ZembraBroadcastObject.h"
 
+#include "platform/streaming/ServerText.h"
+
 #include <QUrl>
 
 namespace {
@@ -25,8 +27,9 @@ ZembraBroadcastObject ZembraBroadcastObject::fromBroadcast(const BroadcastObject
     ZembraBroadcastObject out;
     out.eventId = broadcast.eventId;
     const GameDataObject& game = broadcast.gameInfo;
-    out.homeName = game.home.name;
-    out.visitorName = game.visitor.name;
+    // The names go onto the board and into the stream: never with characters that turn or hide text.
+    out.homeName = ServerText::clean(game.home.name);
+    out.visitorName = ServerText::clean(game.visitor.name);
     out.homeColor = teamColor(game.home);
     out.visitorColor = teamColor(game.visitor);
     out.homeScore = scoreText(game.scoreHome);
