@@ -236,5 +236,6 @@ TEST_F(ViewFixture, TheLiveAccountsNameShowsMarkupAsWritten) {
     CameraScreenView& screen = show();
     liveState(TQLiveStreamState::Streaming);
     ASSERT_EQ(controller->liveStreamLabelText(), markup);
+    grab("camera-screen-markup-account-name");
     EXPECT_TRUE(shown_text::showsAsWritten(screen, markup)) << shown_text::inWindow(screen).join(" | ").toStdString();
 }

@@ -109,6 +109,8 @@ TEST_F(SettingsWorld, TheShareDialogsTitleKeepsItsHeightWhateverTheName) {
         return nullptr;
     };
     ASSERT_TRUE(title(plain) && title(hostile));
+    hostile.resize(hostile.sizeHint());
+    AppLookScope::grab(hostile, "account-share-dialog-picture-name");
     EXPECT_EQ(title(hostile)->sizeHint().height(), title(plain)->sizeHint().height());
     EXPECT_LT(hostile.sizeHint().height(), picture.height()) << "the picture is not in the dialog";
 }
