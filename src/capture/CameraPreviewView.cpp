@@ -18,6 +18,7 @@ CameraPreviewView::CameraPreviewView(QWidget* parent)
 FrameTargetPtr CameraPreviewView::target() const { return m_picture->target(); }
 
 void CameraPreviewView::setCaption(const QString& caption) {
+    m_caption->setTextFormat(Qt::PlainText);  // a device's own name
     m_caption->setText(caption);
     m_caption->setVisible(!caption.isEmpty());
     placeCaption();

@@ -197,9 +197,8 @@ void KWImageMovie::process(const VideoFramePtr& frame) {
         m_benchmarkSeconds += seconds;
     }
     Log::info(kLog, QStringLiteral("movie %1: frame %2 took %3 ms")
-                        .arg(QFileInfo(m_url).fileName())
-                        .arg(count)
-                        .arg(seconds * 1000.0, 0, 'f', 3));
+                        .arg(QFileInfo(m_url).fileName(), QString::number(count),
+                             QString::number(seconds * 1000.0, 'f', 3)));
 }
 
 void KWImageMovie::runDisplayLink(std::stop_token stop) {
@@ -238,9 +237,9 @@ void KWImageMovie::finish(bool tellDelegate) {
         std::lock_guard lock(m_benchmarkMutex);
         if (m_benchmarkFrames > 0)
             Log::info(kLog, QStringLiteral("movie %1: average frame time %2 ms over %3 frames")
-                                .arg(QFileInfo(m_url).fileName())
-                                .arg(m_benchmarkSeconds * 1000.0 / double(m_benchmarkFrames), 0, 'f', 3)
-                                .arg(m_benchmarkFrames));
+                                .arg(QFileInfo(m_url).fileName(),
+                                     QString::number(m_benchmarkSeconds * 1000.0 / double(m_benchmarkFrames), 'f', 3),
+                                     QString::number(m_benchmarkFrames)));
     }
     if (!tellDelegate) return;
     std::lock_guard lock(m_delegateMutex);

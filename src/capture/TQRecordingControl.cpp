@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QThreadPool>
 #include <QUrl>
@@ -501,9 +502,8 @@ void TQRecordingControl::reportCutShort(RecordingCutShort::Kept kept, double sec
     report.album = m_settings.libraryAlbumName();
     report.albumError = albumError;
     Log::warning(kLog, QStringLiteral("recording cut short by \"%1\": %2 s kept (%3)")
-                           .arg(m_failure)
-                           .arg(seconds)
-                           .arg(kept == RecordingCutShort::Kept::Album             ? QStringLiteral("album")
+                           .arg(m_failure, QString::number(seconds, 'g', QLocale::FloatingPointShortest),
+                                kept == RecordingCutShort::Kept::Album             ? QStringLiteral("album")
                                 : kept == RecordingCutShort::Kept::RecoveredVideos ? QStringLiteral("Documents")
                                                                                    : QStringLiteral("nothing")));
     m_host.recordingCutShort(report);

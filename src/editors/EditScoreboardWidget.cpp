@@ -173,6 +173,7 @@ QWidget* EditScoreboardWidget::buildBoardSection() {
                                          slot == 1 ? BoardSubEditor::BrandingOne : BoardSubEditor::BrandingTwo),
                                1);
         m_brandingStatus[static_cast<size_t>(slot - 1)] = new QLabel;
+        m_brandingStatus[static_cast<size_t>(slot - 1)]->setTextFormat(Qt::PlainText);
         brandingRow->addWidget(m_brandingStatus[static_cast<size_t>(slot - 1)]);
         layout->addWidget(branding);
     }
@@ -289,10 +290,12 @@ QWidget* EditScoreboardWidget::buildScoringSection() {
     m_periodRow = new QWidget;
     auto* period = row(m_periodRow);
     m_periodCaption = new QLabel;
+    m_periodCaption->setTextFormat(Qt::PlainText);
     period->addWidget(m_periodCaption, 1);
     period->addWidget(numberField(BoardNumberField::Period, 14));
     layout->addWidget(m_periodRow);
     m_gameType = new QLabel;
+    m_gameType->setTextFormat(Qt::PlainText);
     layout->addWidget(m_gameType);
 
     auto* actions = new QWidget;
@@ -326,6 +329,7 @@ QWidget* EditScoreboardWidget::buildCounterSection(BoardNumberField away, BoardN
     for (const bool isHome : {false, true}) {
         auto* column = new QVBoxLayout;
         auto* name = new QLabel;
+        name->setTextFormat(Qt::PlainText);  // team names, as typed or sent
         name->setAlignment(Qt::AlignCenter);
         *(isHome ? homeName : awayName) = name;
         column->addWidget(name);

@@ -86,10 +86,12 @@ void GameClockPanel::build() {
         auto* box = new QVBoxLayout;
         auto* team = new QLabel(home ? layout.homeTeam : layout.awayTeam, this);
         team->setObjectName(home ? QStringLiteral("homeLabel") : QStringLiteral("awayLabel"));
+        team->setTextFormat(Qt::PlainText);  // names and the score type as typed
         box->addWidget(team);
         QWidget* buttons = stack(this, home ? QStringLiteral("scoreHomeStack") : QStringLiteral("scoreAwayStack"));
         auto* type = new QLabel(layout.scoreType, buttons);
         type->setObjectName(home ? QStringLiteral("homeTypeLabel") : QStringLiteral("awayTypeLabel"));
+        type->setTextFormat(Qt::PlainText);
         buttons->layout()->addWidget(type);
         QPushButton* minus = addButton(buttons, QStringLiteral("−"),
                                        home ? QStringLiteral("homeDecrease") : QStringLiteral("awayDecrease"),

@@ -35,8 +35,10 @@ HockeyPanelWidget::HockeyPanelWidget(HockeyPanelController& controller, QWidget*
                               void (HockeyPanelController::*up)(), const QString& prefix) {
             auto* label = new QLabel(name, this);
             label->setObjectName(prefix + QStringLiteral("Label"));
+            label->setTextFormat(Qt::PlainText);  // names and the score type as typed
             auto* type = new QLabel(controller.scoreType(), this);
             type->setObjectName(prefix + QStringLiteral("TypeLabel"));
+            type->setTextFormat(Qt::PlainText);
             counters->addWidget(label, row, 0);
             counters->addWidget(type, row, 1);
             counters->addWidget(addButton(QStringLiteral("-"), prefix + QStringLiteral("Decrease"), down), row, 2);
@@ -60,8 +62,11 @@ HockeyPanelWidget::HockeyPanelWidget(HockeyPanelController& controller, QWidget*
                                      "homePlayer2Button"};
         for (size_t i = 0; i < m_penaltyButtons.size(); ++i) {
             const int row = static_cast<int>(i / 2);
-            if (i % 2 == 0)
-                penalties->addWidget(new QLabel(i == 0 ? controller.awayName() : controller.homeName(), this), row, 0);
+            if (i % 2 == 0) {
+                auto* name = new QLabel(i == 0 ? controller.awayName() : controller.homeName(), this);
+                name->setTextFormat(Qt::PlainText);
+                penalties->addWidget(name, row, 0);
+            }
             const auto which = static_cast<HockeyPanelController::Penalty>(i);
             // The controller's timer: it counts on the board's penalty clock.
             TQTimerButton* button = controller.penaltyTimer(which);

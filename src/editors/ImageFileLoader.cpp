@@ -15,10 +15,8 @@ Result<QImage> ImageFileLoader::load(const QString& path, int64_t pixelLimit) {
     const QSize size = reader.size();
     if (ImagePixelLimit::exceeds(size, pixelLimit))
         return Result<QImage>::failure(QStringLiteral("\"%1\" is too large (%2 x %3 pixels); choose a picture of at most %4 megapixels.")
-            .arg(name)
-            .arg(size.width())
-            .arg(size.height())
-            .arg(ImagePixelLimit::megapixels(pixelLimit)));
+            .arg(name, QString::number(size.width()), QString::number(size.height()),
+                 QString::number(ImagePixelLimit::megapixels(pixelLimit))));
     reader.setAutoTransform(false);
     const QImageIOHandler::Transformations transformation = reader.transformation();
     QImage bitmap = ImagePixelLimit::readFullSize(reader, pixelLimit);

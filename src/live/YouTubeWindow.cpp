@@ -42,6 +42,7 @@ YouTubeWindow::YouTubeWindow(YouTubeViewController& controller, QWidget* parent)
     layout->addLayout(form);
 
     m_status = new QLabel;
+    m_status->setTextFormat(Qt::PlainText);  // the platform's own words, shown as written
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_status->setMinimumHeight(48);
@@ -57,6 +58,7 @@ YouTubeWindow::YouTubeWindow(YouTubeViewController& controller, QWidget* parent)
     auto* share = new QVBoxLayout(m_shareSheet);
     share->setContentsMargins(0, 0, 0, 0);
     m_watchLink = new QLabel;
+    m_watchLink->setTextFormat(Qt::PlainText);
     m_watchLink->setWordWrap(true);
     m_watchLink->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* copy = new QPushButton(QStringLiteral("Copy Link"));

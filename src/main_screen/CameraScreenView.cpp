@@ -114,6 +114,7 @@ const char* const kZoomSelectedStyle =
 
 QLabel* whiteLabel(QWidget* parent, int pixelSize, bool bold) {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);  // account names and server texts are shown as written
     QFont f("DejaVu Sans");
     f.setPixelSize(pixelSize);
     f.setBold(bold);

@@ -19,11 +19,9 @@ Result<QImage> tooLargeForALook(const QString& path, const QSize& size) {
     return Result<QImage>::failure(
         tr("\"%1\" is too large for a look: %2 x %3 pixels (%4 megapixels). Sepia and Chrome work on photos of at "
            "most %5 megapixels; the photo itself can still be viewed.")
-            .arg(QFileInfo(path).fileName())
-            .arg(size.width())
-            .arg(size.height())
-            .arg(ImagePixelLimit::megapixels(int64_t(size.width()) * size.height()))
-            .arg(ImagePixelLimit::megapixels(ImagePixelLimit::kDefaultPixelLimit)));
+            .arg(QFileInfo(path).fileName(), QString::number(size.width()), QString::number(size.height()),
+                 QString::number(ImagePixelLimit::megapixels(int64_t(size.width()) * size.height())),
+                 QString::number(ImagePixelLimit::megapixels(ImagePixelLimit::kDefaultPixelLimit))));
 }
 
 bool fitsInto(const QSize& size, const QSize& bounds) {
@@ -62,9 +60,8 @@ Result<QImage> PhotoFileReader::readFitting(const QString& path, const QSize& bo
     }
     if (bitmap.isNull() && ImagePixelLimit::exceeds(stored))
         return Result<QImage>::failure(tr("\"%1\" is too large to show: %2 x %3 pixels.")
-                                           .arg(QFileInfo(path).fileName())
-                                           .arg(stored.width())
-                                           .arg(stored.height()));
+                                           .arg(QFileInfo(path).fileName(), QString::number(stored.width()),
+                                                QString::number(stored.height())));
     if (bitmap.isNull()) return unreadable(path, reader);
     return OrientedImage(std::move(bitmap), orientation).normalizedImage();
 }

@@ -71,6 +71,7 @@ PhotoViewerWidget::PhotoViewerWidget(PhotoViewerController& controller, Schedule
     row->setContentsMargins(12, 2, 12, 2);
     m_slider.setRange(0, 0);
     m_time.setStyleSheet("color: white;");
+    m_time.setTextFormat(Qt::PlainText);  // also a movie's error, which names its file
     row->addWidget(&m_slider, 1);
     row->addWidget(&m_time);
     player->setStyleSheet("background: #1c1c1e;");
@@ -82,6 +83,7 @@ PhotoViewerWidget::PhotoViewerWidget(PhotoViewerController& controller, Schedule
     connect(&m_controller, &PhotoViewerController::changed, this, &PhotoViewerWidget::load);
     connect(&m_controller, &PhotoViewerController::failed, this, [this](const QString& title, const QString& message) {
         auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, this);
+        box->setTextFormat(Qt::PlainText);  // names and paths are shown as written
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });
@@ -145,6 +147,7 @@ void PhotoViewerWidget::confirmTrash() {
     }
     auto* box = new QMessageBox(QMessageBox::Question, tr("Delete"), m_controller.trashConfirmationText(),
                                 QMessageBox::Cancel, this);
+    box->setTextFormat(Qt::PlainText);
     QPushButton* remove = box->addButton(tr("Delete"), QMessageBox::DestructiveRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* button) {

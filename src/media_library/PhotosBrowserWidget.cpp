@@ -62,6 +62,7 @@ PhotosBrowserWidget::PhotosBrowserWidget(PhotosBrowserController& controller, Th
     connect(&m_controller, &PhotosBrowserController::selectionChanged, this, &PhotosBrowserWidget::updateMarks);
     connect(&m_controller, &PhotosBrowserController::failed, this, [this](const QString& title, const QString& message) {
         auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, this);
+        box->setTextFormat(Qt::PlainText);  // names and paths are shown as written
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });
@@ -127,6 +128,7 @@ void PhotosBrowserWidget::confirmTrash() {
     if (!m_controller.trashEnabled()) return;
     auto* box = new QMessageBox(QMessageBox::Question, tr("Delete"), m_controller.deleteConfirmationText(),
                                 QMessageBox::Cancel, this);
+    box->setTextFormat(Qt::PlainText);
     QPushButton* remove = box->addButton(tr("Delete"), QMessageBox::DestructiveRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* button) {

@@ -44,6 +44,7 @@ RecoveredVideosWidget::RecoveredVideosWidget(RecoveredVideosController& controll
     connect(&m_controller, &RecoveredVideosController::changed, this, &RecoveredVideosWidget::update);
     connect(&m_controller, &RecoveredVideosController::failed, this, [this](const QString& title, const QString& message) {
         auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, this);
+        box->setTextFormat(Qt::PlainText);  // names and paths are shown as written
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });
@@ -86,6 +87,7 @@ void RecoveredVideosWidget::confirmCopy() {
 void RecoveredVideosWidget::confirmDelete() {
     if (!m_controller.trashEnabled()) return;
     auto* box = new QMessageBox(QMessageBox::Question, {}, m_controller.deleteMessage(), QMessageBox::Cancel, this);
+    box->setTextFormat(Qt::PlainText);
     QPushButton* remove = box->addButton(tr("Delete"), QMessageBox::DestructiveRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* button) {

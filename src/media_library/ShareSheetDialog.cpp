@@ -54,6 +54,7 @@ void ShareSheetDialog::save() {
     if (const std::optional<QString> failure = m_controller.saveSnapshot()) {
         auto* box = new QMessageBox(QMessageBox::Warning, tr(ShareSheetController::kSaveFailedTitle), *failure,
                                     QMessageBox::Ok, this);
+        box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }

@@ -20,6 +20,7 @@ ZembraSetupWidget::ZembraSetupWidget(ZembraSetupViewController& controller, QWid
     layout->addWidget(m_pages);
 
     m_working = new QLabel(this);
+    m_working->setTextFormat(Qt::PlainText);
     m_working->setObjectName("workingView");
     m_working->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_working);

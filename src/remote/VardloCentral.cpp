@@ -357,10 +357,8 @@ void VardloCentral::processTextMessageFromRemote(const QString& text) {
         const std::optional<uint64_t> size = wholeNumber<uint64_t>(parts[1]);
         if (!size || *size < kMinChunkSize || *size > kMaxChunkSize) {
             Log::warning(kLog, QStringLiteral("Ignored the remote's chunk size \"%1\": not %2 to %3 bytes; keeping %4")
-                                   .arg(parts[1].left(40))
-                                   .arg(kMinChunkSize)
-                                   .arg(kMaxChunkSize)
-                                   .arg(m_maxBytesRemoteCanSend));
+                                   .arg(parts[1].left(40), QString::number(kMinChunkSize),
+                                        QString::number(kMaxChunkSize), QString::number(m_maxBytesRemoteCanSend)));
             return;
         }
         m_maxBytesRemoteCanSend = *size;

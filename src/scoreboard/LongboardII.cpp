@@ -119,9 +119,8 @@ void LongboardII::setScoreUpdate() {
         const bool awayLeads = away > home;
         const QString& leader = awayLeads ? awayLabel().text() : homeLabel().text();
         homeSetScoreLabel().setText(QStringLiteral("%1 %2-%3")
-                                        .arg(getLeadString(leader))
-                                        .arg(awayLeads ? away : home)
-                                        .arg(awayLeads ? home : away));
+                                        .arg(getLeadString(leader), QString::number(awayLeads ? away : home),
+                                             QString::number(awayLeads ? home : away)));
     }
 }
 

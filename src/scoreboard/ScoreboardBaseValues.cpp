@@ -257,10 +257,8 @@ QString ScoreboardBase::getScoreString() const {
     const Label& leader = awayLeads ? *m_awayLabel : *m_homeLabel;
     const Label& other = awayLeads ? *m_homeLabel : *m_awayLabel;
     return QStringLiteral("%1 %2, %3 %4")
-        .arg(leader.text())
-        .arg(awayLeads ? m_awayScore : m_homeScore)
-        .arg(other.text())
-        .arg(awayLeads ? m_homeScore : m_awayScore);
+        .arg(leader.text(), QString::number(awayLeads ? m_awayScore : m_homeScore), other.text(),
+             QString::number(awayLeads ? m_homeScore : m_awayScore));
 }
 
 QString ScoreboardBase::addSuffixToNumber(uint64_t number) {
@@ -309,8 +307,8 @@ bool ScoreboardBase::setFirstRunGameType(const char* doneKey, const QString& gam
 
 void ScoreboardBase::showScoreTypeCounters() {
     const QString type = sb().scoreType();
-    awaySetScoreLabel().setText(QStringLiteral("%1: %2").arg(type).arg(awaySetScore()));
-    homeSetScoreLabel().setText(QStringLiteral("%1: %2").arg(type).arg(homeSetScore()));
+    awaySetScoreLabel().setText(QStringLiteral("%1: %2").arg(type, QString::number(awaySetScore())));
+    homeSetScoreLabel().setText(QStringLiteral("%1: %2").arg(type, QString::number(homeSetScore())));
 }
 
 void ScoreboardBase::showOrdinalPeriod() {

@@ -22,6 +22,7 @@ AccountShareDialog::AccountShareDialog(LiveStreamAccount account, Services servi
     setObjectName("qr-code-dialog");
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(m_account.name + " (" + LiveStreamAccount::serviceTypeName(m_account.type) + ")", this);
+    title->setTextFormat(Qt::PlainText);  // a name from someone's link is shown as written
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     m_qrImageView = new QLabel(this);
@@ -89,6 +90,7 @@ void AccountShareDialog::save() {
     if (const Result<> saved = saveQrCode(path); !saved) {
         auto* box =
             new QMessageBox(QMessageBox::Warning, tr("QR Code Not Saved"), saved.errorText(), QMessageBox::Ok, this);
+        box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }

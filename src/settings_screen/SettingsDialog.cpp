@@ -43,6 +43,7 @@ SettingsDialog::SettingsDialog(SettingsScreenController& controller, AccountList
     m_back->setObjectName("settings-back");
     m_back->setAutoDefault(false);
     m_title = new QLabel(this);
+    m_title->setTextFormat(Qt::PlainText);  // an account's name, shown as typed
     m_title->setAlignment(Qt::AlignCenter);
     QFont bold = m_title->font();
     bold.setBold(true);
@@ -56,6 +57,7 @@ SettingsDialog::SettingsDialog(SettingsScreenController& controller, AccountList
     bar->addWidget(done);
     layout->addLayout(bar);
     m_message = new QLabel(this);
+    m_message->setTextFormat(Qt::PlainText);
     m_message->setObjectName("settings-message");
     m_message->setWordWrap(true);
     m_message->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(AppLook::kErrorText)));
@@ -168,17 +170,21 @@ void SettingsDialog::addEntry(QVBoxLayout* layout, const SettingsEntry& entry, S
     const QVariant value = stored.isValid() ? stored : entry.defaultValue;
     auto row = [&](QWidget* field) {
         auto* line = new QHBoxLayout;
-        line->addWidget(new QLabel(entry.title, parent), 1);
+        auto* title = new QLabel(entry.title, parent);
+        title->setTextFormat(Qt::PlainText);
+        line->addWidget(title, 1);
         line->addWidget(field, 1);
         layout->addLayout(line);
     };
     switch (entry.kind) {
     case SettingsEntry::Kind::Group: {
         auto* title = new QLabel(entry.title.toUpper(), parent);
+        title->setTextFormat(Qt::PlainText);
         title->setStyleSheet(QStringLiteral("color: %1; margin-top: 12px").arg(QLatin1String(AppLook::kSecondaryText)));
         layout->addWidget(title);
         if (!entry.footer.isEmpty()) {
             auto* footer = new QLabel(entry.footer, parent);
+            footer->setTextFormat(Qt::PlainText);
             footer->setWordWrap(true);
             layout->addWidget(footer);
         }
@@ -246,6 +252,7 @@ void SettingsDialog::addEntry(QVBoxLayout* layout, const SettingsEntry& entry, S
     case SettingsEntry::Kind::TitleValue: {
         const QString subtitle = source.subtitle(key);
         auto* label = new QLabel(subtitle.isEmpty() ? value.toString() : subtitle, parent);
+        label->setTextFormat(Qt::PlainText);
         label->setObjectName(key);
         row(label);
         break;

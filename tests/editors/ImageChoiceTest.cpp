@@ -61,6 +61,13 @@ TEST_F(ImageChoiceWorld, PictureFilesAreDecodedUprightOrRefused) {
         EXPECT_FALSE(result.errorText().isEmpty());
     }
     EXPECT_TRUE(ImageFileLoader::load(png, 40 * 20));
+
+    // A file name that looks like a placeholder is named as it is.
+    const QString placeholder = file("%2 logo.png", ImageFixtures::encoded(wide, "png"));
+    const auto tooLarge = ImageFileLoader::load(placeholder, 40 * 20 - 1);
+    ASSERT_FALSE(tooLarge);
+    EXPECT_TRUE(tooLarge.errorText().startsWith("\"%2 logo.png\" is too large (40 x 20 pixels)"))
+        << tooLarge.errorText().toStdString();
 }
 
 // A camera photo up to the limit is decoded, although Qt on its own stops at

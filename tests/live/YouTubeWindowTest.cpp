@@ -11,9 +11,11 @@
 #include "platform/Clock.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
+#include "support/ShownText.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,6 +108,16 @@ TEST_F(YouTubeWindowTest, TheShareSheetShowsTheWatchLinkAndItsButtonsReachTheCon
     EXPECT_EQ(delegate.done, 1);
     ASSERT_TRUE(event_loop::runUntil([&] { return server.broadcastCount() == 0; }));
     EXPECT_EQ(settings.liveStreamEventName(), "Semi-final") << "the title is kept when the screen goes";
+}
+
+// The channel's title from the platform is shown as written: markup in it is never drawn.
+TEST_F(YouTubeWindowTest, TheChannelsTitleShowsMarkupAsWritten) {
+    const QString markup = shown_text::hostileMarkup();
+    server.setChannel(QJsonObject{{"id", "UC1"}, {"snippet", QJsonObject{{"title", markup}}}});
+    make(signedInApi());
+    ASSERT_TRUE(event_loop::runUntil([&] { return window->status().text().contains("Logged into account"); }))
+        << window->status().text().toStdString();
+    EXPECT_TRUE(shown_text::showsAsWritten(window->status(), markup)) << window->status().text().toStdString();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/LiveStreamAccount.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/ScreenButton.h"
+#include "support/ShownText.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -30,9 +31,9 @@ struct ViewFixture : ScreenFixture {
         return image;
     }
 
-    void selectLiveAccount() {
+    void selectLiveAccount(const QString& name = "Club TV") {
         setLive(true, true, false);
-        LiveStreamAccount account("Club TV");
+        LiveStreamAccount account(name);
         account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
         account.setStreamLink("rtmp://127.0.0.1/live/");
         account.key = "club";
@@ -226,4 +227,15 @@ TEST_F(ViewFixture, TheSideBarsButtonsNeverOverlapAtAnyWindowSize) {
         view.reset();
         controller.reset();
     }
+}
+
+// An account's name from someone's link is shown in the live status as written.
+TEST_F(ViewFixture, TheLiveAccountsNameShowsMarkupAsWritten) {
+    const QString markup = shown_text::hostileMarkup();
+    selectLiveAccount(markup);
+    CameraScreenView& screen = show();
+    liveState(TQLiveStreamState::Streaming);
+    ASSERT_EQ(controller->liveStreamLabelText(), markup);
+    grab("camera-screen-markup-account-name");
+    EXPECT_TRUE(shown_text::showsAsWritten(screen, markup)) << shown_text::inWindow(screen).join(" | ").toStdString();
 }

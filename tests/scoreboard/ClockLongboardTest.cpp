@@ -146,6 +146,10 @@ TEST(ClockLongboardTest, TheCountersShowTheScoreType) {
     board.updateScoreboardUI();
     EXPECT_EQ(board.homeSetScoreLabel().text(), "FOULS: 13");
     EXPECT_EQ(board.awaySetScoreLabel().text(), "FOULS: 4");
+    // A type that looks like a placeholder is shown as typed.
+    world.storage.setScoreType("%2 FOULS");
+    board.updateScoreboardUI();
+    EXPECT_EQ(board.awaySetScoreLabel().text(), "%2 FOULS: 4");
 }
 
 // The second row shows when there is a description or a score type.

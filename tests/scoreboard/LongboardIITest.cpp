@@ -92,6 +92,7 @@ TEST(LongboardIITest, TheSetLine) {
         {"capital plural", "GM", "Lion", "CHIEFS", 0, 1, "CHIEFS LEAD 1-0"},
         {"singular away leads", "Game", "Lion", "CHIEFS", 4, 1, "Lion LEADS 4-1"},
         {"not a set game", "QTR", "Tigers", "HOME", 2, 1, "QTR 3"},
+        {"a leader named like a placeholder", "SET", "%2 Tigers", "HOME", 2, 0, "%2 Tigers LEAD 2-0"},
     };
     for (const Case& c : cases) {
         SetWorld world;

@@ -316,19 +316,33 @@ TEST(ScoreboardValuesTest, ARefreshWhileShownAnnouncesNamesSetScoresAndScores) {
     EXPECT_EQ(board.homeScoreLabel().text(), "07");
 }
 
+// The text every share carries: names are written as typed, even ones that
+// look like placeholders.
 TEST(ScoreboardValuesTest, ScoreTextNamesTheLeaderFirst) {
-    BoardWorld world;
-    ScoreboardBase board(world.services());
-    board.setHomeLabelText("Eagles");
-    board.setAwayLabelText("Hawks");
-    board.setHomeScore(3);
-    board.setAwayScore(5);
-    EXPECT_EQ(board.getScoreString(), "Hawks 5, Eagles 3");
-    board.setHomeScore(6);
-    EXPECT_EQ(board.getScoreString(), "Eagles 6, Hawks 5");
-    board.setHomeScore(2);
-    board.setAwayScore(2);
-    EXPECT_EQ(board.getScoreString(), "Tied, 2-2");
+    struct Case {
+        const char* name;
+        QString home, away;
+        int64_t homeScore, awayScore;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"away leads", "Eagles", "Hawks", 3, 5, "Hawks 5, Eagles 3"},
+        {"home leads", "Eagles", "Hawks", 6, 5, "Eagles 6, Hawks 5"},
+        {"tied", "Eagles", "Hawks", 2, 2, "Tied, 2-2"},
+        {"placeholder in the leader's name", "Team %2 & Co", "Owls", 12, 3, "Team %2 & Co 12, Owls 3"},
+        {"placeholders in both names", "%4%3", "%1 %99", 1, 7, "%1 %99 7, %4%3 1"},
+        {"a lone percent sign", "100%", "%", 4, 0, "100% 4, % 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardWorld world;
+        ScoreboardBase board(world.services());
+        board.setHomeLabelText(c.home);
+        board.setAwayLabelText(c.away);
+        board.setHomeScore(c.homeScore);
+        board.setAwayScore(c.awayScore);
+        EXPECT_EQ(board.getScoreString(), c.expected);
+    }
 }
 
 TEST(ScoreboardValuesTest, OrdinalNumbers) {

@@ -27,6 +27,7 @@ enum PageIndex : int { LoginIndex = 0, OrganizationIndex = 1, ScheduleIndex = 2,
 
 QLabel* heading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setBold(true);
     font.setPixelSize(17);
@@ -66,6 +67,7 @@ ArvenzaWizardWidget::ArvenzaWizardWidget(ArvenzaWizardViewController& controller
 
     // The busy overlay lies over the pages and the buttons while a request runs.
     m_working = new QLabel(this);
+    m_working->setTextFormat(Qt::PlainText);
     m_working->setObjectName("workingView");
     m_working->setAlignment(Qt::AlignCenter);
     m_working->setStyleSheet(QStringLiteral("QLabel#workingView { background: rgba(0, 0, 0, 190); color: white;"

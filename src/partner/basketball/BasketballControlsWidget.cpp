@@ -127,6 +127,7 @@ QWidget* BasketballControlsWidget::teamRows(bool home) {
     layout->setSpacing(6);
     const QString side = home ? QStringLiteral("home") : QStringLiteral("away");
     auto* team = new QLabel(rows);
+    team->setTextFormat(Qt::PlainText);  // team names come from the partner's server
     team->setObjectName(side + QStringLiteral("TeamLabel"));
     team->setAlignment(Qt::AlignCenter);
     team->setMinimumHeight(36);

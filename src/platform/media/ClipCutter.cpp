@@ -9,6 +9,7 @@ extern "C" {
 }
 
 #include <QFile>
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -360,15 +361,11 @@ ClipCutter::Result ClipCutter::cut(const QString& sourcePath, const QString& out
     const bool noPicture = extent.firstPts == kNone;
     const bool noSound = options.includeAudio && (extent.audioEndUs == kNone || extent.audioEndUs <= extent.firstPtsUs);
     if (noPicture || noSound) {
-        return Error{ErrorCode::EmptyRange,
-                     noPicture ? QStringLiteral("The movie %1 has no picture from %2 s to %3 s.")
-                                     .arg(sourcePath)
-                                     .arg(start)
-                                     .arg(start + duration)
-                               : QStringLiteral("The movie %1 has no sound from %2 s to %3 s.")
-                                     .arg(sourcePath)
-                                     .arg(start)
-                                     .arg(start + duration)};
+        const QString from = QString::number(start, 'g', QLocale::FloatingPointShortest);
+        const QString to = QString::number(start + duration, 'g', QLocale::FloatingPointShortest);
+        return Error{ErrorCode::EmptyRange, (noPicture ? QStringLiteral("The movie %1 has no picture from %2 s to %3 s.")
+                                                       : QStringLiteral("The movie %1 has no sound from %2 s to %3 s."))
+                                                .arg(sourcePath, from, to)};
     }
     if (options.endAtShortestStream) {
         int64_t reach = extent.videoEndUs;

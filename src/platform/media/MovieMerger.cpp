@@ -17,6 +17,7 @@ extern "C" {
 }
 
 #include <QFile>
+#include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -361,8 +362,10 @@ Result<> copyRanges(Job& job) {
                     endUs = std::max(endUs, us + std::max(toUs(packet->duration, vBase), stepUs));
                     if (!decided) {
                         decided = true;
-                        if (!key && !job.bridge)
-                            return Result<>::failure(QStringLiteral("%1 has no key frame at %2 s.").arg(range.path).arg(range.start));
+                        if (!key && !job.bridge) {
+                            const QString at = QString::number(range.start, 'g', QLocale::FloatingPointShortest);
+                            return Result<>::failure(QStringLiteral("%1 has no key frame at %2 s.").arg(range.path, at));
+                        }
                         if (!key) {
                             if (Result<> started = startBridge(); !started) return started;
                         }

@@ -216,10 +216,8 @@ void RtmpConnection::report(ConnectionState state, ConnectionStatus status, cons
 
 void RtmpConnection::run() {
     Log::info(kLog, QString("connection %1 to %2://%3:%4/%5/%6")
-                        .arg(m_id)
-                        .arg(m_url.tls ? "rtmps" : "rtmp", m_url.host)
-                        .arg(m_url.port)
-                        .arg(m_url.app, m_url.streamName),
+                        .arg(QString::number(m_id), QString::fromLatin1(m_url.tls ? "rtmps" : "rtmp"), m_url.host,
+                             QString::number(m_url.port), m_url.app, m_url.streamName),
               secrets());
     report(ConnectionState::Created);
     Outcome outcome = session();

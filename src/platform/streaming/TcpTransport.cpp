@@ -53,7 +53,7 @@ Result<std::unique_ptr<TcpTransport>> TcpTransport::connect(const QString& host,
         return Connected::failure(QString("cannot resolve %1: %2").arg(host, QString::fromUtf8(gai_strerror(rc))));
     }
     std::unique_ptr<addrinfo, void (*)(addrinfo*)> list(found, ::freeaddrinfo);
-    QString error = QString("cannot connect to %1:%2").arg(host).arg(port);
+    QString error = QString("cannot connect to %1:%2").arg(host, QString::number(port));
     for (addrinfo* a = found; a; a = a->ai_next) {
         const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) continue;
@@ -65,8 +65,9 @@ Result<std::unique_ptr<TcpTransport>> TcpTransport::connect(const QString& host,
             const int w = waitFor(fd, POLLOUT, deadline, cancelFd);
             if (w <= 0) {
                 ::close(fd);
-                return Connected::failure(w == 0 ? QString("timed out connecting to %1:%2").arg(host).arg(port)
-                                                 : QString("connecting to %1:%2 was cancelled").arg(host).arg(port));
+                const QString portText = QString::number(port);
+                return Connected::failure(w == 0 ? QString("timed out connecting to %1:%2").arg(host, portText)
+                                                 : QString("connecting to %1:%2 was cancelled").arg(host, portText));
             }
             int soError = 0;
             socklen_t len = sizeof soError;
@@ -75,7 +76,8 @@ Result<std::unique_ptr<TcpTransport>> TcpTransport::connect(const QString& host,
             if (soError) errno = soError;
         }
         if (r == 0) return std::unique_ptr<TcpTransport>(new TcpTransport(fd));
-        error = QString("cannot connect to %1:%2: %3").arg(host).arg(port).arg(QString::fromUtf8(std::strerror(errno)));
+        error = QString("cannot connect to %1:%2: %3")
+                    .arg(host, QString::number(port), QString::fromUtf8(std::strerror(errno)));
         ::close(fd);
         if (now() >= deadline) break;
     }
