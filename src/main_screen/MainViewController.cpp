@@ -93,7 +93,7 @@ void MainViewController::initializeController() {
 
     NotificationCenter& center = NotificationCenter::defaultCenter();
     m_observers.emplace_back(center, center.addObserver(kLiveStreamStartSelected, this, [this](const Notification&) {
-                                 startLiveStreamRecording();
+                                 m_live.liveStreamStartSelected();
                              }));
     m_observers.emplace_back(center, center.addObserver(kLiveStreamStopSelected, this, [this](const Notification&) {
                                  stopRecording();

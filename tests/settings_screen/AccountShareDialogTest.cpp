@@ -41,6 +41,11 @@ TEST(AccountShareDialogTest, TheQrCodeIsSavedOrTheFailureIsShownWithItsPlace) {
     chosen = QDir(dir.path()).filePath("account.png");
     EXPECT_EQ(saveQrCodeAs(dialog), nullptr);
     EXPECT_EQ(QImage(chosen).size(), dialog.qrImage().size());
+    // A bare name gets ".png".
+    chosen = QDir(dir.path()).filePath("club");
+    EXPECT_EQ(saveQrCodeAs(dialog), nullptr);
+    EXPECT_EQ(QImage(chosen + ".png").size(), dialog.qrImage().size());
+    EXPECT_FALSE(QFile::exists(chosen));
 
     const QString notAFolder = QDir(dir.path()).filePath("notes.txt");
     ASSERT_TRUE(QFile(notAFolder).open(QIODevice::WriteOnly));
