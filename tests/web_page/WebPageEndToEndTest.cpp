@@ -18,6 +18,7 @@
 #include "web_page/WebViewWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
