@@ -41,11 +41,6 @@ TEST(AccountShareDialogTest, TheQrCodeIsSavedOrTheFailureIsShownWithItsPlace) {
     chosen = QDir(dir.path()).filePath("account.png");
     EXPECT_EQ(saveQrCodeAs(dialog), nullptr);
     EXPECT_EQ(QImage(chosen).size(), dialog.qrImage().size());
-    // A bare name gets ".png".
-    chosen = QDir(dir.path()).filePath("club");
-    EXPECT_EQ(saveQrCodeAs(dialog), nullptr);
-    EXPECT_EQ(QImage(chosen + ".png").size(), dialog.qrImage().size());
-    EXPECT_FALSE(QFile::exists(chosen));
 
     const QString notAFolder = QDir(dir.path()).filePath("notes.txt");
     ASSERT_TRUE(QFile(notAFolder).open(QIODevice::WriteOnly));
@@ -78,6 +73,12 @@ TEST(AccountShareDialogTest, TheQrCodeIsSavedOrTheFailureIsShownWithItsPlace) {
         else EXPECT_EQ(contents(c.path), before);
         delete box;
     }
+
+    // A bare name gets ".png".
+    chosen = QDir(dir.path()).filePath("club");
+    EXPECT_EQ(saveQrCodeAs(dialog), nullptr);
+    EXPECT_EQ(QImage(chosen + ".png").size(), dialog.qrImage().size());
+    EXPECT_FALSE(QFile::exists(chosen));
 }
 
 // "Copy Link" copies the sentence that offers the account with its link,
