@@ -31,12 +31,31 @@ WebNavigationPolicy::Decision WebNavigationPolicy::decide(const QUrl& target, co
 }
 
 QString WebNavigationPolicy::scriptLinkGuardSource() {
+    // The link's address as the browser parses it, not its attribute text:
+    // the parser drops tabs, line breaks and leading blanks, so
+    // "java&#9;script:" is a javascript: link too. SVG links, image-map areas
+    // and links inside shadow trees run such links as well, so the whole path
+    // of the click is looked at. Runs in a world of its own, where the page
+    // cannot replace URL.
     return QStringLiteral(
-        "window.addEventListener('click', function (event) {\n"
-        "  var link = event.target && event.target.closest ? event.target.closest('a[href]') : null;\n"
-        "  if (link && /^\\s*javascript:/i.test(link.getAttribute('href'))) {\n"
-        "    event.preventDefault();\n"
-        "    event.stopImmediatePropagation();\n"
+        "(function () {\n"
+        "  function runsScript(node) {\n"
+        "    if (!node || !node.getAttribute || !/^(a|area)$/i.test(node.localName)) return false;\n"
+        "    var href = node.getAttribute('href');\n"
+        "    if (href === null) href = node.getAttributeNS('http://www.w3.org/1999/xlink', 'href');\n"
+        "    if (href === null) return false;\n"
+        "    try {\n"
+        "      return new URL(href, document.baseURI).protocol === 'javascript:';\n"
+        "    } catch (e) {\n"
+        "      return false;\n"
+        "    }\n"
         "  }\n"
-        "}, true);\n");
+        "  window.addEventListener('click', function (event) {\n"
+        "    var path = event.composedPath ? event.composedPath() : [event.target];\n"
+        "    if (path.some(runsScript)) {\n"
+        "      event.preventDefault();\n"
+        "      event.stopImmediatePropagation();\n"
+        "    }\n"
+        "  }, true);\n"
+        "})();\n");
 }

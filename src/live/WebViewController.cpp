@@ -20,12 +20,12 @@ QString WebViewController::userScriptSource() {
 }
 
 WebViewController::WebViewController(Settings& settings, QNetworkAccessManager& network, WebPageSites sites,
-                                     NotificationCenter& center, QObject* parent)
+                                     NotificationCenter& center, Scheduler& scheduler, QObject* parent)
     : QObject(parent),
       m_settings(settings),
       m_sites(sites),
       m_center(center),
-      m_instructions(network, sites.supportSite) {
+      m_instructions(network, sites.supportSite, scheduler) {
     m_instructionText = QString::fromUtf8(WebPageInstructions::kBuiltInText);
 }
 
@@ -51,6 +51,7 @@ void WebViewController::viewWillAppear() {
     m_activitySpinning = true;
     m_webViewHidden = true;
     m_started = false;
+    m_pageLoaded = false;
     const uint64_t showing = ++m_showing;
     QPointer<WebViewController> guard(this);
     m_instructions.fetch(m_type, [guard, showing](const QString& text) {
@@ -73,6 +74,7 @@ void WebViewController::setInstructionText(const QString& text) {
 }
 
 void WebViewController::navigationFinished() {
+    m_pageLoaded = true;
     m_activitySpinning = false;
     m_webViewHidden = false;
     // After the start a page of the sign-in finishing must not offer a second start.
@@ -117,11 +119,27 @@ void WebViewController::startSelected() {
 }
 
 void WebViewController::updateStreamStatus(const QString& text) {
-    m_started = true;
     if (text == QLatin1String(kErrorState) && m_webView) m_webView->dismiss();
     m_webViewHidden = false;
+    if (text == QLatin1String(kStoppedState)) {
+        // The page stays; the next stream starts from it as the first did.
+        m_started = false;
+        m_startButtonTitle = QString::fromLatin1(kStartTitle);
+        m_startButtonEnabled = m_pageLoaded;
+        m_statusText = QString::fromLatin1(kStoppedText);
+        emit changed();
+        return;
+    }
+    m_started = true;
     m_startButtonTitle = text;
     m_startButtonEnabled = false;
+    m_statusText.clear();  // the state is on the button
+    emit changed();
+}
+
+void WebViewController::askForStart() {
+    if (m_started) return;  // a start is under way
+    m_statusText = QString::fromLatin1(kPressStartText);
     emit changed();
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 class NotificationCenter;
+class Scheduler;
 class QNetworkAccessManager;
 class Settings;
 
@@ -34,13 +35,17 @@ public:
     static constexpr const char* kLoadingText = "Loading...";
     static constexpr const char* kStartingText = "Preview Starting...";
     static constexpr const char* kErrorState = "Error";
+    static constexpr const char* kStoppedState = "Stopped";
+    static constexpr const char* kStoppedText = "The stream stopped. Press \"Start Preview\" to stream again.";
+    static constexpr const char* kPressStartText =
+        "To go live from this page, press \"Start Preview\" once the page has loaded.";
     static constexpr const char* kStudioPath = "/channel/UC/livestreaming";
     // Adds to every button of the page a click listener posting
     // "click createlivestream" to the "iosListener" handler.
     static QString userScriptSource();
 
     WebViewController(Settings& settings, QNetworkAccessManager& network, WebPageSites sites,
-                      NotificationCenter& center, QObject* parent = nullptr);
+                      NotificationCenter& center, Scheduler& scheduler, QObject* parent = nullptr);
 
     // Non-owning; the window clears it when it goes.
     void setWebView(WebView* view) { m_webView = view; }
@@ -61,7 +66,12 @@ public:
     bool navigationRequested(const QUrl& target, bool linkClicked);
 
     void startSelected();
+    // The live session's state as a short text: on the button, until a stop
+    // ("Stopped") offers the start again; "Error" closes the screen.
     void updateStreamStatus(const QString& text);
+    // The camera screen's own start while this screen is shown: the stream
+    // starts only from "Start Preview", which the status line points at.
+    void askForStart();
     void doneSelected();
 
     const QUrl& url() const { return m_url; }
@@ -89,6 +99,7 @@ private:
     // Each showing's instruction fetch; a late answer of an earlier one is dropped.
     uint64_t m_showing = 0;
     bool m_started = false;  // "Start Preview" or a live state since this showing began
+    bool m_pageLoaded = false;  // a load finished since this showing began
 
     QUrl m_url;
     QString m_startButtonTitle = QString::fromLatin1(kStartTitle);

@@ -3,6 +3,7 @@
 #include "scoreboard/BoardFonts.h"
 
 #include <QFontMetricsF>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +18,19 @@ const QColor kWhite(255, 255, 255);
 // The phone's system font size, which the "PERIOD" caption uses.
 constexpr double kSystemFontSize = 14.0;
 using E = ExternalScreenLayout::Element;
+
+// Whether the font's own file has a glyph for every letter of the text
+// (blanks and invisible marks such as direction marks need none).
+bool fontHasEveryLetter(const QFont& font, const QString& text) {
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid()) return false;
+    for (const char32_t c : text.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        if (QChar::isSpace(c) || category == QChar::Other_Format || category == QChar::Other_Control) continue;
+        if (!raw.supportsCharacter(c)) return false;
+    }
+    return true;
+}
 }  // namespace
 
 const std::vector<ExternalScreenLayout::Box>& ExternalScreenLayout::boxes() {
@@ -82,8 +96,11 @@ int ExternalScreenLayout::fittedPixelSize(const QString& fontName, int pixelSize
                                           const QSizeF& rect) {
     const int smallest = std::max(1, static_cast<int>(std::ceil(pixelSize * kMinimumFontScale)));
     if (text.isEmpty() || pixelSize <= smallest) return std::max(pixelSize, 1);
+    const bool upright = !textFont(fontName, pixelSize, text).italic();
     const auto fits = [&](int size) {
-        const QFontMetricsF metrics(BoardFonts::font(fontName, size));
+        QFont font = BoardFonts::font(fontName, size);
+        if (upright) font.setItalic(false);
+        const QFontMetricsF metrics(font);
         return metrics.horizontalAdvance(text) <= rect.width() && metrics.tightBoundingRect(text).height() <= rect.height();
     };
     if (fits(pixelSize)) return pixelSize;
@@ -94,4 +111,16 @@ int ExternalScreenLayout::fittedPixelSize(const QString& fontName, int pixelSize
         (fits(mid) ? low : high) = mid;
     }
     return low;
+}
+
+QFont ExternalScreenLayout::textFont(const QString& fontName, int pixelSize, const QString& text) {
+    QFont font = BoardFonts::font(fontName, pixelSize);
+    if (font.italic() && !fontHasEveryLetter(font, text)) font.setItalic(false);
+    return font;
+}
+
+QString ExternalScreenLayout::fittedText(const QFont& font, const QString& text, double width) {
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(text) <= width) return text;
+    return metrics.elidedText(text, Qt::ElideRight, width);
 }

@@ -62,4 +62,11 @@ public:
     // The pixel size that fits `text` into `rect` (width, and the glyphs' height),
     // starting from `pixelSize` and going no lower than a quarter of it.
     static int fittedPixelSize(const QString& fontName, int pixelSize, const QString& text, const QSizeF& rect);
+    // The named face for `text`: upright when its italic cut lacks a letter of
+    // the text, as the italic cut has no Arabic, say, and the fallbacks for an
+    // italic face draw nothing for it.
+    static QFont textFont(const QString& fontName, int pixelSize, const QString& text);
+    // The text as drawn in `width`: whole when it fits, otherwise (at the
+    // smallest size) cut with "…", never clipped at both edges.
+    static QString fittedText(const QFont& font, const QString& text, double width);
 };

@@ -1,7 +1,5 @@
 #include "main_screen/ExternalScreenView.h"
 
-#include "scoreboard/BoardFonts.h"
-
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
@@ -16,9 +14,11 @@ void drawText(QPainter& p, const QString& text, const ExternalScreenLayout::Text
     const int size = std::max(1, static_cast<int>(std::lround(style.fontSize * s)));
     // Fitted a little inside the box, so a long text does not touch its edges.
     const QSizeF room = rect.adjusted(3 * s, 0, -3 * s, 0).size();
-    p.setFont(BoardFonts::font(style.fontName, ExternalScreenLayout::fittedPixelSize(style.fontName, size, text, room)));
+    const QFont font = ExternalScreenLayout::textFont(
+        style.fontName, ExternalScreenLayout::fittedPixelSize(style.fontName, size, text, room), text);
+    p.setFont(font);
     p.setPen(style.color);
-    p.drawText(rect, static_cast<int>(style.alignment), text);
+    p.drawText(rect, static_cast<int>(style.alignment), ExternalScreenLayout::fittedText(font, text, room.width()));
 }
 }  // namespace
 

@@ -97,7 +97,11 @@ void LiveControls::liveStreamStartStopAction() {
 void LiveControls::startLiveStreamRecording() {
     m_liveStreamUpdateStatsOnRemoteCounter = 0;
     const LiveStreamAccount& account = m_settings.liveStreamAccount();
-    if (account.type == static_cast<int64_t>(LiveStreamServiceType::Facebook) && !startFromWebPage()) return;
+    if (account.type == static_cast<int64_t>(LiveStreamServiceType::Facebook)) {
+        // Only the page's "Start Preview" starts: the user signs in and checks the page first.
+        openWebPage();
+        return;
+    }
     if (account.type == static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI)) {
         // The stream starts later, when that screen has made its broadcast.
         openYouTubeViewController();
@@ -120,22 +124,35 @@ void LiveControls::startPublishing() {
     playSound(SoundPlayer::kBeginSound);
 }
 
-bool LiveControls::startFromWebPage() {
-    if (m_webPage.isShown && m_webPage.isShown()) return true;
+void LiveControls::liveStreamStartSelected() {
+    const bool pageAccount =
+        m_settings.liveStreamAccount().type == static_cast<int64_t>(LiveStreamServiceType::Facebook);
+    if (pageAccount && m_webPage.isShown && m_webPage.isShown()) {
+        m_liveStreamUpdateStatsOnRemoteCounter = 0;
+        startPublishing();
+        return;
+    }
+    startLiveStreamRecording();
+}
+
+void LiveControls::openWebPage() {
+    if (m_webPage.isShown && m_webPage.isShown()) {
+        if (m_webPage.askForStart) m_webPage.askForStart();
+        return;
+    }
     if (!m_webPage.open) {
         TQAlert::makeOkToast(QStringLiteral("A %1 account goes live from its own web page, and this build of Vardlo "
                                             "has no web page screen (it was built without Qt WebEngine). Use an "
                                             "account with a stream link and key (for example an \"Other\" account).")
                                  .arg(LiveStreamAccount::serviceTypeName(m_settings.liveStreamAccount().type)),
                              QStringLiteral("Not Available in This Build"), 10);
-        return false;
+        return;
     }
     // Presented on the next turn of the main queue, never inside the tap or post that asked.
     m_openWebPage = ScheduledTimer(m_scheduler, m_scheduler.after(0, [this] {
         m_openWebPage.release();
         m_webPage.open();
     }));
-    return false;
 }
 
 // ---- The video platform's live screen (type 0)
@@ -330,6 +347,7 @@ void LiveControls::liveStreamStopped() {
                                                        : RemoteResponseCode::LiveStoppedWithoutRequest,
                      0);
     setLiveStatusTextFading(QStringLiteral("Stopped"));
+    tellWebPage(QStringLiteral("Stopped"));
 }
 
 void LiveControls::showNotStreaming() {

@@ -59,6 +59,9 @@ public:
         std::function<void()> open;              // set up for the selected account, then shown
         std::function<bool()> isShown;           // on screen now
         std::function<void(const QString&)> streamStatus;  // the live state as a short text
+        // The camera's own start while the page is shown: the page is brought
+        // forward and points at its "Start Preview", which alone starts.
+        std::function<void()> askForStart;
     };
 
     // The video platform's live screen that "YouTube API" accounts (type 0)
@@ -83,7 +86,11 @@ public:
     void setupLiveStreamUI();
     void setupLiveStreamIconButton();
     void liveStreamStartStopAction();
+    // The camera screen's own start (its button, key or the remote).
     void startLiveStreamRecording();
+    // "kLiveStreamStartSelected": a web page account's page starts the stream
+    // it is showing; for any other poster or account, as the camera's start.
+    void liveStreamStartSelected();
     void liveStopAction();
     // The live session's state: to the video platform's screen while it
     // exists, otherwise handleLiveStateDidChange.
@@ -120,9 +127,9 @@ private:
     void liveStreamStopped();
     // The status area without a stream: no health, "Not Streaming".
     void showNotStreaming();
-    // Type 4: true when the start goes on here (its page is shown), false
-    // when the page was asked for instead.
-    bool startFromWebPage();
+    // Type 4: the page is asked for (shown on the next turn), or, when it is
+    // shown already, asked to start from its own button.
+    void openWebPage();
     void tellWebPage(const QString& text);
     // Type 0: the video platform's screen is opened (or says why it cannot be).
     void openYouTubeViewController(std::function<void()> afterOpen = {});

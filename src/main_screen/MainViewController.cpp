@@ -103,7 +103,7 @@ void MainViewController::initializeController() {
                                  if (m_whiteLabelUserInterfaceIsShown && !n.object.isNull() && m_session &&
                                      m_activity.savingVideoToDisk() && !m_session->movieWriterIsSet())
                                      m_session->resetMovieWriter();
-                                 startLiveStreamRecording();
+                                 m_live.liveStreamStartSelected();
                              }));
     m_observers.emplace_back(center, center.addObserver(kLiveStreamStopSelected, this, [this](const Notification&) {
                                  stopRecording();

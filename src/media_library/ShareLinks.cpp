@@ -28,9 +28,10 @@ QUrl ShareLinks::facebookPost(const QString& text, const QString& link) {
 
 QUrl ShareLinks::mail(const QStringList& recipients, const QString& subject, const QString& body) {
     // RFC 6068 addresses: unreserved characters and the "some-delims" but ","
-    // stay; everything else, "%", "?", "#" and "," included, is encoded.
+    // and ";" stay; everything else, "%", "?", "#", "," and ";" included, is
+    // encoded (mail programs split a list at ";" as well as at ",").
     QByteArrayList to;
-    for (const QString& address : recipients) to << QUrl::toPercentEncoding(address, "!$'()*+;:@");
+    for (const QString& address : recipients) to << QUrl::toPercentEncoding(address, "!$'()*+:@");
     QString crlfBody = body;
     crlfBody.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     crlfBody.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));

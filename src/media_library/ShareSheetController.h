@@ -12,11 +12,17 @@ public:
         std::function<void(const QString&)> copyText;
         std::function<void(const QImage&)> copyImage;
         // The path the user chose in a save dialog (which asks before
-        // replacing a file); empty: cancelled.
+        // replacing a file); empty: cancelled. A name without ".png" gets it.
         std::function<QString()> chooseSavePath;
+        // Says what a copy did, as the text-message share does (message, title).
+        std::function<void(const QString&, const QString&)> toast;
     };
 
     static constexpr const char* kSaveFailedTitle = "Snapshot Not Saved";
+    static constexpr const char* kCopiedTitle = "Copied";
+    static constexpr const char* kTextCopiedMessage = "The text is on the clipboard: paste it where you want to share it.";
+    static constexpr const char* kSnapshotCopiedMessage =
+        "The snapshot is on the clipboard: paste it where you want to share it.";
 
     ShareSheetController(QString text, QImage snapshot, Services services);
 

@@ -1,5 +1,6 @@
 #include "media_library/ShareTexts.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 std::optional<QString> ShareTexts::shareText(int option, const QString& message, const QString& score) {
@@ -40,7 +41,8 @@ bool ShareTexts::isLink(const QString& text) {
 
 QStringList ShareTexts::recipients(const QString& contactList) {
     QStringList out;
-    for (const QString& part : contactList.split(u','))
+    // "," between addresses, or ";" as many mail programs write lists.
+    for (const QString& part : contactList.split(QRegularExpression(QStringLiteral("[,;]"))))
         if (const QString address = part.trimmed(); !address.isEmpty()) out << address;
     return out;
 }

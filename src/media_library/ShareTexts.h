@@ -31,6 +31,6 @@ public:
     // A link the share sheet accepts: absolute, with a scheme and a host or path.
     static bool isLink(const QString& text);
 
-    // The contact list split at commas, each trimmed, blanks dropped.
+    // The contact list split at commas and semicolons, each trimmed, blanks dropped.
     static QStringList recipients(const QString& contactList);
 };

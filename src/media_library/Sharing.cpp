@@ -1,5 +1,6 @@
 #include "media_library/Sharing.h"
 
+#include "app/PngSavePath.h"
 #include "app/Settings.h"
 #include "app/TQAlert.h"
 #include "live/AccountShareText.h"
@@ -12,7 +13,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
+#include <QFile>
 #include <QGuiApplication>
 
 namespace {
@@ -102,11 +103,15 @@ void Sharing::openSocial(const QUrl& link) {
 void Sharing::sendMail() {
     QString body = m_scoreMessage;
     // A mailto: link carries no attachment: the body's last line says where the snapshot is.
-    if (const QString saved = saveSnapshot(); !saved.isEmpty())
-        body += QStringLiteral("\n\n") + tr(kMailSnapshotLine).arg(QDir::toNativeSeparators(saved));
+    const QString saved = saveSnapshot();
+    if (!saved.isEmpty()) body += QStringLiteral("\n\n") + tr(kMailSnapshotLine).arg(QDir::toNativeSeparators(saved));
     const QUrl link =
         ShareLinks::mail(ShareTexts::recipients(m_settings.sharingContactList()), tr(kMailSubject), body);
-    if (!m_services.openUrl(link)) m_services.alert(tr(kMailNotConfiguredTitle), tr(kMailNotConfiguredMessage));
+    if (!m_services.openUrl(link)) {
+        // No mail went, so no snapshot waits to be attached: the file made for it a moment ago goes.
+        if (!saved.isEmpty()) QFile::remove(saved);
+        m_services.alert(tr(kMailNotConfiguredTitle), tr(kMailNotConfiguredMessage));
+    }
 }
 
 void Sharing::userSelect() {
@@ -124,8 +129,9 @@ void Sharing::userSelect() {
     sheet.copyImage = m_services.copyImage;
     // The save dialog asks before it replaces a file the user picked.
     sheet.chooseSavePath = [owner = QPointer<QWidget>(owner), suggested] {
-        return QFileDialog::getSaveFileName(owner, tr("Save Snapshot"), suggested, tr("PNG image (*.png)"));
+        return PngSavePath::ask(owner, tr("Save Snapshot"), suggested);
     };
+    sheet.toast = m_services.toast;
     auto* dialog = new ShareSheetDialog(ShareSheetController(text, m_scoreImage, std::move(sheet)), owner);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();

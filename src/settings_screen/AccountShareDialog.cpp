@@ -1,6 +1,7 @@
 #include "settings_screen/AccountShareDialog.h"
 
 #include "app/AppLook.h"
+#include "app/PngSavePath.h"
 #include "live/AccountShareText.h"
 #include "live/LiveStreamAccountLink.h"
 #include "platform/AtomicFile.h"
@@ -85,9 +86,11 @@ Result<> AccountShareDialog::saveQrCode(const QString& path) const {
 }
 
 void AccountShareDialog::save() {
-    const QString path = m_services.chooseSavePath ? m_services.chooseSavePath() : QString();
-    if (path.isEmpty()) return;
-    if (const Result<> saved = saveQrCode(path); !saved) {
+    const QString chosen = m_services.chooseSavePath ? m_services.chooseSavePath() : QString();
+    if (chosen.isEmpty()) return;
+    const PngSavePath::Choice choice = PngSavePath::resolve(chosen);
+    const Result<> saved = choice.path.isEmpty() ? Result<>::failure(choice.refusal) : saveQrCode(choice.path);
+    if (!saved) {
         auto* box =
             new QMessageBox(QMessageBox::Warning, tr("QR Code Not Saved"), saved.errorText(), QMessageBox::Ok, this);
         box->setTextFormat(Qt::PlainText);

@@ -1,5 +1,6 @@
 #include "settings_screen/SettingsHost.h"
 
+#include "app/PngSavePath.h"
 #include "app/Settings.h"
 #include "main_screen/MainViewController.h"
 #include "platform/RememberedWindowSize.h"
@@ -8,7 +9,6 @@
 #include "settings_screen/SettingsDialog.h"
 
 #include <QClipboard>
-#include <QFileDialog>
 #include <QGuiApplication>
 
 namespace {
@@ -84,8 +84,7 @@ void SettingsHost::shareAccount(const LiveStreamAccount& account, QWidget* paren
     AccountShareDialog::Services services;
     services.copyText = [](const QString& text) { QGuiApplication::clipboard()->setText(text); };
     services.chooseSavePath = [parent = QPointer<QWidget>(parent)] {
-        return QFileDialog::getSaveFileName(parent, tr("Save QR Code"), QStringLiteral("account.png"),
-                                            tr("PNG image (*.png)"));
+        return PngSavePath::ask(parent, tr("Save QR Code"), QStringLiteral("account.png"));
     };
     auto* share = new AccountShareDialog(account, std::move(services), parent);
     share->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,7 @@
 #include "web_page/NavigationGuardPage.h"
 
 #include "live/WebViewController.h"
+#include "web_page/ScriptDialog.h"
 
 NavigationGuardPage::NavigationGuardPage(WebViewController& controller, QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent), m_controller(controller) {}
@@ -13,4 +14,51 @@ bool NavigationGuardPage::acceptNavigationRequest(const QUrl& url, NavigationTyp
 
 QWebEnginePage* NavigationGuardPage::createWindow(WebWindowType) {
     return nullptr;  // pop-ups stay closed; links to other sites already go to the browser
+}
+
+void NavigationGuardPage::javaScriptAlert(const QUrl& securityOrigin, const QString& msg) {
+    ask(ScriptDialog::Kind::Alert, securityOrigin, msg, QString());
+}
+
+bool NavigationGuardPage::javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) {
+    return ask(ScriptDialog::Kind::Confirm, securityOrigin, msg, QString()).has_value();
+}
+
+bool NavigationGuardPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
+                                           const QString& defaultValue, QString* result) {
+    const std::optional<QString> answer = ask(ScriptDialog::Kind::Prompt, securityOrigin, msg, defaultValue);
+    if (answer && result) *result = *answer;
+    return answer.has_value();
+}
+
+std::optional<QString> NavigationGuardPage::ask(ScriptDialog::Kind kind, const QUrl& origin, const QString& message,
+                                                const QString& defaultValue) {
+    if (m_dialogsRefused || !m_dialogWindow || !m_dialogWindow->isVisible()) return std::nullopt;
+    // The page waits for the answer, so the dialog runs its own loop; being
+    // window-modal, it leaves every other window to the user meanwhile.
+    QPointer<ScriptDialog> dialog =
+        new ScriptDialog(kind, origin, message, defaultValue, m_dialogWindow);
+    m_dialogs << dialog;
+    QPointer<NavigationGuardPage> alive(this);
+    const int result = dialog->exec();
+    if (!alive) return std::nullopt;
+    m_dialogs.removeAll(dialog);
+    if (!dialog) return std::nullopt;  // its window went
+    if (dialog->refusesMore()) m_dialogsRefused = true;
+    const QString value = dialog->value();
+    delete dialog.data();
+    if (result != QDialog::Accepted) return std::nullopt;
+    return value;
+}
+
+void NavigationGuardPage::closeDialogs() {
+    const QList<QPointer<ScriptDialog>> open = m_dialogs;
+    for (const QPointer<ScriptDialog>& dialog : open)
+        if (dialog) dialog->reject();
+}
+
+ScriptDialog* NavigationGuardPage::openDialog() const {
+    for (auto it = m_dialogs.crbegin(); it != m_dialogs.crend(); ++it)
+        if (*it && (*it)->isVisible()) return it->data();
+    return nullptr;
 }

@@ -1,12 +1,19 @@
 #pragma once
-#include <QWebEnginePage>
+#include "web_page/ScriptDialog.h"
+
+#include <QList>
+#include <QPointer>
 #include <QUrl>
+#include <QWebEnginePage>
+#include <optional>
 
 class WebViewController;
 
 // The live page's web page: every navigation is asked of the controller
 // first (http and https only; a link to another site goes to the browser),
-// and a page cannot open windows of its own. GUI thread.
+// a page cannot open windows of its own, and its alert(), confirm() and
+// prompt() wait only in its own window (ScriptDialog), never in the rest of
+// the program. GUI thread.
 class NavigationGuardPage final : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -15,11 +22,31 @@ public:
     // The navigations refused since the page was made, newest last.
     const QList<QUrl>& refused() const { return m_refused; }
 
+    // The window the page's dialogs belong to; while it is hidden the page gets none.
+    void setDialogWindow(QWidget* window) { m_dialogWindow = window; }
+    // A new showing: the page may show dialogs again.
+    void allowDialogs() { m_dialogsRefused = false; }
+    bool dialogsRefused() const { return m_dialogsRefused; }
+    // Every dialog on screen is answered as cancelled (the window goes).
+    void closeDialogs();
+    // The newest dialog on screen, if any.
+    ScriptDialog* openDialog() const;
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
+                          QString* result) override;
 
 private:
+    // The answer, or none when cancelled or not shown.
+    std::optional<QString> ask(ScriptDialog::Kind kind, const QUrl& origin, const QString& message, const QString& defaultValue);
+
     WebViewController& m_controller;
     QList<QUrl> m_refused;
+    QPointer<QWidget> m_dialogWindow;
+    QList<QPointer<ScriptDialog>> m_dialogs;  // on screen, oldest first (a frame may ask while another waits)
+    bool m_dialogsRefused = false;
 };

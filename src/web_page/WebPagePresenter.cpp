@@ -1,10 +1,11 @@
 #include "web_page/WebPagePresenter.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
 #include "web_page/WebViewWindow.h"
 
 WebPagePresenter::WebPagePresenter(Settings& settings, WebPageSites sites, std::function<bool(const QUrl&)> openUrl)
-    : m_controller(settings, m_network, std::move(sites), NotificationCenter::defaultCenter()) {
+    : m_controller(settings, m_network, std::move(sites), NotificationCenter::defaultCenter(), Scheduler::main()) {
     m_controller.setOpenUrl(std::move(openUrl));
 }
 
@@ -21,7 +22,14 @@ void WebPagePresenter::updateStreamStatus(const QString& text) {
     if (m_window) m_controller.updateStreamStatus(text);
 }
 
+void WebPagePresenter::askForStart() {
+    if (!isShown()) return;
+    m_window->raise();
+    m_window->activateWindow();
+    m_controller.askForStart();
+}
+
 LiveControls::WebPage WebPagePresenter::hooks() {
     return {[this] { open(); }, [this] { return isShown(); },
-            [this](const QString& text) { updateStreamStatus(text); }};
+            [this](const QString& text) { updateStreamStatus(text); }, [this] { askForStart(); }};
 }

@@ -22,6 +22,9 @@ public:
     void open();
     bool isShown() const;
     void updateStreamStatus(const QString& text);
+    // The camera's own start while the page is shown: the page comes forward
+    // and points at its "Start Preview".
+    void askForStart();
     LiveControls::WebPage hooks();
 
     WebViewController& controller() { return m_controller; }

@@ -50,6 +50,7 @@ WebViewWindow::WebViewWindow(WebViewController& controller, QWidget* parent)
     resize(1100, 800);
     m_page->scripts().insert(scriptLinkGuard());
     m_page->scripts().insert(clickListenerScript());
+    m_page->setDialogWindow(this);
 
     m_pageTitle = new QLabel(this);
     m_pageTitle->setTextFormat(Qt::PlainText);
@@ -119,6 +120,7 @@ WebViewWindow::~WebViewWindow() {
 }
 
 void WebViewWindow::present() {
+    m_page->allowDialogs();
     m_controller.setupUsingLiveStreamType();
     show();
     raise();
@@ -132,7 +134,10 @@ void WebViewWindow::load(const QUrl& url) {
     if (WebNavigationPolicy::schemeIsAllowed(url)) m_page->load(url);
 }
 
-void WebViewWindow::dismiss() { hide(); }
+void WebViewWindow::dismiss() {
+    m_page->closeDialogs();  // the page's question goes with its window
+    hide();
+}
 
 void WebViewWindow::showState() {
     m_pageTitle->setText(m_controller.pageTitle());

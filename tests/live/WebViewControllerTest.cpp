@@ -6,6 +6,7 @@
 #include "live/LiveStreamNotifications.h"
 #include "live/WebViewController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 
@@ -14,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <atomic>
+#include <chrono>
 #include <random>
 #include <thread>
 
@@ -67,7 +70,8 @@ struct WebPageFixture : ::testing::Test {
     // A site nobody answers on: the fetch fails at once.
     void make(const QUrl& supportSite = QUrl("http://127.0.0.1:1")) {
         controller = std::make_unique<WebViewController>(
-            settings, network, WebPageSites{QUrl("https://studio.example.com"), supportSite}, center);
+            settings, network, WebPageSites{QUrl("https://studio.example.com"), supportSite}, center,
+            Scheduler::main());
         controller->setWebView(&view);
         controller->setOpenUrl([this](const QUrl& url) {
             opened << url;
@@ -145,9 +149,19 @@ TEST_F(WebPageFixture, StatesFromLoadingToTheLiveSessionsTexts) {
          {"Start Preview", false, "Preview Starting...", false, true}, 0},
         {"a sign-in page finishing offers no second start", [](WebViewController& c) { c.navigationFinished(); },
          {"Start Preview", false, "Preview Starting...", false, false}, 0},
-        {"streaming", [](WebViewController& c) { c.updateStreamStatus("Streaming..."); },
-         {"Streaming...", false, "Preview Starting...", false, false}, 0},
-        {"error closes", [](WebViewController& c) { c.updateStreamStatus("Error"); }, {"Error", false, "Preview Starting...", false, false}, 1},
+        {"streaming: the state is on the button", [](WebViewController& c) { c.updateStreamStatus("Streaming..."); },
+         {"Streaming...", false, "", false, false}, 0},
+        {"the camera's own start while streaming changes nothing", [](WebViewController& c) { c.askForStart(); },
+         {"Streaming...", false, "", false, false}, 0},
+        {"stopped offers the start again", [](WebViewController& c) { c.updateStreamStatus("Stopped"); },
+         {"Start Preview", true, "The stream stopped.", false, false}, 0},
+        {"the camera's own start points at the button", [](WebViewController& c) { c.askForStart(); },
+         {"Start Preview", true, "To go live from this page, press \"Start Preview\"", false, false}, 0},
+        {"second start", [](WebViewController& c) { c.startSelected(); },
+         {"Start Preview", false, "Preview Starting...", false, true}, 0},
+        {"streaming again", [](WebViewController& c) { c.updateStreamStatus("Streaming..."); },
+         {"Streaming...", false, "", false, false}, 0},
+        {"error closes", [](WebViewController& c) { c.updateStreamStatus("Error"); }, {"Error", false, "", false, false}, 1},
         {"shown again", [](WebViewController& c) { c.setupUsingLiveStreamType(); c.viewWillAppear(); },
          {"Start Preview", false, "Loading...", true, true}, 1},
         {"page failed says why", [](WebViewController& c) { c.navigationFailed("Host not found."); },
@@ -161,7 +175,7 @@ TEST_F(WebPageFixture, StatesFromLoadingToTheLiveSessionsTexts) {
         expectShown(*controller, s.shown);
         EXPECT_EQ(view.dismissals, s.dismissals);
     }
-    EXPECT_EQ(posted, QStringList{"kLiveStreamStartSelected"});
+    EXPECT_EQ(posted, (QStringList{"kLiveStreamStartSelected", "kLiveStreamStartSelected"}));
     EXPECT_EQ(view.loads, (QList<QUrl>{QUrl("https://www.facebook.com/live/producer"),
                                         QUrl("https://www.facebook.com/live/producer")}));
 }
@@ -237,7 +251,7 @@ TEST_F(WebPageFixture, InstructionTextFromTheSupportSiteOrTheBuiltInOne) {
         make(site.url());
         controller->setupUsingLiveStreamType();
         std::optional<QString> text;
-        WebPageInstructions instructions(network, site.url());
+        WebPageInstructions instructions(network, site.url(), Scheduler::main());
         instructions.fetch(static_cast<int64_t>(c.type), [&](const QString& t) { text = t; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return text.has_value(); }, kWaitMs));
         EXPECT_EQ(*text, c.expected ? QString::fromUtf8(c.expected) : QString::fromStdString(c.body));
@@ -251,7 +265,7 @@ TEST_F(WebPageFixture, NoSupportSiteShowsTheBuiltInTextWithoutWaiting) {
     useAccountType(LiveStreamServiceType::Facebook);
     for (const char* site : {"http://127.0.0.1:1", "http://example.com", "ftp://127.0.0.1/"}) {
         SCOPED_TRACE(site);
-        WebPageInstructions instructions(network, QUrl(site));
+        WebPageInstructions instructions(network, QUrl(site), Scheduler::main());
         std::optional<QString> text;
         instructions.fetch(static_cast<int64_t>(LiveStreamServiceType::Facebook), [&](const QString& t) { text = t; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return text.has_value(); }, kWaitMs));
@@ -274,4 +288,69 @@ TEST(WebPageInstructionsFuzz, AnyReplyGivesABoundedTextOrTheBuiltInOne) {
                         QString::fromUtf8(reply).trimmed().isEmpty());
         }
     }
+}
+
+namespace {
+// A support site that answers one byte at a time and never ends: each byte
+// comes well inside the silence timeout, so only a total deadline ends it.
+struct TricklingSite {
+    httplib::Server server;
+    std::thread serving;
+    std::atomic<int> requests{0};
+    std::atomic<int> bytesSent{0};
+    std::atomic<bool> stopping{false};
+    int port = 0;
+
+    TricklingSite() {
+        server.Get("/livestreaming/fb_live_instructions.txt", [this](const httplib::Request&, httplib::Response& r) {
+            ++requests;
+            r.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
+                if (stopping) return false;
+                sink.write("a", 1);
+                ++bytesSent;
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return !stopping;
+            });
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        serving = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~TricklingSite() {
+        stopping = true;
+        server.stop();
+        serving.join();
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)); }
+};
+}  // namespace
+
+TEST_F(WebPageFixture, ASiteThatAnswersAByteAtATimeIsCutOffAtTheDeadlineAndAskedOnceAtATime) {
+    TricklingSite site;
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    WebPageInstructions instructions(network, site.url(), scheduler);
+    const auto facebook = static_cast<int64_t>(LiveStreamServiceType::Facebook);
+    std::optional<QString> first, second;
+    instructions.fetch(facebook, [&](const QString& t) { first = t; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site.bytesSent >= 3; }, kWaitMs));
+    // Shown again while the first fetch runs: no second request, the newest showing gets the answer.
+    instructions.fetch(facebook, [&](const QString& t) { second = t; });
+    EXPECT_TRUE(instructions.isFetching());
+    scheduler.advance(WebPageInstructions::kDeadlineSeconds - 1);
+    const int sentBefore = site.bytesSent;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site.bytesSent >= sentBefore + 3; }, kWaitMs));
+    EXPECT_FALSE(second.has_value()) << "still within the deadline";
+    scheduler.advance(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.has_value(); }, kWaitMs));
+    EXPECT_EQ(*second, WebPageInstructions::kBuiltInText);
+    EXPECT_FALSE(first.has_value()) << "an earlier showing is not answered";
+    EXPECT_FALSE(instructions.isFetching());
+    EXPECT_EQ(site.requests, 1);
+    // Once it ended, the next showing asks again.
+    std::optional<QString> third;
+    instructions.fetch(facebook, [&](const QString& t) { third = t; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return site.requests == 2; }, kWaitMs));
+    scheduler.advance(WebPageInstructions::kDeadlineSeconds);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return third.has_value(); }, kWaitMs));
+    EXPECT_EQ(*third, WebPageInstructions::kBuiltInText);
 }

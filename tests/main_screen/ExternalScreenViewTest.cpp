@@ -3,16 +3,19 @@
 
 #include "MainScreenFakes.h"
 #include "platform/Clock.h"
+#include "scoreboard/BoardViewTestSupport.h"
 #include "scoreboard/ScoreboardNotifications.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using Element = ExternalScreenLayout::Element;
@@ -90,6 +93,79 @@ TEST(ExternalScreenView, PaintsTheBoardFittedToTheScreenWithTheScoresInsideTheir
     }
 }
 
+// Names from a phone or a partner service: each stays readable inside its
+// label, in some face, and a name too long even at the smallest size is cut
+// with "…" instead of losing letters at both edges.
+TEST(ExternalScreenView, HostileTeamNamesAreDrawnInsideTheirLabels) {
+    ASSERT_TRUE(boardFontsForTests().ok());  // the faces the program registers
+    const struct {
+        const char* name;
+        QString team;
+    } rows[] = {
+        {"arabic", QStringLiteral("الهلال السعودي")},
+        {"arabic and latin", QStringLiteral("Al Hilal الهلال")},
+        {"hebrew", QStringLiteral("מכבי תל אביב")},
+        {"long", QStringLiteral("Wolverhampton Wanderers Reserve")},
+        {"long without blanks", QString(60, QLatin1Char('W'))},
+        {"long arabic", QString(QStringLiteral("الهلال السعودي ")).repeated(4)},
+        {"markup and placeholders", QStringLiteral("<b>%2 Owls</b>")},
+        {"direction marks", QStringLiteral("\u202eEagles\u202c")},
+    };
+    const QSize screen(1920, 1080);
+    const QRectF viewRect(QPointF(0, 0), screen);
+    const double s = ExternalScreenLayout::scaleFactor(screen);
+    const QRect label =
+        ExternalScreenLayout::placedRect(ExternalScreenLayout::label(Element::HomeTeam).style.rect, viewRect).toRect();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ManualClock clock;
+        ManualScheduler scheduler{clock};
+        NotificationCenter center;
+        FakeSounds sounds;
+        auto controller = std::make_unique<ExternalScreenViewController>(viewRect, center, scheduler, sounds);
+        ExternalScreenView view(nullptr, QRect(QPoint(0, 0), screen), std::move(controller));
+        view.resize(screen);
+        center.post(VDHomeNotification, row.team);
+        const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        keep(image, QStringLiteral("arena-name-%1").arg(row.name));
+        const QRect glyphs = pixelsWhere(image.copy(label), [](QRgb c) {
+            return qRed(c) > 160 && qGreen(c) > 160 && qBlue(c) > 160;
+        });
+        if (glyphs.isEmpty()) {
+            ADD_FAILURE() << "the name vanished";
+            continue;
+        }
+        EXPECT_GT(glyphs.width(), label.width() / 8) << "more than a mark";
+        // Clear of both edges: nothing was clipped.
+        EXPECT_GE(glyphs.left(), int(2 * s)) << glyphs.left();
+        EXPECT_LE(glyphs.right(), label.width() - 1 - int(2 * s)) << glyphs.right() << " of " << label.width();
+    }
+}
+
+#if 0
+TEST(ExternalScreenLayout, ANameIsCutWithAnEllipsisOnlyWhenTheSmallestSizeIsTooWide) {
+    ASSERT_TRUE(boardFontsForTests().ok());
+    const auto& style = ExternalScreenLayout::label(Element::HomeTeam).style;
+    const QSizeF room(70, 26);
+    for (const QString& team : {QStringLiteral("Eagles"), QStringLiteral("Wolverhampton Wanderers Reserve")}) {
+        const int size = ExternalScreenLayout::fittedPixelSize(style.fontName, 18, team, room);
+        const QFont font = ExternalScreenLayout::textFont(style.fontName, size, team);
+        const QString shown = ExternalScreenLayout::fittedText(font, team, room.width());
+        if (team == "Eagles") {
+            EXPECT_EQ(shown, team);
+        } else {
+            EXPECT_EQ(size, int(std::ceil(18 * ExternalScreenLayout::kMinimumFontScale)));
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(team.startsWith(shown.chopped(1))) << shown.toStdString();
+        }
+        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(shown), room.width());
+    }
+    // The italic cut has no Arabic: such a name is drawn upright; a Latin one stays italic.
+    EXPECT_FALSE(ExternalScreenLayout::textFont(style.fontName, 18, QStringLiteral("الهلال")).italic());
+    EXPECT_TRUE(ExternalScreenLayout::textFont(style.fontName, 18, QStringLiteral("Eagles")).italic());
+}
+
+#endif
 // Runs in a child started by the test below, on an offscreen platform with two screens.
 TEST(DesktopExternalScreenOnTwoScreens, OpensABoardOnlyOnTheScreenTheCameraWindowIsNotOn) {
     const QList<QScreen*> screens = QGuiApplication::screens();

@@ -278,6 +278,7 @@ namespace {
 // A type-4 account and the web page screen's hooks, counted.
 struct WebPageFixture : LiveFixture {
     int opens = 0;
+    int startRequests = 0;
     bool shown = false;
     QStringList statuses;
     bool wired = true;
@@ -297,6 +298,7 @@ struct WebPageFixture : LiveFixture {
                 s.webPage.open = [this] { ++opens; };
                 s.webPage.isShown = [this] { return shown; };
                 s.webPage.streamStatus = [this](const QString& text) { statuses << text; };
+                s.webPage.askForStart = [this] { ++startRequests; };
             }
             return s;
         }());
@@ -317,14 +319,23 @@ TEST_F(WebPageFixture, AWebPageAccountOpensItsPageOnTheNextTurnAndStartsFromIt) 
     EXPECT_FALSE(alerts.visibleToast());
     EXPECT_FALSE(session && !session->starts.empty());
 
-    // Its start button posts the start while it is shown: the stream starts.
+    // While it is shown (still loading, or not yet started), the camera's own
+    // start asks the page for its "Start Preview" and starts nothing.
     shown = true;
+    controller->startLiveStreamRecording();
+    scheduler.advance(0);
+    EXPECT_EQ(startRequests, 1);
+    EXPECT_EQ(opens, 1) << "the page is not loaded again";
+    EXPECT_FALSE(session && !session->starts.empty());
+
+    // Its start button posts the start while it is shown: the stream starts.
     NotificationCenter::defaultCenter().post(kLiveStreamStartSelected);
     ASSERT_TRUE(session);
     ASSERT_EQ(session->starts.size(), 1u);
     EXPECT_EQ(session->starts[0].url, "rtmp://127.0.0.1/live/k");
     scheduler.advance(0);
     EXPECT_EQ(opens, 1);
+    EXPECT_EQ(startRequests, 1);
 }
 
 TEST_F(WebPageFixture, LiveStatesReachThePageOnlyForAWebPageAccount) {
@@ -335,7 +346,8 @@ TEST_F(WebPageFixture, LiveStatesReachThePageOnlyForAWebPageAccount) {
     } cases[] = {
         {"connecting", TQLiveStreamState::Connecting, {}},
         {"streaming", TQLiveStreamState::Streaming, {"Streaming..."}},
-        {"stopped", TQLiveStreamState::Stopped, {}},
+        {"stopped", TQLiveStreamState::Stopped, {"Stopped"}},
+        {"authentication refused", TQLiveStreamState::AuthenticationError, {"Stopped"}},
         {"reconnecting", TQLiveStreamState::Reconnecting, {}},
         {"failed", TQLiveStreamState::Failed, {"Error"}},
         {"error", TQLiveStreamState::Error, {"Error"}},
@@ -345,7 +357,7 @@ TEST_F(WebPageFixture, LiveStatesReachThePageOnlyForAWebPageAccount) {
         statuses.clear();
         shown = true;
         launchWithPage();
-        controller->startLiveStreamRecording();
+        NotificationCenter::defaultCenter().post(kLiveStreamStartSelected);
         liveState(c.state);
         EXPECT_EQ(statuses, c.told);
     }

@@ -33,18 +33,24 @@ void keep(QWidget& widget, const QString& name) {
 TEST(ShareSheetTest, TheButtonsCopyTheTextAndTheSnapshot) {
     QStringList texts;
     QList<QImage> images;
+    QStringList toasts;  // "title: message"
     const QString text = "Final: Hawks 3 - Owls 2\nhttps://vardlo.example/live";
-    ShareSheetDialog dialog(
-        ShareSheetController(text, snapshot(),
-                             {[&](const QString& t) { texts << t; }, [&](const QImage& i) { images << i; }, {}}));
+    ShareSheetDialog dialog(ShareSheetController(
+        text, snapshot(),
+        {[&](const QString& t) { texts << t; }, [&](const QImage& i) { images << i; }, {},
+         [&](const QString& message, const QString& title) { toasts << title + ": " + message; }}));
     dialog.show();
     keep(dialog, "share-sheet");
     EXPECT_EQ(dialog.findChild<QPlainTextEdit*>("text")->toPlainText(), text);
+    // Each copy says what it did, as the text-message share does.
     button(dialog, "Copy Text")->click();
-    button(dialog, "Copy Snapshot")->click();
     EXPECT_EQ(texts, QStringList({text}));
+    EXPECT_EQ(toasts, QStringList({QString("Copied: ") + ShareSheetController::kTextCopiedMessage}));
+    button(dialog, "Copy Snapshot")->click();
     ASSERT_EQ(images.size(), 1);
     EXPECT_EQ(images[0].size(), QSize(480, 270));
+    EXPECT_EQ(toasts, QStringList({QString("Copied: ") + ShareSheetController::kTextCopiedMessage,
+                                   QString("Copied: ") + ShareSheetController::kSnapshotCopiedMessage}));
 
     // Without a snapshot only the text can be taken.
     ShareSheetDialog textOnly(ShareSheetController(" Hawks 3 - Owls 2", QImage(), {}));
@@ -57,7 +63,7 @@ TEST(ShareSheetTest, TheButtonsCopyTheTextAndTheSnapshot) {
 TEST(ShareSheetTest, SaveSnapshotWritesWhereChosenOrSaysWhatFailedAndWhere) {
     QTemporaryDir dir;
     QString chosen;
-    ShareSheetDialog dialog(ShareSheetController("text", snapshot(), {{}, {}, [&] { return chosen; }}));
+    ShareSheetDialog dialog(ShareSheetController("text", snapshot(), {{}, {}, [&] { return chosen; }, {}}));
 
     chosen = QDir(dir.path()).filePath("score.png");
     button(dialog, "Save Snapshot…")->click();
@@ -66,6 +72,22 @@ TEST(ShareSheetTest, SaveSnapshotWritesWhereChosenOrSaysWhatFailedAndWhere) {
 
     chosen = "";  // cancelled
     EXPECT_EQ(dialog.controller().saveSnapshot(), std::nullopt);
+
+    // A bare name gets ".png"; a file of that name, never asked about, is left alone.
+    chosen = QDir(dir.path()).filePath("final");
+    button(dialog, "Save Snapshot…")->click();
+    EXPECT_EQ(dialog.findChild<QMessageBox*>(), nullptr);
+    EXPECT_EQ(QImage(chosen + ".png").size(), QSize(480, 270));
+    EXPECT_FALSE(QFile::exists(chosen));
+    chosen = QDir(dir.path()).filePath("score");
+    {
+        QMessageBox* box = nullptr;
+        button(dialog, "Save Snapshot…")->click();
+        box = dialog.findChild<QMessageBox*>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->text().contains(QDir::toNativeSeparators(chosen + ".png"))) << box->text().toStdString();
+        delete box;
+    }
 
     const QString notAFolder = QDir(dir.path()).filePath("notes.txt");
     {

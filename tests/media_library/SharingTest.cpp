@@ -310,6 +310,8 @@ TEST(ShareTextsTest, RecipientsAreTrimmedAndBlanksDropped) {
         {"nothing", "", {}},
         {"only blanks", " ,  , ", {}},
         {"tabs and line breaks", "\tann@example.com\n", {"ann@example.com"}},
+        {"semicolons, as mail programs write lists", "ann@example.com; bob@example.com", {"ann@example.com", "bob@example.com"}},
+        {"semicolons and commas", "ann@example.com;bob@example.com, cy@example.com;", {"ann@example.com", "bob@example.com", "cy@example.com"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,8 +320,9 @@ TEST(ShareTextsTest, RecipientsAreTrimmedAndBlanksDropped) {
         EXPECT_EQ(mailRecipients(decode(mail)), c.recipients);
     }
     // An address that holds mailto: delimiters stays one address.
-    const QStringList odd{"\"a,b?c#d\"@example.com", "x%y@example.com"};
+    const QStringList odd{"\"a,b?c#d\"@example.com", "x%y@example.com", "\"p;q\"@example.com"};
     EXPECT_EQ(mailRecipients(decode(ShareLinks::mail(odd, "s", "b"))), odd);
+    EXPECT_FALSE(decode(ShareLinks::mail(odd, "s", "b")).address.contains(';')) << "a mail program would split there";
 }
 
 TEST(ShareTextsTest, TheSnapshotFitsTheSquareWithItsAspectKept) {
@@ -393,6 +396,16 @@ TEST_F(SharingFixture, FailuresSayWhatFailedAndNeverClaimSuccess) {
     configure(3, 0, "Final:", "");
     Sharing(nullptr, settings, services()).sendScore(kScore, QImage());
     EXPECT_EQ(rec.alerts, QStringList({QString("Mail not configured: ") + Sharing::kMailNotConfiguredMessage}));
+
+    // A mail with a snapshot that no mail program took leaves no snapshot
+    // behind, however often the user tries.
+    configure(3, 2, "Final:", "");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        rec = {};
+        Sharing(nullptr, settings, services()).sendScore(kScore, picture());
+        EXPECT_EQ(rec.alerts, QStringList({QString("Mail not configured: ") + Sharing::kMailNotConfiguredMessage}));
+        EXPECT_TRUE(snapshotsSaved().isEmpty()) << snapshotsSaved().join(", ").toStdString();
+    }
 
     for (const int social : {1, 2}) {
         rec = {};

@@ -73,6 +73,12 @@ TEST(AccountShareDialogTest, TheQrCodeIsSavedOrTheFailureIsShownWithItsPlace) {
         else EXPECT_EQ(contents(c.path), before);
         delete box;
     }
+
+    // A bare name gets ".png".
+    chosen = QDir(dir.path()).filePath("club");
+    EXPECT_EQ(saveQrCodeAs(dialog), nullptr);
+    EXPECT_EQ(QImage(chosen + ".png").size(), dialog.qrImage().size());
+    EXPECT_FALSE(QFile::exists(chosen));
 }
 
 // "Copy Link" copies the sentence that offers the account with its link,

@@ -11,16 +11,23 @@
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainScreenLiveSession.h"
 #include "support/NginxRtmpServer.h"
+#include "main_screen/ScreenButton.h"
 #include "web_page/NavigationGuardPage.h"
+#include "web_page/ScriptDialog.h"
 #include "web_page/WebPagePresenter.h"
 #include "web_page/WebViewWindow.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 #include <httplib.h>
 #include <thread>
@@ -42,9 +49,16 @@ struct LocalSite {
                               "<button id='go'>Go Live</button>"
                               "<a id='file' href='file:///etc/hostname'>a file</a> "
                               "<a id='script' href=\"javascript:document.title='script ran'\">a script</a> "
+                              "<a id='script-tab' href=\"java&#9;script:document.title='script ran'\">tab</a> "
+                              "<a id='script-newline' href=\"java&#10;script:document.title='script ran'\">line</a> "
+                              "<a id='script-blank' href=\" &#1;JaVaScRiPt:document.title='script ran'\">blank</a> "
+                              "<svg width='40' height='20'><a id='script-svg' "
+                              "href=\"javascript:document.title='script ran'\"><text y='15'>svg</text></a></svg> "
                               "<a id='data' href='data:text/html,<b>data</b>'>data</a> "
                               "<a id='away' href='http://localhost:%1/elsewhere'>another site</a> "
                               "<a id='same' href='/live/next'>next step</a>"
+                              "<script>function nag() { for (var i = 0; i < 40; ++i) alert('<b>Go live now</b> ' + i); }"
+                              "</script>"
                               "</body></html>")
                               .arg(port)
                               .toStdString(),
@@ -79,68 +93,101 @@ void saveRendering(QWidget& widget, const QString& name) {
 }
 }  // namespace
 
-TEST(WebPageEndToEnd, StartPreviewPublishesToALocalServerAndTheStopNotificationEndsIt) {
-    allowWebEngineAsRoot();
-    qputenv("VARDLO_CAMERA", "test");
-    useMemorySecretStore();
+// The program's camera screen on the test pattern, with the web page screen
+// wired as main.cpp wires it, for a type-4 account that publishes to a local
+// nginx-rtmp and records beside the stream.
+class WebPageEndToEnd : public ::testing::Test {
+protected:
     LocalSite site;
     NginxRtmpServer nginx;
-    QString error;
-    ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
-
     Settings& settings = Settings::getInstance();
-    UserDefaults& defaults = settings.defaults();
-    defaults.setBool("ShowStopConfirmationKey", false);
-    defaults.setBool("SettingsSoundEffects2Key", false);
-    defaults.setBool("SettingsLiveStreamIsOnKey", true);
-    defaults.setBool("SettingsLiveStreamSaveToDiskKey", true);
-    defaults.setBool("SettingsLiveStreamUseSeparateUX", false);
-    defaults.setInteger("SettingsLiveStreamSavingStateKey", 2);  // record beside the stream without asking
-    defaults.setString("SettingsAlbumName", "Web Page Test");
-    defaults.setString("LSFacebookGoLiveLink", site.url("/live"));
-    LiveStreamAccount account("Page");
-    account.type = static_cast<int64_t>(LiveStreamServiceType::Facebook);
-    account.setStreamLink(nginx.rtmpUrl("live", QString()));
-    account.key = "webpage";
-    account.addToLiveStreamAccounts(defaults, SecretStore::shared());
-    settings.setPreferences();
-
     QList<QUrl> toBrowser;
-    WebPagePresenter webPage(settings, WebPageSites{QUrl("https://studio.example.com"), QUrl(site.url(""))},
-                             [&](const QUrl& url) {
-                                 toBrowser << url;
-                                 return true;
-                             });
+    std::unique_ptr<WebPagePresenter> webPage;
     NotificationCenter center;
-    UIEngine ui{center, nullptr};
+    std::unique_ptr<UIEngine> ui;
     RecordingAlertPresenter alerts;
-    TQAlert::setPresenter(&alerts);
     FakeRemote remote;
     std::unique_ptr<MainViewController> screen;
     std::unique_ptr<CameraScreenView> view;
-    MainViewController::Services services;
-    services.remote = &remote;
-    services.freeSpaceIsAvailableOnDisk = [] { return true; };
-    services.makeSession = [&](const LiveStreamAccount& a) -> std::unique_ptr<MainScreenSession> {
-        return MainScreenLiveSession::make(a, settings, *screen, view.get());
-    };
-    services.webPage = webPage.hooks();
-    screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
-                                                  Scheduler::main(), services);
-    view = std::make_unique<CameraScreenView>(*screen, ui, Scheduler::main());
-    view->resize(1280, 720);
-    view->show();
-    screen->viewDidLoad();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
     QStringList overlayTexts;
-    QObject::connect(screen.get(), &MainViewController::liveStatusRequested,
-                     [&](const QString& text, bool) { overlayTexts << text; });
 
+    void SetUp() override {
+        allowWebEngineAsRoot();
+        qputenv("VARDLO_CAMERA", "test");
+        useMemorySecretStore();
+        QString error;
+        ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
+
+        UserDefaults& defaults = settings.defaults();
+        defaults.setBool("ShowStopConfirmationKey", false);
+        defaults.setBool("SettingsSoundEffects2Key", false);
+        defaults.setBool("SettingsLiveStreamIsOnKey", true);
+        defaults.setBool("SettingsLiveStreamSaveToDiskKey", true);
+        defaults.setBool("SettingsLiveStreamUseSeparateUX", false);
+        defaults.setInteger("SettingsLiveStreamSavingStateKey", 2);  // record beside the stream without asking
+        defaults.setString("SettingsAlbumName", "Web Page Test");
+        defaults.setString("LSFacebookGoLiveLink", site.url("/live"));
+        LiveStreamAccount account("Page");
+        account.type = static_cast<int64_t>(LiveStreamServiceType::Facebook);
+        account.setStreamLink(nginx.rtmpUrl("live", QString()));
+        account.key = "webpage";
+        account.addToLiveStreamAccounts(defaults, SecretStore::shared());
+        settings.setPreferences();
+
+        webPage = std::make_unique<WebPagePresenter>(
+            settings, WebPageSites{QUrl("https://studio.example.com"), QUrl(site.url(""))}, [this](const QUrl& url) {
+                toBrowser << url;
+                return true;
+            });
+        ui = std::make_unique<UIEngine>(center, nullptr);
+        TQAlert::setPresenter(&alerts);
+        MainViewController::Services services;
+        services.remote = &remote;
+        services.freeSpaceIsAvailableOnDisk = [] { return true; };
+        services.makeSession = [this](const LiveStreamAccount& a) -> std::unique_ptr<MainScreenSession> {
+            return MainScreenLiveSession::make(a, settings, *screen, view.get());
+        };
+        services.webPage = webPage->hooks();
+        screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), *ui,
+                                                      Scheduler::main(), services);
+        view = std::make_unique<CameraScreenView>(*screen, *ui, Scheduler::main());
+        view->resize(1280, 720);
+        view->show();
+        screen->viewDidLoad();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
+        QObject::connect(screen.get(), &MainViewController::liveStatusRequested,
+                         [this](const QString& text, bool) { overlayTexts << text; });
+    }
+
+    void TearDown() override {
+        view.reset();
+        screen.reset();
+        webPage.reset();
+        TQAlert::setPresenter(nullptr);
+    }
+
+    // The camera's record button opens the page; once it has loaded, "Start
+    // Preview" publishes, and the recording runs beside the stream.
+    void openThePageAndStartPreview() {
+        screen->toggleStartRecordingFromUI();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return webPage->isShown(); }, kWaitMs));
+        WebViewController& page = webPage->controller();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.startButtonEnabled() || !page.activitySpinning(); }, kWaitMs));
+        ASSERT_TRUE(page.startButtonEnabled()) << page.statusText().toStdString();
+        webPage->window()->startButton().click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return overlayTexts.contains("Connected"); }, kWaitMs))
+            << overlayTexts.join(" | ").toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nginx.bytesIn().value_or(0) > 20000; }, kWaitMs));
+    }
+};
+
+TEST_F(WebPageEndToEnd, StartPreviewPublishesToALocalServerAndTheStopNotificationEndsIt) {
     // The record button of a type-4 account opens its page; nothing starts yet.
     screen->toggleStartRecordingFromUI();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return webPage.isShown(); }, kWaitMs));
-    WebViewWindow& window = *webPage.window();
-    WebViewController& page = webPage.controller();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return webPage->isShown(); }, kWaitMs));
+    WebViewWindow& window = *webPage->window();
+    WebViewController& page = webPage->controller();
     EXPECT_EQ(window.startButton().text(), "Start Preview");
     ASSERT_TRUE(QTest::qWaitFor([&] { return page.startButtonEnabled() || !page.activitySpinning(); }, kWaitMs));
     ASSERT_TRUE(page.startButtonEnabled()) << page.statusText().toStdString();
@@ -150,13 +197,25 @@ TEST(WebPageEndToEnd, StartPreviewPublishesToALocalServerAndTheStopNotificationE
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.textView().toPlainText().startsWith("1) Sign in"); }, kWaitMs));
     EXPECT_TRUE(window.textView().toPlainText().contains("<b>not bold</b>")) << "shown as plain text";
     saveRendering(window, "web-page-loaded.png");
+    // The camera's own record button, with the page open, starts nothing: it points at "Start Preview".
+    screen->toggleStartRecordingFromUI();
+    QTest::qWait(300);  // a start would by now be connecting
+    EXPECT_FALSE(screen->liveStreamingIsActive());
+    EXPECT_FALSE(screen->videoRecordingIsActive());
+    EXPECT_EQ(window.statusLabel().text(), WebViewController::kPressStartText);
+    EXPECT_TRUE(window.startButton().isEnabled());
 
     // Navigations that leave http and https stay in the page; another site goes to the browser.
     NavigationGuardPage& guard = window.page();
     const QUrl livePage(site.url("/live"));
-    for (const char* id : {"file", "data", "script", "away"}) {
+    for (const char* id : {"file", "data", "script", "script-tab", "script-newline", "script-blank", "script-svg", "away"}) {
         SCOPED_TRACE(id);
-        runScript(window.webView(), QStringLiteral("document.getElementById('%1').click(); 'clicked'").arg(id));
+        // An SVG link has no click(): a click event does the same.
+        runScript(window.webView(),
+                  QStringLiteral("var link = document.getElementById('%1'); if (link.click) link.click(); else "
+                                 "link.dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true})); "
+                                 "'clicked'")
+                      .arg(id));
         QTest::qWait(300);  // a navigation that started would by now be under way or refused
         EXPECT_EQ(window.webView().url(), livePage);
     }
@@ -186,7 +245,7 @@ TEST(WebPageEndToEnd, StartPreviewPublishesToALocalServerAndTheStopNotificationE
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.startButton().text() == "Streaming..."; }, kWaitMs));
     EXPECT_FALSE(window.startButton().isEnabled());
     EXPECT_TRUE(window.webView().isVisible());
-    EXPECT_EQ(window.statusLabel().text(), "Preview Starting...");
+    EXPECT_EQ(window.statusLabel().text(), "") << "the state is on the button";
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return nginx.bytesIn().value_or(0) > 20000; }, kWaitMs));
     QTest::qWait(1500);  // more than a second recorded, so the stop saves it
@@ -202,17 +261,100 @@ TEST(WebPageEndToEnd, StartPreviewPublishesToALocalServerAndTheStopNotificationE
     QTest::qWait(1000);
     EXPECT_EQ(nginx.bytesIn().value_or(0), bytesAtStop) << "nothing published after the stop";
     EXPECT_GT(QFileInfo(nginx.recordingPath("webpage")).size(), 10000);
+    // The page shows the stop, and offers the start again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.startButton().text() == "Start Preview"; }, kWaitMs))
+        << window.startButton().text().toStdString();
+    EXPECT_TRUE(window.startButton().isEnabled());
+    EXPECT_EQ(window.statusLabel().text(), WebViewController::kStoppedText);
+    saveRendering(window, "web-page-stopped.png");
 
     // "Done" closes the page.
     window.doneButton().click();
-    EXPECT_FALSE(webPage.isShown());
-
-    view.reset();
-    screen.reset();
-    TQAlert::setPresenter(nullptr);
+    EXPECT_FALSE(webPage->isShown());
 }
 
-TEST(WebPageEndToEnd, APageThatCannotLoadSaysWhyAndKeepsStartOff) {
+namespace {
+// The page's dialog on screen now, whichever kind the page gets.
+QDialog* visibleDialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) return dialog;
+    return nullptr;
+}
+}  // namespace
+
+// A page that alerts again after each answer: the user can still stop the
+// stream on the camera window, and can refuse the page's further dialogs.
+TEST_F(WebPageEndToEnd, APageAlertingInALoopCannotKeepTheUserFromStopping) {
+    openThePageAndStartPreview();
+    if (HasFatalFailure()) return;
+    QTest::qWait(1500);  // more than a second recorded, so the stop saves it
+    WebViewWindow& window = *webPage->window();
+    window.page().runJavaScript(QStringLiteral("setTimeout(nag, 0); 'nagging'"));
+
+    // The page's dialog waits in a loop of its own, so the user acts from timers.
+    enum class Step { WaitForDialog, WaitForStop, CloseDialogs, Done } step = Step::WaitForDialog;
+    QElapsedTimer bound;  // a bound on a broken run, never a pace
+    bound.start();
+    QString dialogText;
+    bool stoppedWhileTheDialogWasUp = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QDialog* dialog = visibleDialog();
+        switch (step) {
+        case Step::WaitForDialog:
+            if (dialog) {
+                for (QLabel* label : dialog->findChildren<QLabel*>())
+                    if (label->text().contains("Go live now")) dialogText = label->text();
+                saveRendering(*dialog, "web-page-alert.png");
+                // "Stop" on the camera window, through the window system as a real click goes.
+                ScreenButton* stop = view->stopButton();
+                QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {},
+                                  stop->mapTo(view.get(), stop->rect().center()));
+                step = Step::WaitForStop;
+            } else if (bound.elapsed() > kWaitMs) {
+                step = Step::CloseDialogs;
+            }
+            break;
+        case Step::WaitForStop:
+            if (!screen->videoRecordingIsActive() && !screen->liveStreamingIsActive()) {
+                stoppedWhileTheDialogWasUp = dialog != nullptr;
+                step = Step::CloseDialogs;
+            } else if (bound.elapsed() > 2 * kWaitMs) {
+                step = Step::CloseDialogs;
+            }
+            break;
+        case Step::CloseDialogs:
+            if (!dialog) {
+                step = Step::Done;
+            } else if (auto* script = qobject_cast<ScriptDialog*>(dialog)) {
+                script->refuseMoreBox().setChecked(true);
+                script->accept();
+            } else {
+                dialog->reject();
+            }
+            break;
+        case Step::Done:
+            break;
+        }
+    });
+    user.start(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return step == Step::Done; }, 4 * kWaitMs));
+    user.stop();
+
+    EXPECT_TRUE(stoppedWhileTheDialogWasUp) << "the camera window's Stop took no input while the page's dialog was up";
+    EXPECT_EQ(dialogText, "<b>Go live now</b> 0") << "the page's words, as plain text";
+    EXPECT_TRUE(window.page().dialogsRefused());
+    const uint64_t bytesAtStop = nginx.bytesIn().value_or(0);
+    QTest::qWait(1000);
+    EXPECT_EQ(nginx.bytesIn().value_or(0), bytesAtStop) << "nothing published after the stop";
+    // With the page's dialogs refused, its window is the user's again.
+    EXPECT_EQ(runScript(window.webView(), "alert('again'); confirm('sure?') ? 'yes' : 'no'"), "no");
+    EXPECT_EQ(visibleDialog(), nullptr);
+    window.doneButton().click();
+    EXPECT_FALSE(webPage->isShown());
+}
+
+TEST(WebPageWithoutNetwork, APageThatCannotLoadSaysWhyAndKeepsStartOff) {
     allowWebEngineAsRoot();
     useMemorySecretStore();
     Settings& settings = Settings::getInstance();
