@@ -49,18 +49,20 @@ inline std::future<int> browserReturns(const QUrl& redirect, const QString& code
     return std::async(std::launch::async, [page] { return page->get().status; });
 }
 
+// The client's configuration for the fake platform at `base`.
+inline std::map<QString, QString> fakePlatformConfig(const QString& base) {
+    return {{"api_key", "AIzaSyTestKey-0123456789_abcdefghijklmn"},
+            {"client_id", "1234567890123-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com"},
+            {"scope", "https://www.googleapis.com/auth/youtube"},
+            {"auth_url", base + "/o/oauth2/auth"},
+            {"token_url", base + "/token"},
+            {"api_base", base + "/youtube/v3"},
+            {"watch_link", "https://www.youtube.com/watch?v=%1"}};
+}
+
 class YouTubeApiFixture : public ::testing::Test {
 protected:
-    YouTubeApiFixture() {
-        const QString base = server.base();
-        config = {{"api_key", "AIzaSyTestKey-0123456789_abcdefghijklmn"},
-                  {"client_id", "1234567890123-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com"},
-                  {"scope", "https://www.googleapis.com/auth/youtube"},
-                  {"auth_url", base + "/o/oauth2/auth"},
-                  {"token_url", base + "/token"},
-                  {"api_base", base + "/youtube/v3"},
-                  {"watch_link", "https://www.youtube.com/watch?v=%1"}};
-    }
+    YouTubeApiFixture() : config(fakePlatformConfig(server.base())) {}
 
     YouTubeServices services() {
         YouTubeServices s;

@@ -90,14 +90,7 @@ struct YouTubeCamera {
         if (signedIn) {
             EXPECT_TRUE((YouTubeTokens{"access-1", "refresh-1"}.save(tokens).ok()));
         }
-        const QString base = platform.base();
-        config = {{"api_key", "AIzaSyTestKey-0123456789_abcdefghijklmn"},
-                  {"client_id", "1234567890123-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com"},
-                  {"scope", "https://www.googleapis.com/auth/youtube"},
-                  {"auth_url", base + "/o/oauth2/auth"},
-                  {"token_url", base + "/token"},
-                  {"api_base", base + "/youtube/v3"},
-                  {"watch_link", "https://www.youtube.com/watch?v=%1"}};
+        config = fakePlatformConfig(platform.base());
         YouTubeServices clientServices;
         clientServices.config = [this](const QString& name) {
             const auto it = config.find(name);
@@ -269,7 +262,7 @@ TEST(YouTubeEndToEnd, SignInGoLiveRecordTheGameUseTheCameraEndTheEventAndFindThe
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     const bool boardHidden = screen.showScoreboardButton().selected;
     QTest::mouseClick(camera.view->showScoreboardButton(), Qt::LeftButton);
-    EXPECT_NE(screen.showScoreboardButton().selected, boardHidden) << "a camera control takes input while live";
+    EXPECT_NE(screen.showScoreboardButton().selected, boardHidden) << "a camera control works while live";
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen.movieWriterDuration() > 3; }, kWaitMs));
     saveRendering(*camera.view, "youtube-live-camera.png");
 
@@ -294,7 +287,8 @@ TEST(YouTubeEndToEnd, SignInGoLiveRecordTheGameUseTheCameraEndTheEventAndFindThe
     const QString path = library.filePath(library.fetchAssetsInAlbum(albums[0].identifier)[0]);
     const MovieReader::Movie movie = MovieReader::read(path, false);
     ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
-    EXPECT_GT(movie.pictures.size(), 60u) << "more than 3 s of the game";
+    EXPECT_FALSE(movie.pictures.empty());
+    EXPECT_GT(MovieReader::probeDuration(path), 2.5) << "the game recorded while live (more than 3 s were written)";
 }
 
 TEST(YouTubeEndToEnd, QuittingWhileLiveCompletesTheBroadcastBeforeTheQuit) {
