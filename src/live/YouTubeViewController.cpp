@@ -31,7 +31,14 @@ QStringList YouTubeViewController::privacyTitles() {
 
 YouTubeViewController::YouTubeViewController(Settings& settings, YouTubeApi& api, Scheduler& scheduler,
                                              QObject* parent)
-    : QObject(parent), m_settings(settings), m_api(api), m_scheduler(scheduler) {}
+    : QObject(parent), m_settings(settings), m_api(api), m_scheduler(scheduler) {
+    // A refused renewal signs the user out: the screen offers "Sign In" again.
+    connect(&m_api, &YouTubeApi::signInLost, this, [this] {
+        m_loginSelected = false;
+        m_goLiveEnabled = false;
+        emit changed();
+    });
+}
 
 YouTubeViewController::~YouTubeViewController() = default;
 

@@ -108,6 +108,8 @@ public:
     const QString& eventDescription() const { return m_eventDescription; }
     int privacyRow() const { return m_privacyRow; }
     int goLiveTries() const { return m_goLiveTries; }
+    // The broadcast went live (and was not ended from here since).
+    bool isLive() const { return m_wentLive && !m_ended; }
 
 signals:
     void changed();

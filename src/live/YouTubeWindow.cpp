@@ -42,7 +42,7 @@ YouTubeWindow::YouTubeWindow(YouTubeViewController& controller, QWidget* parent)
     layout->addLayout(form);
 
     m_status = new QLabel;
-    m_status->setTextFormat(Qt::PlainText);  // the platform's own words, shown as written
+    m_status->setTextFormat(Qt::PlainText);  // the platform's texts are never markup
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_status->setMinimumHeight(48);
@@ -129,6 +129,18 @@ void YouTubeWindow::showState() {
     m_activityIndicator->setVisible(m_controller.activitySpinning());
     m_shareSheet->setVisible(m_controller.shareSheetShown());
     m_watchLink->setText(m_controller.shareText());
+    if (m_controller.isLive()) stopBlockingTheCameraWindow();
+}
+
+void YouTubeWindow::stopBlockingTheCameraWindow() {
+    if (windowModality() == Qt::NonModal) return;
+    // Qt applies a new modality only to a window shown again.
+    const bool visible = isVisible();
+    m_reshowing = true;
+    if (visible) hide();
+    setWindowModality(Qt::NonModal);
+    if (visible) show();
+    m_reshowing = false;
 }
 
 void YouTubeWindow::closeEvent(QCloseEvent* event) {
@@ -138,6 +150,6 @@ void YouTubeWindow::closeEvent(QCloseEvent* event) {
 }
 
 void YouTubeWindow::hideEvent(QHideEvent* event) {
-    if (!event->spontaneous()) m_controller.viewWillDisappear();
+    if (!event->spontaneous() && !m_reshowing) m_controller.viewWillDisappear();
     QWidget::hideEvent(event);
 }

@@ -14,7 +14,9 @@ class QPushButton;
 // privacy, "Go Live", "Share", "End Event" and "Done", the one status line
 // with a busy indicator, and the share sheet (the watch link to copy, open
 // or mail). It draws the controller's state and forwards the input; closing
-// the window is "Done". GUI thread; the controller outlives it.
+// the window is "Done". It blocks the camera window while the broadcast is
+// set up, and no longer once it is live: the game is filmed with the window
+// beside it. GUI thread; the controller outlives it.
 class YouTubeWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -41,6 +43,7 @@ protected:
 
 private:
     void showState();
+    void stopBlockingTheCameraWindow();
 
     YouTubeViewController& m_controller;
     QLabel* m_status = nullptr;
@@ -55,4 +58,5 @@ private:
     QPushButton* m_doneButton = nullptr;
     QWidget* m_shareSheet = nullptr;
     QLabel* m_watchLink = nullptr;
+    bool m_reshowing = false;  // hidden and shown only to change the modality
 };

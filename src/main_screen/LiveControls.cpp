@@ -212,7 +212,26 @@ void LiveControls::youTubeViewControllerDoneSelected() {
     dropYouTubeViewController();
 }
 
-void LiveControls::youTubeViewControllerDidFinish() { dropYouTubeViewController(); }
+void LiveControls::youTubeViewControllerDidFinish() {
+    if (m_activity.usesSeparateLiveControls()) {
+        sendResponse(RemoteResponseCode::LiveStoppedAsRequested, 0);
+    } else {
+        m_screen.setStartResumeEnabled(true);
+        m_screen.setStopEnabled(false);
+        // The recording went with the broadcast: it ends and is saved with it.
+        if (m_activity.movieWriterDuration() > 1 &&
+            (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused()))
+            liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
+    }
+    // The timer counted the broadcast's time when nothing was recorded.
+    if (!m_activity.videoRecordingIsActive() && !m_activity.videoRecordingIsPaused()) m_ui.stopTimerLabel();
+    m_liveStreamIconButton.selected = false;
+    showNotStreaming();
+    m_liveStreamLabelText = QStringLiteral("Stream");
+    dropYouTubeViewController();
+    if (m_iTunesUserReviewCheck) m_iTunesUserReviewCheck();
+    changed();
+}
 
 void LiveControls::dropYouTubeViewController() {
     // Never inside the screen's own call.
@@ -222,9 +241,35 @@ void LiveControls::dropYouTubeViewController() {
     }));
 }
 
+void LiveControls::finishBroadcastBeforeQuit(std::function<void()> done) {
+    if (m_videoPlatform.finishBeforeQuit) m_videoPlatform.finishBeforeQuit(std::move(done));
+    else done();
+}
+
 void LiveControls::youTubeViewControllerDidCreateEvent() { startPublishing(); }
 
-void LiveControls::youTubeViewControllerDidGoLive() {}
+void LiveControls::youTubeViewControllerDidGoLive() {
+    const bool saving = m_activity.savingVideoToDisk();
+    m_liveStreamIconButton.selected = true;
+    m_liveStreamIconButton.enabled = true;
+    if (m_activity.usesSeparateLiveControls()) {
+        sendResponse(RemoteResponseCode::LiveStarted, 0);
+    } else {
+        m_screen.setStartResumeEnabled(saving);
+        m_screen.setStopEnabled(true);
+        if (saving) m_screen.setStartResumeImage(QStringLiteral("Sidebar-Record"));
+        startWritingToDisk();
+        sendStatus(RemoteStatusCode::LiveState, int64_t(m_screen.userStartedRecordingActionFromVardlo()
+                                                            ? RemoteLiveState::StreamingStartedOnCamera
+                                                            : RemoteLiveState::StreamingStartedByRemote));
+    }
+    setupHealthStatusCheck();
+    changed();
+}
+
+void LiveControls::setupHealthStatusCheck() {
+    m_healthStatus = -1;  // the first statistics always set the health image
+}
 
 void LiveControls::youTubeViewControllerSendResponseToRemote(int64_t code) {
     if (remote().remoteResponseExpected()) sendResponse(RemoteResponseCode::LiveStarted, 1);
@@ -281,7 +326,7 @@ void LiveControls::handleLiveStateDidChange(int state) {
         m_liveStreamErrorOccurred = false;
         startWritingToDisk();
         if (separate && !m_activity.videoRecordingIsPaused()) m_screen.setBrandingImagesHidden(true);
-        m_healthStatus = -1;  // the first statistics always set the health image
+        setupHealthStatusCheck();
         if (separate) {
             sendResponse(
                 remote().remoteResponseExpected() ? RemoteResponseCode::LiveStarted : RemoteResponseCode::LiveIsOn, 0);

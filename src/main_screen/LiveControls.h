@@ -75,6 +75,8 @@ public:
         std::function<void()> receivedGoLiveCommandFromRemote;
         // Closes and forgets the screen (after it reported its end).
         std::function<void()> drop;
+        // Before a quit: ends or deletes the broadcast, then runs its argument (bounded).
+        std::function<void(std::function<void()>)> finishBeforeQuit;
     };
 
     static constexpr const char* kVideoPlatformNotConfiguredTitle = "YouTube Not Configured";
@@ -100,6 +102,10 @@ public:
     void receivedGoLiveCommandFromRemote();
     void connectionStatistics(const ConnectionStatistics& statistics);
     void startWritingToDisk();
+    // Before a quit: the video platform's broadcast is ended or deleted first; `done` follows (bounded).
+    void finishBroadcastBeforeQuit(std::function<void()> done);
+    // The health image follows the next statistics, whatever it showed before.
+    void setupHealthStatusCheck();
     // The live button and the status view hidden with the camera controls,
     // and whenever live streaming is off.
     void setControlsHidden(bool hidden);

@@ -97,7 +97,8 @@ public:
     void addLiveStreamAccountFromUrl(const QString& link) override;
     void configureAppFromUniversalLink(const QList<QPair<QString, QString>>& queryItems) override;
     // Done once the recording stopped for the quit and any save under way
-    // (merge, album transfer) have ended, or at once when nothing is saving.
+    // (merge, album transfer) have ended, and the video platform's broadcast
+    // was ended or deleted (bounded); at once when there is neither.
     void finishPendingWork(std::function<void()> done) override;
     // The title and message of the toast that tells, back from the
     // background, what had to be stopped; none when nothing was lost.

@@ -5,6 +5,8 @@
 #include "app/Settings.h"
 #include "app/TQAlert.h"
 
+#include <memory>
+
 namespace {
 // The remote hears when the camera is away and when it is back.
 constexpr double kBackgroundToastSeconds = 20;
@@ -62,11 +64,17 @@ bool MainViewController::saveIsPending() const {
 }
 
 void MainViewController::finishPendingWork(std::function<void()> done) {
+    // The broadcast on the video platform and the save, at the same time.
+    auto waiting = std::make_shared<int>(2);
+    auto one = [waiting, done = std::move(done)] {
+        if (--*waiting == 0) done();
+    };
+    m_live.finishBroadcastBeforeQuit(one);
     if (!saveIsPending()) {
-        done();
+        one();
         return;
     }
-    m_pendingWorkDone.push_back(std::move(done));
+    m_pendingWorkDone.push_back(std::move(one));
 }
 
 void MainViewController::pendingSaveEnded() {

@@ -2,6 +2,10 @@
 
 #include "live/YouTubeWindow.h"
 #include "live/youtube/YouTubeApi.h"
+#include "platform/Log.h"
+
+#include <memory>
+#include <utility>
 
 YouTubePresenter::YouTubePresenter(Settings& settings, std::function<YouTubeApi&()> api, Scheduler& scheduler,
                                    YouTubeViewController::ShareServices share, std::function<QWidget*()> parent)
@@ -16,7 +20,33 @@ YouTubePresenter::~YouTubePresenter() {
     drop();
 }
 
+void YouTubePresenter::finishBeforeQuit(std::function<void()> done) {
+    if (!m_madeScreen) {
+        done();
+        return;
+    }
+    if (m_controller) m_controller->dismissMe();
+    YouTubeApi& api = m_api();
+    if (!api.broadcastRequestsPending()) {
+        done();
+        return;
+    }
+    auto once = std::make_shared<std::function<void()>>(std::move(done));
+    m_quitWait = ScheduledTimer(m_scheduler, m_scheduler.after(kQuitWaitSeconds, [this, once] {
+        m_quitWait.release();
+        Log::warning("youtube", QStringLiteral("YouTube did not answer within %1 s while Vardlo quit: the broadcast "
+                                               "may still be live or listed. End or delete it in YouTube Studio.")
+                                    .arg(kQuitWaitSeconds));
+        if (auto quit = std::exchange(*once, nullptr)) quit();
+    }));
+    api.afterBroadcastRequests([this, once] {
+        m_quitWait.reset();
+        if (auto quit = std::exchange(*once, nullptr)) quit();
+    });
+}
+
 void YouTubePresenter::open(YouTubeViewControllerDelegate& delegate) {
+    m_madeScreen = true;
     if (!m_controller) {
         m_controller = std::make_unique<YouTubeViewController>(m_settings, m_api(), m_scheduler);
         m_controller->setShareServices(m_share);
@@ -55,5 +85,6 @@ LiveControls::VideoPlatform YouTubePresenter::hooks() {
         if (m_controller) m_controller->receivedGoLiveCommandFromRemote();
     };
     hooks.drop = [this] { drop(); };
+    hooks.finishBeforeQuit = [this](std::function<void()> done) { finishBeforeQuit(std::move(done)); };
     return hooks;
 }

@@ -20,12 +20,16 @@
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
-// What the browser does after the user agreed: follows the redirect with a code and a state.
-inline std::future<int> browserReturns(const QUrl& redirect, const QString& code, const QString& state) {
+// What the browser gets back from Vardlo's receiver: the status (0: no reply) and the page.
+struct BrowserPage {
+    int status = 0;
+    std::string body;
+};
+
+// The browser following a redirect to Vardlo's receiver with the given query items (values as the user sees them).
+inline std::future<BrowserPage> browserVisits(const QUrl& redirect, const std::vector<std::pair<QString, QString>>& items) {
     QUrlQuery query;
-    query.addQueryItem("state", QUrl::toPercentEncoding(state));
-    query.addQueryItem("code", QUrl::toPercentEncoding(code));
-    query.addQueryItem("scope", QUrl::toPercentEncoding("https://www.googleapis.com/auth/youtube"));
+    for (const auto& [key, value] : items) query.addQueryItem(key, QUrl::toPercentEncoding(value));
     const std::string target = (redirect.path().isEmpty() ? QString("/") : redirect.path()).toStdString() + "?" +
                                query.toString(QUrl::FullyEncoded).toStdString();
     const std::string host = redirect.host().toStdString();
@@ -34,22 +38,31 @@ inline std::future<int> browserReturns(const QUrl& redirect, const QString& code
         httplib::Client browser(host, port);
         browser.set_read_timeout(30, 0);
         const auto answer = browser.Get(target.c_str());
-        return answer ? answer->status : 0;
+        return answer ? BrowserPage{answer->status, answer->body} : BrowserPage{};
     });
+}
+
+// What the browser does after the user agreed: follows the redirect with a code and a state.
+inline std::future<int> browserReturns(const QUrl& redirect, const QString& code, const QString& state) {
+    auto page = std::make_shared<std::future<BrowserPage>>(browserVisits(
+        redirect, {{"state", state}, {"code", code}, {"scope", "https://www.googleapis.com/auth/youtube"}}));
+    return std::async(std::launch::async, [page] { return page->get().status; });
+}
+
+// The client's configuration for the fake platform at `base`.
+inline std::map<QString, QString> fakePlatformConfig(const QString& base) {
+    return {{"api_key", "AIzaSyTestKey-0123456789_abcdefghijklmn"},
+            {"client_id", "1234567890123-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com"},
+            {"scope", "https://www.googleapis.com/auth/youtube"},
+            {"auth_url", base + "/o/oauth2/auth"},
+            {"token_url", base + "/token"},
+            {"api_base", base + "/youtube/v3"},
+            {"watch_link", "https://www.youtube.com/watch?v=%1"}};
 }
 
 class YouTubeApiFixture : public ::testing::Test {
 protected:
-    YouTubeApiFixture() {
-        const QString base = server.base();
-        config = {{"api_key", "AIzaSyTestKey-0123456789_abcdefghijklmn"},
-                  {"client_id", "1234567890123-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com"},
-                  {"scope", "https://www.googleapis.com/auth/youtube"},
-                  {"auth_url", base + "/o/oauth2/auth"},
-                  {"token_url", base + "/token"},
-                  {"api_base", base + "/youtube/v3"},
-                  {"watch_link", "https://www.youtube.com/watch?v=%1"}};
-    }
+    YouTubeApiFixture() : config(fakePlatformConfig(server.base())) {}
 
     YouTubeServices services() {
         YouTubeServices s;
@@ -60,6 +73,7 @@ protected:
         s.secrets = &secrets;
         s.openUrl = [this](const QUrl& url) { opened.push_back(url); };
         s.requestTimeout = requestTimeout;
+        s.signInTimeout = signInTimeout;
         return s;
     }
 
@@ -92,4 +106,5 @@ protected:
     std::map<QString, QString> config;
     std::vector<QUrl> opened;
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(30)};
+    std::chrono::milliseconds signInTimeout{std::chrono::minutes(10)};
 };

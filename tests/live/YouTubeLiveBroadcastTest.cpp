@@ -195,6 +195,14 @@ TEST_F(YouTubeLiveBroadcast, ARefusedRenewalEndsInAFailureAskingToSignInAgain) {
     EXPECT_EQ(status.errorText(), "YouTube no longer accepts the sign-in. Sign in to YouTube again.");
     EXPECT_EQ(server.requestsTo("/token").size(), 1u) << "renewed once, not in a loop";
     EXPECT_EQ(server.requestsTo("/liveStreams").size(), 1u);
+    // The refused sign-in is gone, here and for the next start: nothing more is sent with it.
+    EXPECT_FALSE(api->isAuthorized());
+    EXPECT_FALSE(secrets.value("google_auth").has_value());
+    EXPECT_FALSE(makeApi()->isAuthorized());
+    const auto again = await<QString>([&](auto done) { api->getStreamStatus("st-1", done); });
+    EXPECT_EQ(again.errorCode(), int(YouTubeFailure::NotSignedIn));
+    EXPECT_EQ(server.requestsTo("/token").size(), 1u);
+    EXPECT_EQ(server.requestsTo("/liveStreams").size(), 1u);
 }
 
 TEST_F(YouTubeLiveBroadcast, NotSignedInNothingIsSentAndTheUserIsToldToSignIn) {

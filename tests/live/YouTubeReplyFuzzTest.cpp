@@ -76,6 +76,7 @@ TEST(YouTubeReplyFuzz, AnswersAreReadOrRefusedWithAMessageNeverCrash) {
         }
         answer.httpStatus = mutator.pick(2) ? 200 : statuses[mutator.pick(int(std::size(statuses)))];
         answer.timedOut = mutator.pick(20) == 0;
+        answer.tooLarge = mutator.pick(20) == 0;
         if (mutator.pick(10) == 0) answer.transportError = QString::fromUtf8(mutator.next());
         const auto read = youtube_reply::read(answer, "reading the stream");
         if (!read.ok()) {
@@ -85,7 +86,7 @@ TEST(YouTubeReplyFuzz, AnswersAreReadOrRefusedWithAMessageNeverCrash) {
             ASSERT_LT(read.errorText().size(), 700);
             continue;
         }
-        ASSERT_TRUE(answer.httpStatus >= 200 && answer.httpStatus < 300 && !answer.timedOut);
+        ASSERT_TRUE(answer.httpStatus >= 200 && answer.httpStatus < 300 && !answer.timedOut && !answer.tooLarge);
         // Everything the client takes from an answer.
         YouTubeLiveEvent event;
         event.event = read.value();

@@ -87,23 +87,85 @@ TEST_F(YouTubeSigningIn, TheBrowserComesBackToTheLoopbackAddressAndTheCodeIsExch
     (void)status;
 }
 
-TEST_F(YouTubeSigningIn, ARedirectWithAnotherStateIsRefusedAndNoCodeIsExchanged) {
+// What comes back to the receiver other than the browser's agreed sign-in:
+// each answers the browser with a page, and only this sign-in's own answer ends it.
+struct CallbackCase {
+    const char* name;
+    bool rightState;
+    std::vector<std::pair<QString, QString>> items;  // besides the state
+    const char* failure;  // the sign-in's end; null: it goes on
+    const char* page;     // part of the page the browser gets
+};
+
+const CallbackCase kCallbacks[] = {
+    {"AnotherStateIsIgnoredAndTheSignInGoesOn", false, {{"code", "4/forged"}}, nullptr,
+     "not part of a YouTube sign-in in progress"},
+    {"AnotherStateWithAnErrorIsIgnoredToo", false, {{"error", "access_denied"}}, nullptr,
+     "not part of a YouTube sign-in in progress"},
+    {"TheUserDeniedAccess", true, {{"error", "access_denied"}},
+     "The YouTube sign-in was cancelled. Sign in again and allow Vardlo to manage your live broadcasts.",
+     "Return to Vardlo"},
+    {"AnErrorIsDecodedAndStaysText", true, {{"error", "invalid_scope <b>x</b>"}},
+     "YouTube refused the sign-in (invalid_scope <b>x</b>). Sign in again.", "Return to Vardlo"},
+    {"NoCode", true, {{"scope", "https://www.googleapis.com/auth/youtube"}},
+     "The sign-in page sent no authorisation. Sign in to YouTube again.", "Return to Vardlo"},
+};
+
+class SignInCallbacks : public YouTubeSigningIn, public ::testing::WithParamInterface<CallbackCase> {};
+
+TEST_P(SignInCallbacks, AnswerTheBrowserAndEndOnlyTheirOwnSignIn) {
+    const CallbackCase& c = GetParam();
     auto api = makeApi();
     const QUrl page = startSignIn(*api);
     ASSERT_TRUE(page.isValid());
     const QUrlQuery asked(page);
     const QUrl redirect(asked.queryItemValue("redirect_uri", QUrl::FullyDecoded));
-    server.expectAuthorization("4/forged", asked.queryItemValue("code_challenge").toStdString());
+    const QString state = asked.queryItemValue("state", QUrl::FullyDecoded);
+    server.expectAuthorization("4/right", asked.queryItemValue("code_challenge").toStdString());
 
-    auto browser = browserReturns(redirect, "4/forged", "not-the-state-we-sent");
+    auto items = c.items;
+    items.insert(items.begin(), {"state", c.rightState ? state : QString("not-the-state-we-sent")});
+    auto visit = browserVisits(redirect, items);
+    ASSERT_TRUE(event_loop::runUntil([&] { return visit.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    const BrowserPage answer = visit.get();
+    EXPECT_EQ(answer.status, 200) << "the browser gets a page, not a closed connection";
+    EXPECT_NE(answer.body.find(c.page), std::string::npos) << answer.body;
+    EXPECT_TRUE(server.requestsTo("/token").empty()) << "no code but the browser's own is exchanged";
+
+    if (c.failure) {
+        ASSERT_TRUE(event_loop::runUntil([&] { return signedIn.has_value(); }));
+        ASSERT_FALSE(signedIn->ok());
+        EXPECT_EQ(signedIn->errorText(), c.failure);
+        EXPECT_FALSE(api->isAuthorized());
+        return;
+    }
+    // Ignored: the browser's own answer still signs in.
+    event_loop::runFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(signedIn.has_value()) << "another program's answer ends nothing";
+    auto browser = browserReturns(redirect, "4/right", state);
     waitForTheEnd(browser);
-    browser.get();
-    ASSERT_TRUE(signedIn.has_value());
-    EXPECT_FALSE(signedIn->ok());
-    EXPECT_EQ(signedIn->errorText(), "The answer from the sign-in page did not belong to this sign-in and was "
-                                     "refused. Sign in to YouTube again.");
+    EXPECT_EQ(browser.get(), 200);
+    ASSERT_TRUE(signedIn->ok()) << signedIn->errorText().toStdString();
+    EXPECT_TRUE(api->isAuthorized());
+    ASSERT_EQ(server.requestsTo("/token").size(), 1u);
+    EXPECT_EQ(server.requestsTo("/token").front().param("code"), "4/right");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SignInCallbacks, ::testing::ValuesIn(kCallbacks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(YouTubeSigningIn, OnlyAnswersOfOtherSignInsEndAtTheTimeLimit) {
+    signInTimeout = std::chrono::milliseconds(1500);
+    auto api = makeApi();
+    const QUrl page = startSignIn(*api);
+    ASSERT_TRUE(page.isValid());
+    const QUrl redirect(QUrlQuery(page).queryItemValue("redirect_uri", QUrl::FullyDecoded));
+    auto forged = browserReturns(redirect, "4/forged", "not-the-state-we-sent");
+    ASSERT_TRUE(event_loop::runUntil([&] { return signedIn.has_value(); }));
+    EXPECT_EQ(forged.get(), 200);
+    ASSERT_FALSE(signedIn->ok());
+    EXPECT_EQ(signedIn->errorText(), "The sign-in to YouTube was not finished in time. Sign in again.");
     EXPECT_TRUE(server.requestsTo("/token").empty()) << "a forged redirect's code is never exchanged";
-    EXPECT_FALSE(api->isAuthorized());
     EXPECT_FALSE(secrets.value("google_auth").has_value());
 }
 

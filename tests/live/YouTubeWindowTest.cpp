@@ -120,4 +120,34 @@ TEST_F(YouTubeWindowTest, TheChannelsTitleShowsMarkupAsWritten) {
     EXPECT_TRUE(shown_text::showsAsWritten(window->status(), markup)) << window->status().text().toStdString();
 }
 
+TEST_F(YouTubeWindowTest, ARefusedRenewalSignsOutForGoodAndOffersSignInAgain) {
+    server.setTokens("access-fresh", "refresh-current", "access-renewed");
+    make(signedInApi("access-expired", "refresh-revoked"));
+    EXPECT_EQ(window->loginButton().text(), "Sign Out") << "signed in, as far as Vardlo knows";
+    ASSERT_TRUE(event_loop::runUntil([&] { return window->status().text().contains("no longer accepts"); }))
+        << window->status().text().toStdString();
+    EXPECT_EQ(window->loginButton().text(), "Sign In");
+    EXPECT_TRUE(window->loginButton().isEnabled());
+    EXPECT_FALSE(window->goLiveButton().isEnabled());
+    EXPECT_FALSE(window->shareButton().isEnabled());
+    EXPECT_FALSE(api->isAuthorized());
+    EXPECT_FALSE(secrets.value("google_auth").has_value()) << "the dead tokens are not kept for the next start";
+    EXPECT_EQ(server.requestsTo("/token").size(), 1u);
+}
+
+TEST_F(YouTubeWindowTest, ThePlatformsTextsAreShownAsTheyAreNeverAsMarkup) {
+    const std::string quota =
+        R"({"error":{"code":403,"message":"<b>Quota</b> exceeded, see <a href=\"https://example.invalid/\">here</a>"}})";
+    server.cannedOnce("/channels", {403, quota});
+    make(signedInApi());
+    ASSERT_TRUE(event_loop::runUntil([&] { return window->status().text().contains("Quota"); }))
+        << window->status().text().toStdString();
+    EXPECT_TRUE(window->status().text().contains("<b>Quota</b> exceeded")) << window->status().text().toStdString();
+    EXPECT_EQ(window->status().textFormat(), Qt::PlainText);
+    const QLabel* link = window->shareSheet().findChild<QLabel*>();
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->textFormat(), Qt::PlainText);
+    saveRendering(*window, "youtube-markup-as-text.png");
+}
+
 }  // namespace

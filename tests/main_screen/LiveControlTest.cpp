@@ -239,6 +239,89 @@ TEST_F(VideoPlatformFixture, TheScreensEndAndFailuresReachTheCameraScreenAndTheR
     EXPECT_EQ(drops, 1);
 }
 
+// The broadcast going live and ending, in each layout: the camera screen
+// follows it as it follows any stream.
+TEST_F(VideoPlatformFixture, TheBroadcastGoingLiveAndEndingDrivesTheCameraScreen) {
+    struct Case {
+        const char* name;
+        bool saving, separate;
+        int savingState;          // 0 prompt, 1 wait, 2 record at once
+        bool recordEnabled;       // when live
+        const char* recordImage;  // when live (a recording running shows its pause)
+        bool prompt, recording, timer;
+        const char* remoteLive;   // statuses "s" or responses "r" when live
+        const char* remoteEnd;    // when the broadcast ended
+    };
+    const Case cases[] = {
+        {"combined, not saving", false, false, 1, false, "Sidebar-Setup", false, false, true, "s17:6", ""},
+        {"combined, saving, prompt", true, false, 0, true, "Sidebar-Record", true, false, false, "s17:6", ""},
+        {"combined, saving, record at once", true, false, 2, true, "Sidebar-Pause", false, true, true, "s17:6,s7:0", ""},
+        {"separate", true, true, 1, true, "Sidebar-StartRecord", false, false, false, "r0:0", "r1:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLive(true, c.saving, c.separate);
+        defaults.setInteger("SettingsLiveStreamSavingStateKey", c.savingState);
+        launchWithScreen();
+        // The start from the camera's own button.
+        if (c.separate) controller->liveStreamStartStopAction();
+        else controller->toggleStartRecordingFromUI();
+        scheduler.advance(0);
+        ASSERT_TRUE(delegate);
+        broadcastCreated();
+        liveState(TQLiveStreamState::Connecting);
+        liveState(TQLiveStreamState::Streaming);
+        controller->connectionStatistics(statistics(2500000, 3 * 1048576, 2.0));
+        remote = FakeRemote{};
+        alerts.clear();
+
+        delegate->youTubeViewControllerDidGoLive();
+        scheduler.advance(0.5);
+        EXPECT_TRUE(controller->liveStreamIconButton().selected) << "the live indicator is on";
+        EXPECT_EQ(controller->startResumeButton().enabled, c.recordEnabled);
+        if (!c.separate) {
+            EXPECT_TRUE(controller->stopButton().enabled);
+        }
+        EXPECT_EQ(controller->startResumeButton().image, c.recordImage);
+        EXPECT_EQ(alerts.alertCount() == 1 && alerts.alert(0).title == "Live Streaming Has Started", c.prompt);
+        EXPECT_EQ(session->status == TQMovieWriterStatus::Recording, c.recording);
+        EXPECT_EQ(light->light().mode() == BlinkingLight::Mode::Blinking, c.timer) << "the timer and its light";
+        controller->connectionStatistics(statistics(2500000, 3 * 1048576, 0.5));
+        EXPECT_EQ(controller->liveStreamHealthImage(), "LiveStatus-Good") << "the health check runs";
+        QStringList sent;
+        for (const QString& s : remote.statuses) sent << "s" + s;
+        for (const QString& r : remote.responses) sent << "r" + r;
+        EXPECT_EQ(sent.join(","), c.remoteLive);
+
+        // The broadcast ended: the stream's figures go, the recording of the combined layout is saved.
+        session->duration = 10;
+        remote = FakeRemote{};
+        const int reviewsBefore = reviewChecks;
+        const int dropsBefore = drops;
+        liveState(TQLiveStreamState::Stopped);  // to the platform's screen, which then reports its end
+        delegate->youTubeViewControllerDidFinish();
+        scheduler.advance(0);
+        EXPECT_FALSE(controller->liveStreamIconButton().selected);
+        EXPECT_EQ(controller->liveStreamHealthImage(), "LiveStatus-NoData");
+        EXPECT_EQ(controller->liveStreamStatsText(), "Not Streaming");
+        EXPECT_EQ(controller->liveStreamLabelText(), "Stream");
+        EXPECT_EQ(drops, dropsBefore + 1);
+        EXPECT_EQ(reviewChecks, reviewsBefore + 1);
+        if (!c.separate) {
+            EXPECT_TRUE(controller->startResumeButton().enabled);
+            EXPECT_FALSE(controller->stopButton().enabled);
+        }
+        const bool saved = !session->statusLog.empty() && session->statusLog.back() == TQMovieWriterStatus::Stopped;
+        EXPECT_EQ(saved, c.recording) << "a recording that went with the broadcast is stopped and saved";
+        if (!c.recording) {
+            EXPECT_NE(light->light().mode(), BlinkingLight::Mode::Blinking) << "the timer stopped";
+        }
+        sent.clear();
+        for (const QString& r : remote.responses) sent << "r" + r;
+        EXPECT_EQ(sent.join(","), c.remoteEnd);
+    }
+}
+
 TEST_F(VideoPlatformFixture, WithoutConfigurationAToastSaysHowToConfigureAndNothingOpens) {
     configured = Result<>::failure(
         "The video platform is not configured (api_key missing). Put them into youtube.ini (see README, \"Video "

@@ -2,9 +2,13 @@
 // the test pattern: its "Go Live" makes a broadcast on the local fake of the
 // platform's API, the camera publishes to a local nginx-rtmp at the
 // ingestion address and key the broadcast returned, the broadcast goes live,
-// and stopping the stream completes it and closes the screen.
+// and stopping the stream completes it and closes the screen. With "save to
+// disk" the game is recorded while live and the camera screen takes input;
+// "End Event" saves the recording; quitting while live completes the
+// broadcast first.
 #include "MainScreenFakes.h"
 #include "live/FakeYouTubeServer.h"
+#include "live/YouTubeApiFixture.h"
 
 #include "app/LiveStreamAccount.h"
 #include "live/YouTubeWindow.h"
@@ -12,7 +16,12 @@
 #include "live/youtube/YouTubeTokens.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainScreenLiveSession.h"
+#include "main_screen/ScreenButton.h"
 #include "main_screen/YouTubePresenter.h"
+#include "app/AppDelegate.h"
+#include "platform/MediaStore.h"
+#include "support/FakeLifeCycle.h"
+#include "support/MovieReader.h"
 #include "support/NginxRtmpServer.h"
 
 #include <QComboBox>
@@ -21,7 +30,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
+#include <QUrlQuery>
 
 namespace {
 constexpr int kWaitMs = 30000;  // generous: a slow machine must not fail, only take longer
@@ -30,85 +41,136 @@ void saveRendering(QWidget& widget, const QString& name) {
     if (const QString dir = qEnvironmentVariable("VARDLO_RENDER_DIR"); !dir.isEmpty())
         widget.grab().save(QDir(dir).filePath(name));
 }
-}  // namespace
 
-TEST(YouTubeEndToEnd, GoLivePublishesTheCameraToTheBroadcastsIngestionAddressAndTheStopCompletesIt) {
-    qputenv("VARDLO_CAMERA", "test");
-    useMemorySecretStore();
+// The real camera screen with the video platform's screen over the local fake
+// platform (which sends the stream to a local nginx-rtmp), launched.
+struct YouTubeCamera {
     NginxRtmpServer nginx;
-    QString error;
-    ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
     FakeYouTubeServer platform;
-    // The platform takes the stream at the local server; a new stream has its settings ("ready").
-    platform.setIngestionAddress(nginx.rtmpUrl("live", QString()).chopped(1).toStdString());
-    platform.setNewStreamsStatus("ready");
-    platform.setChannel(QJsonObject{{"id", "UC1"}, {"snippet", QJsonObject{{"title", "Riverside Hoops"}}}});
-
-    Settings& settings = Settings::getInstance();
-    UserDefaults& defaults = settings.defaults();
-    defaults.setBool("ShowStopConfirmationKey", false);
-    defaults.setBool("SettingsSoundEffects2Key", false);
-    defaults.setBool("SettingsLiveStreamIsOnKey", true);
-    defaults.setBool("SettingsLiveStreamSaveToDiskKey", false);
-    defaults.setBool("SettingsLiveStreamUseSeparateUX", false);
-    LiveStreamAccount channel("Channel");
-    channel.type = static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI);
-    channel.addToLiveStreamAccounts(defaults, SecretStore::shared());
-    settings.setPreferences();
-
-    // The client over the fake, signed in already.
     MemorySecretStore tokens{true};
-    ASSERT_TRUE((YouTubeTokens{"access-1", "refresh-1"}.save(tokens).ok()));
-    const QString base = platform.base();
-    const std::map<QString, QString> config{
-        {"api_key", "AIzaSyTestKey-0123456789_abcdefghijklmn"},
-        {"client_id", "1234567890123-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com"},
-        {"scope", "https://www.googleapis.com/auth/youtube"},
-        {"auth_url", base + "/o/oauth2/auth"},
-        {"token_url", base + "/token"},
-        {"api_base", base + "/youtube/v3"},
-        {"watch_link", "https://www.youtube.com/watch?v=%1"}};
-    YouTubeServices clientServices;
-    clientServices.config = [&config](const QString& name) {
-        const auto it = config.find(name);
-        return it == config.end() ? QString() : it->second;
-    };
-    clientServices.secrets = &tokens;
-    clientServices.openUrl = [](const QUrl&) {};
-    YouTubeApi api(clientServices);
-
+    std::map<QString, QString> config;
+    std::vector<QUrl> opened;  // the pages the browser was asked to open
+    std::unique_ptr<YouTubeApi> api;
     NotificationCenter center;
     UIEngine ui{center, nullptr};
     RecordingAlertPresenter alerts;
-    TQAlert::setPresenter(&alerts);
     FakeRemote remote;
     std::unique_ptr<MainViewController> screen;
     std::unique_ptr<CameraScreenView> view;
     QStringList copied;
-    YouTubePresenter youTube(
-        settings, [&api]() -> YouTubeApi& { return api; }, Scheduler::main(),
-        {[&copied](const QString& text) { copied << text; }, [](const QUrl&) { return true; }},
-        [&view]() -> QWidget* { return view.get(); });
-    MainViewController::Services services;
-    services.remote = &remote;
-    services.freeSpaceIsAvailableOnDisk = [] { return true; };
-    services.makeSession = [&](const LiveStreamAccount& a) -> std::unique_ptr<MainScreenSession> {
-        return MainScreenLiveSession::make(a, settings, *screen, view.get());
-    };
-    services.videoPlatform = youTube.hooks();
-    screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
-                                                  Scheduler::main(), services);
-    view = std::make_unique<CameraScreenView>(*screen, ui, Scheduler::main());
-    view->resize(1280, 720);
-    view->show();
-    screen->viewDidLoad();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
+    std::unique_ptr<YouTubePresenter> youTube;
+
+    // Live streaming on with a video platform account, the layout combined.
+    YouTubeCamera(bool saveToDisk, bool signedIn) {
+        qputenv("VARDLO_CAMERA", "test");
+        useMemorySecretStore();
+        QString error;
+        started = nginx.start(&error);
+        EXPECT_TRUE(started) << error.toStdString();
+        // The platform takes the stream at the local server; a new stream has its settings ("ready").
+        platform.setIngestionAddress(nginx.rtmpUrl("live", QString()).chopped(1).toStdString());
+        platform.setNewStreamsStatus("ready");
+        platform.setChannel(QJsonObject{{"id", "UC1"}, {"snippet", QJsonObject{{"title", "Riverside Hoops"}}}});
+
+        Settings& settings = Settings::getInstance();
+        UserDefaults& defaults = settings.defaults();
+        defaults.setBool("ShowStopConfirmationKey", false);
+        defaults.setBool("SettingsSoundEffects2Key", false);
+        defaults.setBool("SettingsLiveStreamIsOnKey", true);
+        defaults.setBool("SettingsLiveStreamSaveToDiskKey", saveToDisk);
+        defaults.setBool("SettingsLiveStreamUseSeparateUX", false);
+        defaults.setInteger("SettingsLiveStreamSavingStateKey", 0);  // ask once live
+        defaults.setBool("SettingsShowScoreboardKey", true);
+        defaults.setString("SettingsAlbumName", "YouTube Game");
+        LiveStreamAccount channel("Channel");
+        channel.type = static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI);
+        channel.addToLiveStreamAccounts(defaults, SecretStore::shared());
+        settings.setPreferences();
+
+        if (signedIn) {
+            EXPECT_TRUE((YouTubeTokens{"access-1", "refresh-1"}.save(tokens).ok()));
+        }
+        config = fakePlatformConfig(platform.base());
+        YouTubeServices clientServices;
+        clientServices.config = [this](const QString& name) {
+            const auto it = config.find(name);
+            return it == config.end() ? QString() : it->second;
+        };
+        clientServices.secrets = &tokens;
+        clientServices.openUrl = [this](const QUrl& url) { opened.push_back(url); };
+        api = std::make_unique<YouTubeApi>(clientServices);
+
+        TQAlert::setPresenter(&alerts);
+        youTube = std::make_unique<YouTubePresenter>(
+            settings, [this]() -> YouTubeApi& { return *api; }, Scheduler::main(),
+            YouTubeViewController::ShareServices{[this](const QString& text) { copied << text; },
+                                                 [](const QUrl&) { return true; }},
+            [this]() -> QWidget* { return view.get(); });
+        MainViewController::Services services;
+        services.remote = &remote;
+        services.freeSpaceIsAvailableOnDisk = [] { return true; };
+        services.makeSession = [this, &settings](const LiveStreamAccount& a) -> std::unique_ptr<MainScreenSession> {
+            return MainScreenLiveSession::make(a, settings, *screen, view.get());
+        };
+        services.videoPlatform = youTube->hooks();
+        screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
+                                                      Scheduler::main(), services);
+        view = std::make_unique<CameraScreenView>(*screen, ui, Scheduler::main());
+        view->resize(1280, 720);
+        view->show();
+        screen->viewDidLoad();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
+    }
+    ~YouTubeCamera() {
+        view.reset();
+        screen.reset();
+        youTube.reset();
+        TQAlert::setPresenter(nullptr);
+    }
+    YouTubeCamera(const YouTubeCamera&) = delete;
+    YouTubeCamera& operator=(const YouTubeCamera&) = delete;
+
+    // Opens the platform's screen from the camera's record button (the combined layout's start).
+    YouTubeWindow* openScreen() {
+        screen->toggleStartRecordingFromUI();
+        if (!QTest::qWaitFor([&] { return youTube->window() && youTube->window()->isVisible(); }, kWaitMs)) return nullptr;
+        return youTube->window();
+    }
+    // "Go Live" with a title; true once the broadcast is live at the platform and on the screen.
+    bool goLive(YouTubeWindow& window, const QString& title) {
+        window.eventTextField().clear();
+        QTest::keyClicks(&window.eventTextField(), title);
+        window.goLiveButton().click();
+        if (!QTest::qWaitFor([&] { return platform.broadcastCount() == 1 && youTube->controller() &&
+                                          youTube->controller()->liveEvent(); }, kWaitMs))
+            return false;
+        id = youTube->controller()->liveEvent()->getIdentifier().toStdString();
+        return QTest::qWaitFor([&] { return platform.broadcastStatus(id) == std::optional<std::string>("live") &&
+                                            window.status().text() == "Live on YouTube"; },
+                               kWaitMs);
+    }
+
+    bool started = false;
+    std::string id;  // the broadcast
+};
+}  // namespace
+
+TEST(YouTubeEndToEnd, GoLivePublishesTheCameraToTheBroadcastsIngestionAddressAndTheStopCompletesIt) {
+    YouTubeCamera camera(false, true);
+    ASSERT_TRUE(camera.started);
+    Settings& settings = Settings::getInstance();
+    UserDefaults& defaults = settings.defaults();
+    std::unique_ptr<MainViewController>& screen = camera.screen;
+    FakeRemote& remote = camera.remote;
+    FakeYouTubeServer& platform = camera.platform;
+    NginxRtmpServer& nginx = camera.nginx;
 
     // Starting the stream of a video platform account opens its screen; nothing is published yet.
     screen->startLiveStreamRecording();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return youTube.window() && youTube.window()->isVisible(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.youTube->window() && camera.youTube->window()->isVisible(); },
+                                kWaitMs));
     EXPECT_EQ(remote.responses, QStringList{"3:0"});
-    YouTubeWindow& window = *youTube.window();
+    YouTubeWindow& window = *camera.youTube->window();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.status().text() == "Logged into account: Riverside Hoops"; },
                                 kWaitMs))
         << window.status().text().toStdString();
@@ -126,7 +188,7 @@ TEST(YouTubeEndToEnd, GoLivePublishesTheCameraToTheBroadcastsIngestionAddressAnd
     ASSERT_TRUE(QTest::qWaitFor([&] { return platform.broadcastCount() == 1 && screen->liveStreamingIsActive(); },
                                 kWaitMs))
         << window.status().text().toStdString();
-    YouTubeViewController& controller = *youTube.controller();
+    YouTubeViewController& controller = *camera.youTube->controller();
     ASSERT_TRUE(controller.liveEvent().has_value());
     const std::string id = controller.liveEvent()->getIdentifier().toStdString();
     const QString key = controller.liveEvent()->streamName;
@@ -147,18 +209,111 @@ TEST(YouTubeEndToEnd, GoLivePublishesTheCameraToTheBroadcastsIngestionAddressAnd
 
     // Stopping the stream completes the broadcast and closes the screen.
     screen->liveStopAction();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !youTube.exists(); }, kWaitMs)) << window.status().text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !camera.youTube->exists(); }, kWaitMs))
+        << window.status().text().toStdString();
     EXPECT_EQ(platform.broadcastStatus(id), std::optional<std::string>("complete"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->liveStreamingIsActive(); }, kWaitMs));
     const uint64_t bytesAtStop = nginx.bytesIn().value_or(0);
     QTest::qWait(1000);
     EXPECT_EQ(nginx.bytesIn().value_or(0), bytesAtStop) << "nothing published after the stop";
-    EXPECT_FALSE(alerts.visibleToast()) << alerts.visibleToast()->message.toStdString();
+    EXPECT_FALSE(camera.alerts.visibleToast()) << camera.alerts.visibleToast()->message.toStdString();
     EXPECT_EQ(settings.liveStreamEventName(), "Final: Hawks v Owls") << "kept for the next broadcast";
     EXPECT_TRUE(LiveStreamAccount::selectedAccount(defaults, SecretStore::shared()).key.isEmpty())
         << "the stored account never held the broadcast's key";
+}
 
-    view.reset();
-    screen.reset();
-    TQAlert::setPresenter(nullptr);
+TEST(YouTubeEndToEnd, SignInGoLiveRecordTheGameUseTheCameraEndTheEventAndFindTheRecording) {
+    YouTubeCamera camera(true, false);
+    ASSERT_TRUE(camera.started);
+    MainViewController& screen = *camera.screen;
+    YouTubeWindow* opened = camera.openScreen();
+    ASSERT_TRUE(opened);
+    YouTubeWindow& window = *opened;
+    EXPECT_EQ(window.status().text(), "Not Logged In");
+    EXPECT_EQ(QApplication::activeModalWidget(), &window) << "the camera waits while the broadcast is set up";
+
+    // Sign in: the browser opens the platform's page and comes back with a code.
+    window.loginButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !camera.opened.empty(); }, kWaitMs));
+    const QUrlQuery asked(camera.opened.back());
+    camera.platform.expectAuthorization("4/the-code", asked.queryItemValue("code_challenge").toStdString());
+    auto browser = browserReturns(QUrl(asked.queryItemValue("redirect_uri", QUrl::FullyDecoded)), "4/the-code",
+                                  asked.queryItemValue("state", QUrl::FullyDecoded));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.status().text() == "Logged into account: Riverside Hoops"; }, kWaitMs))
+        << window.status().text().toStdString();
+    EXPECT_EQ(browser.get(), 200);
+    EXPECT_EQ(window.loginButton().text(), "Sign Out");
+
+    // Live: the camera screen shows it and asks about the recording.
+    ASSERT_TRUE(camera.goLive(window, "Final: Hawks v Owls")) << window.status().text().toStdString();
+    const auto prompt = [&] {
+        for (int i = 0; i < camera.alerts.alertCount(); ++i)
+            if (camera.alerts.alert(i).title == "Live Streaming Has Started") return i;
+        return -1;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt() >= 0; }, kWaitMs));
+    EXPECT_TRUE(screen.liveStreamIconButton().selected) << "the live indicator is on";
+    EXPECT_TRUE(screen.stopButton().enabled);
+    ASSERT_TRUE(camera.alerts.press(prompt(), "Start Now"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.videoRecordingIsActive(); }, kWaitMs));
+
+    // The platform's window stays beside the camera window and no longer blocks it.
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    const bool boardHidden = screen.showScoreboardButton().selected;
+    QTest::mouseClick(camera.view->showScoreboardButton(), Qt::LeftButton);
+    EXPECT_NE(screen.showScoreboardButton().selected, boardHidden) << "a camera control works while live";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.movieWriterDuration() > 3; }, kWaitMs));
+    saveRendering(*camera.view, "youtube-live-camera.png");
+
+    // "End Event": the broadcast is completed, the stream stops, the recording is saved.
+    window.endButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !camera.youTube->exists(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return camera.platform.broadcastStatus(camera.id) == std::optional<std::string>("complete");
+    }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.liveStreamingIsActive() && !screen.videoRecordingIsActive(); },
+                                kWaitMs));
+    EXPECT_FALSE(screen.liveStreamIconButton().selected);
+    EXPECT_EQ(screen.liveStreamStatsText(), "Not Streaming");
+    EXPECT_EQ(screen.liveStreamHealthImage(), "LiveStatus-NoData");
+    EXPECT_EQ(screen.liveStreamLabelText(), "Stream");
+    MediaStore& library = MediaStore::sharedLibrary();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto albums = library.fetchAlbumsWithTitle("YouTube Game");
+        return albums.size() == 1 && library.fetchAssetsInAlbum(albums[0].identifier).size() == 1;
+    }, kWaitMs * 3));
+    const auto albums = library.fetchAlbumsWithTitle("YouTube Game");
+    const QString path = library.filePath(library.fetchAssetsInAlbum(albums[0].identifier)[0]);
+    const MovieReader::Movie movie = MovieReader::read(path, false);
+    ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+    EXPECT_FALSE(movie.pictures.empty());
+    EXPECT_GT(MovieReader::probeDuration(path), 2.5) << "the game recorded while live (more than 3 s were written)";
+}
+
+TEST(YouTubeEndToEnd, QuittingWhileLiveCompletesTheBroadcastBeforeTheQuit) {
+    YouTubeCamera camera(false, true);
+    ASSERT_TRUE(camera.started);
+    YouTubeWindow* window = camera.openScreen();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->status().text() == "Logged into account: Riverside Hoops"; },
+                                kWaitMs));
+    ASSERT_TRUE(camera.goLive(*window, "Semi-final")) << window->status().text().toStdString();
+
+    // The quit path of the window's close box and of SIGTERM.
+    ManualClock clock{0};
+    FakeBackgroundTasks tasks{clock};
+    FakeIdle idle;
+    AppDelegate quitter{Settings::getInstance().defaults(), Scheduler::main(), tasks, idle};
+    quitter.setMainViewController(camera.screen.get());
+    int quits = 0;
+    std::optional<std::string> statusAtQuit;
+    quitter.applicationWillTerminate([&] {
+        ++quits;
+        statusAtQuit = camera.platform.broadcastStatus(camera.id);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, kWaitMs));
+    EXPECT_EQ(statusAtQuit, std::optional<std::string>("complete")) << "completed before the program goes";
+    EXPECT_EQ(camera.platform.requestsTo("/liveBroadcasts/transition", "POST").back().param("broadcastStatus"),
+              "complete");
 }

@@ -2,6 +2,7 @@
 
 #include "live/youtube/YouTubeJson.h"
 #include "live/youtube/YouTubeSignIn.h"
+#include "platform/Log.h"
 #include "platform/SecretStore.h"
 
 #include <QCoreApplication>
@@ -77,6 +78,26 @@ void YouTubeApi::failLater(const Completion<T>& completion, const ResultError& e
     QTimer::singleShot(0, this, [completion, error] { completion(Result<T>(error)); });
 }
 
+template <typename T>
+YouTubeApi::Completion<T> YouTubeApi::counted(Completion<T> completion) {
+    ++m_broadcastRequests;
+    return [this, completion = std::move(completion)](Result<T> result) {
+        // A request started by the completion (a late broadcast deleted) is counted before this one ends.
+        if (completion) completion(std::move(result));
+        if (--m_broadcastRequests > 0) return;
+        for (auto& done : std::exchange(m_afterBroadcastRequests, {})) done();
+    };
+}
+
+void YouTubeApi::afterBroadcastRequests(std::function<void()> done) {
+    if (!done) return;
+    if (m_broadcastRequests == 0) {
+        done();
+        return;
+    }
+    m_afterBroadcastRequests.push_back(std::move(done));
+}
+
 // --- sign-in ------------------------------------------------------------------
 
 bool YouTubeApi::isAuthorized() const { return m_tokens && m_tokens->canAuthorize(); }
@@ -91,8 +112,9 @@ void YouTubeApi::authenticate(Completion<void> completion) {
                                                m_services.signInTimeout);
     YouTubeSignIn* signIn = m_signIn.get();
     signIn->start([this, signIn, completion](Result<YouTubeTokens> tokens) {
-        // The flow ends here; it is let go once its own call has returned.
-        if (m_signIn.get() == signIn) m_signIn.release()->deleteLater();
+        // The flow ends here. It is kept until the next sign-in: its receiver
+        // still writes the page the browser waits for.
+        if (m_signIn.get() == signIn) m_signInDone = std::move(m_signIn);
         if (tokens) {
             m_tokens = tokens.value();
             (void)m_tokens->save(*m_services.secrets);  // a store that cannot keep it says so itself
@@ -108,6 +130,13 @@ bool YouTubeApi::resumeAuthorizationFlow(const QUrl& url) { return m_signIn && m
 void YouTubeApi::logout() {
     m_services.secrets->remove(QString::fromLatin1(YouTubeTokens::kSecretItem));
     m_tokens = YouTubeTokens::load(*m_services.secrets);
+}
+
+void YouTubeApi::forgetSignIn() {
+    logout();
+    m_tokens.reset();
+    Log::warning("youtube", QStringLiteral("YouTube refused to renew the sign-in; it was removed"));
+    emit signInLost();
 }
 
 void YouTubeApi::dropAuthorizationForThisRun() { m_tokens.reset(); }
@@ -202,12 +231,17 @@ void YouTubeApi::refresh(std::function<void(Result<>)> done) {
             reply ? YouTubeTokens::fromTokenReply(reply.value(), previousRefresh) : Result<YouTubeTokens>(reply.error());
         if (!tokens) {
             // A refused refresh means the sign-in is gone (revoked or expired): say so plainly.
-            if (answer.httpStatus >= 400 && answer.httpStatus < 500)
+            if (answer.httpStatus >= 400 && answer.httpStatus < 500) {
+                // Dead tokens are not tried again, now or at the next start.
+                if (const auto refusal = youtube_json::parseObject(answer.body);
+                    refusal && textAt(refusal.value(), {"error"}) == QLatin1String("invalid_grant"))
+                    forgetSignIn();
                 done(Result<>::failure(QStringLiteral("YouTube no longer accepts the sign-in. Sign in to YouTube "
                                                       "again."),
                                        int(YouTubeFailure::NotSignedIn)));
-            else
+            } else {
                 done(tokens.error());
+            }
             return;
         }
         m_tokens = tokens.value();
@@ -221,6 +255,7 @@ void YouTubeApi::refresh(std::function<void(Result<>)> done) {
 void YouTubeApi::createEvent(const QString& title, const QString& description, const QDateTime& date,
                              const QString& privacy, int64_t /*bitrate*/, Completion<YouTubeLiveEvent> completion) {
     if (!completion) return;  // nobody to tell: nothing is made
+    completion = counted(std::move(completion));
     ApiCall insert;
     insert.verb = "POST";
     insert.resource = QStringLiteral("liveBroadcasts");
@@ -315,10 +350,11 @@ void YouTubeApi::deleteQuietly(const QString& resource, const QString& id) {
     remove.resource = resource;
     remove.query = {{"id", id}};
     remove.what = QStringLiteral("deleting what was made");
-    send(remove, [](Result<QJsonObject>) {});
+    send(remove, counted<QJsonObject>({}));
 }
 
 void YouTubeApi::transition(const QString& broadcastId, const QString& status, Completion<void> completion) {
+    completion = counted(std::move(completion));
     ApiCall call;
     call.verb = "POST";
     call.resource = QStringLiteral("liveBroadcasts/transition");
@@ -348,7 +384,7 @@ void YouTubeApi::deleteEventWithId(const QString& broadcastId, Completion<void> 
     call.resource = QStringLiteral("liveBroadcasts");
     call.query = {{"id", broadcastId}};
     call.what = QStringLiteral("deleting the broadcast");
-    send(call, [completion](Result<QJsonObject> answer) {
+    send(call, [completion = counted(std::move(completion))](Result<QJsonObject> answer) {
         if (!completion) return;
         if (answer) completion(Result<>());
         else completion(answer.error());

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class SecretStore;
 class YouTubeSignIn;
@@ -114,6 +115,11 @@ public:
     // The signed-in channel's title (channels.list, mine), for "Logged into account: %@".
     void getChannelTitle(Completion<QString> completion);
 
+    // Runs `done` once no request that makes, ends or deletes a broadcast is
+    // under way (at once when none is): what a quit waits for.
+    void afterBroadcastRequests(std::function<void()> done);
+    bool broadcastRequestsPending() const { return m_broadcastRequests > 0; }
+
     // --- further calls on the same API ---------------------------------------
     // status: 0 upcoming, 1 completed, 2 active, 3 all.
     void getEventList(int64_t status, int64_t limit, const QString& pageToken, Completion<YouTubeEventPage> completion);
@@ -126,7 +132,13 @@ public:
     void setThumbnails(const QByteArray& image, const QString& videoId, const QString& mimeType,
                        Completion<void> completion);
 
+signals:
+    // The platform refused to renew the sign-in: it is gone from memory and the keyring.
+    void signInLost();
+
 private:
+    // A refused renewal: the dead tokens are not tried again.
+    void forgetSignIn();
     struct ApiCall {
         QByteArray verb = "GET";
         QString resource;  // "liveBroadcasts", "liveBroadcasts/bind" ...
@@ -144,11 +156,17 @@ private:
     void failLater(const Completion<T>& completion, const ResultError& error);
     void bindStream(const QJsonObject& broadcast, const QJsonObject& stream, Completion<YouTubeLiveEvent> completion);
     void deleteQuietly(const QString& resource, const QString& id);
+    // `completion`, counted among the broadcast requests until it has run.
+    template <typename T>
+    Completion<T> counted(Completion<T> completion);
 
     YouTubeServices m_services;
     Result<YouTubeConfig> m_config;
     QNetworkAccessManager m_network;
     YouTubeHttp m_http;
     std::optional<YouTubeTokens> m_tokens;
-    std::unique_ptr<YouTubeSignIn> m_signIn;  // the sign-in in progress
+    std::unique_ptr<YouTubeSignIn> m_signIn;      // the sign-in in progress
+    std::unique_ptr<YouTubeSignIn> m_signInDone;  // the last one ended, still answering its browser
+    int m_broadcastRequests = 0;
+    std::vector<std::function<void()>> m_afterBroadcastRequests;
 };

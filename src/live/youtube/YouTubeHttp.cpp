@@ -25,6 +25,8 @@ void YouTubeHttp::send(const Request& request, std::function<void(YouTubeAnswer)
     QNetworkReply* reply = m_network.sendCustomRequest(networkRequest, request.verb, request.body);
 
     auto timedOut = std::make_shared<bool>(false);
+    auto tooLarge = std::make_shared<bool>(false);
+    // One deadline for the whole request: a reply that drips never restarts it.
     auto* timer = new QTimer(reply);  // owned by the reply
     timer->setSingleShot(true);
     QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
@@ -32,14 +34,24 @@ void YouTubeHttp::send(const Request& request, std::function<void(YouTubeAnswer)
         reply->abort();
     });
     timer->start(m_timeout);
+    // Qt stops reading once this much waits unread, so a reply that goes on
+    // never grows past it; the first byte beyond the cap ends it.
+    reply->setReadBufferSize(kMaxReplyBytes + 1);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, tooLarge] {
+        if (*tooLarge || reply->bytesAvailable() <= kMaxReplyBytes) return;
+        *tooLarge = true;
+        reply->abort();
+    });
 
     QObject::connect(reply, &QNetworkReply::finished, m_context.data(),
-                     [reply, timedOut, done = std::move(done)] {
+                     [reply, timedOut, tooLarge, done = std::move(done)] {
                          reply->deleteLater();
                          YouTubeAnswer answer;
                          answer.timedOut = *timedOut;
+                         answer.tooLarge = *tooLarge;
                          answer.httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                         if (reply->isOpen()) answer.body = reply->readAll();  // an aborted reply has none
+                         // An aborted reply has none; one cut off is not read.
+                         if (reply->isOpen() && !*tooLarge) answer.body = reply->readAll();
                          const bool success = answer.httpStatus >= 200 && answer.httpStatus < 300;
                          // An HTTP error status is told by its number; the network's text only
                          // when nothing or a broken answer came.

@@ -39,6 +39,11 @@ Result<QJsonObject> read(const YouTubeAnswer& answer, const QString& what) {
         return fail(YouTubeFailure::TimedOut,
                     QStringLiteral("YouTube did not answer in time (%1). Check the internet connection and try again.")
                         .arg(what));
+    if (answer.tooLarge)
+        return fail(YouTubeFailure::BadReply,
+                    QStringLiteral("YouTube sent an answer to %1 far larger than any of its own, so Vardlo stopped "
+                                   "reading it. Try again later.")
+                        .arg(what));
     const int status = answer.httpStatus;
     if (status == 0)
         return fail(YouTubeFailure::Unreachable,

@@ -21,6 +21,7 @@ enum class YouTubeFailure : int {
 
 struct YouTubeAnswer {
     bool timedOut = false;
+    bool tooLarge = false;  // cut off: larger than any answer of the API
     QString transportError;  // the network's own text when nothing or a broken answer arrived; empty otherwise
     int httpStatus = 0;
     QByteArray body;

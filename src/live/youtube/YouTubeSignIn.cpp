@@ -59,7 +59,6 @@ void YouTubeSignIn::start(Done done) {
                                             "to. Close other programs that may hold it and try again.")));
         return;
     }
-    m_receiver->setCallbackText(QStringLiteral("Vardlo: the YouTube sign-in is done. You can close this page."));
     connect(m_receiver.get(), &QAbstractOAuthReplyHandler::callbackReceived, this, &YouTubeSignIn::handleRedirect);
 
     m_flow = std::make_unique<AuthorizationLinkFlow>(m_config.clientId, m_config.authorizationUrl,
@@ -80,6 +79,7 @@ void YouTubeSignIn::start(Done done) {
         m_state = m_flow->state();  // as sent, should the flow have made its own
         if (m_openUrl) m_openUrl(url);
     });
+    m_ignoredAnswers = 0;
     m_timeout.start();
     m_flow->grant();
 }
@@ -99,19 +99,31 @@ bool YouTubeSignIn::resume(const QUrl& redirect) {
 void YouTubeSignIn::cancel(const QString& why) { finish(signInFailure(why)); }
 
 void YouTubeSignIn::handleRedirect(const QVariantMap& query) {
+    // The receiver writes its page to the browser after this returns.
+    const auto page = [this](const QString& text) {
+        if (m_receiver) m_receiver->setCallbackText(text);
+    };
+    page(QStringLiteral("Vardlo: this page is not part of a YouTube sign-in in progress. Return to Vardlo."));
     if (!m_done || m_exchanging) return;
-    const QString state = QUrl::fromPercentEncoding(query.value(QStringLiteral("state")).toByteArray());
-    const QString code = QUrl::fromPercentEncoding(query.value(QStringLiteral("code")).toByteArray());
-    const QString error = query.value(QStringLiteral("error")).toString();
+    const auto decoded = [&query](const char* key) {
+        return QUrl::fromPercentEncoding(query.value(QString::fromLatin1(key)).toByteArray());
+    };
+    const QString state = decoded("state");
+    const QString code = decoded("code");
+    const QString error = decoded("error");
     if (state.isEmpty() && code.isEmpty() && error.isEmpty()) return;  // not a sign-in answer (a favicon ...)
     if (state != m_state) {
-        Log::warning(kLog, QStringLiteral("Youtube authorization error: the redirect's state does not match; refused"));
-        finish(signInFailure(QStringLiteral("The answer from the sign-in page did not belong to this sign-in and "
-                                            "was refused. Sign in to YouTube again.")));
+        // Any local program can reach the receiver: only the browser's own
+        // answer ends the sign-in, or its time limit does.
+        if (m_ignoredAnswers++ == 0)
+            Log::warning(kLog, QStringLiteral("Youtube authorization error: an answer whose state does not match "
+                                              "this sign-in was ignored (and any more are, without a line)"));
         return;
     }
     if (!error.isEmpty()) {
         Log::warning(kLog, QStringLiteral("Youtube authorization error: %1").arg(youtube_json::oneLine(error, 80)));
+        page(QStringLiteral("Vardlo: the YouTube sign-in did not complete. Return to Vardlo to see why and try "
+                            "again."));
         const bool denied = error == QLatin1String("access_denied");
         finish(signInFailure(denied ? QStringLiteral("The YouTube sign-in was cancelled. Sign in again and allow "
                                                      "Vardlo to manage your live broadcasts.")
@@ -120,9 +132,12 @@ void YouTubeSignIn::handleRedirect(const QVariantMap& query) {
         return;
     }
     if (code.isEmpty()) {
+        page(QStringLiteral("Vardlo: the YouTube sign-in did not complete. Return to Vardlo to see why and try "
+                            "again."));
         finish(signInFailure(QStringLiteral("The sign-in page sent no authorisation. Sign in to YouTube again.")));
         return;
     }
+    page(QStringLiteral("Vardlo: the YouTube sign-in is done. Return to Vardlo; you can close this page."));
     exchange(code);
 }
 

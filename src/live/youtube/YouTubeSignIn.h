@@ -50,5 +50,6 @@ private:
     QString m_state;
     QByteArray m_verifier;
     bool m_exchanging = false;
+    int m_ignoredAnswers = 0;  // answers of no sign-in of ours (any local program can send one)
     Done m_done;
 };
