@@ -1,8 +1,10 @@
 #include "editors/EditScoreboardWidget.h"
+
 #include "editors/RefusalText.h"
 
 #include "app/AppLook.h"
 #include "app/SBColors.h"
+#include "app/ScrolledPageWheel.h"
 #include "editors/ErrorLabel.h"
 #include "scoreboard/VDUtils.h"
 
@@ -71,6 +73,7 @@ EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardControl
     m_scroll->setObjectName(QStringLiteral("sections"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setWidget(content);
+    ScrolledPageWheel::guard(*m_scroll);  // the wheel scrolls the sections; the scale changes only once focused
 
     m_error = makeErrorLabel();
     auto* cancel = new QPushButton(tr("Cancel"));
