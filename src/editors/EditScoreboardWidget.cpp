@@ -6,6 +6,7 @@
 #include "app/SBColors.h"
 #include "app/ScrolledPageWheel.h"
 #include "editors/ErrorLabel.h"
+#include "editors/SelectStyleController.h"
 #include "scoreboard/VDUtils.h"
 
 #include <QCheckBox>
@@ -453,7 +454,7 @@ void EditScoreboardWidget::refresh() {
     for (int s = 0; s < kBoardEditorSectionCount; ++s)
         m_sections[static_cast<size_t>(s)]->setVisible(
             BoardEditorSections::isShown(static_cast<BoardEditorSection>(s), c.buffer()));
-    m_styleButton->setText(c.styleName());
+    m_styleButton->setText(SelectStyleController::title(c.styleName()));
     m_locationButton->setText(c.locationText());
     m_marginsLabel->setText(c.marginsText());
     {

@@ -241,8 +241,14 @@ TEST(SettingsDialogKeyStorage, TheAccountListSaysWhereKeysAreKept) {
         QTemporaryDir dir;
         UserDefaults defaults{dir.filePath("defaults.json")};
         std::unique_ptr<SecretStore> secrets = c.store();
-        if (dynamic_cast<KeychainSecretStore*>(secrets.get()) && secrets->checkPersistent())
-            GTEST_SKIP() << "a keyring answers on this machine";
+        if (dynamic_cast<KeychainSecretStore*>(secrets.get())) {
+            // Asked of a store of its own: the one under test must find out by itself.
+            KeychainSecretStore other("vardlo-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces));
+            if (other.setValueIfKept(QStringLiteral("probe"), QString())) {
+                other.remove(QStringLiteral("probe"));
+                GTEST_SKIP() << "a keyring answers on this machine";
+            }
+        }
         Settings settings{defaults, *secrets, Settings::Probes{[] { return true; }, [] { return false; }}};
         settings.setPreferences();
         SettingsScreenController controller{defaults, SettingsPages::bundleFolder()};

@@ -2,7 +2,7 @@
 // drives it: the wheel scrolls the page and changes only a control the user
 // gave focus to, and text typed by clicking or tabbing from field to field is
 // all kept, whatever the page redraws meanwhile.
-#include "main_screen/MainScreenFakes.h"
+#include "SettingsScreenFixture.h"
 
 #include "app/AppLookScope.h"
 #include "app/LiveStreamAccount.h"
@@ -22,21 +22,15 @@
 namespace {
 using A = LiveStreamAccount;
 
-struct SettingsInput : ScreenFixture {
+struct SettingsInput : SettingsScreenFixture {
     std::unique_ptr<AppLookScope> look;
-    std::unique_ptr<SettingsHost> host;
     SettingsDialog* dialog = nullptr;
 
     void SetUp() override {
         look = std::make_unique<AppLookScope>();
         defaults.setBool("SettingsShowZoomIndicatorKey", true);  // shows the zoom presets and speed
         defaults.setBool("SettingsLiveStreamIsOnKey", true);     // shows the account setup
-        MainViewController::Services s = services();
-        s.showSettings = [this] { host->show(nullptr); };
-        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
-        controller->viewDidLoad();
-        scheduler.advance(0);
-        host = std::make_unique<SettingsHost>(*controller, settings, secrets, sb, CameraSettingsDelegate::Screen{});
+        launchWithSettings(services());
         controller->showSettings();
         dialog = host->dialog();
         ASSERT_TRUE(dialog);
@@ -45,7 +39,7 @@ struct SettingsInput : ScreenFixture {
         QCoreApplication::processEvents();
     }
     void TearDown() override {
-        host.reset();
+        SettingsScreenFixture::TearDown();
         look.reset();
     }
     template <typename W>
