@@ -1,6 +1,5 @@
 #include "editors/EditAttributesController.h"
 
-#include "editors/SelectStyleController.h"
 #include "scoreboard/ScoreboardSettings.h"
 #include "scoreboard/VDUtils.h"
 
@@ -62,7 +61,7 @@ void EditAttributesController::setTitlesAndValues() {
     const bool colors = VDUtils::hasColors(style), others = VDUtils::hasOtherColors(style);
     if (colors || others)
         m_rows0.push_back({AttributeRow::Kind::Reset,
-                           QStringLiteral("Reset Colors (%1 defaults)").arg(SelectStyleController::title(VDUtils::styleName(style))),
+                           QStringLiteral("Reset Colors (%1 defaults)").arg(VDUtils::styleName(style)),
                            {},
                            {}});
     const auto removeTitle = [this](const QString& title) {
