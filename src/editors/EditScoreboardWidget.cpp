@@ -296,7 +296,9 @@ QWidget* EditScoreboardWidget::buildScoringSection() {
     period->addWidget(m_periodCaption, 1);
     period->addWidget(numberField(BoardNumberField::Period, 14));
     layout->addWidget(m_periodRow);
-    m_gameType = new QLabel;
+    // Named, and a way to where it is changed: a bare "FOULS" or "Set" row says nothing.
+    m_gameType = rowButton({}, BoardSubEditor::Attributes);
+    m_gameType->setObjectName(QStringLiteral("gameTypeRow"));
     layout->addWidget(m_gameType);
 
     auto* actions = new QWidget;
@@ -500,7 +502,10 @@ void EditScoreboardWidget::refresh() {
     m_homeMatchName->setText(c.homeName(4));
     m_periodCaption->setText(c.periodCaption());
     m_periodRow->setVisible(c.periodShown());
-    m_gameType->setText(c.gameTypeText());
+    const QString typeText = c.gameTypeText();
+    const QString typeRow = VDUtils::hasScoreType(c.buffer().style()) ? tr("Score Type: %1") : tr("Game Type: %1");
+    m_gameType->setText(typeRow.arg(QString(typeText).replace('&', QStringLiteral("&&"))));  // "&" marks a shortcut
+    m_gameType->setVisible(!typeText.isEmpty());
 
     m_gameClock->setText(minutesAndSeconds(c.gameClockTime()));
     m_gameClockReset->setText(c.gameClockResetText());
