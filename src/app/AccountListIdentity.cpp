@@ -31,7 +31,7 @@ QString AccountListIdentity::namedItemValue(const QVariantMap& entry, const QStr
 bool AccountListIdentity::give(QVariantMap& entry) {
     bool changed = false;
     const QString oldName = entry.value(A::kNameKey).toString();
-    if (m_names.contains(oldName)) {
+    if (A::nameIsTaken(oldName, m_names)) {
         entry.insert(A::kNameKey, A::freeName(oldName, m_names));
         changed = true;
     }

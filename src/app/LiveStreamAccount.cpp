@@ -39,8 +39,9 @@ QString entryIdentifier(const QVariant& entry) {
 }
 
 std::optional<int> indexOfName(const QVariantList& list, const QString& name) {
+    const QString wanted = LiveStreamAccount::comparableName(name);
     for (int i = 0; i < list.size(); ++i)
-        if (entryName(list[i]) == name) return i;
+        if (LiveStreamAccount::comparableName(entryName(list[i])) == wanted) return i;
     return std::nullopt;
 }
 
@@ -131,11 +132,21 @@ QString LiveStreamAccount::newIdentifier() {
 }
 
 QString LiveStreamAccount::freeName(const QString& wanted, const QStringList& taken) {
-    if (!taken.contains(wanted)) return wanted;
+    if (!nameIsTaken(wanted, taken)) return wanted;
+    const QString base = comparableName(wanted);
     for (int n = 2;; ++n) {
-        const QString candidate = wanted + QLatin1Char(' ') + QString::number(n);
-        if (!taken.contains(candidate)) return candidate;
+        const QString candidate = base + QLatin1Char(' ') + QString::number(n);
+        if (!nameIsTaken(candidate, taken)) return candidate;
     }
+}
+
+QString LiveStreamAccount::comparableName(const QString& name) {
+    return name.trimmed().normalized(QString::NormalizationForm_C);
+}
+
+bool LiveStreamAccount::nameIsTaken(const QString& name, const QStringList& taken) {
+    const QString wanted = comparableName(name);
+    return std::any_of(taken.cbegin(), taken.cend(), [&](const QString& t) { return comparableName(t) == wanted; });
 }
 
 LiveStreamAccount::LiveStreamAccount(const QString& accountName) : name(accountName), m_streamLink(defaultStreamLink()) {}
@@ -236,8 +247,11 @@ bool LiveStreamAccount::addToLiveStreamAccounts(UserDefaults& defaults, SecretSt
     QVariantList list = liveStreamAccounts(defaults, secrets);
     const std::optional<int> existing = indexOfName(list, name);
     LiveStreamAccount stored = *this;
-    if (existing) stored.identifier = entryIdentifier(list[*existing]);
-    else if (indexOfIdentifier(list, stored.identifier)) stored.identifier.clear();  // another account's: a new one
+    if (existing) {
+        // The account keeps its identifier and its own spelling of the name.
+        stored.identifier = entryIdentifier(list[*existing]);
+        stored.name = entryName(list[*existing]);
+    } else if (indexOfIdentifier(list, stored.identifier)) stored.identifier.clear();  // another account's: a new one
     const QVariantMap entry = DictFromLSAccount(stored, secrets);
     if (existing) list[*existing] = entry;
     else list.append(entry);
@@ -252,6 +266,7 @@ bool LiveStreamAccount::updateLiveStreamAccount(UserDefaults& defaults, SecretSt
     if (!existing) return false;
     LiveStreamAccount stored = *this;
     stored.identifier = entryIdentifier(list[*existing]);
+    stored.name = entryName(list[*existing]);
     list[*existing] = DictFromLSAccount(stored, secrets);
     storeList(defaults, list);
     return true;
@@ -383,7 +398,9 @@ bool LiveStreamAccount::renameLiveStreamAccount(const QString& from, const QStri
     const std::optional<int> index = indexOfName(list, from);
     if (!index) return false;
     if (from == to) return true;
-    if (indexOfName(list, to)) return false;
+    // Only a respelling of its own name when the other name is its own.
+    const std::optional<int> other = indexOfName(list, to);
+    if (other && *other != *index) return false;
     QVariantMap entry = list[*index].toMap();
     entry.insert(kName, to);
     list[*index] = entry;

@@ -62,6 +62,11 @@ public:
     // `wanted` when no name in `taken` is that; else the first free of
     // "wanted 2", "wanted 3", ... (a second Twitch account is "Twitch 2").
     static QString freeName(const QString& wanted, const QStringList& taken);
+    // Names that only look alike are one name: compared without the blanks
+    // around them and in one Unicode spelling (NFC), so "Club " is "Club" and
+    // a "Café" typed with a combining accent is the other "Café".
+    static QString comparableName(const QString& name);
+    static bool nameIsTaken(const QString& name, const QStringList& taken);
 
     LiveStreamAccount() : LiveStreamAccount(QString()) {}
     explicit LiveStreamAccount(const QString& name);  // initWithName:
@@ -109,7 +114,7 @@ public:
     // Replaces the entry of the same name, leaving the selection; false (and
     // nothing written) when no entry has the name.
     bool updateLiveStreamAccount(UserDefaults& defaults, SecretStore& secrets) const;
-    // Index of the first entry with exactly this name.
+    // Index of the first entry with this name (compared as comparableName()).
     static std::optional<int64_t> indexOfAccountMatchingName(const QString& name, const UserDefaults& defaults);
     // The identifier of the entry with this name; empty when there is none.
     static QString identifierOfAccountNamed(const QString& name, const UserDefaults& defaults);

@@ -23,7 +23,7 @@ QIcon swatch(const QString& color) {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(SBColors::sbColorFromString(color).toQColor());
-    painter.setPen(QColor(0, 0, 0, 60));
+    painter.setPen(QColor(255, 255, 255, 120));  // black shows on the dark rows
     painter.drawRoundedRect(QRectF(0.5, 0.5, 21, 15), 4, 4);
     return QIcon(pixmap);
 }
@@ -108,11 +108,20 @@ void EditAttributesWidget::openPicker(const AttributeRowAction& action) {
     closePicker();
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* back = new QPushButton(tr("Back"));
+    layout->setContentsMargins(8, 8, 8, 0);
+    // A bar like the settings': Back, then what is being picked.
+    auto* bar = new QHBoxLayout;
+    auto* back = new QPushButton(tr("< Back"));
     back->setObjectName(QStringLiteral("pickerBack"));
     connect(back, &QPushButton::clicked, this, [this] { closePicker(); });
-    layout->addWidget(back, 0, Qt::AlignLeft);
+    auto* title = new QLabel;
+    title->setObjectName(QStringLiteral("pickerTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setTextFormat(Qt::PlainText);
+    bar->addWidget(back);
+    bar->addWidget(title, 1);
+    bar->addSpacing(back->sizeHint().width());  // keeps the title centred
+    layout->addLayout(bar);
     if (action.kind == AttributeRowAction::Kind::PickColor) {
         auto* picker = new SelectColorWidget(action.item);
         connect(picker, &SelectColorWidget::colorSelected, this, [this](const QString& color) {
@@ -120,6 +129,7 @@ void EditAttributesWidget::openPicker(const AttributeRowAction& action) {
             closePicker();
         });
         layout->addWidget(picker, 1);
+        title->setText(picker->windowTitle());
         m_picker = picker;
     } else {
         auto* picker = new EditableListWidget(m_lists, action.listKey, action.item);
@@ -128,6 +138,7 @@ void EditAttributesWidget::openPicker(const AttributeRowAction& action) {
             closePicker();
         });
         layout->addWidget(picker, 1);
+        title->setText(picker->windowTitle());
         m_picker = picker;
     }
     m_stack->addWidget(page);

@@ -1,9 +1,12 @@
 #include "editors/EditScoreboardWidget.h"
+
 #include "editors/RefusalText.h"
 
 #include "app/AppLook.h"
 #include "app/SBColors.h"
+#include "app/ScrolledPageWheel.h"
 #include "editors/ErrorLabel.h"
+#include "editors/SelectStyleController.h"
 #include "scoreboard/VDUtils.h"
 
 #include <QCheckBox>
@@ -71,6 +74,7 @@ EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardControl
     m_scroll->setObjectName(QStringLiteral("sections"));
     m_scroll->setWidgetResizable(true);
     m_scroll->setWidget(content);
+    ScrolledPageWheel::guard(*m_scroll);  // the wheel scrolls the sections; the scale changes only once focused
 
     m_error = makeErrorLabel();
     auto* cancel = new QPushButton(tr("Cancel"));
@@ -294,8 +298,9 @@ QWidget* EditScoreboardWidget::buildScoringSection() {
     period->addWidget(m_periodCaption, 1);
     period->addWidget(numberField(BoardNumberField::Period, 14));
     layout->addWidget(m_periodRow);
-    m_gameType = new QLabel;
-    m_gameType->setTextFormat(Qt::PlainText);
+    // Named, and a way to where it is changed: a bare "FOULS" or "Set" row says nothing.
+    m_gameType = rowButton({}, BoardSubEditor::Attributes);
+    m_gameType->setObjectName(QStringLiteral("gameTypeRow"));
     layout->addWidget(m_gameType);
 
     auto* actions = new QWidget;
@@ -454,7 +459,7 @@ void EditScoreboardWidget::refresh() {
     for (int s = 0; s < kBoardEditorSectionCount; ++s)
         m_sections[static_cast<size_t>(s)]->setVisible(
             BoardEditorSections::isShown(static_cast<BoardEditorSection>(s), c.buffer()));
-    m_styleButton->setText(c.styleName());
+    m_styleButton->setText(SelectStyleController::title(c.styleName()));
     m_locationButton->setText(c.locationText());
     m_marginsLabel->setText(c.marginsText());
     {
@@ -500,7 +505,10 @@ void EditScoreboardWidget::refresh() {
     m_homeMatchName->setText(c.homeName(4));
     m_periodCaption->setText(c.periodCaption());
     m_periodRow->setVisible(c.periodShown());
-    m_gameType->setText(c.gameTypeText());
+    const QString typeText = c.gameTypeText();
+    const QString typeRow = VDUtils::hasScoreType(c.buffer().style()) ? tr("Score Type: %1") : tr("Game Type: %1");
+    m_gameType->setText(typeRow.arg(QString(typeText).replace('&', QStringLiteral("&&"))));  // "&" marks a shortcut
+    m_gameType->setVisible(!typeText.isEmpty());
 
     m_gameClock->setText(minutesAndSeconds(c.gameClockTime()));
     m_gameClockReset->setText(c.gameClockResetText());

@@ -81,7 +81,7 @@ private:
     QLabel* m_homeMatchName = nullptr;
     QLabel* m_periodCaption = nullptr;
     QWidget* m_periodRow = nullptr;
-    QLabel* m_gameType = nullptr;
+    QPushButton* m_gameType = nullptr;  // the game or score type, changed in the attribute editor
     QLabel* m_gameClock = nullptr;
     QLineEdit* m_gameClockReset = nullptr;
     QCheckBox* m_countsUp = nullptr;

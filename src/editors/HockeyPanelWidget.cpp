@@ -19,13 +19,14 @@ HockeyPanelWidget::HockeyPanelWidget(HockeyPanelController& controller, QWidget*
     auto* clockRow = new QHBoxLayout;
     clockRow->addWidget(
         addButton(QStringLiteral("-1s"), QStringLiteral("minusButton"), &HockeyPanelController::decreaseClock));
+    // Titled in capitals like the game-clock panel: the two panels read as one family.
     m_startResume =
-        addButton(QStringLiteral("Start"), QStringLiteral("startResumeButton"), &HockeyPanelController::toggleClock);
+        addButton(QStringLiteral("START"), QStringLiteral("startResumeButton"), &HockeyPanelController::toggleClock);
     m_startResume->setCheckable(true);
     clockRow->addWidget(m_startResume);
     clockRow->addWidget(
         addButton(QStringLiteral("+1s"), QStringLiteral("plusButton"), &HockeyPanelController::increaseClock));
-    clockRow->addWidget(addButton(QStringLiteral("Reset"), QStringLiteral("shotClockResetButton"),
+    clockRow->addWidget(addButton(QStringLiteral("RESET"), QStringLiteral("shotClockResetButton"),
                                   &HockeyPanelController::resetGameClock));
     column->addLayout(clockRow);
 
@@ -92,7 +93,7 @@ HockeyPanelWidget::HockeyPanelWidget(HockeyPanelController& controller, QWidget*
     m_controller.setOnChanged([this] { refresh(); });
     refresh();
     for (QPushButton* button : findChildren<QPushButton*>()) fitToTitles(*button, {});
-    fitToTitles(*m_startResume, {QStringLiteral("Start"), QStringLiteral("Pause")});
+    fitToTitles(*m_startResume, {QStringLiteral("START"), QStringLiteral("PAUSE")});
     // A penalty clock shows its time ("02:00") in place of its name.
     for (QPushButton* button : m_penaltyButtons)
         if (button) fitToTitles(*button, {QStringLiteral("00:00")});
@@ -118,7 +119,7 @@ QPushButton* HockeyPanelWidget::addButton(const QString& title, const QString& n
 
 void HockeyPanelWidget::refresh() {
     m_startResume->setChecked(m_controller.clocksRunning());
-    m_startResume->setText(m_controller.clocksRunning() ? QStringLiteral("Pause") : QStringLiteral("Start"));
+    m_startResume->setText(m_controller.clocksRunning() ? QStringLiteral("PAUSE") : QStringLiteral("START"));
     for (size_t i = 0; i < m_penaltyButtons.size(); ++i) {
         if (!m_penaltyButtons[i]) continue;
         const auto& penalty = m_controller.penalty(static_cast<HockeyPanelController::Penalty>(i));

@@ -11,8 +11,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
+constexpr int kRowHeight = 36;  // a row a pointer hits easily
+
 QIcon swatchIcon(const QColor& color) {
     QPixmap pixmap(28, 20);
     pixmap.fill(Qt::transparent);
@@ -21,12 +24,13 @@ QIcon swatchIcon(const QColor& color) {
     QPainterPath path;
     path.addRoundedRect(QRectF(0.5, 0.5, 27, 19), 5, 5);
     painter.fillPath(path, color);
-    painter.setPen(QColor(0, 0, 0, 60));
+    // A light outline: black and the dark colours show on the dark list.
+    painter.setPen(QColor(255, 255, 255, 120));
     painter.drawPath(path);
     return QIcon(pixmap);
 }
 QString swatchStyle(const QColor& color) {
-    return QStringLiteral("background: %1; border-radius: 5px; border: 1px solid rgba(0,0,0,60)").arg(color.name());
+    return QStringLiteral("background: %1; border-radius: 5px; border: 1px solid rgba(255,255,255,120)").arg(color.name());
 }
 }  // namespace
 
@@ -41,6 +45,7 @@ SelectColorWidget::SelectColorWidget(const QString& item, QWidget* parent)
         entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         entry->setCheckState(row == m_controller.selectedRow() ? Qt::Checked : Qt::Unchecked);
         entry->setFlags(entry->flags() & ~Qt::ItemIsUserCheckable);
+        entry->setSizeHint(QSize(0, kRowHeight));
         m_list->addItem(entry);
     }
     auto* customItem = new QListWidgetItem;
@@ -58,7 +63,10 @@ SelectColorWidget::SelectColorWidget(const QString& item, QWidget* parent)
     m_custom->setPlaceholderText(tr("RRGGBB"));
     customLayout->addWidget(m_customSwatch);
     customLayout->addWidget(m_custom, 1);
-    customItem->setSizeHint(customRow->sizeHint());
+    // Measured in the application's look (its padded fields), or the field is cut.
+    customRow->ensurePolished();
+    m_custom->ensurePolished();
+    customItem->setSizeHint(QSize(0, std::max(kRowHeight + 8, customRow->sizeHint().height())));
     m_list->setItemWidget(customItem, customRow);
     refreshCustomSwatch();
 

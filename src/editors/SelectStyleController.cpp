@@ -25,6 +25,15 @@ QString SelectStyleController::name(int row) const {
     return VDUtils::styleName(style(row));
 }
 
+QString SelectStyleController::title(const QString& name) {
+    QString title;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (i > 0 && name.at(i).isUpper() && name.at(i - 1).isLower()) title += QLatin1Char(' ');
+        title += name.at(i);
+    }
+    return title;
+}
+
 int SelectStyleController::rowOfName(const QString& name) {
     const auto& order = displayOrder();
     for (size_t i = 0; i < order.size(); ++i)

@@ -16,6 +16,9 @@ public:
     int rowCount() const { return static_cast<int>(displayOrder().size()); }
     SBStyle style(int row) const;
     QString name(int row) const;
+    // A style's name as people read it: the stored name, its joined words
+    // apart ("NineBallBoard" reads "Nine Ball Board").
+    static QString title(const QString& name);
     // The row of a style name, or -1.
     static int rowOfName(const QString& name);
     void tap(int row);

@@ -41,7 +41,7 @@ SelectStyleWidget::SelectStyleWidget(const Thumbnail& thumbnail, const QString& 
     m_list->setIconSize(kTile);
     m_list->setSpacing(4);
     for (int row = 0; row < m_controller.rowCount(); ++row) {
-        const QString name = m_controller.name(row);
+        const QString name = SelectStyleController::title(m_controller.name(row));
         auto* entry =
             new QListWidgetItem(QIcon(tile(thumbnail ? thumbnail(m_controller.style(row)) : QImage(), name)), name);
         entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

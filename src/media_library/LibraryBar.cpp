@@ -4,9 +4,8 @@
 
 LibraryBar::LibraryBar(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet("LibraryBar { background: #1c1c1e; } QLabel { color: white; }"
-                  "QPushButton { color: #0a84ff; background: transparent; border: none; font-size: 15px; padding: 6px 10px; }"
-                  "QPushButton:disabled { color: #555; }");
+    // The application's palette and buttons, as in the settings and the editors.
+    setStyleSheet("LibraryBar { background: palette(window); }");
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(6, 4, 6, 4);
     m_left = new QHBoxLayout;

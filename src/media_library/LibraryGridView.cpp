@@ -15,7 +15,7 @@ LibraryGridView::LibraryGridView(QWidget* parent) : QListView(parent) {
     setSpacing(0);
     setFrameShape(QFrame::NoFrame);
     setItemDelegate(&m_delegate);
-    setStyleSheet("QListView { background: black; }");
+    setStyleSheet("QListView { background: palette(base); }");
 }
 
 void LibraryGridView::resizeEvent(QResizeEvent* event) {

@@ -57,7 +57,7 @@ MediaLibraryWindow::MediaLibraryWindow(Services services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)) {
     setWindowTitle(tr("Media Library"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet("MediaLibraryWindow { background: black; }");
+    setStyleSheet("MediaLibraryWindow { background: palette(window); }");
     if (!m_services.library) m_services.library = &MediaStore::sharedLibrary();
     if (m_services.documentsDir.isEmpty()) m_services.documentsDir = AppPaths::documentsDir();
     if (!m_services.defaults) m_services.defaults = &UserDefaults::standardUserDefaults();

@@ -30,8 +30,8 @@ PhotosBrowserWidget::PhotosBrowserWidget(PhotosBrowserController& controller, Th
     m_listBar.setTitle(tr("Photos"));
     list->addWidget(&m_listBar);
     list->addWidget(&m_list);
-    m_list.setStyleSheet("QListWidget { background: black; color: white; font-size: 16px; border: none; }"
-                         "QListWidget::item { padding: 10px; border-bottom: 1px solid #2c2c2e; }");
+    m_list.setStyleSheet("QListWidget { background: palette(base); color: palette(text); font-size: 16px; border: none; }"
+                         "QListWidget::item { padding: 10px; border-bottom: 1px solid palette(alternate-base); }");
     connect(&m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         const QVariant value = item->data(kCollectionRole);
         if (!value.isValid()) return;

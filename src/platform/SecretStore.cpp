@@ -122,6 +122,15 @@ void KeychainSecretStore::tellSecretIsNotKept() {
             .arg(known ? QStringLiteral(" (%1)").arg(m_reason) : QString()));
 }
 
+bool KeychainSecretStore::checkPersistent() {
+    // Writing nothing to an item of its own: only a keyring that keeps items accepts it.
+    if (m_available && !m_keptOne) {
+        const QString probe = QStringLiteral("keyring-check");
+        if (setValueIfKept(probe, QString())) remove(probe);
+    }
+    return m_available;
+}
+
 std::optional<QString> KeychainSecretStore::value(const QString& key) {
     if (auto cached = m_memory.value(key)) return cached;
     if (!m_available) return std::nullopt;
@@ -156,7 +165,10 @@ Result<> KeychainSecretStore::setValueIfKept(const QString& key, const QString& 
         job->setTextData(value);
         return job;
     });
-    if (result) return {};
+    if (result) {
+        m_keptOne = true;
+        return {};
+    }
     fallBack(result.errorText());
     return notKept();
 }

@@ -24,7 +24,11 @@ public:
     // the user wrote, which then stays).
     virtual Result<> setValueIfKept(const QString& key, const QString& value) { return setValue(key, value); }
     virtual void remove(const QString& key) = 0;
+    // Whether values are kept past this run, as far as the store knows now.
     virtual bool isPersistent() const = 0;
+    // The same, asking the keyring first when nothing has asked it yet (a
+    // keyring that was never reached is not known to keep anything).
+    virtual bool checkPersistent() { return isPersistent(); }
     // Stores a value the user wrote in the clear elsewhere (setValueIfKept);
     // true only when the store keeps it past this run, so the clear copy may go.
     bool takeForGood(const QString& key, const QString& value) {
@@ -76,6 +80,7 @@ public:
     Result<> setValueIfKept(const QString& key, const QString& value) override;
     void remove(const QString& key) override;
     bool isPersistent() const override { return m_available; }
+    bool checkPersistent() override;
 
 private:
     void fallBack(const QString& reason);
@@ -86,5 +91,6 @@ private:
     std::unique_ptr<KeychainWorker> m_worker;
     MemorySecretStore m_memory;  // values of this run, and everything once the service is gone
     bool m_available = true;
+    bool m_keptOne = false;  // the service kept a value: it is known to work
     QString m_reason;  // why the keyring failed first
 };

@@ -5,15 +5,37 @@
 #include "live/BasketballSetupLink.h"
 #include "live/LiveStreamAccountLink.h"
 #include "main_screen/MainViewController.h"
+#include "platform/SettingsPages.h"
 #include "platform/UserDefaults.h"
 #include "scoreboard/SBStorage.h"
+#include "settings_screen/SettingsEntry.h"
 
+#include <QDir>
 #include <QPointer>
 
 namespace {
 // A link without user info: a password typed into a server link is never shown.
 QString shownLink(const QString& link) {
     return QUrl(link).toString(QUrl::RemoveUserInfo);
+}
+
+// A quality as the account editor names it ("720p 30fps", "Best").
+QString qualityTitle(const QString& key, int64_t quality) {
+    const QString page = QDir(SettingsPages::bundleFolder()).filePath(QStringLiteral("AccountPane.plist"));
+    for (const SettingsEntry& entry : SettingsEntry::readPage(page)) {
+        if (entry.key != key) continue;
+        for (qsizetype i = 0; i < entry.values.size() && i < entry.titles.size(); ++i)
+            if (UserDefaults::coerceInteger(entry.values.at(i)) == quality) return entry.titles.at(i);
+    }
+    return QString::number(quality);
+}
+
+QString videoTitle(const LiveStreamAccount& account) {
+    return qualityTitle(LiveStreamAccount::kVideoQualityKey, account.videoQuality);
+}
+
+QString audioTitle(const LiveStreamAccount& account) {
+    return qualityTitle(LiveStreamAccount::kAudioQualityKey, account.audioQuality);
 }
 }  // namespace
 
@@ -32,6 +54,12 @@ QString AccountLinkHandler::changesText(const LiveStreamAccount& existing, const
                                          : QStringLiteral("Stream key: kept (the link has none)"));
     else
         lines << (after.key == existing.key ? QStringLiteral("Stream key: unchanged") : QStringLiteral("Stream key: replaced"));
+    // A link always carries both qualities.
+    const auto quality = [&](const QString& label, const QString& before, const QString& now) {
+        lines << (before == now ? label + QStringLiteral(": unchanged") : label + QStringLiteral(": ") + before + arrow + now);
+    };
+    quality(QStringLiteral("Video"), videoTitle(existing), videoTitle(after));
+    quality(QStringLiteral("Audio"), audioTitle(existing), audioTitle(after));
     if (reading.carriesCredentials)
         lines << QStringLiteral("RTMP user name and password: from the link");
     else if (!existing.username.isEmpty() || !existing.password.isEmpty())
@@ -64,6 +92,8 @@ void AccountLinkHandler::openLink(const QString& link) {
             .arg(linked.name, service, QUrl(linked.streamLink()).host());
     if (const auto existing = LiveStreamAccount::storedAccountNamed(linked.name, m_settings.defaults(), m_secrets))
         question += QStringLiteral("\n\n") + changesText(*existing, reading);
+    else
+        question += QStringLiteral("\nVideo: %1\nAudio: %2").arg(videoTitle(linked), audioTitle(linked));
     QPointer<AccountLinkHandler> guard(this);
     TQAlert::displayYesNoAlert(question, [guard, reading, service](bool yes) {
         if (!yes || !guard) return;

@@ -33,7 +33,8 @@ public:
     static constexpr double kAddedToastSeconds = 20.0;
 
     // What confirming the link would change in the account of the same name,
-    // one line per part: the service, the server, the stream key, the credentials.
+    // one line per part: the service, the server, the stream key, the video
+    // and audio quality, the credentials.
     static QString changesText(const LiveStreamAccount& existing, const LiveStreamAccountLink::Reading& reading);
 
 private:

@@ -5,6 +5,8 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 
+#include <QDir>
+
 namespace {
 using A = LiveStreamAccount;
 constexpr int64_t kYouTubeApi = 0;
@@ -63,13 +65,24 @@ QStringList AccountListController::otherNames() const {
 }
 
 bool AccountListController::paneNameIsTaken() const {
-    return m_pane && otherNames().contains(text(*m_pane, A::kNameKey));
+    return m_pane && A::nameIsTaken(text(*m_pane, A::kNameKey), otherNames());
 }
 
 AccountListController::Problem AccountListController::paneProblem() const {
     if (paneNameIsTaken())
         return {tr(kNameTakenTitle), tr(kNameTakenMessage).arg(text(*m_pane, A::kNameKey))};
     return {tr(kIncompleteTitle), tr(kIncompleteMessage)};
+}
+
+QString AccountListController::keyStorageText() const {
+    // A key the keyring did not take stays in the clear in its entry.
+    bool inTheClear = false;
+    for (const QVariant& item : m_defaults.arrayForKey(A::kAccountsKey)) {
+        const QVariantMap entry = item.toMap();
+        inTheClear = inTheClear || !text(entry, A::kStreamKeyKey).isEmpty() || !text(entry, A::kPasswordKey).isEmpty();
+    }
+    if (!inTheClear && m_secrets.checkPersistent()) return tr(kKeyringText);
+    return tr(kSettingsFileText).arg(QDir::toNativeSeparators(m_defaults.filePath()));
 }
 
 void AccountListController::openPane(std::optional<int> index) {
@@ -159,12 +172,14 @@ bool AccountListController::mayClosePane() {
         prefill();
         emit paneChanged();
     }
-    if (text(*m_pane, A::kNameKey).isEmpty() || paneNameIsTaken()) return false;
+    if (A::comparableName(text(*m_pane, A::kNameKey)).isEmpty() || paneNameIsTaken()) return false;
     if (paneType() == kYouTubeApi) return true;
     return !text(*m_pane, A::kStreamKeyKey).isEmpty() && !text(*m_pane, A::kStreamLinkKey).isEmpty();
 }
 
 void AccountListController::tidy() {
+    // Stored in the spelling names are compared in.
+    m_pane->insert(A::kNameKey, A::comparableName(text(*m_pane, A::kNameKey)));
     const int64_t type = paneType();
     if (type != kOther) {
         m_pane->insert(A::kUsernameKey, QString());

@@ -59,6 +59,12 @@ public:
     static constexpr const char* kNameTakenTitle = "Name Already Used";
     static constexpr const char* kNameTakenMessage =
         "Another account is already named \"%1\". Give this account a name of its own.";
+    // Where the accounts' stream keys and passwords are kept, for the user.
+    QString keyStorageText() const;
+    static constexpr const char* kKeyringText = "Stream keys and passwords are kept in the desktop keyring.";
+    static constexpr const char* kSettingsFileText =
+        "No desktop keyring keeps them: stream keys and passwords are kept in Vardlo's settings file, which only "
+        "you can read (%1).";
     // Why the open pane may not close, for the user.
     struct Problem {
         QString title;

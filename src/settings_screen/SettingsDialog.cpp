@@ -1,12 +1,14 @@
 #include "settings_screen/SettingsDialog.h"
 
 #include "app/AppLook.h"
+#include "app/ScrolledPageWheel.h"
 #include "app/TQAlert.h"
 #include "platform/UserDefaults.h"
 #include "settings_screen/AccountListController.h"
 #include "settings_screen/SettingsEntry.h"
 #include "settings_screen/SettingsScreenController.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -16,8 +18,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 namespace {
 constexpr const char* kAccountPane = "AccountPane";
@@ -29,6 +35,24 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     const double y = b.toString().toDouble(&bNumber);
     if (aNumber && bNumber) return x == y;
     return a.toString() == b.toString();
+}
+
+// What an entry shows: its stored value, or the page's default.
+QVariant shownValue(const SettingsValueSource& source, const SettingsEntry& entry) {
+    const QVariant stored = entry.key.isEmpty() ? QVariant() : source.value(entry.key);
+    return stored.isValid() ? stored : entry.defaultValue;
+}
+
+void selectValue(QComboBox& combo, const QVariant& value) {
+    for (int i = 0; i < combo.count(); ++i)
+        if (sameValue(combo.itemData(i), value)) {
+            combo.setCurrentIndex(i);  // not `activated`: only the user's choice is an edit
+            return;
+        }
+}
+
+QString childPaneTitle(const SettingsEntry& entry, const QString& subtitle) {
+    return subtitle.isEmpty() ? entry.title + "  >" : entry.title + " (" + subtitle + ")  >";
 }
 }  // namespace
 
@@ -69,8 +93,8 @@ SettingsDialog::SettingsDialog(SettingsScreenController& controller, AccountList
 
     connect(m_back, &QPushButton::clicked, this, &SettingsDialog::goBack);
     connect(done, &QPushButton::clicked, this, &SettingsDialog::finish);
-    // Rebuilt on the next turn: a change may come from inside one of the page's own widgets.
-    auto later = [this] { QMetaObject::invokeMethod(this, &SettingsDialog::rebuild, Qt::QueuedConnection); };
+    // Redrawn on the next turn: a change may come from inside one of the page's own widgets.
+    auto later = [this] { QMetaObject::invokeMethod(this, &SettingsDialog::refresh, Qt::QueuedConnection); };
     connect(&m_controller, &SettingsScreenController::pageStackChanged, this, later);
     connect(&m_controller, &SettingsScreenController::hiddenKeysChanged, this, later);
     connect(&m_controller, &SettingsScreenController::valuesChanged, this, later);
@@ -78,9 +102,10 @@ SettingsDialog::SettingsDialog(SettingsScreenController& controller, AccountList
     rebuild();
 }
 
-void SettingsDialog::commitEdits() {
-    const auto edits = std::exchange(m_pendingEdits, {});
-    for (const auto& edit : edits) edit();
+void SettingsDialog::commitEdits(bool evenTheFocusedOne) {
+    // A copy: storing an edit may lead to a rebuild that replaces the list.
+    const auto edits = m_pendingEdits;
+    for (const auto& edit : edits) edit(evenTheFocusedOne);
 }
 
 void SettingsDialog::goBack() {
@@ -142,32 +167,98 @@ void SettingsDialog::closeEvent(QCloseEvent* event) {
     else event->accept();
 }
 
+QString SettingsDialog::pageName() const {
+    return m_accounts.paneIsOpen() ? QString::fromLatin1(kAccountPane) : m_controller.currentPage();
+}
+
+SettingsValueSource& SettingsDialog::source() const {
+    return m_accounts.paneIsOpen() ? static_cast<SettingsValueSource&>(m_accounts) : m_controller;
+}
+
+std::vector<SettingsEntry> SettingsDialog::visibleEntries() const {
+    const QSet<QString> hidden = source().hiddenKeys();
+    std::vector<SettingsEntry> entries = m_controller.entries(pageName());
+    std::erase_if(entries, [&](const SettingsEntry& e) { return !e.key.isEmpty() && hidden.contains(e.key); });
+    return entries;
+}
+
+QStringList SettingsDialog::shape() const {
+    QStringList shape{pageName(), QString::number(m_controller.pageStack().size())};
+    SettingsValueSource& values = source();
+    for (const SettingsEntry& entry : visibleEntries()) {
+        shape << QString::number(static_cast<int>(entry.kind)) + entry.key;
+        // Choices filled in at run time (the accounts' names) are part of the page.
+        if (entry.kind == SettingsEntry::Kind::MultiValue && entry.titles.isEmpty()) {
+            shape << values.multiValueTitles(entry.key);
+            for (const QVariant& value : values.multiValueValues(entry.key)) shape << value.toString();
+        }
+        if (entry.kind == SettingsEntry::Kind::AccountList)
+            for (const AccountListController::Row& row : m_accounts.rows()) shape << row.name << row.service;
+    }
+    return shape;
+}
+
+void SettingsDialog::refresh() {
+    // Typed text not yet stored goes first: a redraw would put the stored value over it.
+    commitEdits(false);
+    if (shape() != m_shape) {
+        rebuild();
+        return;
+    }
+    m_title->setText(m_accounts.paneIsOpen() ? m_accounts.value("LSAccountNameKey").toString()
+                                             : m_controller.title(pageName()));
+    for (const auto& redraw : m_redraws) redraw();
+}
+
 void SettingsDialog::rebuild() {
     commitEdits();
+    const QString name = pageName();
+    // The focused control and the scroll position of this page come back on the new one.
+    QString focusName;
+    int cursor = -1, selectionStart = -1, selectionLength = 0;
+    QWidget* focus = QApplication::focusWidget();
+    const bool samePage = m_page && !m_shape.isEmpty() && m_shape.first() == name;
+    if (samePage && focus && m_page->isAncestorOf(focus)) {
+        focusName = focus->objectName();
+        if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
+            cursor = edit->cursorPosition();
+            selectionStart = edit->selectionStart();
+            selectionLength = static_cast<int>(edit->selectedText().size());
+        }
+    }
+    const int scrolled = samePage ? m_scroll->verticalScrollBar()->value() : 0;
+
     const bool pane = m_accounts.paneIsOpen();
-    const QString pageName = pane ? QString::fromLatin1(kAccountPane) : m_controller.currentPage();
-    m_title->setText(pane ? m_accounts.value("LSAccountNameKey").toString() : m_controller.title(pageName));
+    m_title->setText(pane ? m_accounts.value("LSAccountNameKey").toString() : m_controller.title(name));
     m_back->setVisible(pane || m_controller.pageStack().size() > 1);
 
+    m_pendingEdits.clear();
+    m_redraws.clear();
     auto* page = new QWidget;
-    page->setObjectName("settings-page-" + pageName);
+    page->setObjectName("settings-page-" + name);
     auto* layout = new QVBoxLayout(page);
-    SettingsValueSource& source = pane ? static_cast<SettingsValueSource&>(m_accounts) : m_controller;
-    const QSet<QString> hidden = source.hiddenKeys();
-    for (const SettingsEntry& entry : m_controller.entries(pageName)) {
-        if (!entry.key.isEmpty() && hidden.contains(entry.key)) continue;
-        addEntry(layout, entry, source);
-    }
+    for (const SettingsEntry& entry : visibleEntries()) addEntry(layout, entry, source());
     layout->addStretch(1);
     m_scroll->setWidget(page);  // deletes the old page
     m_page = page;
+    m_shape = shape();
+    ScrolledPageWheel::guard(*m_scroll);
+
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+    if (focusName.isEmpty()) return;
+    auto* again = page->findChild<QWidget*>(focusName);
+    if (!again || !again->isVisibleTo(this)) return;
+    again->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(again)) {
+        if (selectionLength > 0) edit->setSelection(selectionStart, selectionLength);
+        else edit->setCursorPosition(cursor);
+    }
 }
 
 void SettingsDialog::addEntry(QVBoxLayout* layout, const SettingsEntry& entry, SettingsValueSource& source) {
     QWidget* parent = layout->parentWidget();
     const QString key = entry.key;
-    const QVariant stored = key.isEmpty() ? QVariant() : source.value(key);
-    const QVariant value = stored.isValid() ? stored : entry.defaultValue;
+    const QVariant value = shownValue(source, entry);
     auto row = [&](QWidget* field) {
         auto* line = new QHBoxLayout;
         auto* title = new QLabel(entry.title, parent);
@@ -195,6 +286,10 @@ void SettingsDialog::addEntry(QVBoxLayout* layout, const SettingsEntry& entry, S
         box->setObjectName(key);
         box->setChecked(UserDefaults::coerceBool(value));
         connect(box, &QCheckBox::toggled, this, [&source, key](bool on) { source.userChanged(key, on); });
+        m_redraws.push_back([&source, entry, box] {
+            const QSignalBlocker quiet(box);  // not an edit of the user's
+            box->setChecked(UserDefaults::coerceBool(shownValue(source, entry)));
+        });
         layout->addWidget(box);
         break;
     }
@@ -207,13 +302,12 @@ void SettingsDialog::addEntry(QVBoxLayout* layout, const SettingsEntry& entry, S
         }
         auto* combo = new QComboBox(parent);
         combo->setObjectName(key);
-        for (qsizetype i = 0; i < titles.size() && i < values.size(); ++i) {
-            combo->addItem(titles.at(i), values.at(i));
-            if (sameValue(values.at(i), value)) combo->setCurrentIndex(static_cast<int>(i));
-        }
+        for (qsizetype i = 0; i < titles.size() && i < values.size(); ++i) combo->addItem(titles.at(i), values.at(i));
+        selectValue(*combo, value);
         connect(combo, &QComboBox::activated, this, [&source, key, combo](int index) {
             source.userChanged(key, combo->itemData(index));
         });
+        m_redraws.push_back([&source, entry, combo] { selectValue(*combo, shownValue(source, entry)); });
         row(combo);
         break;
     }
@@ -237,14 +331,27 @@ void SettingsDialog::addEntry(QVBoxLayout* layout, const SettingsEntry& entry, S
             });
             line->addWidget(show);
         }
+        // The text this field last showed or stored: text that differs was typed and is not stored yet.
+        auto shown = std::make_shared<QString>(edit->text());
         QPointer<QLineEdit> guard(edit);
-        auto commit = [&source, key, guard, original = value.toString()] {
-            if (guard && guard->text() != original && guard->text() != source.value(key).toString())
-                source.userChanged(key, guard->text());
+        auto store = [&source, key, guard, shown] {
+            if (!guard || guard->text() == *shown) return;
+            *shown = guard->text();
+            if (guard->text() != source.value(key).toString()) source.userChanged(key, guard->text());
         };
-        m_pendingEdits.push_back(commit);
-        connect(edit, &QLineEdit::editingFinished, this, [&source, key, edit] {
-            if (edit->text() != source.value(key).toString()) source.userChanged(key, edit->text());
+        m_pendingEdits.push_back([guard, store](bool evenTheFocusedOne) {
+            if (guard && (evenTheFocusedOne || !guard->hasFocus())) store();
+        });
+        connect(edit, &QLineEdit::editingFinished, this, store);
+        m_redraws.push_back([&source, entry, guard, shown] {
+            // Never over the user's typing; a stored value (perhaps corrected) does show.
+            if (!guard || guard->text() != *shown) return;
+            const QString text = shownValue(source, entry).toString();
+            if (text == guard->text()) return;
+            const int cursor = guard->cursorPosition();
+            guard->setText(text);
+            if (guard->hasFocus()) guard->setCursorPosition(std::min<int>(cursor, static_cast<int>(text.size())));
+            *shown = text;
         });
         row(field);
         break;
@@ -254,12 +361,16 @@ void SettingsDialog::addEntry(QVBoxLayout* layout, const SettingsEntry& entry, S
         auto* label = new QLabel(subtitle.isEmpty() ? value.toString() : subtitle, parent);
         label->setTextFormat(Qt::PlainText);
         label->setObjectName(key);
+        m_redraws.push_back([&source, entry, label] {
+            const QString text = source.subtitle(entry.key);
+            label->setText(text.isEmpty() ? shownValue(source, entry).toString() : text);
+        });
         row(label);
         break;
     }
     case SettingsEntry::Kind::ChildPane: {
         const QString subtitle = key.isEmpty() ? QString() : source.subtitle(key);
-        auto* button = new QPushButton(subtitle.isEmpty() ? entry.title + "  >" : entry.title + " (" + subtitle + ")  >", parent);
+        auto* button = new QPushButton(childPaneTitle(entry, subtitle), parent);
         button->setObjectName("settings-child-" + entry.file);
         button->setAutoDefault(false);
         button->setStyleSheet("text-align: left; padding: 6px");
@@ -267,6 +378,8 @@ void SettingsDialog::addEntry(QVBoxLayout* layout, const SettingsEntry& entry, S
             commitEdits();
             m_controller.openChild(file);
         });
+        if (!key.isEmpty())
+            m_redraws.push_back([&source, entry, button] { button->setText(childPaneTitle(entry, source.subtitle(entry.key))); });
         layout->addWidget(button);
         break;
     }
@@ -289,6 +402,13 @@ void SettingsDialog::addEntry(QVBoxLayout* layout, const SettingsEntry& entry, S
 
 void SettingsDialog::addAccountList(QVBoxLayout* layout) {
     QWidget* parent = layout->parentWidget();
+    auto* storage = new QLabel(m_accounts.keyStorageText(), parent);
+    storage->setObjectName("account-key-storage");
+    storage->setTextFormat(Qt::PlainText);  // holds a path
+    storage->setWordWrap(true);
+    storage->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(AppLook::kSecondaryText)));
+    m_redraws.push_back([this, storage] { storage->setText(m_accounts.keyStorageText()); });
+    layout->addWidget(storage);
     const auto rows = m_accounts.rows();
     for (int i = 0; i < rows.size(); ++i) {
         auto* line = new QHBoxLayout;

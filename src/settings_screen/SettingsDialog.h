@@ -14,7 +14,10 @@ struct SettingsEntry;
 
 // The settings screen's window: draws the controller's current page (or the
 // account list's open pane) from the page's entries and forwards the user's
-// edits. Done, Escape and the window's close button all close with Done.
+// edits. A change of values redraws the page's controls in place, so the
+// field the user is typing into stays; only a page whose entries changed is
+// built anew, keeping the focused field, its cursor and the scroll position.
+// Done, Escape and the window's close button all close with Done.
 // Owns nothing of the controllers; both must outlive it.
 class SettingsDialog final : public QDialog {
     Q_OBJECT
@@ -36,10 +39,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Values changed: redraws in place, or rebuilds when the page's entries changed.
+    void refresh();
     void rebuild();
+    // What the page is built from; a page of the same shape is redrawn in place.
+    QStringList shape() const;
+    QString pageName() const;
+    SettingsValueSource& source() const;
+    std::vector<SettingsEntry> visibleEntries() const;
     void addEntry(QVBoxLayout* layout, const SettingsEntry& entry, SettingsValueSource& source);
     void addAccountList(QVBoxLayout* layout);
-    void commitEdits();
+    // Stores what was typed and not yet stored; the field being typed into
+    // only when `evenTheFocusedOne` (the page is left or rebuilt).
+    void commitEdits(bool evenTheFocusedOne = true);
     void askAboutIncompletePane();
 
     SettingsScreenController& m_controller;
@@ -49,7 +61,9 @@ private:
     QScrollArea* m_scroll = nullptr;
     QWidget* m_page = nullptr;
     QLabel* m_message = nullptr;
-    std::vector<std::function<void()>> m_pendingEdits;  // text fields not yet stored
+    std::vector<std::function<void(bool evenTheFocusedOne)>> m_pendingEdits;  // text fields not yet stored
+    std::vector<std::function<void()>> m_redraws;  // each control of the page takes its value again
+    QStringList m_shape;
     bool m_finishing = false;
     bool m_askingAboutPane = false;
 };

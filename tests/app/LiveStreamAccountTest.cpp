@@ -658,3 +658,36 @@ TEST_F(RtmpLinkTest, CredentialsFromALinkStayOutOfTheDefaultsFile) {
 }
 
 }  // namespace
+
+// An account that arrives under a name that only looks like a stored one (a
+// link, an edited list) is that account, not a second one beside it.
+TEST_F(AccountFixture, NamesThatOnlyLookAlikeAreOneAccount) {
+    const struct {
+        const char* name;
+        QString stored;
+        QString arriving;
+    } cases[] = {
+        {"a blank after it", "Club", "Club "},
+        {"blanks around it", "Club", "  Club\t"},
+        {"an accent as a combining mark", QString::fromUtf8("Caf\u00e9"), QString::fromUtf8("Cafe\u0301")},
+        {"an accent as one character", QString::fromUtf8("Cafe\u0301"), QString::fromUtf8("Caf\u00e9")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults->removeObject(LSA::kAccountsKey);
+        account(c.stored, "key-1").addToLiveStreamAccounts(*defaults, secrets);
+        EXPECT_EQ(LSA::indexOfAccountMatchingName(c.arriving, *defaults), 0);
+        EXPECT_TRUE(account(c.arriving, "key-2").addToLiveStreamAccounts(*defaults, secrets)) << "replaced, not added";
+        ASSERT_EQ(stored().size(), 1);
+        EXPECT_EQ(entry(0).value(LSA::kNameKey).toString(), c.stored) << "the account keeps its own spelling";
+        EXPECT_EQ(LSA::selectedAccount(*defaults, secrets).key, "key-2");
+
+        // An edited list holding both gets two names that differ.
+        QVariantList edited = stored();
+        edited << QVariantMap{{LSA::kNameKey, c.arriving}, {LSA::kServiceTypeKey, 5}, {LSA::kStreamLinkKey, "rtmp://h/app/"}};
+        LSA::setLiveStreamAccounts(edited, *defaults, secrets);
+        ASSERT_EQ(stored().size(), 2);
+        EXPECT_NE(LSA::comparableName(entry(0).value(LSA::kNameKey).toString()),
+                  LSA::comparableName(entry(1).value(LSA::kNameKey).toString()));
+    }
+}

@@ -84,6 +84,49 @@ TEST_F(EditScoreboardWindow, ShowsTheSectionsOfTheStyleAndReportsRowsThatOpenEdi
     EXPECT_EQ(visibleSections(), 2);
 }
 
+// The game or score type is shown as what it is, on a row that opens the
+// editor where it is changed; never as a bare caption without a control.
+TEST_F(EditScoreboardWindow, TheGameOrScoreTypeIsANamedRowThatOpensItsEditor) {
+    const struct {
+        const char* name;
+        SBStyle style;
+        const char* shown;
+    } cases[] = {
+        {"a board with a score type", SBStyle::Logoboard, "Score Type: FOULS"},
+        {"a board with a game type", SBStyle::Volleyboard, "Game Type: Set"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        storage.setStyle(c.style);
+        storage.setScoreType("FOULS");
+        storage.setGameType("Set");
+        make();
+        widget->show();
+        QCoreApplication::processEvents();
+        // A caption of the type stands beside a control (the period's field), never alone.
+        for (QLabel* label : widget->findChildren<QLabel*>()) {
+            if (!label->isVisible() || (label->text() != "FOULS" && label->text() != "Set")) continue;
+            const QRect caption(label->mapToGlobal(QPoint(0, 0)), label->size());
+            bool beside = false;
+            for (QWidget* control : widget->findChildren<QWidget*>()) {
+                if (!control->isVisible() || (!qobject_cast<QLineEdit*>(control) && !qobject_cast<QPushButton*>(control)))
+                    continue;
+                const int middle = control->mapToGlobal(control->rect().center()).y();
+                beside = beside || (middle >= caption.top() && middle <= caption.bottom());
+            }
+            EXPECT_TRUE(beside) << "a caption alone on its row: " << label->text().toStdString();
+        }
+        auto* row = child<QPushButton>("gameTypeRow");
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(row->isVisible());
+        EXPECT_EQ(row->text(), c.shown);
+        QSignalSpy opened(widget.get(), &EditScoreboardWidget::subEditorRequested);
+        QTest::mouseClick(row, Qt::LeftButton);
+        ASSERT_EQ(opened.count(), 1);
+        EXPECT_EQ(opened.at(0).at(0).value<BoardSubEditor>(), BoardSubEditor::Attributes);
+    }
+}
+
 // Renders the window for a look by eye; the file lands in the build folder.
 // Three styles with different sections; set VARDLO_RENDER_DIR to keep the pictures.
 TEST_F(EditScoreboardWindow, RendersEachStylesSectionsToAPicture) {

@@ -130,7 +130,7 @@ TEST_F(HockeyAfterDone, TheNewHockeyPanelShowsTheRunningPenaltiesAndClock) {
     using Penalty = HockeyPanelController::Penalty;
     before->penaltyButton(Penalty::Away1)->click();
     before->startResumeButton()->click();
-    ASSERT_EQ(before->startResumeButton()->text(), "Pause");
+    ASSERT_EQ(before->startResumeButton()->text(), "PAUSE");
     scheduler.advance(30);
 
     done();
@@ -138,7 +138,7 @@ TEST_F(HockeyAfterDone, TheNewHockeyPanelShowsTheRunningPenaltiesAndClock) {
     ASSERT_NE(after, nullptr);
     EXPECT_NE(after, before);
     EXPECT_TRUE(board->gameClockLabel().counting());
-    EXPECT_EQ(after->startResumeButton()->text(), "Pause");
+    EXPECT_EQ(after->startResumeButton()->text(), "PAUSE");
     EXPECT_TRUE(after->startResumeButton()->isChecked());
     EXPECT_EQ(after->penaltyButton(Penalty::Away1)->text(), "01:30");
     EXPECT_TRUE(after->penaltyButton(Penalty::Away1)->isChecked());
@@ -147,7 +147,7 @@ TEST_F(HockeyAfterDone, TheNewHockeyPanelShowsTheRunningPenaltiesAndClock) {
 
     after->startResumeButton()->click();
     EXPECT_FALSE(board->gameClockLabel().counting());
-    EXPECT_EQ(after->startResumeButton()->text(), "Start");
+    EXPECT_EQ(after->startResumeButton()->text(), "START");
 }
 
 TEST_F(ClockAfterDone, TheNewGameClockPanelShowsTheRunningClock) {

@@ -45,7 +45,7 @@ TEST(HockeyPanelWidget, ButtonsDriveTheControllerAndShowPenaltyTimes) {
     widget.startResumeButton()->setFocus();
     QTest::keyClick(widget.startResumeButton(), Qt::Key_Space);
     EXPECT_TRUE(controller.clocksRunning());
-    EXPECT_EQ(widget.startResumeButton()->text(), "Pause");
+    EXPECT_EQ(widget.startResumeButton()->text(), "PAUSE");  // as the game-clock panel titles it
     world.scheduler.advance(1.0);
     EXPECT_EQ(home1->text(), "01:59") << "the title follows the running penalty";
 

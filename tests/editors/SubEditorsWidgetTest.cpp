@@ -1,4 +1,5 @@
 #include "EditScoreboardTestSupport.h"
+#include "app/AppLookScope.h"
 #include "app/TQAlert.h"
 #include "editors/BrandingWidget.h"
 #include "editors/CanvasPreview.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -348,6 +350,64 @@ TEST_F(SubEditorsWorld, TheStylePickerShowsEachStylesBoardAndPicksByName) {
     EXPECT_EQ(editor.controller().styleName(), "Longboard (Clock)");
     runDeferredDeletes();
     EXPECT_EQ(host.subEditor(), nullptr) << "the board editor closes the picker";
+}
+
+// The colour picker in the program's dark look: rows a pointer hits, every
+// swatch visible on the list (black too), the hex field whole, Back in a bar.
+TEST_F(SubEditorsWorld, TheColourPickerShowsEverySwatchAndItsHexFieldWhole) {
+    AppLookScope look;
+    openEditor();
+    auto* attributes = openSub<EditAttributesWidget>(BoardSubEditor::Attributes);
+    ASSERT_NE(attributes, nullptr);
+    attributes->show();
+    QTest::mouseClick(qobject_cast<QPushButton*>(attributes->row("Team 1 Color")), Qt::LeftButton);
+    auto* picker = qobject_cast<SelectColorWidget*>(attributes->picker());
+    ASSERT_NE(picker, nullptr);
+    QCoreApplication::processEvents();
+    QListWidget* list = picker->list();
+    for (int row = 0; row < list->count(); ++row)
+        EXPECT_GE(list->visualItemRect(list->item(row)).height(), 32) << row;
+
+    const int black = rowOf(list, "Black");
+    ASSERT_GE(black, 0);
+    const QImage swatch = list->item(black)->icon().pixmap(list->iconSize()).toImage();
+    const QColor rowColour = list->palette().color(QPalette::Base);
+    int outline = 0;
+    for (int x = 0; x < swatch.width(); ++x)
+        outline = std::max(outline, qAbs(swatch.pixelColor(x, 0).lightness() - rowColour.lightness()));
+    EXPECT_GT(outline, 40) << "the black swatch's edge stands out from the row";
+
+    QLineEdit* hex = picker->customField();
+    const QRect custom = list->visualItemRect(list->item(list->count() - 1));
+    const QRect field(hex->mapTo(list->viewport(), QPoint(0, 0)), hex->size());
+    EXPECT_GE(hex->height(), hex->sizeHint().height()) << "the hex field is not cut";
+    EXPECT_TRUE(custom.contains(field)) << "the hex field lies inside its row";
+
+    auto* back = attributes->findChild<QPushButton*>("pickerBack");
+    ASSERT_NE(back, nullptr);
+    EXPECT_GE(back->mapTo(attributes, QPoint(0, 0)).x(), 6) << "not in the window's corner";
+    auto* title = attributes->findChild<QLabel*>("pickerTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), picker->windowTitle());
+    AppLookScope::grab(*attributes, QStringLiteral("colour-picker"));
+}
+
+// Style names are read as words: none shows its stored name's joined words.
+TEST_F(SubEditorsWorld, TheStylePickerNamesEachStyleInWords) {
+    EditScoreboardWidget& editor = openEditor();
+    auto* picker = openSub<SelectStyleWidget>(BoardSubEditor::StylePicker);
+    ASSERT_NE(picker, nullptr);
+    QListWidget* list = picker->list();
+    const QRegularExpression joined(QStringLiteral("[a-z][A-Z]"));
+    QStringList shown;
+    for (int row = 0; row < list->count(); ++row) {
+        shown << list->item(row)->text();
+        EXPECT_FALSE(list->item(row)->text().contains(joined)) << list->item(row)->text().toStdString();
+    }
+    EXPECT_TRUE(shown.contains("Nine Ball Board"));
+    // Picked by its stored name all the same.
+    clickRow(list, static_cast<int>(shown.indexOf("Nine Ball Board")));
+    EXPECT_EQ(editor.controller().styleName(), "NineBallBoard");
 }
 
 }  // namespace

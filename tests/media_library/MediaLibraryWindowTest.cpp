@@ -1,6 +1,7 @@
 #include "LibraryTestSupport.h"
 #include "media_library/MediaLibraryWindow.h"
 #include "app/AppLookScope.h"
+#include "media_library/LibraryBar.h"
 #include "media_library/MoviePlayer.h"
 #include "media_library/PhotoViewerController.h"
 #include "media_library/PhotoViewerWidget.h"
@@ -12,7 +13,10 @@
 #include "platform/UserDefaults.h"
 #include "support/EventLoopWait.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,6 +159,35 @@ TEST_F(WindowFixture, ViewerSavesALookAsANewItemAndRecoveredVideosShowTheirTitle
     QApplication::processEvents();
     keep(window, "media-library-recovered-videos");
     EXPECT_TRUE(QFile::exists(QDir(documents).filePath("failed save.mov.png")));
+}
+
+// The library is dressed like the settings and the editors: the same
+// palette behind its lists, the same buttons in its bars.
+TEST_F(WindowFixture, TheLibraryWearsTheProgramsPaletteAndButtons) {
+    AppLookScope look;
+    QWidget camera;
+    camera.resize(720, 480);
+    MediaLibraryWindow* window = MediaLibraryWindow::open(&camera, services());
+    ASSERT_NE(window, nullptr);
+    QCoreApplication::processEvents();
+
+    auto* list = window->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    const QImage lists = list->grab().toImage();
+    EXPECT_EQ(lists.pixelColor(lists.width() / 2, lists.height() - 3), QApplication::palette().color(QPalette::Base))
+        << "the list stands on the program's base colour";
+
+    QPushButton* barButton = nullptr;
+    for (auto* bar : window->findChildren<LibraryBar*>())
+        for (auto* button : bar->findChildren<QPushButton*>())
+            if (button->isVisible() && !barButton) barButton = button;
+    ASSERT_NE(barButton, nullptr);
+    QPushButton settingsButton(barButton->text());  // as the settings draw one
+    settingsButton.resize(barButton->size());
+    const QImage a = barButton->grab().toImage();
+    const QImage b = settingsButton.grab().toImage();
+    EXPECT_EQ(a.pixelColor(3, a.height() / 2), b.pixelColor(3, b.height() / 2)) << "one button style";
+    window->close();
 }
 
 TEST_F(WindowFixture, TheLibraryOpensInTheDarkLookAndRemembersItsSize) {

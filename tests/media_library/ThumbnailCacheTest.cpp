@@ -121,10 +121,10 @@ TEST(ThumbnailCacheTest, AnUnreadableFileIsReadOnceUntilItChanges) {
         EXPECT_EQ(log.count(), 1);
         EXPECT_EQ(cache.thumbnail(source), cache.emptyImage());
         EXPECT_FALSE(QFile::exists(source.diskPath));
-        // The cell shows the grid's black, not the grey of a thumbnail still to come.
+        // The cell shows the grid's own background, not the grey of a thumbnail still to come.
         const QImage painted = grid.grab().toImage();
         const QColor cell = painted.pixelColor(grid.visualRect(model.index(0)).center());
-        EXPECT_EQ(cell, QColor(Qt::black)) << cell.name().toStdString();
+        EXPECT_EQ(cell, grid.palette().color(QPalette::Base)) << cell.name().toStdString();
 
         // Changed: read again, once.
         QFile file(path);

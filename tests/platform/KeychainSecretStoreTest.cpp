@@ -35,6 +35,24 @@ TEST(KeychainSecretStore, WithoutKeyringTellsOnlyWhenASecretWouldBeLost) {
     EXPECT_FALSE(told[0].contains(QStringLiteral("live_123")));
 }
 
+// A store that has not reached the keyring yet does not claim one: asked,
+// it tries the keyring first.
+TEST(KeychainSecretStore, AFreshStoreChecksTheKeyringBeforeClaimingIt) {
+    {
+        KeychainSecretStore other(QStringLiteral("vardlo-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+        if (other.setValueIfKept(QStringLiteral("probe"), QString())) {
+            other.remove(QStringLiteral("probe"));
+            GTEST_SKIP() << "a keyring answers on this machine";
+        }
+    }
+    KeychainSecretStore store(QStringLiteral("vardlo-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    QStringList told;
+    store.setUnavailableHandler([&](const QString& message) { told << message; });
+    EXPECT_FALSE(store.checkPersistent());
+    EXPECT_FALSE(store.isPersistent());
+    EXPECT_TRUE(told.isEmpty()) << "asking loses nothing, so nobody is bothered";
+}
+
 // The memory store stands for a keyring in tests: one that keeps values for
 // good says so; one that keeps them for this run only fails with why.
 TEST(MemorySecretStore, SayingWhetherAValueIsKeptForGood) {

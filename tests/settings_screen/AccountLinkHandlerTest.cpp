@@ -343,3 +343,37 @@ TEST(AccountQrCode, TheCodeIsTenTimesItsGridAndDecodesToTheLink) {
     EXPECT_EQ(back.account.name, account.name);
     EXPECT_EQ(back.account.key, account.key);
 }
+
+// A link always carries the stream's video and audio quality: the question
+// names them, and what they replace, before anything changes.
+TEST_F(LinkFixture, TheQuestionNamesTheQualitiesTheLinkSets) {
+    const QString arrow = QString::fromUtf8(" \u2192 ");
+    const struct {
+        const char* name;
+        bool stored;  // an account of the link's name exists
+        int video;
+        int audio;
+        QStringList says;
+    } cases[] = {
+        {"a new account", false, 10, 2, {"Video: 1080p 30fps", "Audio: High"}},
+        {"other qualities", true, 9, 3, {"Video: 1080p 30fps" + arrow + "720p 30fps", "Audio: High" + arrow + "Best"}},
+        {"the same qualities", true, 10, 2, {"Video: unchanged", "Audio: unchanged"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        A::removeLiveStreamAccount("Club TV", defaults, secrets);
+        if (c.stored) account().addToLiveStreamAccounts(defaults, secrets);  // 1080p 30fps, High
+        LiveStreamAccount shared = account();
+        shared.videoQuality = c.video;
+        shared.audioQuality = c.audio;
+        handler->openLink(LiveStreamAccountLink::linkForAccount(shared, true));
+        ASSERT_TRUE(alerts.lastAlert());
+        const QString question = alerts.alert(alerts.alertCount() - 1).message;
+        for (const QString& line : c.says)
+            EXPECT_TRUE(question.contains(line + '\n') || question.endsWith(line)) << question.toStdString();
+        ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+        const LiveStreamAccount after = A::selectedAccount(defaults, secrets);
+        EXPECT_EQ(after.videoQuality, c.video);
+        EXPECT_EQ(after.audioQuality, c.audio);
+    }
+}

@@ -306,3 +306,38 @@ TEST_F(KeyringAccountsFixture, RenamingOntoATakenNameIsRefused) {
     EXPECT_EQ(list->selectionTitles(), (QStringList{"Default", "Twitch", "Club"}));
     EXPECT_EQ(keys(), (QStringList{"", "key-one", "key-two"}));
 }
+
+// Names that only look alike are one name: a second account cannot take one,
+// and an account may take its own name in another spelling.
+TEST_F(AccountListFixture, NamesThatOnlyLookAlikeAreOneName) {
+    const struct {
+        const char* name;
+        QString stored;
+        QString typed;
+    } cases[] = {
+        {"a blank after it", "Club", "Club "},
+        {"a blank before it", "Club", " Club"},
+        {"an accent typed as a combining mark", QString::fromUtf8("Caf\u00e9"), QString::fromUtf8("Cafe\u0301")},
+        {"an accent typed as one character", QString::fromUtf8("Cafe\u0301"), QString::fromUtf8("Caf\u00e9")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.removeObject(A::kAccountsKey);
+        addAccount(c.stored, 5, "rtmp://127.0.0.1/live/", "key-1");
+        const qsizetype count = list.rows().size();
+        list.openPane(std::nullopt);
+        set(A::kNameKey, c.typed);
+        set(A::kStreamLinkKey, "rtmp://127.0.0.1/live/");
+        set(A::kStreamKeyKey, "key-2");
+        EXPECT_FALSE(list.closePane());
+        EXPECT_EQ(list.paneProblem().title, AccountListController::kNameTakenTitle);
+        list.discardPane();
+        EXPECT_EQ(list.rows().size(), count);
+
+        const int own = static_cast<int>(count) - 1;
+        list.openPane(own);
+        set(A::kNameKey, c.typed);
+        EXPECT_TRUE(list.closePane()) << "its own name, spelled otherwise";
+        EXPECT_EQ(list.rows().size(), count);
+    }
+}

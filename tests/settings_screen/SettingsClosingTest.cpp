@@ -1,7 +1,7 @@
 // Closing the settings screen applies what the user changed there to the
 // running camera screen: its buttons, the remote, the board, and (while
 // nothing records or streams) the capture and the movie writer.
-#include "main_screen/MainScreenFakes.h"
+#include "SettingsScreenFixture.h"
 
 #include "app/LiveStreamAccount.h"
 #include "settings_screen/SettingsDialog.h"
@@ -13,9 +13,7 @@
 namespace {
 using A = LiveStreamAccount;
 
-struct ClosingFixture : ScreenFixture {
-    std::unique_ptr<SettingsHost> host;
-
+struct ClosingFixture : SettingsScreenFixture {
     void SetUp() override {
         // One account the tests can change: 1080p at 30 fps with its stream at 30 fps.
         defaults.setObject(A::kAccountsKey, QVariantList{QVariantMap{
@@ -23,14 +21,8 @@ struct ClosingFixture : ScreenFixture {
                                                 {A::kAudioQualityKey, 3}}});
         defaults.setInteger(A::kSelectedKey, 0);
         settings.setPreferences();
-        MainViewController::Services s = services();
-        s.showSettings = [this] { host->show(nullptr); };
-        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
-        controller->viewDidLoad();
-        scheduler.advance(0);
-        host = std::make_unique<SettingsHost>(*controller, settings, secrets, sb, CameraSettingsDelegate::Screen{});
+        launchWithSettings(services());
     }
-    void TearDown() override { host.reset(); }
 
     // Opens the settings and forgets what the launch told the session and the remote.
     void open() {

@@ -23,7 +23,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 #include <gtest/gtest.h>
+#include <functional>
+#include <memory>
 
 namespace {
 struct RecordingDelegate final : SettingsScreenDelegate {
@@ -121,6 +124,20 @@ TEST_F(DialogFixture, StreamKeysAreMaskedUntilTheUserAsksToSeeThem) {
     EXPECT_EQ(key->echoMode(), QLineEdit::Normal);
 }
 
+// A page is titled in words, as the entry that opens it, never by its file.
+TEST_F(DialogFixture, EachPageIsTitledAsTheEntryThatOpensIt) {
+    int children = 0;
+    for (const QString& file : SettingsPages::pageNames()) {
+        const QString page = file.chopped(6);  // ".plist"
+        for (const SettingsEntry& entry : controller.entries(page)) {
+            if (entry.kind != SettingsEntry::Kind::ChildPane) continue;
+            ++children;
+            EXPECT_EQ(controller.title(entry.file), entry.title) << entry.file.toStdString();
+        }
+    }
+    EXPECT_GE(children, 5);
+}
+
 // Pictures of every page for people to look at (VARDLO_RENDER_DIR).
 TEST_F(DialogFixture, EveryPageDraws) {
     const QString out = qEnvironmentVariable("VARDLO_RENDER_DIR");
@@ -202,4 +219,51 @@ TEST_F(DialogFixture, ANameAnotherAccountHasIsRefusedWithAMessage) {
     ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, SettingsDialog::kDiscardTitle));
     EXPECT_EQ(defaults.objectForKey(LiveStreamAccount::kAccountsKey), storedBefore);
     TQAlert::setPresenter(nullptr);
+}
+
+// The account list says where the stream keys really are: in the keyring
+// only when one keeps them, else in the defaults file, named.
+TEST(SettingsDialogKeyStorage, TheAccountListSaysWhereKeysAreKept) {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<SecretStore>()> store;
+        bool inKeyring;
+    } cases[] = {
+        {"a keyring keeps them", [] { return std::make_unique<MemorySecretStore>(true); }, true},
+        {"the keyring keeps nothing past this run", [] { return std::make_unique<MemorySecretStore>(false); }, false},
+        // This machine's real desktop store, which no keyring answers here.
+        {"no keyring answers",
+         [] { return std::make_unique<KeychainSecretStore>("vardlo-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces)); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        UserDefaults defaults{dir.filePath("defaults.json")};
+        std::unique_ptr<SecretStore> secrets = c.store();
+        if (dynamic_cast<KeychainSecretStore*>(secrets.get())) {
+            // Asked of a store of its own: the one under test must find out by itself.
+            KeychainSecretStore other("vardlo-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces));
+            if (other.setValueIfKept(QStringLiteral("probe"), QString())) {
+                other.remove(QStringLiteral("probe"));
+                GTEST_SKIP() << "a keyring answers on this machine";
+            }
+        }
+        Settings settings{defaults, *secrets, Settings::Probes{[] { return true; }, [] { return false; }}};
+        settings.setPreferences();
+        SettingsScreenController controller{defaults, SettingsPages::bundleFolder()};
+        AccountListController accounts{defaults, *secrets, settings};
+        SettingsDialog dialog(controller, accounts);
+        dialog.show();
+        controller.openChild("Account");
+        QCoreApplication::processEvents();
+        auto* note = dialog.page()->findChild<QLabel*>("account-key-storage");
+        ASSERT_TRUE(note);
+        if (c.inKeyring) {
+            EXPECT_EQ(note->text(), AccountListController::kKeyringText);
+        } else {
+            EXPECT_FALSE(note->text().contains("kept in the desktop keyring")) << note->text().toStdString();
+            EXPECT_TRUE(note->text().contains(QDir::toNativeSeparators(defaults.filePath()))) << note->text().toStdString();
+        }
+    }
 }

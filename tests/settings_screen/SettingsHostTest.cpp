@@ -1,6 +1,6 @@
 // The settings screen as the camera screen opens it: the same screen at every
 // opening, and its buttons reaching the camera screen's services.
-#include "main_screen/MainScreenFakes.h"
+#include "SettingsScreenFixture.h"
 
 #include "settings_screen/SettingsDialog.h"
 #include "settings_screen/SettingsHost.h"
@@ -11,21 +11,15 @@
 #include <QUrlQuery>
 
 namespace {
-struct HostFixture : ScreenFixture {
+struct HostFixture : SettingsScreenFixture {
     QList<QUrl> opened;
-    std::unique_ptr<SettingsHost> host;
 
     void SetUp() override {
         MainViewController::Services s = services();
         s.openUrl = [this](const QUrl& url) { opened << url; return true; };
         s.settingsDump = [] { return QStringLiteral("dump-line"); };
-        s.showSettings = [this] { host->show(nullptr); };
-        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
-        controller->viewDidLoad();
-        scheduler.advance(0);
-        host = std::make_unique<SettingsHost>(*controller, settings, secrets, sb, CameraSettingsDelegate::Screen{});
+        launchWithSettings(s);
     }
-    void TearDown() override { host.reset(); }
 };
 }  // namespace
 
