@@ -63,7 +63,8 @@ void MainViewController::boardEditorDidSelectDone(bool redraw, bool updateDispla
 void MainViewController::applyEditedGameClock(TQTimerLabel& clock, bool boardHasGameClock) {
     const TQTimerType type = m_sb.gameClockCountsUp() ? TQTimerType::Stopwatch : TQTimerType::Countdown;
     // A clock that ran while the editor was open keeps the time it counted meanwhile;
-    // only a time the user set in the editor, or a new direction, replaces it.
+    // only a time the user set in the editor replaces it. A new direction goes on from
+    // the time the clock shows.
     const bool timeSet = !m_gameClockAtEditorOpening || m_sb.gameClockTime() != *m_gameClockAtEditorOpening;
     m_gameClockAtEditorOpening.reset();
     const double time = timeSet ? m_sb.gameClockTime() : std::max(0.0, clock.getTimeRemaining());
