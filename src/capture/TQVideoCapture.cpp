@@ -345,19 +345,7 @@ void TQVideoCapture::tellDevicesWarning() {
     });
 }
 
-void TQVideoCapture::setPreView(QWidget* host) {
-    CameraPreviewView* view = cameraPreviewView();
-    if (view->parentWidget() == host) return;
-    if (QWidget* old = view->parentWidget()) old->removeEventFilter(view);
-    view->setParent(nullptr);
-    if (!host) return;
-    view->setParent(host);
-    view->setGeometry(0, 0, host->width(), host->height());
-    view->lower();
-    view->show();
-    // Follows the host's size.
-    host->installEventFilter(view);
-}
+void TQVideoCapture::setPreView(QWidget* host) { cameraPreviewView()->putInto(host); }
 
 QWidget* TQVideoCapture::preView() const {
     return m_cameraPreviewView ? m_cameraPreviewView->parentWidget() : nullptr;

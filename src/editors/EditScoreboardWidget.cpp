@@ -10,6 +10,7 @@
 #include "scoreboard/VDUtils.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -82,7 +83,9 @@ EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardControl
     auto* done = new QPushButton(tr("Done"));
     done->setObjectName(QStringLiteral("done"));
     connect(cancel, &QPushButton::clicked, this, [this] {
+        if (m_finished) return;
         closeSubEditors();
+        m_finished = true;  // the opener closes the window from within
         m_controller->cancel();
         emit finished();
     });
@@ -118,10 +121,24 @@ QSize EditScoreboardWidget::sizeHint() const {
 }
 
 void EditScoreboardWidget::done() {
-    if (!takeTypedNumbers()) return;
+    if (store()) emit finished();
+}
+
+bool EditScoreboardWidget::store() {
+    if (m_finished) return true;
+    if (!takeTypedNumbers()) return false;
     closeSubEditors();
+    m_finished = true;  // the opener closes the window from within
     m_controller->done();
-    emit finished();
+    return true;
+}
+
+void EditScoreboardWidget::closeEvent(QCloseEvent* event) {
+    if (!store()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void EditScoreboardWidget::closeSubEditors() {

@@ -44,6 +44,9 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Closed by the window manager (its close button, Alt+F4): Done, so that the work
+    // here and in an open sub-editor is kept. A number that does not read keeps it open.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QWidget* buildBoardSection();
@@ -62,6 +65,9 @@ private:
     // Hands the controller every number still being typed (its field never lost the
     // focus); false, with the error shown, when one is not a valid number.
     bool takeTypedNumbers();
+    // Done without telling the opener to close the window; false when a typed number
+    // was refused (the window stays, showing why).
+    bool store();
 
     std::unique_ptr<EditScoreboardController> m_controller;
     QScrollArea* m_scroll = nullptr;
@@ -94,4 +100,5 @@ private:
     std::array<QLabel*, 2> m_logos{};
     QLabel* m_logoFooter = nullptr;
     ImageFileChooser m_chooser = ImageFileChoosers::standard();
+    bool m_finished = false;  // Done or Cancel has run
 };

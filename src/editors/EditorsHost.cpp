@@ -14,6 +14,7 @@
 #include "main_screen/CameraScreenView.h"
 #include "platform/RememberedWindowSize.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowPlacement.h"
 #include "scoreboard/BoardPlacement.h"
 #include "scoreboard/SBStorage.h"
 #include "scoreboard/ScoreboardBase.h"
@@ -26,8 +27,12 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
 namespace {
+// Between a window and the board or window it opens beside.
+constexpr int kWindowGap = 8;
+
 // Keeps a panel's controller alive as long as its widget: a child of the widget,
 // deleted after the widget's own destructor has unhooked from the controller.
 template <class Controller>
@@ -63,9 +68,9 @@ void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, Bo
     auto controller = std::make_unique<EditScoreboardController>(
         m_deps.storage, m_deps.settings, m_deps.center, m_deps.images, static_cast<EditScoreboardDelegate&>(*this));
     controller->setConnectedToRemote(connectedToRemote);
-    // A tool window over the camera screen: it closes only through Done or Cancel.
+    // A tool window over the camera screen. Closing it keeps the work, as Done does.
     auto* editor = new EditScoreboardWidget(std::move(controller), m_screen);
-    editor->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    editor->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     editor->setWindowTitle(tr("Scoreboard"));
     editor->setAttribute(Qt::WA_DeleteOnClose);
     m_editor = editor;
@@ -81,17 +86,32 @@ void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, Bo
     // At the size the user gave it last, else one that shows all its rows.
     RememberedWindowSize::attach(*editor, QStringLiteral("WindowSize-BoardEditor"), editor->size(),
                                  m_deps.settings.defaults());
-    if (m_screen) {
-        // Below the board when there is room, else above it.
-        const QRect area = boardArea.toAlignedRect();
-        const QPoint below = m_screen->mapToGlobal(QPoint(area.left(), area.bottom() + 1));
-        const QPoint above = m_screen->mapToGlobal(QPoint(area.left(), area.top() - editor->height()));
-        const bool room = area.bottom() + editor->height() <= m_screen->height() || area.top() < editor->height();
-        editor->move(room ? below : above);
-    }
+    if (m_screen) placeEditor(*editor, boardArea);
     editor->show();
+    WindowPlacement::keepInside(*editor);
     editor->raise();
     editor->activateWindow();
+}
+
+void EditorsHost::placeEditor(QWidget& editor, const QRectF& boardArea) const {
+    // Beside the board where it covers none of it: below, above, right, left; else
+    // beside the camera window. Always on the screen the board is on.
+    const QRect window(m_screen->mapToGlobal(QPoint(0, 0)), m_screen->size());
+    const QRect area = boardArea.toAlignedRect().intersected(m_screen->rect());
+    const QRect board = area.isEmpty() ? QRect() : QRect(m_screen->mapToGlobal(area.topLeft()), area.size());
+    const QSize size = editor.frameGeometry().size();
+    const QPoint centre = board.isEmpty() ? window.center() : board.center();
+    const int x = centre.x() - size.width() / 2;
+    std::vector<QPoint> places;
+    if (!board.isEmpty()) {
+        places = {QPoint(x, board.bottom() + 1 + kWindowGap), QPoint(x, board.top() - kWindowGap - size.height()),
+                  QPoint(board.right() + 1 + kWindowGap, board.top()),
+                  QPoint(board.left() - kWindowGap - size.width(), board.top())};
+    }
+    places.push_back(QPoint(window.right() + 1 + kWindowGap, window.top()));
+    places.push_back(QPoint(window.left() - kWindowGap - size.width(), window.top()));
+    if (board.isEmpty()) places.insert(places.begin(), QPoint(x, centre.y() - size.height() / 2));
+    WindowPlacement::place(editor, places, centre, board);
 }
 
 void EditorsHost::closeEditor() {
@@ -228,9 +248,16 @@ void EditorsHost::openSubEditor(BoardSubEditor which) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     RememberedWindowSize::attach(*sub, QStringLiteral("WindowSize-%1").arg(QLatin1String(sub->metaObject()->className())),
                                  sub->size(), m_deps.settings.defaults());
-    sub->move(m_editor->geometry().topRight() + QPoint(8, 0));
+    // Beside the board editor, right or else left, on its screen.
+    const QRect editor = m_editor->frameGeometry();
+    const int width = sub->frameGeometry().width();
+    WindowPlacement::place(*sub,
+                           {QPoint(editor.right() + 1 + kWindowGap, editor.top()),
+                            QPoint(editor.left() - kWindowGap - width, editor.top())},
+                           editor.center(), editor);
     m_subEditor = sub;
     sub->show();
+    WindowPlacement::keepInside(*sub);
     sub->raise();
     sub->activateWindow();
 }

@@ -68,6 +68,8 @@ private:
     void editScoreboardStyleDidChange(SBStyle style) override;
     void editScoreboardDidSelectCancel() override;
 
+    // Puts the editor's window beside the board (in the screen's coordinates), on the screen.
+    void placeEditor(QWidget& editor, const QRectF& boardArea) const;
     QWidget* makePanel(BoardPanel kind);
     void openSubEditor(BoardSubEditor which);
     QWidget* makeSubEditor(BoardSubEditor which);

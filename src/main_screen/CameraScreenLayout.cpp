@@ -66,6 +66,49 @@ PanelTry panelIn(const QRect& area, bool onRight, QSize want, QSize minimum, con
     const PanelTry narrow = panelAt(area, onRight, std::min(minimum.width(), area.width()), want, minimum, obstacles, margin);
     return narrow.fits || narrow.rect.height() > wide.rect.height() ? narrow : wide;
 }
+// The camera's caption over the picture, clear of every other piece: at the left
+// edge as near half-way down as it can be (the bars and the board take the top and
+// bottom edges), else at the right edge, else in the middle. Where nothing is clear,
+// the place that covers the least of the others.
+QRect cameraStatusIn(const CameraScreenLayout& out, QSize want, int margin) {
+    if (want.isEmpty()) return {};
+    const QRect area = out.pictureHost.adjusted(margin, margin, -margin, -margin);
+    if (area.isEmpty()) return {};
+    const QSize size = want.boundedTo(area.size());
+    const std::vector<QRect> obstacles{out.boardTapArea, out.topBar, out.liveStatus, out.panel};
+    const int gap = margin / 2;
+    const auto covered = [&](const QRect& rect) {
+        qint64 sum = 0;
+        for (const QRect& o : obstacles) {
+            const QRect both = rect.intersected(o.adjusted(-gap, -gap, gap, gap));
+            if (!o.isEmpty() && !both.isEmpty()) sum += qint64(both.width()) * both.height();
+        }
+        return sum;
+    };
+    const int middle = area.top() + (area.height() - size.height()) / 2;
+    const int lowest = area.bottom() + 1 - size.height();
+    const int columns[] = {area.left(), area.right() + 1 - size.width(), area.left() + (area.width() - size.width()) / 2};
+    constexpr int kStep = 4;
+    QRect best;
+    qint64 leastCovered = -1;
+    for (const int x : columns) {
+        for (int away = 0; middle - away >= area.top() || middle + away <= lowest; away += kStep) {
+            for (const int y : {middle + away, middle - away}) {
+                if (y < area.top() || y > lowest) continue;
+                const QRect rect(QPoint(x, y), size);
+                const qint64 c = covered(rect);
+                if (c == 0) return rect;
+                if (leastCovered < 0 || c < leastCovered) {
+                    best = rect;
+                    leastCovered = c;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+CameraScreenLayout layOutBesideThePicture(const CameraScreenLayoutInput& in, const CameraScreenMetrics& m);
 }  // namespace
 
 QRect CameraScreenLayout::pictureHostFor(QSize window, bool sideBarShown, bool barBelow, const CameraScreenMetrics& m) {
@@ -85,10 +128,19 @@ std::vector<std::pair<ScreenPiece, QRect>> CameraScreenLayout::pieces() const {
     add(ScreenPiece::SideBar, sideBar);
     add(ScreenPiece::ZoomColumn, zoomColumn);
     add(ScreenPiece::Panel, panel);
+    add(ScreenPiece::CameraStatus, cameraStatus);
     return shown;
 }
 
 CameraScreenLayout layOutCameraScreen(const CameraScreenLayoutInput& in, const CameraScreenMetrics& m) {
+    CameraScreenLayout out = layOutBesideThePicture(in, m);
+    // Last: the caption gives way to every other piece.
+    out.cameraStatus = cameraStatusIn(out, in.cameraStatus, m.margin);
+    return out;
+}
+
+namespace {
+CameraScreenLayout layOutBesideThePicture(const CameraScreenLayoutInput& in, const CameraScreenMetrics& m) {
     CameraScreenLayout out;
     const int w = in.window.width();
     const int h = in.window.height();
@@ -155,3 +207,4 @@ CameraScreenLayout layOutCameraScreen(const CameraScreenLayoutInput& in, const C
     out.panel = best.rect;
     return out;
 }
+}  // namespace

@@ -13,7 +13,7 @@
 // beside the picture when the letterbox leaves enough, else it sits over the
 // side of the picture farthest from the board, clear of the board's tap area.
 // No widgets; all rectangles in the window's coordinates.
-enum class ScreenPiece { BoardTapArea, TopBar, LiveStatus, SideBar, ZoomColumn, Panel };
+enum class ScreenPiece { BoardTapArea, TopBar, LiveStatus, SideBar, ZoomColumn, Panel, CameraStatus };
 
 struct CameraScreenMetrics {
     int topBarHeight = 60;
@@ -36,6 +36,7 @@ struct CameraScreenLayoutInput {
     QSize liveStatus;      // empty: hidden
     QSize panelMinimum;    // empty: no panel
     QSize panelPreferred;
+    QSize cameraStatus;    // the preview's caption (test pattern, camera failure); empty: none
 };
 
 struct CameraScreenLayout {
@@ -47,6 +48,7 @@ struct CameraScreenLayout {
     QRect sideBar;         // the buttons' part of the bar
     QRect zoomColumn;
     QRect panel;
+    QRect cameraStatus;    // over the picture, clear of every other piece when there is room
     bool panelOverPicture = false;
     SidebarPlacement sidebar;  // the buttons' tops from sideBar's top, the presets shown
 

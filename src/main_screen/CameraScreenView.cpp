@@ -1,5 +1,6 @@
 #include "main_screen/CameraScreenView.h"
 
+#include "capture/CameraPreviewView.h"
 #include "live/LiveStreamStatusView.h"
 #include "main_screen/BlinkingImage.h"
 #include "main_screen/RecordingTimeLabel.h"
@@ -8,6 +9,7 @@
 #include "main_screen/SidebarLayout.h"
 #include "main_screen/UIEngine.h"
 
+#include <QChildEvent>
 #include <QContextMenuEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -35,6 +37,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override { m_resized(); }
+    // The preview's caption is laid out with the screen: again when the capture puts
+    // its preview in, and whenever the caption changes.
+    void childEvent(QChildEvent* event) override {
+        QWidget::childEvent(event);
+        auto* preview = event->added() ? qobject_cast<CameraPreviewView*>(event->child()) : nullptr;
+        if (!preview) return;
+        connect(preview, &CameraPreviewView::captionChanged, this, [this] { m_resized(); });
+        QMetaObject::invokeMethod(this, [this] { m_resized(); }, Qt::QueuedConnection);
+    }
 
 private:
     std::function<void()> m_resized;
@@ -410,6 +421,9 @@ CameraScreenLayoutInput CameraScreenView::layoutInput() const {
         }
     }
     if (!m_liveStatus->isHidden()) in.liveStatus = m_liveStatus->sizeHint();
+    // A long caption (a camera's failure) wraps at half the picture's width.
+    if (const CameraPreviewView* preview = cameraPreview())
+        in.cameraStatus = preview->captionSize(std::max(160, m_pictureHost->width() / 2));
     if (m_controlsShown && m_controlsVC && !coversScreen()) {
         in.panelMinimum = m_controlsVC->minimumSizeHint().expandedTo(m_controlsVC->minimumSize());
         in.panelPreferred = m_controlsVC->sizeHint();
@@ -442,6 +456,9 @@ void CameraScreenView::relayout() {
         m_zoomButtons[i]->setVisible(m_layout.sidebar.presetShown[i]);
     if (!m_zoomRow->isHidden()) m_zoomRow->setGeometry(m_layout.zoomColumn);
     if (!m_layout.liveStatus.isEmpty()) m_liveStatus->setGeometry(m_layout.liveStatus);
+    if (CameraPreviewView* preview = cameraPreview(); preview && !m_layout.cameraStatus.isEmpty())
+        preview->setCaptionGeometry(QRect(preview->mapFrom(this, m_layout.cameraStatus.topLeft()),
+                                          m_layout.cameraStatus.size()));
     m_prompt->adjustSize();
     m_prompt->move((width() - m_prompt->width()) / 2, (height() - m_prompt->height()) / 2);
     if (coversScreen()) {
@@ -458,6 +475,10 @@ void CameraScreenView::relayout() {
         if (!m_layout.panel.isEmpty()) m_controlsContainer->setGeometry(m_layout.panel);
     }
     m_relayingOut = false;
+}
+
+CameraPreviewView* CameraScreenView::cameraPreview() const {
+    return m_pictureHost->findChild<CameraPreviewView*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 bool CameraScreenView::coversScreen() const {

@@ -9,6 +9,7 @@
 #include <map>
 
 class BlinkingImage;
+class CameraPreviewView;
 class LiveStreamStatusView;
 class QLabel;
 class QPushButton;
@@ -114,6 +115,8 @@ private:
     bool openBoardEditorAt(const QPointF& point);
     void relayout();
     bool coversScreen() const;
+    // The capture's preview in the picture host; none before the capture put it there.
+    CameraPreviewView* cameraPreview() const;
     CameraScreenLayoutInput layoutInput() const;
     void fadeOutSplash();
     // Fades from the screen as it looks now to its next look.

@@ -36,6 +36,7 @@ class ScreenDimmer;
 class SBStorage;
 class SecretStore;
 class Settings;
+class TQTimerLabel;
 struct SettingsSnapshot;
 class UIEngine;
 
@@ -365,6 +366,8 @@ private:
     void launchStep();
     // The panels the stored board calls for, in the order that leaves the right one shown.
     void placeBoardPanels(bool gameClockControls);
+    // After the editor's Done: the board's game clock as the editor left it.
+    void applyEditedGameClock(TQTimerLabel& clock, bool boardHasGameClock);
     static Services withBoardHooks(Services services, MainViewController* screen);
     void removeVardloSplashScreen();
     // The partner basketball controls' first show: made, given the board, and
@@ -422,6 +425,9 @@ private:
     bool m_cameraZoomHidden = false;
     bool m_whiteLabelUserInterfaceIsShown = false;
     std::optional<BasketballCameraStatus> m_reportedCameraStatus;  // last told to the basketball controls
+    // The game clock's time as stored when the board editor opened; none while it is
+    // closed or for a board without a game clock.
+    std::optional<double> m_gameClockAtEditorOpening;
     bool m_basketballControlsMade = false;
     // The stream was stopped by going to the background (or to sleep); cleared on the way back.
     bool m_streamStoppedForBackground = false;

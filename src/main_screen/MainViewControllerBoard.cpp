@@ -8,6 +8,8 @@
 #include "scoreboard/TQTimerLabel.h"
 #include "scoreboard/VDUtils.h"
 
+#include <algorithm>
+
 MainViewController::Services MainViewController::withBoardHooks(Services services, MainViewController* screen) {
     // A stop of a recording stops the game clock but leaves its panel.
     if (!services.photo.sounds) services.photo.sounds = services.sounds;
@@ -30,7 +32,11 @@ void MainViewController::showEditScoreboardSettings() {
     ScoreboardBase* board = scoreboard();
     // The editor starts from the clock's current value. A board without a game clock
     // has only a placeholder reading 0, which must not become the next board's time.
-    if (board && board->hasGameClockLabel()) m_sb.setGameClockTime(board->gameClockLabel().getTimeRemaining());
+    m_gameClockAtEditorOpening.reset();
+    if (board && board->hasGameClockLabel()) {
+        m_sb.setGameClockTime(board->gameClockLabel().getTimeRemaining());
+        m_gameClockAtEditorOpening = m_sb.gameClockTime();
+    }
     if (!m_services.boardControls) return;
     m_services.boardControls->openEditor(board ? board->getArea() : QRectF(), remote().isConnectedToRemote(), *this);
 }
@@ -38,13 +44,7 @@ void MainViewController::showEditScoreboardSettings() {
 void MainViewController::boardEditorDidSelectDone(bool redraw, bool updateDisplay) {
     updateTopbarConstraints();
     ScoreboardBase* board = scoreboard();
-    if (board) {
-        TQTimerLabel& clock = board->gameClockLabel();
-        clock.setTimerType(m_sb.gameClockCountsUp() ? TQTimerType::Stopwatch : TQTimerType::Countdown);
-        // The stored time is what the clock shows now, not a new length that the time
-        // it already counted would still be taken from.
-        clock.setTimeRemaining(m_sb.gameClockTime());
-    }
+    if (board) applyEditedGameClock(board->gameClockLabel(), board->hasGameClockLabel());
     if (m_services.boardControls) m_services.boardControls->closeEditor();
     placeBoardPanels(m_sb.showGameClockControls() && !m_whiteLabelUserInterfaceIsShown);
     if (board) {
@@ -60,6 +60,22 @@ void MainViewController::boardEditorDidSelectDone(bool redraw, bool updateDispla
     if (m_services.remoteSync) m_services.remoteSync->syncDataToRemoteScoreboard();
 }
 
+void MainViewController::applyEditedGameClock(TQTimerLabel& clock, bool boardHasGameClock) {
+    const TQTimerType type = m_sb.gameClockCountsUp() ? TQTimerType::Stopwatch : TQTimerType::Countdown;
+    // A clock that ran while the editor was open keeps the time it counted meanwhile;
+    // only a time the user set in the editor replaces it. A new direction goes on from
+    // the time the clock shows.
+    const bool timeSet = !m_gameClockAtEditorOpening || m_sb.gameClockTime() != *m_gameClockAtEditorOpening;
+    m_gameClockAtEditorOpening.reset();
+    const double time = timeSet ? m_sb.gameClockTime() : std::max(0.0, clock.getTimeRemaining());
+    clock.setTimerType(type);
+    // The time is what the clock shows now, not a new length that the time it already
+    // counted would still be taken from; the board's refresh reads it from the store,
+    // and a board rebuilt next starts from it.
+    clock.setTimeRemaining(time);
+    if (boardHasGameClock) m_sb.setGameClockTime(time);
+}
+
 void MainViewController::boardEditorStyleDidChange() {
     stopGameClockTimer(false);
     // The panels follow the new board through its change notification.
@@ -69,6 +85,7 @@ void MainViewController::boardEditorStyleDidChange() {
 }
 
 void MainViewController::boardEditorDidSelectCancel() {
+    m_gameClockAtEditorOpening.reset();
     if (m_services.boardControls) m_services.boardControls->closeEditor();
 }
 

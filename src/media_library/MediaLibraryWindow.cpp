@@ -15,6 +15,7 @@
 #include "platform/AppPaths.h"
 #include "platform/MediaStore.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -42,12 +43,14 @@ MediaLibraryWindow* MediaLibraryWindow::open(QWidget* parent, Services services)
     RememberedWindowSize::attach(*window, QStringLiteral("WindowSize-MediaLibrary"),
                                  parent ? parent->size() : QSize(900, 640), defaults);
     if (parent) {
-        window->move(parent->mapToGlobal(QPoint(0, 0)));
+        const QRect over(parent->mapToGlobal(QPoint(0, 0)), parent->size());
+        WindowPlacement::place(*window, {over.topLeft()}, over.center());
         // Back to the screen it was opened from, keys and all, whatever the
         // desktop activates next.
         connect(window, &MediaLibraryWindow::closed, parent, [parent] { parent->window()->activateWindow(); });
     }
     window->show();
+    WindowPlacement::keepInside(*window);
     window->raise();
     window->activateWindow();
     return window;

@@ -104,7 +104,6 @@ void Flipboard::createLabels() {
 
     setFirstRunGameType(kValuesSetKey, QStringLiteral("Set"));
 
-    clampKeptValues(sb(), kScoreLimit - 1);
     syncStorageDataWithUIElemnts();
 
     for (Label* score : {&awayScoreLabel(), &homeScoreLabel()}) {
@@ -122,16 +121,7 @@ void Flipboard::drawScore(Label& label, int64_t score) const {
     label.setAttributedText(attributedText(twoDigits(score)));
 }
 
-void Flipboard::clampKeptValues(SBStorage& store, int64_t highestScore, std::optional<int64_t> highestSetScore) {
-    if (store.homeScore() > highestScore) store.setHomeScore(highestScore);
-    if (store.awayScore() > highestScore) store.setAwayScore(highestScore);
-    if (!highestSetScore) return;
-    if (store.homeSetScore() > *highestSetScore) store.setHomeSetScore(*highestSetScore);
-    if (store.awaySetScore() > *highestSetScore) store.setAwaySetScore(*highestSetScore);
-}
-
 void Flipboard::updateScoreboardUI() {
-    clampKeptValues(sb(), kScoreLimit - 1);
     ScoreboardBase::updateScoreboardUI();
     showScores();
 }

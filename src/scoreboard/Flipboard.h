@@ -4,10 +4,8 @@
 #include "scoreboard/ScoreboardBase.h"
 
 #include <array>
-#include <optional>
 
 class QPainter;
-class SBStorage;
 
 // The default board: two team names on black bars, each score on a pair of flip cards in
 // a gradient of the team's colour, the period in a white disc and the game type under it.
@@ -41,9 +39,6 @@ public:
     static std::shared_ptr<Label> createBlackUILabel(const QRectF& frame);
     // The text with a kerning of 19 after every character.
     static AttributedText attributedText(const QString& string);
-    // Stored values the cards cannot show (a score of 100 kept from another style) come down
-    // to the highest they can, in the store too, so the board counts on from what it shows.
-    static void clampKeptValues(SBStorage& store, int64_t highestScore, std::optional<int64_t> highestSetScore = {});
 
 private:
 };

@@ -11,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 namespace {
 constexpr int64_t kScoreLimit = 100;
@@ -131,8 +132,8 @@ void FlipboardII::createLabels() {
 
     setFirstRunGameType(kValuesSetKey, QStringLiteral("Set"));
 
-    Flipboard::clampKeptValues(sb(), kScoreLimit - 1, kSetScoreLimit);
     syncStorageDataWithUIElemnts();
+    showSetScores();
 
     const QString font = QStringLiteral("Arial-BoldMT");
     for (Label* score : {&awayScoreLabel(), &homeScoreLabel()}) {
@@ -165,9 +166,15 @@ void FlipboardII::setAwaySetScore(int64_t value) {
 }
 
 void FlipboardII::updateScoreboardUI() {
-    Flipboard::clampKeptValues(sb(), kScoreLimit - 1, kSetScoreLimit);
     ScoreboardBase::updateScoreboardUI();
     showScores();
+    showSetScores();
+}
+
+void FlipboardII::showSetScores() {
+    const auto shown = [](int64_t stored) { return QString::number(std::clamp<int64_t>(stored, 0, kSetScoreLimit)); };
+    homeSetScoreLabel().setText(shown(sb().homeSetScore()));
+    awaySetScoreLabel().setText(shown(sb().awaySetScore()));
 }
 
 QImage FlipboardII::createBackgroundImage() {

@@ -33,4 +33,7 @@ public:
     void updateScoreboardUI() override;
 
 private:
+    // The small cards from the store: a kept set score above 9 (from another style) shows
+    // as 9 and stays in the store as it is.
+    void showSetScores();
 };

@@ -307,6 +307,8 @@ protected:
     virtual void drawScore(Label& label, int64_t score) const;
     // Both score labels, from the current scores.
     void showScores();
+    // A score as this board shows it: a stored one beyond its limit as the highest it draws.
+    int64_t shownScore(int64_t score) const;
 
     // The labels and small image views in placement order (a missing clock is left out).
     std::vector<std::shared_ptr<View>> placedViews() const;

@@ -68,17 +68,24 @@ void ScoreboardBase::setHomeScore(int64_t homeScore, int64_t andAwayScore) {
     updateScoreboard();
 }
 
+int64_t ScoreboardBase::shownScore(int64_t score) const {
+    const int64_t limit = drawnScoreLimit();
+    return limit > 0 ? std::min(clamped(score), limit - 1) : clamped(score);
+}
+
 void ScoreboardBase::setBaseHomeScore(int64_t homeScore) {
     // Hidden: the field follows the store, so the next change counts from the stored score.
-    if (m_scoreboardHidden)
-        m_homeScore = clamped(homeScore);
+    // A kept score beyond what this board draws stays in the store as it is; the board
+    // shows, and counts from, the highest it draws.
+    if (m_scoreboardHidden || shownScore(homeScore) != clamped(homeScore))
+        m_homeScore = shownScore(homeScore);
     else
         storeHomeScore(homeScore);
 }
 
 void ScoreboardBase::setBaseAwayScore(int64_t awayScore) {
-    if (m_scoreboardHidden)
-        m_awayScore = clamped(awayScore);
+    if (m_scoreboardHidden || shownScore(awayScore) != clamped(awayScore))
+        m_awayScore = shownScore(awayScore);
     else
         storeAwayScore(awayScore);
 }
@@ -190,10 +197,10 @@ void ScoreboardBase::syncStorageDataWithUIElemnts() {
     normalizeHomeAndAwayLabelFontSizes();
     m_gameTypeLabel->setText(s.gameType());
     m_gameDescriptionLabel->setText(s.gameDescription());
-    m_homeScore = s.homeScore();
-    m_awayScore = s.awayScore();
-    m_homeScoreLabel->setText(s.homeScoreToString());
-    m_awayScoreLabel->setText(s.awayScoreToString());
+    m_homeScore = shownScore(s.homeScore());
+    m_awayScore = shownScore(s.awayScore());
+    m_homeScoreLabel->setText(QString::number(m_homeScore));
+    m_awayScoreLabel->setText(QString::number(m_awayScore));
     m_homeSetScore = s.homeSetScore();
     m_awaySetScore = s.awaySetScore();
     m_homeSetScoreLabel->setText(s.homeSetScoreToString());

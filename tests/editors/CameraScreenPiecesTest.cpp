@@ -1,98 +1,9 @@
-#include "main_screen/MainScreenFakes.h"
+#include "ScreenWithPanel.h"
 
 #include "app/AppLookScope.h"
-#include "app/ImageStore.h"
-#include "editors/EditorsHost.h"
-#include "main_screen/CameraScreenView.h"
 #include "main_screen/ScreenButton.h"
-#include "scoreboard/ScoreboardFactory.h"
-#include "scoreboard/ScoreboardServices.h"
-#include "scoreboard/ScoreboardTestSupport.h"
-
-#include <QImage>
-#include <QPainter>
 
 namespace {
-// The camera screen over a real board of the panel's kind, with the host placing
-// the panel, at a window size and a board location.
-struct ScreenWithPanel : ScreenFixture {
-    ImageStore images{QDir(dir.path()).filePath("Documents")};
-    CaptureChain chain;
-    std::unique_ptr<ScoreboardBase> board;
-    EditorsHost host{EditorsHost::Dependencies{sb, settings, center, images, scheduler, [this] { return board.get(); }}};
-    std::unique_ptr<CameraScreenView> view;
-
-    ~ScreenWithPanel() override {
-        view.reset();
-        if (session) session->board = nullptr;
-        controller.reset();
-    }
-
-    // The board finds itself on the picture as the capture's preview does: the
-    // preview fills the screen's picture host.
-    QSizeF pictureSize() const { return view ? QSizeF(view->pictureHost()->size()) : QSizeF(); }
-
-    void open(SBStyle style, BoardPanel panel, ScoreboardLocation location, QSize size) {
-        sb.setStyle(style);
-        sb.setScoreboardLocation(location);
-        sb.setShowGameClockControls(true);
-        sb.setShowShotClockControls(true);
-        settings.setScoreboardIsVisible(true);
-        defaults.setBool("SettingsShowZoomIndicatorKey", true);
-        board = ScoreboardFactory::createBoard(
-            style, chain.passThrough,
-            ScoreboardServices{sb, settings, center, scheduler, images, [] { return 3; }, [this] { return pictureSize(); },
-                               [this] {
-                                   const QSizeF s = pictureSize();
-                                   return s.width() >= s.height() ? int64_t(3) : int64_t(1);
-                               }});
-        MainViewController::Services s = services();
-        s.boardControls = &host;
-        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
-        controller->viewDidLoad();
-        scheduler.advance(0);
-        session->board = board.get();
-        view = std::make_unique<CameraScreenView>(*controller, ui, scheduler);
-        host.setCameraScreen(view.get());
-        view->resize(size.isEmpty() ? view->minimumSize() : size);
-        view->splash()->hide();
-        controller->splashRemoved();
-        host.placePanel(panel);
-        view->resize(view->size() + QSize(1, 0));  // settle the panel's first layout
-        view->resize(view->size() - QSize(1, 0));
-    }
-
-    QRect in(QWidget* w) const { return QRect(w->mapTo(view.get(), QPoint(0, 0)), w->size()); }
-
-    // Each piece shown over the picture, in the screen's coordinates.
-    std::vector<std::pair<std::string, QRect>> pieces() const {
-        std::vector<std::pair<std::string, QRect>> shown;
-        const auto add = [&](QWidget* w, const char* name) {
-            if (w && w->isVisibleTo(view.get())) shown.emplace_back(name, in(w));
-        };
-        add(view->topBar(), "top bar");
-        add(view->sideBar(), "side bar");
-        add(view->cameraZoomView(), "zoom column");
-        add(view->controlsContainerView(), "panel");
-        return shown;
-    }
-
-    // Kept for a look when VARDLO_RENDER_DIR is set: the board (drawn into the
-    // video, not here) outlined in red on its picture.
-    void grab(const QString& name) const {
-        const QString dir = qEnvironmentVariable("VARDLO_RENDER_DIR");
-        if (dir.isEmpty()) return;
-        QImage image = view->grab().toImage();
-        QPainter p(&image);
-        p.fillRect(in(view->pictureHost()), QColor(40, 70, 40));
-        view->render(&p);
-        p.setPen(QPen(Qt::red, 3));
-        p.drawRect(controller->boardArea());
-        p.end();
-        image.save(QDir(dir).filePath(name + ".png"));
-    }
-};
-
 struct Panel {
     const char* name;
     SBStyle style;
@@ -103,15 +14,22 @@ constexpr Panel kPanels[] = {
     {"hockey", SBStyle::Hockeyboard, BoardPanel::Hockey},
     {"nineball", SBStyle::NineBallBoard, BoardPanel::NineBall},
 };
+// The preview's caption: the test pattern's name, or why the camera failed.
+constexpr const char* kTestPattern = "Test pattern";
+constexpr const char* kCameraFailed =
+    "The camera Integrated Webcam: Integrated C (/dev/video0) cannot be opened: Device or resource busy";
 struct WindowSize {
     const char* name;
     QSize size;  // empty: the smallest the window allows
+    const char* caption;
 };
 const WindowSize kSizes[] = {
-    {"smallest", {}},
-    {"720p", {1280, 720}},
-    {"1080p", {1920, 1080}},
-    {"tall", {800, 1280}},
+    {"smallest", {}, kCameraFailed},
+    {"1024x600", {1024, 600}, kTestPattern},
+    {"1024x600-camera-failed", {1024, 600}, kCameraFailed},
+    {"720p", {1280, 720}, kTestPattern},
+    {"1080p", {1920, 1080}, kCameraFailed},
+    {"tall", {800, 1280}, kTestPattern},
 };
 // One screen per case: a board is made once for its fixture.
 struct OneCase : ScreenWithPanel {
@@ -128,7 +46,8 @@ TEST(CameraScreenPieces, NoPieceCoversAnotherOrTheBoardAtAnySizeLocationAndPanel
                 const std::string name = std::string(panel.name) + "-" + size.name + "-" + kLocations[location];
                 SCOPED_TRACE(name);
                 OneCase f;
-                f.open(panel.style, panel.kind, static_cast<ScoreboardLocation>(location), size.size);
+                f.open(panel.style, panel.kind, static_cast<ScoreboardLocation>(location), size.size,
+                       QString::fromLatin1(size.caption));
                 f.grab(QStringLiteral("layout-%1").arg(QString::fromStdString(name)));
                 const QRect board = f.controller->boardTapArea().toAlignedRect().intersected(f.view->rect());
                 ASSERT_FALSE(board.isEmpty());
@@ -136,7 +55,7 @@ TEST(CameraScreenPieces, NoPieceCoversAnotherOrTheBoardAtAnySizeLocationAndPanel
                 EXPECT_TRUE(picture.contains(f.controller->boardArea().toAlignedRect().adjusted(1, 1, -1, -1)))
                     << "the board is on the picture";
                 const auto shown = f.pieces();
-                ASSERT_EQ(shown.size(), 4u) << "top bar, side bar, zoom column and panel";
+                ASSERT_EQ(shown.size(), 5u) << "top bar, side bar, zoom column, panel and the camera's caption";
                 for (size_t i = 0; i < shown.size(); ++i) {
                     const auto& [what, rect] = shown[i];
                     EXPECT_FALSE(rect.isEmpty()) << what;
@@ -177,4 +96,27 @@ TEST(CameraScreenPieces, ThePanelMovesWhenTheBoardMovesInTheEditor) {
     EXPECT_LT(after.center().x(), f.view->pictureHost()->width() / 2) << "the panel went left";
     EXPECT_FALSE(after.intersects(board));
     EXPECT_FALSE(after.intersects(f.view->topBar()->geometry()));
+}
+
+// The capture changes its caption when the camera fails after the screen was laid out:
+// the screen finds the longer caption a place of its own at once.
+TEST(CameraScreenPieces, TheCameraCaptionFindsANewPlaceWhenItChanges) {
+    AppLookScope look;
+    OneCase f;
+    f.open(SBStyle::Hockeyboard, BoardPanel::Hockey, ScoreboardLocation::BottomCenter, {1024, 600},
+           QString::fromLatin1(kTestPattern));
+    auto* preview = f.view->pictureHost()->findChild<CameraPreviewView*>();
+    ASSERT_NE(preview, nullptr);
+    const QRect before = preview->captionGeometry();
+    preview->setCaption(QString::fromLatin1(kCameraFailed));
+    EXPECT_GT(preview->captionGeometry().height() * preview->captionGeometry().width(), before.height() * before.width());
+    const QRect board = f.controller->boardTapArea().toAlignedRect();
+    const auto shown = f.pieces();
+    ASSERT_EQ(shown.size(), 5u);
+    const QRect caption = shown.back().second;
+    EXPECT_EQ(shown.back().first, "camera status");
+    EXPECT_FALSE(caption.intersects(board));
+    for (size_t i = 0; i + 1 < shown.size(); ++i)
+        EXPECT_FALSE(caption.intersects(shown[i].second)) << "the caption overlaps the " << shown[i].first;
+    f.grab(QStringLiteral("layout-caption-changed"));
 }

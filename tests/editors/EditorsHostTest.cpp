@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 struct RecordingClient final : BoardEditorClient {
@@ -143,4 +145,29 @@ TEST_F(EditorsHostWorld, TheEditorAndItsSubEditorsOpenInTheDarkLookAtTheirRememb
     ASSERT_NE(host.editor(), nullptr);
     const QSize room = host.editor()->screen()->availableGeometry().size();
     EXPECT_EQ(host.editor()->size(), QSize(480, 700).boundedTo(room)) << "kept inside the screen";
+}
+
+// The window manager's close (the close button, Alt+F4) is Done: what was typed is
+// kept. A number that does not read keeps the window open with the reason, as Done does.
+TEST_F(EditorsHostWorld, ClosingTheWindowStoresAsDoneAndAnUnreadableNumberKeepsItOpen) {
+    storage.setHomeScore(4);
+    host.openEditor(QRectF(10, 10, 200, 60), false, client);
+    ASSERT_NE(host.editor(), nullptr);
+    auto* home = child<QLineEdit>(field(BoardNumberField::HomeScore));
+    ASSERT_NE(home, nullptr);
+    home->setText("abc");
+    host.editor()->windowHandle()->close();
+    runDeferredDeletes();
+    ASSERT_NE(host.editor(), nullptr) << "kept open";
+    EXPECT_TRUE(host.editor()->isVisible());
+    EXPECT_FALSE(child<QLabel>("error")->text().isEmpty());
+    EXPECT_TRUE(client.calls.isEmpty());
+    EXPECT_EQ(storage.homeScore(), 4);
+
+    home->setText("7");
+    host.editor()->windowHandle()->close();
+    EXPECT_EQ(storage.homeScore(), 7);
+    EXPECT_EQ(client.calls, (QStringList{"done(0,1)"}));
+    runDeferredDeletes();
+    EXPECT_EQ(host.editor(), nullptr);
 }

@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 
 namespace {
@@ -162,8 +163,9 @@ TEST_F(SubEditorsWorld, PickListEntriesAreAddedRemovedAndPicked) {
 
 // On a desktop the sub-editors are windows of their own, so the board editor's Done
 // stays reachable while one is open: the sub-editor's work is handed back first, as
-// when it is closed itself, and stored with the rest.
-TEST_F(SubEditorsWorld, DoneWithASubEditorOpenStoresItsWork) {
+// when it is closed itself, and stored with the rest. Closing the board editor's
+// window (its close button, Alt+F4) does the same.
+TEST_F(SubEditorsWorld, DoneOrClosingTheWindowWithASubEditorOpenStoresItsWork) {
     struct Case {
         const char* name;
         BoardSubEditor which;
@@ -216,19 +218,34 @@ TEST_F(SubEditorsWorld, DoneWithASubEditorOpenStoresItsWork) {
              EXPECT_EQ(storage.colorAwayTeam(), "Lime");
          }},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        storage.setScoreboardLocation(ScoreboardLocation::BottomCenter);
-        storage.setAwayTeam("AWAY");
-        storage.setColorAwayTeam("Red");
-        EditScoreboardWidget& editor = openEditor();
-        QWidget* sub = openSub<QWidget>(c.which);
-        ASSERT_NE(sub, nullptr);
-        c.work(sub);
-        QTest::mouseClick(editor.findChild<QPushButton*>("done"), Qt::LeftButton);
-        c.stored();
-        runDeferredDeletes();
-        EXPECT_EQ(host.editor(), nullptr) << "Done closed the board editor";
+    struct Way {
+        const char* name;
+        std::function<void(EditScoreboardWidget&)> leave;
+    };
+    const Way ways[] = {
+        {"Done", [](EditScoreboardWidget& e) { QTest::mouseClick(e.findChild<QPushButton*>("done"), Qt::LeftButton); }},
+        // What the window manager asks for: a close of the window, not of the widget.
+        {"a window close", [](EditScoreboardWidget& e) { e.windowHandle()->close(); }},
+    };
+    for (const Way& way : ways) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", then " + way.name);
+            storage.setScoreboardLocation(ScoreboardLocation::BottomCenter);
+            storage.setAwayTeam("AWAY");
+            storage.setColorAwayTeam("Red");
+            storage.setBrandingTwo(BrandSettings());
+            client.calls.clear();
+            EditScoreboardWidget& editor = openEditor();
+            QWidget* sub = openSub<QWidget>(c.which);
+            ASSERT_NE(sub, nullptr);
+            c.work(sub);
+            way.leave(editor);
+            c.stored();
+            ASSERT_FALSE(client.calls.isEmpty());
+            EXPECT_TRUE(client.calls.first().startsWith("done")) << "the screen is told as at Done";
+            runDeferredDeletes();
+            EXPECT_EQ(host.editor(), nullptr) << "the board editor closed";
+        }
     }
 }
 

@@ -260,6 +260,54 @@ TEST_F(BoardOnScreenFixture, TheEditorStartsFromTheClockAndEveryDoneShowsTheStor
     }
 }
 
+struct OpenEditorCase {
+    const char* name;
+    ClockState state;
+    std::optional<double> typed;  // the time the user set in the editor; none: no change
+    bool countsUp;                // the direction stored at Done
+    double shownAfterFirstDone;
+    double stepPerCycle;          // how the shown time moves from one Done to the next
+};
+
+// A running clock keeps real time while the editor is open, for as long as it is open:
+// each Done leaves it counting on. Only a time the user set in the editor replaces it.
+TEST_F(BoardOnScreenFixture, ARunningClockKeepsTheTimeItCountedWhileTheEditorWasOpen) {
+    constexpr double kOpen = 7;  // seconds the editor stays open each time
+    const OpenEditorCase cases[] = {
+        {"running, no change: counts on through the editor", ClockState::Running, std::nullopt, false, 578, -7},
+        {"paused, no change: stays where it was paused", ClockState::Paused, std::nullopt, false, 585, 0},
+        {"running, a time set in the editor: that time, then on from it", ClockState::Running, 200, false, 200, -7},
+        {"running, switched to count up: counts up from what it showed", ClockState::Running, std::nullopt, true, 578,
+         +7},
+    };
+    for (const OpenEditorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sb.setGameClockCountsUp(false);
+        launchWithBoard(false);
+        TQTimerLabel& gameClock = board->gameClockLabel();
+        gameClock.resetToTime(600);
+        gameClock.start();
+        scheduler.advance(15);
+        if (c.state == ClockState::Paused) gameClock.pause();
+        const bool running = c.state == ClockState::Running;
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            SCOPED_TRACE(cycle);
+            controller->showEditScoreboardSettings();
+            scheduler.advance(kOpen);
+            if (c.typed && cycle == 0) sb.setGameClockTime(*c.typed);  // as the editor's Done stores it
+            sb.setGameClockCountsUp(c.countsUp);
+            host.client->boardEditorDidSelectDone(false, true);
+            EXPECT_NEAR(gameClock.getTimeRemaining(), c.shownAfterFirstDone + cycle * c.stepPerCycle, 1e-6);
+            EXPECT_EQ(gameClock.counting(), running);
+            EXPECT_NEAR(sb.gameClockTime(), gameClock.getTimeRemaining(), 1e-6) << "a rebuilt board starts from it";
+        }
+        session->board = nullptr;
+        board.reset();
+        controller.reset();
+        host = FakeBoardControls();
+    }
+}
+
 struct OpeningCase {
     const char* name;
     SBStyle style;          // the board the editor opens on

@@ -12,6 +12,7 @@ const char* pieceName(ScreenPiece piece) {
     case ScreenPiece::SideBar: return "side bar";
     case ScreenPiece::ZoomColumn: return "zoom column";
     case ScreenPiece::Panel: return "panel";
+    case ScreenPiece::CameraStatus: return "camera status";
     }
     return "?";
 }
@@ -38,6 +39,7 @@ CameraScreenLayoutInput input(QSize window, QSizeF board, ScoreboardLocation loc
     in.liveStatus = QSize(220, 32);
     in.panelMinimum = panelMinimum;
     in.panelPreferred = panelPreferred;
+    in.cameraStatus = QSize(112, 28);  // "Test pattern"
     return in;
 }
 
@@ -54,7 +56,7 @@ const PanelShape kPanels[] = {
     {"nine-ball panel", {1183, 98}, {318, 76}, {318, 76}},
     {"a taller panel beside a tall board", {520, 260}, {150, 160}, {260, 220}},
 };
-const QSize kWindows[] = {{640, 400}, {1280, 720}, {1920, 1080}, {800, 1280}, {2560, 1080}};
+const QSize kWindows[] = {{640, 400}, {1024, 600}, {1280, 720}, {1920, 1080}, {800, 1280}, {2560, 1080}};
 }  // namespace
 
 TEST(CameraScreenLayoutTest, NoTwoPiecesOverlapAndThePanelFitsAtEverySizeLocationAndPanel) {
@@ -66,7 +68,8 @@ TEST(CameraScreenLayoutTest, NoTwoPiecesOverlapAndThePanelFitsAtEverySizeLocatio
                 const CameraScreenLayout layout = layOutCameraScreen(
                     input(window, panel.board, ScoreboardLocation(location), panel.minimum, panel.preferred));
                 const auto pieces = layout.pieces();
-                ASSERT_GE(pieces.size(), 5u) << "the zoom presets may all give way on the smallest window";
+                ASSERT_GE(pieces.size(), 6u) << "the zoom presets may all give way on the smallest window";
+                EXPECT_EQ(layout.cameraStatus.size(), QSize(112, 28)) << "the camera's caption is shown whole";
                 for (size_t i = 0; i < pieces.size(); ++i) {
                     EXPECT_TRUE(QRect(QPoint(0, 0), window).contains(pieces[i].second)) << pieceName(pieces[i].first);
                     for (size_t j = i + 1; j < pieces.size(); ++j)

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "scoreboard/BoardViewTestSupport.h"
 #include "scoreboard/ScoreboardNotifications.h"
+#include "support/OffscreenScreens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -197,27 +198,12 @@ TEST(DesktopExternalScreenOnTwoScreens, OpensABoardOnlyOnTheScreenTheCameraWindo
 }
 
 TEST(DesktopExternalScreen, FollowsTheScreensOfAnOffscreenPlatformWithTwoScreens) {
-    QTemporaryDir dir;
-    QJsonArray screens;
-    screens.append(QJsonObject{{"name", "laptop"}, {"x", 0}, {"y", 0}, {"width", 1600}, {"height", 1000},
-                               {"logicalDpi", 96}, {"logicalBaseDpi", 96}, {"dpr", 1}});
-    screens.append(QJsonObject{{"name", "tv"}, {"x", 1600}, {"y", 0}, {"width", 1920}, {"height", 1080},
-                               {"logicalDpi", 96}, {"logicalBaseDpi", 96}, {"dpr", 1}});
-    QFile config(dir.filePath("screens.json"));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write(QJsonDocument(QJsonObject{{"screens", screens}}).toJson());
-    config.close();
-
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=DesktopExternalScreenOnTwoScreens.*", "--gtest_color=no"});
-    ASSERT_TRUE(child.waitForFinished(120000)) << "the child did not finish";
-    const QString output = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    const OffscreenScreens::Run child = OffscreenScreens::runTests(
+        {{"laptop", QRect(0, 0, 1600, 1000)}, {"tv", QRect(1600, 0, 1920, 1080)}},
+        QStringLiteral("DesktopExternalScreenOnTwoScreens.*"));
+    ASSERT_TRUE(child.finished) << "the child did not finish";
+    const std::string output = child.output.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << output;
+    EXPECT_FALSE(child.output.contains("SKIPPED")) << output;
+    EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << output;
 }

@@ -154,7 +154,6 @@ struct KeptValueCase {
     std::function<int64_t(const SBStorage&)> stored;
     std::function<const Label&(const ScoreboardBase&)> label;
     int64_t kept;
-    int64_t highest;
     const char* shown;
 };
 
@@ -172,20 +171,20 @@ std::vector<KeptValueCase> keptValueCases() {
     auto awaySetStored = [](const SBStorage& s) { return s.awaySetScore(); };
     auto awaySetLabel = [](const ScoreboardBase& b) -> const Label& { return b.awaySetScoreLabel(); };
     return {
-        {"Flipboard home score 100", SBStyle::Flipboard, homeScore, homeScoreStored, homeScoreLabel, 100, 99, "99"},
-        {"Flipboard away score 999", SBStyle::Flipboard, awayScore, awayScoreStored, awayScoreLabel, 999, 99, "99"},
-        {"Flipboard away score 42 stays", SBStyle::Flipboard, awayScore, awayScoreStored, awayScoreLabel, 42, 42, "42"},
-        {"Flipboard II home score 150", SBStyle::FlipboardII, homeScore, homeScoreStored, homeScoreLabel, 150, 99, "99"},
-        {"Flipboard II away score 100", SBStyle::FlipboardII, awayScore, awayScoreStored, awayScoreLabel, 100, 99, "99"},
-        {"Flipboard II home set score 12", SBStyle::FlipboardII, homeSet, homeSetStored, homeSetLabel, 12, 9, "9"},
-        {"Flipboard II away set score 10", SBStyle::FlipboardII, awaySet, awaySetStored, awaySetLabel, 10, 9, "9"},
-        {"Flipboard II away set score 9 stays", SBStyle::FlipboardII, awaySet, awaySetStored, awaySetLabel, 9, 9, "9"},
+        {"Flipboard home score 100", SBStyle::Flipboard, homeScore, homeScoreStored, homeScoreLabel, 100, "99"},
+        {"Flipboard away score 999", SBStyle::Flipboard, awayScore, awayScoreStored, awayScoreLabel, 999, "99"},
+        {"Flipboard away score 42 stays", SBStyle::Flipboard, awayScore, awayScoreStored, awayScoreLabel, 42, "42"},
+        {"Flipboard II home score 150", SBStyle::FlipboardII, homeScore, homeScoreStored, homeScoreLabel, 150, "99"},
+        {"Flipboard II away score 100", SBStyle::FlipboardII, awayScore, awayScoreStored, awayScoreLabel, 100, "99"},
+        {"Flipboard II home set score 12", SBStyle::FlipboardII, homeSet, homeSetStored, homeSetLabel, 12, "9"},
+        {"Flipboard II away set score 10", SBStyle::FlipboardII, awaySet, awaySetStored, awaySetLabel, 10, "9"},
+        {"Flipboard II away set score 9 stays", SBStyle::FlipboardII, awaySet, awaySetStored, awaySetLabel, 9, "9"},
     };
 }
 
-// Clamped to the highest the cards show, in the board and in the store, when the board is
-// made and when it refreshes from the store; never an ellipsis.
-TEST(FlipboardIITest, KeptValuesBeyondTheCardsComeDownToTheHighestShown) {
+// Shown as the highest the cards show, when the board is made and when it refreshes from
+// the store, never as an ellipsis; the store keeps the value, so another style shows it.
+TEST(FlipboardIITest, KeptValuesBeyondTheCardsShowAsTheHighestAndStayStored) {
     for (const KeptValueCase& c : keptValueCases()) {
         for (const bool atRefresh : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (atRefresh ? " at a refresh" : " at creation"));
@@ -201,12 +200,26 @@ TEST(FlipboardIITest, KeptValuesBeyondTheCardsComeDownToTheHighestShown) {
             const TextBlock& block = c.label(*board).textBlock();
             EXPECT_EQ(block.displayedText(), c.shown);
             EXPECT_FALSE(block.isTruncated());
-            EXPECT_EQ(c.stored(world.storage), c.highest);
+            EXPECT_EQ(c.stored(world.storage), c.kept) << "the store keeps what it had";
         }
     }
-    // What the board then counts from is what it shows.
+    // Another style shows the kept score again.
     BoardWorld world;
-    world.storage.setHomeScore(100);
+    world.storage.setHomeScore(150);
+    world.storage.setAwaySetScore(12);
+    {
+        CaptureChain chain;
+        auto flip = ScoreboardFactory::createBoard(SBStyle::FlipboardII, chain.passThrough, world.services());
+        ASSERT_TRUE(flip);
+        flip->updateScoreboardUI();
+        EXPECT_EQ(flip->homeScoreLabel().textBlock().displayedText(), "99");
+    }
+    CaptureChain chain;
+    auto other = ScoreboardFactory::createBoard(SBStyle::LongboardII, chain.passThrough, world.services());
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->homeScoreLabel().text(), "150");
+    EXPECT_EQ(other->awaySetScoreLabel().text(), "12");
+    // What a flip-card board counts from is what it shows.
     Flipboard board(world.services());
     EXPECT_EQ(board.homeScore(), 99);
     board.setHomeScore(board.homeScore() - 1);

@@ -1,0 +1,31 @@
+#pragma once
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <vector>
+
+class QScreen;
+class QWidget;
+
+// Where the program puts a window it places itself: always wholly inside the
+// available geometry (the desktop less its panels) of the screen it opens on,
+// wherever the place it was asked for lies. GUI thread only.
+class WindowPlacement {
+public:
+    // `wanted`, no larger than `available`, moved the least that puts it inside.
+    static QRect fitted(const QRect& wanted, const QRect& available);
+    // Of the top-left corners tried in order, each kept inside `available`, the first
+    // that leaves `keepClear` uncovered; when every one covers some of it, the one
+    // that covers least (the earlier one on a tie).
+    static QRect bestPlace(QSize size, const std::vector<QPoint>& topLefts, const QRect& available,
+                           const QRect& keepClear = {});
+    // The screen that shows the global `point`; else the screen of `fallback`; else the primary.
+    static QScreen* screenFor(QPoint point, const QWidget* fallback = nullptr);
+    // Moves the top-level `window` (frame included) to the best of `topLefts` on the
+    // screen showing `anchor`, shrinking it when the screen is smaller.
+    static void place(QWidget& window, const std::vector<QPoint>& topLefts, QPoint anchor,
+                      const QRect& keepClear = {});
+    // Moves (and if need be shrinks) a shown top-level window back inside its screen, for
+    // when its frame turned out larger than was known when it was placed.
+    static void keepInside(QWidget& window);
+};

@@ -1,0 +1,118 @@
+#include "ScreenWithPanel.h"
+
+#include "app/AppLookScope.h"
+#include "editors/EditScoreboardSections.h"
+#include "support/OffscreenScreens.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+// The two screens of the child's desktop: a small netbook panel and a full-HD monitor.
+const OffscreenScreens::Screen kSmall{QStringLiteral("small"), QRect(0, 0, 1024, 600)};
+const OffscreenScreens::Screen kFullHd{QStringLiteral("full-hd"), QRect(1024, 0, 1920, 1080)};
+
+QScreen* screenNamed(const QString& name) {
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == name) return screen;
+    return nullptr;
+}
+
+QRect global(const QWidget& window) { return window.frameGeometry(); }
+
+// The desktop of one screen as the user sees it: the camera window, the board (outlined
+// in red; it is drawn into the video, not here), the editor and its sub-editor.
+void keepDesktop(const QString& name, const QScreen& screen, const std::vector<QWidget*>& windows,
+                 const QRect& board) {
+    const QString dir = qEnvironmentVariable("VARDLO_RENDER_DIR");
+    if (dir.isEmpty()) return;
+    QImage desktop(screen.geometry().size(), QImage::Format_RGB32);
+    desktop.fill(QColor(60, 60, 70));
+    QPainter p(&desktop);
+    p.translate(-screen.geometry().topLeft());
+    for (QWidget* window : windows) {
+        if (window) p.drawImage(window->geometry().topLeft(), window->grab().toImage());
+    }
+    p.setPen(QPen(Qt::red, 3));
+    p.drawRect(board);
+    p.end();
+    desktop.save(QDir(dir).filePath(name + ".png"));
+}
+
+const char* const kLocations[] = {"top-left", "top-centre", "top-right", "bottom-left", "bottom-centre", "bottom-right"};
+
+struct EditorOnScreen : ScreenWithPanel {
+    void TestBody() override {}
+};
+}  // namespace
+
+// Runs in a child started by the test below, on an offscreen desktop of two screens.
+TEST(BoardEditorOnTwoScreens, OpensWithItsSubEditorInsideTheScreenOfTheCameraWindow) {
+    struct ScreenCase {
+        const OffscreenScreens::Screen& screen;
+        bool roomBesideTheBoard;  // the editor can open without covering the board
+    };
+    const ScreenCase screens[] = {{kSmall, false}, {kFullHd, true}};
+    AppLookScope look;
+    for (const ScreenCase& s : screens) {
+        QScreen* screen = screenNamed(s.screen.name);
+        if (!screen) GTEST_SKIP() << "needs the screen " << s.screen.name.toStdString();
+        const QRect available = screen->availableGeometry();
+        for (int location = 0; location < 6; ++location) {
+            const QString name = QStringLiteral("editor-%1-%2").arg(s.screen.name, QLatin1String(kLocations[location]));
+            SCOPED_TRACE(name.toStdString());
+            EditorOnScreen f;
+            // The camera window as the program opens it: 1280×720, at most the screen.
+            f.open(SBStyle::Flipboard, BoardPanel::None, static_cast<ScoreboardLocation>(location),
+                   QSize(1280, 720).boundedTo(available.size()));
+            f.view->setScreen(screen);
+            f.view->move(available.topLeft());
+            f.view->show();
+            QCoreApplication::processEvents();
+            const QRectF area = f.controller->boardArea();
+            ASSERT_FALSE(area.isEmpty());
+            const QRect board(f.view->mapToGlobal(area.toAlignedRect().topLeft()), area.toAlignedRect().size());
+
+            f.controller->showEditScoreboardSettings();
+            QWidget* editor = f.host.editor();
+            ASSERT_NE(editor, nullptr);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(editor->screen(), screen);
+            EXPECT_TRUE(available.contains(global(*editor))) << "editor at " << global(*editor).x() << ","
+                                                             << global(*editor).y() << " size "
+                                                             << editor->width() << "x" << editor->height();
+            if (s.roomBesideTheBoard) {
+                EXPECT_FALSE(global(*editor).intersects(board)) << "the editor covers the board";
+            }
+
+            auto* positionRow = editor->findChild<QPushButton*>(
+                QStringLiteral("subEditor%1").arg(static_cast<int>(BoardSubEditor::Position)));
+            ASSERT_NE(positionRow, nullptr);
+            positionRow->click();
+            QWidget* sub = f.host.subEditor();
+            ASSERT_NE(sub, nullptr);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(sub->screen(), screen);
+            EXPECT_TRUE(available.contains(global(*sub))) << "the position editor at " << global(*sub).x() << ","
+                                                          << global(*sub).y();
+            if (s.roomBesideTheBoard) {
+                EXPECT_FALSE(global(*sub).intersects(global(*editor))) << "the position editor covers the board editor";
+            }
+            keepDesktop(name, *screen, {f.view.get(), editor, sub}, board);
+        }
+    }
+}
+
+// Every window the program places opens inside the available area of its screen,
+// whatever the screen's size and wherever the board is.
+TEST(BoardEditorPlacement, OpensInsideASmallAndAFullHdScreenForEveryBoardLocation) {
+    const OffscreenScreens::Run child =
+        OffscreenScreens::runTests({kSmall, kFullHd}, QStringLiteral("BoardEditorOnTwoScreens.*"));
+    ASSERT_TRUE(child.finished) << "the child did not finish";
+    const std::string output = child.output.toStdString();
+    EXPECT_EQ(child.exitCode, 0) << output;
+    EXPECT_FALSE(child.output.contains("SKIPPED")) << output;
+    EXPECT_TRUE(child.output.contains("[  PASSED  ] 1 test")) << output;
+}
