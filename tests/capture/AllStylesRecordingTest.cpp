@@ -108,21 +108,30 @@ TEST(AllStylesRecording, EveryStyleIsDrawnIntoOneMovieWithoutABreak) {
     for (size_t n = 1; n < movie.pictures.size(); ++n)
         ASSERT_GT(movie.pictures[n].time, movie.pictures[n - 1].time) << "picture " << n;
 
+    // One picture well inside each stretch, all decoded in one pass over the movie.
+    std::vector<int> numbers;
     for (const StyleStretch& stretch : stretches) {
+        SCOPED_TRACE(stretch.name.toStdString());
+        const auto number = pictureInside(movie, stretch);
+        ASSERT_TRUE(number.has_value()) << "no picture of this stretch";
+        ASSERT_TRUE(numbers.empty() || int(*number) > numbers.back());
+        numbers.push_back(int(*number));
+    }
+    const std::vector<VideoFrame> decoded = decodePictures(path, dir.filePath("pictures.yuv"), numbers, canvas);
+    ASSERT_EQ(decoded.size(), numbers.size());
+
+    for (size_t s = 0; s < stretches.size(); ++s) {
+        const StyleStretch& stretch = stretches[s];
         SCOPED_TRACE(stretch.name.toStdString());
         ASSERT_EQ(stretch.rendering.size(), canvas);
         const QRect board = inkBounds(stretch.rendering, 250);
         ASSERT_FALSE(board.isEmpty()) << "the board drew nothing";
-        const auto number = pictureInside(movie, stretch);
-        ASSERT_TRUE(number.has_value()) << "no picture of this stretch";
-        const auto decoded = decodePicture(path, dir.filePath("picture.yuv"), int(*number), canvas);
-        ASSERT_TRUE(decoded.has_value());
         VideoFrame plain(canvas.width(), canvas.height());
-        TestPattern(30).render(*movie.pictures[*number].index, plain);
+        TestPattern(30).render(*movie.pictures[size_t(numbers[s])].index, plain);
         const QImage camera = plain.toImage();
         QImage expected = camera.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QPainter(&expected).drawImage(0, 0, stretch.rendering);
-        const QImage got = decoded->toImage();
+        const QImage got = decoded[s].toImage();
         const auto inBoard = [&](int x, int y) {
             return board.contains(x, y) && qAlpha(stretch.rendering.pixel(x, y)) == 255;
         };

@@ -12,6 +12,7 @@
 #include <future>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace recording_chain {
 
@@ -35,14 +36,25 @@ inline bool finish(CaptureMovieWriter& writer) {
     return done.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::ready;
 }
 
+// Pictures `numbers` (ascending) of a movie, decoded by the ffmpeg tool in one
+// pass; empty unless every one was read.
+inline std::vector<VideoFrame> decodePictures(const QString& movie, const QString& raw, const std::vector<int>& numbers,
+                                              QSize size) {
+    QStringList picks;
+    for (int number : numbers) picks << QStringLiteral("eq(n\\,%1)").arg(number);
+    const QString error = camera_test::runFfmpeg(
+        {"-i", movie, "-vf", QStringLiteral("select=%1").arg(picks.join('+')), "-vsync", "0", "-frames:v",
+         QString::number(numbers.size()), "-f", "rawvideo", "-pix_fmt", "yuv420p", raw});
+    if (!error.isEmpty()) return {};
+    auto frames = camera_test::readRaw(raw, size.width(), size.height());
+    if (frames.size() != numbers.size()) return {};
+    return frames;
+}
+
 // Picture `number` of a movie, decoded by the ffmpeg tool.
 inline std::optional<VideoFrame> decodePicture(const QString& movie, const QString& raw, int number, QSize size) {
-    const QString error = camera_test::runFfmpeg(
-        {"-i", movie, "-vf", QStringLiteral("select=eq(n\\,%1)").arg(number), "-vsync", "0", "-frames:v", "1", "-f",
-         "rawvideo", "-pix_fmt", "yuv420p", raw});
-    if (!error.isEmpty()) return std::nullopt;
-    auto frames = camera_test::readRaw(raw, size.width(), size.height());
-    if (frames.size() != 1) return std::nullopt;
+    auto frames = decodePictures(movie, raw, {number}, size);
+    if (frames.empty()) return std::nullopt;
     return std::move(frames.front());
 }
 

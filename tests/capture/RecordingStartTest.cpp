@@ -73,7 +73,7 @@ TEST(RecordingStart, A4KRecordingKeepsEveryPictureFromTheFirstOn) {
     writer->setEncodingLiveVideo(true);
 
     constexpr int kAtOnce = kRate;
-    constexpr int kAfter = kRate;
+    constexpr int kAfter = kRate / 3;  // enough to show the file goes on after the burst; each 4K picture is dear
     TestPattern pattern(kRate);
     auto pool = FramePool::create(int(size.width()), int(size.height()), kAtOnce);
     const auto picture = [&](int64_t index) {

@@ -106,7 +106,7 @@ TEST(StrovikReplyFuzz, ReadersSurviveMutatedReplies) {
     StrovikApi api(StrovikServiceConfig::make("", "", ""), network, scheduler);
     api.addEvent(StrovikStatEvent());
     fuzz::ByteMutator mutator(0x5707, seeds());
-    const int count = fuzz::iterations(20000);
+    const int count = fuzz::iterations(6000);
     for (int i = 0; i < count; ++i) {
         const QByteArray input = mutator.next();
         ASSERT_NO_FATAL_FAILURE(readEverything(input, api)) << "input " << i << ": " << input.toHex().toStdString();

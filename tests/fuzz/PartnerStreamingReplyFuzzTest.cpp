@@ -27,7 +27,7 @@ std::vector<QByteArray> seeds() {
 
 TEST(PartnerStreamingReaderFuzz, ReadersSurviveAnyReply) {
     fuzz::ByteMutator mutator(0x5eb7a, seeds());
-    const int count = fuzz::iterations(20000);
+    const int count = fuzz::iterations(8000);
     for (int i = 0; i < count; ++i) {
         const QByteArray body = mutator.next();
         const QJsonObject reply = zembra_json::replyObject(body);

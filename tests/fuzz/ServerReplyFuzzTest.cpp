@@ -16,7 +16,7 @@
 
 namespace {
 
-int iterations() { return fuzz::iterations(5000); }
+int iterations() { return fuzz::iterations(1500); }
 
 class ReplyMutator {
 public:

@@ -7,6 +7,7 @@
 // modes' waits of a minute between climbs take seconds.
 #include "live/StreamConditionerBase.h"
 #include "live/StreamConditionerMode2.h"
+#include "live/StreamConditionerMode3.h"
 #include "live/StreamConditioners.h"
 #include "live/StreamingEngineAdapter.h"
 #include "platform/Scheduler.h"
@@ -34,8 +35,11 @@ constexpr int kHeight = 360;
 constexpr double kFps = 30;
 // What the client sends before its first counted byte: C0, C1 and C2.
 constexpr uint64_t kHandshakeBytes = 1 + 2 * RtmpHandshake::kPacketSize;
-// How long the slow link is watched after the stream settled below it.
-constexpr double kSlowHoldSeconds = 20;
+// How long the slow link is watched after the stream settled below it: longer
+// than the first wait after a drop of the modes that climb soonest (the
+// ladder's first rung, the hybrid's steps), so a wait that does not hold shows.
+constexpr double kSlowHoldSeconds =
+    std::max(StreamConditionerMode2::kRecoveryAttemptIntervals[0], StreamConditionerMode3::kRecoveryStepInterval) + 1;
 
 // Timers fired by the test's loop as real time passes; the clock they and the
 // conditioner read is real time plus whatever the test skipped.

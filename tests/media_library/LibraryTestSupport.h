@@ -1,5 +1,9 @@
 #pragma once
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QColor>
 #include <QDateTime>
 #include <QFile>
@@ -20,14 +24,35 @@ inline bool writePhoto(const QString& path, const QColor& colour, const QDateTim
     return file.open(QIODevice::ReadWrite) && file.setFileTime(made, QFileDevice::FileModificationTime);
 }
 
-// A movie of one colour with a tone, made with the ffmpeg tool.
+// A movie of one colour with a tone, made with the ffmpeg tool. CTest runs
+// every case in a process of its own and most make the same few movies: each
+// is made once into the build folder (one process makes it, the others wait)
+// and copied from there.
 inline bool writeMovie(const QString& path, const QString& colour, double seconds) {
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                            QString("color=c=%1:s=160x90:r=30:d=%2").arg(colour).arg(seconds), "-f", "lavfi", "-i",
-                            QString("sine=frequency=440:duration=%1").arg(seconds), "-c:v", "libx264", "-pix_fmt",
-                            "yuv420p", "-c:a", "aac", "-shortest", "-movflags", "+faststart", path});
-    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+    const QString suffix = QFileInfo(path).suffix();  // the container follows it
+    const QDir cache(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath("test-movies"));
+    const QString kept = cache.filePath(QString("library-%1-%2.%3").arg(colour, QString::number(seconds), suffix));
+    if (!QFile::exists(kept)) {
+        if (!cache.mkpath(".")) return false;
+        QLockFile lock(kept + ".lock");
+        lock.setStaleLockTime(0);  // a live maker keeps it however long it takes; a dead one's lock is taken over
+        if (!lock.tryLock(300000)) return false;
+        if (!QFile::exists(kept)) {
+            const QString part = cache.filePath(QString("part-%1.%2").arg(QCoreApplication::applicationPid()).arg(suffix));
+            QProcess ffmpeg;
+            ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                    QString("color=c=%1:s=160x90:r=30:d=%2").arg(colour).arg(seconds), "-f", "lavfi", "-i",
+                                    QString("sine=frequency=440:duration=%1").arg(seconds), "-c:v", "libx264", "-pix_fmt",
+                                    "yuv420p", "-c:a", "aac", "-shortest", "-movflags", "+faststart", part});
+            if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0 ||
+                !QFile::rename(part, kept)) {
+                QFile::remove(part);
+                return false;
+            }
+        }
+    }
+    QFile::remove(path);
+    return QFile::copy(kept, path);
 }
 
 // Whether a colour is near another (codecs move colours a little).

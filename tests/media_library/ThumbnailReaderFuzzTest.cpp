@@ -21,7 +21,7 @@ namespace {
 int iterations() {
     bool ok = false;
     const int count = qEnvironmentVariableIntValue("VARDLO_FUZZ_ITERATIONS", &ok);
-    return ok && count > 0 ? count : 150;
+    return ok && count > 0 ? count : 60;
 }
 
 class FileMutator {

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -39,6 +40,12 @@ QString make(const QString& name, const QStringList& arguments) {
     const QString path = QDir(cache).filePath(QString("%1-%2.mp4").arg(name, QString::fromLatin1(digest)));
     if (QFile::exists(path)) return path;
     if (!QDir().mkpath(cache)) return {};
+    // One process makes it while the others wait for it: parallel cases that
+    // each encoded the same minute of movie starved a small machine.
+    QLockFile lock(path + ".lock");
+    lock.setStaleLockTime(0);  // a live maker keeps it however long it takes; a dead one's lock is taken over
+    if (!lock.tryLock(300000)) return {};
+    if (QFile::exists(path)) return path;
     const QString staged = QDir(folder().path()).filePath(name + ".mp4");
     if (!runTool("ffmpeg", QStringList(all) << staged)) return {};
     // Same file system as the cache, then one rename into place.
@@ -139,8 +146,9 @@ std::vector<QString> streamTypes(const QString& path) {
     return out;
 }
 
-double streamDuration(const QString& path, const QString& type) {
-    for (const QJsonValue& s : streams(path)) {
+namespace {
+double durationOf(const QJsonArray& streams, const QString& type) {
+    for (const QJsonValue& s : streams) {
         const QJsonObject o = s.toObject();
         if (o.value("codec_type").toString() != type) continue;
         bool ok = false;
@@ -148,6 +156,14 @@ double streamDuration(const QString& path, const QString& type) {
         return ok ? d : -1;
     }
     return -1;
+}
+}  // namespace
+
+double streamDuration(const QString& path, const QString& type) { return durationOf(streams(path), type); }
+
+Durations streamDurations(const QString& path) {
+    const QJsonArray all = streams(path);
+    return {durationOf(all, "video"), durationOf(all, "audio")};
 }
 
 }  // namespace ClipTestMovies

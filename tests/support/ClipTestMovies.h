@@ -43,5 +43,11 @@ int find(const std::vector<Picture>& source, const QByteArray& digest);
 std::vector<QString> streamTypes(const QString& path);
 // The duration of the movie's stream of that kind as ffprobe tells it; -1 when unknown.
 double streamDuration(const QString& path, const QString& type);
+// The video's and the sound's durations from one run of ffprobe; -1 when unknown.
+struct Durations {
+    double video = -1;
+    double audio = -1;
+};
+Durations streamDurations(const QString& path);
 
 }  // namespace ClipTestMovies

@@ -70,9 +70,10 @@ TEST_F(ClipCutterTest, CutsTheRangeFromThePictureOnScreenAtItsStart) {
         const double end = std::min(c.start + c.duration, 60.0);
         EXPECT_NEAR(result.value().start, c.start, frame);
         EXPECT_NEAR(result.value().duration, end - c.start, 2 * frame);
-        EXPECT_NEAR(ClipTestMovies::streamDuration(clip, "video"), end - c.start, 2 * frame);
+        const ClipTestMovies::Durations durations = ClipTestMovies::streamDurations(clip);
+        EXPECT_NEAR(durations.video, end - c.start, 2 * frame);
         // Sound from the same instant, to within one AAC frame either end.
-        EXPECT_NEAR(ClipTestMovies::streamDuration(clip, "audio"), end - c.start, 2 * 1024.0 / 48000 + frame);
+        EXPECT_NEAR(durations.audio, end - c.start, 2 * 1024.0 / 48000 + frame);
         EXPECT_GT(result.value().audioPackets, 0);
     }
 }
@@ -95,8 +96,7 @@ TEST_F(ClipCutterTest, EndsWithTheSoundWhenAskedTo) {
     options.endAtShortestStream = true;
     const ClipCutter::Result result = ClipCutter::cut(source, output("short.mp4"), 30, 10, options);
     ASSERT_TRUE(result.ok());
-    const double video = ClipTestMovies::streamDuration(output("short.mp4"), "video");
-    const double audio = ClipTestMovies::streamDuration(output("short.mp4"), "audio");
+    const auto [video, audio] = ClipTestMovies::streamDurations(output("short.mp4"));
     EXPECT_NEAR(audio, 5.0, 0.07);
     EXPECT_NEAR(video, audio, 1.0 / 30 + 1024.0 / 48000);
     EXPECT_NEAR(result.value().duration, video, 1e-3);
@@ -115,8 +115,8 @@ TEST_F(ClipCutterTest, ReadsAFileStillBeingWritten) {
     const int first = ClipTestMovies::find(full, pictures.front().digest);
     EXPECT_EQ(first, pictureAt(full, 30.0));
     for (size_t i = 0; i < pictures.size(); ++i) ASSERT_EQ(pictures[i].digest, full[first + i].digest);
-    EXPECT_NEAR(ClipTestMovies::streamDuration(output(), "video"), ClipTestMovies::streamDuration(output(), "audio"),
-                1.0 / 30 + 1024.0 / 48000);
+    const ClipTestMovies::Durations durations = ClipTestMovies::streamDurations(output());
+    EXPECT_NEAR(durations.video, durations.audio, 1.0 / 30 + 1024.0 / 48000);
 }
 
 TEST_F(ClipCutterTest, FailuresLeaveNoOutput) {

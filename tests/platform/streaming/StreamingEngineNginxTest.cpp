@@ -87,7 +87,8 @@ void waitUntilDrained(StreamingEngine& engine, int32_t id) {
 
 // Ten seconds of the indexed picture and a tone to two streams at once: both
 // recordings hold every frame in order, and the acknowledged byte counts
-// follow what nginx received.
+// follow what nginx received. Ten seconds of this picture are what it takes
+// for each connection to fill an acknowledgement window.
 TEST(StreamingEngineNginx, PublishesTenSecondsToTwoConnections) {
     NginxRtmpServer nginx;
     QString error;
@@ -121,6 +122,7 @@ TEST(StreamingEngineNginx, PublishesTenSecondsToTwoConnections) {
     EXPECT_LE(delivered, *received);
     EXPECT_LT(*received - delivered, 2 * window);
     for (int32_t id : {one, two}) {
+        EXPECT_GE(engine.bytesDelivered(id), window) << "the server acknowledged a window";
         EXPECT_LT(engine.bytesSent(id) - engine.bytesDelivered(id), window);
         EXPECT_EQ(engine.droppedPackets(id), 0u);
     }
