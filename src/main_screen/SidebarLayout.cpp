@@ -38,8 +38,8 @@ SidebarPlacement placeSidebar(int barHeight, const std::vector<int>& buttonHeigh
         const int column = columnHeight(presetHeights, placement.presetShown, m.presetSpacing);
         const int columnGaps = column > 0 ? 1 : 0;
         const int room = inner - buttons - column;
-        const int slots = gaps + columnGaps;
-        const int widest = slots == 0 ? m.spacing : std::min(m.spacing, room / slots);
+        const int gapCount = gaps + columnGaps;
+        const int widest = gapCount == 0 ? m.spacing : std::min(m.spacing, room / gapCount);
         if (widest >= m.minimumSpacing || column == 0) {
             spacing = std::max(m.minimumSpacing, widest);
             placement.presetsHeight = column;
