@@ -89,7 +89,7 @@ TEST(ShareSheetShownPlainTest, ASaveFailureNamesThePathAsWritten) {
     const QString path = "/proc/" + shown_text::hostileFileName() + ".png";
     QImage snapshot(64, 36, QImage::Format_RGB32);
     snapshot.fill(Qt::darkGreen);
-    ShareSheetDialog dialog(ShareSheetController("text", snapshot, {{}, {}, [&] { return path; }}));
+    ShareSheetDialog dialog(ShareSheetController("text", snapshot, {{}, {}, [&] { return path; }, {}}));
     for (QPushButton* button : dialog.findChildren<QPushButton*>())
         if (button->text() == "Save Snapshot…") button->click();
     QMessageBox* box = dialog.findChild<QMessageBox*>();

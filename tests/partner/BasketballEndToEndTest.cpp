@@ -167,7 +167,7 @@ struct BasketballCamera {
         };
         presenter = std::make_unique<BasketballControlsPresenter>(BasketballControlsPresenter::Dependencies{
             nullptr, settings, sb, strovikApi, std::move(wizardFactory), {}, nullptr, nullptr, nullptr,
-            [this](const QString& text) { messages << text; }, &ui});
+            [this](const QString& text) { messages << text; }, nullptr, &ui});
         MainViewController::Services s;
         s.remote = &remote;
         s.freeSpaceIsAvailableOnDisk = [] { return true; };
