@@ -40,20 +40,23 @@ TEST(TQVideoCaptureSaving, PlainRecordingWithOnePauseLandsInTheAlbum) {
     ASSERT_TRUE(capture.movieWriterIsSet()) << "a writer waits for the first start";
     const QStringList before = moviesIn(AppPaths::documentsDir());
 
+    // The stretches are measured in the movie's own time (a busy machine only
+    // takes longer); the pause on the wall clock.
     capture.setRunning(true);
     event_loop::runFor(700ms);
     capture.setMovieWriterStatus(TQMovieWriterStatus::Recording);
-    event_loop::runFor(1500ms);
+    ASSERT_TRUE(event_loop::runUntil([&] { return capture.movieDuration() >= 1.5; }));
     capture.setMovieWriterStatus(TQMovieWriterStatus::Paused);
-    EXPECT_NEAR(capture.movieDuration(), 1.5, 0.3);
+    const double atPause = capture.movieDuration();
     // A turn of the window while a recording is open changes nothing.
     capture.orientationChanged(1);
     EXPECT_EQ(capture.currentOrientation(), 3);
     EXPECT_EQ(capture.configuration().outputImageOrientation(), 3);
-    event_loop::runFor(1000ms);
-    EXPECT_NEAR(capture.movieDuration(), 1.5, 0.3) << "the pause does not count";
-    capture.setMovieWriterStatus(TQMovieWriterStatus::Recording);
     event_loop::runFor(1500ms);
+    EXPECT_NEAR(capture.movieDuration(), atPause, 0.1) << "the pause does not count";
+    capture.setMovieWriterStatus(TQMovieWriterStatus::Recording);
+    ASSERT_TRUE(event_loop::runUntil([&] { return capture.movieDuration() >= atPause + 1.5; }));
+    const double recorded = capture.movieDuration();
     capture.setMovieWriterStatus(TQMovieWriterStatus::Stopped);
     ASSERT_TRUE(event_loop::runUntil([&] { return !listener.results.empty(); })) << "the save never ended";
     capture.setRunning(false);
@@ -69,11 +72,13 @@ TEST(TQVideoCaptureSaving, PlainRecordingWithOnePauseLandsInTheAlbum) {
     ASSERT_EQ(assets.size(), 1u);
     const MovieReader::Movie movie = MovieReader::read(library.filePath(assets[0]));
     ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
-    EXPECT_NEAR(movie.pictures.back().time - movie.pictures.front().time, 3.0, 0.35);
+    EXPECT_NEAR(movie.pictures.back().time - movie.pictures.front().time, recorded, 0.35);
+    // The pause is 1.5 s of the camera's pictures (45); a busy machine may skip
+    // a few, never that many.
     int jumps = 0;
     for (size_t i = 1; i < movie.pictures.size(); ++i) {
         ASSERT_TRUE(movie.pictures[i - 1].index && movie.pictures[i].index);
-        if (*movie.pictures[i].index - *movie.pictures[i - 1].index > 15) ++jumps;
+        if (*movie.pictures[i].index - *movie.pictures[i - 1].index > 30) ++jumps;
     }
     EXPECT_EQ(jumps, 1) << "one cut, where the pause was";
     EXPECT_TRUE(movie.hasAudio);
