@@ -97,7 +97,7 @@ void LoopbackBleCentral::armDeadline(const QString& id, ScheduledTimer& timer, c
         if (found == m_peers.end()) return;
         found->second->frameTimer.release();
         found->second->answerTimer.release();
-        Log::warning(kLog, QStringLiteral("Closed the link to %1: %2 within %3 s").arg(id, why).arg(kAnswerSeconds));
+        Log::warning(kLog, QStringLiteral("Closed the link to %1: %2 within %3 s").arg(id, why, QString::number(kAnswerSeconds)));
         found->second->socket->abort();  // reported through lost()
     }));
 }

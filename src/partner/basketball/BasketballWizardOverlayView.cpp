@@ -12,14 +12,16 @@ BasketballWizardOverlayView::BasketballWizardOverlayView(QWidget* parent) : QWid
     hide();
 }
 
-void BasketballWizardOverlayView::setWizardWidget(QWidget* wizard) {
-    if (m_wizard) m_wizard->deleteLater();
-    m_wizard = wizard;
-    if (!wizard) return;
-    wizard->setParent(this);
-    wizard->show();
+void BasketballWizardOverlayView::replaceShown(QPointer<QWidget>& slot, QWidget* widget) {
+    if (slot) slot->deleteLater();
+    slot = widget;
+    if (!widget) return;
+    widget->setParent(this);
+    widget->show();
     placeWizard();
 }
+
+void BasketballWizardOverlayView::setWizardWidget(QWidget* wizard) { replaceShown(m_wizard, wizard); }
 
 void BasketballWizardOverlayView::addPanel(QWidget* panel) {
     if (!panel) return;
@@ -28,14 +30,7 @@ void BasketballWizardOverlayView::addPanel(QWidget* panel) {
     placeWizard();
 }
 
-void BasketballWizardOverlayView::setCornerWidget(QWidget* corner) {
-    if (m_corner) m_corner->deleteLater();
-    m_corner = corner;
-    if (!corner) return;
-    corner->setParent(this);
-    corner->show();
-    placeWizard();
-}
+void BasketballWizardOverlayView::setCornerWidget(QWidget* corner) { replaceShown(m_corner, corner); }
 
 void BasketballWizardOverlayView::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -25,6 +25,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Shows `widget` in `slot`'s place, the one there before deleted.
+    void replaceShown(QPointer<QWidget>& slot, QWidget* widget);
     void placeWizard();
     void placeCentered(QWidget* widget);
     QPointer<QWidget> m_wizard;
