@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QColor>
 #include <QDateTime>
 #include <QFile>
@@ -11,6 +10,8 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include "support/MadeOnce.h"
 
 // Small photos and movies for the library tests.
 namespace library_test {
@@ -30,27 +31,18 @@ inline bool writePhoto(const QString& path, const QColor& colour, const QDateTim
 // and copied from there.
 inline bool writeMovie(const QString& path, const QString& colour, double seconds) {
     const QString suffix = QFileInfo(path).suffix();  // the container follows it
-    const QDir cache(QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath("test-movies"));
-    const QString kept = cache.filePath(QString("library-%1-%2.%3").arg(colour, QString::number(seconds), suffix));
-    if (!QFile::exists(kept)) {
-        if (!cache.mkpath(".")) return false;
-        QLockFile lock(kept + ".lock");
-        lock.setStaleLockTime(0);  // a live maker keeps it however long it takes; a dead one's lock is taken over
-        if (!lock.tryLock(300000)) return false;
-        if (!QFile::exists(kept)) {
-            const QString part = cache.filePath(QString("part-%1.%2").arg(QCoreApplication::applicationPid()).arg(suffix));
+    const QString kept = made_once::file(
+        QString("library-%1-%2.%3").arg(colour, QString::number(seconds), suffix), [&](const QString& part) {
             QProcess ffmpeg;
             ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                    QString("color=c=%1:s=160x90:r=30:d=%2").arg(colour).arg(seconds), "-f", "lavfi", "-i",
-                                    QString("sine=frequency=440:duration=%1").arg(seconds), "-c:v", "libx264", "-pix_fmt",
-                                    "yuv420p", "-c:a", "aac", "-shortest", "-movflags", "+faststart", part});
-            if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0 ||
-                !QFile::rename(part, kept)) {
-                QFile::remove(part);
-                return false;
-            }
-        }
-    }
+                                    QString("color=c=%1:s=160x90:r=30:d=%2").arg(colour, QString::number(seconds)),
+                                    "-f", "lavfi", "-i", QString("sine=frequency=440:duration=%1").arg(seconds),
+                                    "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", "-movflags",
+                                    "+faststart", part});
+            return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+                   ffmpeg.exitCode() == 0;
+        });
+    if (kept.isEmpty()) return false;
     QFile::remove(path);
     return QFile::copy(kept, path);
 }

@@ -1,15 +1,14 @@
 #include "support/ClipTestMovies.h"
 
 #include "platform/camera/MediaDecoder.h"
+#include "support/MadeOnce.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -28,31 +27,15 @@ bool runTool(const QString& program, const QStringList& arguments, QByteArray* o
     return true;
 }
 
-// CTest runs every case in a process of its own: the movies are kept in the
-// build folder, named by a digest of how they are made, and written under a
-// private name first, so parallel cases never read a half-made one.
+// Kept in the build folder (made once for every test process), named by a
+// digest of how they are made.
 QString make(const QString& name, const QStringList& arguments) {
     QStringList all{"-v", "error", "-y"};
     all << arguments << "-movflags" << "+frag_keyframe+empty_moov";
     const QByteArray digest =
         QCryptographicHash::hash(all.join('\n').toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    const QString cache = QDir(QStringLiteral(QT_TESTCASE_BUILDDIR)).filePath("test-movies");
-    const QString path = QDir(cache).filePath(QString("%1-%2.mp4").arg(name, QString::fromLatin1(digest)));
-    if (QFile::exists(path)) return path;
-    if (!QDir().mkpath(cache)) return {};
-    // One process makes it while the others wait for it: parallel cases that
-    // each encoded the same minute of movie starved a small machine.
-    QLockFile lock(path + ".lock");
-    lock.setStaleLockTime(0);  // a live maker keeps it however long it takes; a dead one's lock is taken over
-    if (!lock.tryLock(300000)) return {};
-    if (QFile::exists(path)) return path;
-    const QString staged = QDir(folder().path()).filePath(name + ".mp4");
-    if (!runTool("ffmpeg", QStringList(all) << staged)) return {};
-    // Same file system as the cache, then one rename into place.
-    const QString part = path + ".part" + QString::number(QCoreApplication::applicationPid());
-    if (!QFile::copy(staged, part)) return {};
-    if (!QFile::rename(part, path)) QFile::remove(part);  // another case put it there first
-    return QFile::exists(path) ? path : QString();
+    return made_once::file(QString("%1-%2.mp4").arg(name, QString::fromLatin1(digest)),
+                           [&](const QString& part) { return runTool("ffmpeg", QStringList(all) << part); });
 }
 
 const QStringList kVideo{"-c:v", "libx264", "-preset", "ultrafast", "-g", "30", "-bf", "0", "-pix_fmt", "yuv420p"};
