@@ -6,23 +6,23 @@
 namespace {
 using A = LiveStreamAccount;
 
-struct SecretField {
+struct NamedSecretField {
     const char* entryKey;
     QString (*item)(const QString& identifier);
     const char* namedItemPrefix;  // where versions before identifiers kept it, by account name
 };
-const SecretField kFields[] = {
+const NamedSecretField kFields[] = {
     {A::kStreamKeyKey, &A::streamKeySecretName, "LSStreamKey/"},
     {A::kPasswordKey, &A::passwordSecretName, "LSPasswordKey/"},
 };
 
-QString namedItem(const SecretField& field, const QString& accountName) {
+QString namedItem(const NamedSecretField& field, const QString& accountName) {
     return QString::fromLatin1(field.namedItemPrefix) + accountName;
 }
 }  // namespace
 
 QString AccountListIdentity::namedItemValue(const QVariantMap& entry, const QString& entryKey, SecretStore& secrets) {
-    for (const SecretField& f : kFields)
+    for (const NamedSecretField& f : kFields)
         if (entryKey == QLatin1String(f.entryKey))
             return secrets.value(namedItem(f, entry.value(A::kNameKey).toString())).value_or(QString());
     return QString();
@@ -56,7 +56,7 @@ bool AccountListIdentity::give(QVariantMap& entry) {
 void AccountListIdentity::takeSecrets(QVariantMap& entry, const QString& fromIdentifier, const QString& oldName) {
     if (fromIdentifier.isEmpty() && m_named == NamedItems::Ignore) return;
     const QString identifier = entry.value(A::kIdentifierKey).toString();
-    for (const SecretField& f : kFields) {
+    for (const NamedSecretField& f : kFields) {
         const QString from = fromIdentifier.isEmpty() ? namedItem(f, oldName) : f.item(fromIdentifier);
         const QString value = m_secrets.value(from).value_or(QString());
         if (value.isEmpty()) continue;

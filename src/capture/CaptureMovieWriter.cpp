@@ -1,5 +1,6 @@
 #include "capture/CaptureMovieWriter.h"
 
+#include "capture/CaptureLog.h"
 #include "capture/MovieOutputSettings.h"
 #include "platform/Log.h"
 
@@ -13,20 +14,11 @@
 
 namespace {
 
-constexpr const char* kLog = "vardlo.capture";
 // Work the queue may hold before live input is dropped: a few frames' worth.
 constexpr int kMaxPendingVideo = 8;
 constexpr int kMaxPendingAudio = 64;
 // Longer holes in the sound are left to the encoder, which moves its clock on.
 constexpr int64_t kMaxSilenceUs = 5000000;
-
-AacEncoderSettings defaultAudioSettings() {
-    AacEncoderSettings s;
-    s.channels = 1;
-    s.sampleRate = 48000;
-    s.bitRate = 64000;
-    return s;
-}
 
 }  // namespace
 
@@ -52,7 +44,7 @@ CaptureMovieWriter::CaptureMovieWriter(const QString& moviePath, const QSizeF& s
         m_creationError = QString("unusable movie size %1 x %2").arg(video.width).arg(video.height);
     else if (Result<> writable = Mp4Writer::canWrite(m_path, m_settings.format); !writable)
         m_creationError = writable.errorText();
-    if (!m_creationError.isEmpty()) Log::warning(kLog, "movie writer: " + m_creationError);
+    if (!m_creationError.isEmpty()) Log::warning(kCaptureLog, "movie writer: " + m_creationError);
 }
 
 CaptureMovieWriter::~CaptureMovieWriter() {
@@ -78,10 +70,11 @@ void CaptureMovieWriter::release(CaptureMovieWriter* writer) {
     // closing task runs before the destructor's wait, with the writer alive.
     const auto bound = std::chrono::milliseconds(std::llround(kReleaseWait * 1000));
     if (owned->m_queue.syncFor(bound, [w = owned.get()] { w->closeFileOnQueue(); })) return;
-    Log::warning(kLog, QStringLiteral("the movie writer did not answer within %1 s as it was let go; %2 is finished "
-                                      "once it answers")
-                           .arg(kReleaseWait)
-                           .arg(QFileInfo(owned->m_path).fileName()));
+    Log::warning(kCaptureLog,
+                 QStringLiteral("the movie writer did not answer within %1 s as it was let go; %2 is finished "
+                                "once it answers")
+                     .arg(kReleaseWait)
+                     .arg(QFileInfo(owned->m_path).fileName()));
     // Destroyed (its wait for the queue included) on a thread of its own.
     std::thread releasing([owned = std::move(owned)]() mutable { owned.reset(); });
     pthread_setname_np(releasing.native_handle(), "writer release");
@@ -110,13 +103,13 @@ void CaptureMovieWriter::endProcessing() {
 }
 
 void CaptureMovieWriter::setHasAudioTrack(bool hasAudioTrack) {
-    setHasAudioTrack(hasAudioTrack, defaultAudioSettings());
+    setHasAudioTrack(hasAudioTrack, MovieOutputSettings::defaultAudioSettings());
 }
 
 void CaptureMovieWriter::setHasAudioTrack(bool hasAudioTrack, const AacEncoderSettings& audioSettings) {
     std::lock_guard lock(m_lock);
     if (m_started) {
-        Log::warning(kLog, "movie writer: the sound track cannot change once recording started");
+        Log::warning(kCaptureLog, "movie writer: the sound track cannot change once recording started");
         return;
     }
     m_timeline.setHasAudio(hasAudioTrack);
@@ -300,7 +293,7 @@ void CaptureMovieWriter::failOnQueue(const QString& error) {
         m_failure = error;
         m_timeline.stop();
     }
-    Log::warning(kLog, "movie writer failed: " + error);
+    Log::warning(kCaptureLog, "movie writer failed: " + error);
     endHoldWaits(false);
     reportFailure(error);
 }
@@ -310,13 +303,14 @@ void CaptureMovieWriter::startRecording() {
     {
         std::lock_guard lock(m_lock);
         if (m_started) {
-            Log::warning(kLog, "movie writer: a writer records one file only");
+            Log::warning(kCaptureLog, "movie writer: a writer records one file only");
             return;
         }
         if (m_creationError.isEmpty()) {
             m_started = true;
             Mp4WriterSettings settings = m_settings;
-            if (m_timeline.hasAudio()) settings.audio = m_audioSettings.value_or(defaultAudioSettings());
+            if (m_timeline.hasAudio())
+                settings.audio = m_audioSettings.value_or(MovieOutputSettings::defaultAudioSettings());
             m_queue.async([this, settings] {
                 Result<std::unique_ptr<Mp4Writer>> created = Mp4Writer::create(m_path, settings);
                 if (created) m_mp4 = std::move(created).value();

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 
 namespace {
-QString tr(const char* text) { return QCoreApplication::translate("TQRecordingControl", text); }
+QString trExportProgress(const char* text) { return QCoreApplication::translate("TQRecordingControl", text); }
 }  // namespace
 
 ExportProgressPoll::ExportProgressPoll(Scheduler& scheduler, ProgressHud& hud, std::function<Reading()> read,
@@ -31,7 +31,7 @@ void ExportProgressPoll::updateExportDisplay() {
     case MovieMerger::Status::Completed:
         stop();
         m_hud.setMode(ProgressHud::Mode::Indeterminate);
-        m_hud.setLabel(tr("    Saving...    "));
+        m_hud.setLabel(trExportProgress("    Saving...    "));
         m_report(101);
         return;
     case MovieMerger::Status::Failed:
@@ -51,7 +51,7 @@ void ExportProgressPoll::updateExportDisplay() {
             m_report(int(p * 100));
             m_lastProgressCountForRemote = 0;
         }
-        m_hud.setLabel(tr("Creating Video..."));
+        m_hud.setLabel(trExportProgress("Creating Video..."));
         m_hud.setMode(ProgressHud::Mode::AnnularDeterminate);
         m_hud.setProgress(p);
         m_lastProgressCheck = p;
@@ -62,15 +62,9 @@ void ExportProgressPoll::updateExportDisplay() {
     m_report(-1);
     m_hud.setMode(ProgressHud::Mode::Indeterminate);
     switch (m_randomDraw ? m_randomDraw() : 0) {
-    case 1:
-        m_hud.setLabel(tr("    Still Working...     "));
-        break;
-    case 2:
-        m_hud.setLabel(tr("Patience you must have..."));
-        break;
-    default:
-        m_hud.setLabel(tr("Can take a minute or more"));
-        break;
+    case 1: m_hud.setLabel(trExportProgress("    Still Working...     ")); break;
+    case 2: m_hud.setLabel(trExportProgress("Patience you must have...")); break;
+    default: m_hud.setLabel(trExportProgress("Can take a minute or more")); break;
     }
     m_lastProgressCount = 0;
 }

@@ -1,5 +1,6 @@
 #include "capture/KWImageMovie.h"
 
+#include "capture/CaptureLog.h"
 #include "capture/KWImageMovieManager.h"
 #include "capture/KWImageMovieWriter.h"
 #include "platform/Log.h"
@@ -12,7 +13,6 @@
 #include <pthread.h>
 
 namespace {
-constexpr const char* kLog = "vardlo.capture";
 constexpr AVRational kMicroseconds{1, 1000000};
 // How often a player item's source looks for a new picture: a display's refresh.
 constexpr double kRefreshSeconds = 1.0 / 60.0;
@@ -94,7 +94,7 @@ void KWImageMovie::makeReader(const Result<MovieAssetPtr>& asset) {
 }
 
 void KWImageMovie::fail(const QString& error) {
-    Log::warning(kLog, error);
+    Log::warning(kCaptureLog, error);
     std::lock_guard lock(m_mutex);
     m_error = error;
 }
@@ -196,9 +196,9 @@ void KWImageMovie::process(const VideoFramePtr& frame) {
         count = ++m_benchmarkFrames;
         m_benchmarkSeconds += seconds;
     }
-    Log::info(kLog, QStringLiteral("movie %1: frame %2 took %3 ms")
-                        .arg(QFileInfo(m_url).fileName(), QString::number(count),
-                             QString::number(seconds * 1000.0, 'f', 3)));
+    Log::info(kCaptureLog,
+              QStringLiteral("movie %1: frame %2 took %3 ms")
+                  .arg(QFileInfo(m_url).fileName(), QString::number(count), QString::number(seconds * 1000.0, 'f', 3)));
 }
 
 void KWImageMovie::runDisplayLink(std::stop_token stop) {
@@ -236,10 +236,11 @@ void KWImageMovie::finish(bool tellDelegate) {
     if (m_runBenchmark) {
         std::lock_guard lock(m_benchmarkMutex);
         if (m_benchmarkFrames > 0)
-            Log::info(kLog, QStringLiteral("movie %1: average frame time %2 ms over %3 frames")
-                                .arg(QFileInfo(m_url).fileName(),
-                                     QString::number(m_benchmarkSeconds * 1000.0 / double(m_benchmarkFrames), 'f', 3),
-                                     QString::number(m_benchmarkFrames)));
+            Log::info(kCaptureLog,
+                      QStringLiteral("movie %1: average frame time %2 ms over %3 frames")
+                          .arg(QFileInfo(m_url).fileName(),
+                               QString::number(m_benchmarkSeconds * 1000.0 / double(m_benchmarkFrames), 'f', 3),
+                               QString::number(m_benchmarkFrames)));
     }
     if (!tellDelegate) return;
     std::lock_guard lock(m_delegateMutex);

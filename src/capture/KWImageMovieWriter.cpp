@@ -1,5 +1,6 @@
 #include "capture/KWImageMovieWriter.h"
 
+#include "capture/CaptureLog.h"
 #include "capture/KWImageMovieManager.h"
 #include "capture/MovieOutputSettings.h"
 #include "platform/Log.h"
@@ -9,8 +10,6 @@
 #include <climits>
 
 namespace {
-constexpr const char* kLog = "vardlo.capture";
-constexpr int kMaxKeyFrameInterval = 30;
 // Sound is not written further than this ahead of the pictures, so every
 // fragment of the file holds both.
 constexpr int64_t kAudioLeadUs = 1000000;
@@ -28,7 +27,7 @@ KWImageMovieWriter::KWImageMovieWriter(const QString& movieUrl, const QSizeF& si
     m_settings.fragmentSeconds = 1.0;
     m_settings.video.width = static_cast<int>(size.width());
     m_settings.video.height = static_cast<int>(size.height());
-    m_settings.video.maxKeyFrameInterval = kMaxKeyFrameInterval;
+    m_settings.video.maxKeyFrameInterval = MovieOutputSettings::kMaxKeyFrameInterval;
     bool live = true;
     MovieOutputSettings::apply(outputSettings, m_settings, live);
     m_encodingLiveVideo = live;
@@ -69,7 +68,7 @@ double KWImageMovieWriter::audioWroteDuration() const {
 }
 
 void KWImageMovieWriter::fail(const QString& error) {
-    Log::warning(kLog, "composition: " + error);
+    Log::warning(kCaptureLog, "composition: " + error);
     {
         std::lock_guard lock(m_lock);
         m_recording = false;
@@ -84,7 +83,7 @@ void KWImageMovieWriter::startRecording() {
     {
         std::lock_guard lock(m_lock);
         if (m_started) {
-            Log::warning(kLog, "composition: a writer writes one file only");
+            Log::warning(kCaptureLog, "composition: a writer writes one file only");
             return;
         }
         m_started = true;

@@ -5,11 +5,7 @@
 #include <algorithm>
 #include <optional>
 
-using namespace MovieWriterKeys;
-
 namespace {
-constexpr int kMaxKeyFrameInterval = 30;
-
 // A number stored in the settings; text and other types are not numbers.
 std::optional<double> numberOf(const QVariant& value) {
     switch (value.typeId()) {
@@ -30,6 +26,7 @@ std::optional<double> numberOf(const QVariant& value) {
 }  // namespace
 
 void MovieOutputSettings::apply(const QVariantMap& outputSettings, Mp4WriterSettings& settings, bool& live) {
+    using namespace MovieWriterKeys;
     if (outputSettings.isEmpty()) return;
     Mp4VideoSettings& video = settings.video;
     if (const auto on = numberOf(outputSettings.value(kEncodingLiveVideoKey))) live = *on != 0;

@@ -9,7 +9,7 @@
 #include <cstring>
 
 namespace {
-QString tr(const char* text) { return QCoreApplication::translate("RecordingErrorText", text); }
+QString trErrorText(const char* text) { return QCoreApplication::translate("RecordingErrorText", text); }
 
 // The writer's text for a failed write carries the system's reason, as
 // strerror words it.
@@ -21,7 +21,7 @@ QString systemText(int code) {
 // "cannot write the movie: Disk quota exceeded" → "Cannot write the movie: Disk quota exceeded."
 QString sentence(QString text) {
     text = text.trimmed();
-    if (text.isEmpty()) return tr("The movie writer gave no reason.");
+    if (text.isEmpty()) return trErrorText("The movie writer gave no reason.");
     text[0] = text[0].toUpper();
     if (!text.endsWith('.')) text += '.';
     return text;
@@ -38,45 +38,49 @@ bool RecordingErrorText::isDiskFull(const QString& error, int64_t freeBytes) {
     return saysDiskIsFull(error) || !TQUtils::freeSpaceIsAvailableOnDisk(freeBytes);
 }
 
-QString RecordingErrorText::title() { return tr("Video Recording Error"); }
+QString RecordingErrorText::title() { return trErrorText("Video Recording Error"); }
 
 QString RecordingErrorText::length(double seconds) {
     if (!(seconds >= 0)) return {};
     const auto whole = static_cast<int64_t>(std::llround(seconds));
-    if (whole < 1) return tr("less than a second");
-    if (whole == 1) return tr("1 second");
-    if (whole < 60) return tr("%1 seconds").arg(whole);
-    return tr("%1 min %2 s").arg(whole / 60).arg(whole % 60);
+    if (whole < 1) return trErrorText("less than a second");
+    if (whole == 1) return trErrorText("1 second");
+    if (whole < 60) return trErrorText("%1 seconds").arg(whole);
+    return trErrorText("%1 min %2 s").arg(whole / 60).arg(whole % 60);
 }
 
 QString RecordingErrorText::message(const RecordingCutShort& report, int64_t freeBytes) {
     const bool diskFull = isDiskFull(report.error, freeBytes);
-    QString text = diskFull ? tr("Recording was stopped because the disk is full: %1 MB free.")
+    QString text = diskFull ? trErrorText("Recording was stopped because the disk is full: %1 MB free.")
                                   .arg(std::max<int64_t>(freeBytes, 0) / 1000000)
-                            : tr("Recording was stopped by an error. Cause: %1").arg(sentence(report.error));
+                            : trErrorText("Recording was stopped by an error. Cause: %1").arg(sentence(report.error));
 
     const QString kept = length(report.seconds);
-    const QString video = kept.isEmpty() ? tr("The video recorded before that")
-                                         : tr("The video recorded before that (%1)").arg(kept);
+    const QString video = kept.isEmpty() ? trErrorText("The video recorded before that")
+                                         : trErrorText("The video recorded before that (%1)").arg(kept);
     switch (report.kept) {
     case RecordingCutShort::Kept::Album:
-        text += tr("\n\n%1 was saved to the album \"%2\" in the Photos Library.").arg(video, report.album);
+        text += trErrorText("\n\n%1 was saved to the album \"%2\" in the Photos Library.").arg(video, report.album);
         break;
     case RecordingCutShort::Kept::RecoveredVideos:
-        text += tr("\n\n%1 could not be moved into the album, so it was kept where it was recorded: tap the "
-                   "'Library' button, then 'Recovered Videos'.")
+        text += trErrorText(
+                    "\n\n%1 could not be moved into the album, so it was kept where it was recorded: tap the "
+                    "'Library' button, then 'Recovered Videos'.")
                     .arg(video);
-        if (!report.albumError.trimmed().isEmpty()) text += tr(" More detail: %1").arg(sentence(report.albumError));
+        if (!report.albumError.trimmed().isEmpty())
+            text += trErrorText(" More detail: %1").arg(sentence(report.albumError));
         break;
     case RecordingCutShort::Kept::Nothing:
-        text += tr("\n\nNothing had been recorded yet, so no video was kept.");
+        text += trErrorText("\n\nNothing had been recorded yet, so no video was kept.");
         break;
     }
 
     if (diskFull)
-        text += tr("\n\nFree up space on the disk (delete or move videos you no longer need) before recording again.");
+        text += trErrorText(
+            "\n\nFree up space on the disk (delete or move videos you no longer need) before recording again.");
     else
-        text += tr("\n\nIf this error occurs frequently try using the 'Alternate Recording Mode' located in settings "
-                   "under 'Camera & Video Options'.");
+        text += trErrorText(
+            "\n\nIf this error occurs frequently try using the 'Alternate Recording Mode' located in settings "
+            "under 'Camera & Video Options'.");
     return text;
 }

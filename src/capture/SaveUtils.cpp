@@ -21,12 +21,12 @@
 #include <cmath>
 
 namespace {
-constexpr const char* kLog = "highlights";
+constexpr const char* kHighlightsLog = "highlights";
 
-QString tr(const char* text) { return QCoreApplication::translate("SaveUtils", text); }
+QString trSaveUtils(const char* text) { return QCoreApplication::translate("SaveUtils", text); }
 
 QString saveFailedText(const Result<>& saved) {
-    QString text = tr("Save failed: %@");
+    QString text = trSaveUtils("Save failed: %@");
     return text.replace(QStringLiteral("%@"), saved ? QString() : saved.errorText());
 }
 
@@ -85,7 +85,8 @@ void transferBatch(const std::shared_ptr<Batch>& batch) {
                                             ClipCutter::codeOf(*batch->firstError) == ClipCutter::ErrorCode::WriteFailed
                                         ? MediaErrorCode::WriteFailed
                                         : MediaErrorCode::SourceUnreadable;
-        finishBatch(batch, mediaError(code, tr("The highlights could not be cut from the recording. %1").arg(reason)));
+        finishBatch(
+            batch, mediaError(code, trSaveUtils("The highlights could not be cut from the recording. %1").arg(reason)));
         return;
     }
     if (clips.isEmpty()) {
@@ -93,10 +94,10 @@ void transferBatch(const std::shared_ptr<Batch>& batch) {
         return;
     }
     if (clips.size() < qsizetype(batch->highlights.size()))
-        Log::warning(kLog, QStringLiteral("%1 of %2 highlights could not be cut: %3")
-                               .arg(batch->highlights.size() - clips.size())
-                               .arg(batch->highlights.size())
-                               .arg(batch->firstError ? batch->firstError->text : QString()));
+        Log::warning(kHighlightsLog, QStringLiteral("%1 of %2 highlights could not be cut: %3")
+                                         .arg(batch->highlights.size() - clips.size())
+                                         .arg(batch->highlights.size())
+                                         .arg(batch->firstError ? batch->firstError->text : QString()));
     transferToAlbum(clips, batch->album, batch->photos,
                     [batch](const Result<>& saved) { finishBatch(batch, saved); });
 }
@@ -104,15 +105,15 @@ void transferBatch(const std::shared_ptr<Batch>& batch) {
 // The message of an immediate highlight that could not be cut: the texts
 // name the step that failed, as the user's support pages know them.
 void reportCutFailure(const ResultError& error, bool withAudio) {
-    Log::warning(kLog, QStringLiteral("Highlight not cut: %1").arg(error.text));
+    Log::warning(kHighlightsLog, QStringLiteral("Highlight not cut: %1").arg(error.text));
     if (!withAudio) {
-        TQAlert::makeToast(tr("Highlight Error (Video Export)"), QString(), 5.0);
+        TQAlert::makeToast(trSaveUtils("Highlight Error (Video Export)"), QString(), 5.0);
         return;
     }
     if (ClipCutter::codeOf(error) == ClipCutter::ErrorCode::EmptyRange)
-        TQAlert::makeToast(tr("Highlight Error (AV Asset issue)"), QString(), 5.0);
+        TQAlert::makeToast(trSaveUtils("Highlight Error (AV Asset issue)"), QString(), 5.0);
     else
-        TQAlert::makeToast(tr("Highlight Error (AV Export issue)"), QString(), 2.0);
+        TQAlert::makeToast(trSaveUtils("Highlight Error (AV Export issue)"), QString(), 2.0);
 }
 }  // namespace
 
@@ -158,7 +159,7 @@ std::vector<SaveUtils::Highlight> SaveUtils::allHighlights() const {
 }
 
 void SaveUtils::addHighlight(double start, double duration) {
-    TQAlert::makeToast(tr("Highlight Captured!\n(Will be saved on stop recording)"), QString(), 2.0);
+    TQAlert::makeToast(trSaveUtils("Highlight Captured!\n(Will be saved on stop recording)"), QString(), 2.0);
     std::lock_guard lock(m_mutex);
     m_allHighlights.push_back({start, duration});
 }
@@ -189,7 +190,7 @@ void SaveUtils::saveHighlights(const QUrl& url, CompletionHandler handler) {
         std::lock_guard lock(m_mutex);
         batch->highlights.swap(m_allHighlights);
     }
-    TQAlert::makeActivity(tr("Creating Highlights..."));
+    TQAlert::makeActivity(trSaveUtils("Creating Highlights..."));
 
     MainQueue::async([weak = std::weak_ptr<Engine>(m_engine), settings = m_settings, documents = m_documentsDirectory,
                       files = &m_files, batch] {
@@ -197,7 +198,7 @@ void SaveUtils::saveHighlights(const QUrl& url, CompletionHandler handler) {
         const bool withAudio = settings->highlightsAudioIsOn();
         const std::shared_ptr<Engine> engine = weak.lock();
         if (!engine) {
-            finishBatch(batch, mediaError(MediaErrorCode::WriteFailed, tr("Highlights are no longer saved.")));
+            finishBatch(batch, mediaError(MediaErrorCode::WriteFailed, trSaveUtils("Highlights are no longer saved.")));
             return;
         }
         if (batch->highlights.empty()) {
@@ -255,7 +256,8 @@ void SaveUtils::saveHighlight(const QString& source, double start, double durati
             }
             transferToAlbum({target}, album, photos, [writing](const Result<>& saved) {
                 writing->release();
-                if (saved) TQAlert::makeToast(tr("Highlight Saved!"), QString(), 1.0);
+                if (saved)
+                    TQAlert::makeToast(trSaveUtils("Highlight Saved!"), QString(), 1.0);
                 else TQAlert::makeToast(saveFailedText(saved), QString(), 5.0);
             });
         });

@@ -1,5 +1,6 @@
 #include "capture/TQAudioCapture.h"
 
+#include "capture/CaptureLog.h"
 #include "platform/Log.h"
 #include "platform/camera/CameraSource.h"
 #include "platform/frames/AudioBuffer.h"
@@ -9,9 +10,7 @@
 
 namespace {
 
-constexpr const char* kLog = "vardlo.capture";
-
-std::chrono::milliseconds deviceWait() {
+std::chrono::milliseconds microphoneWait() {
     return std::chrono::milliseconds(std::llround(TQAudioCapture::kDeviceWait * 1000));
 }
 
@@ -26,17 +25,18 @@ TQAudioCapture::~TQAudioCapture() {
         state->stop();
         state->camera.reset();
     });
-    if (!m_taskQueue.finishFor(deviceWait()))
-        Log::warning(kLog, QStringLiteral("the microphone did not answer within %1 s as the audio capture ended; "
-                                          "it is left to end on its own")
-                               .arg(kDeviceWait));
+    if (!m_taskQueue.finishFor(microphoneWait()))
+        Log::warning(kCaptureLog,
+                     QStringLiteral("the microphone did not answer within %1 s as the audio capture ended; "
+                                    "it is left to end on its own")
+                         .arg(kDeviceWait));
 }
 
 bool TQAudioCapture::runWithin(std::function<void()> task, const char* what) {
-    if (m_taskQueue.syncFor(deviceWait(), std::move(task))) return true;
-    Log::warning(kLog, QStringLiteral("the microphone did not answer within %1 s while %2; gave up waiting")
-                           .arg(kDeviceWait)
-                           .arg(QString::fromLatin1(what)));
+    if (m_taskQueue.syncFor(microphoneWait(), std::move(task))) return true;
+    Log::warning(kCaptureLog, QStringLiteral("the microphone did not answer within %1 s while %2; gave up waiting")
+                                  .arg(kDeviceWait)
+                                  .arg(QString::fromLatin1(what)));
     return false;
 }
 

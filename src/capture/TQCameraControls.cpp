@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "app/TQDevice.h"
+#include "capture/CaptureLog.h"
 #include "capture/TQUtils.h"
 #include "platform/Log.h"
 #include "platform/SerialQueue.h"
@@ -20,9 +21,7 @@ const QString TQCameraControls::kFocusModeKey = QStringLiteral("focusMode");
 
 namespace {
 
-constexpr const char* kLog = "vardlo.capture";
-
-std::chrono::milliseconds deviceWait() {
+std::chrono::milliseconds cameraControlsWait() {
     return std::chrono::milliseconds(std::llround(TQCameraControls::kDeviceWait * 1000));
 }
 
@@ -43,23 +42,24 @@ TQCameraControls::~TQCameraControls() {
     m_autoOnceTimer.reset();
     m_zoom.cancelRamp();
     // Queued changes share what they use: a camera that hangs is left to them.
-    if (!m_sessionQueue.finishFor(deviceWait()))
-        Log::warning(kLog, QStringLiteral("the camera's controls did not answer within %1 s as the capture ended; "
-                                          "they are left to end on their own")
-                               .arg(kDeviceWait));
+    if (!m_sessionQueue.finishFor(cameraControlsWait()))
+        Log::warning(kCaptureLog,
+                     QStringLiteral("the camera's controls did not answer within %1 s as the capture ended; "
+                                    "they are left to end on their own")
+                         .arg(kDeviceWait));
 }
 
 void TQCameraControls::setCamera(std::shared_ptr<CameraSource> camera) {
     m_autoOnceTimer.reset();
     CameraControls* controls = camera ? &camera->controls() : nullptr;
-    const bool inTime = m_sessionQueue.syncFor(deviceWait(), [shared = m_shared, camera = std::move(camera)] {
+    const bool inTime = m_sessionQueue.syncFor(cameraControlsWait(), [shared = m_shared, camera = std::move(camera)] {
         shared->inUse.store(camera ? std::make_shared<InUse>(camera) : nullptr);
         shared->torch.store(0);
     });
     if (!inTime)
-        Log::warning(kLog, QStringLiteral("the camera's controls did not answer within %1 s while changing the "
-                                          "camera; the change is left queued")
-                               .arg(kDeviceWait));
+        Log::warning(kCaptureLog, QStringLiteral("the camera's controls did not answer within %1 s while changing the "
+                                                 "camera; the change is left queued")
+                                      .arg(kDeviceWait));
     m_zoom.setControls(controls);
 }
 

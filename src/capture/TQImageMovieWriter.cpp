@@ -1,23 +1,14 @@
 #include "capture/TQImageMovieWriter.h"
 
+#include "capture/CaptureLog.h"
 #include "capture/MovieOutputSettings.h"
 #include "platform/Log.h"
 
 #include <cmath>
 
 namespace {
-constexpr const char* kLog = "vardlo.capture";
-constexpr int kMaxKeyFrameInterval = 30;
 // Items the queue may hold: a few pictures and their sound.
 constexpr int kMaxPending = 48;
-
-AacEncoderSettings defaultAudioSettings() {
-    AacEncoderSettings s;
-    s.channels = 1;
-    s.sampleRate = 48000;
-    s.bitRate = 64000;
-    return s;
-}
 }  // namespace
 
 TQImageMovieWriter::TQImageMovieWriter(const QString& moviePath, const QSizeF& size, const Clock& clock)
@@ -30,7 +21,7 @@ TQImageMovieWriter::TQImageMovieWriter(const QString& moviePath, const QSizeF& s
     m_settings.fragmentSeconds = 1.0;
     m_settings.video.width = static_cast<int>(size.width());
     m_settings.video.height = static_cast<int>(size.height());
-    m_settings.video.maxKeyFrameInterval = kMaxKeyFrameInterval;
+    m_settings.video.maxKeyFrameInterval = MovieOutputSettings::kMaxKeyFrameInterval;
     bool live = true;
     MovieOutputSettings::apply(outputSettings, m_settings, live);
     m_encodingLiveVideo = live;
@@ -41,7 +32,7 @@ TQImageMovieWriter::TQImageMovieWriter(const QString& moviePath, const QSizeF& s
         m_creationError = QString("unusable movie size %1 x %2").arg(video.width).arg(video.height);
     else if (Result<> writable = Mp4Writer::canWrite(m_path, m_settings.format); !writable)
         m_creationError = writable.errorText();
-    if (!m_creationError.isEmpty()) Log::warning(kLog, "image movie writer: " + m_creationError);
+    if (!m_creationError.isEmpty()) Log::warning(kCaptureLog, "image movie writer: " + m_creationError);
 }
 
 TQImageMovieWriter::~TQImageMovieWriter() {
@@ -62,7 +53,7 @@ void TQImageMovieWriter::setDelegate(TQImageMovieWriterDelegate* delegate) {
 }
 
 void TQImageMovieWriter::reportFailure(const QString& error) {
-    Log::warning(kLog, "image movie writer: " + error);
+    Log::warning(kCaptureLog, "image movie writer: " + error);
     std::lock_guard lock(m_delegateMutex);
     if (m_delegate) m_delegate->movieRecordingFailedWithError(error);
 }
@@ -79,12 +70,14 @@ void TQImageMovieWriter::endProcessing() {
     if (m_delegate) m_delegate->movieRecordingCompleted();
 }
 
-void TQImageMovieWriter::setHasAudioTrack(bool hasAudioTrack) { setHasAudioTrack(hasAudioTrack, defaultAudioSettings()); }
+void TQImageMovieWriter::setHasAudioTrack(bool hasAudioTrack) {
+    setHasAudioTrack(hasAudioTrack, MovieOutputSettings::defaultAudioSettings());
+}
 
 void TQImageMovieWriter::setHasAudioTrack(bool hasAudioTrack, const AacEncoderSettings& audioSettings) {
     std::lock_guard lock(m_lock);
     if (m_started) {
-        Log::warning(kLog, "image movie writer: the sound track cannot change once recording started");
+        Log::warning(kCaptureLog, "image movie writer: the sound track cannot change once recording started");
         return;
     }
     m_timeline.setHasAudio(hasAudioTrack);
@@ -189,13 +182,14 @@ void TQImageMovieWriter::startRecording() {
     {
         std::lock_guard lock(m_lock);
         if (m_started) {
-            Log::warning(kLog, "image movie writer: a writer records one file only");
+            Log::warning(kCaptureLog, "image movie writer: a writer records one file only");
             return;
         }
         if (m_creationError.isEmpty()) {
             m_started = true;
             Mp4WriterSettings settings = m_settings;
-            if (m_timeline.hasAudio()) settings.audio = m_audioSettings.value_or(defaultAudioSettings());
+            if (m_timeline.hasAudio())
+                settings.audio = m_audioSettings.value_or(MovieOutputSettings::defaultAudioSettings());
             m_queue.async([this, settings] {
                 Result<std::unique_ptr<Mp4Writer>> created = Mp4Writer::create(m_path, settings);
                 if (created) m_mp4 = std::move(created).value();

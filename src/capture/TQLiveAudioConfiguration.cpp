@@ -21,7 +21,7 @@ struct AudioRow {
     int64_t bitRate;
     int64_t sampleRate;
 };
-constexpr AudioRow kQualities[] = {{64000, 16000}, {96000, 44100}, {128000, 44100}, {128000, 48000}};
+constexpr AudioRow kAudioQualities[] = {{64000, 16000}, {96000, 44100}, {128000, 44100}, {128000, 48000}};
 constexpr AudioRow kFallback = {96000, 44100};
 
 }  // namespace
@@ -47,8 +47,8 @@ TQLiveAudioConfiguration TQLiveAudioConfiguration::defaultConfigurationForQualit
 }
 
 void TQLiveAudioConfiguration::setAudioQuality(int64_t quality) {
-    const AudioRow row = quality >= 0 && quality < static_cast<int64_t>(std::size(kQualities))
-                             ? kQualities[quality]
+    const AudioRow row = quality >= 0 && quality < static_cast<int64_t>(std::size(kAudioQualities))
+                             ? kAudioQualities[quality]
                              : kFallback;
     setAudioBitrate(row.bitRate);
     setAudioSampleRate(row.sampleRate);

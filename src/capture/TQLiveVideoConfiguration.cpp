@@ -9,8 +9,6 @@
 #include <cmath>
 #include <limits>
 
-using namespace MovieWriterKeys;
-
 namespace {
 
 struct QualityRow {
@@ -21,7 +19,7 @@ struct QualityRow {
 };
 
 // Indexed by quality number.
-constexpr QualityRow kQualities[] = {
+constexpr QualityRow kVideoQualities[] = {
     {640, 360, 15, 10, 500'000, 600'000, 400'000, 0},
     {640, 360, 24, 12, 600'000, 720'000, 500'000, 0},
     {640, 360, 30, 15, 600'000, 960'000, 500'000, 0},
@@ -40,7 +38,7 @@ constexpr QualityRow kQualities[] = {
     {1280, 720, 60, 35, 4'500'000, 6'000'000, 3'000'000, 4},
     {1920, 1080, 60, 30, 6'000'000, 7'500'000, 4'000'000, 4},
 };
-static_assert(std::size(kQualities) == TQLiveVideoConfiguration::kMaxQuality + 1);
+static_assert(std::size(kVideoQualities) == TQLiveVideoConfiguration::kMaxQuality + 1);
 
 constexpr int64_t kPresetHigh = static_cast<int64_t>(TQLiveVideoSessionPreset::PresetHigh);
 
@@ -119,7 +117,7 @@ void TQLiveVideoConfiguration::setVideoQuality(int64_t quality) {
 }
 
 void TQLiveVideoConfiguration::applyPresetFigures(int64_t quality) {
-    const QualityRow& row = kQualities[quality];
+    const QualityRow& row = kVideoQualities[quality];
     setSessionPreset(row.sessionPreset);
     setVideoFrameRate(row.frameRate);
     setVideoMaxFrameRate(row.frameRate);  // equal to the frame rate, so not kept
@@ -177,6 +175,7 @@ QSizeF TQLiveVideoConfiguration::writerVideoSize() const {
 }
 
 QVariantMap TQLiveVideoConfiguration::movieWriterCustomSettings() {
+    using namespace MovieWriterKeys;
     const Settings* settings = m_env.settings;
     const bool hevc = m_env.hevcIsSupported && m_env.hevcIsSupported() && settings &&
                       settings->videoFormatType() == VideoFormatType::HighEfficiency;

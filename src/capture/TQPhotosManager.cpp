@@ -8,7 +8,7 @@
 #include <memory>
 
 namespace {
-QString tr(const char* text) { return QCoreApplication::translate("TQPhotosManager", text); }
+QString trPhotos(const char* text) { return QCoreApplication::translate("TQPhotosManager", text); }
 
 // Fills "%@" and "%tu" placeholders in order, as the texts are written.
 QString fill(const QString& format, const QStringList& values) {
@@ -51,8 +51,8 @@ void TQPhotosManager::saveVideos(CompletionHandler handler) {
 
     if (m_displayBeginHud && m_parentView) {
         const QString text = !m_customBeginText.isNull() ? m_customBeginText
-                             : m_shouldMoveFile           ? tr("Moving...")
-                                                          : tr("Copying...");
+                             : m_shouldMoveFile          ? trPhotos("Moving...")
+                                                         : trPhotos("Copying...");
         MainQueue::async([hud = m_hud, view = m_parentView, text] {
             if (view) hud->showProgress(view, text);
         });
@@ -64,9 +64,10 @@ void TQPhotosManager::saveVideos(CompletionHandler handler) {
 void TQPhotosManager::authorizationAnswered(MediaAuthorizationStatus status) {
     if (status != MediaAuthorizationStatus::Authorized) {
         if (m_parentView)
-            showMessage(tr("Access Denied to Photos Library!"), tr("App requires Photos access\n(Settings / Privacy / Photos)"));
+            showMessage(trPhotos("Access Denied to Photos Library!"),
+                        trPhotos("App requires Photos access\n(Settings / Privacy / Photos)"));
         finish(mediaError(MediaErrorCode::AccessDenied,
-                          tr("The media library folder %1 cannot be written.").arg(m_library->rootDir())));
+                          trPhotos("The media library folder %1 cannot be written.").arg(m_library->rootDir())));
         return;
     }
     if (m_albumName.isNull()) {
@@ -85,7 +86,7 @@ void TQPhotosManager::authorizationAnswered(MediaAuthorizationStatus status) {
     std::optional<MediaAlbum> album = created.success ? m_library->fetchAlbum(albumId) : std::nullopt;
     if (!album) {
         const MediaError error = created.error.value_or(
-            MediaError{MediaErrorCode::NotFound, tr("The album \"%1\" could not be made.").arg(m_albumName)});
+            MediaError{MediaErrorCode::NotFound, trPhotos("The album \"%1\" could not be made.").arg(m_albumName)});
         // A begin HUD would otherwise spin for good.
         showFailure(error);
         finish(mediaError(error.code, error.description));
@@ -121,16 +122,19 @@ void TQPhotosManager::transfer(const std::optional<MediaAlbum>& album, MediaTran
 
 void TQPhotosManager::displayHUDForSavedVideos(bool moved) const {
     if (!m_displayEndHud || !m_parentView) return;
-    const QString verb = moved ? tr("Moved") : tr("Copied");
+    const QString verb = moved ? trPhotos("Moved") : trPhotos("Copied");
     QString text = m_customFinalText;
     if (text.isNull()) {
-        text = m_assets.size() < 2 ? fill(tr("%@ 1 video to Photos library"), {verb})
-                                   : fill(tr("%@ %tu videos to Photos library"), {verb, QString::number(m_assets.size())});
+        text = m_assets.size() < 2
+                   ? fill(trPhotos("%@ 1 video to Photos library"), {verb})
+                   : fill(trPhotos("%@ %tu videos to Photos library"), {verb, QString::number(m_assets.size())});
     }
-    const QString details = !m_customDetailsText.isNull()
-                                ? m_customDetailsText
-                                : tr("Tap the 'View Photos Library' button to view, play and delete videos saved to the "
-                                     "Photos library.\n");
+    const QString details =
+        !m_customDetailsText.isNull()
+            ? m_customDetailsText
+            : trPhotos(
+                  "Tap the 'View Photos Library' button to view, play and delete videos saved to the "
+                  "Photos library.\n");
     MainQueue::async([hud = m_hud, view = m_parentView, text, details] {
         if (view) hud->showResult(view, "Checkmark", text, details, 2.0);
     });
@@ -145,7 +149,7 @@ void TQPhotosManager::closeHUD() const {
 void TQPhotosManager::showMessage(const QString& text, const QString& details) const {
     MainQueue::async([hud = m_hud, view = m_parentView, text, details] {
         if (!view) return;
-        hud->showMessage(view, text, details, tr("Ok"), [hud, view] {
+        hud->showMessage(view, text, details, trPhotos("Ok"), [hud, view] {
             if (view) hud->hide(view);
         });
     });
@@ -153,8 +157,9 @@ void TQPhotosManager::showMessage(const QString& text, const QString& details) c
 
 void TQPhotosManager::showFailure(const MediaError& error) const {
     if (!m_parentView) return;
-    showMessage(m_shouldMoveFile ? tr("Error! Video could not be moved.") : tr("Error! Video could not be save."),
-                error.description);
+    showMessage(
+        m_shouldMoveFile ? trPhotos("Error! Video could not be moved.") : trPhotos("Error! Video could not be save."),
+        error.description);
 }
 
 void TQPhotosManager::finish(const Result<>& saved) {

@@ -23,15 +23,15 @@
 #include <limits>
 
 namespace {
-constexpr const char* kLog = "vardlo.recording";
+constexpr const char* kRecordingLog = "vardlo.recording";
 // A merged movie longer than this shows its progress.
 constexpr double kProgressDisplaySeconds = 30.0;
 // Each clip is joined without its last tenth of a second.
 constexpr double kClipTailSeconds = 0.1;
 
-QString tr(const char* text) { return QCoreApplication::translate("TQRecordingControl", text); }
+QString trRecordingControl(const char* text) { return QCoreApplication::translate("TQRecordingControl", text); }
 
-QString savedDetails() { return tr("Tap 'Library' button to view, play or delete videos.\n"); }
+QString savedDetails() { return trRecordingControl("Tap 'Library' button to view, play or delete videos.\n"); }
 
 // Runs `task` on the main queue while the control still exists; the control
 // goes on the main thread too, so it cannot go while the task runs.
@@ -240,7 +240,8 @@ void TQRecordingControl::setMovieWriterStatus(TQMovieWriterStatus status) {
     // A clip being finished still counts as the recording's writer.
     if ((!m_writer && !m_clipFinishing) || status == m_status) return;
     if (m_saving) {
-        Log::info(kLog, QStringLiteral("the last recording is still being saved; status %1 ignored").arg(int(status)));
+        Log::info(kRecordingLog,
+                  QStringLiteral("the last recording is still being saved; status %1 ignored").arg(int(status)));
         return;
     }
     const TQMovieWriterStatus previous = m_status;
@@ -400,7 +401,7 @@ void TQRecordingControl::saveVideo() {
 }
 
 void TQRecordingControl::showSavingThenSave() {
-    m_hud.show(m_host.preView(), ProgressHud::Mode::Indeterminate, tr("Saving..."));
+    m_hud.show(m_host.preView(), ProgressHud::Mode::Indeterminate, trRecordingControl("Saving..."));
     saveVideoToLibrary();
 }
 
@@ -428,17 +429,19 @@ void TQRecordingControl::saveVideoToLibrary() {
                 saveEnded(success);
                 if (success) {
                     m_hud.setMode(ProgressHud::Mode::CustomView);
-                    m_hud.setLabel(keepFull ? tr("Videos saved to Photos library") : tr("Video saved to Photos library"));
+                    m_hud.setLabel(keepFull ? trRecordingControl("Videos saved to Photos library")
+                                            : trRecordingControl("Video saved to Photos library"));
                     m_hud.setDetails(savedDetails());
                     closeHUD();
                 } else {
                     // The file stays in Documents, where the library lists it among the recovered videos.
                     m_hud.setMode(ProgressHud::Mode::Text);
-                    m_hud.setLabel(tr("Saving Error in Photos Library"));
-                    m_hud.setDetails(tr("Videos could not be saved to the Photos library but should be accessible "
-                                        "from the 'Recovered Videos' area.\n\nMore detail: \n%@")
-                                         .replace(QStringLiteral("%@"), description));
-                    m_hud.setButton(tr("Ok"), [this] { closeHUD(); });
+                    m_hud.setLabel(trRecordingControl("Saving Error in Photos Library"));
+                    m_hud.setDetails(
+                        trRecordingControl("Videos could not be saved to the Photos library but should be accessible "
+                                           "from the 'Recovered Videos' area.\n\nMore detail: \n%@")
+                            .replace(QStringLiteral("%@"), description));
+                    m_hud.setButton(trRecordingControl("Ok"), [this] { closeHUD(); });
                 }
                 m_host.movieWasSaved(success);
             });
@@ -449,7 +452,7 @@ void TQRecordingControl::saveVideoToLibrary() {
         reportCutShort(RecordingCutShort::Kept::Album, m_keptSeconds, {});
     } else {
         m_hud.setMode(ProgressHud::Mode::CustomView);
-        m_hud.setLabel(tr("Video saved to Photos library"));
+        m_hud.setLabel(trRecordingControl("Video saved to Photos library"));
         m_hud.setDetails(savedDetails());
     }
     // The merged movie, which holds them, is in the album.
@@ -475,14 +478,14 @@ bool TQRecordingControl::nothingWasRecorded() const {
 // full before the first second was written) is no video: it is not saved,
 // and the user is told why.
 void TQRecordingControl::nothingRecorded() {
-    Log::warning(kLog, QStringLiteral("no pictures were recorded; %1 not saved").arg(m_saveVideoUrl));
+    Log::warning(kRecordingLog, QStringLiteral("no pictures were recorded; %1 not saved").arg(m_saveVideoUrl));
     if (QFileInfo::exists(m_saveVideoUrl)) QFile::remove(m_saveVideoUrl);
     if (cutShort()) {
         reportCutShort(RecordingCutShort::Kept::Nothing, 0, {});
     } else {
-        m_hud.show(m_host.preView(), ProgressHud::Mode::Text, tr("Video Not Saved"));
-        m_hud.setDetails(tr("No pictures were recorded, so there is no video to save."));
-        m_hud.setButton(tr("Ok"), [this] { closeHUD(); });
+        m_hud.show(m_host.preView(), ProgressHud::Mode::Text, trRecordingControl("Video Not Saved"));
+        m_hud.setDetails(trRecordingControl("No pictures were recorded, so there is no video to save."));
+        m_hud.setButton(trRecordingControl("Ok"), [this] { closeHUD(); });
     }
     saveEnded(false);
     resetMovieWriter();
@@ -501,11 +504,12 @@ void TQRecordingControl::reportCutShort(RecordingCutShort::Kept kept, double sec
     report.seconds = seconds;
     report.album = m_settings.libraryAlbumName();
     report.albumError = albumError;
-    Log::warning(kLog, QStringLiteral("recording cut short by \"%1\": %2 s kept (%3)")
-                           .arg(m_failure, QString::number(seconds, 'g', QLocale::FloatingPointShortest),
-                                kept == RecordingCutShort::Kept::Album             ? QStringLiteral("album")
-                                : kept == RecordingCutShort::Kept::RecoveredVideos ? QStringLiteral("Documents")
-                                                                                   : QStringLiteral("nothing")));
+    Log::warning(kRecordingLog,
+                 QStringLiteral("recording cut short by \"%1\": %2 s kept (%3)")
+                     .arg(m_failure, QString::number(seconds, 'g', QLocale::FloatingPointShortest),
+                          kept == RecordingCutShort::Kept::Album             ? QStringLiteral("album")
+                          : kept == RecordingCutShort::Kept::RecoveredVideos ? QStringLiteral("Documents")
+                                                                             : QStringLiteral("nothing")));
     m_host.recordingCutShort(report);
 }
 
@@ -550,7 +554,7 @@ void TQRecordingControl::createVideoByMergingClips() {
                 const double recorded = size_t(i) < clipRecorded.size() ? clipRecorded[size_t(i)] : length.value_or(0);
                 if (!length) {
                     // A clip that cannot be read is left out of the movie.
-                    Log::warning(kLog, QStringLiteral("clip %1 cannot be read; left out").arg(clip));
+                    Log::warning(kRecordingLog, QStringLiteral("clip %1 cannot be read; left out").arg(clip));
                     prepared.stretches.push_back({recorded, prepared.total, 0.0});
                     continue;
                 }
@@ -592,7 +596,7 @@ void TQRecordingControl::createVideoByMergingClips() {
             prepared.wholeFile = prepared.ranges.size() == 1 && !spans.front().afterPicture &&
                                  prepared.lengths.front() >= fileLength - half;
         }
-        if (prepared.ranges.empty()) prepared.error = tr("Nothing was recorded.");
+        if (prepared.ranges.empty()) prepared.error = trRecordingControl("Nothing was recorded.");
         onMain(alive, [this, prepared] { mergePrepared(prepared); });
     };
     QThreadPool::globalInstance()->start(std::move(task));
@@ -600,7 +604,7 @@ void TQRecordingControl::createVideoByMergingClips() {
 
 void TQRecordingControl::mergePrepared(const Prepared& prepared) {
     if (!prepared.error.isEmpty()) {
-        Log::warning(kLog, prepared.error);
+        Log::warning(kRecordingLog, prepared.error);
         if (cutShort()) reportCutShort(RecordingCutShort::Kept::Nothing, 0, {});
         saveEnded(false);
         resetMovieWriter();
@@ -622,10 +626,10 @@ void TQRecordingControl::mergePrepared(const Prepared& prepared) {
         });
     }
     if (prepared.total > kProgressDisplaySeconds + 1e-6) {
-        m_hud.show(m_host.preView(), ProgressHud::Mode::Indeterminate, tr("Creating Video..."));
+        m_hud.show(m_host.preView(), ProgressHud::Mode::Indeterminate, trRecordingControl("Creating Video..."));
         if (m_merged) m_poll.start();
     } else {
-        m_hud.show(m_host.preView(), ProgressHud::Mode::Indeterminate, tr("Saving..."));
+        m_hud.show(m_host.preView(), ProgressHud::Mode::Indeterminate, trRecordingControl("Saving..."));
     }
     if (!m_merged) cutHighlightsThenSave(single, prepared);
 }
@@ -636,16 +640,16 @@ void TQRecordingControl::exportEnded(const Prepared& prepared) {
     m_poll.stop();
     if (m_merger->status() == MovieMerger::Status::Completed) {
         m_mergedPath = m_merger->outputPath();
-        Log::info(kLog, m_merger->transcoded()
-                            ? QStringLiteral("merged %1 s, encoded again").arg(m_merger->duration())
-                            : QStringLiteral("merged %1 s, %2 pictures bridged")
-                                  .arg(m_merger->duration())
-                                  .arg(m_merger->reencodedPictures()));
+        Log::info(kRecordingLog, m_merger->transcoded()
+                                     ? QStringLiteral("merged %1 s, encoded again").arg(m_merger->duration())
+                                     : QStringLiteral("merged %1 s, %2 pictures bridged")
+                                           .arg(m_merger->duration())
+                                           .arg(m_merger->reencodedPictures()));
         cutHighlightsThenSave(m_mergedPath, prepared);
         return;
     }
     // Nothing is saved or deleted: the recording stays in Documents.
-    Log::warning(kLog, QStringLiteral("merge failed: %1").arg(m_merger->errorString()));
+    Log::warning(kRecordingLog, QStringLiteral("merge failed: %1").arg(m_merger->errorString()));
     if (cutShort()) reportCutShort(RecordingCutShort::Kept::RecoveredVideos, m_sourceSeconds, m_merger->errorString());
     saveEnded(false);
     resetMovieWriter();

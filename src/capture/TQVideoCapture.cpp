@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "capture/CameraPreviewView.h"
+#include "capture/CaptureLog.h"
 #include "capture/CaptureMovieWriter.h"
 #include "capture/CaptureVideoCamera.h"
 #include "capture/TQLiveVideoConfiguration.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr double kMaxCanvasLongSide = 1920;
 // How long the picture of the old camera covers a camera switch.
 constexpr double kCameraSwitchCover = 0.3;
-constexpr const char* kLog = "vardlo.capture";
 
 }  // namespace
 
@@ -37,7 +37,8 @@ TQVideoCaptureServices TQVideoCaptureServices::standard() {
         ScoreboardServices::standard(),
         [] {
             Result<CameraSelection> selection = CameraSelection::fromCommandLine(QCoreApplication::arguments());
-            if (!selection) Log::warning(kLog, selection.errorText() + QStringLiteral("; the first camera is used"));
+            if (!selection)
+                Log::warning(kCaptureLog, selection.errorText() + QStringLiteral("; the first camera is used"));
             return CameraDevices::discover(std::move(selection).valueOr(CameraSelection()));
         },
     };
@@ -201,9 +202,10 @@ void TQVideoCapture::switchChain(std::shared_ptr<PassThroughFilter> oldFilter, s
     // answer). The switch is queued behind it and still loses nothing; the
     // old board stays in the old chain until then and goes on the GUI thread
     // afterwards.
-    Log::warning(kLog, QStringLiteral("the picture chain did not answer within %1 s as the board changed; the board "
-                                      "changes behind it, when the picture under way is through")
-                           .arg(kBoardSwapWait));
+    Log::warning(kCaptureLog,
+                 QStringLiteral("the picture chain did not answer within %1 s as the board changed; the board "
+                                "changes behind it, when the picture under way is through")
+                     .arg(kBoardSwapWait));
     if (!oldBoard) return;
     const ScoreboardBase* retired = oldBoard.get();
     m_retiredScoreboards.push_back(std::move(oldBoard));
@@ -287,7 +289,7 @@ void TQVideoCapture::willOutputAudioSampleBuffer(const AudioBufferPtr& sampleBuf
 // --- Camera failures -----------------------------------------------------------------------
 
 void TQVideoCapture::cameraFailed(int64_t position, const QString& message) {
-    Log::warning(kLog, QStringLiteral("camera failed: ") + message);
+    Log::warning(kCaptureLog, QStringLiteral("camera failed: ") + message);
     MainQueue::async([this, alive = m_alive.token(), position, message] {
         if (!alive.expired()) cameraDidFail(position, message);
     });
@@ -380,9 +382,10 @@ void TQVideoCapture::didEnterBackground() {
     // stream that does not answer): then the pause takes effect behind it.
     const auto bound = std::chrono::milliseconds(std::llround(kProcessingWait * 1000));
     if (!m_processingQueue.syncFor(bound, [] {}))
-        Log::warning(kLog, QStringLiteral("the picture chain did not answer within %1 s as the application went to "
-                                          "the background; the camera is paused behind it")
-                               .arg(kProcessingWait));
+        Log::warning(kCaptureLog,
+                     QStringLiteral("the picture chain did not answer within %1 s as the application went to "
+                                    "the background; the camera is paused behind it")
+                         .arg(kProcessingWait));
 }
 
 void TQVideoCapture::didBecomeActive() { videoCamera().resumeCameraCapture(); }

@@ -1,14 +1,15 @@
 #include "editors/EditAttributesController.h"
 
+#include "editors/ListDataKeys.h"
 #include "scoreboard/ScoreboardSettings.h"
 #include "scoreboard/VDUtils.h"
 
 namespace {
 const QString kBooleanKey = QStringLiteral("BooleanDataKey");
-const QString kGameTypeKey = QStringLiteral("GameTypeDataKey");
-const QString kDescriptionKey = QStringLiteral("GameDescriptionDataKey");
-const QString kScoreTypeKey = QStringLiteral("ScoreTypeDataKey");
-const QString kTeamKey = QStringLiteral("TeamDataKey");
+using list_data_keys::kDescriptionKey;
+using list_data_keys::kGameTypeKey;
+using list_data_keys::kScoreTypeKey;
+using list_data_keys::kTeamKey;
 const QString kTennis = QStringLiteral("Use 0-15-30-40 Scoring");
 const QString kGameClock = QStringLiteral("Show Game Clock");
 const QString kLogos = QStringLiteral("Use Team Logo Graphics");

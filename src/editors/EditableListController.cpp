@@ -1,15 +1,16 @@
 #include "editors/EditableListController.h"
 
+#include "editors/ListDataKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QVariantList>
 
 namespace {
 const QString kNone = QStringLiteral("<none>");
-const QString kTeamKey = QStringLiteral("TeamDataKey");
-const QString kGameTypeKey = QStringLiteral("GameTypeDataKey");
-const QString kDescriptionKey = QStringLiteral("GameDescriptionDataKey");
-const QString kScoreTypeKey = QStringLiteral("ScoreTypeDataKey");
+using list_data_keys::kDescriptionKey;
+using list_data_keys::kGameTypeKey;
+using list_data_keys::kScoreTypeKey;
+using list_data_keys::kTeamKey;
 }  // namespace
 
 QStringList EditableListController::builtInEntries(const QString& dataKey) {

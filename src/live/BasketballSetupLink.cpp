@@ -7,24 +7,24 @@
 #include <charconv>
 
 namespace {
-using Reading = BasketballSetupLink::Reading;
+using SetupReading = BasketballSetupLink::Reading;
 using Items = QList<QPair<QString, QString>>;
 
-std::optional<QString> find(const Items& items, const char* name) {
+std::optional<QString> findSetupItem(const Items& items, const char* name) {
     for (const auto& item : items)
         if (item.first == QLatin1String(name)) return item.second;
     return std::nullopt;
 }
 
-Reading refuse(const QString& title, const QString& message) {
-    Reading reading;
+SetupReading refuseSetup(const QString& title, const QString& message) {
+    SetupReading reading;
     reading.title = title;
     reading.message = message;
     return reading;
 }
 
-Reading invalid() {
-    return refuse(LiveStreamAccountLink::kInvalidTitle, LiveStreamAccountLink::kInvalidMessage);
+SetupReading invalidSetup() {
+    return refuseSetup(LiveStreamAccountLink::kInvalidTitle, LiveStreamAccountLink::kInvalidMessage);
 }
 
 std::optional<bool> truth(const QString& text) {
@@ -39,35 +39,36 @@ std::optional<bool> truth(const QString& text) {
 BasketballSetupLink::Reading BasketballSetupLink::read(const Items& items) {
     Reading reading;
     for (const char* name : {"home", "away"}) {
-        const QString value = find(items, name).value_or(QLatin1String(name) == "home" ? "HOME" : "AWAY");
-        if (value.size() > StoredText::kTeamName || !LiveStreamAccountLink::showsAsWritten(value)) return invalid();
+        const QString value = findSetupItem(items, name).value_or(QLatin1String(name) == "home" ? "HOME" : "AWAY");
+        if (value.size() > StoredText::kTeamName || !LiveStreamAccountLink::showsAsWritten(value))
+            return invalidSetup();
         (QLatin1String(name) == "home" ? reading.home : reading.away) = value;
     }
-    const QByteArray time = find(items, "resetTime").value_or("600").trimmed().toLatin1();
+    const QByteArray time = findSetupItem(items, "resetTime").value_or("600").trimmed().toLatin1();
     int64_t seconds = -1;
     const auto [end, error] = std::from_chars(time.constData(), time.constData() + time.size(), seconds);
     if (error != std::errc() || end != time.constData() + time.size() || seconds < 0 || seconds > kMaxResetTime)
-        return invalid();
+        return invalidSetup();
     reading.resetTime = seconds;
-    const auto showClock = truth(find(items, "showClock").value_or("YES"));
-    const auto showSettings = truth(find(items, "showSettings").value_or("YES"));
-    if (!showClock || !showSettings) return invalid();
+    const auto showClock = truth(findSetupItem(items, "showClock").value_or("YES"));
+    const auto showSettings = truth(findSetupItem(items, "showSettings").value_or("YES"));
+    if (!showClock || !showSettings) return invalidSetup();
     reading.showClock = *showClock;
     reading.showSettings = *showSettings;
 
-    const QString rtmpLink = find(items, "rtmpLink").value_or(QString()).trimmed();
+    const QString rtmpLink = findSetupItem(items, "rtmpLink").value_or(QString()).trimmed();
     if (!rtmpLink.isEmpty()) {
-        if (rtmpLink.size() > kMaxRtmpLinkLength) return invalid();
+        if (rtmpLink.size() > kMaxRtmpLinkLength) return invalidSetup();
         const QUrl url(rtmpLink, QUrl::StrictMode);
         const QString scheme = url.scheme().toLower();
         if (!url.isValid() || (scheme != "rtmp" && scheme != "rtmps"))
-            return refuse(LiveStreamAccount::kRtmpLinkErrorTitle, LiveStreamAccount::kRtmpSchemeMessage);
+            return refuseSetup(LiveStreamAccount::kRtmpLinkErrorTitle, LiveStreamAccount::kRtmpSchemeMessage);
         if (url.host().isEmpty() || url.path().isEmpty())
-            return refuse(LiveStreamAccount::kRtmpLinkErrorTitle, LiveStreamAccount::kRtmpHostOrPathMessage);
+            return refuseSetup(LiveStreamAccount::kRtmpLinkErrorTitle, LiveStreamAccount::kRtmpHostOrPathMessage);
         // The root, the application name and the stream key.
         const QStringList parts = url.path(QUrl::FullyEncoded).split('/');
         if (parts.size() != 3 || parts[1].isEmpty() || parts[2].isEmpty())
-            return refuse(LiveStreamAccount::kRtmpLinkErrorTitle, LiveStreamAccount::kRtmpComponentsMessage);
+            return refuseSetup(LiveStreamAccount::kRtmpLinkErrorTitle, LiveStreamAccount::kRtmpComponentsMessage);
         LiveStreamAccount account(QStringLiteral("Boxcast"));
         account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
         account.videoQuality = 9;

@@ -18,7 +18,7 @@
 #include <optional>
 
 namespace {
-const char* const kLog = "remote";
+const char* const kRemoteLinkLog = "remote";
 }
 
 MainScreenRemoteLink::MainScreenRemoteLink(const Settings& settings, const SBStorage& sb, UIEngine& ui,
@@ -67,7 +67,7 @@ void MainScreenRemoteLink::sendMessageToRemote(const QString& text) {
     VardloCentral* central = centralManager();
     if (!central) return;
     if (const Result<> sent = central->sendMessageToPeripheral(text); !sent)
-        Log::info(kLog, QStringLiteral("status \"%1\" not sent: %2").arg(text, sent.errorText()));
+        Log::info(kRemoteLinkLog, QStringLiteral("status \"%1\" not sent: %2").arg(text, sent.errorText()));
 }
 
 void MainScreenRemoteLink::sendMessageToRemote(RemoteStatusCode code, int64_t value) {
@@ -79,13 +79,13 @@ void MainScreenRemoteLink::sendResponseToRemote(RemoteResponseCode code, int64_t
     if (!central) return;
     const QString text = RemoteResponseMessage{code, value}.form();
     if (const Result<> sent = central->sendResponseToPeripheral(text); !sent)
-        Log::info(kLog, QStringLiteral("response \"%1\" not sent: %2").arg(text, sent.errorText()));
+        Log::info(kRemoteLinkLog, QStringLiteral("response \"%1\" not sent: %2").arg(text, sent.errorText()));
     m_remoteResponseExpected = false;
 }
 
 void MainScreenRemoteLink::sendStatus(int64_t code, int64_t value) {
     if (!RemoteStatusTable::row(code)) {
-        Log::warning(kLog, QStringLiteral("status code %1 is not one the remote knows; not sent").arg(code));
+        Log::warning(kRemoteLinkLog, QStringLiteral("status code %1 is not one the remote knows; not sent").arg(code));
         return;
     }
     sendMessageToRemote(RemoteStatusCode(code), value);
@@ -94,7 +94,7 @@ void MainScreenRemoteLink::sendStatus(int64_t code, int64_t value) {
 void MainScreenRemoteLink::sendStatusText(int64_t code, const QString& value) {
     const RemoteStatusRow* row = RemoteStatusTable::row(code);
     if (!row) {
-        Log::warning(kLog, QStringLiteral("status code %1 is not one the remote knows; not sent").arg(code));
+        Log::warning(kRemoteLinkLog, QStringLiteral("status code %1 is not one the remote knows; not sent").arg(code));
         return;
     }
     if (row->form == RemoteStatusForm::Text) {
@@ -105,7 +105,8 @@ void MainScreenRemoteLink::sendStatusText(int64_t code, const QString& value) {
     // goes out is in the row's form and range.
     const Result<RemoteStatusMessage> status = RemoteStatusMessage::parse(QStringLiteral("%1:%2").arg(code).arg(value));
     if (!status) {
-        Log::warning(kLog, QStringLiteral("status %1 with \"%2\" not sent: %3").arg(code).arg(value, status.errorText()));
+        Log::warning(kRemoteLinkLog,
+                     QStringLiteral("status %1 with \"%2\" not sent: %3").arg(code).arg(value, status.errorText()));
         return;
     }
     sendMessageToRemote(status.value().form());
@@ -113,7 +114,8 @@ void MainScreenRemoteLink::sendStatusText(int64_t code, const QString& value) {
 
 void MainScreenRemoteLink::sendResponse(int64_t code, int64_t value) {
     if (code < 0 || code > int64_t(RemoteResponseCode::BrandingState)) {
-        Log::warning(kLog, QStringLiteral("response code %1 is not one the remote knows; not sent").arg(code));
+        Log::warning(kRemoteLinkLog,
+                     QStringLiteral("response code %1 is not one the remote knows; not sent").arg(code));
         return;
     }
     sendResponseToRemote(RemoteResponseCode(code), value);
@@ -128,7 +130,7 @@ void MainScreenRemoteLink::sendCameraViewToRemote(int64_t sizeCode) {
     VardloCentral* central = centralManager();
     if (!central) return;
     if (const Result<> sent = central->sendImageToRemote(view); !sent)
-        Log::info(kLog, QStringLiteral("camera view not sent: %1").arg(sent.errorText()));
+        Log::info(kRemoteLinkLog, QStringLiteral("camera view not sent: %1").arg(sent.errorText()));
 }
 
 // ---- Recorded time

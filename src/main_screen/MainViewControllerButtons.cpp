@@ -4,9 +4,10 @@
 
 #include "app/Settings.h"
 #include "app/TQAlert.h"
+#include "main_screen/ComingToast.h"
 
 namespace {
-constexpr double kComingToastSeconds = 6;
+using coming_toast::kComingToastSeconds;
 
 void comingLater(const QString& what) {
     TQAlert::makeToast(QStringLiteral("%1 coming in a later version of Vardlo.").arg(what),

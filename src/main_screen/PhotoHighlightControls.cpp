@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "app/TQAlert.h"
 #include "capture/SaveUtils.h"
+#include "main_screen/ComingToast.h"
 #include "main_screen/MainScreenRemote.h"
 #include "main_screen/MainScreenSession.h"
 #include "main_screen/RemoteCodes.h"
@@ -19,7 +20,7 @@
 namespace {
 constexpr double kNotCapturedToastSeconds = 2.5;
 constexpr double kSavingToastSeconds = 10;
-constexpr double kComingToastSeconds = 6;
+using coming_toast::kComingToastSeconds;
 
 PhotoHighlightControls::Services withDefaults(PhotoHighlightControls::Services services) {
     if (!services.savePhoto)

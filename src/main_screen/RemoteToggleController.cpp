@@ -10,7 +10,7 @@
 #include <utility>
 
 namespace {
-const char* const kLog = "remote";
+const char* const kRemoteToggleLog = "remote";
 
 QString tr(const char* text) { return QCoreApplication::translate("RemoteToggleController", text); }
 }  // namespace
@@ -60,7 +60,8 @@ void RemoteToggleController::toggleBluetoothConnectToRemote() {
 void RemoteToggleController::turnQuovantRemoteOn(bool on) {
     if (on) {
         if (!m_parent || !m_services.makeCentral) {
-            Log::warning(kLog, QStringLiteral("The remote link cannot be switched on: no device list to show"));
+            Log::warning(kRemoteToggleLog,
+                         QStringLiteral("The remote link cannot be switched on: no device list to show"));
             setSwitch(false);
             return;
         }
@@ -138,7 +139,7 @@ void RemoteToggleController::vardloCentralDidDisconnectFromPeripheral() {
     if (m_services.linkDropped) m_services.linkDropped();
     if (m_commandDelegate) m_commandDelegate->vardloCentralDidDisconnectFromPeripheral();
     if (wasConnected && !asked) {
-        Log::info(kLog, QStringLiteral("The remote was lost; recording and streaming go on"));
+        Log::info(kRemoteToggleLog, QStringLiteral("The remote was lost; recording and streaming go on"));
         TQAlert::makeToast(remoteGoneMessage(), remoteGoneTitle(), kRemoteGoneToastSeconds);
     }
 }
@@ -154,5 +155,5 @@ void RemoteToggleController::scheduleScreenDimming() {
 
 void RemoteToggleController::receivedGoLiveCommandFromRemote() {
     if (m_services.receivedGoLiveCommandFromRemote) m_services.receivedGoLiveCommandFromRemote();
-    else Log::info(kLog, QStringLiteral("The remote's go-live command has no event screen to go to"));
+    else Log::info(kRemoteToggleLog, QStringLiteral("The remote's go-live command has no event screen to go to"));
 }

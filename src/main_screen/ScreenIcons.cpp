@@ -5,12 +5,12 @@
 #include <QtMath>
 
 namespace {
-const QColor kRed(232, 48, 48);
+const QColor kIconRed(232, 48, 48);
 const QColor kBlue(30, 136, 229);
-const QColor kWhite(245, 245, 245);
+const QColor kIconWhite(245, 245, 245);
 const QColor kGrey(140, 146, 156);
 
-void ring(QPainter& p, const QRectF& r, const QColor& color = kWhite) {
+void ring(QPainter& p, const QRectF& r, const QColor& color = kIconWhite) {
     p.setPen(QPen(color, r.width() * 0.06));
     p.setBrush(QColor(0, 0, 0, 90));
     p.drawEllipse(r.adjusted(r.width() * 0.05, r.height() * 0.05, -r.width() * 0.05, -r.height() * 0.05));
@@ -83,15 +83,15 @@ void speaker(QPainter& p, const QRectF& r, bool muted) {
     body.lineTo(r.left() + s * 0.2, r.top() + s * 0.62);
     body.closeSubpath();
     p.setPen(Qt::NoPen);
-    p.setBrush(kWhite);
+    p.setBrush(kIconWhite);
     p.drawPath(body);
     p.setBrush(Qt::NoBrush);
     if (muted) {
-        p.setPen(QPen(kRed, s * 0.07, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(kIconRed, s * 0.07, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(r.left() + s * 0.64, r.top() + s * 0.38), QPointF(r.left() + s * 0.82, r.top() + s * 0.62));
         p.drawLine(QPointF(r.left() + s * 0.82, r.top() + s * 0.38), QPointF(r.left() + s * 0.64, r.top() + s * 0.62));
     } else {
-        p.setPen(QPen(kWhite, s * 0.06, Qt::SolidLine, Qt::RoundCap));
+        p.setPen(QPen(kIconWhite, s * 0.06, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(QRectF(r.left() + s * 0.4, r.top() + s * 0.3, s * 0.35, s * 0.4), -50 * 16, 100 * 16);
         p.drawArc(QRectF(r.left() + s * 0.35, r.top() + s * 0.18, s * 0.52, s * 0.64), -50 * 16, 100 * 16);
     }
@@ -102,20 +102,20 @@ void draw(QPainter& p, const QString& name, const QRectF& r) {
     const QPointF c = r.center();
     if (name == "Sidebar-Record" || name == "Sidebar-StartRecord") {
         ring(p, r);
-        disc(p, c, s * 0.3, kRed);
+        disc(p, c, s * 0.3, kIconRed);
     } else if (name == "Sidebar-Pause") {
         ring(p, r);
         p.setPen(Qt::NoPen);
-        p.setBrush(kRed);
+        p.setBrush(kIconRed);
         p.drawRoundedRect(QRectF(c.x() - s * 0.17, c.y() - s * 0.2, s * 0.12, s * 0.4), s * 0.03, s * 0.03);
         p.drawRoundedRect(QRectF(c.x() + s * 0.05, c.y() - s * 0.2, s * 0.12, s * 0.4), s * 0.03, s * 0.03);
     } else if (name == "Sidebar-Setup") {
         ring(p, r);
-        disc(p, c, s * 0.3, kRed);
-        gear(p, QRectF(c.x() - s * 0.22, c.y() - s * 0.22, s * 0.44, s * 0.44), kWhite);
+        disc(p, c, s * 0.3, kIconRed);
+        gear(p, QRectF(c.x() - s * 0.22, c.y() - s * 0.22, s * 0.44, s * 0.44), kIconWhite);
     } else if (name == "Sidebar-BrandingShow" || name == "Sidebar-BrandingHide") {
-        ring(p, r, name == "Sidebar-BrandingShow" ? kWhite : kBlue);
-        centredText(p, r, QStringLiteral("AD"), kWhite, s * 0.3);
+        ring(p, r, name == "Sidebar-BrandingShow" ? kIconWhite : kBlue);
+        centredText(p, r, QStringLiteral("AD"), kIconWhite, s * 0.3);
         if (name == "Sidebar-BrandingHide") {
             p.setPen(QPen(kBlue, s * 0.06, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(QPointF(r.left() + s * 0.28, r.bottom() - s * 0.28), QPointF(r.right() - s * 0.28, r.top() + s * 0.28));
@@ -123,11 +123,11 @@ void draw(QPainter& p, const QString& name, const QRectF& r) {
     } else if (name == "Sidebar-Stop") {
         ring(p, r);
         p.setPen(Qt::NoPen);
-        p.setBrush(kWhite);
+        p.setBrush(kIconWhite);
         p.drawRoundedRect(QRectF(c.x() - s * 0.16, c.y() - s * 0.16, s * 0.32, s * 0.32), s * 0.04, s * 0.04);
     } else if (name == "Sidebar-Photo" || name == "Sidebar-Shutter") {
         ring(p, r);
-        p.setPen(QPen(kWhite, s * 0.05));
+        p.setPen(QPen(kIconWhite, s * 0.05));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(c.x() - s * 0.22, c.y() - s * 0.13, s * 0.44, s * 0.3), s * 0.05, s * 0.05);
         p.drawEllipse(QPointF(c.x(), c.y() + s * 0.02), s * 0.08, s * 0.08);
@@ -143,11 +143,11 @@ void draw(QPainter& p, const QString& name, const QRectF& r) {
         }
         star.closeSubpath();
         p.setPen(Qt::NoPen);
-        p.setBrush(kWhite);
+        p.setBrush(kIconWhite);
         p.drawPath(star);
     } else if (name == "Sidebar-Share") {
         ring(p, r);
-        p.setPen(QPen(kWhite, s * 0.05, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(kIconWhite, s * 0.05, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(QPolygonF({QPointF(c.x() - s * 0.08, c.y() - s * 0.06), QPointF(c.x() - s * 0.16, c.y() - s * 0.06),
                                   QPointF(c.x() - s * 0.16, c.y() + s * 0.2), QPointF(c.x() + s * 0.16, c.y() + s * 0.2),
@@ -157,11 +157,11 @@ void draw(QPainter& p, const QString& name, const QRectF& r) {
                                   QPointF(c.x() + s * 0.08, c.y() - s * 0.16)}));
     } else if (name == "Sidebar-BrandingShow" || name == "Sidebar-BrandingHide") {
         ring(p, r);
-        p.setPen(QPen(kWhite, s * 0.05));
-        p.setBrush(name == "Sidebar-BrandingHide" ? kWhite : QBrush(Qt::NoBrush));
+        p.setPen(QPen(kIconWhite, s * 0.05));
+        p.setBrush(name == "Sidebar-BrandingHide" ? kIconWhite : QBrush(Qt::NoBrush));
         p.drawRoundedRect(QRectF(c.x() - s * 0.2, c.y() - s * 0.12, s * 0.4, s * 0.24), s * 0.04, s * 0.04);
     } else if (name == "Topbar-CameraFocusLock") {
-        p.setPen(QPen(kWhite, s * 0.06));
+        p.setPen(QPen(kIconWhite, s * 0.06));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(r.left() + s * 0.14, r.top() + s * 0.3, s * 0.72, s * 0.48), s * 0.08, s * 0.08);
         p.setPen(QPen(QColor(250, 196, 0), s * 0.06));
@@ -169,11 +169,11 @@ void draw(QPainter& p, const QString& name, const QRectF& r) {
     } else if (name == "Sidebar-AudioOn" || name == "Sidebar-AudioOff") {
         speaker(p, r, name == "Sidebar-AudioOff");
     } else if (name == "Sidebar-LiveBlue") {
-        livePill(p, r, kBlue, kWhite, false);
+        livePill(p, r, kBlue, kIconWhite, false);
     } else if (name == "Sidebar-LiveRed" || name == "Sidebar-LiveStop") {
-        livePill(p, r, kRed, kWhite, false);
+        livePill(p, r, kIconRed, kIconWhite, false);
     } else if (name == "Sidebar-LiveStart") {
-        livePill(p, r, QColor(0, 0, 0, 90), kWhite, true);
+        livePill(p, r, QColor(0, 0, 0, 90), kIconWhite, true);
     } else if (name == "Sidebar-LiveSetup") {
         livePill(p, r, QColor(0, 0, 0, 90), kGrey, true);
     } else if (name == "LiveStatus-Good") {
@@ -181,21 +181,21 @@ void draw(QPainter& p, const QString& name, const QRectF& r) {
     } else if (name == "LiveStatus-Ok") {
         signalBars(p, r, 2, QColor(250, 196, 0));
     } else if (name == "LiveStatus-Bad") {
-        signalBars(p, r, 1, kRed);
+        signalBars(p, r, 1, kIconRed);
     } else if (name == "LiveStatus-NoData") {
         signalBars(p, r, 0, kGrey);
     } else if (name == "Topbar-Settings") {
-        gear(p, r, kWhite);
+        gear(p, r, kIconWhite);
     } else if (name == "Topbar-Library") {
         p.setPen(Qt::NoPen);
-        p.setBrush(kWhite);
+        p.setBrush(kIconWhite);
         const qreal cell = s * 0.26, gap = s * 0.08, start = (s - 2 * cell - gap) / 2;
         for (int i = 0; i < 4; ++i)
             p.drawRoundedRect(QRectF(r.left() + start + (i % 2) * (cell + gap), r.top() + start + (i / 2) * (cell + gap),
                                      cell, cell),
                               s * 0.04, s * 0.04);
     } else if (name == "Topbar-Camera") {
-        p.setPen(QPen(kWhite, s * 0.06));
+        p.setPen(QPen(kIconWhite, s * 0.06));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(r.left() + s * 0.14, r.top() + s * 0.3, s * 0.72, s * 0.48), s * 0.08, s * 0.08);
         p.drawRect(QRectF(c.x() - s * 0.1, r.top() + s * 0.22, s * 0.2, s * 0.08));
@@ -203,14 +203,14 @@ void draw(QPainter& p, const QString& name, const QRectF& r) {
         p.drawArc(QRectF(c.x() - s * 0.14, c.y() - s * 0.06, s * 0.28, s * 0.28), 210 * 16, 150 * 16);
     } else if (name == "Topbar-Scoreboard") {
         p.setPen(Qt::NoPen);
-        p.setBrush(kWhite);
+        p.setBrush(kIconWhite);
         p.drawRoundedRect(QRectF(r.left() + s * 0.1, r.top() + s * 0.28, s * 0.8, s * 0.44), s * 0.06, s * 0.06);
         centredText(p, QRectF(r.left() + s * 0.1, r.top() + s * 0.28, s * 0.8, s * 0.44), QStringLiteral("0:0"),
                     QColor(20, 24, 32), s * 0.26);
     } else if (name == "Topbar-Remote" || name == "Topbar-RemoteOn") {
         // On: the rune on a blue disc, so the switched-on link shows at a glance.
         if (name == "Topbar-RemoteOn") disc(p, c, s * 0.46, kBlue);
-        p.setPen(QPen(kWhite, s * 0.06, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setPen(QPen(kIconWhite, s * 0.06, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         QPainterPath b;
         b.moveTo(c.x() - s * 0.16, c.y() - s * 0.14);

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 
 namespace {
-QString tr(const char* text) {
+QString trShareSheet(const char* text) {
     return QCoreApplication::translate("ShareSheetController", text);
 }
 }  // namespace
@@ -17,13 +17,13 @@ ShareSheetController::ShareSheetController(QString text, QImage snapshot, Servic
 void ShareSheetController::copyText() {
     if (!m_services.copyText) return;
     m_services.copyText(m_text);
-    if (m_services.toast) m_services.toast(tr(kTextCopiedMessage), tr(kCopiedTitle));
+    if (m_services.toast) m_services.toast(trShareSheet(kTextCopiedMessage), trShareSheet(kCopiedTitle));
 }
 
 void ShareSheetController::copySnapshot() {
     if (!hasSnapshot() || !m_services.copyImage) return;
     m_services.copyImage(m_snapshot);
-    if (m_services.toast) m_services.toast(tr(kSnapshotCopiedMessage), tr(kCopiedTitle));
+    if (m_services.toast) m_services.toast(trShareSheet(kSnapshotCopiedMessage), trShareSheet(kCopiedTitle));
 }
 
 std::optional<QString> ShareSheetController::saveSnapshot() {

@@ -19,7 +19,7 @@
 namespace {
 constexpr double kToastSeconds = 6.0;
 
-QString tr(const char* text) {
+QString trSharing(const char* text) {
     return QCoreApplication::translate("Sharing", text);
 }
 
@@ -64,21 +64,22 @@ void Sharing::sendScore(const QString& score, const QImage& image) {
 
 QString Sharing::recipientsNote() const {
     const QStringList to = ShareTexts::recipients(m_settings.sharingContactList());
-    return to.isEmpty() ? QString() : tr(" to %1").arg(to.join(QStringLiteral(", ")));
+    return to.isEmpty() ? QString() : trSharing(" to %1").arg(to.join(QStringLiteral(", ")));
 }
 
 void Sharing::sendMessage() {
     m_services.copyText(ShareTexts::messageBody(m_scoreMessage, m_settings.sharingUrl()));
-    QString message = tr("The score is on the clipboard: paste it into a message%1.").arg(recipientsNote());
+    QString message = trSharing("The score is on the clipboard: paste it into a message%1.").arg(recipientsNote());
     if (const QString saved = saveSnapshot(); !saved.isEmpty())
-        message += QLatin1Char('\n') + tr("The snapshot was saved as \"%1\".").arg(QDir::toNativeSeparators(saved));
-    m_services.toast(message, tr(kCopiedTitle));
+        message +=
+            QLatin1Char('\n') + trSharing("The snapshot was saved as \"%1\".").arg(QDir::toNativeSeparators(saved));
+    m_services.toast(message, trSharing(kCopiedTitle));
 }
 
 void Sharing::sendMessageWithText(const QString& text) {
     m_services.copyText(text);
-    m_services.toast(tr("The message is on the clipboard: paste it into a message%1.").arg(recipientsNote()),
-                     tr(kCopiedTitle));
+    m_services.toast(trSharing("The message is on the clipboard: paste it into a message%1.").arg(recipientsNote()),
+                     trSharing(kCopiedTitle));
 }
 
 void Sharing::tweetMessage() {
@@ -91,26 +92,28 @@ void Sharing::facebookPostMessage() {
 
 void Sharing::openSocial(const QUrl& link) {
     if (!m_services.openUrl(link)) {
-        m_services.alert(tr(kBrowserNotOpenedTitle), tr(kBrowserNotOpenedMessage));
+        m_services.alert(trSharing(kBrowserNotOpenedTitle), trSharing(kBrowserNotOpenedMessage));
         return;
     }
     if (const QString saved = saveSnapshot(); !saved.isEmpty())
-        m_services.toast(tr("A snapshot cannot go in a link, so it was saved as \"%1\": add it to the post from there.")
-                             .arg(QDir::toNativeSeparators(saved)),
-                         tr(kSnapshotSavedTitle));
+        m_services.toast(
+            trSharing("A snapshot cannot go in a link, so it was saved as \"%1\": add it to the post from there.")
+                .arg(QDir::toNativeSeparators(saved)),
+            trSharing(kSnapshotSavedTitle));
 }
 
 void Sharing::sendMail() {
     QString body = m_scoreMessage;
     // A mailto: link carries no attachment: the body's last line says where the snapshot is.
     const QString saved = saveSnapshot();
-    if (!saved.isEmpty()) body += QStringLiteral("\n\n") + tr(kMailSnapshotLine).arg(QDir::toNativeSeparators(saved));
+    if (!saved.isEmpty())
+        body += QStringLiteral("\n\n") + trSharing(kMailSnapshotLine).arg(QDir::toNativeSeparators(saved));
     const QUrl link =
-        ShareLinks::mail(ShareTexts::recipients(m_settings.sharingContactList()), tr(kMailSubject), body);
+        ShareLinks::mail(ShareTexts::recipients(m_settings.sharingContactList()), trSharing(kMailSubject), body);
     if (!m_services.openUrl(link)) {
         // No mail went, so no snapshot waits to be attached: the file made for it a moment ago goes.
         if (!saved.isEmpty()) QFile::remove(saved);
-        m_services.alert(tr(kMailNotConfiguredTitle), tr(kMailNotConfiguredMessage));
+        m_services.alert(trSharing(kMailNotConfiguredTitle), trSharing(kMailNotConfiguredMessage));
     }
 }
 
@@ -129,7 +132,7 @@ void Sharing::userSelect() {
     sheet.copyImage = m_services.copyImage;
     // The save dialog asks before it replaces a file the user picked.
     sheet.chooseSavePath = [owner = QPointer<QWidget>(owner), suggested] {
-        return PngSavePath::ask(owner, tr("Save Snapshot"), suggested);
+        return PngSavePath::ask(owner, trSharing("Save Snapshot"), suggested);
     };
     sheet.toast = m_services.toast;
     auto* dialog = new ShareSheetDialog(ShareSheetController(text, m_scoreImage, std::move(sheet)), owner);
@@ -144,14 +147,14 @@ void Sharing::shareAccount(const LiveStreamAccount& account) {
     }
     // Without the settings screen's dialog, the link goes without the stream key.
     m_services.copyText(AccountShareText::forLink(LiveStreamAccountLink::linkForAccount(account, false)));
-    m_services.toast(tr("The account's link is on the clipboard."), tr(kCopiedTitle));
+    m_services.toast(trSharing("The account's link is on the clipboard."), trSharing(kCopiedTitle));
 }
 
 QString Sharing::saveSnapshot() {
     if (m_scoreImage.isNull()) return {};
     const Result<QString> saved = SnapshotFile::saveNew(m_scoreImage, m_services.snapshotFolder(), m_services.now());
     if (!saved) {
-        m_services.alert(tr(kSnapshotNotSavedTitle), saved.errorText());
+        m_services.alert(trSharing(kSnapshotNotSavedTitle), saved.errorText());
         return {};
     }
     return saved.value();

@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 
 namespace {
-QString tr(const char* text) {
+QString trSnapshot(const char* text) {
     return QCoreApplication::translate("SnapshotFile", text);
 }
 QString shown(const QString& path) {
@@ -27,7 +27,7 @@ Result<QByteArray> SnapshotFile::png(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        return Result<QByteArray>::failure(tr("the picture could not be made into a PNG"));
+        return Result<QByteArray>::failure(trSnapshot("the picture could not be made into a PNG"));
     return bytes;
 }
 
@@ -36,7 +36,7 @@ Result<QString> SnapshotFile::saveNew(const QImage& image, const QString& folder
     if (!bytes) return Result<QString>::failure(bytes.errorText());
     if (!QDir().mkpath(folder))
         return Result<QString>::failure(
-            tr("The folder \"%1\" could not be made. Check that you may write there.").arg(shown(folder)));
+            trSnapshot("The folder \"%1\" could not be made. Check that you may write there.").arg(shown(folder)));
     const QString stem = QStringLiteral("Vardlo Score %1").arg(now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")));
     for (int n = 1; n < 1000; ++n) {
         const QString name = n == 1 ? stem : QStringLiteral("%1 %2").arg(stem).arg(n);
@@ -45,19 +45,19 @@ Result<QString> SnapshotFile::saveNew(const QImage& image, const QString& folder
         QFile claim(path);
         if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (QFile::exists(path)) continue;
-            return Result<QString>::failure(tr("The snapshot could not be saved in \"%1\": %2.")
+            return Result<QString>::failure(trSnapshot("The snapshot could not be saved in \"%1\": %2.")
                                                 .arg(shown(folder), claim.errorString()));
         }
         claim.close();
         if (const Result<> written = AtomicFile::write(path, bytes.value()); !written) {
             QFile::remove(path);  // the empty file claimed above, ours
             return Result<QString>::failure(
-                tr("The snapshot could not be saved as \"%1\": %2.").arg(shown(path), written.errorText()));
+                trSnapshot("The snapshot could not be saved as \"%1\": %2.").arg(shown(path), written.errorText()));
         }
         return path;
     }
-    return Result<QString>::failure(tr("The snapshot could not be saved in \"%1\": too many snapshots of this second.")
-                                        .arg(shown(folder)));
+    return Result<QString>::failure(
+        trSnapshot("The snapshot could not be saved in \"%1\": too many snapshots of this second.").arg(shown(folder)));
 }
 
 Result<> SnapshotFile::saveAs(const QImage& image, const QString& path) {
@@ -65,5 +65,5 @@ Result<> SnapshotFile::saveAs(const QImage& image, const QString& path) {
     const Result<> written = bytes ? AtomicFile::write(path, bytes.value()) : Result<>::failure(bytes.errorText());
     if (written) return written;
     return Result<>::failure(
-        tr("The snapshot could not be saved as \"%1\": %2.").arg(shown(path), written.errorText()));
+        trSnapshot("The snapshot could not be saved as \"%1\": %2.").arg(shown(path), written.errorText()));
 }

@@ -28,7 +28,7 @@ QString refusedIdentifierText(const QString& what) {
         .arg(what);
 }
 
-QByteArray compact(const QJsonObject& object) {
+QByteArray compactSchedule(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 }  // namespace
@@ -120,7 +120,7 @@ void StrovikApiSchedule::getGameInSchedule(const QString& gameId) {
 }
 
 void StrovikApiSchedule::addGameToSchedule() {
-    request("POST", "/api/v1/game-schedules", false, compact(jsonDictionaryForNewGame()), kAddFailure,
+    request("POST", "/api/v1/game-schedules", false, compactSchedule(jsonDictionaryForNewGame()), kAddFailure,
             [this](const QJsonObject& data) {
                 report(StrovikScheduleResponseType::GameAdded,
                        StrovikScheduleList{{GameDataObject::getGameFromDict(data)}, {}});
@@ -131,7 +131,7 @@ void StrovikApiSchedule::updateGameInSchedule(const GameDataObject& game) {
     if (!StrovikHttp::isSafeIdentifier(game.gameNumber))
         return reportError(refusedIdentifierText(QStringLiteral("game number")));
     request("PUT", "/api/v1/game-schedules/" + StrovikHttp::pathValue(game.gameNumber), false,
-            compact(game.jsonDictionaryForGameUpdate()), kUpdateFailure,
+            compactSchedule(game.jsonDictionaryForGameUpdate()), kUpdateFailure,
             [this](const QJsonObject&) { report(StrovikScheduleResponseType::GameUpdated, {}); });
 }
 

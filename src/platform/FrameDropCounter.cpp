@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kLog = "vardlo.frames";
+constexpr const char* kFrameDropLog = "vardlo.frames";
 
 constexpr std::array<const char*, kFrameDropStageCount> kStageNames{
     "camera", "processing", "recording encoder", "stream encoder", "network send queue",
@@ -41,7 +41,7 @@ int64_t FrameDropCounter::total() const {
 }
 
 void FrameDropCounter::logLocked(double now) {
-    Log::warning(kLog, QStringLiteral("%1 dropped %2 picture(s) since its last report (%3 in all)")
+    Log::warning(kFrameDropLog, QStringLiteral("%1 dropped %2 picture(s) since its last report (%3 in all)")
                            .arg(QString::fromLatin1(frameDropStageName(m_stage)))
                            .arg(m_untold)
                            .arg(m_total));

@@ -5,6 +5,7 @@
 #include "platform/MediaStoreFiles.h"
 #include "platform/MediaStoreNames.h"
 #include "platform/MediaStoreProbe.h"
+#include "platform/MediaStoreText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -17,7 +18,7 @@
 #include <algorithm>
 
 namespace {
-QString tr(const char* text) { return QCoreApplication::translate("MediaStore", text); }
+using MediaStoreText::tr;
 
 MediaChangeResult failed(const ResultError& error) {
     MediaChangeResult result;

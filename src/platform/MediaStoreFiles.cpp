@@ -1,5 +1,7 @@
 #include "platform/MediaStoreFiles.h"
 
+#include "platform/MediaStoreText.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QDir>
@@ -12,7 +14,7 @@
 #include <unistd.h>
 
 namespace {
-QString tr(const char* text) { return QCoreApplication::translate("MediaStore", text); }
+using MediaStoreText::tr;
 
 ResultError unreadable(const QString& source, const QString& reason) {
     return mediaError(MediaErrorCode::SourceUnreadable,

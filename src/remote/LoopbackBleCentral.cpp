@@ -25,7 +25,7 @@ struct LoopbackBleCentral::Peer {
 };
 
 namespace {
-const char* const kLog = "remote.loopback";
+const char* const kLoopbackLog = "remote.loopback";
 }
 
 LoopbackBleCentral::LoopbackBleCentral(const QString& socketPath, Scheduler& scheduler, QObject* parent)
@@ -35,7 +35,7 @@ LoopbackBleCentral::LoopbackBleCentral(const QString& socketPath, Scheduler& sch
     if (m_listenError.isEmpty() && !m_server->listen(socketPath))
         m_listenError = tr("The remote link's socket %1 cannot be opened: %2")
                             .arg(LoopbackSocketClaim::fullPath(socketPath), m_server->errorString());
-    if (!m_listenError.isEmpty()) Log::warning(kLog, m_listenError);
+    if (!m_listenError.isEmpty()) Log::warning(kLoopbackLog, m_listenError);
     connect(m_server.get(), &QLocalServer::newConnection, this, &LoopbackBleCentral::accept);
 }
 
@@ -73,8 +73,9 @@ void LoopbackBleCentral::accept() {
         if (m_peers.size() >= kMaxPeers) {
             // Each peer holds a descriptor a recording needs: a flood is turned away.
             if (!std::exchange(m_toldFull, true))
-                Log::warning(kLog, QStringLiteral("Turned away connections to the remote link: %1 peers are served")
-                                       .arg(kMaxPeers));
+                Log::warning(
+                    kLoopbackLog,
+                    QStringLiteral("Turned away connections to the remote link: %1 peers are served").arg(kMaxPeers));
             incoming->abort();
             incoming->deleteLater();
             continue;
@@ -97,7 +98,9 @@ void LoopbackBleCentral::armDeadline(const QString& id, ScheduledTimer& timer, c
         if (found == m_peers.end()) return;
         found->second->frameTimer.release();
         found->second->answerTimer.release();
-        Log::warning(kLog, QStringLiteral("Closed the link to %1: %2 within %3 s").arg(id, why, QString::number(kAnswerSeconds)));
+        Log::warning(
+            kLoopbackLog,
+            QStringLiteral("Closed the link to %1: %2 within %3 s").arg(id, why, QString::number(kAnswerSeconds)));
         found->second->socket->abort();  // reported through lost()
     }));
 }
@@ -130,7 +133,8 @@ void LoopbackBleCentral::read(const QString& id) {
     if (peer.reader.midFrame() && !peer.frameTimer.isActive())
         armDeadline(id, peer.frameTimer, QStringLiteral("it stopped in the middle of a frame"));
     if (peer.reader.broken()) {
-        Log::warning(kLog, QStringLiteral("Closed the link to %1: it sent bytes that are not loopback frames").arg(id));
+        Log::warning(kLoopbackLog,
+                     QStringLiteral("Closed the link to %1: it sent bytes that are not loopback frames").arg(id));
         peer.socket->abort();  // reported through lost()
     }
 }
@@ -214,7 +218,8 @@ void LoopbackBleCentral::handle(const QString& id, Peer& peer, const LoopbackFra
         if (connected && m_delegate) m_delegate->bleCentralDidWriteValue(id, frame.uuid, error);
         return;
     default:
-        Log::debug(kLog, QStringLiteral("Ignored a camera-side frame (%1) from %2").arg(int(frame.kind)).arg(id));
+        Log::debug(kLoopbackLog,
+                   QStringLiteral("Ignored a camera-side frame (%1) from %2").arg(int(frame.kind)).arg(id));
         return;
     }
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const kLog = "remote.peripheral";
+const char* const kPeripheralLog = "remote.peripheral";
 
 bool notified(const QBluetoothUuid& uuid) {
     return uuid == RemoteLinkUuids::remoteText() || uuid == RemoteLinkUuids::remoteRequest();
@@ -100,7 +100,8 @@ void LoopbackPeripheral::read() {
     m_reader.append(m_socket->readAll());
     while (auto frame = m_reader.next()) handle(*frame);
     if (m_reader.broken()) {
-        Log::warning(kLog, QStringLiteral("The camera sent bytes that are not loopback frames; reconnecting"));
+        Log::warning(kPeripheralLog,
+                     QStringLiteral("The camera sent bytes that are not loopback frames; reconnecting"));
         m_socket->abort();
     }
 }

@@ -14,7 +14,7 @@ namespace {
 // A listening socket on this machine answers at once; a full backlog counts as an answer.
 constexpr int kProbeMs = 2000;
 
-QString tr(const char* text) { return QCoreApplication::translate("LoopbackSocketClaim", text); }
+QString claimTr(const char* text) { return QCoreApplication::translate("LoopbackSocketClaim", text); }
 
 }  // namespace
 
@@ -29,11 +29,13 @@ QString claim(const QString& name) {
     struct stat status {};
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
         if (errno == ENOENT) return {};
-        return tr("The remote link's socket %1 cannot be used: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return claimTr("The remote link's socket %1 cannot be used: %2")
+            .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
     }
     if (!S_ISSOCK(status.st_mode))
-        return tr("%1 is not a socket, so the remote link leaves it alone. Set VARDLO_REMOTE_SOCKET to a path where "
-                  "no file is.")
+        return claimTr(
+                   "%1 is not a socket, so the remote link leaves it alone. Set VARDLO_REMOTE_SOCKET to a path where "
+                   "no file is.")
             .arg(path);
     QLocalSocket probe;
     probe.connectToServer(path);
@@ -41,11 +43,12 @@ QString claim(const QString& name) {
     const QLocalSocket::LocalSocketError error = probe.error();
     probe.abort();
     if (answered || error != QLocalSocket::ConnectionRefusedError)
-        return tr("Another camera uses the remote link's socket %1. Close it, or set VARDLO_REMOTE_SOCKET to "
-                  "another path.")
+        return claimTr(
+                   "Another camera uses the remote link's socket %1. Close it, or set VARDLO_REMOTE_SOCKET to "
+                   "another path.")
             .arg(path);
     // Nobody listens: the socket of a camera that did not close it.
-    if (!QFile::remove(path)) return tr("The remote link's socket %1 cannot be replaced.").arg(path);
+    if (!QFile::remove(path)) return claimTr("The remote link's socket %1 cannot be replaced.").arg(path);
     return {};
 }
 

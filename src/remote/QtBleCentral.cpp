@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const kLog = "remote.bluetooth";
+const char* const kBluetoothLog = "remote.bluetooth";
 // A bus that does not answer within this is taken as no Bluetooth at all.
 constexpr int kBusTimeoutMs = 3000;
 
@@ -24,12 +24,13 @@ QString identifierOf(const QBluetoothDeviceInfo& info) {
 
 QtBleCentral::QtBleCentral(QObject* parent) : QObject(parent) {
     if (!bluezAvailable()) {
-        Log::info(kLog, QStringLiteral("No Bluetooth service on the system bus: no Bluetooth LE adapter to use"));
+        Log::info(kBluetoothLog,
+                  QStringLiteral("No Bluetooth service on the system bus: no Bluetooth LE adapter to use"));
         m_state = BleCentralState::Unsupported;
         return;
     }
     if (QBluetoothLocalDevice::allDevices().isEmpty()) {
-        Log::info(kLog, QStringLiteral("BlueZ reports no Bluetooth adapter"));
+        Log::info(kBluetoothLog, QStringLiteral("BlueZ reports no Bluetooth adapter"));
         m_state = BleCentralState::Unsupported;
         return;
     }
@@ -47,7 +48,7 @@ QtBleCentral::QtBleCentral(QObject* parent) : QObject(parent) {
             });
     connect(m_localDevice.get(), &QBluetoothLocalDevice::errorOccurred, this,
             [this](QBluetoothLocalDevice::Error error) {
-                Log::warning(kLog, QStringLiteral("Bluetooth adapter error %1").arg(int(error)));
+                Log::warning(kBluetoothLog, QStringLiteral("Bluetooth adapter error %1").arg(int(error)));
                 if (error != QBluetoothLocalDevice::PairingError || m_pairing.isEmpty()) return;
                 const QString peripheral = std::exchange(m_pairing, QString());
                 if (m_delegate) m_delegate->bleCentralDidPair(peripheral, tr("Pairing with the remote failed."));
@@ -110,7 +111,8 @@ void QtBleCentral::scanForPeripherals(const QBluetoothUuid& service, bool allowD
                 [this](const QBluetoothDeviceInfo& info, QBluetoothDeviceInfo::Fields) { seen(info); });
         connect(m_agent.get(), &QBluetoothDeviceDiscoveryAgent::errorOccurred, this,
                 [this](QBluetoothDeviceDiscoveryAgent::Error) {
-                    Log::warning(kLog, QStringLiteral("Scanning for remotes failed: %1").arg(m_agent->errorString()));
+                    Log::warning(kBluetoothLog,
+                                 QStringLiteral("Scanning for remotes failed: %1").arg(m_agent->errorString()));
                 });
     }
     m_agent->start(QBluetoothDeviceDiscoveryAgent::LowEnergyMethod);
@@ -277,7 +279,7 @@ void QtBleCentral::watchService(QLowEnergyService* service, const QList<QBluetoo
             });
     connect(service, &QLowEnergyService::errorOccurred, this,
             [this, service, peripheral](QLowEnergyService::ServiceError error) {
-                Log::warning(kLog, QStringLiteral("Remote link service error %1").arg(int(error)));
+                Log::warning(kBluetoothLog, QStringLiteral("Remote link service error %1").arg(int(error)));
                 if (!m_delegate) return;
                 if (error == QLowEnergyService::CharacteristicWriteError) {
                     // Qt does not say which: the image is the only transfer that waits for acknowledgements.

@@ -4,6 +4,7 @@
 #include "remote/RemoteMessageLimits.h"
 #include "remote/RemoteOutgoingText.h"
 #include "remote/RemoteParseError.h"
+#include "remote/RemoteParseRefusal.h"
 #include "remote/RemoteValueReader.h"
 
 #include <QStringList>
@@ -13,7 +14,7 @@
 
 namespace {
 
-ResultError refusal(RemoteParseError code, const QString& text) { return {int(code), text}; }
+using remote_parse_refusal::refusal;
 
 QString decimalText(double value) {
     char buffer[64];

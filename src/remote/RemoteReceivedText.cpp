@@ -7,7 +7,7 @@
 #include <cstring>
 
 namespace {
-constexpr const char* kLog = "vardlo.remote";
+constexpr const char* kReceivedTextLog = "vardlo.remote";
 }  // namespace
 
 namespace RemoteReceivedText {
@@ -43,15 +43,17 @@ bool isUtf8(const char* bytes, qsizetype size) {
 
 Result<QString> decode(const QByteArray& bytes) {
     if (bytes.size() > RemoteMessageLimits::kMaxReceivedBytes) {
-        Log::warning(kLog, QStringLiteral("dropped a value of %1 bytes from the remote: longer than %2 bytes")
-                               .arg(bytes.size())
-                               .arg(RemoteMessageLimits::kMaxReceivedBytes));
+        Log::warning(kReceivedTextLog,
+                     QStringLiteral("dropped a value of %1 bytes from the remote: longer than %2 bytes")
+                         .arg(bytes.size())
+                         .arg(RemoteMessageLimits::kMaxReceivedBytes));
         return ResultError{int(RemoteParseError::TooLong), QStringLiteral("a value longer than 4 KiB")};
     }
     const void* zero = std::memchr(bytes.constData(), 0, size_t(bytes.size()));
     const qsizetype size = zero ? static_cast<const char*>(zero) - bytes.constData() : bytes.size();
     if (!isUtf8(bytes.constData(), size)) {
-        Log::warning(kLog, QStringLiteral("dropped a value of %1 bytes from the remote: not UTF-8").arg(bytes.size()));
+        Log::warning(kReceivedTextLog,
+                     QStringLiteral("dropped a value of %1 bytes from the remote: not UTF-8").arg(bytes.size()));
         return ResultError{int(RemoteParseError::NotUtf8), QStringLiteral("a value that is not UTF-8")};
     }
     return QString::fromUtf8(bytes.constData(), size);

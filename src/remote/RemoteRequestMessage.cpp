@@ -2,13 +2,14 @@
 
 #include "remote/RemoteMessageLimits.h"
 #include "remote/RemoteParseError.h"
+#include "remote/RemoteParseRefusal.h"
 #include "remote/RemoteValueReader.h"
 
 #include <algorithm>
 #include <string_view>
 
 namespace {
-ResultError refusal(RemoteParseError code, const QString& text) { return {int(code), text}; }
+using remote_parse_refusal::refusal;
 }  // namespace
 
 Result<RemoteRequestMessage> RemoteRequestMessage::parse(const QString& text) {

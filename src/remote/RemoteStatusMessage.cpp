@@ -3,6 +3,7 @@
 #include "remote/RemoteMessageLimits.h"
 #include "remote/RemoteOutgoingText.h"
 #include "remote/RemoteParseError.h"
+#include "remote/RemoteParseRefusal.h"
 #include "remote/RemoteStatusTable.h"
 #include "remote/RemoteValueReader.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-ResultError refusal(RemoteParseError code, const QString& text) { return {int(code), text}; }
+using remote_parse_refusal::refusal;
 
 int64_t clampedNumber(const RemoteStatusValue& value, const RemoteStatusRow& row) {
     const int64_t* number = std::get_if<int64_t>(&value);

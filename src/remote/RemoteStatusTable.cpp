@@ -10,16 +10,16 @@ using S = RemoteStatusCode;
 using F = RemoteStatusForm;
 
 constexpr int64_t kScore = RemoteCommandTable::kMaxScore;
-constexpr int64_t kClock = int64_t(RemoteCommandTable::kMaxClockSeconds);
-constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+constexpr int64_t kClockSeconds = int64_t(RemoteCommandTable::kMaxClockSeconds);
+constexpr int64_t kStatusInt32Max = std::numeric_limits<int32_t>::max();
 
-constexpr RemoteStatusRow kRows[] = {
+constexpr RemoteStatusRow kStatusRows[] = {
     {S::HomeScore, "home score", F::Unsigned, 0, kScore},
     {S::AwayScore, "away score", F::Unsigned, 0, kScore},
     {S::HomeName, "home name", F::Text},
     {S::AwayName, "away name", F::Text},
     {S::Period, "period", F::Unsigned, 0, kScore},
-    {S::RecordedSeconds, "recorded seconds", F::Signed, 0, kInt32Max},
+    {S::RecordedSeconds, "recorded seconds", F::Signed, 0, kStatusInt32Max},
     {S::BatteryLevel, "battery level", F::Unsigned, 0, 100},
     {S::RecordingStarted, "recording started", F::Zero},
     {S::RecordingStopped, "recording stopped", F::Zero},
@@ -43,7 +43,7 @@ constexpr RemoteStatusRow kRows[] = {
     {S::BoardStyle, "board style", F::Unsigned, 0, 14},
     {S::ClockMode, "clock mode", F::ClockMode, 0, 2},
     // Counts up (0 or 1), then five times in seconds.
-    {S::ClockValues, "clock values", F::ClockValues, 0, kClock},
+    {S::ClockValues, "clock values", F::ClockValues, 0, kClockSeconds},
     {S::Description, "description", F::Text},
     {S::NineBallRack, "nine-ball rack", F::Unsigned, 0, 511},
     {S::HomePossession, "home possession", F::Signed, 0, 1},
@@ -57,10 +57,10 @@ constexpr RemoteStatusRow kRows[] = {
 
 namespace RemoteStatusTable {
 
-std::span<const RemoteStatusRow> rows() { return kRows; }
+std::span<const RemoteStatusRow> rows() { return kStatusRows; }
 
 const RemoteStatusRow* row(int64_t code) {
-    for (const RemoteStatusRow& r : kRows)
+    for (const RemoteStatusRow& r : kStatusRows)
         if (int64_t(r.code) == code) return &r;
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "app/TQDevice.h"
 #include "scoreboard/GeometryText.h"
+#include "scoreboard/YesNoText.h"
 
 #include <QMetaType>
 #include <algorithm>
@@ -51,7 +52,7 @@ bool boolIn(const QVariantMap& archive, const QString& key) {
     return n && *n != 0.0;
 }
 
-QString yesNo(bool value) { return value ? QStringLiteral("YES") : QStringLiteral("NO"); }
+using yes_no_text::yesNo;
 }  // namespace
 
 QRectF BrandSettings::frameForBrandingImage(const QSize& canvas) const {

@@ -11,7 +11,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int64_t kScoreLimit = 1000;
+constexpr int64_t kClockLongboardScoreLimit = 1000;
 
 const QColor kLineGrey = QColor::fromRgbF(0.776f, 0.776f, 0.776f);
 
@@ -125,7 +125,7 @@ void ClockLongboard::setPeriodLabelText() {
 }
 
 int64_t ClockLongboard::drawnScoreLimit() const {
-    return kScoreLimit;
+    return kClockLongboardScoreLimit;
 }
 
 void ClockLongboard::updateScoreboardUI() {

@@ -8,7 +8,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int64_t kScoreLimit = 200;
+constexpr int64_t kDigiboardScoreLimit = 200;
 // The unlit segments' grey.
 const QColor kUnlit = QColor::fromRgbF(0.15f, 0.15f, 0.15f);
 // Lit digits beyond the unlit ones (a stored value of another style, a period of 10 or
@@ -43,7 +43,7 @@ std::shared_ptr<SegmentDigitLabel> periodDigitLabel(const QRectF& frame) {
 }
 
 // The black plate with corners of about 13 units.
-QPainterPath plate() {
+QPainterPath digiboardPlate() {
     QPainterPath p;
     p.moveTo(0, 12);
     p.cubicTo(0, 3, 4, 0, 13, 0);
@@ -97,7 +97,7 @@ void Digiboard::createLabels() {
 }
 
 int64_t Digiboard::drawnScoreLimit() const {
-    return kScoreLimit;
+    return kDigiboardScoreLimit;
 }
 
 void Digiboard::updateScoreboardUI() {
@@ -107,7 +107,7 @@ void Digiboard::updateScoreboardUI() {
 
 QImage Digiboard::createBackgroundImage() {
     return ImageContext::draw(QSizeF(kDesignWidth, kDesignHeight), backgroundImageScale(), [](QPainter& p) {
-        p.fillPath(plate(), Qt::black);
+        p.fillPath(digiboardPlate(), Qt::black);
         for (const double shift : {0.0, kHomeShift}) {
             drawUnlitDigit(p, Size::Large, SevenSegmentDigit::kOne, QPointF(kHundredsX + shift, kScoreDigitsY));
             drawUnlitDigit(p, Size::Large, SevenSegmentDigit::kAll, QPointF(kTensX + shift, kScoreDigitsY));

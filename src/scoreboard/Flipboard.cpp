@@ -2,6 +2,7 @@
 
 #include "app/SBColors.h"
 #include "platform/UserDefaults.h"
+#include "scoreboard/FlipboardCommon.h"
 #include "scoreboard/ImageContext.h"
 #include "scoreboard/Label.h"
 #include "scoreboard/PaintLayer.h"
@@ -13,11 +14,10 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int64_t kScoreLimit = 100;
+constexpr int64_t kFlipboardScoreLimit = 100;
 
-QString twoDigits(int64_t value) { return QString::asprintf("%02lld", static_cast<long long>(value)); }
-
-QColor grey(double white, double alpha = 1.0) { return QColor::fromRgbF(float(white), float(white), float(white), float(alpha)); }
+using flipboard_common::grey;
+using flipboard_common::twoDigits;
 
 // The translucent plate with its rounded corners and the two name bars.
 void drawPlate(QPainter& p) {
@@ -114,7 +114,7 @@ void Flipboard::createLabels() {
 }
 
 int64_t Flipboard::drawnScoreLimit() const {
-    return kScoreLimit;
+    return kFlipboardScoreLimit;
 }
 
 void Flipboard::drawScore(Label& label, int64_t score) const {

@@ -3,6 +3,7 @@
 #include "app/SBColors.h"
 #include "platform/UserDefaults.h"
 #include "scoreboard/Flipboard.h"
+#include "scoreboard/FlipboardCommon.h"
 #include "scoreboard/ImageContext.h"
 #include "scoreboard/Label.h"
 #include "scoreboard/PaintLayer.h"
@@ -14,14 +15,11 @@
 #include <algorithm>
 
 namespace {
-constexpr int64_t kScoreLimit = 100;
+constexpr int64_t kFlipboardIIScoreLimit = 100;
 constexpr int64_t kSetScoreLimit = 9;
 
-QString twoDigits(int64_t value) { return QString::asprintf("%02lld", static_cast<long long>(value)); }
-
-QColor grey(double white, double alpha = 1.0) {
-    return QColor::fromRgbF(float(white), float(white), float(white), float(alpha));
-}
+using flipboard_common::grey;
+using flipboard_common::twoDigits;
 
 // Where a card's top edge lets the flip ring through, relative to its top left corner: a
 // slot down to `slotDepth`, opening into a ring of the given half-width and lowest point.
@@ -75,7 +73,7 @@ const std::array<Card, 6> kCards{{
     {QRectF(25, 44, 49, 72), false, 44, 116, kLargeNotch},
 }};
 
-void drawPlate(QPainter& p) {
+void drawPlateII(QPainter& p) {
     QPainterPath plate;
     plate.addRoundedRect(QRectF(0, 0, FlipboardII::kDesignWidth, FlipboardII::kDesignHeight), 20, 20);
     p.fillPath(plate, grey(0.376, 0.5));
@@ -84,7 +82,7 @@ void drawPlate(QPainter& p) {
 }
 
 // The white period disc, lit from above, its shadow falling down and to the right.
-void drawPeriodDisc(QPainter& p) {
+void drawPeriodDiscII(QPainter& p) {
     const QRectF disc(164, 9, 42, 42);
     QPainterPath circle;
     circle.addEllipse(disc);
@@ -148,7 +146,7 @@ void FlipboardII::createLabels() {
 }
 
 int64_t FlipboardII::drawnScoreLimit() const {
-    return kScoreLimit;
+    return kFlipboardIIScoreLimit;
 }
 
 void FlipboardII::drawScore(Label& label, int64_t score) const {
@@ -181,8 +179,8 @@ QImage FlipboardII::createBackgroundImage() {
     const auto away = SBColors::sbGradientFromString(sb().colorAwayTeam());
     const auto home = SBColors::sbGradientFromString(sb().colorHomeTeam());
     return ImageContext::draw(QSizeF(kDesignWidth, kDesignHeight), backgroundImageScale(), [&](QPainter& p) {
-        drawPlate(p);
-        drawPeriodDisc(p);
+        drawPlateII(p);
+        drawPeriodDiscII(p);
         for (const Card& card : kCards) drawCard(p, card, card.home ? home : away);
     });
 }

@@ -14,9 +14,9 @@
 #include <utility>
 
 namespace {
-constexpr int64_t kScoreLimit = 1000;
+constexpr int64_t kFutboardScoreLimit = 1000;
 
-QColor rgb(double r, double g, double b, double a = 1.0) {
+QColor rgba(double r, double g, double b, double a = 1.0) {
     return QColor::fromRgbF(float(r), float(g), float(b), float(a));
 }
 
@@ -30,11 +30,11 @@ QLinearGradient vertical(double fromY, double toY, Stops stops) {
     return gradient;
 }
 
-const Stops kMetal{{0, rgb(0.796, 0.8, 0.803)},
-                   {0.407, rgb(0.615, 0.619, 0.623)},
-                   {0.656, rgb(0.435, 0.439, 0.443)},
-                   {0.598, rgb(0.666, 0.67, 0.674)},
-                   {0.998, rgb(0.901, 0.905, 0.909)}};
+const Stops kMetal{{0, rgba(0.796, 0.8, 0.803)},
+                   {0.407, rgba(0.615, 0.619, 0.623)},
+                   {0.656, rgba(0.435, 0.439, 0.443)},
+                   {0.598, rgba(0.666, 0.67, 0.674)},
+                   {0.998, rgba(0.901, 0.905, 0.909)}};
 
 void drawGameTypeTab(QPainter& p) {
     QPainterPath tab;
@@ -43,7 +43,7 @@ void drawGameTypeTab(QPainter& p) {
     tab.lineTo(120, 32);
     tab.lineTo(280, 32);
     tab.closeSubpath();
-    p.fillPath(tab, rgb(0, 0, 0, 0.6));
+    p.fillPath(tab, rgba(0, 0, 0, 0.6));
 }
 
 void drawBand(QPainter& p) {
@@ -57,7 +57,7 @@ void drawBand(QPainter& p) {
     bar.lineTo(396, 30);
     bar.cubicTo(398, 30, 400, 31, 400, 34);
     bar.closeSubpath();
-    p.fillPath(bar, rgb(0.176, 0.176, 0.176));
+    p.fillPath(bar, rgba(0.176, 0.176, 0.176));
 
     QPainterPath band;
     band.moveTo(397, 67);
@@ -71,13 +71,13 @@ void drawBand(QPainter& p) {
     band.closeSubpath();
     p.fillPath(
         band,
-        vertical(33, 71, {{0, rgb(1, 0.996, 1)}, {0.499, rgb(0.898, 0.898, 0.898)}, {0.998, rgb(0.796, 0.8, 0.8)}}));
+        vertical(33, 71, {{0, rgba(1, 0.996, 1)}, {0.499, rgba(0.898, 0.898, 0.898)}, {0.998, rgba(0.796, 0.8, 0.8)}}));
 }
 
 void drawScoreBox(QPainter& p) {
     // Bright green at the bottom, dark at the top.
     p.fillRect(QRectF(150, 28, 102, 47),
-               vertical(75, 28, {{0, rgb(0, 0.45, 0)}, {0.13, rgb(0, 0.325, 0)}, {1, rgb(0, 0.2, 0)}}));
+               vertical(75, 28, {{0, rgba(0, 0.45, 0)}, {0.13, rgba(0, 0.325, 0)}, {1, rgba(0, 0.2, 0)}}));
 
     QPainterPath left;
     left.moveTo(155, 28);
@@ -176,7 +176,7 @@ void Futboard::updateScoreboard() {
 }
 
 int64_t Futboard::drawnScoreLimit() const {
-    return kScoreLimit;
+    return kFutboardScoreLimit;
 }
 
 void Futboard::updateScoreboardUI() {

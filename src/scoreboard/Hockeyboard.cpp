@@ -13,42 +13,42 @@
 #include <cmath>
 
 namespace {
-constexpr int64_t kScoreLimit = 1000;
+constexpr int64_t kHockeyboardScoreLimit = 1000;
 constexpr double kBandOpacity = 0.6;
 // Space between a name's box and its score's.
-constexpr double kNameGap = 6;
+constexpr double kHockeyNameGap = 6;
 
 const QString kBold = QStringLiteral("HelveticaNeue-Bold");
 const QString kCondensedBold = QStringLiteral("HelveticaNeue-CondensedBold");
 const QString kCondensedBlack = QStringLiteral("HelveticaNeue-CondensedBlack");
 
-std::shared_ptr<Label> createTeamLabel(const QRectF& frame) {
+std::shared_ptr<Label> createHockeyTeamLabel(const QRectF& frame) {
     return Label::boardLabel(frame, Qt::white, Qt::AlignLeft, kCondensedBold, 25);
 }
 
-std::shared_ptr<Label> createScoreLabel(const QRectF& frame) {
-    auto label = createTeamLabel(frame);
+std::shared_ptr<Label> createHockeyScoreLabel(const QRectF& frame) {
+    auto label = createHockeyTeamLabel(frame);
     label->setTextAlignment(Qt::AlignRight);
     label->setFont(kCondensedBold, 30);
     return label;
 }
 
-std::shared_ptr<Label> createDescriptionLabel(const QRectF& frame) {
-    auto label = createTeamLabel(frame);
+std::shared_ptr<Label> createHockeyDescriptionLabel(const QRectF& frame) {
+    auto label = createHockeyTeamLabel(frame);
     label->setTextAlignment(Qt::AlignHCenter);
     label->setFont(kCondensedBold, 16);
     return label;
 }
 
-std::shared_ptr<Label> createOtherInfoLabel(const QRectF& frame) {
-    auto label = createDescriptionLabel(frame);
+std::shared_ptr<Label> createHockeyOtherInfoLabel(const QRectF& frame) {
+    auto label = createHockeyDescriptionLabel(frame);
     label->setTextAlignment(Qt::AlignRight);
     label->setFont(kBold, 18);
     return label;
 }
 
-std::shared_ptr<Label> createPeriodLabel(const QRectF& frame) {
-    auto label = createTeamLabel(frame);
+std::shared_ptr<Label> createHockeyPeriodLabel(const QRectF& frame) {
+    auto label = createHockeyTeamLabel(frame);
     label->setTextColor(Qt::black);
     label->setTextAlignment(Qt::AlignHCenter);
     label->setFont(kCondensedBold, 21);
@@ -90,13 +90,14 @@ void Hockeyboard::createLabels() {
 
     // Without a logo the name takes the logo's place too. Names stop short of their
     // scores, so a long name never runs into them.
-    setAwayLabel(createTeamLabel(awayLogo ? QRectF(55, 0, 110 - kNameGap, 50) : QRectF(5, 0, 160 - kNameGap, 50)));
-    setHomeLabel(createTeamLabel(homeLogo ? QRectF(270, 0, 110 - kNameGap, 50) : QRectF(220, 0, 135, 50)));
-    setAwayScoreLabel(createScoreLabel(QRectF(165, 0, 35, 50)));
-    setHomeScoreLabel(createScoreLabel(QRectF(380, 0, 35, 50)));
-    setAwaySetScoreLabel(createOtherInfoLabel(QRectF(50, 50, 150, 30)));
-    setHomeSetScoreLabel(createOtherInfoLabel(QRectF(265, 50, 150, 30)));
-    setPeriodLabel(createPeriodLabel(QRectF(430, 0, gameClockOn ? 60 : 145, 50)));
+    setAwayLabel(createHockeyTeamLabel(awayLogo ? QRectF(55, 0, 110 - kHockeyNameGap, 50)
+                                                : QRectF(5, 0, 160 - kHockeyNameGap, 50)));
+    setHomeLabel(createHockeyTeamLabel(homeLogo ? QRectF(270, 0, 110 - kHockeyNameGap, 50) : QRectF(220, 0, 135, 50)));
+    setAwayScoreLabel(createHockeyScoreLabel(QRectF(165, 0, 35, 50)));
+    setHomeScoreLabel(createHockeyScoreLabel(QRectF(380, 0, 35, 50)));
+    setAwaySetScoreLabel(createHockeyOtherInfoLabel(QRectF(50, 50, 150, 30)));
+    setHomeSetScoreLabel(createHockeyOtherInfoLabel(QRectF(265, 50, 150, 30)));
+    setPeriodLabel(createHockeyPeriodLabel(QRectF(430, 0, gameClockOn ? 60 : 145, 50)));
 
     styleClock(gameClockLabel(), QRectF(490, 0, 85, 50), Qt::black, 28);
     gameClockLabel().setTimeFormat(QStringLiteral("m:ss"));
@@ -107,13 +108,13 @@ void Hockeyboard::createLabels() {
     shotClockLabel().setTimeFormat(QStringLiteral("m:ss"));
     shotClockLabel().label().setHidden(true);
 
-    setGameDescriptionLabel(createDescriptionLabel(QRectF(430, 50, 145, 30)));
+    setGameDescriptionLabel(createHockeyDescriptionLabel(QRectF(430, 50, 145, 30)));
     if (awayLogo) setImageAttributes(awayTeamLogoImageView(), QRectF(0, 0, 50, 50));
     if (homeLogo) setImageAttributes(homeTeamLogoImageView(), QRectF(215, 0, 50, 50));
     updateLogoViews();
 
     // Holds the game type for the period text; never shown.
-    auto gameType = createTeamLabel(QRectF(0, 0, 100, 50));
+    auto gameType = createHockeyTeamLabel(QRectF(0, 0, 100, 50));
     gameType->setHidden(true);
     setGameTypeLabel(gameType);
 
@@ -138,7 +139,7 @@ void Hockeyboard::setPeriodLabelText() {
 }
 
 int64_t Hockeyboard::drawnScoreLimit() const {
-    return kScoreLimit;
+    return kHockeyboardScoreLimit;
 }
 
 void Hockeyboard::updateScoreboardUI() {

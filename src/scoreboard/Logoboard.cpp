@@ -10,49 +10,49 @@
 #include <QPainter>
 
 namespace {
-constexpr int64_t kScoreLimit = 1000;
-constexpr double kBandOpacity = 0.6;
+constexpr int64_t kLogoboardScoreLimit = 1000;
+constexpr double kLogoBandOpacity = 0.6;
 
-const QString kBold = QStringLiteral("HelveticaNeue-Bold");
-const QString kCondensedBold = QStringLiteral("HelveticaNeue-CondensedBold");
+const QString kLogoBold = QStringLiteral("HelveticaNeue-Bold");
+const QString kLogoCondensedBold = QStringLiteral("HelveticaNeue-CondensedBold");
 
-std::shared_ptr<Label> createTeamLabel(const QRectF& frame) {
-    return Label::boardLabel(frame, Qt::white, Qt::AlignLeft, kBold, 24);
+std::shared_ptr<Label> createLogoTeamLabel(const QRectF& frame) {
+    return Label::boardLabel(frame, Qt::white, Qt::AlignLeft, kLogoBold, 24);
 }
 
-std::shared_ptr<Label> createScoreLabel(const QRectF& frame) {
-    auto label = createTeamLabel(frame);
+std::shared_ptr<Label> createLogoScoreLabel(const QRectF& frame) {
+    auto label = createLogoTeamLabel(frame);
     label->setTextAlignment(Qt::AlignRight);
-    label->setFont(kCondensedBold, 30);
+    label->setFont(kLogoCondensedBold, 30);
     return label;
 }
 
-std::shared_ptr<Label> createDescriptionLabel(const QRectF& frame) {
-    auto label = createTeamLabel(frame);
+std::shared_ptr<Label> createLogoDescriptionLabel(const QRectF& frame) {
+    auto label = createLogoTeamLabel(frame);
     label->setTextAlignment(Qt::AlignHCenter);
-    label->setFont(kCondensedBold, 14);
+    label->setFont(kLogoCondensedBold, 14);
     return label;
 }
 
-std::shared_ptr<Label> createOtherInfoLabel(const QRectF& frame) {
-    auto label = createDescriptionLabel(frame);
+std::shared_ptr<Label> createLogoOtherInfoLabel(const QRectF& frame) {
+    auto label = createLogoDescriptionLabel(frame);
     label->setTextAlignment(Qt::AlignLeft);
     return label;
 }
 
-std::shared_ptr<Label> createPeriodLabel(const QRectF& frame) {
-    auto label = createTeamLabel(frame);
+std::shared_ptr<Label> createLogoPeriodLabel(const QRectF& frame) {
+    auto label = createLogoTeamLabel(frame);
     label->setTextAlignment(Qt::AlignHCenter);
-    label->setFont(kCondensedBold, 21);
+    label->setFont(kLogoCondensedBold, 21);
     return label;
 }
 
-void styleClock(TQTimerLabel& clock, const QRectF& frame, const QColor& color, double fontSize) {
+void styleLogoClock(TQTimerLabel& clock, const QRectF& frame, const QColor& color, double fontSize) {
     TextLabelState& label = clock.label();
     label.setFrame(frame);
     label.setTextColor(color);
     label.setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    label.setFontName(kCondensedBold);
+    label.setFontName(kLogoCondensedBold);
     label.setFontSize(fontSize);
 }
 
@@ -73,20 +73,20 @@ void Logoboard::createLabels() {
     const bool homeLogo = sb().useHomeLogo();
 
     // Without a logo the name takes the logo's place too.
-    setAwayLabel(createTeamLabel(awayLogo ? QRectF(55, 0, 100, 50) : QRectF(10, 0, 150, 50)));
-    setHomeLabel(createTeamLabel(homeLogo ? QRectF(270, 0, 100, 50) : QRectF(225, 0, 150, 50)));
-    setAwayScoreLabel(createScoreLabel(QRectF(160, 0, 45, 50)));
-    setHomeScoreLabel(createScoreLabel(QRectF(375, 0, 45, 50)));
-    setAwaySetScoreLabel(createOtherInfoLabel(QRectF(10, 50, 150, 20)));
-    setHomeSetScoreLabel(createOtherInfoLabel(QRectF(225, 50, 150, 20)));
+    setAwayLabel(createLogoTeamLabel(awayLogo ? QRectF(55, 0, 100, 50) : QRectF(10, 0, 150, 50)));
+    setHomeLabel(createLogoTeamLabel(homeLogo ? QRectF(270, 0, 100, 50) : QRectF(225, 0, 150, 50)));
+    setAwayScoreLabel(createLogoScoreLabel(QRectF(160, 0, 45, 50)));
+    setHomeScoreLabel(createLogoScoreLabel(QRectF(375, 0, 45, 50)));
+    setAwaySetScoreLabel(createLogoOtherInfoLabel(QRectF(10, 50, 150, 20)));
+    setHomeSetScoreLabel(createLogoOtherInfoLabel(QRectF(225, 50, 150, 20)));
 
-    styleClock(gameClockLabel(), QRectF(479, 0, 60, 50), Qt::white, 21);
+    styleLogoClock(gameClockLabel(), QRectF(479, 0, 60, 50), Qt::white, 21);
     // Alone, the shot clock takes the game clock's place.
     const QRectF shotFrame = !gameClockOn && shotClockOn ? QRectF(479, 0, 60, 48) : QRectF(538, 0, 40, 48);
-    styleClock(shotClockLabel(), shotFrame, shotClockColor(), 24);
+    styleLogoClock(shotClockLabel(), shotFrame, shotClockColor(), 24);
 
-    setPeriodLabel(createPeriodLabel(QRectF(430, 0, gameClockOn || shotClockOn ? 50 : 110, 50)));
-    setGameDescriptionLabel(createDescriptionLabel(QRectF(430, 50, shotClockOn ? 150 : 110, 20)));
+    setPeriodLabel(createLogoPeriodLabel(QRectF(430, 0, gameClockOn || shotClockOn ? 50 : 110, 50)));
+    setGameDescriptionLabel(createLogoDescriptionLabel(QRectF(430, 50, shotClockOn ? 150 : 110, 20)));
     if (awayLogo) setImageAttributes(awayTeamLogoImageView(), QRectF(0, 0, 50, 50));
     if (homeLogo) setImageAttributes(homeTeamLogoImageView(), QRectF(215, 0, 50, 50));
     updateLogoViews();
@@ -97,7 +97,7 @@ void Logoboard::createLabels() {
     shotClockLabel().label().setHidden(!shotClockOn);
 
     // Holds the game type for the period text; never shown.
-    auto gameType = createTeamLabel(QRectF(0, 0, 100, 50));
+    auto gameType = createLogoTeamLabel(QRectF(0, 0, 100, 50));
     gameType->setHidden(true);
     setGameTypeLabel(gameType);
 
@@ -122,7 +122,7 @@ void Logoboard::setPeriodLabelText() {
 }
 
 int64_t Logoboard::drawnScoreLimit() const {
-    return kScoreLimit;
+    return kLogoboardScoreLimit;
 }
 
 void Logoboard::updateScoreboardUI() {
@@ -160,13 +160,13 @@ void Logoboard::drawScoreboard(QPainter& p) const {
     p.fillRect(QRectF(430, 0, 109, 50), Qt::black);
     if (descriptionShown) {
         // The clock boxes reach down into the band, half see-through.
-        p.setOpacity(kBandOpacity);
+        p.setOpacity(kLogoBandOpacity);
         p.fillRect(QRectF(540, 0, 40, 70), Qt::black);
         p.fillRect(QRectF(430, 0, 110, 70), Qt::black);
         p.setOpacity(1);
     }
     p.save();
-    p.setOpacity(kBandOpacity);
+    p.setOpacity(kLogoBandOpacity);
     p.setPen(QPen(Qt::white, 1));
     if (shotClockOn) p.drawLine(QPointF(539, 6.5), QPointF(539, 42.5));
     if (sb().showGameClock()) p.drawLine(QPointF(480.75, 6.5), QPointF(480.75, 42.5));
@@ -176,13 +176,13 @@ void Logoboard::drawScoreboard(QPainter& p) const {
     const QColor home = colorHome().toQColor();
     p.fillRect(QRectF(0, 0, 215, 50), away);
     if (countersShown) {
-        p.setOpacity(kBandOpacity);
+        p.setOpacity(kLogoBandOpacity);
         p.fillRect(QRectF(0, 0, 215, 70), away);
         p.setOpacity(1);
     }
     p.fillRect(QRectF(215, 0, 215, 50), home);
     if (countersShown) {
-        p.setOpacity(kBandOpacity);
+        p.setOpacity(kLogoBandOpacity);
         p.fillRect(QRectF(215, 0, 215, 70), home);
         p.setOpacity(1);
     }

@@ -10,7 +10,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int64_t kScoreLimit = 1000;
+constexpr int64_t kLongboardScoreLimit = 1000;
 
 const QColor kScoreGrey = QColor::fromRgbF(0.343f, 0.343f, 0.343f);
 const QColor kDiscBlue = QColor::fromRgbF(0.047f, 0.067f, 0.102f);
@@ -27,7 +27,7 @@ void fillDisc(QPainter& p, const QRectF& box, const QColor& color) {
     p.fillPath(path, color);
 }
 
-void drawBackground(QPainter& p) {
+void drawLongboardBackground(QPainter& p) {
     fillRounded(p, QRectF(0, 4, 610, 32), 3, Qt::black);
     p.fillRect(QRectF(110, 6, 40, 28), kScoreGrey);
     fillRounded(p, QRectF(518, 6, 90, 28), 2, LongStrip::systemGrey());
@@ -97,7 +97,7 @@ void Longboard::updateScoreboard() {
 }
 
 int64_t Longboard::drawnScoreLimit() const {
-    return kScoreLimit;
+    return kLongboardScoreLimit;
 }
 
 void Longboard::updateScoreboardUI() {
@@ -129,7 +129,7 @@ QImage Longboard::createBackgroundImage() {
     const QColor away = colorAway().toQColor();
     const QColor home = colorHome().toQColor();
     return ImageContext::draw(QSizeF(kDesignWidth, kDesignHeight), backgroundImageScale(), [&](QPainter& p) {
-        drawBackground(p);
+        drawLongboardBackground(p);
         drawScorePanels(p, away, home);
         drawMark(p, QRectF(QPointF(309, 10.65), QPointF(333, 28.13)));
     });

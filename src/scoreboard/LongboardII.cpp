@@ -13,12 +13,12 @@
 #include <algorithm>
 
 namespace {
-constexpr int64_t kScoreLimit = 1000;
+constexpr int64_t kLongboardIIScoreLimit = 1000;
 // The tab is this much wider than its text.
 constexpr double kDescriptionPadding = 25;
 
 // White, centred, "HelveticaNeue-Bold" 14; the tab grows with the text instead of shrinking it.
-std::shared_ptr<Label> createDescriptionLabel(const QRectF& frame) {
+std::shared_ptr<Label> createGrowingDescriptionLabel(const QRectF& frame) {
     auto label = std::make_shared<Label>(frame);
     label->setTextColor(Qt::white);
     label->setTextAlignment(Qt::AlignHCenter);
@@ -26,13 +26,13 @@ std::shared_ptr<Label> createDescriptionLabel(const QRectF& frame) {
     return label;
 }
 
-void drawDescriptionPanel(QPainter& p, const QSizeF& size) {
+void drawDescriptionTab(QPainter& p, const QSizeF& size) {
     QPainterPath tab;
     tab.addRoundedRect(QRectF(QPointF(1, 0), size), 1, 1);
     p.fillPath(tab, QColor::fromRgbF(0, 0, 0, 0.65f));
 }
 
-void drawBackground(QPainter& p) {
+void drawLongboardIIBackground(QPainter& p) {
     QPainterPath frame;
     frame.addRoundedRect(QRectF(0, 19, 554, 28), 2, 2);
     p.fillPath(frame, LongStrip::systemGrey());
@@ -43,7 +43,7 @@ void drawBackground(QPainter& p) {
     LongStrip::fillGradient(p, QRectF(37, 21, 164, 24));
 }
 
-void drawColorPanels(QPainter& p, const QColor& away, const QColor& home) {
+void drawLongboardIIColorPanels(QPainter& p, const QColor& away, const QColor& home) {
     p.fillRect(QRectF(2, 21, 35, 24), away);
     p.fillRect(QRectF(201, 21, 35, 24), home);
 }
@@ -71,7 +71,7 @@ void LongboardII::createLabels() {
     // The set line; the away set score only lives in the hidden default label.
     setHomeSetScoreLabel(LongStrip::createSetScoreLabel(QRectF(405, 20, 143, 24)));
     m_descriptionSize = QSizeF(200, 20);
-    setGameDescriptionLabel(createDescriptionLabel(QRectF(QPointF(0, 0), m_descriptionSize)));
+    setGameDescriptionLabel(createGrowingDescriptionLabel(QRectF(QPointF(0, 0), m_descriptionSize)));
 
     if (setFirstRunGameType(kValuesSetKey, QStringLiteral("SET"))) sb().setGameDescription(QString());
 
@@ -125,7 +125,7 @@ void LongboardII::setScoreUpdate() {
 }
 
 int64_t LongboardII::drawnScoreLimit() const {
-    return kScoreLimit;
+    return kLongboardIIScoreLimit;
 }
 
 void LongboardII::setHomeSetScore(int64_t value) {
@@ -163,8 +163,8 @@ QImage LongboardII::createBackgroundImage() {
     const bool tab = m_descriptionIsShown;
     const QSizeF tabSize = m_descriptionSize;
     return ImageContext::draw(QSizeF(kDesignWidth, kDesignHeight), backgroundImageScale(), [&](QPainter& p) {
-        if (tab) drawDescriptionPanel(p, tabSize);
-        drawBackground(p);
-        drawColorPanels(p, away, home);
+        if (tab) drawDescriptionTab(p, tabSize);
+        drawLongboardIIBackground(p);
+        drawLongboardIIColorPanels(p, away, home);
     });
 }

@@ -12,9 +12,9 @@
 #include <QPolygonF>
 
 namespace {
-constexpr int64_t kScoreLimit = 1000;
+constexpr int64_t kNineBallScoreLimit = 1000;
 // Space between a name's box and its score's.
-constexpr double kNameGap = 6;
+constexpr double kNineBallNameGap = 6;
 // The arrow is made before the board knows its output size: drawn finely enough for 4K.
 constexpr double kArrowScale = 4;
 }  // namespace
@@ -49,8 +49,8 @@ void NineBallBoard::setImageAttributes(ImageView& imageView, const QRectF& withR
 
 void NineBallBoard::createLabels() {
     // Each name stops short of its score, so a long name never runs into it.
-    setAwayLabel(createTeamLabel(QRectF(58, 0, 193 - kNameGap, 30)));
-    setHomeLabel(createTeamLabel(QRectF(449 + kNameGap, 0, 193 - kNameGap, 30)));
+    setAwayLabel(createTeamLabel(QRectF(58, 0, 193 - kNineBallNameGap, 30)));
+    setHomeLabel(createTeamLabel(QRectF(449 + kNineBallNameGap, 0, 193 - kNineBallNameGap, 30)));
     setAwayScoreLabel(createScoreLabel(QRectF(251, 0, 30, 30)));
     setHomeScoreLabel(createScoreLabel(QRectF(419, 0, 30, 30)));
     setGameDescriptionLabel(createDescriptionLabel(QRectF(300, 0, 100, 30)));
@@ -71,7 +71,7 @@ void NineBallBoard::createLabels() {
 }
 
 int64_t NineBallBoard::drawnScoreLimit() const {
-    return kScoreLimit;
+    return kNineBallScoreLimit;
 }
 
 void NineBallBoard::updateScoreboardUI() {

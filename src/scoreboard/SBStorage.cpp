@@ -3,12 +3,13 @@
 #include "app/Settings.h"
 #include "platform/UserDefaults.h"
 #include "scoreboard/VDUtils.h"
+#include "scoreboard/YesNoText.h"
 
 #include <QDebug>
 #include <algorithm>
 
 namespace {
-QString yesNo(bool value) { return value ? QStringLiteral("YES") : QStringLiteral("NO"); }
+using yes_no_text::yesNo;
 
 QString readString(const UserDefaults& d, const QString& key) {
     return d.hasObjectForKey(key) ? d.stringForKey(key) : QString();

@@ -13,12 +13,12 @@
 #include <cmath>
 
 namespace {
-constexpr int64_t kScoreLimit = 1000;
+constexpr int64_t kSoccerboardScoreLimit = 1000;
 // Half of the strip under the bar, in design units.
 constexpr double kStripHalf = 85;
-const QString kFont = QStringLiteral("AvenirNext-Bold");
+const QString kSoccerFont = QStringLiteral("AvenirNext-Bold");
 
-QColor grey(double white) { return QColor::fromRgbF(float(white), float(white), float(white)); }
+QColor opaqueGrey(double white) { return QColor::fromRgbF(float(white), float(white), float(white)); }
 QColor tabGreen() { return QColor::fromRgbF(0, 0.392f, 0); }
 
 QPainterPath polygon(std::initializer_list<QPointF> points) {
@@ -119,18 +119,18 @@ void Soccerboard::createGameClockLabel(const QRectF& frame) {
     clock.setFrame(frame);
     clock.setTextColor(Qt::white);
     clock.setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    clock.setFontName(kFont);
+    clock.setFontName(kSoccerFont);
     clock.setFontSize(17);
 }
 
 void Soccerboard::createLabels() {
-    setAwayLabel(createUILabel(QRectF(33, 30, 174, 42), kFont, 36, Qt::white));
-    setHomeLabel(createUILabel(QRectF(402, 30, 174, 42), kFont, 36, Qt::white));
-    setAwayScoreLabel(createUILabel(QRectF(220, 30, 55, 42), kFont, 36, Qt::black));
-    setHomeScoreLabel(createUILabel(QRectF(335, 30, 55, 42), kFont, 36, Qt::black));
-    setGameDescriptionLabel(createUILabel(QRectF(185, 0, 240, 26), kFont, 17, Qt::white));
-    setPeriodLabel(createUILabel(QRectF(220, 74, 85, 26), kFont, 17, Qt::white));
-    auto gameType = createUILabel(QRectF(0, 0, 100, 50), kFont, 17, Qt::white);
+    setAwayLabel(createUILabel(QRectF(33, 30, 174, 42), kSoccerFont, 36, Qt::white));
+    setHomeLabel(createUILabel(QRectF(402, 30, 174, 42), kSoccerFont, 36, Qt::white));
+    setAwayScoreLabel(createUILabel(QRectF(220, 30, 55, 42), kSoccerFont, 36, Qt::black));
+    setHomeScoreLabel(createUILabel(QRectF(335, 30, 55, 42), kSoccerFont, 36, Qt::black));
+    setGameDescriptionLabel(createUILabel(QRectF(185, 0, 240, 26), kSoccerFont, 17, Qt::white));
+    setPeriodLabel(createUILabel(QRectF(220, 74, 85, 26), kSoccerFont, 17, Qt::white));
+    auto gameType = createUILabel(QRectF(0, 0, 100, 50), kSoccerFont, 17, Qt::white);
     gameType->setHidden(true);
     setGameTypeLabel(gameType);
 
@@ -162,7 +162,7 @@ void Soccerboard::setPeriodLabelText() {
 }
 
 int64_t Soccerboard::drawnScoreLimit() const {
-    return kScoreLimit;
+    return kSoccerboardScoreLimit;
 }
 
 void Soccerboard::updateScoreboardUI() {
@@ -220,7 +220,7 @@ void Soccerboard::drawScoreboard(QPainter& p, bool withBottomTab) const {
     const QRectF face(26, 30.67, 558, 39);
     QLinearGradient shade(QPointF(0, 30.67), QPointF(0, 69.67));
     shade.setColorAt(0, Qt::black);
-    shade.setColorAt(1, grey(0.294));
+    shade.setColorAt(1, opaqueGrey(0.294));
     shade.setSpread(QGradient::PadSpread);
     p.fillRect(face, shade);
 
@@ -229,7 +229,7 @@ void Soccerboard::drawScoreboard(QPainter& p, bool withBottomTab) const {
     p.fillPath(panel, Qt::white);
 
     p.fillPath(shield(24.74, QPointF(279.5, 29.13), QPointF(283.65, 62.09), 75.59), Qt::white);
-    p.fillPath(shield(27.74, QPointF(282.5, 31.61), QPointF(286.16, 60.69), 72.59), grey(1.0 / 3.0));
+    p.fillPath(shield(27.74, QPointF(282.5, 31.61), QPointF(286.16, 60.69), 72.59), opaqueGrey(1.0 / 3.0));
     drawBall(p);
 
     p.fillPath(teamTab(false), colorAway().toQColor());

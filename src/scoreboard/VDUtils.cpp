@@ -3,7 +3,7 @@
 #include "scoreboard/BoardStyleTable.h"
 
 namespace {
-int number(SBStyle style) { return static_cast<int>(style); }
+int styleNumber(SBStyle style) { return static_cast<int>(style); }
 
 bool has(SBStyle style, BoardCap cap) {
     const BoardStyleInfo* row = boardStyleInfo(style);
@@ -26,7 +26,7 @@ SBStyle VDUtils::stringToStyle(const QString& name) {
 
 QString VDUtils::sbStringFromStyle(SBStyle style) {
     if (const BoardStyleInfo* row = boardStyleInfo(style)) return latin1(row->name);
-    return number(style) == 101 ? QStringLiteral("Clockboard") : QStringLiteral("SimpleBoard");
+    return styleNumber(style) == 101 ? QStringLiteral("Clockboard") : QStringLiteral("SimpleBoard");
 }
 
 bool VDUtils::hasDescription(SBStyle s) { return has(s, BoardCap::Description); }

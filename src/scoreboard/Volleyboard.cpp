@@ -10,7 +10,7 @@
 #include <QPainterPath>
 
 namespace {
-constexpr int64_t kScoreLimit = 1000;
+constexpr int64_t kVolleyboardScoreLimit = 1000;
 const QString kFont = QStringLiteral("Arial-BoldMT");
 
 QPainterPath backing() {
@@ -136,7 +136,7 @@ void Volleyboard::createLabels() {
 }
 
 int64_t Volleyboard::drawnScoreLimit() const {
-    return kScoreLimit;
+    return kVolleyboardScoreLimit;
 }
 
 void Volleyboard::updateScoreboardUI() {

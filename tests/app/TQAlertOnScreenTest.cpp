@@ -38,7 +38,7 @@ protected:
     }
 };
 
-void drain() {
+void drainOnScreenEvents() {
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override {
         screen.reset();
-        drain();
+        drainOnScreenEvents();
     }
     void open(QSize size) {
         screen = std::make_unique<FakeCameraScreen>();
@@ -70,7 +70,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
     }
     ToastWidget* settledToast() {
-        drain();
+        drainOnScreenEvents();
         ToastWidget* toast = QtAlertPresenter::shared().currentToast();
         if (toast) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return toast->opacity() >= 1.0; }, 5000));
@@ -142,7 +142,7 @@ TEST_F(TQAlertOnScreenTest, ToastFromAWorkerThreadReplacesTheOneShown) {
 
     std::thread remover([] { TQAlert::removeToast(); });
     remover.join();
-    drain();
+    drainOnScreenEvents();
     EXPECT_TRUE(screen->findChildren<ToastWidget*>().isEmpty());
 }
 
@@ -156,19 +156,19 @@ TEST_F(TQAlertOnScreenTest, PlacedToastUsesThePlainStyleWhereAsked) {
 
 TEST_F(TQAlertOnScreenTest, ActivityIndicatorDrawsAndCloses) {
     TQAlert::makeActivity("Exporting highlight…");
-    drain();
+    drainOnScreenEvents();
     ActivityIndicatorWidget* indicator = QtAlertPresenter::shared().currentActivity();
     ASSERT_NE(indicator, nullptr);
     keep(screen->grab(), "activity.png");
     TQAlert::closeActivity();
-    drain();
+    drainOnScreenEvents();
     EXPECT_EQ(QtAlertPresenter::shared().currentActivity(), nullptr);
 }
 
 TEST_F(TQAlertOnScreenTest, AlertIsWindowModalAndAnswersWhenClicked) {
     std::optional<bool> answer;
     TQAlert::displayAltRecordingModeAlertWithButton([&](bool yes) { answer = yes; });
-    drain();
+    drainOnScreenEvents();
     QMessageBox* box = QtAlertPresenter::shared().lastAlert();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
@@ -186,7 +186,7 @@ TEST_F(TQAlertOnScreenTest, AlertIsWindowModalAndAnswersWhenClicked) {
     ASSERT_NE(turnOn, nullptr);
     EXPECT_FALSE(answer.has_value());
     QTest::mouseClick(turnOn, Qt::LeftButton);
-    drain();
+    drainOnScreenEvents();
     EXPECT_EQ(answer, std::optional<bool>(true));
 }
 
@@ -195,13 +195,13 @@ TEST_F(TQAlertOnScreenTest, AlertIsWindowModalAndAnswersWhenClicked) {
 TEST_F(TQAlertOnScreenTest, AYesNoQuestionAnswersNoToReturn) {
     std::optional<bool> answer;
     TQAlert::displayYesNoAlert("Add this account?", [&](bool yes) { answer = yes; });
-    drain();
+    drainOnScreenEvents();
     QMessageBox* box = QtAlertPresenter::shared().lastAlert();
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->defaultButton(), nullptr);
     EXPECT_EQ(box->defaultButton()->text(), "No");
     QTest::keyClick(box, Qt::Key_Return);
-    drain();
+    drainOnScreenEvents();
     EXPECT_EQ(answer, std::optional<bool>(false));
 }
 
@@ -210,16 +210,16 @@ TEST_F(TQAlertOnScreenTest, AlertsThatCanBeSilencedShowTheirButtons) {
     UserDefaults defaults(dir.filePath("defaults.json"));
     TQAlert::setUserDefaults(&defaults);
     TQAlert::displayAlertOnce("Tap to Score", "Tap a team's score to add a point; hold it to take one away.");
-    drain();
+    drainOnScreenEvents();
     QMessageBox* box = QtAlertPresenter::shared().lastAlert();
     ASSERT_NE(box, nullptr);
     keep(box->grab(), "alert-once.png");
     box->close();
-    drain();
+    drainOnScreenEvents();
 
     TQAlert::displayAlertOnce("Clip Length", "How long should highlight clips be?", "Keep 10 s", "Change",
                               "Always Keep", {});
-    drain();
+    drainOnScreenEvents();
     box = QtAlertPresenter::shared().lastAlert();
     ASSERT_NE(box, nullptr);
     QStringList titles;

@@ -49,7 +49,7 @@ public:
 };
 
 // Finishes the recording and waits until the file is complete.
-bool finish(CaptureMovieWriter& writer) {
+bool finishAndWait(CaptureMovieWriter& writer) {
     std::promise<void> done;
     writer.finishRecordingWithCompletionHandler([&] { done.set_value(); });
     return done.get_future().wait_for(60s) == std::future_status::ready;
@@ -161,7 +161,7 @@ TEST_F(CaptureMovieWriterTest, PauseIsCutOutOfTheFile) {
     EXPECT_EQ(writer->duration(), durationAtPause);  // grows only while recording
     writer->setPaused(false);
     ASSERT_TRUE(feed.playTo(6.5, written));
-    ASSERT_TRUE(finish(*writer));
+    ASSERT_TRUE(finishAndWait(*writer));
     camera->stop();
     EXPECT_TRUE(m_listener.failures().isEmpty()) << m_listener.failures().join("; ").toStdString();
     EXPECT_NEAR(writer->duration(), 4.0, 0.3);
@@ -194,7 +194,7 @@ TEST_F(CaptureMovieWriterTest, StereoFoldedToMonoAddsNoGain) {
         writer->startRecording();
         FastCamera camera(640, 360, 30, channels);
         camera.playTo(3.0, *writer);
-        ASSERT_TRUE(finish(*writer));
+        ASSERT_TRUE(finishAndWait(*writer));
 
         const MovieReader::Movie movie = MovieReader::read(path(file));
         ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
@@ -220,7 +220,7 @@ TEST_F(CaptureMovieWriterTest, MuteSilencesTheFileButNotTheCallersBuffers) {
     camera.playTo(1.0, *writer, keep);
     writer->setMuteRecordedAudio(true);
     camera.playTo(2.0, *writer, keep);
-    ASSERT_TRUE(finish(*writer));
+    ASSERT_TRUE(finishAndWait(*writer));
     for (const auto& [buffer, original] : handed) ASSERT_EQ(buffer->samples, original);
 
     const MovieReader::Movie movie = MovieReader::read(path("mute.mp4"));
@@ -245,7 +245,7 @@ TEST_F(CaptureMovieWriterTest, FinishWhilePausedKeepsTheFileUpToThePause) {
     writer->setPaused(true);
     EXPECT_TRUE(writer->isPaused());
     camera.playTo(2.0, *writer);
-    ASSERT_TRUE(finish(*writer));
+    ASSERT_TRUE(finishAndWait(*writer));
     EXPECT_FALSE(writer->isRecording());
     EXPECT_NEAR(writer->duration(), 29.0 / 30, 0.001);
     const MovieReader::Movie movie = MovieReader::read(path("paused.mp4"));
@@ -259,11 +259,11 @@ TEST_F(CaptureMovieWriterTest, FinishWhilePausedKeepsTheFileUpToThePause) {
 TEST_F(CaptureMovieWriterTest, StopBeforeAnyPictureIsNoFailure) {
     auto writer = makeWriter("empty.mp4");
     writer->startRecording();
-    ASSERT_TRUE(finish(*writer));
+    ASSERT_TRUE(finishAndWait(*writer));
     EXPECT_TRUE(m_listener.failures().isEmpty()) << m_listener.failures().join("; ").toStdString();
     EXPECT_EQ(writer->duration(), 0.0);
     auto unused = makeWriter("never-started.mp4");
-    ASSERT_TRUE(finish(*unused));
+    ASSERT_TRUE(finishAndWait(*unused));
     EXPECT_FALSE(QFile::exists(path("never-started.mp4")));
 }
 
@@ -309,7 +309,7 @@ TEST_F(CaptureMovieWriterTest, UnwritableFileIsReported) {
         ASSERT_FALSE(listener.failures().isEmpty());
         EXPECT_EQ(RecordingErrorText::saysDiskIsFull(listener.failures()[0]), c.diskFull)
             << listener.failures()[0].toStdString();
-        EXPECT_TRUE(finish(writer));
+        EXPECT_TRUE(finishAndWait(writer));
         limit.reset();
         EXPECT_FALSE(QFile::exists(c.file) && c.reportedAtStart);
         writer.setDelegate(nullptr);
@@ -343,7 +343,7 @@ TEST_F(CaptureMovieWriterTest, AFullDiskKeepsWhatWasWrittenBeforeIt) {
         ASSERT_EQ(m_listener.failures().size(), 1) << "no failure after " << played << " s";
         EXPECT_TRUE(RecordingErrorText::saysDiskIsFull(m_listener.failures()[0]))
             << m_listener.failures()[0].toStdString();
-        ASSERT_TRUE(finish(*writer));
+        ASSERT_TRUE(finishAndWait(*writer));
         limit.reset();  // before anything else is written, the movie read back included
 
         const int64_t counted = writer->videoFramesWritten();
@@ -378,7 +378,7 @@ TEST_F(CaptureMovieWriterTest, AReallyFullDiskKeepsWhatWasWrittenBeforeIt) {
     const double played = playUntilAWriteFails(*writer);
     ASSERT_EQ(m_listener.failures().size(), 1) << "no failure after " << played << " s";
     EXPECT_TRUE(m_listener.failures()[0].contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << m_listener.failures()[0].toStdString();
-    ASSERT_TRUE(finish(*writer));
+    ASSERT_TRUE(finishAndWait(*writer));
     const int64_t counted = writer->videoFramesWritten();
     EXPECT_GT(counted, 30);
     const MovieReader::Movie movie = MovieReader::read(path(file), true);

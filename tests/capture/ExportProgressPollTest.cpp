@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 namespace {
-using Status = MovieMerger::Status;
+using MergeStatus = MovieMerger::Status;
 
 struct ExportProgressPollTest : ::testing::Test {
     ManualClock clock;
     ManualScheduler scheduler{clock};
     ProgressHud hud{scheduler};
-    ExportProgressPoll::Reading reading{Status::Exporting, 0};
+    ExportProgressPoll::Reading reading{MergeStatus::Exporting, 0};
     int draw = 0;
     int reads = 0;
     std::vector<std::pair<int, int>> reports;  // poll number, value
@@ -28,7 +28,7 @@ struct ExportProgressPollTest : ::testing::Test {
         hud.show(nullptr, ProgressHud::Mode::Indeterminate, "Creating Video...");
         watcher.start();
     }
-    void pollWith(Status status, float progress) {
+    void pollWith(MergeStatus status, float progress) {
         reading = {status, progress};
         ++poll;
         watcher.updateExportDisplay();
@@ -38,7 +38,7 @@ struct ExportProgressPollTest : ::testing::Test {
 TEST_F(ExportProgressPollTest, PollsEveryFifthOfASecondOnTheSchedulerUntilTheExportEnds) {
     scheduler.advance(1.01);
     EXPECT_EQ(reads, 5);
-    reading = {Status::Completed, 1};
+    reading = {MergeStatus::Completed, 1};
     scheduler.advance(0.2);
     EXPECT_FALSE(watcher.running());
     scheduler.advance(2.0);
@@ -46,7 +46,7 @@ TEST_F(ExportProgressPollTest, PollsEveryFifthOfASecondOnTheSchedulerUntilTheExp
 }
 
 TEST_F(ExportProgressPollTest, ProgressIsReportedAtOnceAndThenAtMostEveryFifteenPolls) {
-    for (int i = 1; i <= 40; ++i) pollWith(Status::Exporting, float(i) / 64);
+    for (int i = 1; i <= 40; ++i) pollWith(MergeStatus::Exporting, float(i) / 64);
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[0], std::make_pair(1, int(float(1) / 64 * 100)));
     for (size_t i = 1; i < reports.size(); ++i) {
@@ -69,8 +69,8 @@ TEST_F(ExportProgressPollTest, SixteenPollsWithoutProgressReportMinusOneWithAWai
         draw = value;
         reports.clear();
         poll = 0;
-        pollWith(Status::Exporting, 0.25f + float(value) / 8);  // a change: reported
-        for (int i = 0; i < 40; ++i) pollWith(Status::Exporting, 0.25f + float(value) / 8);
+        pollWith(MergeStatus::Exporting, 0.25f + float(value) / 8);  // a change: reported
+        for (int i = 0; i < 40; ++i) pollWith(MergeStatus::Exporting, 0.25f + float(value) / 8);
         const std::vector<std::pair<int, int>> expected = {{1, int((0.25f + float(value) / 8) * 100)}, {17, -1}, {33, -1}};
         EXPECT_EQ(reports, expected);
         EXPECT_EQ(hud.state().mode, ProgressHud::Mode::Indeterminate);
@@ -79,8 +79,8 @@ TEST_F(ExportProgressPollTest, SixteenPollsWithoutProgressReportMinusOneWithAWai
 }
 
 TEST_F(ExportProgressPollTest, CompletionReports101OnceAndStops) {
-    pollWith(Status::Exporting, 0.5f);
-    pollWith(Status::Completed, 1.0f);
+    pollWith(MergeStatus::Exporting, 0.5f);
+    pollWith(MergeStatus::Completed, 1.0f);
     EXPECT_FALSE(watcher.running());
     EXPECT_EQ(reports.back(), std::make_pair(2, 101));
     EXPECT_EQ(hud.state().mode, ProgressHud::Mode::Indeterminate);
@@ -90,7 +90,7 @@ TEST_F(ExportProgressPollTest, CompletionReports101OnceAndStops) {
 }
 
 TEST_F(ExportProgressPollTest, FailureOrCancellationStopsWithoutAWord) {
-    for (Status status : {Status::Failed, Status::Cancelled}) {
+    for (MergeStatus status : {MergeStatus::Failed, MergeStatus::Cancelled}) {
         watcher.start();
         reports.clear();
         pollWith(status, 0.3f);
@@ -100,10 +100,10 @@ TEST_F(ExportProgressPollTest, FailureOrCancellationStopsWithoutAWord) {
 }
 
 TEST_F(ExportProgressPollTest, AnExportNotYetStartedIsWaitedFor) {
-    for (int i = 0; i < 40; ++i) pollWith(Status::Waiting, 0);
+    for (int i = 0; i < 40; ++i) pollWith(MergeStatus::Waiting, 0);
     EXPECT_TRUE(reports.empty());
     EXPECT_TRUE(watcher.running());
-    pollWith(Status::Exporting, 0.1f);
+    pollWith(MergeStatus::Exporting, 0.1f);
     EXPECT_EQ(reports, (std::vector<std::pair<int, int>>{{41, 10}}));
 }
 

@@ -22,8 +22,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 180;
+constexpr int kMovieWidth = 320;
+constexpr int kMovieHeight = 180;
 constexpr double kFps = 30;
 
 // Relative strength of one frequency in a stretch of sound (Goertzel).
@@ -56,7 +56,7 @@ TEST_P(TQImageMovieWriterPauseTest, APauseLeavesNoHoleInTheFile) {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).filePath("paused.mp4");
     ManualClock clock(100.0);
-    TQImageMovieWriter writer(path, QSizeF(kWidth, kHeight), clock);
+    TQImageMovieWriter writer(path, QSizeF(kMovieWidth, kMovieHeight), clock);
     writer.setEncodingLiveVideo(false);  // nothing dropped for want of room
     writer.setHasAudioTrack(true);
     writer.startRecording();
@@ -65,7 +65,7 @@ TEST_P(TQImageMovieWriterPauseTest, APauseLeavesNoHoleInTheFile) {
     const auto feed = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
             const int64_t pts = std::llround(clock.now() * 1e6);
-            writer.newFrame(TestMedia::indexedFrame(kWidth, kHeight, index++, pts), 0);
+            writer.newFrame(TestMedia::indexedFrame(kMovieWidth, kMovieHeight, index++, pts), 0);
             writer.processAudioBuffer(TestMedia::tone(48000, 1, 1600, pts, sampleIndex));
             clock.advance(1 / kFps);
         }
@@ -149,7 +149,7 @@ TEST(KWImageMovieWriterTest, TwoMoviesSideBySideBecomeOneWithTheShorterLengthAnd
     auto sides = std::make_shared<SideBySide>();
     left->addTarget(sides, 0);
     right->addTarget(sides, 1);
-    auto writer = std::make_shared<KWImageMovieWriter>(path, QSizeF(2 * kWidth, kHeight),
+    auto writer = std::make_shared<KWImageMovieWriter>(path, QSizeF(2 * kMovieWidth, kMovieHeight),
                                                        std::vector<KWImageMoviePtr>{left, right}, manager);
     sides->addTarget(writer);
     std::promise<void> done;
@@ -169,8 +169,9 @@ TEST(KWImageMovieWriterTest, TwoMoviesSideBySideBecomeOneWithTheShorterLengthAnd
 
     const QImage picture = MovieReader::decodePicture(path, 30);
     ASSERT_FALSE(picture.isNull());
-    ASSERT_EQ(picture.size(), QSize(2 * kWidth, kHeight));
-    const QColor l = picture.pixelColor(kWidth / 2, kHeight / 2), r = picture.pixelColor(kWidth * 3 / 2, kHeight / 2);
+    ASSERT_EQ(picture.size(), QSize(2 * kMovieWidth, kMovieHeight));
+    const QColor l = picture.pixelColor(kMovieWidth / 2, kMovieHeight / 2),
+                 r = picture.pixelColor(kMovieWidth * 3 / 2, kMovieHeight / 2);
     EXPECT_GT(l.red(), 200);
     EXPECT_LT(l.blue(), 60);
     EXPECT_GT(r.blue(), 200);
@@ -200,8 +201,9 @@ TEST(KWImageMovieWriterTest, AMissingSourceIsReportedAndTheCompletionStillRuns) 
     QTemporaryDir dir;
     KWImageMovieManager manager;
     auto missing = std::make_shared<KWImageMovie>(QDir(dir.path()).filePath("nothing.mp4"), manager);
-    auto writer = std::make_shared<KWImageMovieWriter>(QDir(dir.path()).filePath("out.mov"), QSizeF(kWidth, kHeight),
-                                                       std::vector<KWImageMoviePtr>{missing}, manager);
+    auto writer =
+        std::make_shared<KWImageMovieWriter>(QDir(dir.path()).filePath("out.mov"), QSizeF(kMovieWidth, kMovieHeight),
+                                             std::vector<KWImageMoviePtr>{missing}, manager);
     missing->addTarget(writer);
     Failures failures;
     writer->setDelegate(&failures);
@@ -217,7 +219,7 @@ TEST(KWImageMovieWriterTest, AMissingSourceIsReportedAndTheCompletionStillRuns) 
 }
 
 // Collects what a source sends.
-class Pictures final : public FrameTarget {
+class PictureTimes final : public FrameTarget {
 public:
     void newFrame(const VideoFramePtr& frame, int) override { times.push_back(frame->ptsUs()); }
     std::vector<int64_t> times;
@@ -228,7 +230,7 @@ TEST(KWImageMovieTest, ARepeatingMovieGoesOnPastItsEndWithTimesStillRising) {
     ASSERT_FALSE(movie.isEmpty());
     KWImageMovieManager manager;
     auto source = std::make_shared<KWImageMovie>(movie, manager);
-    auto pictures = std::make_shared<Pictures>();
+    auto pictures = std::make_shared<PictureTimes>();
     source->addTarget(pictures);
     Finished ended;
     source->setDelegate(&ended);

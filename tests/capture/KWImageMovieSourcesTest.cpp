@@ -26,23 +26,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 180;
+constexpr int kSourceWidth = 320;
+constexpr int kSourceHeight = 180;
 constexpr int kFrames = 12;
-constexpr int64_t kFrameUs = 40000;  // 25 fps
+constexpr int64_t kMovieFrameUs = 40000;  // 25 fps
 
 // kFrames indexed pictures at 25 fps, written with FFmpeg's libraries.
 QString indexedMovie(const QTemporaryDir& dir) {
     const QString path = QDir(dir.path()).filePath("indexed.mp4");
     Mp4WriterSettings settings;
-    settings.video.width = kWidth;
-    settings.video.height = kHeight;
+    settings.video.width = kSourceWidth;
+    settings.video.height = kSourceHeight;
     settings.video.frameRate = 25;
     settings.video.preset = "ultrafast";
     Result<std::unique_ptr<Mp4Writer>> writer = Mp4Writer::create(path, settings);
     if (!writer) return {};
     for (int i = 0; i < kFrames; ++i)
-        if (!writer.value()->writeVideo(TestMedia::indexedFrame(kWidth, kHeight, i, i * kFrameUs), i * kFrameUs))
+        if (!writer.value()->writeVideo(TestMedia::indexedFrame(kSourceWidth, kSourceHeight, i, i * kMovieFrameUs),
+                                        i * kMovieFrameUs))
             return {};
     return writer.value()->finish() ? path : QString();
 }
@@ -57,10 +58,11 @@ public:
         const int index = TestMedia::readIndex(frame->data(0), frame->width(), frame->height());
         indices.push_back(index);
         if (index >= 0) {
-            const MutableVideoFramePtr written = TestMedia::indexedFrame(kWidth, kHeight, index, 0);
+            const MutableVideoFramePtr written = TestMedia::indexedFrame(kSourceWidth, kSourceHeight, index, 0);
             double difference = 0;
-            for (int i = 0; i < kWidth * kHeight; ++i) difference += std::abs(int(frame->data(0)[i]) - int(written->data(0)[i]));
-            worstLumaDifference = std::max(worstLumaDifference, difference / (kWidth * kHeight));
+            for (int i = 0; i < kSourceWidth * kSourceHeight; ++i)
+                difference += std::abs(int(frame->data(0)[i]) - int(written->data(0)[i]));
+            worstLumaDifference = std::max(worstLumaDifference, difference / (kSourceWidth * kSourceHeight));
         }
         if (onFrame) onFrame();
     }
@@ -91,7 +93,7 @@ void expectEveryPictureInOrder(Pictures& pictures) {
     std::lock_guard lock(pictures.mutex);
     EXPECT_EQ(pictures.indices, upTo(kFrames));
     ASSERT_EQ(pictures.times.size(), size_t(kFrames));
-    for (int i = 0; i < kFrames; ++i) EXPECT_EQ(pictures.times[size_t(i)], i * kFrameUs) << "picture " << i;
+    for (int i = 0; i < kFrames; ++i) EXPECT_EQ(pictures.times[size_t(i)], i * kMovieFrameUs) << "picture " << i;
     EXPECT_LT(pictures.worstLumaDifference, 4.0);
 }
 
@@ -105,10 +107,10 @@ TEST(KWImageMovieAssetTest, AnAssetSourceIsReadableAtOnceAndSendsEveryPictureThe
     ASSERT_TRUE(asset) << asset.errorText().toStdString();
     const std::vector<MovieAsset::Track> video = asset.value()->tracksWithMediaType(MovieAsset::TrackType::Video);
     ASSERT_EQ(video.size(), 1u);
-    EXPECT_EQ(video.front().width, kWidth);
-    EXPECT_EQ(video.front().height, kHeight);
+    EXPECT_EQ(video.front().width, kSourceWidth);
+    EXPECT_EQ(video.front().height, kSourceHeight);
     EXPECT_TRUE(asset.value()->tracksWithMediaType(MovieAsset::TrackType::Audio).empty());
-    EXPECT_NEAR(double(asset.value()->durationUs()), double(kFrames * kFrameUs), double(kFrameUs));
+    EXPECT_NEAR(double(asset.value()->durationUs()), double(kFrames * kMovieFrameUs), double(kMovieFrameUs));
 
     KWImageMovieManager manager;
     auto source = std::make_shared<KWImageMovie>(asset.value(), manager);
@@ -206,8 +208,8 @@ TEST(KWImageMoviePlayerItemTest, APausedItemSendsNothingNew) {
     clock.advance(0.1);
     MutableVideoFramePtr frame = item.copyPixelBufferForItemTime(item.currentTimeUs());
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->ptsUs(), 2 * kFrameUs) << "the last picture due, the earlier ones skipped";
-    EXPECT_EQ(TestMedia::readIndex(frame->data(0), kWidth, kHeight), 2);
+    EXPECT_EQ(frame->ptsUs(), 2 * kMovieFrameUs) << "the last picture due, the earlier ones skipped";
+    EXPECT_EQ(TestMedia::readIndex(frame->data(0), kSourceWidth, kSourceHeight), 2);
     item.pause();
     clock.advance(1.0);
     EXPECT_EQ(item.currentTimeUs(), 100000);
@@ -216,7 +218,7 @@ TEST(KWImageMoviePlayerItemTest, APausedItemSendsNothingNew) {
     clock.advance(0.05);
     frame = item.copyPixelBufferForItemTime(item.currentTimeUs());
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->ptsUs(), 3 * kFrameUs);
+    EXPECT_EQ(frame->ptsUs(), 3 * kMovieFrameUs);
     EXPECT_FALSE(item.hasEnded());
 }
 
@@ -263,7 +265,7 @@ TEST_P(KWImageMoviePaceTest, WaitsTheMoviesOwnFrameIntervalsOnlyWhenAskedTo) {
     ASSERT_EQ(waits.size(), size_t(kFrames - 1));
     for (double wait : waits) EXPECT_NEAR(wait, c.expectedWaitSeconds, 1e-6);
     // On the clock, the pictures went out one movie interval apart.
-    for (size_t i = 1; i < sentAt.size(); ++i) EXPECT_NEAR(sentAt[i] - sentAt[i - 1], kFrameUs / 1e6, 1e-6);
+    for (size_t i = 1; i < sentAt.size(); ++i) EXPECT_NEAR(sentAt[i] - sentAt[i - 1], kMovieFrameUs / 1e6, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -274,14 +276,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.name); });
 
 // The log lines of one category while it lives.
-class LogLines {
+class CaptureLogLines {
 public:
-    LogLines() {
+    CaptureLogLines() {
         std::lock_guard lock(s_mutex);
         s_lines.clear();
-        m_previous = qInstallMessageHandler(&LogLines::capture);
+        m_previous = qInstallMessageHandler(&CaptureLogLines::capture);
     }
-    ~LogLines() { qInstallMessageHandler(m_previous); }
+    ~CaptureLogLines() { qInstallMessageHandler(m_previous); }
     QStringList lines() const {
         std::lock_guard lock(s_mutex);
         return s_lines;
@@ -316,7 +318,7 @@ TEST(KWImageMovieBenchmarkTest, LogsEachPicturesProcessingTimeAndTheAverageWithT
         // The chain takes 2, 4, 6 ... ms: on average (kFrames + 1) ms.
         pictures->onFrame = [&] { clock.advance(0.002 * ++picture); };
         source->addTarget(pictures);
-        LogLines log;
+        CaptureLogLines log;
         source->startProcessing();
         while (picture <= kFrames && source->renderNextFrame()) {}
         ASSERT_EQ(picture, kFrames);
@@ -352,12 +354,13 @@ TEST(KWImageMovieWriterSyncTest, ASynchronizedWriterStopsEncodingLive) {
     QTemporaryDir dir;
     KWImageMovieManager manager;
     auto source = std::make_shared<KWImageMovie>(QDir(dir.path()).filePath("a.mp4"), manager);
-    KWImageMovieWriter live(QDir(dir.path()).filePath("live.mov"), QSizeF(kWidth, kHeight), {source}, manager);
+    KWImageMovieWriter live(QDir(dir.path()).filePath("live.mov"), QSizeF(kSourceWidth, kSourceHeight), {source},
+                            manager);
     EXPECT_TRUE(live.encodingLiveVideo());
     source->enableSynchronizedEncodingUsingMovieWriter(live);
     EXPECT_FALSE(live.encodingLiveVideo());
-    const KWImageMovieWriter fromSettings(QDir(dir.path()).filePath("set.mov"), QSizeF(kWidth, kHeight), "mov",
-                                          {{"EncodingLiveVideo", false}}, {source}, manager);
+    const KWImageMovieWriter fromSettings(QDir(dir.path()).filePath("set.mov"), QSizeF(kSourceWidth, kSourceHeight),
+                                          "mov", {{"EncodingLiveVideo", false}}, {source}, manager);
     EXPECT_FALSE(fromSettings.encodingLiveVideo());
 }
 
@@ -370,7 +373,7 @@ TEST(KWImageMovieWriterSyncTest, AnAssetSourceComposesIntoAFileAndTheWriterSaysI
     const QString out = QDir(dir.path()).filePath("composed.mov");
     KWImageMovieManager manager;
     auto source = std::make_shared<KWImageMovie>(asset.value(), manager);
-    auto writer = std::make_shared<KWImageMovieWriter>(out, QSizeF(kWidth, kHeight),
+    auto writer = std::make_shared<KWImageMovieWriter>(out, QSizeF(kSourceWidth, kSourceHeight),
                                                        std::vector<KWImageMoviePtr>{source}, manager);
     source->addTarget(writer);
     source->enableSynchronizedEncodingUsingMovieWriter(*writer);
@@ -386,7 +389,7 @@ TEST(KWImageMovieWriterSyncTest, AnAssetSourceComposesIntoAFileAndTheWriterSaysI
         std::lock_guard lock(outcome.mutex);
         EXPECT_TRUE(outcome.errors.isEmpty()) << outcome.errors.join('\n').toStdString();
     }
-    EXPECT_EQ(TestMedia::decodeIndices(out, kWidth, kHeight), upTo(kFrames));
+    EXPECT_EQ(TestMedia::decodeIndices(out, kSourceWidth, kSourceHeight), upTo(kFrames));
 }
 
 // ---- movies without a picture
@@ -468,8 +471,9 @@ TEST(KWImageMovieWriterTest, AMovieWithoutAPictureFailsTheCompositionInsteadOfMa
     ASSERT_FALSE(path.isEmpty());
     KWImageMovieManager manager;
     auto source = std::make_shared<KWImageMovie>(path, manager);
-    auto writer = std::make_shared<KWImageMovieWriter>(QDir(dir.path()).filePath("out.mov"), QSizeF(kWidth, kHeight),
-                                                       std::vector<KWImageMoviePtr>{source}, manager);
+    auto writer =
+        std::make_shared<KWImageMovieWriter>(QDir(dir.path()).filePath("out.mov"), QSizeF(kSourceWidth, kSourceHeight),
+                                             std::vector<KWImageMoviePtr>{source}, manager);
     source->addTarget(writer);
     source->enableSynchronizedEncodingUsingMovieWriter(*writer);
     WriterOutcome outcome;

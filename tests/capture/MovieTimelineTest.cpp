@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int64_t kFrameUs = 33333;
+constexpr int64_t kTimelineFrameUs = 33333;
 constexpr int64_t kAudioUs = 21333;  // 1024 samples at 48 kHz
 
 // Plays a camera's pictures (at their time) and sound (when each buffer is
@@ -43,7 +43,7 @@ struct Playback {
                     run.video.push_back({nextFrame, v.fileUs});
                     run.keyFrames.push_back(v.keyFrame);
                 }
-                nextFrame += kFrameUs;
+                nextFrame += kTimelineFrameUs;
             } else {
                 if (withSound && nextAudio < soundStopsAtUs) {
                     const auto a = timeline.audio(nextAudio, kAudioUs, true);
@@ -60,7 +60,7 @@ struct Playback {
 };
 
 MovieTimeline started(bool withSound = true) {
-    MovieTimeline timeline(kFrameUs);
+    MovieTimeline timeline(kTimelineFrameUs);
     timeline.setHasAudio(withSound);
     timeline.start();
     return timeline;
@@ -132,7 +132,8 @@ TEST(MovieTimeline, PausesAreCutOutOfBothStreamsAlike) {
             paused += it->second ? -it->first : it->first;
         const int64_t fileLength = run.video.back().fileUs;
         // The soundless stretch makes the pictures wait at most a second.
-        const int64_t slack = c.soundStopsAtUs == INT64_MAX ? 3 * kFrameUs : MovieTimeline::kSoundWaitUs + 3 * kFrameUs;
+        const int64_t slack =
+            c.soundStopsAtUs == INT64_MAX ? 3 * kTimelineFrameUs : MovieTimeline::kSoundWaitUs + 3 * kTimelineFrameUs;
         EXPECT_NEAR(double(fileLength), double(6000000 - paused), double(slack));
 
         std::map<int64_t, int> cuts;  // offset → pictures written with it
@@ -140,7 +141,7 @@ TEST(MovieTimeline, PausesAreCutOutOfBothStreamsAlike) {
             const int64_t step = run.video[i].fileUs - run.video[i - 1].fileUs;
             EXPECT_GT(step, 0);
             // At a cut the last picture may stand for up to a frame and a sound buffer longer.
-            EXPECT_LE(step, 2 * kFrameUs + kAudioUs) << "hole in the pictures at " << run.video[i].fileUs;
+            EXPECT_LE(step, 2 * kTimelineFrameUs + kAudioUs) << "hole in the pictures at " << run.video[i].fileUs;
             const int64_t offset = run.video[i].sourceUs - run.video[i].fileUs;
             if (offset != run.video[i - 1].sourceUs - run.video[i - 1].fileUs) {
                 EXPECT_TRUE(run.keyFrames[i]);
@@ -174,7 +175,7 @@ TEST(MovieTimeline, ResumeWithoutAGapReleasesThePictures) {
     ASSERT_TRUE(sound.write);
     EXPECT_EQ(sound.fileUs, 2 * kAudioUs);
     EXPECT_EQ(timeline.offsetUs(), 0);
-    EXPECT_TRUE(timeline.video(kFrameUs, true).write);
+    EXPECT_TRUE(timeline.video(kTimelineFrameUs, true).write);
 }
 
 TEST(MovieTimeline, PauseBeforeTheFirstPictureCutsNothing) {
@@ -192,7 +193,7 @@ TEST(MovieTimeline, NothingIsTakenAfterStop) {
     MovieTimeline timeline = started();
     ASSERT_TRUE(timeline.video(0, true).write);
     timeline.stop();
-    EXPECT_FALSE(timeline.video(kFrameUs, true).write);
+    EXPECT_FALSE(timeline.video(kTimelineFrameUs, true).write);
     EXPECT_FALSE(timeline.audio(0, kAudioUs, true).write);
     EXPECT_FALSE(timeline.isRecording());
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int64_t kMiB = 1'048'576;
+constexpr int64_t kMebibyte = 1'048'576;
 
 struct Report {
     double at;
@@ -71,7 +71,7 @@ TEST_F(MonitorFixture, MarginAloneNoticesOnlyAfterTheDiskFilled) {
     monitor.start();
     scheduler.advance(600.0);
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].needed, kMiB);
+    EXPECT_EQ(reports[0].needed, kMebibyte);
     EXPECT_DOUBLE_EQ(reports[0].at, 320.0);
     EXPECT_EQ(reports[0].free, 0);
 }

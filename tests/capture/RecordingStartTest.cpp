@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kRate = 30;
 
-bool finish(CaptureMovieWriter& writer) {
+bool finishWriting(CaptureMovieWriter& writer) {
     std::promise<void> done;
     writer.finishRecordingWithCompletionHandler([&] { done.set_value(); });
     return done.get_future().wait_for(std::chrono::seconds(120)) == std::future_status::ready;
@@ -92,7 +92,7 @@ TEST(RecordingStart, A4KRecordingKeepsEveryPictureFromTheFirstOn) {
         writer->newFrame(picture(i), 0);
         writer->waitUntilQueueIsEmpty();
     }
-    ASSERT_TRUE(finish(*writer));
+    ASSERT_TRUE(finishWriting(*writer));
     EXPECT_TRUE(writer->failure().isEmpty()) << writer->failure().toStdString();
 
     const MovieReader::Movie movie = MovieReader::read(path, true);
@@ -133,7 +133,7 @@ TEST(RecordingStart, AnEncoderThatNeverCatchesUpLeavesTheSetUpRoomAfterItsSpan) 
     EXPECT_EQ(writer->droppedVideoFrames(), kAfterSpan);
 
     hold.release();
-    ASSERT_TRUE(finish(*writer));
+    ASSERT_TRUE(finishWriting(*writer));
     EXPECT_TRUE(writer->failure().isEmpty()) << writer->failure().toStdString();
     EXPECT_EQ(writer->videoFramesWritten(), kInSpan);
     EXPECT_FALSE(hold.forced());
@@ -175,7 +175,7 @@ TEST(RecordingStart, SoundDuringASlowSetUpIsKept) {
     ASSERT_EQ(writer->droppedVideoFrames(), 0);
 
     hold.release();
-    ASSERT_TRUE(finish(*writer));
+    ASSERT_TRUE(finishWriting(*writer));
     EXPECT_TRUE(writer->failure().isEmpty()) << writer->failure().toStdString();
     const MovieReader::Movie movie = MovieReader::read(path);
     ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();

@@ -29,12 +29,12 @@
 #include <optional>
 
 namespace {
-using Status = TQMovieWriterStatus;
-constexpr double kFrame = 1.0 / FakeRecordingHost::kRate;
+using WriterStatus = TQMovieWriterStatus;
+constexpr double kFrameSeconds = 1.0 / FakeRecordingHost::kRate;
 
 // One step of a recording: a status request, then frames of the camera.
 struct Step {
-    Status status;
+    WriterStatus status;
     int frames = 0;
     bool settle = true;  // let queued work (a clip being closed) finish before the frames
 };
@@ -96,7 +96,7 @@ struct TQRecordingControlTest : ::testing::Test {
         ASSERT_TRUE(waitUntil([&] {
             const auto writer = control->movieWriter();
             return writer && !host.targets.empty() && host.targets.back() == writer &&
-                   (control->movieWriterStatus() != Status::Recording || writer->isRecording());
+                   (control->movieWriterStatus() != WriterStatus::Recording || writer->isRecording());
         }));
     }
 
@@ -108,7 +108,7 @@ struct TQRecordingControlTest : ::testing::Test {
             noteWriter();
             const int64_t first = host.nextIndex;
             host.feed(step.frames);
-            if (step.status == Status::Recording) recorded.emplace_back(first, host.nextIndex);
+            if (step.status == WriterStatus::Recording) recorded.emplace_back(first, host.nextIndex);
         }
     }
     void noteWriter() {
@@ -147,9 +147,9 @@ TEST_F(TQRecordingControlTest, PlainModeCutsThePauseOutOfTheOneFile) {
     setMode(TQRecordingControl::PauseMode::Plain);
     bool readyWhenSaved = false;
     host.onSaved = [&](bool) { readyWhenSaved = control->readyToResumeRecording(); };
-    play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 30}});
-    EXPECT_NEAR(control->movieDuration(), 59 * kFrame, kFrame + 1e-6);
-    play({{Status::Stopped}});
+    play({{WriterStatus::Recording, 30}, {WriterStatus::Paused, 20}, {WriterStatus::Recording, 30}});
+    EXPECT_NEAR(control->movieDuration(), 59 * kFrameSeconds, kFrameSeconds + 1e-6);
+    play({{WriterStatus::Stopped}});
     ASSERT_TRUE(waitForSave());
 
     EXPECT_EQ(host.savedResults, std::vector<bool>{true});
@@ -159,7 +159,7 @@ TEST_F(TQRecordingControlTest, PlainModeCutsThePauseOutOfTheOneFile) {
     const auto saved = album("Kaldrun");
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(indices(pathOf(saved[0])), expected(recorded));
-    EXPECT_NEAR(*MovieMerger::videoDuration(pathOf(saved[0])), 60 * kFrame, kFrame);
+    EXPECT_NEAR(*MovieMerger::videoDuration(pathOf(saved[0])), 60 * kFrameSeconds, kFrameSeconds);
     EXPECT_TRUE(documentMovies().isEmpty()) << documentMovies().join(",").toStdString();
     EXPECT_EQ(control->progressHud().state().label, "Video saved to Photos library");
     EXPECT_EQ(control->progressHud().state().details, "Tap 'Library' button to view, play or delete videos.\n");
@@ -182,20 +182,40 @@ struct PauseFreeCase {
 
 TEST_F(TQRecordingControlTest, PauseFreeModeMergesTheRecordedSpans) {
     const std::vector<PauseFreeCase> cases = {
-        {"two spans", AltRecordingModeOption::None,
-         {{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 25}, {Status::Stopped}}, false,
+        {"two spans",
+         AltRecordingModeOption::None,
+         {{WriterStatus::Recording, 30},
+          {WriterStatus::Paused, 20},
+          {WriterStatus::Recording, 25},
+          {WriterStatus::Stopped}},
+         false,
          "Video saved to Photos library"},
-        {"three spans, uncut kept", AltRecordingModeOption::PauseFree,
-         {{Status::Recording, 20}, {Status::Paused, 13}, {Status::Recording, 17}, {Status::Paused, 9},
-          {Status::Recording, 31}, {Status::Stopped}},
-         true, "Videos saved to Photos library"},
+        {"three spans, uncut kept",
+         AltRecordingModeOption::PauseFree,
+         {{WriterStatus::Recording, 20},
+          {WriterStatus::Paused, 13},
+          {WriterStatus::Recording, 17},
+          {WriterStatus::Paused, 9},
+          {WriterStatus::Recording, 31},
+          {WriterStatus::Stopped}},
+         true,
+         "Videos saved to Photos library"},
         // The paused footage after the last span is not part of the movie.
-        {"stopped while paused", AltRecordingModeOption::None,
-         {{Status::Recording, 40}, {Status::Paused, 25}, {Status::Stopped}}, false, "Video saved to Photos library"},
-        {"stopped while paused, uncut kept", AltRecordingModeOption::PauseFree,
-         {{Status::Recording, 40}, {Status::Paused, 25}, {Status::Stopped}}, true, "Videos saved to Photos library"},
+        {"stopped while paused",
+         AltRecordingModeOption::None,
+         {{WriterStatus::Recording, 40}, {WriterStatus::Paused, 25}, {WriterStatus::Stopped}},
+         false,
+         "Video saved to Photos library"},
+        {"stopped while paused, uncut kept",
+         AltRecordingModeOption::PauseFree,
+         {{WriterStatus::Recording, 40}, {WriterStatus::Paused, 25}, {WriterStatus::Stopped}},
+         true,
+         "Videos saved to Photos library"},
         // One span that is the whole file is the movie itself, saved once.
-        {"no pause", AltRecordingModeOption::PauseFree, {{Status::Recording, 45}, {Status::Stopped}}, false,
+        {"no pause",
+         AltRecordingModeOption::PauseFree,
+         {{WriterStatus::Recording, 45}, {WriterStatus::Stopped}},
+         false,
          "Video saved to Photos library"},
     };
     for (const PauseFreeCase& c : cases) {
@@ -217,8 +237,8 @@ TEST_F(TQRecordingControlTest, PauseFreeModeMergesTheRecordedSpans) {
         const std::vector<int64_t> merged = indices(pathOf(saved[0]));
         EXPECT_EQ(merged, expected(recorded));
         double spans = 0;
-        for (auto [first, end] : recorded) spans += double(end - first) * kFrame;
-        EXPECT_NEAR(*MovieMerger::videoDuration(pathOf(saved[0])), spans, kFrame);
+        for (auto [first, end] : recorded) spans += double(end - first) * kFrameSeconds;
+        EXPECT_NEAR(*MovieMerger::videoDuration(pathOf(saved[0])), spans, kFrameSeconds);
         if (c.keepsUncut) {
             EXPECT_EQ(indices(pathOf(saved[1])), expected({{fed0, host.nextIndex}}));
         }
@@ -230,12 +250,16 @@ TEST_F(TQRecordingControlTest, PauseFreeModeMergesTheRecordedSpans) {
 TEST_F(TQRecordingControlTest, ClipsModeJoinsTheClipsAndDeletesThem) {
     setMode(TQRecordingControl::PauseMode::Clips);
     EXPECT_TRUE(control->captureAndSaveUsingVideoClips());
-    play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 36}, {Status::Paused, 10},
-          {Status::Recording, 24}, {Status::Stopped}});
+    play({{WriterStatus::Recording, 30},
+          {WriterStatus::Paused, 20},
+          {WriterStatus::Recording, 36},
+          {WriterStatus::Paused, 10},
+          {WriterStatus::Recording, 24},
+          {WriterStatus::Stopped}});
     // Until the save is over, a new recording waits: its clips would be taken for the old one's.
     EXPECT_FALSE(control->readyToResumeRecording());
-    control->setMovieWriterStatus(Status::Recording);
-    EXPECT_EQ(control->movieWriterStatus(), Status::Stopped);
+    control->setMovieWriterStatus(WriterStatus::Recording);
+    EXPECT_EQ(control->movieWriterStatus(), WriterStatus::Stopped);
     ASSERT_TRUE(waitForSave());
     EXPECT_TRUE(control->readyToResumeRecording());
 
@@ -244,14 +268,14 @@ TEST_F(TQRecordingControlTest, ClipsModeJoinsTheClipsAndDeletesThem) {
     ASSERT_EQ(saved.size(), 1u);
     // Each clip is joined without its last tenth of a second (three frames).
     EXPECT_EQ(indices(pathOf(saved[0])), expected(recorded, 3));
-    EXPECT_NEAR(*MovieMerger::videoDuration(pathOf(saved[0])), (30 + 36 + 24 - 9) * kFrame, kFrame);
+    EXPECT_NEAR(*MovieMerger::videoDuration(pathOf(saved[0])), (30 + 36 + 24 - 9) * kFrameSeconds, kFrameSeconds);
     EXPECT_TRUE(documentMovies().isEmpty()) << documentMovies().join(",").toStdString();
     EXPECT_EQ(control->progressHud().state().label, "Video saved to Photos library");
 }
 
 TEST_F(TQRecordingControlTest, ClipsModeStoppedWhilePausedWithOneClipSavesThatClip) {
     setMode(TQRecordingControl::PauseMode::Clips);
-    play({{Status::Recording, 30}, {Status::Paused, 10}, {Status::Stopped}});
+    play({{WriterStatus::Recording, 30}, {WriterStatus::Paused, 10}, {WriterStatus::Stopped}});
     ASSERT_TRUE(waitForSave());
     const auto saved = album("Kaldrun");
     ASSERT_EQ(saved.size(), 1u);
@@ -261,19 +285,19 @@ TEST_F(TQRecordingControlTest, ClipsModeStoppedWhilePausedWithOneClipSavesThatCl
 
 TEST_F(TQRecordingControlTest, ClipsModeStartBeforeThePreviousClipIsClosedWaitsForIt) {
     setMode(TQRecordingControl::PauseMode::Clips);
-    play({{Status::Recording, 30}});
-    control->setMovieWriterStatus(Status::Paused);
-    control->setMovieWriterStatus(Status::Recording);
+    play({{WriterStatus::Recording, 30}});
+    control->setMovieWriterStatus(WriterStatus::Paused);
+    control->setMovieWriterStatus(WriterStatus::Recording);
     // Accepted, but the new clip starts only once the last one is closed.
-    EXPECT_EQ(control->movieWriterStatus(), Status::Recording);
+    EXPECT_EQ(control->movieWriterStatus(), WriterStatus::Recording);
     EXPECT_FALSE(control->readyToResumeRecording());
-    EXPECT_NEAR(control->movieDuration(), 29 * kFrame, 1e-6);
+    EXPECT_NEAR(control->movieDuration(), 29 * kFrameSeconds, 1e-6);
     settle();
     EXPECT_TRUE(control->movieWriter()->isRecording());
-    play({{Status::Recording, 30}});  // the status is unchanged: the frames go on
+    play({{WriterStatus::Recording, 30}});  // the status is unchanged: the frames go on
     // Stopped while paused, before the last clip is closed: the save waits for it.
-    control->setMovieWriterStatus(Status::Paused);
-    control->setMovieWriterStatus(Status::Stopped);
+    control->setMovieWriterStatus(WriterStatus::Paused);
+    control->setMovieWriterStatus(WriterStatus::Stopped);
     ASSERT_TRUE(waitForSave());
     const auto saved = album("Kaldrun");
     ASSERT_EQ(saved.size(), 1u);
@@ -290,8 +314,8 @@ TEST_F(TQRecordingControlTest, StreamingWithoutSavingMakesNoWriterAndIgnoresRequ
     EXPECT_FALSE(control->movieWriterIsSet());
     EXPECT_EQ(control->movieWriter(), nullptr);
     EXPECT_TRUE(control->readyToResumeRecording());
-    control->setMovieWriterStatus(Status::Recording);
-    EXPECT_EQ(control->movieWriterStatus(), Status::None);
+    control->setMovieWriterStatus(WriterStatus::Recording);
+    EXPECT_EQ(control->movieWriterStatus(), WriterStatus::None);
     EXPECT_TRUE(documentMovies().isEmpty());
 }
 
@@ -301,7 +325,7 @@ TEST_F(TQRecordingControlTest, AnAlbumThatCannotBeWrittenKeepsTheFileAndSaysSo) 
     library = std::make_unique<MediaStore>("/proc/vardlo-no-library");
     make();
     setMode(TQRecordingControl::PauseMode::Plain);
-    play({{Status::Recording, 20}, {Status::Stopped}});
+    play({{WriterStatus::Recording, 20}, {WriterStatus::Stopped}});
     ASSERT_TRUE(waitForSave());
     EXPECT_EQ(host.savedResults, std::vector<bool>{false});
     ASSERT_EQ(documentMovies().size(), 1);
@@ -338,18 +362,38 @@ TEST_F(TQRecordingControlTest, AFullDiskKeepsWhatWasWrittenAndSaysWhereOnce) {
         Kept kept;
     };
     const std::vector<Case> cases = {
-        {"plain, room for the save", Mode::Plain, {{Status::Recording, 45}}, 60'000, true, Kept::Album},
-        {"plain, the disk stays full", Mode::Plain, {{Status::Recording, 30}, {Status::Paused, 10}, {Status::Recording}},
-         60'000, false, Kept::RecoveredVideos},
-        {"plain, full before the first second", Mode::Plain, {{Status::Recording}}, 2'000, true, Kept::Nothing},
-        {"pause-free, room for the merge", Mode::PauseFree,
-         {{Status::Recording, 30}, {Status::Paused, 15}, {Status::Recording}}, 60'000, true, Kept::Album},
-        {"pause-free, no room for the merge", Mode::PauseFree,
-         {{Status::Recording, 30}, {Status::Paused, 15}, {Status::Recording}}, 60'000, false, Kept::RecoveredVideos},
-        {"clips, room for the merge", Mode::Clips, {{Status::Recording, 40}, {Status::Paused, 10}, {Status::Recording}},
-         60'000, true, Kept::Album},
-        {"clips, no room for the merge", Mode::Clips,
-         {{Status::Recording, 40}, {Status::Paused, 10}, {Status::Recording}}, 60'000, false, Kept::RecoveredVideos},
+        {"plain, room for the save", Mode::Plain, {{WriterStatus::Recording, 45}}, 60'000, true, Kept::Album},
+        {"plain, the disk stays full",
+         Mode::Plain,
+         {{WriterStatus::Recording, 30}, {WriterStatus::Paused, 10}, {WriterStatus::Recording}},
+         60'000,
+         false,
+         Kept::RecoveredVideos},
+        {"plain, full before the first second", Mode::Plain, {{WriterStatus::Recording}}, 2'000, true, Kept::Nothing},
+        {"pause-free, room for the merge",
+         Mode::PauseFree,
+         {{WriterStatus::Recording, 30}, {WriterStatus::Paused, 15}, {WriterStatus::Recording}},
+         60'000,
+         true,
+         Kept::Album},
+        {"pause-free, no room for the merge",
+         Mode::PauseFree,
+         {{WriterStatus::Recording, 30}, {WriterStatus::Paused, 15}, {WriterStatus::Recording}},
+         60'000,
+         false,
+         Kept::RecoveredVideos},
+        {"clips, room for the merge",
+         Mode::Clips,
+         {{WriterStatus::Recording, 40}, {WriterStatus::Paused, 10}, {WriterStatus::Recording}},
+         60'000,
+         true,
+         Kept::Album},
+        {"clips, no room for the merge",
+         Mode::Clips,
+         {{WriterStatus::Recording, 40}, {WriterStatus::Paused, 10}, {WriterStatus::Recording}},
+         60'000,
+         false,
+         Kept::RecoveredVideos},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,7 +424,7 @@ TEST_F(TQRecordingControlTest, AFullDiskKeepsWhatWasWrittenAndSaysWhereOnce) {
             ASSERT_EQ(host.failureList().size(), 1) << "the disk never filled";
             if (!c.roomForTheSave) full.emplace(1);  // nothing may be written, not even the album's index
             else full.reset();
-            control->setMovieWriterStatus(Status::Stopped);
+            control->setMovieWriterStatus(WriterStatus::Stopped);
             ASSERT_TRUE(waitForSave());
         }
 
@@ -451,7 +495,7 @@ TEST_F(TQRecordingControlTest, AFullDiskKeepsWhatWasWrittenAndSaysWhereOnce) {
         EXPECT_EQ(found, wanted);
         size_t pictures = 0;
         for (const auto& movie : found) pictures += movie.size();
-        EXPECT_NEAR(report.seconds, double(pictures) * kFrame, 2 * kFrame + 1e-6);
+        EXPECT_NEAR(report.seconds, double(pictures) * kFrameSeconds, 2 * kFrameSeconds + 1e-6);
         if (c.kept == Kept::Album) {
             EXPECT_TRUE(documentMovies().isEmpty()) << documentMovies().join(",").toStdString();
         }
@@ -464,12 +508,12 @@ TEST_F(TQRecordingControlTest, TheRecordingsFilesAreNoRecoveredVideosUntilTheSav
     library = std::make_unique<MediaStore>("/proc/vardlo-no-library");
     make();
     setMode(TQRecordingControl::PauseMode::Clips);
-    play({{Status::Recording, 30}, {Status::Paused}});
+    play({{WriterStatus::Recording, 30}, {WriterStatus::Paused}});
     ASSERT_TRUE(waitUntil([&] { return control->readyToResumeRecording(); }));
     ASSERT_EQ(documentMovies().size(), 1);
     EXPECT_TRUE(RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents).isEmpty());
 
-    play({{Status::Stopped}});
+    play({{WriterStatus::Stopped}});
     ASSERT_TRUE(waitForSave());
     EXPECT_EQ(host.savedResults, std::vector<bool>{false});
     ASSERT_EQ(documentMovies().size(), 1);
@@ -479,10 +523,10 @@ TEST_F(TQRecordingControlTest, TheRecordingsFilesAreNoRecoveredVideosUntilTheSav
 
 TEST_F(TQRecordingControlTest, AMergeThatFailsSavesNothingAndLeavesNoMovieBehind) {
     setMode(TQRecordingControl::PauseMode::PauseFree);
-    play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 20}});
+    play({{WriterStatus::Recording, 30}, {WriterStatus::Paused, 20}, {WriterStatus::Recording, 20}});
     // The recording is gone from Documents before the merge reads it.
     ASSERT_TRUE(QFile::remove(control->saveVideoUrl()));
-    play({{Status::Stopped}});
+    play({{WriterStatus::Stopped}});
     ASSERT_TRUE(waitForSave());
     EXPECT_EQ(host.savedResults, std::vector<bool>{false});
     EXPECT_TRUE(album("Kaldrun").empty());
@@ -566,7 +610,10 @@ TEST_F(TQRecordingControlTest, OnlyAMergedMovieLongerThanThirtySecondsShowsItsPr
         host.progressReports.clear();
         setMode(TQRecordingControl::PauseMode::PauseFree);
         // 450 + 450 frames: exactly 30 s.
-        play({{Status::Recording, 450}, {Status::Paused, 10}, {Status::Recording, c.secondSpan}, {Status::Stopped}});
+        play({{WriterStatus::Recording, 450},
+              {WriterStatus::Paused, 10},
+              {WriterStatus::Recording, c.secondSpan},
+              {WriterStatus::Stopped}});
         ASSERT_TRUE(waitForSave());
         EXPECT_EQ(host.savedResults, std::vector<bool>{true});
         const bool showedCreating = std::find(labels.begin(), labels.end(), "Creating Video...") != labels.end();
@@ -591,18 +638,19 @@ TEST_F(TQRecordingControlTest, ANotedHighlightShowsExactlyThePicturesOfItsRange)
     settings.setHighlightsMode(HighlightsMode::SaveAfter);
     // Frames 0-29, a pause over 30-49, then 50 on: noted at frame 60 (the
     // pause is cut out of the file to within a frame).
-    play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 11}});
+    play({{WriterStatus::Recording, 30}, {WriterStatus::Paused, 20}, {WriterStatus::Recording, 11}});
     const double noted = control->movieDuration();
-    ASSERT_NEAR(noted, 40 * kFrame, kFrame + 1e-6);
+    ASSERT_NEAR(noted, 40 * kFrameSeconds, kFrameSeconds + 1e-6);
     saver->addHighlight(noted, 0.75);
-    play({{Status::Recording, 40}, {Status::Stopped}});
+    play({{WriterStatus::Recording, 40}, {WriterStatus::Stopped}});
     ASSERT_TRUE(waitForSave());
     const auto clips = album("Kaldrun Highlights");
     ASSERT_EQ(clips.size(), 1u);
     // From 7.5 frames after frame 60 to 22.5 frames after it: frames 67 to 82.
     const std::vector<int64_t> shown = indices(pathOf(clips[0]));
     EXPECT_EQ(shown, expected({{67, 83}}));
-    EXPECT_NEAR(MovieReader::read(pathOf(clips[0]), true).pictures.size() * kFrame, 0.75 - 0.25, kFrame + 1e-6);
+    EXPECT_NEAR(MovieReader::read(pathOf(clips[0]), true).pictures.size() * kFrameSeconds, 0.75 - 0.25,
+                kFrameSeconds + 1e-6);
 }
 
 // A highlight cut during the recording comes from the file being written,
@@ -629,13 +677,13 @@ TEST_F(TQRecordingControlTest, AHighlightCutDuringTheRecordingShowsItsPicturesIn
         // Frames 0-29, a pause over 30-49, then 50-80: the last half second
         // before frame 80 is frames 65 to 79 (asked a quarter frame inside, as
         // the pause's cut puts the pictures off the frame grid by a hair).
-        play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 31}});
+        play({{WriterStatus::Recording, 30}, {WriterStatus::Paused, 20}, {WriterStatus::Recording, 31}});
         const double now = control->movieDuration();
-        control->saveHighlight(now - 0.5 + kFrame / 4, 0.5 - kFrame / 2);
-        play({{Status::Recording, 60}});
+        control->saveHighlight(now - 0.5 + kFrameSeconds / 4, 0.5 - kFrameSeconds / 2);
+        play({{WriterStatus::Recording, 60}});
         ASSERT_TRUE(waitUntil([&] { return album("Kaldrun Highlights").size() == 1; }));
         EXPECT_EQ(indices(pathOf(album("Kaldrun Highlights")[0])), expected({{65, 80}}));
-        play({{Status::Stopped}});
+        play({{WriterStatus::Stopped}});
         ASSERT_TRUE(waitForSave());
     }
 }
@@ -655,10 +703,10 @@ TEST_F(TQRecordingControlTest, HighlightsOfAMergedRecordingAreCutFromTheMergedMo
         // The first span records 29 frames' time, the second starts a frame
         // later with frame 50: frame 60 is recorded second 40 / 30, and a
         // quarter second later comes frame 67.
-        {"pause-free", TQRecordingControl::PauseMode::PauseFree, 40 * kFrame, 67, 75},
+        {"pause-free", TQRecordingControl::PauseMode::PauseFree, 40 * kFrameSeconds, 67, 75},
         // The first clip records 29 frames' time, the second starts there
         // with frame 50: 0.5 s into it is frame 65, a quarter later 72.
-        {"clips", TQRecordingControl::PauseMode::Clips, 29 * kFrame + 0.5, 72, 80},
+        {"clips", TQRecordingControl::PauseMode::Clips, 29 * kFrameSeconds + 0.5, 72, 80},
     };
     settings.setHighlightsMode(HighlightsMode::SaveAfter);
     for (const Case& c : cases) {
@@ -668,9 +716,9 @@ TEST_F(TQRecordingControlTest, HighlightsOfAMergedRecordingAreCutFromTheMergedMo
         host.nextIndex = 0;
         setMode(c.mode);
         make();
-        play({{Status::Recording, 30}, {Status::Paused, 20}, {Status::Recording, 40}});
+        play({{WriterStatus::Recording, 30}, {WriterStatus::Paused, 20}, {WriterStatus::Recording, 40}});
         saver->addHighlight(c.start, 0.5);
-        play({{Status::Stopped}});
+        play({{WriterStatus::Stopped}});
         ASSERT_TRUE(waitForSave());
         EXPECT_EQ(host.savedResults, std::vector<bool>{true});
         EXPECT_FALSE(saver->highlightsAvailable());
@@ -708,7 +756,10 @@ TEST_F(TQRecordingControlTest, CustomSettingsMakeAQuickTimeWriterAndItsRecording
     ASSERT_TRUE(control->movieWriterIsSet());
     EXPECT_EQ(control->movieWriter()->fileType(), CaptureMovieWriter::kFileTypeQuickTimeMovie);
     EXPECT_EQ(control->movieWriter()->writerSettings().video.bitRate, 2000000);
-    play({{Status::Recording, 25}, {Status::Paused, 14}, {Status::Recording, 33}, {Status::Stopped}});
+    play({{WriterStatus::Recording, 25},
+          {WriterStatus::Paused, 14},
+          {WriterStatus::Recording, 33},
+          {WriterStatus::Stopped}});
     ASSERT_TRUE(waitForSave());
     const auto saved = album("Kaldrun");
     ASSERT_EQ(saved.size(), 1u);
@@ -723,8 +774,8 @@ TEST_F(TQRecordingControlTest, AWriterFailureReachesTheDelegateAndLeavesTheStatu
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     make();
-    control->setMovieWriterStatus(Status::Recording);
-    EXPECT_EQ(control->movieWriterStatus(), Status::Recording);
+    control->setMovieWriterStatus(WriterStatus::Recording);
+    EXPECT_EQ(control->movieWriterStatus(), WriterStatus::Recording);
     ASSERT_EQ(host.failureList().size(), 1);
     EXPECT_FALSE(host.failureList().front().isEmpty());
 }

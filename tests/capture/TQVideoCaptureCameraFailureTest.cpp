@@ -40,15 +40,6 @@ public:
     std::atomic<int> pictures{0};
 };
 
-std::vector<QLabel*> coverLabels(QWidget& host) {
-    std::vector<QLabel*> out;
-    for (QObject* child : host.children())
-        if (auto* label = qobject_cast<QLabel*>(child); label && !label->pixmap().isNull()) out.push_back(label);
-    return out;
-}
-
-void deleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
 }  // namespace
 
 // Whatever kept the camera from working, the delegate hears which camera and

@@ -32,15 +32,6 @@ bool waitForShownFrames(CameraPreviewView& view, int64_t count) {
     return view.picture().shownFrameCount() >= target;
 }
 
-void deleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-std::vector<QLabel*> coverLabels(QWidget& host) {
-    std::vector<QLabel*> out;
-    for (QObject* child : host.children())
-        if (auto* label = qobject_cast<QLabel*>(child); label && !label->pixmap().isNull()) out.push_back(label);
-    return out;
-}
-
 }  // namespace
 
 // The preview goes behind the host's own controls, fills it and follows its

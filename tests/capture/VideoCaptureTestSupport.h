@@ -8,6 +8,9 @@
 #include "scoreboard/ScoreboardTestSupport.h"
 #include "support/EventLoopWait.h"
 
+#include <QCoreApplication>
+#include <QLabel>
+#include <QWidget>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -23,6 +26,17 @@ inline TQLiveVideoConfiguration::Environment configurationEnvironment(const Sett
     environment.hevcIsSupported = [] { return false; };
     return environment;
 }
+
+// The labels among `host`'s children that show a picture: the covers laid over a preview.
+inline std::vector<QLabel*> coverLabels(QWidget& host) {
+    std::vector<QLabel*> out;
+    for (QObject* child : host.children())
+        if (auto* label = qobject_cast<QLabel*>(child); label && !label->pixmap().isNull()) out.push_back(label);
+    return out;
+}
+
+// Deletes the objects whose deleteLater() has been called.
+inline void deleteLaterNow() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 inline CameraDevices testPatternCameras() {
     return CameraDevices({CameraDevice::testPattern(1), CameraDevice::testPattern(2)});

@@ -1,3 +1,4 @@
+#include "BoardLocationNames.h"
 #include "ScreenWithPanel.h"
 
 #include "app/AppLookScope.h"
@@ -35,7 +36,7 @@ const WindowSize kSizes[] = {
 struct OneCase : ScreenWithPanel {
     void TestBody() override {}
 };
-const char* const kLocations[] = {"top-left", "top-centre", "top-right", "bottom-left", "bottom-centre", "bottom-right"};
+using board_location_names::kLocations;
 }  // namespace
 
 TEST(CameraScreenPieces, NoPieceCoversAnotherOrTheBoardAtAnySizeLocationAndPanel) {

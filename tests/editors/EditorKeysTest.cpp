@@ -12,7 +12,7 @@
 #include <QScrollArea>
 
 namespace {
-struct RecordingClient final : BoardEditorClient {
+struct CallNamesClient final : BoardEditorClient {
     QStringList calls;
     void boardEditorDidSelectDone(bool, bool) override { calls << QStringLiteral("done"); }
     void boardEditorStyleDidChange() override { calls << QStringLiteral("style"); }
@@ -21,7 +21,7 @@ struct RecordingClient final : BoardEditorClient {
 
 struct EditorsOverCamera : CameraWindowFixture {
     ImageStore images{QDir(dir.path()).filePath("Documents")};
-    RecordingClient client;
+    CallNamesClient client;
     EditorsHost host{EditorsHost::Dependencies{sb, settings, center, images, scheduler, {}}};
 
     EditorsOverCamera() { host.setCameraScreen(view); }

@@ -1,3 +1,4 @@
+#include "BoardLocationNames.h"
 #include "ScreenWithPanel.h"
 
 #include "app/AppLookScope.h"
@@ -40,7 +41,7 @@ void keepDesktop(const QString& name, const QScreen& screen, const std::vector<Q
     desktop.save(QDir(dir).filePath(name + ".png"));
 }
 
-const char* const kLocations[] = {"top-left", "top-centre", "top-right", "bottom-left", "bottom-centre", "bottom-right"};
+using board_location_names::kLocations;
 
 struct EditorOnScreen : ScreenWithPanel {
     void TestBody() override {}

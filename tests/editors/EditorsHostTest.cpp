@@ -1,4 +1,5 @@
 #include "EditScoreboardTestSupport.h"
+#include "RecordingEditorClient.h"
 #include "app/AppLookScope.h"
 #include "app/TQAlert.h"
 #include "editors/EditScoreboardWidget.h"
@@ -16,14 +17,7 @@
 #include <QWindow>
 
 namespace {
-struct RecordingClient final : BoardEditorClient {
-    QStringList calls;
-    void boardEditorDidSelectDone(bool redraw, bool updateDisplay) override {
-        calls << QStringLiteral("done(%1,%2)").arg(redraw).arg(updateDisplay);
-    }
-    void boardEditorStyleDidChange() override { calls << QStringLiteral("style"); }
-    void boardEditorDidSelectCancel() override { calls << QStringLiteral("cancel"); }
-};
+using recording_editor_client::RecordingClient;
 
 struct EditorsHostWorld : ::testing::Test, EditScoreboardWorld {
     RecordingClient client;

@@ -1,4 +1,5 @@
 #include "EditScoreboardTestSupport.h"
+#include "RecordingEditorClient.h"
 #include "app/AppLookScope.h"
 #include "app/TQAlert.h"
 #include "editors/BrandingWidget.h"
@@ -29,14 +30,7 @@
 #include <functional>
 
 namespace {
-struct RecordingClient final : BoardEditorClient {
-    QStringList calls;
-    void boardEditorDidSelectDone(bool redraw, bool updateDisplay) override {
-        calls << QStringLiteral("done(%1,%2)").arg(redraw).arg(updateDisplay);
-    }
-    void boardEditorStyleDidChange() override { calls << QStringLiteral("style"); }
-    void boardEditorDidSelectCancel() override { calls << QStringLiteral("cancel"); }
-};
+using recording_editor_client::RecordingClient;
 
 // The board editor opened through the host, with pick lists in the test's defaults and
 // a file chooser that answers with the path the test sets.

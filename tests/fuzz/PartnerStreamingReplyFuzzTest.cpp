@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<QByteArray> seeds() {
+std::vector<QByteArray> streamingReplySeeds() {
     return {
         R"({"status":"success","data":{"token":"t","fullName":"F","channelUri":"u","livesource":{"streamUri":"s","streamKey":"k"},"channels":[{"address2":"a","email":"e","emailVerified":true,"id":7,"name":"n"}]}})",
         R"({"status":"success","data":[{"id":"a","title":"A","mediaSlug":"m","isArchived":false,"createdAt":"c","eventUri":"u"},{"id":2}]})",
@@ -26,7 +26,7 @@ std::vector<QByteArray> seeds() {
 }
 
 TEST(PartnerStreamingReaderFuzz, ReadersSurviveAnyReply) {
-    fuzz::ByteMutator mutator(0x5eb7a, seeds());
+    fuzz::ByteMutator mutator(0x5eb7a, streamingReplySeeds());
     const int count = fuzz::iterations(8000);
     for (int i = 0; i < count; ++i) {
         const QByteArray body = mutator.next();

@@ -1,5 +1,6 @@
 #pragma once
 #include "FakeLiveStreamEngine.h"
+#include "support/QStringPrinter.h"
 #include "RecordingLiveSessionDelegate.h"
 #include "app/Settings.h"
 #include "app/TQAlert.h"
@@ -14,9 +15,6 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 // A session over a fake engine, a manual clock and recorded toasts. Engine
 // reports run at once on the calling (GUI) thread.

@@ -2,6 +2,7 @@
 // hold the GUI thread: starts and stops give up after the session's bound,
 // the session is left idle and the engine ends stopped once it answers.
 #include "LiveSessionFixture.h"
+#include "SessionSound.h"
 
 #include "platform/frames/AudioBuffer.h"
 #include "platform/frames/VideoFrame.h"
@@ -50,7 +51,7 @@ private:
     std::jthread m_watchdog;
 };
 
-AudioBufferPtr sound() { return std::make_shared<AudioBuffer>(); }
+using session_sound::sound;
 
 // Short, so that a held engine call costs the test little; long enough that
 // an engine that is free answers within it even on a loaded machine.

@@ -2,13 +2,14 @@
 // start and stop sequences and the media gate, over a fake engine.
 #include "LiveSessionFixture.h"
 
+#include "SessionSound.h"
 #include "platform/frames/AudioBuffer.h"
 
 namespace {
 
 using LiveSession = LiveSessionFixture;
 
-AudioBufferPtr sound() { return std::make_shared<AudioBuffer>(); }
+using session_sound::sound;
 
 }  // namespace
 

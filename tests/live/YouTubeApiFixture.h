@@ -3,6 +3,7 @@
 // keyring that keeps items "for good", and a browser hook that only records
 // the pages it is asked to open (tests play the browser themselves).
 #include "FakeYouTubeServer.h"
+#include "support/QStringPrinter.h"
 #include "live/youtube/YouTubeApi.h"
 #include "platform/SecretStore.h"
 #include "support/EventLoopWait.h"
@@ -17,8 +18,6 @@
 #include <optional>
 #include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 // What the browser gets back from Vardlo's receiver: the status (0: no reply) and the page.
 struct BrowserPage {

@@ -3,6 +3,7 @@
 // or a failure with a message, and every text taken from an answer into a
 // message is one short line of visible characters. A short run by default;
 // VARDLO_FUZZ_ITERATIONS sets the count.
+#include "VisibleLine.h"
 #include "fuzz/FuzzInputs.h"
 #include "live/youtube/YouTubeJson.h"
 #include "live/youtube/YouTubeLiveEvent.h"
@@ -54,12 +55,7 @@ QJsonValue reshape(const QJsonValue& value, fuzz::ByteMutator& random, int depth
     return value;
 }
 
-bool isOneVisibleLine(const QString& text) {
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format || c == QChar('\n'))
-            return false;
-    return true;
-}
+using visible_line::isOneVisibleLine;
 
 TEST(YouTubeReplyFuzz, AnswersAreReadOrRefusedWithAMessageNeverCrash) {
     fuzz::ByteMutator mutator(20261215, kSeeds);

@@ -2,17 +2,13 @@
 // without its state end nothing and exchange nothing; one with its state and
 // any error text ends it with a message of one short visible line. A short
 // run by default; VARDLO_FUZZ_ITERATIONS sets the count.
+#include "VisibleLine.h"
 #include "YouTubeApiFixture.h"
 #include "fuzz/FuzzInputs.h"
 
 namespace {
 
-bool isOneVisibleLine(const QString& text) {
-    for (const QChar c : text)
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format || c == QChar('\n'))
-            return false;
-    return true;
-}
+using visible_line::isOneVisibleLine;
 
 class YouTubeSignInFuzz : public YouTubeApiFixture {};
 

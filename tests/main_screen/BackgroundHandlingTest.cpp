@@ -2,6 +2,7 @@
 // wakes and quits: the delegate plays the system's events, the screen runs
 // over fakes and the manual clock.
 #include "MainScreenFakes.h"
+#include "WriterState.h"
 
 #include "app/AppDelegate.h"
 #include "app/LiveStreamAccount.h"
@@ -10,7 +11,7 @@
 #include <algorithm>
 
 namespace {
-enum class Writer { None, Recording, Paused };
+using writer_state::Writer;
 
 struct SleepFixture : ScreenFixture {
     FakeBackgroundTasks tasks{clock};

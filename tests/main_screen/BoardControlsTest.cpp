@@ -1,4 +1,5 @@
 #include "MainScreenFakes.h"
+#include "NullFrameTarget.h"
 
 #include "app/ImageStore.h"
 #include "main_screen/BoardControlsHost.h"
@@ -169,13 +170,10 @@ TEST_F(BoardControlsFixture, StopWithHideRemovesTheClockPanelOnlyForABoardWithAG
 }  // namespace
 
 namespace {
+using null_frame_target::NullTarget;
+
 // The screen over a real board, laid out on an 800 x 600 landscape picture: a bare
 // board for its clock, a flip board in a frame chain for its place on the picture.
-// Drops the frames it is given: the crop output and the preview of the chain.
-struct NullTarget final : FrameTarget {
-    void newFrame(const VideoFramePtr&, int) override {}
-};
-
 struct BoardOnScreenFixture : BoardControlsFixture {
     std::shared_ptr<PassThroughFilter> filter = [] {
         auto made = std::make_shared<PassThroughFilter>();

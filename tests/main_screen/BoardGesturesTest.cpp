@@ -1,5 +1,6 @@
 // Taps, swipes and long presses on the camera picture.
 #include "MainScreenFakes.h"
+#include "NullFrameTarget.h"
 
 #include "app/ImageStore.h"
 #include "platform/frames/PassThroughFilter.h"
@@ -8,9 +9,7 @@
 
 namespace {
 
-struct NullTarget final : FrameTarget {
-    void newFrame(const VideoFramePtr&, int) override {}
-};
+using null_frame_target::NullTarget;
 
 // A flip board that logs the tennis steps it is asked for.
 struct StepLoggingBoard final : Flipboard {

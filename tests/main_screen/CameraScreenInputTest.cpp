@@ -1,5 +1,6 @@
 // The camera screen's widget turns mouse, wheel, keys and touch into its gestures.
 #include "MainScreenFakes.h"
+#include "NullFrameTarget.h"
 
 #include "app/ImageStore.h"
 #include "main_screen/CameraScreenView.h"
@@ -17,11 +18,9 @@
 #include <QWheelEvent>
 
 namespace {
-constexpr int kWaitMs = 10000;  // generous: a slow machine only takes longer
+constexpr int kInputWaitMs = 10000;  // generous: a slow machine only takes longer
 
-struct NullTarget final : FrameTarget {
-    void newFrame(const VideoFramePtr&, int) override {}
-};
+using null_frame_target::NullTarget;
 
 struct EditorCount final : BoardControlsHost {
     int opened = 0;
@@ -79,10 +78,10 @@ TEST_F(InputFixture, AClickOnTheBoardScoresOnceTheDoubleClickTimeHasPassed) {
     ASSERT_FALSE(area.isEmpty());
     const QPoint right(int(area.right()) - 5, int(area.center().y()));
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, right);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return score() == "0:1"; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return score() == "0:1"; }, kInputWaitMs));
     const QPoint left(int(area.left()) + 5, int(area.bottom()) + 10);
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, left);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return score() == "1:1"; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return score() == "1:1"; }, kInputWaitMs));
 }
 
 TEST_F(InputFixture, ADoubleClickOnTheBoardOpensTheEditorAndScoresNothing) {
@@ -113,7 +112,7 @@ TEST_F(InputFixture, DragsOfFortyPixelsAreSwipesAndShorterOnesAreNot) {
 TEST_F(InputFixture, PressAndHoldOrRightClickIsALongPress) {
     // Held on the board: the editor.
     QTest::mousePress(view.get(), Qt::LeftButton, {}, area.center().toPoint());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.opened == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.opened == 1; }, kInputWaitMs));
     QTest::mouseRelease(view.get(), Qt::LeftButton, {}, area.center().toPoint());
     EXPECT_EQ(score(), "0:0") << "a hold is no tap";
 
@@ -131,7 +130,7 @@ TEST_F(InputFixture, PressAndHoldOrRightClickIsALongPress) {
     ScreenButton* photo = view->photoButton();
     const QPoint middle = photo->rect().center();
     QTest::mousePress(photo, Qt::LeftButton, {}, middle);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->calls.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->calls.isEmpty(); }, kInputWaitMs));
     QTest::mouseRelease(photo, Qt::LeftButton, {}, middle);
     EXPECT_EQ(session->calls, QStringList{"branding1 hidden 0"});
     QContextMenuEvent onPhoto(QContextMenuEvent::Mouse, middle, photo->mapToGlobal(middle));
@@ -154,7 +153,7 @@ TEST_F(InputFixture, CtrlWheelZoomsThePictureAndAPlainWheelDoesNot) {
         QCoreApplication::sendEvent(view.get(), &notch);
     }
     // Three notches of 1.1 each, once the wheel rests.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(session->zoom - 1.331) < 0.001; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(session->zoom - 1.331) < 0.001; }, kInputWaitMs));
     EXPECT_TRUE(remote.statuses.contains("37:1.3"));
 }
 

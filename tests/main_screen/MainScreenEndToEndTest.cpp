@@ -21,7 +21,7 @@
 #include <functional>
 
 namespace {
-constexpr int kWaitMs = 20000;  // generous: a slow machine must not fail, only take longer
+constexpr int kEndToEndWaitMs = 20000;  // generous: a slow machine must not fail, only take longer
 
 // Lets real time pass with the event loop running.
 void live(double seconds) {
@@ -83,28 +83,28 @@ TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
     std::unique_ptr<CameraScreenView>& view = camera.view;
 
     // Start: the launch completes without waiting for the camera.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kEndToEndWaitMs));
 
     // Record 10 s of movie with one pause. The stretches are measured in the
     // movie's own time and the pause on the wall clock, so that a busy machine
     // only makes the test take longer.
     screen->toggleStartRecordingFromUI();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->movieWriterDuration() >= 4; }, kWaitMs * 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kEndToEndWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->movieWriterDuration() >= 4; }, kEndToEndWaitMs * 3));
     const auto pausedAt = std::chrono::steady_clock::now();
     screen->toggleStartRecordingFromUI();
     ASSERT_TRUE(screen->videoRecordingIsPaused());
     live(2);
     screen->toggleStartRecordingFromUI();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kEndToEndWaitMs));
     const double pausedFor = std::chrono::duration<double>(std::chrono::steady_clock::now() - pausedAt).count();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->movieWriterDuration() >= 10; }, kWaitMs * 3));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->movieWriterDuration() >= 10; }, kEndToEndWaitMs * 3));
     screen->stopRecord();
     ASSERT_TRUE(alerts.lastAlert());
     EXPECT_EQ(alerts.lastAlert()->title, "Stop Recording?");
     ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "YES"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return remote.statuses.contains("10:0") || remote.statuses.contains("11:0"); },
-                                kWaitMs * 3));
+                                kEndToEndWaitMs * 3));
     EXPECT_TRUE(remote.statuses.contains("10:0")) << remote.statuses.join(" ").toStdString();
 
     // The movie is in the album, about 10 s long: the pause is not in it.
@@ -163,11 +163,11 @@ TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
     QObject::connect(screen.get(), &MainViewController::liveStatusRequested,
                      [&](const QString& text, bool) { overlayTexts << text; });
     screen->toggleStartRecordingFromUI();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return overlayTexts.contains("Connected"); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlayTexts.contains("Connected"); }, kEndToEndWaitMs));
     EXPECT_TRUE(screen->liveStreamingIsActive());
     EXPECT_EQ(overlayTexts.mid(0, 2), (QStringList{"Connecting...", "Connected"}));
     EXPECT_TRUE(screen->liveStreamIconButton().selected);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->liveStreamStatsText().contains("bps,"); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->liveStreamStatsText().contains("bps,"); }, kEndToEndWaitMs));
     EXPECT_NE(screen->liveStreamHealthImage(), "LiveStatus-NoData");
     live(2);
     if (const QString dir = qEnvironmentVariable("VARDLO_RENDER_DIR"); !dir.isEmpty())
@@ -175,7 +175,7 @@ TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
     screen->stopRecord();
     EXPECT_EQ(alerts.lastAlert()->title, "Stop Live Streaming?");
     ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "YES"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return overlayTexts.contains("Stopped"); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return overlayTexts.contains("Stopped"); }, kEndToEndWaitMs));
     EXPECT_EQ(screen->liveStreamStatsText(), "Not Streaming");
     EXPECT_FALSE(screen->liveStreamIconButton().selected);
     EXPECT_GT(nginx.bytesIn().value_or(0), 10000u);
@@ -215,10 +215,10 @@ TEST(MainScreenEndToEnd, AFullDiskStopsTheRecordingKeepsWhatWasWrittenAndSaysSoO
     FakeRemote& remote = camera.remote;
     std::unique_ptr<MainViewController>& screen = camera.screen;
     std::unique_ptr<CameraScreenView>& view = camera.view;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kEndToEndWaitMs));
 
     screen->toggleStartRecordingFromUI();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kEndToEndWaitMs));
     // The recording's first second is in its file.
     QString recording;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -227,12 +227,12 @@ TEST(MainScreenEndToEnd, AFullDiskStopsTheRecordingKeepsWhatWasWrittenAndSaysSoO
                 if (!moviesBefore.contains(movie) && QFileInfo(movie).size() > 0) recording = movie;
             return !recording.isEmpty();
         },
-        kWaitMs));
+        kEndToEndWaitMs));
     {
         // From now on the file cannot grow by another second.
         FileSizeLimit full(QFileInfo(recording).size() + 64'000);
         ASSERT_TRUE(full.active());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.alertCount() > 0; }, kWaitMs * 3));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.alertCount() > 0; }, kEndToEndWaitMs * 3));
     }
     EXPECT_FALSE(screen->videoRecordingIsActive());
     EXPECT_TRUE(screen->didStopFromMovieRecordingError());

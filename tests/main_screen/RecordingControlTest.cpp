@@ -1,4 +1,5 @@
 #include "MainScreenFakes.h"
+#include "WriterState.h"
 
 #include "app/LiveStreamAccount.h"
 
@@ -9,7 +10,7 @@
 #include <optional>
 
 namespace {
-enum class Writer { None, Recording, Paused };
+using writer_state::Writer;
 enum class Outcome { StartsRecording, Pauses, Resumes, StartsLive, TogglesBranding, Nothing };
 
 struct RecordingFixture : ScreenFixture {

@@ -1,6 +1,7 @@
 // The two syncs the remote asks for: their batches for every board style,
 // the clock mode, the answer that follows a batch, and the zoom ahead of a
 // full sync.
+#include "NullFrameTarget.h"
 #include "RemoteLinkFixture.h"
 
 #include "app/ImageStore.h"
@@ -15,9 +16,7 @@
 
 namespace {
 
-struct NullTarget final : FrameTarget {
-    void newFrame(const VideoFramePtr&, int) override {}
-};
+using null_frame_target::NullTarget;
 
 // A game the board store holds, and a real board of a style drawn from it.
 struct BoardSyncFixture : RemoteLinkFixture {

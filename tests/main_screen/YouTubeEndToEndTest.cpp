@@ -35,7 +35,7 @@
 #include <QUrlQuery>
 
 namespace {
-constexpr int kWaitMs = 30000;  // generous: a slow machine must not fail, only take longer
+constexpr int kYouTubeWaitMs = 30000;  // generous: a slow machine must not fail, only take longer
 
 void saveRendering(QWidget& widget, const QString& name) {
     if (const QString dir = qEnvironmentVariable("VARDLO_RENDER_DIR"); !dir.isEmpty())
@@ -119,7 +119,7 @@ struct YouTubeCamera {
         view->resize(1280, 720);
         view->show();
         screen->viewDidLoad();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kYouTubeWaitMs));
     }
     ~YouTubeCamera() {
         view.reset();
@@ -133,7 +133,8 @@ struct YouTubeCamera {
     // Opens the platform's screen from the camera's record button (the combined layout's start).
     YouTubeWindow* openScreen() {
         screen->toggleStartRecordingFromUI();
-        if (!QTest::qWaitFor([&] { return youTube->window() && youTube->window()->isVisible(); }, kWaitMs)) return nullptr;
+        if (!QTest::qWaitFor([&] { return youTube->window() && youTube->window()->isVisible(); }, kYouTubeWaitMs))
+            return nullptr;
         return youTube->window();
     }
     // "Go Live" with a title; true once the broadcast is live at the platform and on the screen.
@@ -142,12 +143,12 @@ struct YouTubeCamera {
         QTest::keyClicks(&window.eventTextField(), title);
         window.goLiveButton().click();
         if (!QTest::qWaitFor([&] { return platform.broadcastCount() == 1 && youTube->controller() &&
-                                          youTube->controller()->liveEvent(); }, kWaitMs))
+                                          youTube->controller()->liveEvent(); }, kYouTubeWaitMs))
             return false;
         id = youTube->controller()->liveEvent()->getIdentifier().toStdString();
         return QTest::qWaitFor([&] { return platform.broadcastStatus(id) == std::optional<std::string>("live") &&
                                             window.status().text() == "Live on YouTube"; },
-                               kWaitMs);
+                               kYouTubeWaitMs);
     }
 
     bool started = false;
@@ -168,11 +169,11 @@ TEST(YouTubeEndToEnd, GoLivePublishesTheCameraToTheBroadcastsIngestionAddressAnd
     // Starting the stream of a video platform account opens its screen; nothing is published yet.
     screen->startLiveStreamRecording();
     ASSERT_TRUE(QTest::qWaitFor([&] { return camera.youTube->window() && camera.youTube->window()->isVisible(); },
-                                kWaitMs));
+                                kYouTubeWaitMs));
     EXPECT_EQ(remote.responses, QStringList{"3:0"});
     YouTubeWindow& window = *camera.youTube->window();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.status().text() == "Logged into account: Riverside Hoops"; },
-                                kWaitMs))
+                                kYouTubeWaitMs))
         << window.status().text().toStdString();
     EXPECT_EQ(window.loginButton().text(), "Sign Out");
     EXPECT_TRUE(window.goLiveButton().isEnabled());
@@ -186,33 +187,33 @@ TEST(YouTubeEndToEnd, GoLivePublishesTheCameraToTheBroadcastsIngestionAddressAnd
     // "Go Live": the broadcast is made and the camera publishes to its ingestion address and key.
     window.goLiveButton().click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return platform.broadcastCount() == 1 && screen->liveStreamingIsActive(); },
-                                kWaitMs))
+                                kYouTubeWaitMs))
         << window.status().text().toStdString();
     YouTubeViewController& controller = *camera.youTube->controller();
     ASSERT_TRUE(controller.liveEvent().has_value());
     const std::string id = controller.liveEvent()->getIdentifier().toStdString();
     const QString key = controller.liveEvent()->streamName;
     EXPECT_TRUE(key.startsWith("key-"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return nginx.bytesIn().value_or(0) > 20000; }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nginx.bytesIn().value_or(0) > 20000; }, kYouTubeWaitMs))
         << window.status().text().toStdString() << " " << nginx.stat().toStdString();
     EXPECT_TRUE(nginx.stat().contains(key)) << "published under the broadcast's stream key";
 
     // The stream is ready: 3 seconds later the broadcast goes live.
     ASSERT_TRUE(QTest::qWaitFor([&] { return platform.broadcastStatus(id) == std::optional<std::string>("live"); },
-                                kWaitMs))
+                                kYouTubeWaitMs))
         << window.status().text().toStdString();
     // The platform's answer reaches the screen after the platform changed the broadcast.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.status().text() == "Live on YouTube"; }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.status().text() == "Live on YouTube"; }, kYouTubeWaitMs))
         << window.status().text().toStdString();
     EXPECT_TRUE(window.endButton().isEnabled());
     saveRendering(window, "youtube-live.png");
 
     // Stopping the stream completes the broadcast and closes the screen.
     screen->liveStopAction();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !camera.youTube->exists(); }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !camera.youTube->exists(); }, kYouTubeWaitMs))
         << window.status().text().toStdString();
     EXPECT_EQ(platform.broadcastStatus(id), std::optional<std::string>("complete"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->liveStreamingIsActive(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->liveStreamingIsActive(); }, kYouTubeWaitMs));
     const uint64_t bytesAtStop = nginx.bytesIn().value_or(0);
     QTest::qWait(1000);
     EXPECT_EQ(nginx.bytesIn().value_or(0), bytesAtStop) << "nothing published after the stop";
@@ -234,12 +235,13 @@ TEST(YouTubeEndToEnd, SignInGoLiveRecordTheGameUseTheCameraEndTheEventAndFindThe
 
     // Sign in: the browser opens the platform's page and comes back with a code.
     window.loginButton().click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !camera.opened.empty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !camera.opened.empty(); }, kYouTubeWaitMs));
     const QUrlQuery asked(camera.opened.back());
     camera.platform.expectAuthorization("4/the-code", asked.queryItemValue("code_challenge").toStdString());
     auto browser = browserReturns(QUrl(asked.queryItemValue("redirect_uri", QUrl::FullyDecoded)), "4/the-code",
                                   asked.queryItemValue("state", QUrl::FullyDecoded));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.status().text() == "Logged into account: Riverside Hoops"; }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.status().text() == "Logged into account: Riverside Hoops"; },
+                                kYouTubeWaitMs))
         << window.status().text().toStdString();
     EXPECT_EQ(browser.get(), 200);
     EXPECT_EQ(window.loginButton().text(), "Sign Out");
@@ -251,11 +253,11 @@ TEST(YouTubeEndToEnd, SignInGoLiveRecordTheGameUseTheCameraEndTheEventAndFindThe
             if (camera.alerts.alert(i).title == "Live Streaming Has Started") return i;
         return -1;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt() >= 0; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompt() >= 0; }, kYouTubeWaitMs));
     EXPECT_TRUE(screen.liveStreamIconButton().selected) << "the live indicator is on";
     EXPECT_TRUE(screen.stopButton().enabled);
     ASSERT_TRUE(camera.alerts.press(prompt(), "Start Now"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.videoRecordingIsActive(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.videoRecordingIsActive(); }, kYouTubeWaitMs));
 
     // The platform's window stays beside the camera window and no longer blocks it.
     EXPECT_TRUE(window.isVisible());
@@ -263,17 +265,17 @@ TEST(YouTubeEndToEnd, SignInGoLiveRecordTheGameUseTheCameraEndTheEventAndFindThe
     const bool boardHidden = screen.showScoreboardButton().selected;
     QTest::mouseClick(camera.view->showScoreboardButton(), Qt::LeftButton);
     EXPECT_NE(screen.showScoreboardButton().selected, boardHidden) << "a camera control works while live";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.movieWriterDuration() > 3; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.movieWriterDuration() > 3; }, kYouTubeWaitMs));
     saveRendering(*camera.view, "youtube-live-camera.png");
 
     // "End Event": the broadcast is completed, the stream stops, the recording is saved.
     window.endButton().click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !camera.youTube->exists(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !camera.youTube->exists(); }, kYouTubeWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return camera.platform.broadcastStatus(camera.id) == std::optional<std::string>("complete");
-    }, kWaitMs));
+    }, kYouTubeWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.liveStreamingIsActive() && !screen.videoRecordingIsActive(); },
-                                kWaitMs));
+                                kYouTubeWaitMs));
     EXPECT_FALSE(screen.liveStreamIconButton().selected);
     EXPECT_EQ(screen.liveStreamStatsText(), "Not Streaming");
     EXPECT_EQ(screen.liveStreamHealthImage(), "LiveStatus-NoData");
@@ -282,7 +284,7 @@ TEST(YouTubeEndToEnd, SignInGoLiveRecordTheGameUseTheCameraEndTheEventAndFindThe
     ASSERT_TRUE(QTest::qWaitFor([&] {
         const auto albums = library.fetchAlbumsWithTitle("YouTube Game");
         return albums.size() == 1 && library.fetchAssetsInAlbum(albums[0].identifier).size() == 1;
-    }, kWaitMs * 3));
+    }, kYouTubeWaitMs * 3));
     const auto albums = library.fetchAlbumsWithTitle("YouTube Game");
     const QString path = library.filePath(library.fetchAssetsInAlbum(albums[0].identifier)[0]);
     const MovieReader::Movie movie = MovieReader::read(path, false);
@@ -297,7 +299,7 @@ TEST(YouTubeEndToEnd, QuittingWhileLiveCompletesTheBroadcastBeforeTheQuit) {
     YouTubeWindow* window = camera.openScreen();
     ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->status().text() == "Logged into account: Riverside Hoops"; },
-                                kWaitMs));
+                                kYouTubeWaitMs));
     ASSERT_TRUE(camera.goLive(*window, "Semi-final")) << window->status().text().toStdString();
 
     // The quit path of the window's close box and of SIGTERM.
@@ -312,7 +314,7 @@ TEST(YouTubeEndToEnd, QuittingWhileLiveCompletesTheBroadcastBeforeTheQuit) {
         ++quits;
         statusAtQuit = camera.platform.broadcastStatus(camera.id);
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, kYouTubeWaitMs));
     EXPECT_EQ(statusAtQuit, std::optional<std::string>("complete")) << "completed before the program goes";
     EXPECT_EQ(camera.platform.requestsTo("/liveBroadcasts/transition", "POST").back().param("broadcastStatus"),
               "complete");

@@ -1,3 +1,4 @@
+#include "KeepScreenshot.h"
 #include "LibraryTestSupport.h"
 #include "media_library/MediaLibraryWindow.h"
 #include "app/AppLookScope.h"
@@ -24,10 +25,7 @@
 #include <memory>
 
 namespace {
-void keep(QWidget& widget, const QString& name) {
-    const QString dir = qEnvironmentVariable("VARDLO_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) widget.grab().toImage().save(QDir(dir).filePath(name + ".png"));
-}
+using keep_screenshot::keep;
 
 // Distinct colours in a coarse sample: a blank screen has few.
 int colourVariety(const QImage& image) {

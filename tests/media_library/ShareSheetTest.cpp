@@ -1,6 +1,7 @@
 // The share sheet copies the text or the snapshot, and saves the snapshot
 // where the user chose; a failed save says what failed and where and leaves
 // a file already there as it was.
+#include "KeepScreenshot.h"
 #include "media_library/ShareSheetDialog.h"
 
 #include <QDir>
@@ -24,10 +25,7 @@ QPushButton* button(QWidget& dialog, const QString& title) {
     return nullptr;
 }
 
-void keep(QWidget& widget, const QString& name) {
-    const QString dir = qEnvironmentVariable("VARDLO_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) widget.grab().toImage().save(QDir(dir).filePath(name + ".png"));
-}
+using keep_screenshot::keep;
 }  // namespace
 
 TEST(ShareSheetTest, TheButtonsCopyTheTextAndTheSnapshot) {

@@ -17,8 +17,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace zembra_test;
-
 namespace {
 
 const QByteArray kLoginReply = R"({"status":"success","data":{"token":"tok-123","fullName":"Ada Lovelace",
@@ -43,16 +41,16 @@ protected:
         ASSERT_TRUE(event_loop::runUntil([&] { return delegate.calls.size() >= count; }, 30)) << "no outcome";
     }
 
-    SeenRequest onlyRequest() {
+    zembra_test::SeenRequest onlyRequest() {
         const auto seen = platform.requests();
         EXPECT_EQ(seen.size(), 1);
         return seen.value(0);
     }
 
-    FakePlatform platform;
+    zembra_test::FakePlatform platform;
     QNetworkAccessManager network;
     ZembraApi api;
-    RecordingDelegate delegate;
+    zembra_test::RecordingDelegate delegate;
 };
 
 TEST_F(PartnerStreamingApi, SignInSendsTheWireBodyAndKeepsTheToken) {
@@ -74,7 +72,7 @@ TEST_F(PartnerStreamingApi, SignInSendsTheWireBodyAndKeepsTheToken) {
     EXPECT_TRUE(login.channels[1].email.isNull());
     EXPECT_EQ(api.accessToken(), "tok-123");
 
-    const SeenRequest request = onlyRequest();
+    const zembra_test::SeenRequest request = onlyRequest();
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.headers.value("accept"), "application/json");
     EXPECT_EQ(request.headers.value("content-type"), "application/json");
@@ -96,7 +94,7 @@ TEST_F(PartnerStreamingApi, SignInRepliesThatAreNoSignIn) {
          "Access token was not assigned. Try logging in again."},
     };
     for (const auto& c : cases) {
-        RecordingDelegate heard;
+        zembra_test::RecordingDelegate heard;
         api.setDelegate(&heard);
         api.setAccessToken("earlier");
         platform.reply("POST", "/api/signin", {c.status, c.body, {}});
@@ -130,7 +128,7 @@ TEST_F(PartnerStreamingApi, StatusCodesGiveTheirMessagesByRequestType) {
          "Unknown error. Contact Zembria support.\n\nStatus code: 500\nMessage: internal server error"},
     };
     for (const auto& c : cases) {
-        RecordingDelegate heard;
+        zembra_test::RecordingDelegate heard;
         api.setDelegate(&heard);
         platform.reply("POST", c.signup ? "/api/signup" : "/api/signin", {c.status, kLoginReply, {}});
         if (c.signup) api.zembraApiSignup({});
@@ -168,7 +166,7 @@ TEST_F(PartnerStreamingApi, ForgotPasswordHandsOnWhatTheReplyWas) {
         {"no JSON", 200, kNotJson, std::nullopt},
     };
     for (const auto& c : cases) {
-        RecordingDelegate heard;
+        zembra_test::RecordingDelegate heard;
         api.setDelegate(&heard);
         platform.reply("POST", "/api/auth/forgot-password", {c.status, c.body, {}});
         api.zembraApiForgotPassword("ada@example.com");
@@ -211,7 +209,7 @@ TEST_F(PartnerStreamingApi, ChannelInformationFailures) {
         {"fail envelope", 200, R"({"status":"fail","message":"Suspended"})", {}, "Suspended"},
     };
     for (const auto& c : cases) {
-        RecordingDelegate heard;
+        zembra_test::RecordingDelegate heard;
         api.setDelegate(&heard);
         platform.reply("GET", "/api/channel/c1", {c.status, c.body, {}});
         api.getChannelInformation("c1");
@@ -238,7 +236,7 @@ TEST_F(PartnerStreamingApi, CategoriesGiveNamesOrNoList) {
         {"no JSON", 200, kNotJson, QStringList{}},
     };
     for (const auto& c : cases) {
-        RecordingDelegate heard;
+        zembra_test::RecordingDelegate heard;
         api.setDelegate(&heard);
         platform.reply("GET", "/api/categories/by-parent-id", {c.status, c.body, {}});
         api.getCategories();
@@ -269,14 +267,14 @@ TEST_F(PartnerStreamingApi, CreateEventSendsTheEventAndReadsTheReply) {
     EXPECT_EQ(created.isArchived, "false");
     EXPECT_EQ(created.bandwidth, "4500");
     EXPECT_TRUE(created.errorMessage.isNull());
-    const SeenRequest request = onlyRequest();
+    const zembra_test::SeenRequest request = onlyRequest();
     EXPECT_EQ(request.headers.value("authorization"), "Bearer tok");
     EXPECT_EQ(jsonOf(request.body), (QJsonObject{{"title", "Final"}, {"description", "Cup final"},
                                                  {"externalId", ""}, {"categories", QJsonArray{"Basketball", 3}}}));
 }
 
 TEST_F(PartnerStreamingApi, CreateEventFailures) {
-    RecordingDelegate refused;
+    zembra_test::RecordingDelegate refused;
     api.setDelegate(&refused);
     platform.reply("POST", "/api/events", {402, {}, {}});
     api.createEvent({});
@@ -285,7 +283,7 @@ TEST_F(PartnerStreamingApi, CreateEventFailures) {
     EXPECT_EQ(refused.error->title, "Error Creating Event");
     EXPECT_EQ(refused.error->type, 3);
 
-    RecordingDelegate malformed;
+    zembra_test::RecordingDelegate malformed;
     api.setDelegate(&malformed);
     platform.reply("POST", "/api/events", {201, kNotJson, {}});
     api.createEvent({});
@@ -306,7 +304,7 @@ TEST_F(PartnerStreamingApi, EventListsInReplyOrderOrOneRecordSayingWhatFailed) {
         {"HTTP error without envelope", 401, {}, {""}, "Unauthorized access. Invalid token"},
     };
     for (const auto& c : cases) {
-        RecordingDelegate heard;
+        zembra_test::RecordingDelegate heard;
         api.setDelegate(&heard);
         platform.reply("GET", "/api/events", {c.status, c.body, {}});
         api.listAllEvents();
@@ -328,7 +326,7 @@ TEST_F(PartnerStreamingApi, StopEventTexts) {
         {"not found", 404, {}, {}, "Channel was not found"},
     };
     for (const auto& c : cases) {
-        RecordingDelegate heard;
+        zembra_test::RecordingDelegate heard;
         api.setDelegate(&heard);
         platform.reply("PATCH", "/api/stop-event/ev%2B1", {c.status, c.body, {}});
         api.stopEvent("ev+1");
@@ -469,11 +467,11 @@ TEST(PartnerStreamingConfiguration, ComesFromTheEnvironmentElseTheIniFile) {
 }
 
 TEST(PartnerStreamingConfiguration, WithoutItEveryOperationSaysSoAndSendsNothing) {
-    FakePlatform platform;
+    zembra_test::FakePlatform platform;
     QNetworkAccessManager network;
     QTemporaryDir dir;
     ZembraApi api(ZembraApiConfiguration::load("", dir.filePath("absent.ini")), network);
-    RecordingDelegate heard;
+    zembra_test::RecordingDelegate heard;
     api.setDelegate(&heard);
     api.zembraApiLogin("u", "p");
     api.zembraApiSignup({});
@@ -509,7 +507,7 @@ TEST(PartnerStreamingApiDeadline, ATrickledReplyEndsAtTheTotalDeadline) {
     ManualClock clock;
     ManualScheduler scheduler(clock);
     ZembraApi api(ZembraApiConfiguration::fromBaseUrl(slow.baseUrl().toString()), network, scheduler);
-    RecordingDelegate delegate;
+    zembra_test::RecordingDelegate delegate;
     api.setDelegate(&delegate);
     api.setAccessToken("tok-1");
     struct Case {
@@ -542,12 +540,12 @@ TEST(PartnerStreamingApiDeadline, ATrickledReplyEndsAtTheTotalDeadline) {
 
 // Cancelled requests report nothing, and their deadlines are gone.
 TEST(PartnerStreamingApiDeadline, CancelledRequestsReportNothing) {
-    FakePlatform platform;
+    zembra_test::FakePlatform platform;
     QNetworkAccessManager network;
     ManualClock clock;
     ManualScheduler scheduler(clock);
     ZembraApi api(ZembraApiConfiguration::fromBaseUrl(platform.baseUrl()), network, scheduler);
-    RecordingDelegate delegate;
+    zembra_test::RecordingDelegate delegate;
     api.setDelegate(&delegate);
     TricklingHttpServer slow;
     ZembraApi slowApi(ZembraApiConfiguration::fromBaseUrl(slow.baseUrl().toString()), network, scheduler);

@@ -24,12 +24,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-using namespace zembra_test;
 using Screen = ZembraSetupViewController;
 
 namespace {
 
-const QByteArray kAccountReply = R"({"status":"success","data":{"token":"tok-1","fullName":"Ada",
+const QByteArray kSetupAccountReply = R"({"status":"success","data":{"token":"tok-1","fullName":"Ada",
   "channelUri":"https://watch.example/ada","livesource":{"streamUri":"rtmps://live.example/app","streamKey":"sk"}}})";
 
 struct RecordingOwner final : WizardViewControllerDelegate {
@@ -74,7 +73,7 @@ protected:
         return text;
     }
 
-    FakePlatform platform;
+    zembra_test::FakePlatform platform;
     QTemporaryDir dir;
     UserDefaults defaults;
     FakeKeyring keyring;
@@ -91,7 +90,7 @@ TEST_F(PartnerStreamingSetupScreen, SignInHandsTheAccountToTheOwnerAndKeepsTheLo
     EXPECT_TRUE(widget.field(Screen::LoginPage, Screen::UsernameField)->text().isEmpty());
     EXPECT_EQ(widget.nextButton()->text(), "Close");
     EXPECT_TRUE(widget.previousButton()->isHidden());
-    platform.reply("POST", "/api/signin", {200, kAccountReply, {}});
+    platform.reply("POST", "/api/signin", {200, kSetupAccountReply, {}});
     type(Screen::LoginPage, Screen::UsernameField, "ada@example.com");
     type(Screen::LoginPage, Screen::PasswordField, "pa55");
     click(Screen::LoginPage, Screen::LoginButton);
@@ -141,7 +140,7 @@ TEST_F(PartnerStreamingSetupScreen, EachFailureEndsTheBusyStateWithOneToast) {
             {"reply that is no JSON", "/api/signin", 200, "oops", false, "Login Error",
              "Unknown error or invalid response from server."},
             {"taken channel", "/api/signup", 409, {}, true, "Signup Error", "Channel Already Exists"},
-            {"sign-up answered 200", "/api/signup", 200, kAccountReply, true, "Signup Error",
+            {"sign-up answered 200", "/api/signup", 200, kSetupAccountReply, true, "Signup Error",
              "Conflict occurred. Use different credentials and try again."},
         };
     for (const auto& c : cases) {
@@ -165,7 +164,7 @@ TEST_F(PartnerStreamingSetupScreen, EachFailureEndsTheBusyStateWithOneToast) {
 }
 
 TEST_F(PartnerStreamingSetupScreen, SignUpSendsTheFormAndKeepsItsEmailAndPassword) {
-    platform.reply("POST", "/api/signup", {201, kAccountReply, {}});
+    platform.reply("POST", "/api/signup", {201, kSetupAccountReply, {}});
     click(Screen::LoginPage, Screen::ShowSignupButton);
     EXPECT_EQ(screen.currentPage(), Screen::SignupPage);
     EXPECT_FALSE(widget.previousButton()->isHidden());
@@ -259,7 +258,7 @@ TEST_F(PartnerStreamingSetupScreen, ReturnMovesToTheNextFieldOfThePage) {
 }
 
 TEST_F(PartnerStreamingSetupScreen, ShowingAgainSignsInAtOnceOnlyWithATokenAndBothFields) {
-    platform.reply("POST", "/api/signin", {200, kAccountReply, {}});
+    platform.reply("POST", "/api/signin", {200, kSetupAccountReply, {}});
     type(Screen::LoginPage, Screen::UsernameField, "ada@example.com");
     api.setAccessToken("held");
     screen.showControls(false);

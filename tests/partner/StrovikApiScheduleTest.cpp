@@ -1,4 +1,5 @@
 #include "FakeStrovikService.h"
+#include "JsonObjectText.h"
 #include "partner/StrovikApiSchedule.h"
 #include "support/EventLoopWait.h"
 
@@ -24,9 +25,7 @@ struct ScheduleRecorder final : StrovikApiScheduleDelegate {
     }
 };
 
-QJsonObject parse(const char* json) {
-    return QJsonDocument::fromJson(json).object();
-}
+using json_object_text::parse;
 
 class StrovikApiScheduleTest : public ::testing::Test {
 protected:

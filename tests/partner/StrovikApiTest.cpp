@@ -1,4 +1,5 @@
 #include "FakeStrovikService.h"
+#include "JsonObjectText.h"
 #include "app/TQAlert.h"
 #include "partner/StrovikApi.h"
 #include "platform/Clock.h"
@@ -45,9 +46,7 @@ struct ApiRecorder final : StrovikApiDelegate {
     }
 };
 
-QJsonObject parse(const char* json) {
-    return QJsonDocument::fromJson(json).object();
-}
+using json_object_text::parse;
 
 class StrovikApiTest : public ::testing::Test {
 protected:

@@ -1,3 +1,4 @@
+#include "JsonObjectText.h"
 #include "partner/BroadcastObject.h"
 #include "partner/EventDataObject.h"
 #include "partner/GameDataObject.h"
@@ -11,9 +12,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QJsonObject parse(const char* json) {
-    return QJsonDocument::fromJson(json).object();
-}
+using json_object_text::parse;
 }  // namespace
 
 TEST(GameDataObject, AMonthAndDayDateGetsTheCurrentTwoDigitYear) {

@@ -32,7 +32,7 @@ LibAv::FramePtr picture(AVPixelFormat format, int width, int height, uint8_t lef
     return frame;
 }
 
-uint8_t lumaAt(const VideoFrame& frame, int x, int y) { return frame.data(0)[y * frame.stride(0) + x]; }
+uint8_t convertedLumaAt(const VideoFrame& frame, int x, int y) { return frame.data(0)[y * frame.stride(0) + x]; }
 }  // namespace
 
 // Webcams send YUYV in video range and MJPEG in full range; both must end as
@@ -57,8 +57,8 @@ TEST(FrameConverter, BringsEveryRangeToVideoRange) {
         ASSERT_TRUE(frame) << c.format;
         EXPECT_EQ(frame->width(), 64);
         EXPECT_EQ(frame->height(), 32);
-        EXPECT_NEAR(lumaAt(*frame, 8, 16), 16, 2) << c.format;
-        EXPECT_NEAR(lumaAt(*frame, 56, 16), 235, 2) << c.format;
+        EXPECT_NEAR(convertedLumaAt(*frame, 8, 16), 16, 2) << c.format;
+        EXPECT_NEAR(convertedLumaAt(*frame, 56, 16), 235, 2) << c.format;
         EXPECT_NEAR(frame->data(1)[8 * frame->stride(1) + 8], 128, 2) << c.format;
     }
 }
@@ -73,9 +73,9 @@ TEST(FrameConverter, FollowsAPictureWhoseSizeChanges) {
     const auto c = converter.convert(odd.get());
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(b->width(), 96);
-    EXPECT_NEAR(lumaAt(*b, 8, 8), 235, 2);
-    EXPECT_NEAR(lumaAt(*b, 90, 8), 16, 2);
+    EXPECT_NEAR(convertedLumaAt(*b, 8, 8), 235, 2);
+    EXPECT_NEAR(convertedLumaAt(*b, 90, 8), 16, 2);
     EXPECT_EQ(c->width(), 30);  // even sides, as the pipeline needs
     EXPECT_EQ(c->height(), 16);
-    EXPECT_NEAR(lumaAt(*c, 10, 10), 100, 2);
+    EXPECT_NEAR(convertedLumaAt(*c, 10, 10), 100, 2);
 }

@@ -14,11 +14,11 @@ void PrintTo(const RedactCase& c, std::ostream* os) { *os << c.text; }
 
 class LogRedact : public ::testing::TestWithParam<RedactCase> {};
 
-QStringList g_lines;
-std::mutex g_linesMutex;
-void capture(QtMsgType, const QMessageLogContext&, const QString& message) {
-    std::lock_guard lock(g_linesMutex);
-    g_lines << message;
+QStringList g_writtenLines;
+std::mutex g_writtenLinesMutex;
+void captureWrittenLine(QtMsgType, const QMessageLogContext&, const QString& message) {
+    std::lock_guard lock(g_writtenLinesMutex);
+    g_writtenLines << message;
 }
 
 }  // namespace
@@ -56,12 +56,12 @@ TEST(Log, ScrubsKnownSecretsWhereverTheyAppear) {
 }
 
 TEST(Log, WritesOnlyTheRedactedLine) {
-    g_lines.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(capture);
+    g_writtenLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureWrittenLine);
     Log::warning("vardlo.test", "publish to rtmp://h/app/SECRETKEY failed; password=hunter2", {"k2"});
     qInstallMessageHandler(previous);
-    ASSERT_EQ(g_lines.size(), 1);
-    EXPECT_FALSE(g_lines[0].contains("SECRETKEY"));
-    EXPECT_FALSE(g_lines[0].contains("hunter2"));
-    EXPECT_TRUE(g_lines[0].contains("rtmp://h/app/****"));
+    ASSERT_EQ(g_writtenLines.size(), 1);
+    EXPECT_FALSE(g_writtenLines[0].contains("SECRETKEY"));
+    EXPECT_FALSE(g_writtenLines[0].contains("hunter2"));
+    EXPECT_TRUE(g_writtenLines[0].contains("rtmp://h/app/****"));
 }

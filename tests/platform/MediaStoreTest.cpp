@@ -1,5 +1,6 @@
 #include "platform/MediaStore.h"
 #include "platform/MediaStoreFiles.h"
+#include "FileAccessBits.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
@@ -381,13 +382,6 @@ TEST(MediaStoreIndexTest, UnsoundEntriesAreSkippedNotTrusted) {
     EXPECT_EQ(odd->assets.at(0).mediaType, MediaType::Unknown);
 }
 
-namespace {
-mode_t accessBits(const QString& path) {
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : 0;
-}
-}  // namespace
-
 // A full disk fails the change; the index on disk stays whole, so the next
 // start finds every asset and album instead of an empty library.
 TEST_F(MediaStoreFixture, FullDiskFailsTheChangeAndKeepsTheIndex) {
@@ -396,7 +390,7 @@ TEST_F(MediaStoreFixture, FullDiskFailsTheChangeAndKeepsTheIndex) {
     ASSERT_TRUE(store->createAsset(document("a.mp4"), MediaType::Video, MediaTransferMode::Copy, album, &asset).success);
     const QByteArray before = readAll(store->indexPath());
     const mode_t oldMask = ::umask(022);
-    EXPECT_EQ(accessBits(store->indexPath()), 0600u);  // private like the defaults
+    EXPECT_EQ(file_access::accessBits(store->indexPath()), 0600u);  // private like the defaults
     ::umask(oldMask);
 
     for (const int allowedBytes : {0, 64}) {

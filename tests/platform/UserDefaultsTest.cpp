@@ -1,4 +1,5 @@
 #include "platform/UserDefaults.h"
+#include "FileAccessBits.h"
 #include "support/FileSizeLimit.h"
 
 #include <QDir>
@@ -80,11 +81,6 @@ QByteArray contentsOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-mode_t accessBits(const QString& path) {
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : 0;
-}
 }  // namespace
 
 // A full disk must not replace the settings (and the accounts and keys in
@@ -134,13 +130,13 @@ TEST_F(Fixture, FileIsPrivateToItsOwner) {
     const mode_t oldMask = ::umask(022);
     UserDefaults d(path());
     d.setString("K", "v");
-    EXPECT_EQ(accessBits(path()), 0600u);
+    EXPECT_EQ(file_access::accessBits(path()), 0600u);
 
     // A file left readable by an earlier version is closed at the next start.
     ASSERT_TRUE(QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther));
     UserDefaults again(path());
-    EXPECT_EQ(accessBits(path()), 0600u);
+    EXPECT_EQ(file_access::accessBits(path()), 0600u);
     EXPECT_EQ(again.stringForKey("K"), "v");
     ::umask(oldMask);
 }

@@ -15,8 +15,8 @@
 using namespace camera_test;
 
 namespace {
-constexpr int kFrames = 10, kRate = 25;
-constexpr int64_t kFrameUs = 1000000 / kRate;
+constexpr int kFrames = 10, kFileRate = 25;
+constexpr int64_t kFileFrameUs = 1000000 / kFileRate;
 
 // A 0.4 s movie of test-pattern frames 0..9 with a 440 Hz tone, made by the
 // ffmpeg tool so our own reading code is not its author.
@@ -24,7 +24,7 @@ QString makeMovie(const QTemporaryDir& dir) {
     std::vector<VideoFrame> frames;
     for (int i = 0; i < kFrames; ++i) {
         VideoFrame frame(320, 240);
-        TestPattern(kRate).render(i, frame);
+        TestPattern(kFileRate).render(i, frame);
         frames.push_back(std::move(frame));
     }
     if (!writeRaw(dir.filePath("in.yuv"), frames)) return {};
@@ -45,8 +45,8 @@ TEST(VideoFileSource, LoopsPicturesAndSoundOnOneTimeLine) {
     VideoFileSource source(movie);
     ASSERT_TRUE(source.isValid()) << source.probe().errorText().toStdString();
     EXPECT_EQ(source.label(), "loop.mp4");
-    EXPECT_EQ(source.activeFormat(), (CaptureFormat{320, 240, kRate}));
-    EXPECT_EQ(source.loopDurationUs(), kFrames * kFrameUs);
+    EXPECT_EQ(source.activeFormat(), (CaptureFormat{320, 240, kFileRate}));
+    EXPECT_EQ(source.loopDurationUs(), kFrames * kFileFrameUs);
     EXPECT_TRUE(source.hasAudio());
     EXPECT_FALSE(source.controls().isSupported(CameraControl::ZoomAbsolute));
 
@@ -61,15 +61,15 @@ TEST(VideoFileSource, LoopsPicturesAndSoundOnOneTimeLine) {
     // (a picture that came too late may have been dropped).
     const auto& frames = collector.frames;
     ASSERT_TRUE(TestPatternCode::read(*frames.front().frame));
-    const int64_t firstPts = frames.front().frame->ptsUs() - *TestPatternCode::read(*frames.front().frame) * kFrameUs;
+    const int64_t firstPts = frames.front().frame->ptsUs() - *TestPatternCode::read(*frames.front().frame) * kFileFrameUs;
     int wraps = 0;
     std::optional<int64_t> previous;
     for (const auto& f : frames) {
         const int64_t offset = f.frame->ptsUs() - firstPts;
-        EXPECT_EQ(offset % kFrameUs, 0) << "off the movie's pace";
+        EXPECT_EQ(offset % kFileFrameUs, 0) << "off the movie's pace";
         const auto index = TestPatternCode::read(*f.frame);
         ASSERT_TRUE(index);
-        EXPECT_EQ(*index, offset / kFrameUs % kFrames);
+        EXPECT_EQ(*index, offset / kFileFrameUs % kFrames);
         EXPECT_GE(f.arrivedUs, f.frame->ptsUs());
         if (previous && *index < *previous) ++wraps;
         previous = index;
@@ -90,9 +90,9 @@ TEST(VideoFileSource, LoopsPicturesAndSoundOnOneTimeLine) {
     }
     EXPECT_GT(std::sqrt(energy / (samples * 2)), 1000.0);
     // Sound and pictures start their loops together.
-    const int64_t loopUs = kFrames * kFrameUs;
+    const int64_t loopUs = kFrames * kFileFrameUs;
     const int64_t apart = ((sounds.front().buffer->ptsUs - firstPts) % loopUs + loopUs + loopUs / 2) % loopUs - loopUs / 2;
-    EXPECT_LE(std::llabs(apart), kFrameUs);
+    EXPECT_LE(std::llabs(apart), kFileFrameUs);
 }
 
 TEST(VideoFileSource, MissingOrUnreadableFilesDoNotStart) {

@@ -6,6 +6,7 @@
 #include "remote/RemoteResponseMessage.h"
 #include "remote/RemoteStatusMessage.h"
 #include "remote/RemoteSyncBatch.h"
+#include "support/QStringPrinter.h"
 
 #include <ostream>
 
@@ -15,4 +16,3 @@ inline void PrintTo(const RemoteRequestMessage& m, std::ostream* os) { *os << '"
 inline void PrintTo(const RemoteResponseMessage& m, std::ostream* os) { *os << '"' << m.form().toStdString() << '"'; }
 inline void PrintTo(const RemoteStatusMessage& m, std::ostream* os) { *os << '"' << m.form().toStdString() << '"'; }
 inline void PrintTo(const RemoteSyncBatch& m, std::ostream* os) { *os << '"' << m.form().toStdString() << '"'; }
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }

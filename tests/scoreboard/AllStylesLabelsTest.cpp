@@ -93,11 +93,13 @@ double horizontalGap(const QRectF& a, const QRectF& b) { return std::max(b.left(
 
 // A label's box and its drawn text, in the board's design units.
 double scaleOf(const Label& label) { return label.frame().width() / label.bounds().width(); }
-QRectF designFrame(const Label& label) {
+QRectF labelDesignFrame(const Label& label) {
     const double s = scaleOf(label);
     return QRectF(label.frame().topLeft() / s, label.bounds().size());
 }
-QRectF drawnText(const Label& label) { return label.textBlock().textRect().translated(designFrame(label).topLeft()); }
+QRectF drawnText(const Label& label) {
+    return label.textBlock().textRect().translated(labelDesignFrame(label).topLeft());
+}
 
 }  // namespace
 
@@ -120,7 +122,7 @@ TEST(AllStylesLabels, NamesKeepAGapToTheLabelBeside) {
             const Label& name = n.name(*board);
             const Label& next = n.next(*board);
             EXPECT_FALSE(name.frame().intersects(next.frame()));
-            EXPECT_GE(horizontalGap(designFrame(name), designFrame(next)), kGap);
+            EXPECT_GE(horizontalGap(labelDesignFrame(name), labelDesignFrame(next)), kGap);
             EXPECT_GE(horizontalGap(drawnText(name), drawnText(next)), kGap);
             EXPECT_FALSE(name.textBlock().displayedText().isEmpty());
         }

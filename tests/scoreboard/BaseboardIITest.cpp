@@ -212,7 +212,7 @@ TEST(BaseboardIIFactoryTest, TheFactoryBuildsItForStyle11) {
 }
 
 // The blended camera frame of a Baseboard II on a grey picture.
-QImage composite(BoardWorld& world, QSize frameSize) {
+QImage compositeBaseboardII(BoardWorld& world, QSize frameSize) {
     world.storage.setStyle(SBStyle::BaseboardII);
     world.storage.setColorAwayTeam("#2064A6");
     world.storage.setColorHomeTeam("#9C0000");
@@ -233,13 +233,13 @@ QImage composite(BoardWorld& world, QSize frameSize) {
 TEST(BaseboardIIGoldenTest, Portrait1080p) {
     BoardWorld world;
     world.orientation = 1;
-    expectMatchesGolden(composite(world, QSize(1080, 1920)), "baseboardii-1080p-portrait.png");
+    expectMatchesGolden(compositeBaseboardII(world, QSize(1080, 1920)), "baseboardii-1080p-portrait.png");
 }
 
 TEST(BaseboardIIGoldenTest, Landscape1080p) {
     BoardWorld world;
     world.orientation = 3;
-    expectMatchesGolden(composite(world, QSize(1920, 1080)), "baseboardii-1080p-landscape.png");
+    expectMatchesGolden(compositeBaseboardII(world, QSize(1920, 1080)), "baseboardii-1080p-landscape.png");
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST(BaseboardFactoryTest, TheFactoryBuildsItForStyle3) {
 }
 
 // The blended camera frame of a Baseboard on a grey picture.
-QImage composite(BoardWorld& world, QSize frameSize) {
+QImage compositeBaseboard(BoardWorld& world, QSize frameSize) {
     world.storage.setStyle(SBStyle::Baseboard);
     world.storage.setHomeTeam("Thunderbirds");
     world.storage.setAwayTeam("Mountaineers");
@@ -168,13 +168,13 @@ QImage composite(BoardWorld& world, QSize frameSize) {
 TEST(BaseboardGoldenTest, Portrait1080p) {
     BoardWorld world;
     world.orientation = 1;
-    expectMatchesGolden(composite(world, QSize(1080, 1920)), "baseboard-1080p-portrait.png");
+    expectMatchesGolden(compositeBaseboard(world, QSize(1080, 1920)), "baseboard-1080p-portrait.png");
 }
 
 TEST(BaseboardGoldenTest, Landscape1080p) {
     BoardWorld world;
     world.orientation = 3;
-    expectMatchesGolden(composite(world, QSize(1920, 1080)), "baseboard-1080p-landscape.png");
+    expectMatchesGolden(compositeBaseboard(world, QSize(1920, 1080)), "baseboard-1080p-landscape.png");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "scoreboard/ScoreboardFactory.h"
 #include "scoreboard/ScoreboardNotifications.h"
 
+#include "BoardTestHelpers.h"
 #include "GoldenImage.h"
 #include "ScoreboardTestSupport.h"
 
@@ -18,23 +19,8 @@ struct ClockWorld : BoardWorld {
     ClockWorld() { storage.setStyle(SBStyle::ClockLongboard); }
 };
 
-QColor backgroundAt(const ScoreboardBase& board, QPointF design) {
-    const QImage image = board.scoreboardImageView()->image();
-    const double s = image.devicePixelRatio();
-    return image.pixelColor(QPoint(int(design.x() * s), int(design.y() * s)));
-}
-
-// A small logo: a yellow disc on dark green.
-QImage sampleLogo() {
-    QImage logo(105, 72, QImage::Format_ARGB32);
-    logo.fill(QColor(0, 90, 40));
-    QPainter p(&logo);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(255, 210, 0));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(25, 8, 56, 56));
-    return logo;
-}
+using board_test_helpers::backgroundAt;
+using board_test_helpers::sampleLogo;
 
 TEST(ClockLongboardTest, LabelsAreFilledFromTheStore) {
     ClockWorld world;
@@ -265,7 +251,7 @@ TEST(ClockLongboardTest, TheFactoryBuildsItForStyleTen) {
 }
 
 // The blended camera frame of a two-row board with one logo on a grey picture.
-QImage composite(ClockWorld& world, QSize frameSize) {
+QImage compositeClockLongboard(ClockWorld& world, QSize frameSize) {
     world.storage.setHomeTeam("RIVERSIDE ROCKETS");
     world.storage.setAwayTeam("WESTFIELD WILDCATS");
     world.storage.setHomeScore(108);
@@ -286,13 +272,13 @@ QImage composite(ClockWorld& world, QSize frameSize) {
 TEST(ClockLongboardTest, GoldenPortrait1080p) {
     ClockWorld world;
     world.orientation = 1;
-    expectMatchesGolden(composite(world, QSize(1080, 1920)), "clock-longboard-1080p-portrait.png");
+    expectMatchesGolden(compositeClockLongboard(world, QSize(1080, 1920)), "clock-longboard-1080p-portrait.png");
 }
 
 TEST(ClockLongboardTest, GoldenLandscape1080p) {
     ClockWorld world;
     world.orientation = 3;
-    expectMatchesGolden(composite(world, QSize(1920, 1080)), "clock-longboard-1080p-landscape.png");
+    expectMatchesGolden(compositeClockLongboard(world, QSize(1920, 1080)), "clock-longboard-1080p-landscape.png");
 }
 
 }  // namespace

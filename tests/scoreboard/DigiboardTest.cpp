@@ -238,7 +238,7 @@ TEST(DigiboardTest, TheFactoryBuildsItForStyleTwo) {
 }
 
 // The blended camera frame of a full Digiboard on a grey picture.
-QImage composite(BoardWorld& world, QSize frameSize) {
+QImage compositeDigiboard(BoardWorld& world, QSize frameSize) {
     world.storage.setHomeTeam("NORTHERN TIGERS");
     world.storage.setAwayTeam("SOUTHERN LIONS");
     world.storage.setHomeScore(123);
@@ -250,13 +250,13 @@ QImage composite(BoardWorld& world, QSize frameSize) {
 TEST(DigiboardTest, GoldenPortrait1080p) {
     BoardWorld world;
     world.orientation = 1;
-    expectMatchesGolden(composite(world, QSize(1080, 1920)), "digiboard-1080p-portrait.png");
+    expectMatchesGolden(compositeDigiboard(world, QSize(1080, 1920)), "digiboard-1080p-portrait.png");
 }
 
 TEST(DigiboardTest, GoldenLandscape1080p) {
     BoardWorld world;
     world.orientation = 3;
-    expectMatchesGolden(composite(world, QSize(1920, 1080)), "digiboard-1080p-landscape.png");
+    expectMatchesGolden(compositeDigiboard(world, QSize(1920, 1080)), "digiboard-1080p-landscape.png");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "scoreboard/ScoreboardNotifications.h"
 #include "scoreboard/TextBlock.h"
 
+#include "BoardTestHelpers.h"
 #include "GoldenImage.h"
 #include "ScoreboardTestSupport.h"
 
@@ -60,7 +61,7 @@ TEST(FlipboardIITest, LabelsAreFilledFromTheStoreInTheirOwnSizes) {
     EXPECT_FALSE(board.hasGameClockLabel());
 }
 
-QVariant n(qint64 v) { return QVariant::fromValue<qint64>(v); }
+using board_test_helpers::n;
 
 // A setter called on a board whose value was `before`, and what it must leave behind.
 struct LimitCase {
@@ -258,7 +259,7 @@ TEST(FlipboardIITest, TheFactoryBuildsItForStyleSix) {
 }
 
 // The blended camera frame of a full Flipboard II on a grey picture.
-QImage composite(BoardWorld& world, QSize frameSize) {
+QImage compositeFlipboardII(BoardWorld& world, QSize frameSize) {
     world.storage.setHomeTeam("NORTHERN TIGERS");
     world.storage.setAwayTeam("SOUTHERN LIONS");
     world.storage.setHomeScore(99);
@@ -272,13 +273,13 @@ QImage composite(BoardWorld& world, QSize frameSize) {
 TEST(FlipboardIITest, GoldenPortrait1080p) {
     BoardWorld world;
     world.orientation = 1;
-    expectMatchesGolden(composite(world, QSize(1080, 1920)), "flipboard2-1080p-portrait.png");
+    expectMatchesGolden(compositeFlipboardII(world, QSize(1080, 1920)), "flipboard2-1080p-portrait.png");
 }
 
 TEST(FlipboardIITest, GoldenLandscape1080p) {
     BoardWorld world;
     world.orientation = 3;
-    expectMatchesGolden(composite(world, QSize(1920, 1080)), "flipboard2-1080p-landscape.png");
+    expectMatchesGolden(compositeFlipboardII(world, QSize(1920, 1080)), "flipboard2-1080p-landscape.png");
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(FlipboardTest, TheFactoryBuildsItForStyleZeroOnly) {
 }
 
 // The blended camera frame of a Flipboard on a grey picture.
-QImage composite(BoardWorld& world, QSize frameSize) {
+QImage compositeFlipboard(BoardWorld& world, QSize frameSize) {
     world.storage.setHomeTeam("TIGERS");
     world.storage.setAwayTeam("LIONS");
     world.storage.setHomeScore(12);
@@ -86,13 +86,13 @@ QImage composite(BoardWorld& world, QSize frameSize) {
 TEST(FlipboardTest, GoldenPortrait1080p) {
     BoardWorld world;
     world.orientation = 1;
-    expectMatchesGolden(composite(world, QSize(1080, 1920)), "flipboard-1080p-portrait.png");
+    expectMatchesGolden(compositeFlipboard(world, QSize(1080, 1920)), "flipboard-1080p-portrait.png");
 }
 
 TEST(FlipboardTest, GoldenLandscape1080p) {
     BoardWorld world;
     world.orientation = 3;
-    expectMatchesGolden(composite(world, QSize(1920, 1080)), "flipboard-1080p-landscape.png");
+    expectMatchesGolden(compositeFlipboard(world, QSize(1920, 1080)), "flipboard-1080p-landscape.png");
 }
 
 TEST(FlipboardTest, FourKRendersTheSameLayoutAtTwiceTheResolution) {

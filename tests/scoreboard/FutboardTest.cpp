@@ -200,7 +200,7 @@ TEST(FutboardTest, TheFactoryBuildsItForStyleFour) {
 }
 
 // The blended camera frame of a full Futboard on a grey picture.
-QImage composite(BoardWorld& world, QSize frameSize) {
+QImage compositeFutboard(BoardWorld& world, QSize frameSize) {
     world.storage.setHomeTeam("NORTHERN TIGERS");
     world.storage.setAwayTeam("SOUTHERN LIONS");
     world.storage.setHomeScore(123);
@@ -212,13 +212,13 @@ QImage composite(BoardWorld& world, QSize frameSize) {
 TEST(FutboardTest, GoldenPortrait1080p) {
     BoardWorld world;
     world.orientation = 1;
-    expectMatchesGolden(composite(world, QSize(1080, 1920)), "futboard-1080p-portrait.png");
+    expectMatchesGolden(compositeFutboard(world, QSize(1080, 1920)), "futboard-1080p-portrait.png");
 }
 
 TEST(FutboardTest, GoldenLandscape1080p) {
     BoardWorld world;
     world.orientation = 3;
-    expectMatchesGolden(composite(world, QSize(1920, 1080)), "futboard-1080p-landscape.png");
+    expectMatchesGolden(compositeFutboard(world, QSize(1920, 1080)), "futboard-1080p-landscape.png");
 }
 
 }  // namespace

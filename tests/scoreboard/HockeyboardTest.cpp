@@ -4,6 +4,7 @@
 #include "scoreboard/Label.h"
 #include "scoreboard/ScoreboardFactory.h"
 
+#include "BoardTestHelpers.h"
 #include "GoldenImage.h"
 #include "ScoreboardTestSupport.h"
 
@@ -12,8 +13,8 @@
 
 namespace {
 
-const QColor kAway(0, 0, 255);
-const QColor kHome(255, 0, 0);
+const QColor kAwayBlue(0, 0, 255);
+const QColor kHomeRed(255, 0, 0);
 
 // A world whose stored style is the Hockeyboard, so the board gets its game clock and the
 // power-play clock; the team colours are plain blue (away) and red (home).
@@ -25,13 +26,8 @@ struct HockeyWorld : BoardWorld {
     }
 };
 
-QRectF designFrame(const ScoreboardBase& board, const View& view) {
-    return view.frame().translated(-board.currentDrawPoint());
-}
-
-QColor backgroundAt(const QImage& background, QPointF designPoint) {
-    return background.pixelColor((designPoint * background.devicePixelRatio()).toPoint());
-}
+using board_test_helpers::backgroundAt;
+using board_test_helpers::designFrame;
 
 // What the power-play bar shows: nothing when hidden, else its text and colour.
 struct Bar {
@@ -63,20 +59,20 @@ struct PowerPlayCase {
 TEST(HockeyboardTest, ThePowerPlayBarShowsTheSituationAndWhoGainsNext) {
     const PowerPlayCase cases[] = {
         {"no penalty", {0, 0, 0, 0}, {}},
-        {"home penalised", {0, 0, 105, 0}, shown("POWER PLAY  1:45", kAway)},
-        {"away penalised, rounded", {40.6, 0, 0, 0}, shown("POWER PLAY  0:41", kHome)},
-        {"half a second rounds away from zero (away colour)", {0, 0, 0, 44.5}, shown("POWER PLAY  0:45", kAway)},
-        {"half a second rounds away from zero (home colour)", {0, 44.5, 0, 0}, shown("POWER PLAY  0:45", kHome)},
-        {"one each, home's ends first", {90, 0, 30, 0}, shown("4 on 4  0:30", kHome)},
-        {"one each, away's ends first", {30, 0, 0, 90}, shown("4 on 4  0:30", kAway)},
-        {"one each, equal", {60, 0, 0, 60}, shown("4 on 4  1:00", kAway)},
-        {"away has both", {120, 45, 0, 0}, shown("2-MAN ADV  0:45", kHome)},
-        {"home has both", {0, 0, 20, 70}, shown("2-MAN ADV  0:20", kAway)},
-        {"home two, away one, home's short one first", {60, 0, 100, 20}, shown("4 on 3  0:20", kAway)},
-        {"home two, away one, away's first", {0, 60, 100, 80}, shown("4 on 3  1:00", kAway)},
-        {"away two, home one", {100, 20, 60, 0}, shown("4 on 3  0:20", kHome)},
-        {"two each, home's first", {50, 70, 35, 90}, shown("3 on 3  0:35", kHome)},
-        {"two each, away's first", {35, 90, 50, 70}, shown("3 on 3  0:35", kAway)},
+        {"home penalised", {0, 0, 105, 0}, shown("POWER PLAY  1:45", kAwayBlue)},
+        {"away penalised, rounded", {40.6, 0, 0, 0}, shown("POWER PLAY  0:41", kHomeRed)},
+        {"half a second rounds away from zero (away colour)", {0, 0, 0, 44.5}, shown("POWER PLAY  0:45", kAwayBlue)},
+        {"half a second rounds away from zero (home colour)", {0, 44.5, 0, 0}, shown("POWER PLAY  0:45", kHomeRed)},
+        {"one each, home's ends first", {90, 0, 30, 0}, shown("4 on 4  0:30", kHomeRed)},
+        {"one each, away's ends first", {30, 0, 0, 90}, shown("4 on 4  0:30", kAwayBlue)},
+        {"one each, equal", {60, 0, 0, 60}, shown("4 on 4  1:00", kAwayBlue)},
+        {"away has both", {120, 45, 0, 0}, shown("2-MAN ADV  0:45", kHomeRed)},
+        {"home has both", {0, 0, 20, 70}, shown("2-MAN ADV  0:20", kAwayBlue)},
+        {"home two, away one, home's short one first", {60, 0, 100, 20}, shown("4 on 3  0:20", kAwayBlue)},
+        {"home two, away one, away's first", {0, 60, 100, 80}, shown("4 on 3  1:00", kAwayBlue)},
+        {"away two, home one", {100, 20, 60, 0}, shown("4 on 3  0:20", kHomeRed)},
+        {"two each, home's first", {50, 70, 35, 90}, shown("3 on 3  0:35", kHomeRed)},
+        {"two each, away's first", {35, 90, 50, 70}, shown("3 on 3  0:35", kAwayBlue)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,12 +100,12 @@ struct TextCase {
 
 // Texts from the remote, over a bar that shows a home penalty of 1:45.
 TEST(HockeyboardTest, APowerPlayTextOfFourNumbersFromZeroToAnHourIsTaken) {
-    const Bar before = shown("POWER PLAY  1:45", kAway);
+    const Bar before = shown("POWER PLAY  1:45", kAwayBlue);
     const TextCase cases[] = {
-        {"four parts", "0,0,30,0", shown("POWER PLAY  0:30", kAway)},
-        {"spaces and decimals", " 40.6 , 0, 0 ,0", shown("POWER PLAY  0:41", kHome)},
+        {"four parts", "0,0,30,0", shown("POWER PLAY  0:30", kAwayBlue)},
+        {"spaces and decimals", " 40.6 , 0, 0 ,0", shown("POWER PLAY  0:41", kHomeRed)},
         {"all zero clears the bar", "0,0,0,0", {}},
-        {"an hour is the longest", "0,0,3600,0", shown("POWER PLAY  60:00", kAway)},
+        {"an hour is the longest", "0,0,3600,0", shown("POWER PLAY  60:00", kAwayBlue)},
         {"three parts", "0,0,30", before},
         {"five parts", "0,0,30,0,0", before},
         {"empty", "", before},
@@ -220,8 +216,8 @@ TEST(HockeyboardTest, TheBackgroundHasTheWhiteBoxAndTheBandWhereItHasText) {
         EXPECT_EQ(board.homeSetScoreLabel().isHidden(), !counters);
         EXPECT_EQ(board.gameDescriptionLabel().isHidden(), !description);
         EXPECT_EQ(backgroundAt(background, {460, 25}), QColor(Qt::white));
-        EXPECT_EQ(backgroundAt(background, {100, 25}), kAway);
-        EXPECT_EQ(backgroundAt(background, {300, 25}), kHome);
+        EXPECT_EQ(backgroundAt(background, {100, 25}), kAwayBlue);
+        EXPECT_EQ(backgroundAt(background, {300, 25}), kHomeRed);
         EXPECT_EQ(backgroundAt(background, {100, 65}).alpha() > 0, counters);
         EXPECT_EQ(backgroundAt(background, {300, 65}).alpha() > 0, counters);
         EXPECT_EQ(backgroundAt(background, {500, 65}).alpha() > 0, description);
@@ -244,7 +240,7 @@ TEST(HockeyboardTest, TheFactoryBuildsItForItsStyleWithTheLogoboardsLogos) {
     EXPECT_TRUE(board->shotClockView()->isHidden());
 }
 
-QImage logoImage(const QColor& ground, const QColor& mark) {
+QImage triangleLogoImage(const QColor& ground, const QColor& mark) {
     QImage image(150, 150, QImage::Format_ARGB32);
     image.fill(ground);
     QPainter p(&image);
@@ -256,7 +252,7 @@ QImage logoImage(const QColor& ground, const QColor& mark) {
 }
 
 // The blended camera frame of a Hockeyboard with logos, the lower band and a power play.
-QImage composite(BoardWorld& world, QSize frameSize) {
+QImage compositeHockeyboard(BoardWorld& world, QSize frameSize) {
     world.storage.setStyle(SBStyle::Hockeyboard);
     world.storage.setAwayTeam("NORTHERN MOUNTAINEERS");
     world.storage.setHomeTeam("RIVERSIDE THUNDERBOLTS");
@@ -270,8 +266,10 @@ QImage composite(BoardWorld& world, QSize frameSize) {
     world.storage.setColorAwayTeam("0748A8");
     world.storage.setColorHomeTeam("000000");
     const ImageStore images = world.services().images;
-    EXPECT_TRUE(images.savePNGImageWithName(logoImage(QColor(250, 250, 250), QColor(230, 120, 0)), "LBTeamLogoAway"));
-    EXPECT_TRUE(images.savePNGImageWithName(logoImage(QColor(20, 90, 40), QColor(250, 250, 250)), "LBTeamLogoHome"));
+    EXPECT_TRUE(
+        images.savePNGImageWithName(triangleLogoImage(QColor(250, 250, 250), QColor(230, 120, 0)), "LBTeamLogoAway"));
+    EXPECT_TRUE(
+        images.savePNGImageWithName(triangleLogoImage(QColor(20, 90, 40), QColor(250, 250, 250)), "LBTeamLogoHome"));
     CaptureChain chain;
     auto board = ScoreboardBase::createWithFilter<Hockeyboard>(chain.passThrough, world.services());
     board->setPowerPlayClock(0, 0, 105, 0);
@@ -284,13 +282,13 @@ QImage composite(BoardWorld& world, QSize frameSize) {
 TEST(HockeyboardTest, GoldenPortrait1080p) {
     BoardWorld world;
     world.orientation = 1;
-    expectMatchesGolden(composite(world, QSize(1080, 1920)), "hockeyboard-1080p-portrait.png");
+    expectMatchesGolden(compositeHockeyboard(world, QSize(1080, 1920)), "hockeyboard-1080p-portrait.png");
 }
 
 TEST(HockeyboardTest, GoldenLandscape1080p) {
     BoardWorld world;
     world.orientation = 3;
-    expectMatchesGolden(composite(world, QSize(1920, 1080)), "hockeyboard-1080p-landscape.png");
+    expectMatchesGolden(compositeHockeyboard(world, QSize(1920, 1080)), "hockeyboard-1080p-landscape.png");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kTolerance = 1e-6;
+constexpr double kLayoutTolerance = 1e-6;
 
 class LabelTest : public ::testing::Test {
 protected:
@@ -45,20 +45,20 @@ TEST_F(LabelTest, ShrinkToFitStaysInsideTheFrameAndAboveTheMinimumScale) {
         label->setMinimumScaleFactor(c.minimum);
         const TextBlock& block = label->textBlock();
         EXPECT_LE(block.fontScale(), 1.0);
-        EXPECT_GE(block.fontScale(), c.minimum - kTolerance);
+        EXPECT_GE(block.fontScale(), c.minimum - kLayoutTolerance);
         // Whatever is drawn fits the frame: shrunk, or cut at the minimum scale.
-        EXPECT_LE(block.textRect().width(), c.width + kTolerance);
-        EXPECT_GE(block.textRect().left(), -kTolerance);
+        EXPECT_LE(block.textRect().width(), c.width + kLayoutTolerance);
+        EXPECT_GE(block.textRect().left(), -kLayoutTolerance);
         const double full = block.naturalWidth();
         if (full <= c.width) {
             EXPECT_EQ(block.fontScale(), 1.0);
             EXPECT_FALSE(block.isTruncated());
         } else if (full * c.minimum <= c.width) {
-            EXPECT_NEAR(block.fontScale(), c.width / full, kTolerance);
+            EXPECT_NEAR(block.fontScale(), c.width / full, kLayoutTolerance);
             EXPECT_FALSE(block.isTruncated());
             EXPECT_EQ(block.displayedText(), c.text);
         } else {
-            EXPECT_NEAR(block.fontScale(), c.minimum, kTolerance);
+            EXPECT_NEAR(block.fontScale(), c.minimum, kLayoutTolerance);
             EXPECT_TRUE(block.isTruncated());
             EXPECT_TRUE(block.displayedText().endsWith(QChar(0x2026)));
         }
@@ -93,7 +93,7 @@ TEST_F(LabelTest, WithoutShrinkingLongTextIsCutAsTheModeSays) {
         EXPECT_EQ(shown.endsWith("on"), c.endsWithText) << shown.toStdString();
         EXPECT_EQ(shown.contains(QChar(0x2026)), c.hasEllipsis) << shown.toStdString();
         if (c.mode != LineBreakMode::Clipping) {
-            EXPECT_LE(block.textRect().width(), 150 + kTolerance);
+            EXPECT_LE(block.textRect().width(), 150 + kLayoutTolerance);
         }
     }
     // The tail cut keeps as much as fits: one more character would not.
@@ -123,9 +123,9 @@ TEST_F(LabelTest, AlignmentPlacesTheLineInTheFrame) {
         label->setTextAlignment(c.alignment);
         const QRectF rect = label->textBlock().textRect();
         const double room = 200 - rect.width();
-        EXPECT_NEAR(rect.left(), room * c.expectedLeft, kTolerance);
+        EXPECT_NEAR(rect.left(), room * c.expectedLeft, kLayoutTolerance);
         // One line is centred vertically.
-        EXPECT_NEAR(rect.center().y(), 20, kTolerance);
+        EXPECT_NEAR(rect.center().y(), 20, kLayoutTolerance);
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(LabelTest, KerningFollowsEveryCharacterTheLastOneIncluded) {
     label->setFont("Arial-BoldMT", 68);
     label->setTextAlignment(Qt::AlignRight);
     label->setKerning(19);
-    EXPECT_NEAR(label->textBlock().textRect().right(), 120, kTolerance);
+    EXPECT_NEAR(label->textBlock().textRect().right(), 120, kLayoutTolerance);
     EXPECT_NEAR(label->textBlock().naturalWidth(), plain + 38, 0.02);
 
     // Kerning given as a text attribute works the same.
@@ -161,8 +161,8 @@ TEST_F(LabelTest, ShrunkTextSitsOnTheBaselineOrCentreAsAsked) {
     const QRectF fullRect = full->textBlock().textRect();
     const QRectF centredRect = centred->textBlock().textRect();
     const QRectF baselineRect = baseline->textBlock().textRect();
-    EXPECT_NEAR(centredRect.center().y(), fullRect.center().y(), kTolerance);
-    EXPECT_NEAR(centredRect.height(), fullRect.height() * scale, kTolerance);
+    EXPECT_NEAR(centredRect.center().y(), fullRect.center().y(), kLayoutTolerance);
+    EXPECT_NEAR(centredRect.height(), fullRect.height() * scale, kLayoutTolerance);
     // The baselines (box top plus the scaled ascent) line up with the full-size text's.
     const double ascentShare = 27.0 / 34.375;  // this face's ascent over its line height
     EXPECT_NEAR(baselineRect.top() + baselineRect.height() * ascentShare,
@@ -180,13 +180,13 @@ TEST_F(LabelTest, SeveralLinesWrapAndTheLastShownLineIsCut) {
     EXPECT_TRUE(lines[0].startsWith("one"));
     EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
     EXPECT_TRUE(block.isTruncated());
-    EXPECT_LE(block.textRect().width(), 120 + kTolerance);
+    EXPECT_LE(block.textRect().width(), 120 + kLayoutTolerance);
 
     // Unlimited lines stop where the height ends.
     label->setNumberOfLines(0);
     label->setBoundsSize(QSizeF(120, 50));
     const TextBlock& limited = label->textBlock();
-    EXPECT_LE(limited.textRect().height(), 50 + kTolerance);
+    EXPECT_LE(limited.textRect().height(), 50 + kLayoutTolerance);
     EXPECT_TRUE(limited.isTruncated());
 
     // Shrinking fits the whole text into the lines allowed.
@@ -197,7 +197,7 @@ TEST_F(LabelTest, SeveralLinesWrapAndTheLastShownLineIsCut) {
     EXPECT_FALSE(shrunk.isTruncated());
     EXPECT_LT(shrunk.fontScale(), 1.0);
     EXPECT_LE(shrunk.displayedText().split('\n').size(), 2);
-    EXPECT_LE(shrunk.textRect().height(), 50 + kTolerance);
+    EXPECT_LE(shrunk.textRect().height(), 50 + kLayoutTolerance);
 }
 
 TEST_F(LabelTest, MeasuringIsLinearInTheFontSizeForTheBoardsStepDown) {

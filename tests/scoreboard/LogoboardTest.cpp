@@ -5,6 +5,7 @@
 #include "scoreboard/ScoreboardFactory.h"
 #include "scoreboard/ScoreboardNotifications.h"
 
+#include "BoardTestHelpers.h"
 #include "GoldenImage.h"
 #include "ScoreboardTestSupport.h"
 
@@ -18,18 +19,10 @@ struct LogoWorld : BoardWorld {
     LogoWorld() { storage.setStyle(SBStyle::Logoboard); }
 };
 
-// Where a view sits in the board's own design units.
-QRectF designFrame(const ScoreboardBase& board, const View& view) {
-    return view.frame().translated(-board.currentDrawPoint());
-}
+using board_test_helpers::backgroundAt;
+using board_test_helpers::designFrame;
 
-// The background's colour at a point given in design units.
-QColor backgroundAt(const QImage& background, QPointF designPoint) {
-    const QPoint pixel = (designPoint * background.devicePixelRatio()).toPoint();
-    return background.pixelColor(pixel);
-}
-
-bool near(const QColor& a, const QColor& b, int tolerance = 3) {
+bool channelsNear(const QColor& a, const QColor& b, int tolerance = 3) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
@@ -234,12 +227,12 @@ TEST(LogoboardTest, TheLowerBandShowsWhereItHasText) {
         const QColor shotBand = backgroundAt(background, {560, 60});
         EXPECT_EQ(awayBand.alpha() > 0, c.countersShown);
         if (c.countersShown) {
-            EXPECT_TRUE(near(awayBand, QColor(255, 0, 0, 153)));
+            EXPECT_TRUE(channelsNear(awayBand, QColor(255, 0, 0, 153)));
         }
         EXPECT_EQ(clockBand.alpha() > 0, c.descriptionShown);
         EXPECT_EQ(shotBand.alpha() > 0, c.descriptionShown);
         if (c.descriptionShown) {
-            EXPECT_TRUE(near(clockBand, QColor(0, 0, 0, 153)));
+            EXPECT_TRUE(channelsNear(clockBand, QColor(0, 0, 0, 153)));
         }
     }
 }
@@ -300,8 +293,8 @@ TEST(LogoboardTest, TeamLogosFillTheirSquaresAndAMissingOneLeavesThePanel) {
     CaptureChain chain;
     auto board = ScoreboardBase::createWithFilter<Logoboard>(chain.passThrough, world.services());
     world.settle(*board);
-    EXPECT_TRUE(near(overlayAt(*board, {25, 25}), QColor(0, 200, 0), 8)) << "the away logo";
-    EXPECT_TRUE(near(overlayAt(*board, {240, 25}), QColor(255, 0, 0), 8)) << "no home logo: the bare panel";
+    EXPECT_TRUE(channelsNear(overlayAt(*board, {25, 25}), QColor(0, 200, 0), 8)) << "the away logo";
+    EXPECT_TRUE(channelsNear(overlayAt(*board, {240, 25}), QColor(255, 0, 0), 8)) << "no home logo: the bare panel";
 }
 
 TEST(LogoboardTest, TheFactoryBuildsItForItsStyle) {
@@ -316,7 +309,7 @@ TEST(LogoboardTest, TheFactoryBuildsItForItsStyle) {
 }
 
 // The blended camera frame of a Logoboard with both clocks, logos and the lower band.
-QImage composite(BoardWorld& world, QSize frameSize) {
+QImage compositeLogoboard(BoardWorld& world, QSize frameSize) {
     world.storage.setAwayTeam("NORTHERN MOUNTAINEERS");
     world.storage.setHomeTeam("RIVERSIDE THUNDERBOLTS");
     world.storage.setAwayScore(108);
@@ -336,13 +329,13 @@ QImage composite(BoardWorld& world, QSize frameSize) {
 TEST(LogoboardTest, GoldenPortrait1080p) {
     LogoWorld world;
     world.orientation = 1;
-    expectMatchesGolden(composite(world, QSize(1080, 1920)), "logoboard-1080p-portrait.png");
+    expectMatchesGolden(compositeLogoboard(world, QSize(1080, 1920)), "logoboard-1080p-portrait.png");
 }
 
 TEST(LogoboardTest, GoldenLandscape1080p) {
     LogoWorld world;
     world.orientation = 3;
-    expectMatchesGolden(composite(world, QSize(1920, 1080)), "logoboard-1080p-landscape.png");
+    expectMatchesGolden(compositeLogoboard(world, QSize(1920, 1080)), "logoboard-1080p-landscape.png");
 }
 
 }  // namespace

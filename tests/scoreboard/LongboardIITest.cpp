@@ -4,6 +4,7 @@
 #include "scoreboard/ScoreboardFactory.h"
 #include "scoreboard/ScoreboardNotifications.h"
 
+#include "BoardTestHelpers.h"
 #include "GoldenImage.h"
 #include "ScoreboardTestSupport.h"
 
@@ -20,11 +21,8 @@ struct SetWorld : BoardWorld {
     }
 };
 
-QColor backgroundAt(const ScoreboardBase& board, QPointF design) {
-    const QImage image = board.scoreboardImageView()->image();
-    const double s = image.devicePixelRatio();
-    return image.pixelColor(QPoint(int(design.x() * s), int(design.y() * s)));
-}
+using board_test_helpers::backgroundAt;
+using board_test_helpers::sampleLogo;
 
 TEST(LongboardIITest, FirstCreationStartsASetMatchOnce) {
     BoardWorld world;
@@ -209,18 +207,6 @@ TEST(LongboardIITest, AVeryLongDescriptionStaysOnTheBoard) {
     EXPECT_GE(tab.left(), strip.left() - 1e-6);
 }
 
-// A small logo: a yellow disc on dark green.
-QImage sampleLogo() {
-    QImage logo(105, 72, QImage::Format_ARGB32);
-    logo.fill(QColor(0, 90, 40));
-    QPainter p(&logo);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(255, 210, 0));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(25, 8, 56, 56));
-    return logo;
-}
-
 TEST(LongboardIITest, LogosComeFromTheirOwnFiles) {
     SetWorld world;
     ASSERT_TRUE(world.services().images.savePNGImageWithName(sampleLogo(), "LBIITeamLogoHome"));
@@ -263,7 +249,7 @@ TEST(LongboardIITest, TheFactoryBuildsItForStyleEight) {
 }
 
 // The blended camera frame of a board with a description tab and one logo on a grey picture.
-QImage composite(SetWorld& world, QSize frameSize) {
+QImage compositeLongboardII(SetWorld& world, QSize frameSize) {
     world.storage.setHomeTeam("RIVERSIDE ROCKETS");
     world.storage.setAwayTeam("WESTFIELD WILDCATS");
     world.storage.setHomeScore(108);
@@ -281,13 +267,13 @@ QImage composite(SetWorld& world, QSize frameSize) {
 TEST(LongboardIITest, GoldenPortrait1080p) {
     SetWorld world;
     world.orientation = 1;
-    expectMatchesGolden(composite(world, QSize(1080, 1920)), "longboard-ii-1080p-portrait.png");
+    expectMatchesGolden(compositeLongboardII(world, QSize(1080, 1920)), "longboard-ii-1080p-portrait.png");
 }
 
 TEST(LongboardIITest, GoldenLandscape1080p) {
     SetWorld world;
     world.orientation = 3;
-    expectMatchesGolden(composite(world, QSize(1920, 1080)), "longboard-ii-1080p-landscape.png");
+    expectMatchesGolden(compositeLongboardII(world, QSize(1920, 1080)), "longboard-ii-1080p-landscape.png");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "scoreboard/ScoreboardFactory.h"
 #include "scoreboard/ScoreboardNotifications.h"
 
+#include "BoardTestHelpers.h"
 #include "GoldenImage.h"
 #include "ScoreboardTestSupport.h"
 
@@ -11,12 +12,7 @@
 
 namespace {
 
-// The colour of the board's background image at a point in design units.
-QColor backgroundAt(const ScoreboardBase& board, QPointF design) {
-    const QImage image = board.scoreboardImageView()->image();
-    const double s = image.devicePixelRatio();
-    return image.pixelColor(QPoint(int(design.x() * s), int(design.y() * s)));
-}
+using board_test_helpers::backgroundAt;
 
 void expectNear(const QColor& actual, const QColor& expected, const char* where) {
     EXPECT_NEAR(actual.red(), expected.red(), 3) << where;
@@ -177,7 +173,7 @@ TEST(LongboardTest, TheFactoryBuildsItForStyleOne) {
 }
 
 // The blended camera frame of a Longboard on a grey picture.
-QImage composite(BoardWorld& world, QSize frameSize) {
+QImage compositeLongboard(BoardWorld& world, QSize frameSize) {
     world.storage.setHomeTeam("RIVERSIDE ROCKETS");
     world.storage.setAwayTeam("WESTFIELD WILDCATS");
     world.storage.setHomeScore(108);
@@ -193,13 +189,13 @@ QImage composite(BoardWorld& world, QSize frameSize) {
 TEST(LongboardTest, GoldenPortrait1080p) {
     BoardWorld world;
     world.orientation = 1;
-    expectMatchesGolden(composite(world, QSize(1080, 1920)), "longboard-1080p-portrait.png");
+    expectMatchesGolden(compositeLongboard(world, QSize(1080, 1920)), "longboard-1080p-portrait.png");
 }
 
 TEST(LongboardTest, GoldenLandscape1080p) {
     BoardWorld world;
     world.orientation = 3;
-    expectMatchesGolden(composite(world, QSize(1920, 1080)), "longboard-1080p-landscape.png");
+    expectMatchesGolden(compositeLongboard(world, QSize(1920, 1080)), "longboard-1080p-landscape.png");
 }
 
 }  // namespace

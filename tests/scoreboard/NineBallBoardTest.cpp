@@ -75,7 +75,7 @@ TEST_F(NineBallFixture, LabelsAreFilledFromTheStore) {
     EXPECT_FALSE(board->possessionImageView().isHidden());
 }
 
-struct ScoreCase {
+struct NineBallScoreCase {
     const char* name;
     int64_t given;
     int64_t stored;
@@ -84,7 +84,7 @@ struct ScoreCase {
 };
 
 TEST_F(NineBallFixture, ScoresRunFromZeroTo999) {
-    const ScoreCase cases[] = {
+    const NineBallScoreCase cases[] = {
         {"three digits are shown", 999, 999, "999", true},
         {"1000 is refused", 1000, 12, "12", false},
         {"a negative score shows 0", -3, 0, "0", true},
@@ -262,7 +262,7 @@ TEST(NineBallFactoryTest, TheFactoryBuildsItForStyle14) {
 }
 
 // The blended camera frame of a nine-ball board on a grey picture.
-QImage composite(BoardWorld& world, QSize frameSize) {
+QImage compositeNineBallBoard(BoardWorld& world, QSize frameSize) {
     world.storage.setStyle(SBStyle::NineBallBoard);
     world.storage.setHomeTeam("Maximilian Oberhollenzer");
     world.storage.setAwayTeam("Bartholomew Featherstonehaugh");
@@ -279,13 +279,13 @@ QImage composite(BoardWorld& world, QSize frameSize) {
 TEST(NineBallGoldenTest, Portrait1080p) {
     BoardWorld world;
     world.orientation = 1;
-    expectMatchesGolden(composite(world, QSize(1080, 1920)), "nineball-1080p-portrait.png");
+    expectMatchesGolden(compositeNineBallBoard(world, QSize(1080, 1920)), "nineball-1080p-portrait.png");
 }
 
 TEST(NineBallGoldenTest, Landscape1080p) {
     BoardWorld world;
     world.orientation = 3;
-    expectMatchesGolden(composite(world, QSize(1920, 1080)), "nineball-1080p-landscape.png");
+    expectMatchesGolden(compositeNineBallBoard(world, QSize(1920, 1080)), "nineball-1080p-landscape.png");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include "BoardViewTestSupport.h"
+#include "support/QStringPrinter.h"
 #include "app/ImageStore.h"
 #include "app/Settings.h"
 #include "platform/Clock.h"
@@ -22,7 +23,6 @@
 #include <vector>
 
 // Readable failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 inline void PrintTo(const QVariant& value, std::ostream* os) {
     *os << value.typeName() << '(' << value.toString().toStdString() << ')';
 }

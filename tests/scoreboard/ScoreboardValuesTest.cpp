@@ -2,6 +2,7 @@
 #include "scoreboard/Label.h"
 #include "scoreboard/ScoreboardNotifications.h"
 
+#include "BoardTestHelpers.h"
 #include "ScoreboardTestSupport.h"
 
 #include <functional>
@@ -23,7 +24,7 @@ struct SetterCase {
     QVariant payload;
 };
 
-QVariant n(qint64 v) { return QVariant::fromValue<qint64>(v); }
+using board_test_helpers::n;
 
 std::vector<SetterCase> setterCases() {
     using B = const ScoreboardBase&;

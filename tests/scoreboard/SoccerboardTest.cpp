@@ -70,19 +70,19 @@ TEST(SoccerboardTest, LabelsAreMadeAndFilledFromTheStore) {
 }
 
 // The period line for each game type, clock switch and period.
-struct PeriodCase {
+struct SoccerPeriodCase {
     const char* name;
     const char* gameType;
     bool clock;
     int64_t period;
     const char* shown;  // null: the label keeps its text and nothing is posted
 };
-void PrintTo(const PeriodCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SoccerPeriodCase& c, std::ostream* os) { *os << c.name; }
 
-class SoccerboardPeriodTest : public ::testing::TestWithParam<PeriodCase> {};
+class SoccerboardPeriodTest : public ::testing::TestWithParam<SoccerPeriodCase> {};
 
 TEST_P(SoccerboardPeriodTest, ThePeriodLineReads) {
-    const PeriodCase& c = GetParam();
+    const SoccerPeriodCase& c = GetParam();
     SoccerWorld world;
     Soccerboard board(world.services());
     board.periodLabel().setText("before");
@@ -104,13 +104,13 @@ TEST_P(SoccerboardPeriodTest, ThePeriodLineReads) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SoccerboardPeriodTest,
-    ::testing::Values(PeriodCase{"SecondHalfWithoutClock", "Half", false, 2, "2nd Half"},
-                      PeriodCase{"SecondWithClock", "Half", true, 2, "2nd"},
-                      PeriodCase{"EleventhWithoutClock", "Period", false, 11, "11th Period"},
-                      PeriodCase{"TwentyFirstWithClock", "Half", true, 21, "21st"},
-                      PeriodCase{"PeriodZeroWithoutClock", "Half", false, 0, "Half"},
-                      PeriodCase{"PeriodZeroWithClock", "Half", true, 0, "Half"},
-                      PeriodCase{"NoGameTypeLeavesTheLine", "", false, 2, nullptr}),
+    ::testing::Values(SoccerPeriodCase{"SecondHalfWithoutClock", "Half", false, 2, "2nd Half"},
+                      SoccerPeriodCase{"SecondWithClock", "Half", true, 2, "2nd"},
+                      SoccerPeriodCase{"EleventhWithoutClock", "Period", false, 11, "11th Period"},
+                      SoccerPeriodCase{"TwentyFirstWithClock", "Half", true, 21, "21st"},
+                      SoccerPeriodCase{"PeriodZeroWithoutClock", "Half", false, 0, "Half"},
+                      SoccerPeriodCase{"PeriodZeroWithClock", "Half", true, 0, "Half"},
+                      SoccerPeriodCase{"NoGameTypeLeavesTheLine", "", false, 2, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SoccerboardTest, AFullRefreshRebuildsThePeriodLineFromTheStore) {
@@ -126,18 +126,18 @@ TEST(SoccerboardTest, AFullRefreshRebuildsThePeriodLineFromTheStore) {
 }
 
 // What a score setter leaves behind.
-struct ScoreCase {
+struct SoccerScoreCase {
     const char* name;
     int64_t value;
     int64_t kept;
     bool posted;
 };
-void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SoccerScoreCase& c, std::ostream* os) { *os << c.name; }
 
-class SoccerboardScoreTest : public ::testing::TestWithParam<ScoreCase> {};
+class SoccerboardScoreTest : public ::testing::TestWithParam<SoccerScoreCase> {};
 
 TEST_P(SoccerboardScoreTest, BothScoreSettersKeepZeroTo999) {
-    const ScoreCase& c = GetParam();
+    const SoccerScoreCase& c = GetParam();
     for (const bool home : {true, false}) {
         SCOPED_TRACE(home ? "home" : "away");
         SoccerWorld world;
@@ -157,11 +157,11 @@ TEST_P(SoccerboardScoreTest, BothScoreSettersKeepZeroTo999) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoccerboardScoreTest,
-                         ::testing::Values(ScoreCase{"Highest", 999, 999, true},
-                                           ScoreCase{"Thousand", 1000, 7, false},
-                                           ScoreCase{"FarAbove", 123456, 7, false},
-                                           ScoreCase{"Zero", 0, 0, true},
-                                           ScoreCase{"NegativeBecomesZero", -4, 0, true}),
+                         ::testing::Values(SoccerScoreCase{"Highest", 999, 999, true},
+                                           SoccerScoreCase{"Thousand", 1000, 7, false},
+                                           SoccerScoreCase{"FarAbove", 123456, 7, false},
+                                           SoccerScoreCase{"Zero", 0, 0, true},
+                                           SoccerScoreCase{"NegativeBecomesZero", -4, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // How the strip under the bar is shared between the period line and the clock.
@@ -284,7 +284,7 @@ TEST(SoccerboardTest, MadeUnderAnotherStyleItHasNoClockAndThePeriodFillsTheStrip
 }
 
 // The blended camera frame of a football board on a grey picture.
-QImage composite(BoardWorld& world, QSize frameSize) {
+QImage compositeSoccerboard(BoardWorld& world, QSize frameSize) {
     world.storage.setStyle(SBStyle::Soccerboard);
     world.storage.setHomeTeam("Wolverhampton Wanderers");
     world.storage.setAwayTeam("Brighton and Hove Albion");
@@ -299,13 +299,13 @@ QImage composite(BoardWorld& world, QSize frameSize) {
 TEST(SoccerboardTest, GoldenPortrait1080p) {
     BoardWorld world;
     world.orientation = 1;
-    expectMatchesGolden(composite(world, QSize(1080, 1920)), "soccerboard-1080p-portrait.png");
+    expectMatchesGolden(compositeSoccerboard(world, QSize(1080, 1920)), "soccerboard-1080p-portrait.png");
 }
 
 TEST(SoccerboardTest, GoldenLandscape1080p) {
     BoardWorld world;
     world.orientation = 3;
-    expectMatchesGolden(composite(world, QSize(1920, 1080)), "soccerboard-1080p-landscape.png");
+    expectMatchesGolden(compositeSoccerboard(world, QSize(1920, 1080)), "soccerboard-1080p-landscape.png");
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include "app/SBRgba.h"
 
+#include "support/QStringPrinter.h"
+
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
-
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

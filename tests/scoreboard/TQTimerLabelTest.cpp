@@ -1,11 +1,11 @@
 #include "scoreboard/TQTimerLabel.h"
 
+#include "support/QStringPrinter.h"
+
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
 #include <ostream>
-
-static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "scoreboard/ScoreboardNotifications.h"
 #include "scoreboard/Tennisboard.h"
 
+#include "BoardTestHelpers.h"
 #include "GoldenImage.h"
 #include "ScoreboardTestSupport.h"
 
@@ -13,13 +14,11 @@
 namespace {
 
 // The two point labels as "away|home".
-std::string shown(const Tennisboard& board) {
+std::string pointsShown(const Tennisboard& board) {
     return (board.awayScoreLabel().text() + "|" + board.homeScoreLabel().text()).toStdString();
 }
 
-QColor colorAt(const QImage& background, QPointF design) {
-    return background.pixelColor((design * background.devicePixelRatio()).toPoint());
-}
+using board_test_helpers::backgroundAt;
 
 // A game played by point steps: "A+" is a point for away, "H-" takes one back from home.
 struct PointSequence {
@@ -48,7 +47,7 @@ TEST_P(TennisboardPointTest, StepsThroughTheGame) {
     for (const auto& [step, labels] : c.steps) {
         const std::string s = step;
         board.changeScore(s[1] == '+', s[0] == 'H');
-        EXPECT_EQ(shown(board), labels) << "after " << s;
+        EXPECT_EQ(pointsShown(board), labels) << "after " << s;
     }
     EXPECT_EQ(board.awayScore(), c.awayPoints);
     EXPECT_EQ(board.homeScore(), c.homePoints);
@@ -109,9 +108,9 @@ TEST_P(TennisboardBothPointsTest, AreResolvedAsAGameInProgress) {
     world.storage.setHomeSetScore(2);
     Tennisboard board(world.services());
     board.setHomeScore(c.home, c.away);
-    EXPECT_EQ(shown(board), c.labels);
+    EXPECT_EQ(pointsShown(board), c.labels);
     board.updateScoreboardUI();
-    EXPECT_EQ(shown(board), c.labels) << "after a refresh";
+    EXPECT_EQ(pointsShown(board), c.labels) << "after a refresh";
     EXPECT_EQ(board.awayScore(), c.awayPoints);
     EXPECT_EQ(board.homeScore(), c.homePoints);
     EXPECT_EQ(board.awaySetScore(), c.awaySets);
@@ -230,15 +229,15 @@ TEST(TennisboardTest, StoredPointsFollowTheSwitchOnCreationAndRefresh) {
         world.storage.setHomeScore(c.home);
         world.storage.setAwayScore(c.away);
         Tennisboard board(world.services());
-        EXPECT_EQ(shown(board), c.shown) << "on creation";
+        EXPECT_EQ(pointsShown(board), c.shown) << "on creation";
         board.setHomeScore(0);
         board.setAwayScore(0);
         world.storage.setHomeScore(c.home);
         world.storage.setAwayScore(c.away);
         board.updateScoreboardUI();
-        EXPECT_EQ(shown(board), c.shown) << "after a refresh";
+        EXPECT_EQ(pointsShown(board), c.shown) << "after a refresh";
         board.updateScoreboardUI();
-        EXPECT_EQ(shown(board), c.shown) << "after a second refresh";
+        EXPECT_EQ(pointsShown(board), c.shown) << "after a second refresh";
     }
 }
 
@@ -251,7 +250,7 @@ TEST(TennisboardTest, APointStepRedrawsAfterTheCurrentEvent) {
     ASSERT_FALSE(board->dynamicElement()->hasPendingDisplay());
 
     board->changeScore(true, true);
-    EXPECT_EQ(shown(*board), "0|15");
+    EXPECT_EQ(pointsShown(*board), "0|15");
     EXPECT_FALSE(board->dynamicElement()->hasPendingDisplay());
     world.scheduler.advance(0);
     world.scheduler.advance(1.0);
@@ -265,15 +264,15 @@ TEST(TennisboardTest, TheHomeColourRepaintsTheSetColumnAndRecoloursNamesAndPoint
     world.storage.setOtherColor1("#FFFFFF");
     Tennisboard board(world.services());
     QImage background = board.createBackgroundImage();
-    EXPECT_EQ(colorAt(background, QPointF(245, 20)).rgb(), QColor(Qt::blue).rgb());  // set column
-    EXPECT_EQ(colorAt(background, QPointF(285, 50)).rgb(), QColor(Qt::white).rgb());  // point column
-    EXPECT_EQ(colorAt(background, QPointF(100, 20)).rgb(), QColor(Qt::white).rgb());  // name panel
-    EXPECT_EQ(colorAt(background, QPointF(209, 50)).rgb(), QColor(0x00, 0x70, 0x3C).rgb());  // match scores
+    EXPECT_EQ(backgroundAt(background, QPointF(245, 20)).rgb(), QColor(Qt::blue).rgb());  // set column
+    EXPECT_EQ(backgroundAt(background, QPointF(285, 50)).rgb(), QColor(Qt::white).rgb());  // point column
+    EXPECT_EQ(backgroundAt(background, QPointF(100, 20)).rgb(), QColor(Qt::white).rgb());  // name panel
+    EXPECT_EQ(backgroundAt(background, QPointF(209, 50)).rgb(), QColor(0x00, 0x70, 0x3C).rgb());  // match scores
 
     world.storage.setColorHomeTeam("#FF0000");
     board.updateScoreboardImage();
     background = board.createBackgroundImage();
-    EXPECT_EQ(colorAt(background, QPointF(245, 20)).rgb(), QColor(Qt::red).rgb());
+    EXPECT_EQ(backgroundAt(background, QPointF(245, 20)).rgb(), QColor(Qt::red).rgb());
     for (const Label* label : {&board.awayLabel(), &board.homeLabel(), &board.awayScoreLabel(), &board.homeScoreLabel()})
         EXPECT_EQ(label->textColor(), QColor(Qt::red));
     EXPECT_EQ(board.homeSetScoreLabel().textColor(), QColor(Qt::white));
@@ -289,7 +288,7 @@ TEST(TennisboardTest, TheFactoryBuildsItForItsStyle) {
 }
 
 // The blended camera frame of a tennis board on a grey picture.
-QImage composite(BoardWorld& world, QSize frameSize) {
+QImage compositeTennisboard(BoardWorld& world, QSize frameSize) {
     world.storage.setStyle(SBStyle::Tennisboard);
     world.storage.setColorAwayTeam("00703C");
     world.storage.setColorHomeTeam("54008A");
@@ -309,13 +308,13 @@ QImage composite(BoardWorld& world, QSize frameSize) {
 TEST(TennisboardTest, GoldenPortrait1080p) {
     BoardWorld world;
     world.orientation = 1;
-    expectMatchesGolden(composite(world, QSize(1080, 1920)), "tennisboard-1080p-portrait.png");
+    expectMatchesGolden(compositeTennisboard(world, QSize(1080, 1920)), "tennisboard-1080p-portrait.png");
 }
 
 TEST(TennisboardTest, GoldenLandscape1080p) {
     BoardWorld world;
     world.orientation = 3;
-    expectMatchesGolden(composite(world, QSize(1920, 1080)), "tennisboard-1080p-landscape.png");
+    expectMatchesGolden(compositeTennisboard(world, QSize(1920, 1080)), "tennisboard-1080p-landscape.png");
 }
 
 }  // namespace

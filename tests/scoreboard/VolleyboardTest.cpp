@@ -3,6 +3,7 @@
 #include "scoreboard/ScoreboardNotifications.h"
 #include "scoreboard/Volleyboard.h"
 
+#include "BoardTestHelpers.h"
 #include "GoldenImage.h"
 #include "ScoreboardTestSupport.h"
 
@@ -11,10 +12,7 @@
 
 namespace {
 
-// The colour of a background image at a point in design units.
-QColor colorAt(const QImage& background, QPointF design) {
-    return background.pixelColor((design * background.devicePixelRatio()).toPoint());
-}
+using board_test_helpers::backgroundAt;
 
 TEST(VolleyboardTest, FirstCreationSetsTheGameTypeToSetOnce) {
     BoardWorld world;
@@ -103,8 +101,8 @@ TEST_P(VolleyboardValueTest, IsShownStoredAndPosted) {
 
 const Label& homeSet(const Volleyboard& b) { return b.homeSetScoreLabel(); }
 const Label& awaySet(const Volleyboard& b) { return b.awaySetScoreLabel(); }
-const Label& homeScore(const Volleyboard& b) { return b.homeScoreLabel(); }
-const Label& awayScore(const Volleyboard& b) { return b.awayScoreLabel(); }
+const Label& homePoints(const Volleyboard& b) { return b.homeScoreLabel(); }
+const Label& awayPoints(const Volleyboard& b) { return b.awayScoreLabel(); }
 int64_t storedHomeSet(const SBStorage& s) { return s.homeSetScore(); }
 int64_t storedAwaySet(const SBStorage& s) { return s.awaySetScore(); }
 int64_t storedHome(const SBStorage& s) { return s.homeScore(); }
@@ -119,15 +117,15 @@ INSTANTIATE_TEST_SUITE_P(
                   VDAwayFoulsNotification, 3},
         ValueCase{"NegativeSetScoreIsZero", [](Volleyboard& b) { b.setHomeSetScore(-1); }, homeSet, storedHomeSet,
                   VDHomeFoulsNotification, 0},
-        ValueCase{"AwayScore25", [](Volleyboard& b) { b.setAwayScore(25); }, awayScore, storedAway,
+        ValueCase{"AwayScore25", [](Volleyboard& b) { b.setAwayScore(25); }, awayPoints, storedAway,
                   VDAwayScoreNotification, 25},
-        ValueCase{"HomeScore999", [](Volleyboard& b) { b.setHomeScore(999); }, homeScore, storedHome,
+        ValueCase{"HomeScore999", [](Volleyboard& b) { b.setHomeScore(999); }, homePoints, storedHome,
                   VDHomeScoreNotification, 999},
-        ValueCase{"AwayScore1000IsRefused", [](Volleyboard& b) { b.setAwayScore(1000); }, awayScore, storedAway,
+        ValueCase{"AwayScore1000IsRefused", [](Volleyboard& b) { b.setAwayScore(1000); }, awayPoints, storedAway,
                   nullptr, 7},
-        ValueCase{"HomeScore1000IsRefused", [](Volleyboard& b) { b.setHomeScore(1000); }, homeScore, storedHome,
+        ValueCase{"HomeScore1000IsRefused", [](Volleyboard& b) { b.setHomeScore(1000); }, homePoints, storedHome,
                   nullptr, 7},
-        ValueCase{"NegativeScoreIsZero", [](Volleyboard& b) { b.setHomeScore(-3); }, homeScore, storedHome,
+        ValueCase{"NegativeScoreIsZero", [](Volleyboard& b) { b.setHomeScore(-3); }, homePoints, storedHome,
                   VDHomeScoreNotification, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -150,7 +148,7 @@ TEST(VolleyboardTest, TheBackingIsThreeQuartersOpaqueOtherColourTwo) {
     world.storage.setOtherColor2("#FFFFFF");
     Volleyboard board(world.services());
     // Below the home band, where only the backing is drawn.
-    const QColor backing = colorAt(board.createBackgroundImage(), QPointF(100, 96));
+    const QColor backing = backgroundAt(board.createBackgroundImage(), QPointF(100, 96));
     EXPECT_NEAR(backing.alpha(), 191, 1);
     EXPECT_EQ(backing.rgb(), QColor(Qt::white).rgb());
 }
@@ -162,17 +160,17 @@ TEST(VolleyboardTest, CellsBandsAndBackingTakeTheirColours) {
     world.storage.setOtherColor1("#00FF00");
     Volleyboard board(world.services());
     const QImage background = board.createBackgroundImage();
-    EXPECT_EQ(colorAt(background, QPointF(120, 30)).rgb(), QColor(Qt::red).rgb());
-    EXPECT_EQ(colorAt(background, QPointF(120, 70)).rgb(), QColor(Qt::blue).rgb());
+    EXPECT_EQ(backgroundAt(background, QPointF(120, 30)).rgb(), QColor(Qt::red).rgb());
+    EXPECT_EQ(backgroundAt(background, QPointF(120, 70)).rgb(), QColor(Qt::blue).rgb());
     // The set cells show right of the bands, the score cells right of them.
     for (const QPointF cell : {QPointF(252, 30), QPointF(252, 70), QPointF(300, 30), QPointF(300, 70)})
-        EXPECT_EQ(colorAt(background, cell).rgb(), QColor(Qt::green).rgb()) << cell.x() << ", " << cell.y();
+        EXPECT_EQ(backgroundAt(background, cell).rgb(), QColor(Qt::green).rgb()) << cell.x() << ", " << cell.y();
 
     world.storage.setOtherColor1("#FFFF00");
     board.updateScoreboardImage();
     const QImage repainted = board.createBackgroundImage();
     for (const QPointF cell : {QPointF(252, 30), QPointF(252, 70), QPointF(300, 30), QPointF(300, 70)})
-        EXPECT_EQ(colorAt(repainted, cell).rgb(), QColor(Qt::yellow).rgb()) << cell.x() << ", " << cell.y();
+        EXPECT_EQ(backgroundAt(repainted, cell).rgb(), QColor(Qt::yellow).rgb()) << cell.x() << ", " << cell.y();
 }
 
 TEST(VolleyboardTest, TheFactoryBuildsItForItsStyle) {
@@ -185,7 +183,7 @@ TEST(VolleyboardTest, TheFactoryBuildsItForItsStyle) {
 }
 
 // The blended camera frame of a volleyball board on a grey picture.
-QImage composite(BoardWorld& world, QSize frameSize) {
+QImage compositeVolleyboard(BoardWorld& world, QSize frameSize) {
     world.storage.setStyle(SBStyle::Volleyboard);
     world.storage.setColorAwayTeam("F15A24");
     world.storage.setColorHomeTeam("29ABE2");
@@ -201,13 +199,13 @@ QImage composite(BoardWorld& world, QSize frameSize) {
 TEST(VolleyboardTest, GoldenPortrait1080p) {
     BoardWorld world;
     world.orientation = 1;
-    expectMatchesGolden(composite(world, QSize(1080, 1920)), "volleyboard-1080p-portrait.png");
+    expectMatchesGolden(compositeVolleyboard(world, QSize(1080, 1920)), "volleyboard-1080p-portrait.png");
 }
 
 TEST(VolleyboardTest, GoldenLandscape1080p) {
     BoardWorld world;
     world.orientation = 3;
-    expectMatchesGolden(composite(world, QSize(1920, 1080)), "volleyboard-1080p-landscape.png");
+    expectMatchesGolden(compositeVolleyboard(world, QSize(1920, 1080)), "volleyboard-1080p-landscape.png");
 }
 
 }  // namespace

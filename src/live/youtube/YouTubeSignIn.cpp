@@ -11,7 +11,7 @@
 #include <QUrlQuery>
 
 namespace {
-constexpr const char* kLog = "youtube";
+constexpr const char* kYouTubeLog = "youtube";
 
 QByteArray randomUrlSafe(int bytes) {
     QByteArray raw(bytes, '\0');
@@ -116,12 +116,14 @@ void YouTubeSignIn::handleRedirect(const QVariantMap& query) {
         // Any local program can reach the receiver: only the browser's own
         // answer ends the sign-in, or its time limit does.
         if (m_ignoredAnswers++ == 0)
-            Log::warning(kLog, QStringLiteral("Youtube authorization error: an answer whose state does not match "
-                                              "this sign-in was ignored (and any more are, without a line)"));
+            Log::warning(kYouTubeLog,
+                         QStringLiteral("Youtube authorization error: an answer whose state does not match "
+                                        "this sign-in was ignored (and any more are, without a line)"));
         return;
     }
     if (!error.isEmpty()) {
-        Log::warning(kLog, QStringLiteral("Youtube authorization error: %1").arg(youtube_json::oneLine(error, 80)));
+        Log::warning(kYouTubeLog,
+                     QStringLiteral("Youtube authorization error: %1").arg(youtube_json::oneLine(error, 80)));
         page(QStringLiteral("Vardlo: the YouTube sign-in did not complete. Return to Vardlo to see why and try "
                             "again."));
         const bool denied = error == QLatin1String("access_denied");
@@ -187,6 +189,6 @@ void YouTubeSignIn::finish(Result<YouTubeTokens> result) {
     }
     Done done = std::move(m_done);
     m_done = nullptr;
-    if (result) Log::info(kLog, QStringLiteral("Youtube sign-in done"));
+    if (result) Log::info(kYouTubeLog, QStringLiteral("Youtube sign-in done"));
     if (done) done(std::move(result));
 }

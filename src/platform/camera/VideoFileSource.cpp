@@ -5,6 +5,7 @@
 #include "platform/camera/FrameConverter.h"
 #include "platform/camera/MediaDecoder.h"
 #include "platform/camera/TestToneWorker.h"
+#include "platform/media/MediaTime.h"
 
 #include <QFileInfo>
 #include <QObject>
@@ -13,7 +14,7 @@
 #include <cmath>
 
 namespace {
-constexpr AVRational kMicroseconds{1, 1000000};
+using MediaTime::kMicroseconds;
 
 class FileVideoWorker final : public CaptureWorker {
 public:

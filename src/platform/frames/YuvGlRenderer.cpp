@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr const char* kLog = "vardlo.frames";
+constexpr const char* kRendererLog = "vardlo.frames";
 
 // GLSL that both desktop GL 2 (compatibility) and GL ES 2 take.
 constexpr const char* kVertexShader = R"(
@@ -59,7 +59,7 @@ bool YuvGlRenderer::initialize() {
     program->bindAttributeLocation("position", kPositionAttribute);
     program->bindAttributeLocation("texturePosition", kTexturePositionAttribute);
     if (!program->link()) {
-        Log::warning(kLog, "preview shader: " + program->log());
+        Log::warning(kRendererLog, "preview shader: " + program->log());
         return false;
     }
     program->bind();

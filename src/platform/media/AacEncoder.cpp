@@ -17,17 +17,17 @@ extern "C" {
 
 namespace {
 
-constexpr const char* kLog = "vardlo.media";
+constexpr const char* kAacLog = "vardlo.media";
 // Input that drifts from the sample clock by more than this is re-aligned;
 // a gap longer than kMaxFillUs moves the clock on instead of playing silence.
-constexpr int64_t kToleranceUs = 50000;
+constexpr int64_t kDriftToleranceUs = 50000;
 constexpr int64_t kMaxFillUs = 5000000;
 
 }  // namespace
 
 Result<std::unique_ptr<AacEncoder>> AacEncoder::open(const AacEncoderSettings& settings) {
     auto failed = [](const QString& message) {
-        Log::warning(kLog, "AAC encoder: " + message);
+        Log::warning(kAacLog, "AAC encoder: " + message);
         return Result<std::unique_ptr<AacEncoder>>::failure(message);
     };
     if (settings.channels < 1 || settings.channels > 2 || settings.sampleRate < 8000 || settings.sampleRate > 96000 ||
@@ -125,9 +125,9 @@ void AacEncoder::encode(const AudioBuffer& buffer, std::vector<EncodedPacketPtr>
         // buffer instead of playing seconds of silence.
         encodeFullFrames(out, true);
         m_readPos = toSamples(buffer.ptsUs - m_originUs);
-    } else if (drift > kToleranceUs) {
+    } else if (drift > kDriftToleranceUs) {
         appendSilence(toSamples(drift));
-    } else if (drift < -kToleranceUs) {
+    } else if (drift < -kDriftToleranceUs) {
         skip = static_cast<int>(toSamples(-drift));
     }
 
@@ -177,7 +177,7 @@ void AacEncoder::flush(std::vector<EncodedPacketPtr>& out) {
 void AacEncoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
     int rc = avcodec_send_frame(m_ctx.get(), frame);
     if (rc < 0 && rc != AVERROR_EOF) {
-        Log::warning(kLog, "AAC encoder refused a frame: " + LibAv::errorText(rc));
+        Log::warning(kAacLog, "AAC encoder refused a frame: " + LibAv::errorText(rc));
         return;
     }
     while ((rc = avcodec_receive_packet(m_ctx.get(), m_packet.get())) >= 0) {

@@ -1,6 +1,7 @@
 #include "platform/media/ClipCutter.h"
 
 #include "platform/LibAvHandles.h"
+#include "platform/media/MediaTime.h"
 #include "platform/media/MovieFiles.h"
 
 extern "C" {
@@ -21,11 +22,8 @@ struct Error : ResultError {
 };
 using ErrorCode = ClipCutter::ErrorCode;
 
-constexpr int64_t kNone = std::numeric_limits<int64_t>::min();
-
-int64_t toUs(int64_t ts, AVRational timeBase) {
-    return ts == AV_NOPTS_VALUE ? kNone : av_rescale_q(ts, timeBase, AV_TIME_BASE_Q);
-}
+using MediaTime::kNone;
+using MediaTime::toUs;
 
 using Source = SourceMovie;
 

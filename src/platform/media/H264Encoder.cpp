@@ -18,10 +18,10 @@ extern "C" {
 
 namespace {
 
-constexpr const char* kLog = "vardlo.media";
+constexpr const char* kH264Log = "vardlo.media";
 
-ResultError fail(const ResultError& error) {
-    Log::warning(kLog, "H.264 encoder: " + error.text);
+ResultError failH264(const ResultError& error) {
+    Log::warning(kH264Log, "H.264 encoder: " + error.text);
     return error;
 }
 
@@ -42,7 +42,7 @@ Result<std::unique_ptr<H264Encoder>> H264Encoder::open(const H264EncoderSettings
     if (Result<> usable = checkVideoSettings({settings.width, settings.height, settings.frameRate,
                                               std::max(1, settings.keyFrameInterval), settings.bitRate});
         !usable)
-        return fail(usable.error());
+        return failH264(usable.error());
     std::unique_ptr<H264Encoder> enc(new H264Encoder());
     enc->m_settings = settings;
     enc->m_settings.width &= ~1;
@@ -56,7 +56,7 @@ Result<std::unique_ptr<H264Encoder>> H264Encoder::open(const H264EncoderSettings
     Result<LibAv::CodecContextPtr> context =
         newVideoEncoderContext("libx264", {enc->m_settings.width, enc->m_settings.height, settings.frameRate,
                                            enc->m_settings.keyFrameInterval, settings.bitRate});
-    if (!context) return fail(context.error());
+    if (!context) return failH264(context.error());
     enc->m_ctx = std::move(context).value();
     AVCodecContext* ctx = enc->m_ctx.get();
     ctx->rc_max_rate = settings.bitRate;
@@ -70,7 +70,7 @@ Result<std::unique_ptr<H264Encoder>> H264Encoder::open(const H264EncoderSettings
     av_opt_set_int(ctx->priv_data, "forced-idr", 1, 0);
 
     Result<LibAv::PacketPtr> packet = openVideoEncoder(ctx);
-    if (!packet) return fail(packet.error());
+    if (!packet) return failH264(packet.error());
     enc->m_packet = std::move(packet).value();
     if (ctx->extradata && ctx->extradata_size > 0)
         enc->m_extradata.assign(ctx->extradata, ctx->extradata + ctx->extradata_size);
@@ -152,6 +152,6 @@ void H264Encoder::flush(std::vector<EncodedPacketPtr>& out) { send(nullptr, out)
 bool H264Encoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
     const Result<> sent = encodeVideoFrame(m_ctx.get(), m_packet.get(), frame, out);
     if (sent) return true;
-    Log::warning(kLog, "H.264 encoder refused a frame: " + sent.errorText());
+    Log::warning(kH264Log, "H.264 encoder refused a frame: " + sent.errorText());
     return false;
 }

@@ -17,10 +17,10 @@ extern "C" {
 
 namespace {
 
-constexpr const char* kLog = "vardlo.media";
+constexpr const char* kHevcLog = "vardlo.media";
 
-ResultError fail(const ResultError& error) {
-    Log::warning(kLog, "HEVC encoder: " + error.text);
+ResultError failHevc(const ResultError& error) {
+    Log::warning(kHevcLog, "HEVC encoder: " + error.text);
     return error;
 }
 
@@ -32,7 +32,7 @@ Result<std::unique_ptr<HevcEncoder>> HevcEncoder::open(const HevcEncoderSettings
     if (Result<> usable = checkVideoSettings(
             {settings.width, settings.height, settings.frameRate, settings.keyFrameInterval, settings.bitRate});
         !usable)
-        return fail(usable.error());
+        return failHevc(usable.error());
     std::unique_ptr<HevcEncoder> enc(new HevcEncoder());
     enc->m_settings = settings;
     enc->m_settings.width &= ~1;
@@ -45,7 +45,7 @@ Result<std::unique_ptr<HevcEncoder>> HevcEncoder::open(const HevcEncoderSettings
     Result<LibAv::CodecContextPtr> context =
         newVideoEncoderContext("libx265", {enc->m_settings.width, enc->m_settings.height, settings.frameRate,
                                            settings.keyFrameInterval, settings.bitRate});
-    if (!context) return fail(context.error());
+    if (!context) return failHevc(context.error());
     enc->m_ctx = std::move(context).value();
     AVCodecContext* ctx = enc->m_ctx.get();
     av_opt_set(ctx->priv_data, "preset", preset.toUtf8().constData(), 0);
@@ -56,7 +56,7 @@ Result<std::unique_ptr<HevcEncoder>> HevcEncoder::open(const HevcEncoderSettings
                                   .toUtf8();
     av_opt_set(ctx->priv_data, "x265-params", params.constData(), 0);
     Result<LibAv::PacketPtr> packet = openVideoEncoder(ctx);
-    if (!packet) return fail(packet.error());
+    if (!packet) return failHevc(packet.error());
     enc->m_packet = std::move(packet).value();
     return enc;
 }
@@ -106,6 +106,6 @@ void HevcEncoder::flush(std::vector<EncodedPacketPtr>& out) { send(nullptr, out)
 bool HevcEncoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
     const Result<> sent = encodeVideoFrame(m_ctx.get(), m_packet.get(), frame, out);
     if (sent) return true;
-    Log::warning(kLog, "HEVC encoder refused a frame: " + sent.errorText());
+    Log::warning(kHevcLog, "HEVC encoder refused a frame: " + sent.errorText());
     return false;
 }

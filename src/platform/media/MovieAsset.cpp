@@ -3,12 +3,13 @@
 #include "platform/camera/LibAv.h"
 #include "platform/camera/MediaDecoder.h"
 #include "platform/media/MediaFileInput.h"
+#include "platform/media/MediaTime.h"
 
 #include <QFileInfo>
 #include <QObject>
 
 namespace {
-constexpr AVRational kMicroseconds{1, 1000000};
+using MediaTime::kMicroseconds;
 
 MovieAsset::TrackType typeOf(AVMediaType type) {
     switch (type) {

@@ -7,6 +7,7 @@
 #include "platform/frames/VideoFrame.h"
 #include "platform/media/AnnexB.h"
 #include "platform/media/H264Encoder.h"
+#include "platform/media/MediaTime.h"
 #include "platform/media/MovieFiles.h"
 #include "platform/media/Mp4Writer.h"
 
@@ -25,26 +26,24 @@ extern "C" {
 #include <limits>
 
 namespace {
-constexpr int64_t kNone = std::numeric_limits<int64_t>::min();
+using MediaTime::kNone;
+using MediaTime::toUs;
+
 // A frame this close to a range's end counts as on it.
-constexpr int64_t kToleranceUs = 1000;
+constexpr int64_t kRangeEdgeToleranceUs = 1000;
 
-int64_t toUs(int64_t ts, AVRational base) {
-    return ts == AV_NOPTS_VALUE ? kNone : av_rescale_q(ts, base, AV_TIME_BASE_Q);
-}
-
-struct Source : SourceMovie {
+struct MergeSource : SourceMovie {
     int64_t originUs = 0;  // the first video frame
 };
 
-Result<> open(const QString& path, bool withAudio, Source& source) {
+Result<> openMergeSource(const QString& path, bool withAudio, MergeSource& source) {
     if (Result<> opened = openSourceMovie(path, withAudio, source); !opened) return opened;
     const AVStream* video = source.videoStream();
     source.originUs = video->start_time != AV_NOPTS_VALUE ? toUs(video->start_time, video->time_base) : 0;
     return {};
 }
 
-void seekTo(Source& source, int64_t us) {
+void seekTo(MergeSource& source, int64_t us) {
     if (us <= source.originUs) return;
     const AVStream* video = source.videoStream();
     av_seek_frame(source.format.get(), source.video, av_rescale_q(us, AV_TIME_BASE_Q, video->time_base),
@@ -59,13 +58,13 @@ struct Window {
     int64_t endUs;
 };
 
-Window windowOf(const MovieMerger::Range& range, const Source& source) {
+Window windowOf(const MovieMerger::Range& range, const MergeSource& source) {
     const int64_t start = source.originUs + std::llround(std::max(0.0, range.start) * 1e6);
     return {start, start + std::llround(std::max(0.0, range.duration) * 1e6)};
 }
 
 // Whether the first frame of the range is a key frame; nothing when it has no frame.
-std::optional<bool> startsOnKeyFrame(Source& source, const Window& window) {
+std::optional<bool> startsOnKeyFrame(MergeSource& source, const Window& window) {
     seekTo(source, window.startUs);
     LibAv::PacketPtr packet(av_packet_alloc());
     while (av_read_frame(source.format.get(), packet.get()) >= 0) {
@@ -73,8 +72,8 @@ std::optional<bool> startsOnKeyFrame(Source& source, const Window& window) {
         const int64_t us = toUs(ptsOf(packet.get()), source.videoStream()->time_base);
         const bool key = packet->flags & AV_PKT_FLAG_KEY;
         av_packet_unref(packet.get());
-        if (!video || us == kNone || us < window.startUs - kToleranceUs) continue;
-        if (us >= window.endUs - kToleranceUs) return std::nullopt;
+        if (!video || us == kNone || us < window.startUs - kRangeEdgeToleranceUs) continue;
+        if (us >= window.endUs - kRangeEdgeToleranceUs) return std::nullopt;
         return key;
     }
     return std::nullopt;
@@ -210,8 +209,8 @@ Result<> copyRanges(Job& job) {
 
     // The output is made from the first source; sound from the first source that has it.
     {
-        Source first;
-        if (Result<> e = open(job.ranges.front().path, false, first); !e) return Result<>::failure(e.errorText());
+        MergeSource first;
+        if (Result<> e = openMergeSource(job.ranges.front().path, false, first); !e) return Result<>::failure(e.errorText());
         Result<OutputMoviePtr> made = newMp4Output(job.output);
         if (!made) return Result<>::failure(QStringLiteral("No MP4 writer."));
         output = std::move(made).value();
@@ -220,8 +219,8 @@ Result<> copyRanges(Job& job) {
     }
     if (job.withAudio) {
         for (const auto& range : job.ranges) {
-            Source s;
-            if (!open(range.path, true, s) || !s.audioStream()) continue;
+            MergeSource s;
+            if (!openMergeSource(range.path, true, s) || !s.audioStream()) continue;
             if (!(outAudio = addCopiedTrack(output.get(), s.audioStream())))
                 return Result<>::failure(QStringLiteral("The movie's sound track cannot be made."));
             break;
@@ -234,8 +233,8 @@ Result<> copyRanges(Job& job) {
 
     LibAv::PacketPtr packet(av_packet_alloc());
     for (const auto& range : job.ranges) {
-        Source source;
-        if (Result<> e = open(range.path, outAudio != nullptr, source); !e) return Result<>::failure(e.errorText());
+        MergeSource source;
+        if (Result<> e = openMergeSource(range.path, outAudio != nullptr, source); !e) return Result<>::failure(e.errorText());
         if (!sameParameters(source.videoStream()->codecpar, videoParams))
             return Result<>::failure(QStringLiteral("%1 is encoded differently.").arg(range.path));
         const bool audioFits = outAudio && source.audioStream() &&
@@ -291,7 +290,7 @@ Result<> copyRanges(Job& job) {
                 const int64_t ts = picture->best_effort_timestamp != AV_NOPTS_VALUE ? picture->best_effort_timestamp
                                                                                      : picture->pts;
                 const int64_t us = toUs(ts, vBase);
-                if (!bridging || us == kNone || us < w.startUs - kToleranceUs || us >= w.endUs - kToleranceUs) {
+                if (!bridging || us == kNone || us < w.startUs - kRangeEdgeToleranceUs || us >= w.endUs - kRangeEdgeToleranceUs) {
                     av_frame_unref(picture.get());
                     continue;
                 }
@@ -346,10 +345,10 @@ Result<> copyRanges(Job& job) {
             bool write = false;
             if (isVideo && us != kNone) {
                 const bool key = packet->flags & AV_PKT_FLAG_KEY;
-                if (us >= w.endUs - kToleranceUs) {
+                if (us >= w.endUs - kRangeEdgeToleranceUs) {
                     videoDone = true;
                     if (Result<> ended = endBridge(); !ended) return ended;
-                } else if (us < w.startUs - kToleranceUs) {
+                } else if (us < w.startUs - kRangeEdgeToleranceUs) {
                     if (job.bridge) {
                         if (key) leadIn.clear();
                         leadIn.emplace_back(av_packet_clone(packet.get()));
@@ -384,8 +383,8 @@ Result<> copyRanges(Job& job) {
                     }
                 }
             } else if (isAudio && us != kNone) {
-                if (us >= w.endUs - kToleranceUs) audioDone = true;
-                else if (us >= w.startUs - kToleranceUs) {
+                if (us >= w.endUs - kRangeEdgeToleranceUs) audioDone = true;
+                else if (us >= w.startUs - kRangeEdgeToleranceUs) {
                     // Sound lines up with the range's nominal start.
                     const int64_t outPts = av_rescale_q(insertionUs + us - w.startUs, AV_TIME_BASE_Q, outAudio->time_base);
                     if (lastAudioEnd == kNone || outPts >= lastAudioEnd) {
@@ -425,8 +424,8 @@ struct Decoder {
     LibAv::PacketPtr packet{av_packet_alloc()};
 
     bool open(const QString& path, AVMediaType type, int64_t seekUs, int64_t originUs) {
-        Source s;
-        if (!::open(path, type == AVMEDIA_TYPE_AUDIO, s)) return false;
+        MergeSource s;
+        if (!openMergeSource(path, type == AVMEDIA_TYPE_AUDIO, s)) return false;
         const int index = type == AVMEDIA_TYPE_VIDEO ? s.video : s.audio;
         if (index < 0) return false;
         stream = s.format->streams[index];
@@ -465,8 +464,8 @@ struct Decoder {
 
 // Decoding and encoding again: some range starts between key frames.
 Result<> transcodeRanges(Job& job) {
-    Source first;
-    if (Result<> e = open(job.ranges.front().path, job.withAudio, first); !e) return Result<>::failure(e.errorText());
+    MergeSource first;
+    if (Result<> e = openMergeSource(job.ranges.front().path, job.withAudio, first); !e) return Result<>::failure(e.errorText());
     const AVStream* v = first.videoStream();
     Mp4WriterSettings settings;
     settings.video.codec = v->codecpar->codec_id == AV_CODEC_ID_HEVC && Mp4Writer::hevcAvailable() ? Mp4VideoCodec::Hevc
@@ -479,8 +478,8 @@ Result<> transcodeRanges(Job& job) {
     bool anyAudio = false;
     if (job.withAudio)
         for (const auto& range : job.ranges) {
-            Source s;
-            if (open(range.path, true, s) && s.audioStream()) {
+            MergeSource s;
+            if (openMergeSource(range.path, true, s) && s.audioStream()) {
                 const AVCodecParameters* a = s.audioStream()->codecpar;
                 AacEncoderSettings audio;
                 audio.channels = std::clamp(a->ch_layout.nb_channels, 1, 2);
@@ -501,8 +500,8 @@ Result<> transcodeRanges(Job& job) {
     int64_t insertionUs = 0;
     int64_t lastVideoOutUs = kNone;
     for (const auto& range : job.ranges) {
-        Source probe;
-        if (Result<> e = open(range.path, false, probe); !e) return Result<>::failure(e.errorText());
+        MergeSource probe;
+        if (Result<> e = openMergeSource(range.path, false, probe); !e) return Result<>::failure(e.errorText());
         const Window w = windowOf(range, probe);
         Decoder video;
         if (!video.open(range.path, AVMEDIA_TYPE_VIDEO, w.startUs, probe.originUs))
@@ -554,11 +553,11 @@ Result<> transcodeRanges(Job& job) {
         while (video.next(frame.get())) {
             if (job.cancel.load()) return cancelled();
             const int64_t us = video.frameUs(frame.get());
-            if (us == kNone || us < w.startUs - kToleranceUs) {
+            if (us == kNone || us < w.startUs - kRangeEdgeToleranceUs) {
                 av_frame_unref(frame.get());
                 continue;
             }
-            if (us >= w.endUs - kToleranceUs) break;
+            if (us >= w.endUs - kRangeEdgeToleranceUs) break;
             if (firstUs == kNone) firstUs = us;
             endUs = us + frameUs;
             MutableVideoFramePtr picture = toVideoFrame(frame.get(), settings.video.width, settings.video.height, sws);
@@ -635,10 +634,10 @@ MovieMerger::Status MovieMerger::run() {
     // again too, so its stretch gets real silence rather than a hole in the sound.
     bool copy = true, aligned = true;
     const AVCodecParameters* shared = nullptr;
-    std::vector<Source> sources(m_ranges.size());
+    std::vector<MergeSource> sources(m_ranges.size());
     int withSound = 0;
     for (size_t i = 0; i < m_ranges.size(); ++i) {
-        if (Result<> e = open(m_ranges[i].path, m_options.includeAudio, sources[i]); !e) {
+        if (Result<> e = openMergeSource(m_ranges[i].path, m_options.includeAudio, sources[i]); !e) {
             fail(e.errorText());
             return m_status;
         }
@@ -680,8 +679,8 @@ MovieMerger::Status MovieMerger::run() {
 }
 
 std::optional<double> MovieMerger::videoDuration(const QString& path) {
-    Source source;
-    if (!open(path, false, source)) return std::nullopt;
+    MergeSource source;
+    if (!openMergeSource(path, false, source)) return std::nullopt;
     const AVRational base = source.videoStream()->time_base;
     LibAv::PacketPtr packet(av_packet_alloc());
     int64_t endUs = kNone, previousUs = kNone, stepUs = 0;

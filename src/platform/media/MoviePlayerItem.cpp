@@ -3,13 +3,14 @@
 #include "platform/camera/FrameConverter.h"
 #include "platform/camera/LibAv.h"
 #include "platform/camera/MediaDecoder.h"
+#include "platform/media/MediaTime.h"
 
 #include <QFileInfo>
 #include <QObject>
 #include <cmath>
 
 namespace {
-constexpr AVRational kMicroseconds{1, 1000000};
+using MediaTime::kMicroseconds;
 }
 
 MoviePlayerItem::MoviePlayerItem(MovieAssetPtr asset, const Clock& clock) : m_asset(std::move(asset)), m_clock(clock) {}

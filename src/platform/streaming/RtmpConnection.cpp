@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kLog = "vardlo.rtmp";
+constexpr const char* kRtmpLog = "vardlo.rtmp";
 constexpr uint32_t kChunkSize = 4096;
 constexpr size_t kOutHighWater = 64 * 1024;  // more waits in the packet queue, where it can be dropped
 // Above this, what the server asks to be answered (pings) is not: media stop
@@ -207,7 +207,7 @@ void RtmpConnection::report(ConnectionState state, ConnectionStatus status, cons
         const QString server = info.value("description").toString();
         if (!server.isEmpty()) line += "; server: " + server;
     }
-    Log::info(kLog, line, secrets());
+    Log::info(kRtmpLog, line, secrets());
     if (m_onState) m_onState(m_id, state, status, info);
 }
 
@@ -215,7 +215,7 @@ void RtmpConnection::report(ConnectionState state, ConnectionStatus status, cons
 // Thread
 
 void RtmpConnection::run() {
-    Log::info(kLog, QString("connection %1 to %2://%3:%4/%5/%6")
+    Log::info(kRtmpLog, QString("connection %1 to %2://%3:%4/%5/%6")
                         .arg(QString::number(m_id), QString::fromLatin1(m_url.tls ? "rtmps" : "rtmp"), m_url.host,
                              QString::number(m_url.port), m_url.app, m_url.streamName),
               secrets());

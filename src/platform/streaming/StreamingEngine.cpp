@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kLog = "vardlo.streaming";
+constexpr const char* kStreamingLog = "vardlo.streaming";
 constexpr size_t kMaxConnections = 16;
 constexpr size_t kMaxPendingAudio = 256;
 
@@ -144,11 +144,11 @@ bool StreamingEngine::startVideoEncoding() {
         audio = m_audioSettings;
     }
     if (!video) {
-        Log::warning(kLog, "video encoding cannot start without video settings");
+        Log::warning(kStreamingLog, "video encoding cannot start without video settings");
         return false;
     }
     if (video->codec.compare("avc1", Qt::CaseInsensitive) != 0 && video->codec.compare("h264", Qt::CaseInsensitive) != 0) {
-        Log::warning(kLog, "video encoding cannot start: codec " + video->codec + " cannot be streamed");
+        Log::warning(kStreamingLog, "video encoding cannot start: codec " + video->codec + " cannot be streamed");
         return false;
     }
     bool ok = false;
@@ -166,7 +166,7 @@ bool StreamingEngine::startVideoEncoding() {
         if (!videoEncoder) return;
         const QByteArray avc = FlvTags::avcDecoderConfigurationRecord(videoEncoder->extradata());
         if (avc.isEmpty()) {
-            Log::warning(kLog, "the H.264 encoder gave no parameter sets");
+            Log::warning(kStreamingLog, "the H.264 encoder gave no parameter sets");
             return;
         }
         std::unique_ptr<AacEncoder> audioEncoder;
@@ -202,7 +202,7 @@ bool StreamingEngine::startVideoEncoding() {
         m_interleaver->clear();
         m_interleaver->setAudioExpected(m_audioEncoder != nullptr);
         *m_keyFrameRequested = true;
-        Log::info(kLog, QString("encoding %1x%2 at %3 fps, %4 bit/s, preset %5%6")
+        Log::info(kStreamingLog, QString("encoding %1x%2 at %3 fps, %4 bit/s, preset %5%6")
                             .arg(m_videoEncoder->settings().width)
                             .arg(m_videoEncoder->settings().height)
                             .arg(video->frameRate)
@@ -286,18 +286,18 @@ void StreamingEngine::deliver(std::vector<EncodedPacketPtr>& packets) {
 
 int32_t StreamingEngine::createConnection(const ConnectionSettings& settings) {
     if (settings.mode != 0 || settings.authType < 0 || settings.authType > 4) {
-        Log::warning(kLog, QString("connection refused: mode %1, authentication type %2")
+        Log::warning(kStreamingLog, QString("connection refused: mode %1, authentication type %2")
                                .arg(settings.mode).arg(settings.authType));
         return -1;
     }
     const std::optional<RtmpUrl> url = RtmpUrl::parse(settings.url);
     if (!url) {
-        Log::warning(kLog, "connection refused: not an RTMP or RTMPS publish URL");
+        Log::warning(kStreamingLog, "connection refused: not an RTMP or RTMPS publish URL");
         return -1;
     }
     std::lock_guard lock(m_connectionsMutex);
     if (m_connections.size() >= kMaxConnections) {
-        Log::warning(kLog, "connection refused: too many connections");
+        Log::warning(kStreamingLog, "connection refused: too many connections");
         return -1;
     }
     const int32_t id = m_nextConnection++;
@@ -326,7 +326,7 @@ void StreamingEngine::releaseConnection(int32_t id) {
         m_connections.erase(it);
     }
     if (!c->release(m_options.releaseTimeout))
-        Log::warning(kLog, QString("connection %1 did not end within %2 s; left to finish on its own")
+        Log::warning(kStreamingLog, QString("connection %1 did not end within %2 s; left to finish on its own")
                                .arg(id).arg(m_options.releaseTimeout));
 }
 

@@ -11,29 +11,29 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr int kWidth = 320;
-constexpr int kHeight = 180;
-constexpr int kRate = 30;
+constexpr int kMovieWidth = 320;
+constexpr int kMovieHeight = 180;
+constexpr int kMovieRate = 30;
 
 // A recording like the movie writer's: the test pattern (frame index in code)
 // with the test tone, a key frame every 30 frames, no B-frames.
-QString makeSource(const QString& path, int frames, bool withAudio = true, int width = kWidth, int height = kHeight,
+QString makeSource(const QString& path, int frames, bool withAudio = true, int width = kMovieWidth, int height = kMovieHeight,
                    int bitRate = 0) {
     Mp4WriterSettings settings;
     settings.video.bitRate = bitRate;
     settings.video.width = width;
     settings.video.height = height;
-    settings.video.frameRate = kRate;
+    settings.video.frameRate = kMovieRate;
     if (withAudio) settings.audio = AacEncoderSettings{1, 48000, 64000};
     auto writer = Mp4Writer::create(path, settings).valueOr(nullptr);
     if (!writer) return {};
-    TestPattern pattern(kRate);
+    TestPattern pattern(kMovieRate);
     TestTone tone(48000, 1);
-    constexpr int kSamplesPerFrame = 48000 / kRate;
+    constexpr int kSamplesPerFrame = 48000 / kMovieRate;
     for (int i = 0; i < frames; ++i) {
         auto frame = std::make_shared<VideoFrame>(width, height);
         pattern.render(i, *frame);
-        const int64_t us = int64_t(i) * 1000000 / kRate;
+        const int64_t us = int64_t(i) * 1000000 / kMovieRate;
         frame->setPtsUs(us);
         writer->writeVideo(frame, us);
         if (withAudio) {
@@ -94,7 +94,7 @@ TEST_F(MovieMergerTest, ShowsExactlyTheFramesOfEachRangeInOrder) {
         std::vector<MovieMerger::Range> ranges;
         std::vector<int64_t> expected;
         for (auto [source, first, count] : test.ranges) {
-            ranges.push_back({source == 0 ? a : source == 1 ? b : c, double(first) / kRate, double(count) / kRate});
+            ranges.push_back({source == 0 ? a : source == 1 ? b : c, double(first) / kMovieRate, double(count) / kMovieRate});
             const auto part = run(first, count);
             expected.insert(expected.end(), part.begin(), part.end());
         }
@@ -108,14 +108,14 @@ TEST_F(MovieMergerTest, ShowsExactlyTheFramesOfEachRangeInOrder) {
         const MovieReader::Movie movie = MovieReader::read(out);
         ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
         EXPECT_EQ(indices(movie), expected);
-        EXPECT_NEAR(merger.duration(), double(expected.size()) / kRate, 0.5 / kRate);
-        EXPECT_NEAR(*MovieMerger::videoDuration(out), double(expected.size()) / kRate, 0.5 / kRate);
+        EXPECT_NEAR(merger.duration(), double(expected.size()) / kMovieRate, 0.5 / kMovieRate);
+        EXPECT_NEAR(*MovieMerger::videoDuration(out), double(expected.size()) / kMovieRate, 0.5 / kMovieRate);
         // Pictures follow each other at the frame rate across the joins.
         for (size_t i = 1; i < movie.pictures.size(); ++i)
-            EXPECT_NEAR(movie.pictures[i].time - movie.pictures[i - 1].time, 1.0 / kRate, 0.002) << i;
+            EXPECT_NEAR(movie.pictures[i].time - movie.pictures[i - 1].time, 1.0 / kMovieRate, 0.002) << i;
         // The sound runs along the whole movie, give or take a sound packet at each join.
         ASSERT_TRUE(movie.hasAudio);
-        EXPECT_NEAR(movie.audioSeconds(), double(expected.size()) / kRate, 0.03 * double(ranges.size() + 1));
+        EXPECT_NEAR(movie.audioSeconds(), double(expected.size()) / kMovieRate, 0.03 * double(ranges.size() + 1));
     }
 }
 
@@ -193,7 +193,7 @@ namespace {
 // still be shown, for a range ending on a frame or between two.
 TEST_F(MovieMergerTest, TheMovieKeepsTheLastPictureOfItsLastRange) {
     for (double end : {40.0, 39.5}) {
-        MovieMerger merger({{a, 0, end / kRate}}, dir.filePath("o.mp4"), {});
+        MovieMerger merger({{a, 0, end / kMovieRate}}, dir.filePath("o.mp4"), {});
         ASSERT_EQ(merger.run(), MovieMerger::Status::Completed);
         EXPECT_EQ(indices(MovieReader::read(dir.filePath("o.mp4"))), run(0, 40)) << end;
     }
@@ -204,10 +204,10 @@ namespace {
 // A recording made at a rate of its own: the encoder's level follows the
 // rate, so only with that rate can a bridge make the same parameter sets.
 TEST_F(MovieMergerTest, ABridgeNeedsTheRateTheSourceWasRecordedAt) {
-    const QString fast = makeSource(dir.filePath("fast.mp4"), 90, true, kWidth, kHeight, 2000000);
+    const QString fast = makeSource(dir.filePath("fast.mp4"), 90, true, kMovieWidth, kMovieHeight, 2000000);
     for (int hint : {0, 2000000}) {
         SCOPED_TRACE(hint);
-        MovieMerger merger({{fast, 0, 1.0}, {fast, 40.0 / kRate, 1.0}}, dir.filePath("o.mp4"), {true, hint});
+        MovieMerger merger({{fast, 0, 1.0}, {fast, 40.0 / kMovieRate, 1.0}}, dir.filePath("o.mp4"), {true, hint});
         ASSERT_EQ(merger.run(), MovieMerger::Status::Completed);
         EXPECT_EQ(merger.transcoded(), hint == 0);
         EXPECT_EQ(merger.reencodedPictures(), hint == 0 ? -1 : 20);

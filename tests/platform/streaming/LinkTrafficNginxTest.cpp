@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kSlowLinkWidth = 320;
+constexpr int kSlowLinkHeight = 240;
 constexpr double kLink = 32'000;  // bytes per second: 256 kbit/s
 // A backlog this size is well under one acknowledgement window.
 constexpr uint64_t kBacklog = 150'000;
@@ -60,8 +60,8 @@ TEST_P(LinkTrafficNginx, ABacklogUnderOneAcknowledgementWindowIsSeenWhereItWaits
     StateRecorder states;
     engine.setDelegate(&states);
     VideoEncoderSettings video;
-    video.width = kWidth;
-    video.height = kHeight;
+    video.width = kSlowLinkWidth;
+    video.height = kSlowLinkHeight;
     video.bitRate = 2'000'000;
     engine.setVideoEncoderSettings(video);
     ASSERT_TRUE(engine.startVideoEncoding());
@@ -77,7 +77,7 @@ TEST_P(LinkTrafficNginx, ABacklogUnderOneAcknowledgementWindowIsSeenWhereItWaits
     uint64_t passedBefore = 0;
     uint64_t passedAfter = 0;
     for (int i = 0; i < 300; ++i) {
-        engine.pushVideo(TestMedia::noiseFrame(kWidth, kHeight, uint32_t(i), start + i * 33333));
+        engine.pushVideo(TestMedia::noiseFrame(kSlowLinkWidth, kSlowLinkHeight, uint32_t(i), start + i * 33333));
         QThread::msleep(33);
         passedBefore = forwarded();
         traffic = engine.linkTraffic(id);

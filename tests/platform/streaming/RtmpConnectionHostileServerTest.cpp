@@ -6,6 +6,7 @@
 #include "platform/streaming/RtmpConnection.h"
 #include "support/FakeRtmpServer.h"
 #include "support/StateRecorder.h"
+#include "StreamInfoText.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,9 +104,7 @@ void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 class RtmpConnectionHostileServer : public ::testing::TestWithParam<HostileCase> {};
 
-QString infoText(const QVariantMap& info) {
-    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(info)).toJson(QJsonDocument::Compact));
-}
+using stream_info::infoText;
 
 }  // namespace
 

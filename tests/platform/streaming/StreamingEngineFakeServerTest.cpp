@@ -4,6 +4,7 @@
 #include "support/FakeRtmpServer.h"
 #include "support/StateRecorder.h"
 #include "support/TestMedia.h"
+#include "StreamInfoText.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -17,9 +18,7 @@ namespace {
 using Auth = FakeRtmpServer::Auth;
 using Behaviour = FakeRtmpServer::Behaviour;
 
-QString infoText(const QVariantMap& info) {
-    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(info)).toJson(QJsonDocument::Compact));
-}
+using stream_info::infoText;
 
 struct AuthCase;
 void PrintTo(const AuthCase& c, std::ostream* os);

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
+constexpr int kStreamWidth = 640;
+constexpr int kStreamHeight = 360;
 constexpr double kFps = 30.0;
 
 // Tests that read every frame back from a recording: a loaded test machine may
@@ -31,8 +31,8 @@ StreamingEngine::Options keepEveryFrame() {
 
 void configure(StreamingEngine& engine, int bitRate = 1500000) {
     VideoEncoderSettings video;
-    video.width = kWidth;
-    video.height = kHeight;
+    video.width = kStreamWidth;
+    video.height = kStreamHeight;
     video.frameRate = kFps;
     video.maxKeyFrameInterval = 60;
     video.bitRate = bitRate;
@@ -55,14 +55,14 @@ void expectRecording(const QString& path, int frames) {
         const QJsonObject o = s.toObject();
         codecs << o.value("codec_name").toString();
         if (o.value("codec_type").toString() == "video") {
-            EXPECT_EQ(o.value("width").toInt(), kWidth);
-            EXPECT_EQ(o.value("height").toInt(), kHeight);
+            EXPECT_EQ(o.value("width").toInt(), kStreamWidth);
+            EXPECT_EQ(o.value("height").toInt(), kStreamHeight);
         }
     }
     EXPECT_TRUE(codecs.contains("h264")) << codecs.join(',').toStdString();
     EXPECT_TRUE(codecs.contains("aac")) << codecs.join(',').toStdString();
 
-    const std::vector<int> indices = TestMedia::decodeIndices(path, kWidth, kHeight);
+    const std::vector<int> indices = TestMedia::decodeIndices(path, kStreamWidth, kStreamHeight);
     ASSERT_FALSE(indices.empty());
     EXPECT_NEAR(double(indices.size()), double(frames), frames * 0.05 + 3);
     QStringList breaks;
@@ -108,7 +108,7 @@ TEST(StreamingEngineNginx, PublishesTenSecondsToTwoConnections) {
     ASSERT_EQ(states.waitFor(two, 3).state, 3) << nginx.errorLog().toStdString();
 
     const int frames = TestMedia::playRealTime(
-        kWidth, kHeight, kFps, 10.0, [&](const VideoFramePtr& f) { engine.pushVideo(f); },
+        kStreamWidth, kStreamHeight, kFps, 10.0, [&](const VideoFramePtr& f) { engine.pushVideo(f); },
         [&](const AudioBufferPtr& a) { engine.pushAudio(a); });
     waitUntilDrained(engine, one);
     waitUntilDrained(engine, two);
@@ -165,7 +165,7 @@ TEST(StreamingEngineNginx, ServerKilledMidStreamEndsWithStatusThree) {
     ASSERT_EQ(states.waitFor(id, 3).state, 3);
     auto play = [&](double seconds) {
         TestMedia::playRealTime(
-            kWidth, kHeight, kFps, seconds, [&](const VideoFramePtr& f) { engine.pushVideo(f); },
+            kStreamWidth, kStreamHeight, kFps, seconds, [&](const VideoFramePtr& f) { engine.pushVideo(f); },
             [&](const AudioBufferPtr& a) { engine.pushAudio(a); });
     };
     play(1.0);
@@ -191,7 +191,7 @@ TEST(StreamingEngineNginx, PublishesForAShortWhileWithStatesInOrder) {
     ASSERT_EQ(states.waitFor(id, 3).state, 3) << nginx.errorLog().toStdString();
 
     const int frames = TestMedia::playRealTime(
-        kWidth, kHeight, kFps, 2.0, [&](const VideoFramePtr& f) { engine.pushVideo(f); },
+        kStreamWidth, kStreamHeight, kFps, 2.0, [&](const VideoFramePtr& f) { engine.pushVideo(f); },
         [&](const AudioBufferPtr& a) { engine.pushAudio(a); });
     engine.stopAudioEncoding();
     engine.stopVideoEncoding();
@@ -222,7 +222,7 @@ TEST_F(StreamingEngineRtmps, PublishesWhenTheServerIsTrusted) {
     const int32_t id = engine.createConnection({nginx.rtmpsUrl("live", "secure"), 0, 0, {}, {}});
     ASSERT_EQ(states.waitFor(id, 3).state, 3) << nginx.errorLog().toStdString();
     const int frames = TestMedia::playRealTime(
-        kWidth, kHeight, kFps, 1.5, [&](const VideoFramePtr& f) { engine.pushVideo(f); },
+        kStreamWidth, kStreamHeight, kFps, 1.5, [&](const VideoFramePtr& f) { engine.pushVideo(f); },
         [&](const AudioBufferPtr& a) { engine.pushAudio(a); });
     waitUntilDrained(engine, id);
     EXPECT_EQ(nginx.bytesIn().value_or(0), engine.bytesSent(id));
