@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/camera/FrameConverter.h"
 #include "platform/camera/MediaDecoder.h"
+#include "platform/media/MediaTime.h"
 
 #include <QFileInfo>
 #include <QObject>
@@ -13,7 +14,7 @@
 #include <pthread.h>
 
 namespace {
-constexpr AVRational kMicroseconds{1, 1000000};
+using MediaTime::kMicroseconds;
 // How often a player item's source looks for a new picture: a display's refresh.
 constexpr double kRefreshSeconds = 1.0 / 60.0;
 

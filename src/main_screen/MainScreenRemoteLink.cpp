@@ -8,6 +8,7 @@
 #include "main_screen/RemoteSyncReport.h"
 #include "main_screen/UIEngine.h"
 #include "platform/Log.h"
+#include "remote/RemoteLog.h"
 #include "remote/RemoteResponseMessage.h"
 #include "remote/RemoteStatusMessage.h"
 #include "remote/RemoteStatusTable.h"
@@ -16,10 +17,6 @@
 
 #include <cmath>
 #include <optional>
-
-namespace {
-const char* const kRemoteLinkLog = "remote";
-}
 
 MainScreenRemoteLink::MainScreenRemoteLink(const Settings& settings, const SBStorage& sb, UIEngine& ui,
                                            Scheduler& scheduler, BatterySource* battery, QObject* parent)
@@ -67,7 +64,7 @@ void MainScreenRemoteLink::sendMessageToRemote(const QString& text) {
     VardloCentral* central = centralManager();
     if (!central) return;
     if (const Result<> sent = central->sendMessageToPeripheral(text); !sent)
-        Log::info(kRemoteLinkLog, QStringLiteral("status \"%1\" not sent: %2").arg(text, sent.errorText()));
+        Log::info(kRemoteLog, QStringLiteral("status \"%1\" not sent: %2").arg(text, sent.errorText()));
 }
 
 void MainScreenRemoteLink::sendMessageToRemote(RemoteStatusCode code, int64_t value) {
@@ -79,13 +76,13 @@ void MainScreenRemoteLink::sendResponseToRemote(RemoteResponseCode code, int64_t
     if (!central) return;
     const QString text = RemoteResponseMessage{code, value}.form();
     if (const Result<> sent = central->sendResponseToPeripheral(text); !sent)
-        Log::info(kRemoteLinkLog, QStringLiteral("response \"%1\" not sent: %2").arg(text, sent.errorText()));
+        Log::info(kRemoteLog, QStringLiteral("response \"%1\" not sent: %2").arg(text, sent.errorText()));
     m_remoteResponseExpected = false;
 }
 
 void MainScreenRemoteLink::sendStatus(int64_t code, int64_t value) {
     if (!RemoteStatusTable::row(code)) {
-        Log::warning(kRemoteLinkLog, QStringLiteral("status code %1 is not one the remote knows; not sent").arg(code));
+        Log::warning(kRemoteLog, QStringLiteral("status code %1 is not one the remote knows; not sent").arg(code));
         return;
     }
     sendMessageToRemote(RemoteStatusCode(code), value);
@@ -94,7 +91,7 @@ void MainScreenRemoteLink::sendStatus(int64_t code, int64_t value) {
 void MainScreenRemoteLink::sendStatusText(int64_t code, const QString& value) {
     const RemoteStatusRow* row = RemoteStatusTable::row(code);
     if (!row) {
-        Log::warning(kRemoteLinkLog, QStringLiteral("status code %1 is not one the remote knows; not sent").arg(code));
+        Log::warning(kRemoteLog, QStringLiteral("status code %1 is not one the remote knows; not sent").arg(code));
         return;
     }
     if (row->form == RemoteStatusForm::Text) {
@@ -105,7 +102,7 @@ void MainScreenRemoteLink::sendStatusText(int64_t code, const QString& value) {
     // goes out is in the row's form and range.
     const Result<RemoteStatusMessage> status = RemoteStatusMessage::parse(QStringLiteral("%1:%2").arg(code).arg(value));
     if (!status) {
-        Log::warning(kRemoteLinkLog,
+        Log::warning(kRemoteLog,
                      QStringLiteral("status %1 with \"%2\" not sent: %3").arg(code).arg(value, status.errorText()));
         return;
     }
@@ -114,8 +111,7 @@ void MainScreenRemoteLink::sendStatusText(int64_t code, const QString& value) {
 
 void MainScreenRemoteLink::sendResponse(int64_t code, int64_t value) {
     if (code < 0 || code > int64_t(RemoteResponseCode::BrandingState)) {
-        Log::warning(kRemoteLinkLog,
-                     QStringLiteral("response code %1 is not one the remote knows; not sent").arg(code));
+        Log::warning(kRemoteLog, QStringLiteral("response code %1 is not one the remote knows; not sent").arg(code));
         return;
     }
     sendResponseToRemote(RemoteResponseCode(code), value);
@@ -130,7 +126,7 @@ void MainScreenRemoteLink::sendCameraViewToRemote(int64_t sizeCode) {
     VardloCentral* central = centralManager();
     if (!central) return;
     if (const Result<> sent = central->sendImageToRemote(view); !sent)
-        Log::info(kRemoteLinkLog, QStringLiteral("camera view not sent: %1").arg(sent.errorText()));
+        Log::info(kRemoteLog, QStringLiteral("camera view not sent: %1").arg(sent.errorText()));
 }
 
 // ---- Recorded time

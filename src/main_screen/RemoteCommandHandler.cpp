@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "remote/RemoteCommandBatch.h"
 #include "remote/RemoteCommandTable.h"
+#include "remote/RemoteLog.h"
 #include "remote/RemoteParseError.h"
 #include "remote/RemoteProtocolVersion.h"
 #include "scoreboard/Label.h"
@@ -28,7 +29,6 @@
 #include <utility>
 
 namespace {
-constexpr const char* kRemoteCommandLog = "remote";
 using C = RemoteCommandCode;
 using H = RemoteCommandHandler;
 
@@ -98,8 +98,8 @@ ScoreboardBase* RemoteCommandHandler::board() const {
 
 void RemoteCommandHandler::refuse(const RemoteCommandMessage& command, const QString& why) const {
     const RemoteCommandRow* row = RemoteCommandTable::row(int64_t(command.code));
-    Log::warning(kRemoteCommandLog, QStringLiteral("refused the remote's %1 command: %2")
-                                        .arg(QString::fromLatin1(row ? row->name : "unknown"), why));
+    Log::warning(kRemoteLog, QStringLiteral("refused the remote's %1 command: %2")
+                                 .arg(QString::fromLatin1(row ? row->name : "unknown"), why));
 }
 
 // ---- Link events
@@ -147,11 +147,11 @@ void RemoteCommandHandler::vardloCentralTextFromRemote(const QString& text) {
 void RemoteCommandHandler::processMultipleMessages(const QString& text) {
     const Result<RemoteCommandBatch> batch = RemoteCommandBatch::parse(text);
     if (!batch) {
-        Log::warning(kRemoteCommandLog, "ignored a batch from the remote: " + batch.errorText());
+        Log::warning(kRemoteLog, "ignored a batch from the remote: " + batch.errorText());
         return;
     }
     for (const ResultError& skipped : batch.value().skipped)
-        Log::warning(kRemoteCommandLog, "ignored a batch item from the remote: " + skipped.text);
+        Log::warning(kRemoteLog, "ignored a batch item from the remote: " + skipped.text);
     // The board is drawn once, at the end (or before a command that reads or shows it).
     m_inBatch = true;
     for (const RemoteCommandMessage& command : batch.value().commands) handleCommand(command);
@@ -162,7 +162,7 @@ void RemoteCommandHandler::processMultipleMessages(const QString& text) {
 void RemoteCommandHandler::processMessageFromRemote(const QString& text) {
     const Result<RemoteCommandMessage> command = RemoteCommandMessage::parse(text);
     if (!command) {
-        Log::warning(kRemoteCommandLog, "ignored a command from the remote: " + command.errorText());
+        Log::warning(kRemoteLog, "ignored a command from the remote: " + command.errorText());
         return;
     }
     handleCommand(command.value());
@@ -433,7 +433,7 @@ void RemoteCommandHandler::swapLogoFiles() {
     if (home.isNull() || away.isNull()) return;
     Result<> saved = images.savePNGImageWithName(home, awayName);
     if (saved) saved = images.savePNGImageWithName(away, homeName);
-    if (!saved) Log::warning(kRemoteCommandLog, "the team logos were not swapped: " + saved.errorText());
+    if (!saved) Log::warning(kRemoteLog, "the team logos were not swapped: " + saved.errorText());
 }
 
 void RemoteCommandHandler::cameraView(const RemoteCommandMessage& command) {
@@ -457,7 +457,7 @@ void RemoteCommandHandler::processHighlightClip(const RemoteCommandMessage& comm
 void RemoteCommandHandler::vardloCentralRequestFromRemote(const QString& text) {
     const Result<RemoteRequestMessage> request = RemoteRequestMessage::parse(text);
     if (!request) {
-        Log::warning(kRemoteCommandLog, "ignored a request from the remote: " + request.errorText());
+        Log::warning(kRemoteLog, "ignored a request from the remote: " + request.errorText());
         // A branding request with the wrong parts still waits for an answer, as
         // every request of a known code does; no ":", or another code, expects none.
         const auto why = RemoteParseError(request.errorCode());

@@ -4,14 +4,13 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 #include "remote/BleCentral.h"
+#include "remote/RemoteLog.h"
 #include "remote/VardloCentral.h"
 
 #include <QCoreApplication>
 #include <utility>
 
 namespace {
-const char* const kRemoteToggleLog = "remote";
-
 QString tr(const char* text) { return QCoreApplication::translate("RemoteToggleController", text); }
 }  // namespace
 
@@ -60,8 +59,7 @@ void RemoteToggleController::toggleBluetoothConnectToRemote() {
 void RemoteToggleController::turnQuovantRemoteOn(bool on) {
     if (on) {
         if (!m_parent || !m_services.makeCentral) {
-            Log::warning(kRemoteToggleLog,
-                         QStringLiteral("The remote link cannot be switched on: no device list to show"));
+            Log::warning(kRemoteLog, QStringLiteral("The remote link cannot be switched on: no device list to show"));
             setSwitch(false);
             return;
         }
@@ -139,7 +137,7 @@ void RemoteToggleController::vardloCentralDidDisconnectFromPeripheral() {
     if (m_services.linkDropped) m_services.linkDropped();
     if (m_commandDelegate) m_commandDelegate->vardloCentralDidDisconnectFromPeripheral();
     if (wasConnected && !asked) {
-        Log::info(kRemoteToggleLog, QStringLiteral("The remote was lost; recording and streaming go on"));
+        Log::info(kRemoteLog, QStringLiteral("The remote was lost; recording and streaming go on"));
         TQAlert::makeToast(remoteGoneMessage(), remoteGoneTitle(), kRemoteGoneToastSeconds);
     }
 }
@@ -155,5 +153,5 @@ void RemoteToggleController::scheduleScreenDimming() {
 
 void RemoteToggleController::receivedGoLiveCommandFromRemote() {
     if (m_services.receivedGoLiveCommandFromRemote) m_services.receivedGoLiveCommandFromRemote();
-    else Log::info(kRemoteToggleLog, QStringLiteral("The remote's go-live command has no event screen to go to"));
+    else Log::info(kRemoteLog, QStringLiteral("The remote's go-live command has no event screen to go to"));
 }

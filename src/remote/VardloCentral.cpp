@@ -5,6 +5,7 @@
 #include "remote/CBScoreboardCentralDelegate.h"
 #include "remote/RemoteDeviceListPresenter.h"
 #include "remote/RemoteLinkUuids.h"
+#include "remote/RemoteLog.h"
 #include "remote/RemoteReceivedText.h"
 
 #include <QBuffer>
@@ -14,7 +15,6 @@
 
 namespace {
 
-const char* const kCentralLog = "remote";
 const QByteArray kEndOfMessage = QByteArrayLiteral("EOM");
 
 QString tr(const char* text) { return QCoreApplication::translate("VardloCentral", text); }
@@ -245,7 +245,7 @@ void VardloCentral::bleCentralDidPair(const QString& peripheral, const QString& 
     if (peripheral != m_pairingPeripheral) return;
     m_pairingPeripheral.clear();
     if (!error.isEmpty()) {
-        Log::warning(kCentralLog, QStringLiteral("Pairing with the remote failed: %1").arg(error));
+        Log::warning(kRemoteLog, QStringLiteral("Pairing with the remote failed: %1").arg(error));
         showAlert(connectionFailureTitle(), connectionFailureMessage(error));
         return;
     }
@@ -259,15 +259,15 @@ void VardloCentral::bleCentralDidConnect(const QString& peripheral) {
 }
 
 void VardloCentral::bleCentralDidFailToConnect(const QString& peripheral, const QString& error) {
-    Log::warning(kCentralLog, QStringLiteral("Connecting to the remote %1 failed: %2").arg(peripheral, error));
+    Log::warning(kRemoteLog, QStringLiteral("Connecting to the remote %1 failed: %2").arg(peripheral, error));
     showAlert(connectionFailureTitle(), connectionFailureMessage(error));
     cleanup();
 }
 
 void VardloCentral::bleCentralDidDisconnect(const QString& peripheral, const QString& error) {
     if (peripheral != m_discoveredPeripheral) return;
-    Log::info(kCentralLog, error.isEmpty() ? QStringLiteral("The remote link was closed")
-                                           : QStringLiteral("The remote link is gone: %1").arg(error));
+    Log::info(kRemoteLog, error.isEmpty() ? QStringLiteral("The remote link was closed")
+                                          : QStringLiteral("The remote link is gone: %1").arg(error));
     forgetLink();
     if (m_delegate) m_delegate->vardloCentralDidDisconnectFromPeripheral();  // may drop this object
 }
@@ -286,7 +286,7 @@ void VardloCentral::bleCentralDidDiscoverServices(const QString& peripheral, con
                                                   const QString& error) {
     if (peripheral != m_discoveredPeripheral) return;
     if (!error.isEmpty()) {
-        Log::warning(kCentralLog, QStringLiteral("Finding the remote's service failed: %1").arg(error));
+        Log::warning(kRemoteLog, QStringLiteral("Finding the remote's service failed: %1").arg(error));
         cleanup();
         return;
     }
@@ -299,7 +299,7 @@ void VardloCentral::bleCentralDidDiscoverCharacteristics(const QString& peripher
                                                          const QString& error) {
     if (peripheral != m_discoveredPeripheral) return;
     if (!error.isEmpty()) {
-        Log::warning(kCentralLog, QStringLiteral("Finding the remote's characteristics failed: %1").arg(error));
+        Log::warning(kRemoteLog, QStringLiteral("Finding the remote's characteristics failed: %1").arg(error));
         cleanup();
         return;
     }
@@ -356,7 +356,7 @@ void VardloCentral::processTextMessageFromRemote(const QString& text) {
         if (parts.size() < 2) return;
         const std::optional<uint64_t> size = wholeNumber<uint64_t>(parts[1]);
         if (!size || *size < kMinChunkSize || *size > kMaxChunkSize) {
-            Log::warning(kCentralLog,
+            Log::warning(kRemoteLog,
                          QStringLiteral("Ignored the remote's chunk size \"%1\": not %2 to %3 bytes; keeping %4")
                              .arg(parts[1].left(40), QString::number(kMinChunkSize), QString::number(kMaxChunkSize),
                                   QString::number(m_maxBytesRemoteCanSend)));
@@ -379,9 +379,9 @@ Result<> VardloCentral::writeText(const QBluetoothUuid& characteristic, bool fou
         return Result<>::failure(tr("The remote is not connected."));
     const QByteArray bytes = text.toUtf8();
     if (bytes.size() > kMaxWrite) {
-        Log::warning(kCentralLog, QStringLiteral("Did not send a %1-byte text to the remote: one write holds %2 bytes")
-                                      .arg(bytes.size())
-                                      .arg(kMaxWrite));
+        Log::warning(kRemoteLog, QStringLiteral("Did not send a %1-byte text to the remote: one write holds %2 bytes")
+                                     .arg(bytes.size())
+                                     .arg(kMaxWrite));
         return Result<>::failure(tr("The message is too long for the remote."));
     }
     m_centralManager->writeValue(m_discoveredPeripheral, characteristic, bytes, true);
@@ -466,7 +466,7 @@ void VardloCentral::bleCentralDidWriteValue(const QString& peripheral, const QBl
     if (peripheral != m_discoveredPeripheral || characteristic != RemoteLinkUuids::vardloImageToRemote()) return;
     if (!m_imageTransferActive) return;
     if (!error.isEmpty()) {
-        Log::warning(kCentralLog, QStringLiteral("The camera view's transfer to the remote stopped: %1").arg(error));
+        Log::warning(kRemoteLog, QStringLiteral("The camera view's transfer to the remote stopped: %1").arg(error));
         endImageTransfer();
         return;
     }

@@ -1,6 +1,7 @@
 #include "platform/media/AacEncoder.h"
 
 #include "platform/LibAvHandles.h"
+#include "platform/media/MediaLog.h"
 
 #include "platform/Log.h"
 
@@ -17,7 +18,6 @@ extern "C" {
 
 namespace {
 
-constexpr const char* kAacLog = "vardlo.media";
 // Input that drifts from the sample clock by more than this is re-aligned;
 // a gap longer than kMaxFillUs moves the clock on instead of playing silence.
 constexpr int64_t kDriftToleranceUs = 50000;
@@ -27,7 +27,7 @@ constexpr int64_t kMaxFillUs = 5000000;
 
 Result<std::unique_ptr<AacEncoder>> AacEncoder::open(const AacEncoderSettings& settings) {
     auto failed = [](const QString& message) {
-        Log::warning(kAacLog, "AAC encoder: " + message);
+        Log::warning(kMediaLog, "AAC encoder: " + message);
         return Result<std::unique_ptr<AacEncoder>>::failure(message);
     };
     if (settings.channels < 1 || settings.channels > 2 || settings.sampleRate < 8000 || settings.sampleRate > 96000 ||
@@ -177,7 +177,7 @@ void AacEncoder::flush(std::vector<EncodedPacketPtr>& out) {
 void AacEncoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
     int rc = avcodec_send_frame(m_ctx.get(), frame);
     if (rc < 0 && rc != AVERROR_EOF) {
-        Log::warning(kAacLog, "AAC encoder refused a frame: " + LibAv::errorText(rc));
+        Log::warning(kMediaLog, "AAC encoder refused a frame: " + LibAv::errorText(rc));
         return;
     }
     while ((rc = avcodec_receive_packet(m_ctx.get(), m_packet.get())) >= 0) {

@@ -1,5 +1,6 @@
 #include "platform/media/H264Encoder.h"
 
+#include "platform/media/MediaLog.h"
 #include "platform/media/VideoEncoderSetup.h"
 #include "platform/media/VideoPacketDrain.h"
 
@@ -18,10 +19,8 @@ extern "C" {
 
 namespace {
 
-constexpr const char* kH264Log = "vardlo.media";
-
 ResultError failH264(const ResultError& error) {
-    Log::warning(kH264Log, "H.264 encoder: " + error.text);
+    Log::warning(kMediaLog, "H.264 encoder: " + error.text);
     return error;
 }
 
@@ -152,6 +151,6 @@ void H264Encoder::flush(std::vector<EncodedPacketPtr>& out) { send(nullptr, out)
 bool H264Encoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
     const Result<> sent = encodeVideoFrame(m_ctx.get(), m_packet.get(), frame, out);
     if (sent) return true;
-    Log::warning(kH264Log, "H.264 encoder refused a frame: " + sent.errorText());
+    Log::warning(kMediaLog, "H.264 encoder refused a frame: " + sent.errorText());
     return false;
 }

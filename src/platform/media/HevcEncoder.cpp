@@ -1,5 +1,6 @@
 #include "platform/media/HevcEncoder.h"
 
+#include "platform/media/MediaLog.h"
 #include "platform/media/VideoEncoderSetup.h"
 #include "platform/media/VideoPacketDrain.h"
 
@@ -17,10 +18,8 @@ extern "C" {
 
 namespace {
 
-constexpr const char* kHevcLog = "vardlo.media";
-
 ResultError failHevc(const ResultError& error) {
-    Log::warning(kHevcLog, "HEVC encoder: " + error.text);
+    Log::warning(kMediaLog, "HEVC encoder: " + error.text);
     return error;
 }
 
@@ -106,6 +105,6 @@ void HevcEncoder::flush(std::vector<EncodedPacketPtr>& out) { send(nullptr, out)
 bool HevcEncoder::send(AVFrame* frame, std::vector<EncodedPacketPtr>& out) {
     const Result<> sent = encodeVideoFrame(m_ctx.get(), m_packet.get(), frame, out);
     if (sent) return true;
-    Log::warning(kHevcLog, "HEVC encoder refused a frame: " + sent.errorText());
+    Log::warning(kMediaLog, "HEVC encoder refused a frame: " + sent.errorText());
     return false;
 }

@@ -1,9 +1,10 @@
 #include "platform/media/Mp4Writer.h"
 
-#include "platform/Log.h"
 #include "platform/LibAvHandles.h"
+#include "platform/Log.h"
 #include "platform/media/H264Encoder.h"
 #include "platform/media/HevcEncoder.h"
+#include "platform/media/MediaLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -18,8 +19,6 @@ extern "C" {
 #include <cmath>
 
 namespace {
-
-constexpr const char* kMp4WriterLog = "vardlo.media";
 
 bool knownFormat(const QString& format) { return format == "mp4" || format == "mov"; }
 
@@ -74,7 +73,7 @@ Result<std::unique_ptr<Mp4Writer>> Mp4Writer::create(const QString& path, const 
     Result<> opened = canWrite(path, settings.format);
     if (opened) opened = writer->open();
     if (!opened) {
-        Log::warning(kMp4WriterLog, "movie writer: " + opened.errorText());
+        Log::warning(kMediaLog, "movie writer: " + opened.errorText());
         writer->m_finished = true;  // nothing to finish
         return opened.error();
     }
@@ -89,7 +88,7 @@ Result<> Mp4Writer::open() {
     video.maxKeyFrameInterval = std::max(1, video.maxKeyFrameInterval);
     if (video.bitRate <= 0) video.bitRate = defaultBitRate(video);
     if (video.codec == Mp4VideoCodec::Hevc && !HevcEncoder::isAvailable()) {
-        Log::info(kMp4WriterLog, "movie writer: no HEVC encoder, writing H.264");
+        Log::info(kMediaLog, "movie writer: no HEVC encoder, writing H.264");
         video.codec = Mp4VideoCodec::H264;
     }
 
@@ -175,7 +174,7 @@ Mp4Writer::~Mp4Writer() {
 bool Mp4Writer::fail(const QString& message) {
     if (m_error.isEmpty()) {
         m_error = message;
-        Log::warning(kMp4WriterLog, QString("movie writer (%1): %2").arg(m_path, message));
+        Log::warning(kMediaLog, QString("movie writer (%1): %2").arg(m_path, message));
     }
     return false;
 }
@@ -315,5 +314,7 @@ void Mp4Writer::cutOffBrokenTail() {
     QFile file(m_path);
     if (file.size() <= m_inFile.bytes) return;
     if (!file.resize(m_inFile.bytes))
-        Log::warning(kMp4WriterLog, QString("movie writer (%1): the broken end cannot be cut off: %2").arg(m_path, file.errorString()));
+        Log::warning(
+            kMediaLog,
+            QString("movie writer (%1): the broken end cannot be cut off: %2").arg(m_path, file.errorString()));
 }
