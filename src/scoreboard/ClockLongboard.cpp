@@ -94,8 +94,6 @@ void ClockLongboard::createLabels() {
 
     setAwaySetScoreLabel(createOtherInfoLabel(QRectF(41, 28, 150, 20)));
     setHomeSetScoreLabel(createOtherInfoLabel(QRectF(241, 28, 150, 20)));
-    if (sb().useAwayLogo()) setImageAttributes(awayTeamLogoImageView(), QRectF(2, 2, 35, 24));
-    if (sb().useHomeLogo()) setImageAttributes(homeTeamLogoImageView(), QRectF(202, 2, 35, 24));
     updateLogoViews();
 
     // Holds the game type for the period text.
@@ -107,6 +105,10 @@ void ClockLongboard::createLabels() {
     showScores();
     setScoreUpdate();
     setPeriodLabelText();
+}
+
+std::optional<ScoreboardBase::TeamLogoLayout> ClockLongboard::teamLogoLayout() const {
+    return TeamLogoLayout{{QRectF(2, 2, 35, 24), {}, {}}, {QRectF(202, 2, 35, 24), {}, {}}};
 }
 
 void ClockLongboard::updateScoreboard() {

@@ -17,6 +17,7 @@ public:
     void updateScoreboard() override;
     double teamLabelFontsize() const override { return 18; }
     void createLabels() override;
+    std::optional<TeamLogoLayout> teamLogoLayout() const override;
     // Also decides whether the second row shows.
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("Longboard (Clock)"); }

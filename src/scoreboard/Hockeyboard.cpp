@@ -88,11 +88,9 @@ void Hockeyboard::createLabels() {
     const bool awayLogo = sb().useAwayLogo();
     const bool homeLogo = sb().useHomeLogo();
 
-    // Without a logo the name takes the logo's place too. Names stop short of their
-    // scores, so a long name never runs into them.
-    setAwayLabel(createHockeyTeamLabel(awayLogo ? QRectF(55, 0, 110 - kHockeyNameGap, 50)
-                                                : QRectF(5, 0, 160 - kHockeyNameGap, 50)));
-    setHomeLabel(createHockeyTeamLabel(homeLogo ? QRectF(270, 0, 110 - kHockeyNameGap, 50) : QRectF(220, 0, 135, 50)));
+    const TeamLogoLayout logos = *teamLogoLayout();
+    setAwayLabel(createHockeyTeamLabel(logos.away.nameFrame(awayLogo)));
+    setHomeLabel(createHockeyTeamLabel(logos.home.nameFrame(homeLogo)));
     setAwayScoreLabel(createHockeyScoreLabel(QRectF(165, 0, 35, 50)));
     setHomeScoreLabel(createHockeyScoreLabel(QRectF(380, 0, 35, 50)));
     setAwaySetScoreLabel(createHockeyOtherInfoLabel(QRectF(50, 50, 150, 30)));
@@ -109,8 +107,6 @@ void Hockeyboard::createLabels() {
     shotClockLabel().label().setHidden(true);
 
     setGameDescriptionLabel(createHockeyDescriptionLabel(QRectF(430, 50, 145, 30)));
-    if (awayLogo) setImageAttributes(awayTeamLogoImageView(), QRectF(0, 0, 50, 50));
-    if (homeLogo) setImageAttributes(homeTeamLogoImageView(), QRectF(215, 0, 50, 50));
     updateLogoViews();
 
     // Holds the game type for the period text; never shown.
@@ -121,6 +117,14 @@ void Hockeyboard::createLabels() {
     syncStorageDataWithUIElemnts();
     setScoreUpdate();
     setPeriodLabelText();
+}
+
+std::optional<ScoreboardBase::TeamLogoLayout> Hockeyboard::teamLogoLayout() const {
+    // Without a logo the name takes the logo's place too. Names stop short of their
+    // scores, so a long name never runs into them.
+    return TeamLogoLayout{
+        {QRectF(0, 0, 50, 50), QRectF(55, 0, 110 - kHockeyNameGap, 50), QRectF(5, 0, 160 - kHockeyNameGap, 50)},
+        {QRectF(215, 0, 50, 50), QRectF(270, 0, 110 - kHockeyNameGap, 50), QRectF(220, 0, 135, 50)}};
 }
 
 void Hockeyboard::updateScoreboard() {

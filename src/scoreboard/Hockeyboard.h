@@ -36,6 +36,7 @@ public:
     void updateScoreboard() override;
     double teamLabelFontsize() const override { return 24; }
     void createLabels() override;
+    std::optional<TeamLogoLayout> teamLogoLayout() const override;
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("Hockeyboard"); }
     void setShotClockHidden(bool hidden, std::optional<SBRgba> withColor) override;

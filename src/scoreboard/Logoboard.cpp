@@ -72,9 +72,9 @@ void Logoboard::createLabels() {
     const bool awayLogo = sb().useAwayLogo();
     const bool homeLogo = sb().useHomeLogo();
 
-    // Without a logo the name takes the logo's place too.
-    setAwayLabel(createLogoTeamLabel(awayLogo ? QRectF(55, 0, 100, 50) : QRectF(10, 0, 150, 50)));
-    setHomeLabel(createLogoTeamLabel(homeLogo ? QRectF(270, 0, 100, 50) : QRectF(225, 0, 150, 50)));
+    const TeamLogoLayout logos = *teamLogoLayout();
+    setAwayLabel(createLogoTeamLabel(logos.away.nameFrame(awayLogo)));
+    setHomeLabel(createLogoTeamLabel(logos.home.nameFrame(homeLogo)));
     setAwayScoreLabel(createLogoScoreLabel(QRectF(160, 0, 45, 50)));
     setHomeScoreLabel(createLogoScoreLabel(QRectF(375, 0, 45, 50)));
     setAwaySetScoreLabel(createLogoOtherInfoLabel(QRectF(10, 50, 150, 20)));
@@ -87,8 +87,6 @@ void Logoboard::createLabels() {
 
     setPeriodLabel(createLogoPeriodLabel(QRectF(430, 0, gameClockOn || shotClockOn ? 50 : 110, 50)));
     setGameDescriptionLabel(createLogoDescriptionLabel(QRectF(430, 50, shotClockOn ? 150 : 110, 20)));
-    if (awayLogo) setImageAttributes(awayTeamLogoImageView(), QRectF(0, 0, 50, 50));
-    if (homeLogo) setImageAttributes(homeTeamLogoImageView(), QRectF(215, 0, 50, 50));
     updateLogoViews();
 
     gameClockLabel().setTimeFormat(QStringLiteral("m:ss"));
@@ -104,6 +102,12 @@ void Logoboard::createLabels() {
     syncStorageDataWithUIElemnts();
     setScoreUpdate();
     setPeriodLabelText();
+}
+
+std::optional<ScoreboardBase::TeamLogoLayout> Logoboard::teamLogoLayout() const {
+    // Without a logo the name takes the logo's place too.
+    return TeamLogoLayout{{QRectF(0, 0, 50, 50), QRectF(55, 0, 100, 50), QRectF(10, 0, 150, 50)},
+                          {QRectF(215, 0, 50, 50), QRectF(270, 0, 100, 50), QRectF(225, 0, 150, 50)}};
 }
 
 void Logoboard::updateScoreboard() {

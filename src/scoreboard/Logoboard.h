@@ -24,6 +24,7 @@ public:
     void updateScoreboard() override;
     double teamLabelFontsize() const override { return 24; }
     void createLabels() override;
+    std::optional<TeamLogoLayout> teamLogoLayout() const override;
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("Logoboard"); }
     // 1000 or more is refused: nothing changes.

@@ -83,13 +83,15 @@ void LongboardII::createLabels() {
     period->setHidden(true);
     setPeriodLabel(period);
 
-    if (sb().useAwayLogo()) setImageAttributes(awayTeamLogoImageView(), QRectF(2, 21, 35, 24));
-    if (sb().useHomeLogo()) setImageAttributes(homeTeamLogoImageView(), QRectF(201, 21, 35, 24));
     updateLogoViews();
 
     syncStorageDataWithUIElemnts();
     showScores();
     setScoreUpdate();
+}
+
+std::optional<ScoreboardBase::TeamLogoLayout> LongboardII::teamLogoLayout() const {
+    return TeamLogoLayout{{QRectF(2, 21, 35, 24), {}, {}}, {QRectF(201, 21, 35, 24), {}, {}}};
 }
 
 void LongboardII::updateScoreboard() {

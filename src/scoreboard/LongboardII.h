@@ -20,6 +20,7 @@ public:
     void updateScoreboard() override;
     double teamLabelFontsize() const override { return 18; }
     void createLabels() override;
+    std::optional<TeamLogoLayout> teamLogoLayout() const override;
     // Also sizes the description tab to its text.
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("Longboard II"); }

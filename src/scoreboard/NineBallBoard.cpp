@@ -47,6 +47,10 @@ void NineBallBoard::setImageAttributes(ImageView& imageView, const QRectF& withR
     imageView.setFrame(withRect);
 }
 
+std::optional<ScoreboardBase::TeamLogoLayout> NineBallBoard::teamLogoLayout() const {
+    return TeamLogoLayout{{QRectF(10, 3, 40, 24), {}, {}}, {QRectF(650, 3, 40, 24), {}, {}}};
+}
+
 void NineBallBoard::createLabels() {
     // Each name stops short of its score, so a long name never runs into it.
     setAwayLabel(createTeamLabel(QRectF(58, 0, 193 - kNineBallNameGap, 30)));
@@ -55,8 +59,6 @@ void NineBallBoard::createLabels() {
     setHomeScoreLabel(createScoreLabel(QRectF(419, 0, 30, 30)));
     setGameDescriptionLabel(createDescriptionLabel(QRectF(300, 0, 100, 30)));
 
-    if (sb().useAwayLogo()) setImageAttributes(awayTeamLogoImageView(), QRectF(10, 3, 40, 24));
-    if (sb().useHomeLogo()) setImageAttributes(homeTeamLogoImageView(), QRectF(650, 3, 40, 24));
     updateLogoViews();
 
     setImageAttributes(dynamicImageView(), kRackFrame);

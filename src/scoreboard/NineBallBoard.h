@@ -28,6 +28,7 @@ public:
 
     double teamLabelFontsize() const override { return 17; }
     void createLabels() override;
+    std::optional<TeamLogoLayout> teamLogoLayout() const override;
     QImage createBackgroundImage() override;
     QString scoreboardName() const override { return QStringLiteral("NineBallBoard"); }
     // 1000 or more is refused: nothing changes.

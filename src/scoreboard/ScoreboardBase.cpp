@@ -208,12 +208,29 @@ QString ScoreboardBase::homeLogoName() const {
 }
 
 void ScoreboardBase::updateLogoViews() {
-    const auto load = [this](bool use, const QString& name, ImageView& view) {
+    const std::optional<TeamLogoLayout> layout = teamLogoLayout();
+    bool namesMoved = false;
+    const auto show = [&](bool use, const QString& name, ImageView& view, Label& label, const TeamLogoPlace* place) {
         if (use && !name.isEmpty()) view.setImage(m_services.images.imageFromDocumentsDirectoryWithName(name));
+        if (place) {
+            if (use) setImageAttributes(view, placedFrame(place->logo));
+            if (!place->nameBesideLogo.isEmpty()) {
+                const QRectF frame = placedFrame(place->nameFrame(use));
+                const QRectF now = label.frame();
+                const auto apart = [](double a, double b) { return std::abs(a - b) > 1e-6; };
+                if (apart(frame.x(), now.x()) || apart(frame.y(), now.y()) || apart(frame.width(), now.width()) ||
+                    apart(frame.height(), now.height())) {
+                    label.setFrame(frame);
+                    namesMoved = true;
+                }
+            }
+        }
         view.setHidden(!use);
     };
-    load(sb().useAwayLogo(), awayLogoName(), *m_awayTeamLogoImageView);
-    load(sb().useHomeLogo(), homeLogoName(), *m_homeTeamLogoImageView);
+    show(sb().useAwayLogo(), awayLogoName(), *m_awayTeamLogoImageView, *m_awayLabel, layout ? &layout->away : nullptr);
+    show(sb().useHomeLogo(), homeLogoName(), *m_homeTeamLogoImageView, *m_homeLabel, layout ? &layout->home : nullptr);
+    // A name that changed its width fits its text again.
+    if (namesMoved) normalizeHomeAndAwayLabelFontSizes();
 }
 
 void ScoreboardBase::updateScoreboardImage() {

@@ -16,6 +16,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QTransform>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -93,6 +94,9 @@ public:
     void setBrandingOneHidden(bool hidden);
     void setBrandingTwoHidden(bool hidden);
     void updateBrandingViews();
+    // Each team's logo while its switch is on, laid out with its name as the board lays
+    // them out when it is made, so that a switch turned on later (the teams swapped) shows
+    // its logo in place.
     void updateLogoViews();
     // Reloads the four colours from the store and redraws the background.
     void updateScoreboardImage();
@@ -269,6 +273,19 @@ public:
     // Not opaque, aspect-fill, clipped, at the rectangle.
     virtual void setImageAttributes(ImageView& imageView, const QRectF& withRect);
 
+    // Where a board with team logos puts one team's logo and name, in its design units.
+    struct TeamLogoPlace {
+        QRectF logo;
+        QRectF nameBesideLogo;  // empty: the name stays where the board made it
+        QRectF nameAlone;       // without the logo the name takes its place too
+        QRectF nameFrame(bool withLogo) const { return withLogo ? nameBesideLogo : nameAlone; }
+    };
+    struct TeamLogoLayout {
+        TeamLogoPlace away, home;
+    };
+    // None for a board that shows no team logos.
+    virtual std::optional<TeamLogoLayout> teamLogoLayout() const { return std::nullopt; }
+
 protected:
     void setScoreboardArea(const QRectF& area) { m_scoreboardArea = area; }
     void setColorAway(const SBRgba& color) { m_colorAway = color; }
@@ -322,6 +339,9 @@ private:
     void setBrandingHidden(bool hidden, bool one);
     void loadBrandingView(BrandSettings& record, ImageView& view, const QString& imageName);
     void frameSizeChanged();
+    // Where a view laid out at `design` (the board's own units, as createLabels uses them)
+    // sits now that the board has been moved into place and scaled onto the canvas.
+    QRectF placedFrame(const QRectF& design) const { return m_designToBoard.mapRect(design); }
     std::unique_ptr<TQTimerLabel> makeClock(TQTimerType type, bool live);
 
     ScoreboardServices m_services;
@@ -366,6 +386,8 @@ private:
     ScoreboardLocation m_currentLocation = ScoreboardLocation::TopLeft;
     SBRgba m_colorAway, m_colorHome, m_otherColor1, m_otherColor2;
     QPointF m_currentDrawPoint{0, 0};
+    // The moves and the scaling every placed view has had since createLabels.
+    QTransform m_designToBoard;
     QRectF m_scoreboardArea;
     LifetimeGuard m_lifetime;
 };

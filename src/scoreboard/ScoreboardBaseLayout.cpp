@@ -43,6 +43,7 @@ void ScoreboardBase::positionScoreboard() {
     m_currentLocation = location;
     m_scoreboardArea = QRectF(corner, m_scoreboardArea.size());
     for (const auto& view : placedViews()) view->setFrame(view->frame().translated(moved));
+    m_designToBoard *= QTransform::fromTranslate(moved.x(), moved.y());
 }
 
 void ScoreboardBase::scaleView(View& view) {
@@ -72,6 +73,13 @@ void ScoreboardBase::createDynamicCanvasViews() {
 
     if (!m_labelsHaveBeenScaled) {
         for (const auto& view : placedViews()) scaleLabel(*view, s);
+        // The same placement, as a transform, for a view laid out later: two points
+        // placed as the views were give its scale and offset.
+        View origin(QRectF(0, 0, 0, 0)), unit(QRectF(1, 1, 0, 0));
+        scaleView(origin);
+        scaleView(unit);
+        const QPointF o = origin.center(), u = unit.center();
+        m_designToBoard *= QTransform(u.x() - o.x(), 0, 0, u.y() - o.y(), o.x(), o.y());
         m_labelsHaveBeenScaled = true;
     }
 
