@@ -234,9 +234,14 @@ int main(int argc, char** argv) {
         services.displayHelpScreen = [&cameraScreen] {
             if (cameraScreen) (new HelpView(cameraScreen))->present();
         };
-        editorsHost = std::make_unique<EditorsHost>(EditorsHost::Dependencies{
+        EditorsHost::Dependencies editors{
             SBStorage::getInstance(), settings, NotificationCenter::defaultCenter(), boardImages, Scheduler::main(),
-            [&controller] { return controller ? controller->scoreboard() : nullptr; }});
+            [&controller] { return controller ? controller->scoreboard() : nullptr; }};
+        // A team logo from the camera: the running camera's picture, without the board.
+        editors.cameraPicture = [&controller] {
+            return controller && controller->hasLiveSession() ? controller->liveSession().cameraImage() : QImage();
+        };
+        editorsHost = std::make_unique<EditorsHost>(std::move(editors));
         services.boardControls = editorsHost.get();
         // The photo button's and gestures' "share score": the shared Sharing, on the camera screen.
         services.photo.shareScore = [&cameraScreen, &settingsHost](const QString& score, const QImage& image) {

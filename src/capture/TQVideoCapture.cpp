@@ -322,6 +322,14 @@ QImage TQVideoCapture::currentImage() {
     return frame ? frame->toImage() : QImage();
 }
 
+QImage TQVideoCapture::cameraImage() {
+    if (!m_cameraStage) return {};
+    std::future<VideoFramePtr> next = m_cameraStage->nextFrame();
+    if (next.wait_for(std::chrono::seconds(1)) != std::future_status::ready) return {};
+    const VideoFramePtr frame = next.get();
+    return frame ? frame->toImage() : QImage();
+}
+
 // --- Running and the preview ---------------------------------------------------------------
 
 void TQVideoCapture::setRunning(bool running) {

@@ -139,6 +139,9 @@ public:
 
     // A still of the composite; a null image when no picture comes within a second.
     QImage currentImage();
+    // A still of the camera's own picture (zoomed and cut to the canvas, without the
+    // board or branding); a null image when none comes within a second.
+    QImage cameraImage();
 
     TQLiveVideoConfiguration& configuration() { return m_configuration; }
     // 60 for the 60 fps recording resolutions with custom video settings, else 30.

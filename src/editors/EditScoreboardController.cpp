@@ -1,9 +1,9 @@
 #include "editors/EditScoreboardController.h"
 
 #include "app/ImageStore.h"
-#include "app/OrientedImage.h"
 #include "app/Settings.h"
 #include "editors/ImageFileLoader.h"
+#include "editors/LogoCropController.h"
 #include "platform/NotificationCenter.h"
 #include "scoreboard/GeometryText.h"
 #include "scoreboard/SBStorage.h"
@@ -313,12 +313,23 @@ void EditScoreboardController::chooseTeamLogo(bool home, const QImage& upright, 
     if (upright.isNull() || size.isEmpty()) return;
     if (asPhoto) {
         // The largest centred part of the logo's shape, as a crop the user did not change.
-        const QSizeF part = QSizeF(size).scaled(QSizeF(upright.size()), Qt::KeepAspectRatio);
-        const QRectF crop(QPointF((upright.width() - part.width()) / 2, (upright.height() - part.height()) / 2), part);
-        setTeamLogo(home, OrientedImage(upright).cropImage(crop, QSizeF(size)));
-    } else {
-        setTeamLogo(home, upright);
+        chooseCroppedTeamLogo(home, upright, LogoCropController(upright.size(), size).cropRect());
+        return;
     }
+    setTeamLogo(home, upright);
+    if (home)
+        m_buffer.setUseHomeLogo(true);
+    else
+        m_buffer.setUseAwayLogo(true);
+}
+
+void EditScoreboardController::chooseCroppedTeamLogo(bool home, const QImage& upright, const QRect& crop) {
+    const QSize size = VDUtils::sizeForTeamLogos(m_buffer.style());
+    const QRect part = crop.intersected(upright.rect());
+    if (part.isEmpty() || size.isEmpty()) return;
+    // The rectangle has the logo's shape to the pixel, so filling the logo's size is
+    // scaling it; the logo comes out at exactly that size.
+    setTeamLogo(home, upright.copy(part).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     if (home)
         m_buffer.setUseHomeLogo(true);
     else

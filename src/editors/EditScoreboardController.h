@@ -5,6 +5,7 @@
 #include "scoreboard/ScoreboardTypes.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -134,6 +135,10 @@ public:
     // changes nothing and the message is returned.
     Result<> chooseTeamLogoFile(bool home, const QString& path, bool asPhoto = true);
     void chooseTeamLogo(bool home, const QImage& upright, bool asPhoto = true);
+    // A photo (from a file or the camera) cut to the rectangle the user chose, in the
+    // picture's pixels, and scaled to the style's logo size; the team's logo is switched
+    // on. A rectangle off the picture changes nothing.
+    void chooseCroppedTeamLogo(bool home, const QImage& upright, const QRect& crop);
     // "No Image": the logo is cleared; Done then stores the team's logo as off.
     void clearTeamLogo(bool home) { setTeamLogo(home, QImage()); }
     // The logo section's footer for the buffer's style; empty for a style without logos.

@@ -6,7 +6,10 @@
 #include "app/SBColors.h"
 #include "app/ScrolledPageWheel.h"
 #include "editors/ErrorLabel.h"
+#include "editors/ImageFileLoader.h"
+#include "editors/LogoCropWidget.h"
 #include "editors/SelectStyleController.h"
+#include "platform/WindowPlacement.h"
 #include "scoreboard/VDUtils.h"
 
 #include <QCheckBox>
@@ -248,8 +251,15 @@ QWidget* EditScoreboardWidget::buildLogoSection() {
             refresh();
         });
         change->setMenu(menu);
+        auto* camera = new QPushButton(tr("Camera"));
+        camera->setObjectName(side + QStringLiteral("Camera"));
+        camera->setToolTip(tr("Take the logo from the camera's picture"));
+        camera->setVisible(false);  // until a camera is given
+        connect(camera, &QPushButton::clicked, this, [this, home] { takePhotoForTeamLogo(home); });
+        m_logoCameraButtons[home ? 1 : 0] = camera;
         logos->addWidget(logo);
         logos->addWidget(change, 1);
+        logos->addWidget(camera);
     }
     layout->addLayout(logos);
     m_logoFooter = new QLabel;
@@ -264,8 +274,54 @@ void EditScoreboardWidget::chooseTeamLogo(bool home, bool fromPhotos) {
     const QString path =
         m_chooser(this, fromPhotos ? ImageFileChoosers::picturesDir() : ImageFileChoosers::documentsDir());
     if (path.isEmpty()) return;
-    showError(refusalText(m_controller->chooseTeamLogoFile(home, path, fromPhotos)));
-    refresh();
+    if (!fromPhotos) {
+        showError(refusalText(m_controller->chooseTeamLogoFile(home, path, false)));
+        refresh();
+        return;
+    }
+    const Result<QImage> loaded = ImageFileLoader::load(path);
+    showError(loaded ? QString() : loaded.errorText());
+    if (loaded) cropTeamLogo(home, loaded.value());
+}
+
+void EditScoreboardWidget::setCameraPicture(std::function<QImage()> camera) {
+    m_cameraPicture = std::move(camera);
+    for (QPushButton* button : m_logoCameraButtons) button->setVisible(bool(m_cameraPicture));
+}
+
+void EditScoreboardWidget::takePhotoForTeamLogo(bool home) {
+    if (!m_cameraPicture) return;
+    const QImage picture = m_cameraPicture();
+    showError(picture.isNull() ? tr("No picture came from the camera, so no logo was taken.") : QString());
+    if (!picture.isNull()) cropTeamLogo(home, picture);
+}
+
+void EditScoreboardWidget::cropTeamLogo(bool home, const QImage& picture) {
+    const SBStyle style = m_controller->buffer().style();
+    const QSize logoSize = VDUtils::sizeForTeamLogos(style);
+    if (logoSize.isEmpty() || m_finished) return;
+    // A window of its own over the editor, which waits for it; closing the editor
+    // closes it first, handing its rectangle back.
+    auto* crop = new LogoCropWidget(picture, logoSize, this);
+    crop->setObjectName(QStringLiteral("logoCrop"));
+    crop->setWindowFlags(Qt::Dialog);
+    crop->setWindowModality(Qt::WindowModal);
+    crop->setAttribute(Qt::WA_DeleteOnClose);
+    crop->setWindowTitle(home ? tr("Crop Home Logo") : tr("Crop Away Logo"));
+    connect(crop, &LogoCropWidget::cropped, this, [this, home, style, picture](const QRect& rect) {
+        // Cut for the shape of the style it was opened for, or not at all.
+        if (m_finished || m_controller->buffer().style() != style) return;
+        m_controller->chooseCroppedTeamLogo(home, picture, rect);
+        refresh();
+    });
+    crop->adjustSize();
+    const QPoint centre = isVisible() ? frameGeometry().center() : crop->geometry().center();
+    const QSize size = crop->frameGeometry().size();
+    WindowPlacement::place(*crop, {centre - QPoint(size.width() / 2, size.height() / 2)}, centre);
+    crop->show();
+    WindowPlacement::keepInside(*crop);
+    crop->raise();
+    crop->activateWindow();
 }
 
 QWidget* EditScoreboardWidget::numberField(BoardNumberField field, int upTag) {

@@ -3,8 +3,10 @@
 #include "editors/EditScoreboardSections.h"
 #include "editors/ImageFileChooser.h"
 
+#include <QImage>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -32,8 +34,13 @@ public:
     void done();
     // How team-logo files are asked for; the platform's dialog unless replaced.
     void setImageFileChooser(ImageFileChooser chooser) { m_chooser = std::move(chooser); }
-    // Asks for a team's logo file, as the logo menu does.
+    // Asks for a team's logo file, as the logo menu does. A photo goes through the crop
+    // window first; a document is taken as it is.
     void chooseTeamLogo(bool home, bool fromPhotos);
+    // How the camera's current picture is taken for a logo; none: no camera buttons.
+    void setCameraPicture(std::function<QImage()> camera);
+    // A team's camera button: the camera's picture, through the crop window.
+    void takePhotoForTeamLogo(bool home);
 
 signals:
     void subEditorRequested(BoardSubEditor editor);
@@ -65,6 +72,8 @@ private:
     // Hands the controller every number still being typed (its field never lost the
     // focus); false, with the error shown, when one is not a valid number.
     bool takeTypedNumbers();
+    // Opens the crop window on a picture for a team's logo; OK there takes the logo.
+    void cropTeamLogo(bool home, const QImage& picture);
     // Done without telling the opener to close the window; false when a typed number
     // was refused (the window stays, showing why).
     bool store();
@@ -98,6 +107,8 @@ private:
     std::array<QLineEdit*, 2> m_shotResets{};
     QLabel* m_error = nullptr;
     std::array<QLabel*, 2> m_logos{};
+    std::array<QPushButton*, 2> m_logoCameraButtons{};
+    std::function<QImage()> m_cameraPicture;
     QLabel* m_logoFooter = nullptr;
     ImageFileChooser m_chooser = ImageFileChoosers::standard();
     bool m_finished = false;  // Done or Cancel has run

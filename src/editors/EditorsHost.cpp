@@ -83,6 +83,7 @@ void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, Bo
             });
     connect(editor, &EditScoreboardWidget::subEditorRequested, this, &EditorsHost::openSubEditor);
     if (m_deps.chooser) editor->setImageFileChooser(m_deps.chooser);
+    if (m_deps.cameraPicture) editor->setCameraPicture(m_deps.cameraPicture);
     // At the size the user gave it last, else one that shows all its rows.
     RememberedWindowSize::attach(*editor, QStringLiteral("WindowSize-BoardEditor"), editor->size(),
                                  m_deps.settings.defaults());

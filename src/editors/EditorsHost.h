@@ -6,6 +6,7 @@
 #include "main_screen/BoardControlsHost.h"
 #include "platform/NotificationCenter.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -38,6 +39,7 @@ public:
         std::function<ScoreboardBase*()> board;  // the capture's board; none before it exists
         UserDefaults* lists = nullptr;           // where the pick lists live; the standard defaults if none
         ImageFileChooser chooser = {};           // asks for picture files; the platform's dialog if empty
+        std::function<QImage()> cameraPicture = {};  // the running camera's picture; none: no camera for logos
     };
     explicit EditorsHost(Dependencies dependencies, QObject* parent = nullptr);
     ~EditorsHost() override;

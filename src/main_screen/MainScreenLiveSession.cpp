@@ -190,6 +190,10 @@ QImage MainScreenLiveSession::currentImage() {
     return m_session->videoCaptureSource().currentImage();
 }
 
+QImage MainScreenLiveSession::cameraImage() {
+    return m_session->videoCaptureSource().cameraImage();
+}
+
 bool MainScreenLiveSession::zoomIsEnabledOnDevice() const {
     return m_session->videoCaptureSource().zoomIsEnabledOnDevice();
 }

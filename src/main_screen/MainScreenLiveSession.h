@@ -56,6 +56,7 @@ public:
     bool captureAndSaveUsingVideoClips() const override;
     void saveHighlight(double start, double duration) override;
     QImage currentImage() override;
+    QImage cameraImage() override;
     bool zoomIsEnabledOnDevice() const override;
     double zoomScale() const override;
     void setZoomScale(double scale) override;

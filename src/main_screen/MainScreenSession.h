@@ -72,6 +72,9 @@ public:
     // A still of the picture with the board at the recording size; null when
     // no picture came (waits at most a second).
     virtual QImage currentImage() { return {}; }
+    // A still of the camera's own picture, without the board; null when no picture
+    // came (waits at most a second).
+    virtual QImage cameraImage() { return {}; }
 
     // Zoom of the camera in use (1 is unzoomed) and its focus lock.
     virtual bool zoomIsEnabledOnDevice() const { return false; }

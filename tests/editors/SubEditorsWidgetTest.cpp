@@ -8,6 +8,7 @@
 #include "editors/EditScoreboardWidget.h"
 #include "editors/EditableListWidget.h"
 #include "editors/EditorsHost.h"
+#include "editors/LogoCropWidget.h"
 #include "editors/PositionWidget.h"
 #include "editors/SelectColorWidget.h"
 #include "editors/SelectStyleWidget.h"
@@ -316,6 +317,10 @@ TEST_F(SubEditorsWorld, ATeamLogoIsSetFromAPngFile) {
     EditScoreboardWidget& editor = openEditor();
     chosenFile = file("crest.png", ImageFixtures::encoded(ImageFixtures::halves(200, 200, Qt::red, Qt::blue), "png"));
     editor.findChild<QAction*>("homeLogoPhotos")->trigger();
+    // A photo is cropped first; OK takes the rectangle as it opened, the whole square.
+    auto* crop = editor.findChild<LogoCropWidget*>("logoCrop");
+    ASSERT_NE(crop, nullptr);
+    crop->accept();
     EXPECT_FALSE(editor.findChild<QLabel*>("homeLogo")->pixmap().isNull());
     EXPECT_EQ(chooserStarts.size(), 1);
 
@@ -469,6 +474,10 @@ TEST_F(SubEditorsWorld, EachEditorRendersToAPicture) {
     EditScoreboardWidget& logos = openEditor();
     chosenFile = file("crest.png", ImageFixtures::encoded(ImageFixtures::halves(200, 200, Qt::red, Qt::blue), "png"));
     logos.findChild<QAction*>("homeLogoPhotos")->trigger();
+    auto* crop = logos.findChild<LogoCropWidget*>("logoCrop");
+    ASSERT_NE(crop, nullptr);
+    save(crop, "LogoCrop");
+    crop->accept();
     logos.resize(420, 1200);
     save(&logos, "TeamLogos");
     (void)editor;
