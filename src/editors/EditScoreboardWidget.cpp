@@ -257,9 +257,14 @@ QWidget* EditScoreboardWidget::buildLogoSection() {
         camera->setVisible(false);  // until a camera is given
         connect(camera, &QPushButton::clicked, this, [this, home] { takePhotoForTeamLogo(home); });
         m_logoCameraButtons[home ? 1 : 0] = camera;
+        // The camera under the change button, so that both teams still fit the window's width.
+        auto* buttons = new QVBoxLayout;
+        buttons->setContentsMargins(0, 0, 0, 0);
+        buttons->setSpacing(2);
+        buttons->addWidget(change);
+        buttons->addWidget(camera);
         logos->addWidget(logo);
-        logos->addWidget(change, 1);
-        logos->addWidget(camera);
+        logos->addLayout(buttons, 1);
     }
     layout->addLayout(logos);
     m_logoFooter = new QLabel;

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 
@@ -41,10 +42,11 @@ struct CropOnScreen : EditScoreboardWorld {
 };
 }  // namespace
 
-// Runs in a child started by the test below, on an offscreen 1024 x 600 screen.
+// Runs in a child started by the test below, on an offscreen 1024 x 600 screen (or on
+// any display of that size, such as Xvfb's, to look at it).
 TEST(LogoCropOnASmallScreen, OpensWhollyInsideIt) {
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || screen->name() != kSmall.name) GTEST_SKIP() << "needs the screen " << kSmall.name.toStdString();
+    if (!screen || screen->size() != kSmall.geometry.size()) GTEST_SKIP() << "needs a 1024 x 600 screen";
     const QRect available = screen->availableGeometry();
     AppLookScope look;
     const struct Case {
@@ -70,7 +72,13 @@ TEST(LogoCropOnASmallScreen, OpensWhollyInsideIt) {
         for (QPushButton* button : crop->findChildren<QPushButton*>())
             EXPECT_TRUE(crop->rect().contains(button->geometry())) << button->text().toStdString();
         const QString dir = qEnvironmentVariable("VARDLO_RENDER_DIR");
-        if (!dir.isEmpty()) crop->grab().save(QDir(dir).filePath(QStringLiteral("logo-crop-%1.png").arg(c.name)));
+        if (!dir.isEmpty()) {
+            crop->grab().save(QDir(dir).filePath(QStringLiteral("logo-crop-%1.png").arg(c.name)));
+            editor->grab().save(QDir(dir).filePath(QStringLiteral("editor-%1.png").arg(c.name)));
+            // The whole screen too, where the display can give it (a real one, or Xvfb).
+            const QPixmap desktop = screen->grabWindow(0);
+            if (!desktop.isNull()) desktop.save(QDir(dir).filePath(QStringLiteral("screen-%1.png").arg(c.name)));
+        }
     }
 }
 
