@@ -82,8 +82,7 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Base));
         const QRectF picture = pictureRect();
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(picture, m_picture);
+        p.drawImage(picture.topLeft(), shownPicture(picture.size().toSize()));
         const QRectF crop = toWidget(m_controller.rect());
         // What is cut away is dimmed.
         QPainterPath outside;
@@ -147,6 +146,14 @@ protected:
     }
 
 private:
+    // The picture at the size it is shown, made once per size: a camera photo of many
+    // megapixels is not scaled again for every move of the frame.
+    const QImage& shownPicture(QSize size) {
+        if (m_shown.size() != size && !size.isEmpty())
+            m_shown = m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return m_shown;
+    }
+
     std::optional<LogoCropController::Corner> cornerAt(QPointF at) const {
         using Corner = LogoCropController::Corner;
         const QRectF crop = toWidget(m_controller.rect());
@@ -172,6 +179,7 @@ private:
     }
 
     const QImage& m_picture;
+    QImage m_shown;
     LogoCropController& m_controller;
     std::optional<LogoCropController::Corner> m_corner;
     bool m_moving = false;
