@@ -198,10 +198,10 @@ LogoCropWidget::LogoCropWidget(const QImage& picture, QSize logoSize, QWidget* p
 
     auto* cancel = new QPushButton(tr("Cancel"));
     cancel->setObjectName(QStringLiteral("cropCancel"));
-    cancel->setAutoDefault(false);
+    cancel->setAutoDefault(true);  // Enter on a focused button presses that button
     auto* ok = new QPushButton(tr("OK"));
     ok->setObjectName(QStringLiteral("cropOk"));
-    ok->setAutoDefault(false);
+    ok->setAutoDefault(true);
     connect(cancel, &QPushButton::clicked, this, &LogoCropWidget::reject);
     connect(ok, &QPushButton::clicked, this, &LogoCropWidget::accept);
     auto* buttons = new QHBoxLayout;

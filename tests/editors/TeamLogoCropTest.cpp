@@ -172,15 +172,19 @@ TEST_F(TeamLogoCropWorld, TheStoredLogoIsThePartOfThePictureTheUserChose) {
     }
 }
 
-// Cancel in the crop window (its button or Escape) leaves the stored logo as it was.
+enum class CancelBy { Button, EscapeKey, EnterOnFocusedCancel };
+
+// Cancel in the crop window (its button, Escape, or Enter while Cancel has the focus)
+// leaves the stored logo as it was.
 TEST_F(TeamLogoCropWorld, CancellingTheCropLeavesTheStoredLogoUnchanged) {
     const struct Case {
         const char* name;
         Source source;
-        bool escape;
+        CancelBy cancel;
     } cases[] = {
-        {"camera, Cancel", Source::Camera, false},
-        {"photo file, Escape", Source::PhotoFile, true},
+        {"camera, Cancel", Source::Camera, CancelBy::Button},
+        {"photo file, Escape", Source::PhotoFile, CancelBy::EscapeKey},
+        {"camera, Enter on the focused Cancel", Source::Camera, CancelBy::EnterOnFocusedCancel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,10 +211,15 @@ TEST_F(TeamLogoCropWorld, CancellingTheCropLeavesTheStoredLogoUnchanged) {
         LogoCropWidget* crop = cropWindow(editor);
         ASSERT_NE(crop, nullptr);
         cropByHand(*crop);
-        if (c.escape)
-            QTest::keyClick(crop->canvas(), Qt::Key_Escape);
-        else
-            QTest::mouseClick(crop->findChild<QPushButton*>("cropCancel"), Qt::LeftButton);
+        auto* cancel = crop->findChild<QPushButton*>("cropCancel");
+        switch (c.cancel) {
+        case CancelBy::Button: QTest::mouseClick(cancel, Qt::LeftButton); break;
+        case CancelBy::EscapeKey: QTest::keyClick(crop->canvas(), Qt::Key_Escape); break;
+        case CancelBy::EnterOnFocusedCancel:
+            cancel->setFocus();
+            QTest::keyClick(cancel, Qt::Key_Return);
+            break;
+        }
         QCoreApplication::processEvents();
         EXPECT_EQ(cropWindow(editor), nullptr) << "the crop window is gone";
         EXPECT_EQ(editor.controller().teamLogo(true), shownBefore);
