@@ -401,6 +401,7 @@ TEST(YouTubeEndToEnd, ThreeBroadcastsEndedEveryWayEachLeaveTheirOwnMovie) {
     YouTubeWindow* window = liveAndRecording("Game 1");
     ASSERT_TRUE(window);
     EXPECT_FALSE(window->goLiveButton().isEnabled());
+    saveRendering(*window, "youtube-live-go-live-off.png");
     const size_t transitions = camera.platform.requestsTo("/liveBroadcasts/transition", "POST").size();
     camera.remote.statuses.clear();
     screen.remoteToggle().receivedGoLiveCommandFromRemote();
@@ -420,6 +421,8 @@ TEST(YouTubeEndToEnd, ThreeBroadcastsEndedEveryWayEachLeaveTheirOwnMovie) {
                                 kYouTubeWaitMs * 2))
         << window->status().text().toStdString();
     endedAndSaved(2);
+    saveRendering(*window, "youtube-stream-failed.png");
+    saveRendering(*camera.view, "youtube-stream-failed-camera.png");
     QString error;
     ASSERT_TRUE(camera.nginx.restart(&error)) << error.toStdString();
     window->doneButton().click();

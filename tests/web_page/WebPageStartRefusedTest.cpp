@@ -12,6 +12,7 @@
 #include "web_page/WebPagePresenter.h"
 #include "web_page/WebViewWindow.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -115,6 +116,8 @@ TEST(WebPageStartRefused, StartPreviewThatTheCameraRefusesOffersTheStartAgainWit
         EXPECT_TRUE(window.startButton().isEnabled()) << "not stuck at \"Preview Starting...\"";
         EXPECT_TRUE(window.statusLabel().text().startsWith(c.reason)) << window.statusLabel().text().toStdString();
         EXPECT_TRUE(window.webView().isVisible()) << "the page is shown again";
+        if (const QString dir = qEnvironmentVariable("VARDLO_RENDER_DIR"); !dir.isEmpty())
+            window.grab().save(QDir(dir).filePath(QStringLiteral("web-page-start-refused-%1.png").arg(&c - cases)));
 
         window.doneButton().click();
         view.reset();
