@@ -245,6 +245,12 @@ void TQRecordingControl::setMovieWriterStatus(TQMovieWriterStatus status) {
         return;
     }
     const TQMovieWriterStatus previous = m_status;
+    if (status == TQMovieWriterStatus::Paused && previous != TQMovieWriterStatus::Recording) {
+        // Nothing records: a "pause" here would make the next start a resume
+        // of a writer that never started, which writes nothing.
+        Log::info(kRecordingLog, QStringLiteral("no recording to pause (status %1)").arg(int(previous)));
+        return;
+    }
     m_status = status;
     switch (status) {
     case TQMovieWriterStatus::Recording: {

@@ -143,6 +143,15 @@ void WebViewController::askForStart() {
     emit changed();
 }
 
+void WebViewController::startRefused(const QString& reason) {
+    m_started = false;
+    m_startButtonTitle = QString::fromLatin1(kStartTitle);
+    m_startButtonEnabled = m_pageLoaded;
+    m_webViewHidden = !m_pageLoaded;
+    m_statusText = reason;
+    emit changed();
+}
+
 void WebViewController::doneSelected() {
     if (m_webView) m_webView->dismiss();
 }

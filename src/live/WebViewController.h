@@ -72,6 +72,9 @@ public:
     // The camera screen's own start while this screen is shown: the stream
     // starts only from "Start Preview", which the status line points at.
     void askForStart();
+    // The camera screen refused the start (no link or key, no free space):
+    // "Start Preview" is offered again with the reason.
+    void startRefused(const QString& reason);
     void doneSelected();
 
     const QUrl& url() const { return m_url; }

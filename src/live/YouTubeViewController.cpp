@@ -129,6 +129,8 @@ void YouTubeViewController::login() {
 // ---- The broadcast
 
 void YouTubeViewController::createStream(int tag) {
+    // Live already, or on its way there: nothing more to ask of the platform.
+    if (tag == kGoLiveTag && (isLive() || goingLive())) return;
     if (m_eventStatus == EventStatus::Ready) {
         if (tag == kGoLiveTag) goLive();
         else openShareSheet();
@@ -177,6 +179,7 @@ void YouTubeViewController::createStream(int tag) {
 void YouTubeViewController::eventCreated(const YouTubeLiveEvent& event) {
     m_eventStatus = EventStatus::Created;
     m_liveEvent = event;
+    m_wentLive = false;  // a new broadcast (after a failed one was deleted)
     // In memory only: the stored account list keeps its own link and key.
     LiveStreamAccount account = m_settings.liveStreamAccount();
     account.key = event.streamName;
@@ -224,6 +227,8 @@ void YouTubeViewController::handleLiveStateDidChange(int state) {
     case TQLiveStreamState::Error:
     case TQLiveStreamState::Failed:
         m_goLiveTimer.reset();
+        // The broadcast is deleted: a new one can be made and taken live.
+        m_wentLive = false;
         setStatus(QStringLiteral("Could not connect. Check internet connection."));
         m_activitySpinning = false;
         if (m_liveEvent && m_eventStatus != EventStatus::None) {
@@ -268,10 +273,12 @@ void YouTubeViewController::streamStatusArrived(const QString& status) {
 void YouTubeViewController::goLive() {
     if (!m_liveEvent) return;
     m_activitySpinning = true;
+    m_goLiveAsked = true;
     emit changed();
     QPointer<YouTubeViewController> guard(this);
     m_api.startEvent(m_liveEvent->getIdentifier(), [guard](Result<> live) {
         if (!guard || guard->m_closed) return;
+        guard->m_goLiveAsked = false;
         if (live) {
             guard->m_goLiveTries = 0;
             guard->m_wentLive = true;

@@ -100,7 +100,9 @@ public:
     const QString& statusText() const { return m_statusText; }
     bool loginSelected() const { return m_loginSelected; }
     bool loginEnabled() const { return m_loginEnabled; }
-    bool goLiveEnabled() const { return m_goLiveEnabled; }
+    // Off once the broadcast is live, and while it is being taken live: a
+    // second request would only send more transitions.
+    bool goLiveEnabled() const { return m_goLiveEnabled && !isLive() && !goingLive(); }
     bool shareEnabled() const { return m_goLiveEnabled; }
     bool endEnabled() const { return m_eventStatus != EventStatus::None && !m_ended; }
     bool activitySpinning() const { return m_activitySpinning; }
@@ -110,6 +112,8 @@ public:
     int goLiveTries() const { return m_goLiveTries; }
     // The broadcast went live (and was not ended from here since).
     bool isLive() const { return m_wentLive && !m_ended; }
+    // A go-live request is under way: waiting for its delay or its next try, or asked.
+    bool goingLive() const { return m_goLiveTimer.isActive() || m_goLiveAsked; }
 
 signals:
     void changed();
@@ -140,6 +144,7 @@ private:
     bool m_ended = false;     // the broadcast was completed or deleted from here
     bool m_wentLive = false;
     int m_goLiveTries = 0;
+    bool m_goLiveAsked = false;  // a transition to live waits for its answer
     ScheduledTimer m_goLiveTimer;
 
     QString m_statusText;

@@ -107,21 +107,24 @@ void LiveControls::startLiveStreamRecording() {
         openYouTubeViewController();
         return;
     }
-    startPublishing();
+    (void)startPublishing();  // a refusal has told the user
 }
 
-void LiveControls::startPublishing() {
+Result<> LiveControls::startPublishing() {
     const LiveStreamAccount& account = m_settings.liveStreamAccount();
     if (account.streamLink().isEmpty() || account.key.isEmpty()) {
-        TQAlert::makeOkToast(
-            QStringLiteral("Make sure your Live Stream settings (Stream Link and Stream Key) are set correctly."),
-            QStringLiteral("Configuration Error"), 10);
-        return;
+        const QString message =
+            QStringLiteral("Make sure your Live Stream settings (Stream Link and Stream Key) are set correctly.");
+        TQAlert::makeOkToast(message, QStringLiteral("Configuration Error"), 10);
+        return Result<>::failure(message);
     }
     const TQLiveStreamInfo info = TQLiveStreamInfo::fromAccount(account);
-    if (m_activity.savingVideoToDisk() && m_settings.liveStreamEnabled() && !m_screen.freeSpaceIsAvailable()) return;
+    if (m_activity.savingVideoToDisk() && m_settings.liveStreamEnabled() && !m_screen.freeSpaceIsAvailable())
+        return Result<>::failure(QStringLiteral("Not enough free space to record the stream. Delete files you no "
+                                                "longer need, or empty the trash, then start again."));
     liveSession().startLive(info);
     playSound(SoundPlayer::kBeginSound);
+    return Result<>::success();
 }
 
 void LiveControls::liveStreamStartSelected() {
@@ -129,7 +132,9 @@ void LiveControls::liveStreamStartSelected() {
         m_settings.liveStreamAccount().type == static_cast<int64_t>(LiveStreamServiceType::Facebook);
     if (pageAccount && m_webPage.isShown && m_webPage.isShown()) {
         m_liveStreamUpdateStatsOnRemoteCounter = 0;
-        startPublishing();
+        // The page waits at "Preview Starting..." for a state that a refused start never brings.
+        if (const Result<> started = startPublishing(); !started && m_webPage.startRefused)
+            m_webPage.startRefused(started.errorText());
         return;
     }
     startLiveStreamRecording();
@@ -193,8 +198,17 @@ void LiveControls::receivedGoLiveCommandFromRemote() {
 }
 
 void LiveControls::liveStateDidChange(int state) {
-    if (youTubeControllerExists() && m_videoPlatform.liveStateDidChange) {
+    // A screen that has reported its end is only waiting to be dropped: the
+    // states are the camera screen's again.
+    if (youTubeControllerExists() && !m_dropYouTube.isActive() && m_videoPlatform.liveStateDidChange) {
         m_videoPlatform.liveStateDidChange(state);
+        // The screen deletes the broadcast of a failed stream and stays to say
+        // so; the camera screen ends its part as for a completed broadcast.
+        if (state == static_cast<int>(TQLiveStreamState::Failed) ||
+            state == static_cast<int>(TQLiveStreamState::Error)) {
+            videoPlatformBroadcastEnded();
+            changed();
+        }
         return;
     }
     handleLiveStateDidChange(state);
@@ -213,24 +227,27 @@ void LiveControls::youTubeViewControllerDoneSelected() {
 }
 
 void LiveControls::youTubeViewControllerDidFinish() {
-    if (m_activity.usesSeparateLiveControls()) {
-        sendResponse(RemoteResponseCode::LiveStoppedAsRequested, 0);
-    } else {
+    if (m_activity.usesSeparateLiveControls()) sendResponse(RemoteResponseCode::LiveStoppedAsRequested, 0);
+    videoPlatformBroadcastEnded();
+    dropYouTubeViewController();
+    if (m_iTunesUserReviewCheck) m_iTunesUserReviewCheck();
+    changed();
+}
+
+void LiveControls::videoPlatformBroadcastEnded() {
+    if (!m_activity.usesSeparateLiveControls()) {
         m_screen.setStartResumeEnabled(true);
         m_screen.setStopEnabled(false);
         // The recording went with the broadcast: it ends and is saved with it.
         if (m_activity.movieWriterDuration() > 1 &&
             (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused()))
-            liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
+            m_screen.stopRecordingWithStream();
     }
     // The timer counted the broadcast's time when nothing was recorded.
     if (!m_activity.videoRecordingIsActive() && !m_activity.videoRecordingIsPaused()) m_ui.stopTimerLabel();
     m_liveStreamIconButton.selected = false;
     showNotStreaming();
     m_liveStreamLabelText = QStringLiteral("Stream");
-    dropYouTubeViewController();
-    if (m_iTunesUserReviewCheck) m_iTunesUserReviewCheck();
-    changed();
 }
 
 void LiveControls::dropYouTubeViewController() {
@@ -246,7 +263,9 @@ void LiveControls::finishBroadcastBeforeQuit(std::function<void()> done) {
     else done();
 }
 
-void LiveControls::youTubeViewControllerDidCreateEvent() { startPublishing(); }
+void LiveControls::youTubeViewControllerDidCreateEvent() {
+    (void)startPublishing();  // a refusal has told the user
+}
 
 void LiveControls::youTubeViewControllerDidGoLive() {
     const bool saving = m_activity.savingVideoToDisk();
@@ -384,7 +403,7 @@ void LiveControls::liveStreamStopped() {
         m_screen.setStopEnabled(false);
         if (m_activity.movieWriterDuration() > 1 &&
             (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused()))
-            liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
+            m_screen.stopRecordingWithStream();
         if (m_iTunesUserReviewCheck) m_iTunesUserReviewCheck();
     }
     if (separate)

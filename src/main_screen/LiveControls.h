@@ -36,6 +36,9 @@ public:
         virtual bool freeSpaceIsAvailable() = 0;
         virtual void toggleStartRecording() = 0;
         virtual void stopRecording() = 0;
+        // The recording that went with an ended stream stops as the stop
+        // button stops it (buttons, timer and writer together).
+        virtual void stopRecordingWithStream() = 0;
         // A stream that cannot start still leaves a recording when the user
         // asked for one (the basketball controls): it starts here, without the stream.
         virtual bool recordsWhenStreamFails() const { return false; }
@@ -62,6 +65,8 @@ public:
         // The camera's own start while the page is shown: the page is brought
         // forward and points at its "Start Preview", which alone starts.
         std::function<void()> askForStart;
+        // Its "Start Preview" was refused (no link or key, no free space): why, for the page to offer the start again.
+        std::function<void(const QString&)> startRefused;
     };
 
     // The video platform's live screen that "YouTube API" accounts (type 0)
@@ -131,6 +136,9 @@ private:
     void setLiveStatusTextFading(const QString& text);
     void liveStreamFailed();
     void liveStreamStopped();
+    // The camera screen's part once a broadcast of the video platform has
+    // ended (completed, or its stream failed).
+    void videoPlatformBroadcastEnded();
     // The status area without a stream: no health, "Not Streaming".
     void showNotStreaming();
     // Type 4: the page is asked for (shown on the next turn), or, when it is
@@ -139,8 +147,9 @@ private:
     void tellWebPage(const QString& text);
     // Type 0: the video platform's screen is opened (or says why it cannot be).
     void openYouTubeViewController(std::function<void()> afterOpen = {});
-    // Publishes to the selected account's link and key (steps after the account type).
-    void startPublishing();
+    // Publishes to the selected account's link and key (steps after the
+    // account type); a refusal says why (the user has been told already).
+    Result<> startPublishing();
 
     // YouTubeViewControllerDelegate
     void youTubeViewControllerDoneSelected() override;

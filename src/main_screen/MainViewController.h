@@ -164,6 +164,7 @@ public:
     void toggleStartRecording() override { m_recording.toggleStartRecording(); }
     void stopRecord() { m_recording.stopRecord(); }
     void stopRecording() override { m_recording.stopRecording(); }
+    void stopRecordingWithStream() override { m_recording.stopRecordingWithStream(); }
     bool recordsWhenStreamFails() const override { return m_whiteLabelUserInterfaceIsShown; }
     void startRecordingWithoutStream() override { m_recording.startRecording(); }
     void startRecording() { m_recording.startRecording(); }

@@ -58,6 +58,11 @@ void RecordingControls::toggleStartRecordingFromUI() {
 }
 
 void RecordingControls::toggleStartRecording() {
+    // A button still marked as recording after its recording ended by another
+    // path records anew: a pause of a recording that is gone would pause nothing.
+    if (m_startResumeButton.selected && m_activity.savingVideoToDisk() && !m_pendingStart.isActive() &&
+        !m_activity.videoRecordingIsActive())
+        m_startResumeButton.selected = false;
     const bool wasRecording = m_startResumeButton.selected;
     MainScreenSession& session = liveSession();
     if (!wasRecording && !session.readyToResumeRecording()) {
@@ -254,6 +259,19 @@ void RecordingControls::stopRecording() {
             session->stopLive();
         }
     }
+    recordingStopped();
+}
+
+void RecordingControls::stopRecordingWithStream() {
+    cancelPendingStart();
+    const bool shownAsRecording = m_startResumeButton.selected || m_pausedGraphicShown;
+    if (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused())
+        liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
+    // After the stop button's own stop only the writer was left.
+    if (shownAsRecording) recordingStopped();
+}
+
+void RecordingControls::recordingStopped() {
     // The pause's mute never outlives the recording.
     if (m_mutedForPause) setMutedForPause(false);
     // One free-space timer per recording: a stopped one needs none. A

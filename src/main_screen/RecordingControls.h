@@ -73,6 +73,10 @@ public:
     void toggleStartRecording();
     void stopRecord();
     void stopRecording();
+    // The stream the recording went with has ended (its stopped state, the
+    // end of a broadcast, a failure): the recording ends as the stop button
+    // ends it, so the buttons, the timer and the writer agree.
+    void stopRecordingWithStream();
     void startRecording();
     void pauseRecording();
     void resumeRecording();
@@ -108,6 +112,8 @@ public:
 private:
     // After a stop from the stop button: the review prompt check for a recording of more than 30 s.
     void reviewCheckAfterStop(double recordedSeconds);
+    // The buttons, the timer and the recording's helpers once it has stopped.
+    void recordingStopped();
     void addPausedGraphic();
     void removePausedGraphic();
     // Mutes or unmutes the stream for a pause of a live recording.

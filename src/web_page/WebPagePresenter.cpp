@@ -31,5 +31,8 @@ void WebPagePresenter::askForStart() {
 
 LiveControls::WebPage WebPagePresenter::hooks() {
     return {[this] { open(); }, [this] { return isShown(); },
-            [this](const QString& text) { updateStreamStatus(text); }, [this] { askForStart(); }};
+            [this](const QString& text) { updateStreamStatus(text); }, [this] { askForStart(); },
+            [this](const QString& reason) {
+                if (m_window) m_controller.startRefused(reason);
+            }};
 }

@@ -319,6 +319,53 @@ TEST_F(TQRecordingControlTest, StreamingWithoutSavingMakesNoWriterAndIgnoresRequ
     EXPECT_TRUE(documentMovies().isEmpty());
 }
 
+// A pause asked of a writer that never started (a button still marked as
+// recording after its recording ended another way) pauses nothing, and the
+// start that follows is a real recording: never a running timer over a
+// writer that writes nothing.
+TEST_F(TQRecordingControlTest, APauseOfNoRecordingIsRefusedAndTheNextStartRecords) {
+    const struct {
+        const char* name;
+        TQRecordingControl::PauseMode mode;
+        bool afterASavedRecording;
+    } cases[] = {
+        {"plain, first recording", TQRecordingControl::PauseMode::Plain, false},
+        {"plain, after a saved recording", TQRecordingControl::PauseMode::Plain, true},
+        {"pause-free, after a saved recording", TQRecordingControl::PauseMode::PauseFree, true},
+        {"clips, after a saved recording", TQRecordingControl::PauseMode::Clips, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QString("Library-%1").arg(c.name)));
+        make();
+        host.savedResults.clear();
+        recorded.clear();
+        setMode(c.mode);
+        if (c.afterASavedRecording) {
+            play({{WriterStatus::Recording, 20}, {WriterStatus::Stopped}});
+            ASSERT_TRUE(waitForSave());
+            ASSERT_EQ(host.savedResults, std::vector<bool>{true});
+            host.savedResults.clear();
+            recorded.clear();
+        }
+        const WriterStatus before = control->movieWriterStatus();
+        control->setMovieWriterStatus(WriterStatus::Paused);
+        EXPECT_EQ(control->movieWriterStatus(), before) << "nothing records, so nothing pauses";
+
+        play({{WriterStatus::Recording, 30}});
+        EXPECT_TRUE(control->movieWriter()->isRecording());
+        EXPECT_NEAR(control->movieDuration(), 29 * kFrameSeconds, kFrameSeconds + 1e-6);
+        play({{WriterStatus::Stopped}});
+        ASSERT_TRUE(waitForSave());
+        EXPECT_EQ(host.savedResults, std::vector<bool>{true});
+        const auto saved = album("Kaldrun");
+        ASSERT_EQ(saved.size(), c.afterASavedRecording ? 2u : 1u);
+        bool found = false;
+        for (const MediaAsset& asset : saved) found = found || indices(pathOf(asset)) == expected(recorded);
+        EXPECT_TRUE(found) << "the 30 frames after the refused pause are in a saved movie";
+    }
+}
+
 // --- Failures
 
 TEST_F(TQRecordingControlTest, AnAlbumThatCannotBeWrittenKeepsTheFileAndSaysSo) {

@@ -180,6 +180,28 @@ TEST_F(WebPageFixture, StatesFromLoadingToTheLiveSessionsTexts) {
                                         QUrl("https://www.facebook.com/live/producer")}));
 }
 
+TEST_F(WebPageFixture, AStartTheCameraRefusedOffersTheStartAgainWithTheReason) {
+    defaults.setString("LSFacebookGoLiveLink", "https://www.facebook.com/live/producer");
+    useAccountType(LiveStreamServiceType::Facebook);
+    make();
+    controller->setupUsingLiveStreamType();
+    controller->viewWillAppear();
+    controller->navigationFinished();
+    controller->startSelected();
+    controller->startRefused("Make sure your Live Stream settings (Stream Link and Stream Key) are set correctly.");
+    expectShown(*controller, {"Start Preview", true, "Make sure your Live Stream settings", false, false});
+    // The start from the page works as the first did.
+    controller->startSelected();
+    expectShown(*controller, {"Start Preview", false, "Preview Starting...", false, true});
+    controller->updateStreamStatus("Streaming...");
+    expectShown(*controller, {"Streaming...", false, "", false, false});
+
+    // Refused before the page ever loaded: still no start until it has.
+    controller->viewWillAppear();
+    controller->startRefused("No space.");
+    expectShown(*controller, {"Start Preview", false, "No space.", true, true});
+}
+
 TEST_F(WebPageFixture, APageAddressThatIsNotHttpIsNotLoadedAndTheStatusSaysWhy) {
     for (const char* link : {"file:///etc/passwd", "javascript:alert(1)", ""}) {
         SCOPED_TRACE(link);

@@ -212,6 +212,42 @@ TEST_F(YouTubeScreen, GoingLiveIsTriedThreeTimesThreeSecondsApartThenTheUserIsTo
     EXPECT_EQ(server.broadcastCount(), 1u) << "one broadcast for both requests";
 }
 
+// Once the broadcast is on its way live, or live, "Go Live" (the button or
+// the remote's command) asks nothing more of the platform: no second
+// transition, no "Could not go live" and no failure code for a live broadcast.
+TEST_F(YouTubeScreen, GoLiveIsOffWhileTheBroadcastGoesLiveAndOnceItIsLive) {
+    open();
+    create();
+    streaming();
+    EXPECT_FALSE(screen->goLiveEnabled()) << "going live in 3 seconds";
+    screen->createStream(YouTubeViewController::kGoLiveTag);
+    event_loop::runFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(transitions(), 0u) << "a press while waiting sends nothing";
+    scheduler.advance(3);
+    ASSERT_TRUE(until([&] { return delegate.live == 1; })) << screen->statusText().toStdString();
+    EXPECT_EQ(transitions(), 1u);
+    EXPECT_FALSE(screen->goLiveEnabled());
+    EXPECT_TRUE(screen->shareEnabled()) << "the watch link can still be shared";
+
+    // The platform refuses a transition of a live broadcast.
+    for (int i = 0; i < 3; ++i) server.cannedOnce("/liveBroadcasts/transition", {403, kRefusedTransition}, "POST");
+    screen->createStream(YouTubeViewController::kGoLiveTag);
+    screen->receivedGoLiveCommandFromRemote();
+    scheduler.advance(10);
+    event_loop::runFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(transitions(), 1u);
+    EXPECT_EQ(delegate.codes, std::vector<int64_t>{});
+    EXPECT_EQ(screen->statusText(), "Live on YouTube");
+    EXPECT_EQ(delegate.live, 1);
+    screen->createStream(YouTubeViewController::kShareTag);
+    EXPECT_TRUE(screen->shareSheetShown());
+
+    // The stream fails and the broadcast is deleted: a new one can be made and taken live.
+    state(TQLiveStreamState::Failed);
+    ASSERT_TRUE(until([&] { return screen->eventStatus() == YouTubeViewController::EventStatus::None; }));
+    EXPECT_TRUE(screen->goLiveEnabled());
+}
+
 TEST_F(YouTubeScreen, TheShareButtonCreatesTheBroadcastAndOffersItsWatchLinkOnceTheStreamIsReady) {
     open();
     screen->setEventTitle("Hawks & Owls");

@@ -322,6 +322,120 @@ TEST_F(VideoPlatformFixture, TheBroadcastGoingLiveAndEndingDrivesTheCameraScreen
     }
 }
 
+namespace {
+// How a broadcast of the video platform ends, as the camera screen hears it.
+enum class BroadcastEnd { EndEvent, Done, Failure };
+}  // namespace
+
+// Every way a broadcast ends leaves the record button, the timer and the
+// writer agreeing that nothing records, so the next broadcast's "Start Now"
+// starts a recording of its own.
+TEST_F(VideoPlatformFixture, AfterEveryEndOfABroadcastTheNextBroadcastRecords) {
+    const struct {
+        const char* name;
+        BroadcastEnd end;
+    } cases[] = {
+        {"End Event", BroadcastEnd::EndEvent},
+        {"Done", BroadcastEnd::Done},
+        {"the stream failed", BroadcastEnd::Failure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLive(true, true, false);
+        defaults.setInteger("SettingsLiveStreamSavingStateKey", 0);  // ask once live
+        exists = false;
+        launchWithScreen();
+        // One broadcast: live, "Start Now", recording.
+        const auto broadcastWithRecording = [&] {
+            alerts.clear();
+            controller->toggleStartRecordingFromUI();
+            scheduler.advance(0);
+            ASSERT_TRUE(delegate);
+            broadcastCreated();
+            liveState(TQLiveStreamState::Connecting);
+            liveState(TQLiveStreamState::Streaming);
+            delegate->youTubeViewControllerDidGoLive();
+            ASSERT_EQ(alerts.alertCount(), 1);
+            ASSERT_EQ(alerts.alert(0).title, "Live Streaming Has Started");
+            session->statusLog.clear();
+            ASSERT_TRUE(alerts.press(0, "Start Now"));
+            scheduler.advance(0.5);
+            ASSERT_EQ(session->statusLog, std::vector{TQMovieWriterStatus::Recording});
+            session->duration = 10;
+        };
+        broadcastWithRecording();
+        if (HasFatalFailure()) return;
+
+        switch (c.end) {
+        case BroadcastEnd::EndEvent:
+            delegate->youTubeViewControllerEndSelected();
+            liveState(TQLiveStreamState::Stopped);  // to the platform's screen, which completes the broadcast
+            delegate->youTubeViewControllerDidFinish();
+            break;
+        case BroadcastEnd::Done:
+            delegate->youTubeViewControllerDoneSelected();
+            liveState(TQLiveStreamState::Stopped);  // the stream the camera stopped, while the screen goes
+            break;
+        case BroadcastEnd::Failure:
+            liveState(TQLiveStreamState::Reconnecting);
+            liveState(TQLiveStreamState::Failed);
+            break;
+        }
+        scheduler.advance(0);
+        if (c.end == BroadcastEnd::Done) liveState(TQLiveStreamState::Stopped);  // a late report changes nothing
+        EXPECT_EQ(session->statusLog, (std::vector{TQMovieWriterStatus::Recording, TQMovieWriterStatus::Stopped}))
+            << "the recording is saved with its broadcast";
+        EXPECT_FALSE(controller->startResumeButton().selected) << "the record button no longer shows a recording";
+        EXPECT_TRUE(controller->startResumeButton().enabled);
+        EXPECT_FALSE(controller->stopButton().enabled);
+        EXPECT_NE(light->light().mode(), BlinkingLight::Mode::Blinking) << "the timer stopped";
+
+        // The next broadcast in the same run: "Start Now" records.
+        session->duration = 0;
+        broadcastWithRecording();
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(controller->startResumeButton().selected);
+        EXPECT_FALSE(controller->pausedGraphicShown());
+        EXPECT_EQ(light->light().mode(), BlinkingLight::Mode::Blinking);
+    }
+}
+
+// A stream that fails while its broadcast is live: the platform's screen
+// says so and deletes the broadcast; the camera screen ends its part as it
+// does for "End Event", with no live indicator and no figures of the lost stream.
+TEST_F(VideoPlatformFixture, AFailedBroadcastEndsOnTheCameraScreenAsAFinishedOneDoes) {
+    setLive(true, true, false);
+    defaults.setInteger("SettingsLiveStreamSavingStateKey", 2);  // record at once
+    launchWithScreen();
+    controller->toggleStartRecordingFromUI();
+    scheduler.advance(0);
+    ASSERT_TRUE(delegate);
+    broadcastCreated();
+    liveState(TQLiveStreamState::Connecting);
+    liveState(TQLiveStreamState::Streaming);
+    delegate->youTubeViewControllerDidGoLive();
+    scheduler.advance(0.5);
+    ASSERT_EQ(session->status, TQMovieWriterStatus::Recording);
+    session->duration = 10;
+    controller->connectionStatistics(statistics(592300, 3 * 1048576, 0.5));
+    ASSERT_EQ(controller->liveStreamStatsText(), "592.3 Kbps, 3.0 MB");
+    ASSERT_TRUE(controller->liveStreamIconButton().selected);
+
+    liveState(TQLiveStreamState::Reconnecting);
+    liveState(TQLiveStreamState::Failed);
+    scheduler.advance(0);
+    EXPECT_EQ(states.back(), int(TQLiveStreamState::Failed)) << "the platform's screen hears the failure";
+    EXPECT_FALSE(controller->liveStreamIconButton().selected) << "no red LIVE indicator";
+    EXPECT_EQ(controller->liveStreamStatsText(), "Not Streaming");
+    EXPECT_EQ(controller->liveStreamHealthImage(), "LiveStatus-NoData");
+    EXPECT_EQ(controller->liveStreamLabelText(), "Stream");
+    EXPECT_EQ(session->status, TQMovieWriterStatus::Stopped) << "the recording is saved with its broadcast";
+    EXPECT_FALSE(controller->startResumeButton().selected);
+    EXPECT_TRUE(controller->startResumeButton().enabled);
+    EXPECT_FALSE(controller->stopButton().enabled);
+    EXPECT_EQ(drops, 0) << "the platform's screen stays to say what failed";
+}
+
 TEST_F(VideoPlatformFixture, WithoutConfigurationAToastSaysHowToConfigureAndNothingOpens) {
     configured = Result<>::failure(
         "The video platform is not configured (api_key missing). Put them into youtube.ini (see README, \"Video "
@@ -364,6 +478,7 @@ struct WebPageFixture : LiveFixture {
     int startRequests = 0;
     bool shown = false;
     QStringList statuses;
+    QStringList refusals;  // the reasons the page was given for a refused start
     bool wired = true;
 
     WebPageFixture() {
@@ -382,6 +497,7 @@ struct WebPageFixture : LiveFixture {
                 s.webPage.isShown = [this] { return shown; };
                 s.webPage.streamStatus = [this](const QString& text) { statuses << text; };
                 s.webPage.askForStart = [this] { ++startRequests; };
+                s.webPage.startRefused = [this](const QString& reason) { refusals << reason; };
             }
             return s;
         }());
@@ -451,6 +567,55 @@ TEST_F(WebPageFixture, LiveStatesReachThePageOnlyForAWebPageAccount) {
     controller->startLiveStreamRecording();
     liveState(TQLiveStreamState::Streaming);
     EXPECT_TRUE(statuses.isEmpty());
+}
+
+// A start from the page that the camera screen refuses is told back to the
+// page with its reason, so the page offers "Start Preview" again.
+TEST_F(WebPageFixture, ARefusedStartFromThePageTellsThePageWhy) {
+    const struct {
+        const char* name;
+        const char* link;
+        const char* key;
+        bool saving, freeSpace;
+        const char* toastOrAlert;  // the title the user sees at once
+        const char* reason;        // the page's text starts so
+    } cases[] = {
+        {"no stream key", "rtmp://127.0.0.1/live/", "", false, true, "Configuration Error", "Make sure your Live Stream"},
+        {"no free space to record beside it", "rtmp://127.0.0.1/live/", "k", true, false, "Not Enough Free Space",
+         "Not enough free space"},
+    };
+    const auto usePage = [&](const QString& link, const QString& key) {
+        LiveStreamAccount page("Page");
+        page.type = static_cast<int64_t>(LiveStreamServiceType::Facebook);
+        page.setStreamLink(link);
+        page.key = key;
+        useAccount(page);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        usePage(c.link, c.key);
+        setLive(true, c.saving, false);
+        freeSpace = c.freeSpace;
+        refusals.clear();
+        shown = true;
+        launchWithPage();
+        NotificationCenter::defaultCenter().post(kLiveStreamStartSelected);
+        EXPECT_FALSE(session && !session->starts.empty());
+        const bool told = (alerts.visibleToast() && alerts.visibleToast()->title == c.toastOrAlert) ||
+                          (alerts.alertCount() == 1 && alerts.alert(0).title == c.toastOrAlert);
+        EXPECT_TRUE(told);
+        ASSERT_EQ(refusals.size(), 1);
+        EXPECT_TRUE(refusals[0].startsWith(c.reason)) << refusals[0].toStdString();
+    }
+    // A start that goes ahead tells the page nothing of a refusal.
+    freeSpace = true;
+    refusals.clear();
+    usePage("rtmp://127.0.0.1/live/", "k");
+    launchWithPage();
+    NotificationCenter::defaultCenter().post(kLiveStreamStartSelected);
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->starts.size(), 1u);
+    EXPECT_TRUE(refusals.isEmpty());
 }
 
 TEST_F(WebPageFixture, ABuildWithoutTheWebPageScreenSaysSo) {

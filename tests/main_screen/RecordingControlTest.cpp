@@ -121,6 +121,34 @@ TEST_F(RecordingFixture, TheRecordButtonDecidesBetweenRecordingStreamingAndBrand
     }
 }
 
+// A recording ended without the record button (its writer stopped by
+// another path): the next press records anew, never pauses a recording that
+// is gone and then "resumes" it with the timer running over nothing.
+TEST_F(RecordingFixture, ARecordButtonOutlivingItsRecordingStartsANewOne) {
+    const struct {
+        const char* name;
+        bool liveOn, streaming;
+    } cases[] = {
+        {"live off", false, false},
+        {"combined, saving, streaming (the saving prompt's Start Now)", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLive(c.liveOn, true, false);
+        reach(Writer::Recording, c.streaming);
+        ASSERT_TRUE(controller->startResumeButton().selected);
+        session->setMovieWriterStatus(TQMovieWriterStatus::Stopped);  // saved by another path
+        session->statusLog.clear();
+
+        controller->toggleStartRecording();
+        scheduler.advance(0.5);
+        EXPECT_EQ(session->statusLog, std::vector{TQMovieWriterStatus::Recording});
+        EXPECT_TRUE(controller->startResumeButton().selected);
+        EXPECT_FALSE(controller->pausedGraphicShown());
+        EXPECT_EQ(light->light().mode(), BlinkingLight::Mode::Blinking);
+    }
+}
+
 TEST_F(RecordingFixture, TheMovieStartsHalfASecondAfterTheTapWithSoundsAndAtOnceWithout) {
     for (const bool soundsOn : {true, false}) {
         SCOPED_TRACE(soundsOn ? "sounds on" : "sounds off");

@@ -16,6 +16,7 @@
 #include "live/youtube/YouTubeTokens.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainScreenLiveSession.h"
+#include "main_screen/RemoteToggleController.h"
 #include "main_screen/ScreenButton.h"
 #include "main_screen/YouTubePresenter.h"
 #include "app/AppDelegate.h"
@@ -33,6 +34,8 @@
 #include <QApplication>
 #include <QTest>
 #include <QUrlQuery>
+#include <QSet>
+#include <set>
 
 namespace {
 constexpr int kYouTubeWaitMs = 30000;  // generous: a slow machine must not fail, only take longer
@@ -318,4 +321,128 @@ TEST(YouTubeEndToEnd, QuittingWhileLiveCompletesTheBroadcastBeforeTheQuit) {
     EXPECT_EQ(statusAtQuit, std::optional<std::string>("complete")) << "completed before the program goes";
     EXPECT_EQ(camera.platform.requestsTo("/liveBroadcasts/transition", "POST").back().param("broadcastStatus"),
               "complete");
+}
+
+// Three broadcasts in one run, each recording the game beside the stream
+// ("Start Now"), ended by "End Event", by a stream that fails while live,
+// and by "Done": each leaves a decodable movie of its own, and after each
+// the camera screen shows no recording, no live indicator and no figures of
+// the stream, ready for the next. Once live, "Go Live" is off.
+TEST(YouTubeEndToEnd, ThreeBroadcastsEndedEveryWayEachLeaveTheirOwnMovie) {
+    YouTubeCamera camera(true, true);
+    ASSERT_TRUE(camera.started);
+    MainViewController& screen = *camera.screen;
+    MediaStore& library = MediaStore::sharedLibrary();
+    const auto movies = [&] {
+        QStringList paths;
+        for (const auto& album : library.fetchAlbumsWithTitle("YouTube Game"))
+            for (const auto& asset : library.fetchAssetsInAlbum(album.identifier)) paths << library.filePath(asset);
+        return paths;
+    };
+    const qsizetype before = movies().size();
+    std::set<std::string> broadcasts;
+
+    // The platform's window from the record button, signed in; "Go Live"; live;
+    // "Start Now" on the camera's question; a few seconds recorded.
+    const auto failedAt = [&](const char* step) -> YouTubeWindow* {
+        ADD_FAILURE() << "not reached: " << step << "; the platform's window says \""
+                      << (camera.youTube->window() ? camera.youTube->window()->status().text().toStdString() : "(none)")
+                      << "\"";
+        return nullptr;
+    };
+    const auto liveAndRecording = [&](const QString& title) -> YouTubeWindow* {
+        camera.alerts.clear();
+        YouTubeWindow* window = camera.openScreen();
+        if (!window) return failedAt("the window opens");
+        if (!QTest::qWaitFor([&] { return window->status().text() == "Logged into account: Riverside Hoops"; },
+                             kYouTubeWaitMs))
+            return failedAt("signed in");
+        window->eventTextField().clear();
+        QTest::keyClicks(&window->eventTextField(), title);
+        window->goLiveButton().click();
+        if (!QTest::qWaitFor([&] { return camera.youTube->controller() && camera.youTube->controller()->liveEvent() &&
+                                          !broadcasts.contains(camera.youTube->controller()->liveEvent()->getIdentifier().toStdString()); },
+                             kYouTubeWaitMs))
+            return failedAt("the broadcast is made");
+        camera.id = camera.youTube->controller()->liveEvent()->getIdentifier().toStdString();
+        broadcasts.insert(camera.id);
+        if (!QTest::qWaitFor([&] { return camera.platform.broadcastStatus(camera.id) == std::optional<std::string>("live") &&
+                                          window->status().text() == "Live on YouTube"; },
+                             kYouTubeWaitMs))
+            return failedAt("it goes live");
+        const auto prompt = [&] {
+            for (int i = 0; i < camera.alerts.alertCount(); ++i)
+                if (camera.alerts.alert(i).title == "Live Streaming Has Started") return i;
+            return -1;
+        };
+        if (!QTest::qWaitFor([&] { return prompt() >= 0; }, kYouTubeWaitMs)) return failedAt("the camera asks");
+        if (!camera.alerts.press(prompt(), "Start Now")) return failedAt("Start Now");
+        if (!QTest::qWaitFor([&] { return screen.videoRecordingIsActive() && screen.movieWriterDuration() > 2; },
+                             kYouTubeWaitMs))
+            return failedAt("it records");
+        return window;
+    };
+    // After the end: nothing records or streams, the camera screen shows it,
+    // and the recording reached the library (its save is over: a new recording may start).
+    const auto endedAndSaved = [&](qsizetype saved) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.liveStreamingIsActive() && !screen.videoRecordingIsActive() &&
+                                                 movies().size() == before + saved &&
+                                                 screen.liveSession().readyToResumeRecording(); },
+                                    kYouTubeWaitMs * 3))
+            << movies().size() - before << " movies";
+        EXPECT_FALSE(screen.startResumeButton().selected) << "the record button shows no recording";
+        EXPECT_FALSE(screen.pausedGraphicShown());
+        EXPECT_FALSE(screen.liveStreamIconButton().selected) << "the live indicator is off";
+        EXPECT_EQ(screen.liveStreamStatsText(), "Not Streaming");
+        EXPECT_EQ(screen.liveStreamHealthImage(), "LiveStatus-NoData");
+    };
+
+    // 1: "End Event". While live, "Go Live" is off and the remote's go-live sends nothing.
+    YouTubeWindow* window = liveAndRecording("Game 1");
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->goLiveButton().isEnabled());
+    saveRendering(*window, "youtube-live-go-live-off.png");
+    const size_t transitions = camera.platform.requestsTo("/liveBroadcasts/transition", "POST").size();
+    camera.remote.statuses.clear();
+    screen.remoteToggle().receivedGoLiveCommandFromRemote();
+    QTest::qWait(200);
+    EXPECT_EQ(camera.platform.requestsTo("/liveBroadcasts/transition", "POST").size(), transitions);
+    EXPECT_FALSE(camera.remote.statuses.contains("17:3")) << "no go-live failure while live";
+    window->endButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !camera.youTube->exists(); }, kYouTubeWaitMs));
+    endedAndSaved(1);
+
+    // 2: the stream fails while live (the server goes away): the platform's
+    // window says so and stays; the camera screen ends the broadcast's part.
+    window = liveAndRecording("Game 2");
+    ASSERT_TRUE(window);
+    camera.nginx.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->status().text() == "Could not connect. Check internet connection."; },
+                                kYouTubeWaitMs * 2))
+        << window->status().text().toStdString();
+    endedAndSaved(2);
+    saveRendering(*window, "youtube-stream-failed.png");
+    saveRendering(*camera.view, "youtube-stream-failed-camera.png");
+    QString error;
+    ASSERT_TRUE(camera.nginx.restart(&error)) << error.toStdString();
+    window->doneButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !camera.youTube->exists(); }, kYouTubeWaitMs));
+
+    // 3: "Done" while live.
+    window = liveAndRecording("Game 3");
+    ASSERT_TRUE(window);
+    window->doneButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !camera.youTube->exists(); }, kYouTubeWaitMs));
+    endedAndSaved(3);
+
+    const QStringList made = movies().mid(before);
+    ASSERT_EQ(made.size(), 3);
+    EXPECT_EQ(QSet<QString>(made.begin(), made.end()).size(), 3) << "three files";
+    for (const QString& path : made) {
+        SCOPED_TRACE(path.toStdString());
+        const MovieReader::Movie movie = MovieReader::read(path, false);
+        ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+        EXPECT_FALSE(movie.pictures.empty());
+        EXPECT_GT(MovieReader::probeDuration(path), 1.5) << "more than 2 s were recorded";
+    }
 }
