@@ -126,6 +126,8 @@ int main(int argc, char** argv) {
     SleepMonitor sleepMonitor;
     ScreenSaverIdleInhibitor idle;
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    // A score tap or a remote's burst costs one settings write, off the GUI thread.
+    defaults.coalesceWrites(Scheduler::main());
     AppDelegate delegate(defaults, Scheduler::main(), sleepMonitor, idle);
     delegate.didFinishLaunching();
 
@@ -331,7 +333,10 @@ int main(int argc, char** argv) {
         if (state == Qt::ApplicationActive) delegate.applicationDidBecomeActive();
         else if (state == Qt::ApplicationInactive) delegate.applicationWillResignActive();
     });
-    QObject::connect(&sleepMonitor, &SleepMonitor::goingToSleep, &window, [&] { delegate.systemWillSleep(); });
+    QObject::connect(&sleepMonitor, &SleepMonitor::goingToSleep, &window, [&] {
+        delegate.systemWillSleep();
+        defaults.flush();  // power may go while asleep
+    });
     QObject::connect(&sleepMonitor, &SleepMonitor::wokeUp, &window, [&] {
         delegate.systemDidWake();
         // Woken with another window in front: Vardlo is not the active one.
@@ -373,6 +378,7 @@ int main(int argc, char** argv) {
     window.show();
     const int status = QApplication::exec();
     quitWatchdog.arm(status);
+    defaults.stopCoalescing();  // the last changes on disk; later ones write at once
     defaults.setWriteFailureHandler({});
     return status;
 }

@@ -427,10 +427,19 @@ void RemoteCommandHandler::swapLogoFiles() {
     const QString awayName = VDUtils::teamLogo(style, false), homeName = VDUtils::teamLogo(style, true);
     if (awayName.isEmpty() || homeName.isEmpty()) return;
     const ImageStore images = board() ? board()->services().images : ImageStore::standard();
+    // Two logos of the user's: the files trade names in one step, nothing is
+    // re-encoded or synced (a burst of swaps from the remote stays cheap).
+    const Result<bool> exchanged = images.exchangeImagesWithNames(homeName, awayName);
+    if (!exchanged) {
+        Log::warning(kRemoteLog, "the team logos were not swapped: " + exchanged.errorText());
+        return;
+    }
+    if (exchanged.value()) return;
     const QImage home = images.imageFromDocumentsDirectoryWithName(homeName);
     const QImage away = images.imageFromDocumentsDirectoryWithName(awayName);
     // Both or neither: a half-done swap would show one logo twice.
     if (home.isNull() || away.isNull()) return;
+    if (home == away) return;  // the same picture twice: nothing to rewrite
     Result<> saved = images.savePNGImageWithName(home, awayName);
     if (saved) saved = images.savePNGImageWithName(away, homeName);
     if (!saved) Log::warning(kRemoteLog, "the team logos were not swapped: " + saved.errorText());

@@ -147,6 +147,14 @@ void RemoteToggleController::vardloCentralUserCanceledScan() {
     turnQuovantRemoteOn(false);
 }
 
+void RemoteToggleController::vardloCentralRadioUnavailable() {
+    // The alert said why; the switch goes off, so the next press tries again.
+    m_connected = false;
+    retire();
+    setSwitch(false);
+    if (m_services.linkDropped) m_services.linkDropped();
+}
+
 void RemoteToggleController::scheduleScreenDimming() {
     if (m_services.scheduleScreenDimming) m_services.scheduleScreenDimming();
 }

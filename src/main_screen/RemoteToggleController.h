@@ -71,6 +71,7 @@ public:
     void vardloCentralDidConnectToPeripheral() override;
     void vardloCentralDidDisconnectFromPeripheral() override;
     void vardloCentralUserCanceledScan() override;
+    void vardloCentralRadioUnavailable() override;
 
     // RemoteScreenPort: the command handler's steps for the button, the
     // dimming and the link object (the link's own events already did the

@@ -2,6 +2,9 @@
 
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
+#include "platform/MainQueue.h"
+#include "platform/Scheduler.h"
+#include "platform/SerialQueue.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -14,6 +17,12 @@
 
 UserDefaults::UserDefaults(QString filePath) : m_path(std::move(filePath)) {
     load();
+}
+
+UserDefaults::~UserDefaults() {
+    *m_self = nullptr;  // a timer still armed finds nobody
+    flush();
+    m_writer.reset();  // finishes a write that outlasted the wait
 }
 
 UserDefaults& UserDefaults::standardUserDefaults() {
@@ -50,9 +59,104 @@ bool UserDefaults::saveLocked() {
     AppPaths::ensureDir(QFileInfo(m_path).absolutePath());
     const QByteArray bytes = QJsonDocument(QJsonObject::fromVariantMap(m_persistent)).toJson(QJsonDocument::Indented);
     Result<> written = AtomicFile::write(m_path, bytes, AtomicFile::Access::OwnerOnly);
+    ++m_fileWrites;
     const bool newlyFailed = !written && m_lastWrite;
     m_lastWrite = std::move(written);
     return newlyFailed;
+}
+
+void UserDefaults::coalesceWrites(Scheduler& scheduler, double delay) {
+    QMutexLocker lock(&m_mutex);
+    m_scheduler = &scheduler;
+    m_schedulerThread = QThread::currentThread();
+    m_delay = delay;
+    if (!m_writer) m_writer = std::make_unique<SerialQueue>(QStringLiteral("vardlo.defaults"));
+}
+
+void UserDefaults::changed(QMutexLocker<QMutex>& lock) {
+    if (!m_scheduler && m_writer) {
+        // Coalescing ended: at once, but behind the writes still queued, so
+        // an older snapshot never lands last.
+        m_unwritten = true;
+        lock.unlock();
+        flush();
+        return;
+    }
+    if (!m_scheduler) {
+        const bool newlyFailed = saveLocked();
+        lock.unlock();
+        if (newlyFailed) reportWriteFailure();
+        return;
+    }
+    m_unwritten = true;
+    const bool arm = !std::exchange(m_writeArmed, true);
+    lock.unlock();
+    if (!arm) return;
+    if (QThread::currentThread() == m_schedulerThread) {
+        armWrite();
+        return;
+    }
+    MainQueue::async([weak = std::weak_ptr<UserDefaults*>(m_self)] {
+        if (const auto self = weak.lock(); self && *self) (*self)->armWrite();
+    });
+}
+
+void UserDefaults::armWrite() {
+    QMutexLocker lock(&m_mutex);
+    Scheduler* const scheduler = m_scheduler;
+    const double delay = m_delay;
+    lock.unlock();
+    if (!scheduler) {  // coalescing ended meanwhile
+        writeSoon();
+        return;
+    }
+    scheduler->after(delay, [weak = std::weak_ptr<UserDefaults*>(m_self)] {
+        if (const auto self = weak.lock(); self && *self) (*self)->writeSoon();
+    });
+}
+
+void UserDefaults::writeSoon() {
+    QMutexLocker lock(&m_mutex);
+    m_writeArmed = false;
+    if (!m_unwritten) return;  // a flush took them
+    m_unwritten = false;
+    // A shallow copy: the GUI thread's next change detaches its own.
+    m_writer->async([this, snapshot = m_persistent] { writeSnapshot(snapshot); });
+}
+
+void UserDefaults::writeSnapshot(const QVariantMap& snapshot) {
+    AppPaths::ensureDir(QFileInfo(m_path).absolutePath());
+    const QByteArray bytes = QJsonDocument(QJsonObject::fromVariantMap(snapshot)).toJson(QJsonDocument::Indented);
+    Result<> written = AtomicFile::write(m_path, bytes, AtomicFile::Access::OwnerOnly);
+    ++m_fileWrites;
+    QMutexLocker lock(&m_mutex);
+    const bool newlyFailed = !written && m_lastWrite;
+    m_lastWrite = std::move(written);
+    lock.unlock();
+    if (newlyFailed) reportWriteFailure();
+}
+
+bool UserDefaults::flush(std::chrono::milliseconds bound) {
+    QMutexLocker lock(&m_mutex);
+    if (!m_writer) return bool(m_lastWrite);
+    if (std::exchange(m_unwritten, false))
+        m_writer->async([this, snapshot = m_persistent] { writeSnapshot(snapshot); });
+    lock.unlock();
+    if (!m_writer->syncFor(bound, [] {})) return false;
+    return bool(lastWrite());
+}
+
+bool UserDefaults::stopCoalescing(std::chrono::milliseconds bound) {
+    {
+        QMutexLocker lock(&m_mutex);
+        m_scheduler = nullptr;  // from here on a change writes at once
+    }
+    return flush(bound);
+}
+
+bool UserDefaults::hasUnwrittenChanges() const {
+    QMutexLocker lock(&m_mutex);
+    return m_unwritten;
 }
 
 void UserDefaults::setWriteFailureHandler(std::function<void(const QString&)> handler) {
@@ -105,16 +209,12 @@ void UserDefaults::setObject(const QString& key, const QVariant& value) {
     auto it = m_persistent.constFind(key);
     if (it != m_persistent.cend() && it.value() == value && it.value().typeId() == value.typeId() && m_lastWrite) return;
     m_persistent.insert(key, value);
-    const bool newlyFailed = saveLocked();
-    lock.unlock();
-    if (newlyFailed) reportWriteFailure();
+    changed(lock);
 }
 
 void UserDefaults::removeObject(const QString& key) {
     QMutexLocker lock(&m_mutex);
-    const bool newlyFailed = m_persistent.remove(key) > 0 && saveLocked();
-    lock.unlock();
-    if (newlyFailed) reportWriteFailure();
+    if (m_persistent.remove(key) > 0) changed(lock);
 }
 
 QVariantMap UserDefaults::persistentDomain() const {

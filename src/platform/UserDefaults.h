@@ -3,17 +3,34 @@
 
 #include <QMutex>
 #include <QString>
+#include <QThread>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+class Scheduler;
+class SerialQueue;
 
 // Key-value user defaults: a persistent domain kept in a JSON file (every
 // write replaces the file atomically) over a registration domain held in
 // memory. Reads look at the persistent domain first. The typed getters
 // coerce like the phone platform did: "8" reads as 8.0, a missing key reads
 // as NO / 0 / 0.0 / empty. Safe to use from any thread.
+//
+// A store writes the file at every change until coalesceWrites() is called
+// (the program does it for its own store): from then on a change only marks
+// the file stale, and one timer writes the whole file, on a writer thread,
+// a short while after the first change not yet written. A burst of changes
+// (a score tap, a team swap from the remote) thus costs one file write, and
+// the GUI thread never waits for the disk. flush() writes what is pending at
+// once (the quit does it, and so does the destructor); a killed process loses
+// at most the changes of the last interval, and the file on disk is always a
+// whole old or a whole new one.
 //
 // The file is readable by its owner only: without a keyring it may hold
 // stream keys. A write that fails (a full disk) leaves the file as it was;
@@ -22,6 +39,7 @@
 class UserDefaults {
 public:
     explicit UserDefaults(QString filePath);
+    ~UserDefaults();
     UserDefaults(const UserDefaults&) = delete;
     UserDefaults& operator=(const UserDefaults&) = delete;
 
@@ -66,6 +84,25 @@ public:
     // the writing thread, with no lock held.
     void setWriteFailureHandler(std::function<void(const QString& reason)> handler);
 
+    // How long after a change the coalesced write happens: what a killed
+    // process may lose.
+    static constexpr double kWriteDelay = 0.5;
+    // Puts the writes together from now on (see above). The timer runs on
+    // `scheduler`, which must outlive this store and belong to the calling
+    // thread; changes made on other threads arm it through the GUI thread's queue.
+    void coalesceWrites(Scheduler& scheduler, double delay = kWriteDelay);
+    // Writes the changes not yet on disk now and waits at most `bound` for
+    // the writer. True when the file holds every change (false on a write
+    // failure, or when the wait ended first: the write then ends on its own).
+    bool flush(std::chrono::milliseconds bound = std::chrono::seconds(5));
+    // The flush, after which every change writes at once again: for the end
+    // of the program, when the scheduler's event loop is gone.
+    bool stopCoalescing(std::chrono::milliseconds bound = std::chrono::seconds(5));
+    // Changes held in memory that no write has taken yet.
+    bool hasUnwrittenChanges() const;
+    // Files written (or tried) so far: the cost of the changes, for tests and benchmarks.
+    int64_t fileWrites() const { return m_fileWrites.load(); }
+
     // Coercions shared with other readers of plist-like values.
     static bool coerceBool(const QVariant& value);
     static int64_t coerceInteger(const QVariant& value);
@@ -76,6 +113,13 @@ private:
     // True when this write failed and the one before it had not.
     bool saveLocked();
     void reportWriteFailure();
+    // A change was made under the lock (held on entry, released here): writes
+    // at once, or marks the file stale and arms the coalesced write.
+    void changed(QMutexLocker<QMutex>& lock);
+    void armWrite();
+    // The timer's write: hands what memory holds to the writer thread.
+    void writeSoon();
+    void writeSnapshot(const QVariantMap& snapshot);
 
     const QString m_path;
     mutable QMutex m_mutex;
@@ -84,4 +128,16 @@ private:
     QString m_corruptMovedTo;
     Result<> m_lastWrite;
     std::function<void(const QString&)> m_writeFailureHandler;
+
+    // Coalesced writes (all but m_scheduler and m_schedulerThread under m_mutex).
+    Scheduler* m_scheduler = nullptr;
+    QThread* m_schedulerThread = nullptr;
+    double m_delay = kWriteDelay;
+    bool m_unwritten = false;  // memory holds changes no write has taken
+    bool m_writeArmed = false;
+    std::atomic<int64_t> m_fileWrites{0};
+    // The timer's way back: gone with the store.
+    std::shared_ptr<UserDefaults*> m_self = std::make_shared<UserDefaults*>(this);
+    // Last member: it ends (finishing its writes) before the rest goes.
+    std::unique_ptr<SerialQueue> m_writer;
 };

@@ -14,4 +14,7 @@ public:
     // owner may drop the central from here.
     virtual void vardloCentralDidDisconnectFromPeripheral() = 0;
     virtual void vardloCentralUserCanceledScan() = 0;
+    // The radio cannot serve the link (no adapter, no access, a socket it may
+    // not take); the alert saying why is shown. The owner may drop the central from here.
+    virtual void vardloCentralRadioUnavailable() {}
 };

@@ -22,6 +22,8 @@ struct LoopbackBleCentral::Peer {
     int awaitedAnswers = 0;    // connection and discovery steps asked, not yet answered
     ScheduledTimer frameTimer;   // a frame begun and not ended
     ScheduledTimer answerTimer;  // the first advertisement, or an awaited answer
+    double lastHeard = 0;        // the last advertisement, or the end of a connection
+    ScheduledTimer silenceTimer;
 };
 
 namespace {
@@ -105,6 +107,28 @@ void LoopbackBleCentral::armDeadline(const QString& id, ScheduledTimer& timer, c
     }));
 }
 
+void LoopbackBleCentral::armSilenceCheck(const QString& id, Peer& peer, double seconds) {
+    peer.silenceTimer = ScheduledTimer(m_scheduler, m_scheduler.after(seconds, [this, id] {
+        auto found = m_peers.find(id);
+        if (found == m_peers.end()) return;
+        Peer& silent = *found->second;
+        silent.silenceTimer.release();
+        const double now = m_scheduler.clock().now();
+        // A connected remote does not advertise: its silence counts from the link's end.
+        if (silent.state != BlePeripheralState::Disconnected) silent.lastHeard = now;
+        const double quiet = now - silent.lastHeard;
+        if (quiet < kSilentSeconds) {
+            armSilenceCheck(id, silent, kSilentSeconds - quiet);
+            return;
+        }
+        Log::warning(kLoopbackLog, QStringLiteral("Closed the link to %1: it stopped advertising %2 s ago")
+                                       .arg(id, QString::number(quiet)));
+        silent.frameTimer.release();
+        silent.answerTimer.release();
+        silent.socket->abort();  // reported through lost()
+    }));
+}
+
 void LoopbackBleCentral::awaitAnswer(const QString& id, Peer& peer) {
     if (peer.awaitedAnswers++ == 0)
         armDeadline(id, peer.answerTimer, QStringLiteral("it did not answer the camera"));
@@ -168,12 +192,15 @@ void LoopbackBleCentral::handle(const QString& id, Peer& peer, const LoopbackFra
     switch (frame.kind) {
     case LoopbackFrameKind::Advertise:
         if (!std::exchange(peer.everAdvertised, true) && peer.awaitedAnswers == 0) peer.answerTimer.reset();
+        peer.lastHeard = m_scheduler.clock().now();
+        if (!peer.silenceTimer.isActive()) armSilenceCheck(id, peer, kSilentSeconds);
         handleAdvertisement(id, peer, frame);
         return;
     case LoopbackFrameKind::Connected:
         if (peer.state != BlePeripheralState::Connecting) return;
         if (!error.isEmpty()) {
             peer.state = BlePeripheralState::Disconnected;
+            peer.lastHeard = m_scheduler.clock().now();
             if (m_delegate) m_delegate->bleCentralDidFailToConnect(id, error);
             return;
         }
@@ -292,6 +319,7 @@ void LoopbackBleCentral::cancelPeripheralConnection(const QString& peripheral) {
     const bool wasConnected = peer.state == BlePeripheralState::Connected;
     send(peer, {LoopbackFrameKind::Disconnect, {}, 0, {}});
     peer.state = BlePeripheralState::Disconnected;
+    peer.lastHeard = m_scheduler.clock().now();  // its silence counts from here
     peer.awaitedAnswers = 0;
     peer.answerTimer.reset();
     peer.characteristics.clear();

@@ -2,6 +2,7 @@
 #include "remote/BleCentral.h"
 #include "remote/LaterDeleted.h"
 #include "remote/LoopbackFrame.h"
+#include "remote/RemoteStaleLimit.h"
 #include "platform/Scheduler.h"
 
 #include <QObject>
@@ -21,8 +22,9 @@ class QLocalSocket;
 // The socket is only taken when it is free: a file that is not a socket, or a
 // socket another camera answers on, is left alone and the radio reports
 // itself unsupported with the reason. A few peers at most are served; one
-// that stops inside a frame, or does not answer the camera's connection and
-// discovery steps, is dropped after a while on the scheduler's clock.
+// that stops inside a frame, does not answer the camera's connection and
+// discovery steps, or stops advertising while not connected, is dropped after
+// a while on the scheduler's clock.
 //
 // Thread: GUI thread. Owns its server and the peers' sockets; a report may
 // drop it (the owner ending the link), so they are deleted from the event loop.
@@ -34,6 +36,9 @@ public:
     // A frame begun must end within this; the camera's connection and
     // discovery steps must be answered within it; a new peer must advertise within it.
     static constexpr double kAnswerSeconds = 10;
+    // A peer that is not connected and stops advertising goes at the device
+    // list's stale limit, giving its place to a remote that advertises.
+    static constexpr double kSilentSeconds = kRemoteStaleSeconds;
 
     explicit LoopbackBleCentral(const QString& socketPath, Scheduler& scheduler = Scheduler::main(),
                                 QObject* parent = nullptr);
@@ -77,6 +82,8 @@ private:
     void awaitAnswer(const QString& id, Peer& peer);
     void answered(Peer& peer);
     void armDeadline(const QString& id, ScheduledTimer& timer, const QString& why);
+    // Drops the peer once it is silent for kSilentSeconds while not connected.
+    void armSilenceCheck(const QString& id, Peer& peer, double seconds);
     Peer* connectedPeer(const QString& id);
     // Runs `report` from the event loop, while both this object and its delegate are there.
     void later(std::function<void(BleCentralDelegate&)> report);

@@ -88,6 +88,7 @@ void VardloCentral::showAlert(const QString& title, const QString& message) {
 void VardloCentral::showNotSupported() {
     const QString reason = m_centralManager->unavailableReason();
     showAlert(notAvailableTitle(), reason.isEmpty() ? notAvailableMessage() : reason);
+    if (m_delegate) m_delegate->vardloCentralRadioUnavailable();
 }
 
 bool VardloCentral::isLinked() const {

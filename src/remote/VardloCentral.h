@@ -5,6 +5,7 @@
 #include "remote/BleCentral.h"
 #include "remote/ConnectToRemoteViewController.h"
 #include "remote/ConnectToRemoteViewControllerDelegate.h"
+#include "remote/RemoteStaleLimit.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -33,11 +34,8 @@ class VardloCentral final : public BleCentralDelegate,
                             public ConnectToRemoteViewControllerDataSource {
 public:
     struct Options {
-        // A listed remote not heard of for this long leaves the list. BlueZ
-        // reports changes of advertisement rather than every one, and drops a
-        // device it has not heard for 30 s, so a remote that stays in range
-        // stays listed.
-        double staleAfter = 30.0;
+        // A listed remote not heard of for this long leaves the list.
+        double staleAfter = kRemoteStaleSeconds;
         double checkDevicesInterval = 0.5;
         double scanDuration = 120.0;
     };

@@ -12,7 +12,8 @@ class Settings;
 class UserDefaults;
 
 // The persistent record of the game the board shows. Every setter writes its
-// user default at once, so the next launch shows the same board. Values
+// user default at once, so the next launch shows the same board (the
+// program's defaults put the file writes of a burst together). Values
 // written to the user defaults by others are read only at creation.
 // Used from the main thread only.
 class SBStorage {

@@ -2,6 +2,12 @@
 // connected remote drives a recording, the link object's life, and a lost
 // remote that leaves the recording and the stream alone.
 #include "RemoteToggleFixture.h"
+#include "remote/LoopbackBleCentral.h"
+#include "support/EventLoopWait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -215,6 +221,86 @@ TEST_F(RemoteToggleFixture, TheCommandHandlerHearsEveryLinkEvent) {
     EXPECT_EQ(central(), nullptr);
     scheduler.advance(0);
     toggle().setCommandDelegate(nullptr);
+}
+
+}  // namespace
+
+// A radio that reports it cannot serve the link (no adapter or no access once
+// asked, or the loopback socket's path refused): the alert says why and the
+// switch is off again, so the next press switches on and tries anew instead
+// of silently switching off.
+namespace {
+
+TEST_F(RemoteToggleFixture, ARadioThatCannotServeTheLinkLeavesTheSwitchOff) {
+    struct Case {
+        const char* name;
+        BleCentralState state;
+    };
+    const Case cases[] = {{"unsupported", BleCentralState::Unsupported},
+                          {"not authorised", BleCentralState::Unauthorized}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        launch();
+        radiosMade = 0;
+        controller->toggleRemote();
+        ASSERT_NE(radio, nullptr);
+        radio->radioState = c.state;
+        radio->reportState();
+        ASSERT_EQ(alerts.alertCount(), 1);
+        EXPECT_EQ(alerts.alert(0).title, VardloCentral::notAvailableTitle());
+        EXPECT_FALSE(controller->bluetoothButton().selected);
+        EXPECT_FALSE(switchStored());
+        EXPECT_EQ(radio->scans, 0);
+        radio = nullptr;  // goes with its link object
+        scheduler.advance(0);
+        EXPECT_EQ(central(), nullptr);
+
+        // The next press is a new try, not a silent switch-off.
+        controller->toggleRemote();
+        EXPECT_EQ(radiosMade, 2);
+        EXPECT_TRUE(controller->bluetoothButton().selected);
+        EXPECT_NE(central(), nullptr);
+        radio->reportState();
+        EXPECT_EQ(radio->scans, 1);
+    }
+}
+
+TEST_F(RemoteToggleFixture, ARefusedLoopbackSocketPathLeavesTheSwitchOff) {
+    QTemporaryDir socketDir;
+    const QString taken = QDir(socketDir.path()).filePath("camera.sock");
+    {
+        QFile plain(taken);  // a file that is not a socket: the radio leaves it alone
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.write("notes");
+    }
+    int made = 0;
+    MainViewController::Services s = services();
+    s.makeRemoteCentral = [&]() -> std::unique_ptr<BleCentral> {
+        ++made;
+        return std::make_unique<LoopbackBleCentral>(taken, scheduler);
+    };
+    controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
+    controller->viewDidLoad();
+    scheduler.advance(0);
+    toggle().setDeviceListPresenter(&deviceList);
+
+    controller->toggleRemote();
+    ASSERT_TRUE(event_loop::runUntil([&] { return alerts.alertCount() == 1; }));  // the radio's state report
+    EXPECT_TRUE(alerts.alert(0).message.contains(taken)) << alerts.alert(0).message.toStdString();
+    EXPECT_FALSE(controller->bluetoothButton().selected);
+    EXPECT_FALSE(switchStored());
+    scheduler.advance(0);
+    EXPECT_EQ(central(), nullptr);
+    EXPECT_EQ(deviceList.presented, 0);
+
+    controller->toggleRemote();
+    EXPECT_EQ(made, 2) << "the second press tries again";
+    ASSERT_TRUE(event_loop::runUntil([&] { return alerts.alertCount() == 2; }));
+    EXPECT_FALSE(controller->bluetoothButton().selected);
+    QFile plain(taken);
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    EXPECT_EQ(plain.readAll(), "notes");
 }
 
 }  // namespace

@@ -224,11 +224,80 @@ TEST_F(LoopbackSocketTest, AFewPeersAreServedAndStalledOnesAreDropped) {
     m_scheduler.advance(LoopbackBleCentral::kAnswerSeconds + 1);
     ASSERT_TRUE(event_loop::runUntil([&] { return closed(silent) && central->peerCount() == cap - 1; }));
 
-    // Peers that advertised and keep their frames whole stay as long as they like.
-    m_scheduler.advance(600);
+    // Peers that keep advertising, with their frames whole, stay as long as they like.
+    for (int step = 0; step < 60; ++step) {
+        const qsizetype heard = m_delegate.discovered.size();
+        for (size_t i = 1; i < cap; ++i) {
+            m_peers[i]->write(advertisement(QStringLiteral("Remote %1").arg(i)));
+            m_peers[i]->flush();
+        }
+        ASSERT_TRUE(event_loop::runUntil([&] { return m_delegate.discovered.size() == heard + qsizetype(cap - 1); }));
+        m_scheduler.advance(10);
+    }
     event_loop::runFor(std::chrono::milliseconds(50));
     EXPECT_EQ(central->peerCount(), cap - 1);
     for (size_t i = 1; i < cap; ++i) EXPECT_FALSE(closed(*m_peers[i])) << i;
+}
+
+// Peers that advertised once and went silent (a crashed tool, a remote put
+// away) give their places back at the device list's stale limit, so a remote
+// that comes later is served and listed.
+TEST_F(LoopbackSocketTest, PeersThatStopAdvertisingAreDroppedAtTheStaleLimit) {
+    auto central = listen();
+    central->scanForPeripherals(RemoteLinkUuids::service(), true);
+    const size_t cap = LoopbackBleCentral::kMaxPeers;
+    for (size_t i = 0; i < cap; ++i) connectPeer(QStringLiteral("Silent %1").arg(i));
+    ASSERT_TRUE(event_loop::runUntil([&] { return m_delegate.discovered.size() == qsizetype(cap); }));
+    ASSERT_EQ(central->peerCount(), cap);
+
+    // Just short of the limit every one is still served; one speaks up again.
+    m_scheduler.advance(LoopbackBleCentral::kSilentSeconds - 1);
+    event_loop::runFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(central->peerCount(), cap);
+    m_peers[0]->write(advertisement(QStringLiteral("Silent 0")));
+    m_peers[0]->flush();
+    ASSERT_TRUE(event_loop::runUntil([&] { return m_delegate.discovered.size() == qsizetype(cap) + 1; }));
+
+    // Past the limit the silent ones go; the one heard lately stays.
+    m_scheduler.advance(2);
+    ASSERT_TRUE(event_loop::runUntil([&] { return central->peerCount() == 1; }));
+    for (size_t i = 1; i < cap; ++i) EXPECT_TRUE(event_loop::runUntil([&] { return closed(*m_peers[i]); })) << i;
+    EXPECT_FALSE(closed(*m_peers[0]));
+
+    // A real remote arriving now is served and heard.
+    connectPeer(QStringLiteral("Real Remote"));
+    ASSERT_TRUE(event_loop::runUntil([&] { return m_delegate.discovered.size() == qsizetype(cap) + 2; }));
+    EXPECT_EQ(central->peerCount(), 2u);
+
+    // It stops too: gone a stale limit after its one advertisement.
+    m_scheduler.advance(LoopbackBleCentral::kSilentSeconds + 1);
+    ASSERT_TRUE(event_loop::runUntil([&] { return central->peerCount() == 0; }));
+}
+
+// A connected remote does not advertise: it is never dropped for that, and
+// its silence only counts from the end of the link.
+TEST_F(LoopbackSocketTest, AConnectedPeerIsNotDroppedForItsSilence) {
+    auto central = listen();
+    central->scanForPeripherals(RemoteLinkUuids::service(), true);
+    QLocalSocket& remote = connectPeer(QStringLiteral("Linked Remote"));
+    ASSERT_TRUE(event_loop::runUntil([&] { return !m_delegate.discovered.isEmpty(); }));
+    const QString id = m_delegate.discovered.first();
+    central->connectPeripheral(id);
+    ASSERT_TRUE(event_loop::runUntil([&] { return remote.bytesAvailable() > 0; }));  // the connect request
+    remote.readAll();
+    remote.write(LoopbackFrame{LoopbackFrameKind::Connected, {}, 0, {}}.encoded());
+    remote.flush();
+    ASSERT_TRUE(event_loop::runUntil([&] { return central->peripheralState(id) == BlePeripheralState::Connected; }));
+
+    for (int step = 0; step < 10; ++step) m_scheduler.advance(LoopbackBleCentral::kSilentSeconds / 2);
+    event_loop::runFor(std::chrono::milliseconds(50));
+    EXPECT_FALSE(closed(remote));
+    EXPECT_EQ(central->peerCount(), 1u);
+
+    central->cancelPeripheralConnection(id);
+    m_scheduler.advance(LoopbackBleCentral::kSilentSeconds + 1);
+    ASSERT_TRUE(event_loop::runUntil([&] { return closed(remote); }));
+    EXPECT_EQ(central->peerCount(), 0u);
 }
 
 // A peer asked to connect that never answers is dropped and the camera hears
