@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QStyle>
+#include <QStylePainter>
 #include <QStyleOptionButton>
 #include <algorithm>
 
@@ -116,4 +117,14 @@ void ElidedButton::elide() {
     const int frame = sizeForTextWidth(0).width();
     const QString shown = ElidedText::fit(fontMetrics(), m_name, m_kept, width() - frame);
     if (shown != text()) setText(shown);
+}
+
+void ElidedComboBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width());
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QString>
@@ -55,4 +56,15 @@ private:
     void elide();
     QString m_name;
     QString m_kept;
+};
+
+// A drop-down of names: the chosen one is shortened with "…" to the box's width
+// (the list that opens shortens its rows too) instead of being cut off.
+class ElidedComboBox final : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };

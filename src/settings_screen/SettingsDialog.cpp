@@ -303,7 +303,8 @@ void SettingsDialog::addEntry(QVBoxLayout* layout, const SettingsEntry& entry, S
             titles = source.multiValueTitles(key);
             values = source.multiValueValues(key);
         }
-        auto* combo = new QComboBox(parent);
+        // Choices filled in at run time are names: shortened where they do not fit.
+        auto* combo = entry.titles.isEmpty() ? new ElidedComboBox(parent) : new QComboBox(parent);
         combo->setObjectName(key);
         if (entry.titles.isEmpty()) {
             // Choices filled in at run time are names of any length: the box keeps its
