@@ -141,7 +141,9 @@ QString LiveStreamAccount::freeName(const QString& wanted, const QStringList& ta
 }
 
 QString LiveStreamAccount::comparableName(const QString& name) {
-    return name.trimmed().normalized(QString::NormalizationForm_C);
+    // simplified(): every run of white space of any kind (a no-break space, an
+    // ideographic space, a tab) becomes one plain space, and none is left at the ends.
+    return name.normalized(QString::NormalizationForm_C).simplified();
 }
 
 bool LiveStreamAccount::nameIsTaken(const QString& name, const QStringList& taken) {

@@ -63,8 +63,9 @@ public:
     // "wanted 2", "wanted 3", ... (a second Twitch account is "Twitch 2").
     static QString freeName(const QString& wanted, const QStringList& taken);
     // Names that only look alike are one name: compared without the blanks
-    // around them and in one Unicode spelling (NFC), so "Club " is "Club" and
-    // a "Café" typed with a combining accent is the other "Café".
+    // around them, with every run of spaces of any kind as one plain space and
+    // in one Unicode spelling (NFC), so "Club " is "Club", "Club\u00a0TV" is
+    // "Club TV" and a "Café" typed with a combining accent is the other "Café".
     static QString comparableName(const QString& name);
     static bool nameIsTaken(const QString& name, const QStringList& taken);
 

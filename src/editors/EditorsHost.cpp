@@ -112,7 +112,12 @@ void EditorsHost::placeEditor(QWidget& editor, const QRectF& boardArea) const {
     places.push_back(QPoint(window.right() + 1 + kWindowGap, window.top()));
     places.push_back(QPoint(window.left() - kWindowGap - size.width(), window.top()));
     if (board.isEmpty()) places.insert(places.begin(), QPoint(x, centre.y() - size.height() / 2));
-    WindowPlacement::place(editor, places, centre, board);
+    // Never over the board where there is a choice; then not over the record, stop and
+    // photo buttons; and free screen beside the camera window before its picture.
+    const QWidget* bar = m_screen->sideBar();
+    const QRect controls =
+        bar && bar->isVisibleTo(m_screen) ? QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()) : QRect();
+    WindowPlacement::place(editor, places, centre, {board, controls, window});
 }
 
 void EditorsHost::closeEditor() {

@@ -157,7 +157,9 @@ CameraScreenLayout layOutBesideThePicture(const CameraScreenLayoutInput& in, con
     if (in.topBarShown) out.topBar = QRect(0, in.topBarAtBottom ? h - m.topBarHeight : 0, w, m.topBarHeight);
     if (!in.liveStatus.isEmpty()) {
         const int y = in.topBarAtBottom ? h - barBelow - in.liveStatus.height() - 12 : barAbove + 12;
-        out.liveStatus = QRect(QPoint(m.margin, y), in.liveStatus);
+        // Beside the picture's edge, never under the side bar: a long account name gives way.
+        const int widest = std::max(0, out.pictureHost.width() - 2 * m.margin);
+        out.liveStatus = QRect(QPoint(m.margin, y), QSize(std::min(in.liveStatus.width(), widest), in.liveStatus.height()));
     }
 
     // The side bar's buttons above its zoom column, in the column right of the picture.

@@ -1,5 +1,6 @@
 #include "main_screen/CameraScreenView.h"
 
+#include "app/ElidedText.h"
 #include "capture/CameraPreviewView.h"
 #include "live/LiveStreamStatusView.h"
 #include "main_screen/BlinkingImage.h"
@@ -123,8 +124,9 @@ const char* const kZoomSelectedStyle =
     "QPushButton { color: #ffd60a; font: bold 20px 'DejaVu Sans Condensed'; background: rgba(0,0,0,160);"
     " border: none; padding: 0; border-radius: 22px; min-width: 56px; min-height: 44px; }";
 
-QLabel* whiteLabel(QWidget* parent, int pixelSize, bool bold) {
-    auto* label = new QLabel(parent);
+template <class Label = QLabel>
+Label* whiteLabel(QWidget* parent, int pixelSize, bool bold) {
+    auto* label = new Label(parent);
     label->setTextFormat(Qt::PlainText);  // account names and server texts are shown as written
     QFont f("DejaVu Sans");
     f.setPixelSize(pixelSize);
@@ -200,8 +202,12 @@ CameraScreenView::CameraScreenView(MainViewController& controller, UIEngine& ui,
     statusLayout->setSpacing(8);
     m_health = new QLabel(m_liveStatus);
     m_health->setFixedSize(22, 22);
-    m_liveName = whiteLabel(m_liveStatus, 14, true);
+    // A long account name is shortened; the statistics always show whole.
+    m_liveName = whiteLabel<ElidedLabel>(m_liveStatus, 14, true);
+    m_liveName->setObjectName("liveStreamLabel");
+    m_liveName->setPreferredWidth(QWIDGETSIZE_MAX);  // whole wherever the picture leaves room
     m_stats = whiteLabel(m_liveStatus, 13, false);
+    m_stats->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     statusLayout->addWidget(m_health);
     statusLayout->addWidget(m_liveName);
     statusLayout->addWidget(m_stats);
@@ -327,7 +333,7 @@ void CameraScreenView::apply() {
     m_sidebar->setVisible(!m_controller.sidebarControlsHidden());
     m_topBar->setVisible(!m_controller.topbarControlsHidden());
     m_liveStatus->setVisible(!m_controller.liveStatusViewHidden());
-    m_liveName->setText(m_controller.liveStreamLabelText());
+    m_liveName->setTexts(m_controller.liveStreamLabelText());
     m_stats->setText(m_controller.liveStreamStatsText());
     if (m_healthImage != m_controller.liveStreamHealthImage()) {
         m_healthImage = m_controller.liveStreamHealthImage();

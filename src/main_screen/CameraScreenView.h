@@ -11,6 +11,7 @@
 class BlinkingImage;
 class CameraPreviewView;
 class LiveStreamStatusView;
+class ElidedLabel;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -133,7 +134,7 @@ private:
     QWidget* m_sidebar = nullptr;
     QWidget* m_liveStatus = nullptr;
     QLabel* m_health = nullptr;
-    QLabel* m_liveName = nullptr;
+    ElidedLabel* m_liveName = nullptr;
     QLabel* m_stats = nullptr;
     RecordingTimeLabel* m_time = nullptr;
     BlinkingImage* m_light = nullptr;

@@ -23,18 +23,26 @@ QRect WindowPlacement::fitted(const QRect& wanted, const QRect& available) {
 
 QRect WindowPlacement::bestPlace(QSize size, const std::vector<QPoint>& topLefts, const QRect& available,
                                  const QRect& keepClear) {
+    return bestPlace(size, topLefts, available, keepClear.isEmpty() ? std::vector<QRect>{} : std::vector<QRect>{keepClear});
+}
+
+QRect WindowPlacement::bestPlace(QSize size, const std::vector<QPoint>& topLefts, const QRect& available,
+                                 const std::vector<QRect>& keepClear) {
     QRect best;
-    qint64 leastCovered = -1;
+    bool found = false;
+    std::vector<qint64> leastCovered;
     for (const QPoint& topLeft : topLefts) {
         const QRect rect = fitted(QRect(topLeft, size), available);
-        const qint64 covered = keepClear.isEmpty() ? 0 : coveredArea(rect, keepClear);
-        if (leastCovered < 0 || covered < leastCovered) {
+        std::vector<qint64> covered;
+        for (const QRect& area : keepClear) covered.push_back(area.isEmpty() ? 0 : coveredArea(rect, area));
+        if (!found || covered < leastCovered) {
+            found = true;
             best = rect;
             leastCovered = covered;
         }
-        if (covered == 0) break;
+        if (std::all_of(covered.cbegin(), covered.cend(), [](qint64 c) { return c == 0; })) break;
     }
-    return leastCovered < 0 ? fitted(QRect(available.topLeft(), size), available) : best;
+    return found ? best : fitted(QRect(available.topLeft(), size), available);
 }
 
 QScreen* WindowPlacement::screenFor(QPoint point, const QWidget* fallback) {
@@ -45,6 +53,11 @@ QScreen* WindowPlacement::screenFor(QPoint point, const QWidget* fallback) {
 
 void WindowPlacement::place(QWidget& window, const std::vector<QPoint>& topLefts, QPoint anchor,
                             const QRect& keepClear) {
+    place(window, topLefts, anchor, keepClear.isEmpty() ? std::vector<QRect>{} : std::vector<QRect>{keepClear});
+}
+
+void WindowPlacement::place(QWidget& window, const std::vector<QPoint>& topLefts, QPoint anchor,
+                            const std::vector<QRect>& keepClear) {
     QScreen* screen = screenFor(anchor, window.parentWidget() ? window.parentWidget()->window() : &window);
     if (!screen) return;
     if (window.screen() != screen) window.setScreen(screen);

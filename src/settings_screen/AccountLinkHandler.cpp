@@ -108,7 +108,7 @@ void AccountLinkHandler::openLink(const QString& link) {
             QStringLiteral("Account name '%1' with service '%2' has been %3 and is now the selected service. To verify "
                            "or change account information go to Settings > Live Streaming Setup.")
                 .arg(account.name, service, updated ? QStringLiteral("UPDATED") : QStringLiteral("ADDED")),
-            kAddedTitle, kAddedToastSeconds);
+            updated ? kUpdatedTitle : kAddedTitle, kAddedToastSeconds);
     });
 }
 

@@ -30,6 +30,8 @@ public:
     void openUniversalLink(const QList<QPair<QString, QString>>& queryItems);
 
     static constexpr const char* kAddedTitle = "Live Stream Account Added";
+    // When the link replaced the account of the same name, the title says so as the text does.
+    static constexpr const char* kUpdatedTitle = "Live Stream Account Updated";
     static constexpr double kAddedToastSeconds = 20.0;
 
     // What confirming the link would change in the account of the same name,

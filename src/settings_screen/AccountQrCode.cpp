@@ -13,9 +13,13 @@ struct QrFree {
 QImage AccountQrCode::createQRForString(const QString& text) {
     // An encoded link is plain ASCII; anything else goes as Latin-1 bytes like the link itself.
     const QByteArray bytes = text.toLatin1();
-    const std::unique_ptr<QRcode, QrFree> code(
-        QRcode_encodeData(static_cast<int>(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0,
-                          QR_ECLEVEL_M));
+    const auto encode = [&bytes](QRecLevel level) {
+        return std::unique_ptr<QRcode, QrFree>(QRcode_encodeData(
+            static_cast<int>(bytes.size()), reinterpret_cast<const unsigned char*>(bytes.constData()), 0, level));
+    };
+    // A link too long for the usual level may still fit at the lowest one.
+    std::unique_ptr<QRcode, QrFree> code = encode(QR_ECLEVEL_M);
+    if (!code) code = encode(QR_ECLEVEL_L);
     if (!code || code->width <= 0) return {};
     const int side = code->width + 2 * kQuietZone;
     QImage image(side, side, QImage::Format_Grayscale8);

@@ -1,11 +1,14 @@
 #include "settings_screen/AccountShareDialog.h"
 
 #include "app/AppLook.h"
+#include "app/ElidedText.h"
 #include "app/PngSavePath.h"
 #include "live/AccountShareText.h"
 #include "live/LiveStreamAccountLink.h"
 #include "platform/AtomicFile.h"
+#include "platform/WindowPlacement.h"
 #include "settings_screen/AccountQrCode.h"
+#include "settings_screen/QrCodeView.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -22,14 +25,21 @@ AccountShareDialog::AccountShareDialog(LiveStreamAccount account, Services servi
     setWindowTitle(tr("QR Code"));
     setObjectName("qr-code-dialog");
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(m_account.name + " (" + LiveStreamAccount::serviceTypeName(m_account.type) + ")", this);
-    title->setTextFormat(Qt::PlainText);  // a name from someone's link is shown as written
+    // A name from someone's link is shown as written, shortened to the dialog's width.
+    auto* title = new ElidedLabel(this);
+    title->setObjectName("qr-title");
+    title->setTexts(m_account.name, " (" + LiveStreamAccount::serviceTypeName(m_account.type) + ")");
     title->setAlignment(Qt::AlignCenter);
+    title->setPreferredWidth(QrCodeView::kPreferredSide);
     layout->addWidget(title);
-    m_qrImageView = new QLabel(this);
+    m_qrImageView = new QrCodeView(this);
     m_qrImageView->setObjectName("qrImageView");
-    m_qrImageView->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_qrImageView, 1);
+    m_noCode = new QLabel(tr(kTooLongForCode), this);
+    m_noCode->setObjectName("qr-too-long");
+    m_noCode->setWordWrap(true);
+    m_noCode->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_noCode, 1);
     m_linkText = new QLineEdit(this);
     m_linkText->setReadOnly(true);
     m_linkText->setObjectName("link");
@@ -44,6 +54,7 @@ AccountShareDialog::AccountShareDialog(LiveStreamAccount account, Services servi
     auto* buttons = new QHBoxLayout;
     auto* copy = new QPushButton(tr("Copy Link"), this);
     auto* save = new QPushButton(tr("Save QR Code"), this);
+    m_save = save;
     auto* done = new QPushButton(tr("Done"), this);
     done->setDefault(true);
     buttons->addWidget(copy);
@@ -52,7 +63,7 @@ AccountShareDialog::AccountShareDialog(LiveStreamAccount account, Services servi
     buttons->addWidget(done);
     layout->addLayout(buttons);
     connect(m_includeKey, &QCheckBox::toggled, this, &AccountShareDialog::refresh);
-    connect(copy, &QPushButton::clicked, this, [this] { if (m_services.copyText) m_services.copyText(shareText()); });
+    connect(copy, &QPushButton::clicked, this, &AccountShareDialog::copy);
     connect(save, &QPushButton::clicked, this, &AccountShareDialog::save);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     refresh();
@@ -64,6 +75,23 @@ QString AccountShareDialog::link() const {
 
 QString AccountShareDialog::shareText() const {
     return AccountShareText::forLink(link());
+}
+
+void AccountShareDialog::openInsideScreen() {
+    resize(sizeHint().expandedTo(minimumSizeHint()));
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect around = over ? over->frameGeometry() : QRect();
+    const QPoint centre = over ? around.center() : QPoint();
+    const QSize size = frameGeometry().size();
+    WindowPlacement::place(*this, {centre - QPoint(size.width() / 2, size.height() / 2)}, centre);
+    open();
+    WindowPlacement::keepInside(*this);
+}
+
+void AccountShareDialog::copy() {
+    if (!m_services.copyText) return;
+    m_services.copyText(shareText());
+    if (m_services.toast) m_services.toast(tr(kCopiedMessage), tr(kCopiedTitle));
 }
 
 QImage AccountShareDialog::qrImage() const {
@@ -102,5 +130,9 @@ void AccountShareDialog::save() {
 void AccountShareDialog::refresh() {
     m_warning->setVisible(m_includeKey->isChecked());
     m_linkText->setText(link());
-    m_qrImageView->setPixmap(QPixmap::fromImage(qrImage()));
+    const QImage grid = AccountQrCode::createQRForString(link());
+    m_qrImageView->setGrid(grid);
+    m_qrImageView->setVisible(!grid.isNull());
+    m_noCode->setVisible(grid.isNull());
+    m_save->setEnabled(!grid.isNull());
 }

@@ -179,6 +179,8 @@ void CameraSettingsDelegate::appSettingDidChange(SettingsScreenController& scree
             m_defaults.setObject("LSServiceTypeKey",
                                  list.at(index).toMap().value(LiveStreamAccount::kServiceTypeKey));
         refreshHidden(screen);
+        // The account is picked: back to the page the set-up was opened from.
+        screen.goBack();
     }
     // Corrections above may have rewritten other entries.
     screen.reloadValues();

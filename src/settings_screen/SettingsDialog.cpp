@@ -1,6 +1,7 @@
 #include "settings_screen/SettingsDialog.h"
 
 #include "app/AppLook.h"
+#include "app/ElidedText.h"
 #include "app/ScrolledPageWheel.h"
 #include "app/TQAlert.h"
 #include "platform/UserDefaults.h"
@@ -27,6 +28,8 @@
 
 namespace {
 constexpr const char* kAccountPane = "AccountPane";
+// How many characters of a name a drop-down of names shows before it shortens it.
+constexpr int kNameChoiceCharacters = 16;
 
 // Stored values and page values may differ in type ("8" and 8.0): compare as numbers when both are.
 bool sameValue(const QVariant& a, const QVariant& b) {
@@ -66,8 +69,8 @@ SettingsDialog::SettingsDialog(SettingsScreenController& controller, AccountList
     m_back = new QPushButton(tr("< Back"), this);
     m_back->setObjectName("settings-back");
     m_back->setAutoDefault(false);
-    m_title = new QLabel(this);
-    m_title->setTextFormat(Qt::PlainText);  // an account's name, shown as typed
+    m_title = new ElidedLabel(this);  // an account's name, shown as typed and as far as it fits
+    m_title->setObjectName("settings-title");
     m_title->setAlignment(Qt::AlignCenter);
     QFont bold = m_title->font();
     bold.setBold(true);
@@ -205,8 +208,8 @@ void SettingsDialog::refresh() {
         rebuild();
         return;
     }
-    m_title->setText(m_accounts.paneIsOpen() ? m_accounts.value("LSAccountNameKey").toString()
-                                             : m_controller.title(pageName()));
+    m_title->setTexts(m_accounts.paneIsOpen() ? m_accounts.value("LSAccountNameKey").toString()
+                                              : m_controller.title(pageName()));
     for (const auto& redraw : m_redraws) redraw();
 }
 
@@ -229,7 +232,7 @@ void SettingsDialog::rebuild() {
     const int scrolled = samePage ? m_scroll->verticalScrollBar()->value() : 0;
 
     const bool pane = m_accounts.paneIsOpen();
-    m_title->setText(pane ? m_accounts.value("LSAccountNameKey").toString() : m_controller.title(name));
+    m_title->setTexts(pane ? m_accounts.value("LSAccountNameKey").toString() : m_controller.title(name));
     m_back->setVisible(pane || m_controller.pageStack().size() > 1);
 
     m_pendingEdits.clear();
@@ -300,8 +303,15 @@ void SettingsDialog::addEntry(QVBoxLayout* layout, const SettingsEntry& entry, S
             titles = source.multiValueTitles(key);
             values = source.multiValueValues(key);
         }
-        auto* combo = new QComboBox(parent);
+        // Choices filled in at run time are names: shortened where they do not fit.
+        auto* combo = entry.titles.isEmpty() ? new ElidedComboBox(parent) : new QComboBox(parent);
         combo->setObjectName(key);
+        if (entry.titles.isEmpty()) {
+            // Choices filled in at run time are names of any length: the box keeps its
+            // width and shortens the chosen one.
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            combo->setMinimumContentsLength(kNameChoiceCharacters);
+        }
         for (qsizetype i = 0; i < titles.size() && i < values.size(); ++i) combo->addItem(titles.at(i), values.at(i));
         selectValue(*combo, value);
         connect(combo, &QComboBox::activated, this, [&source, key, combo](int index) {
@@ -412,7 +422,8 @@ void SettingsDialog::addAccountList(QVBoxLayout* layout) {
     const auto rows = m_accounts.rows();
     for (int i = 0; i < rows.size(); ++i) {
         auto* line = new QHBoxLayout;
-        auto* open = new QPushButton(rows.at(i).name + "    " + rows.at(i).service + "  >", parent);
+        // The service stays whole; a long name gives way to the row's width.
+        auto* open = new ElidedButton(rows.at(i).name, "    " + rows.at(i).service + "  >", parent);
         open->setObjectName(QStringLiteral("account-row-%1").arg(i));
         open->setAutoDefault(false);
         open->setStyleSheet("text-align: left; padding: 6px");

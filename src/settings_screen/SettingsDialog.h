@@ -4,6 +4,7 @@
 #include <vector>
 
 class AccountListController;
+class ElidedLabel;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -56,7 +57,7 @@ private:
 
     SettingsScreenController& m_controller;
     AccountListController& m_accounts;
-    QLabel* m_title = nullptr;
+    ElidedLabel* m_title = nullptr;
     QPushButton* m_back = nullptr;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_page = nullptr;

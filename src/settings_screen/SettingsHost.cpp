@@ -2,9 +2,11 @@
 
 #include "app/PngSavePath.h"
 #include "app/Settings.h"
+#include "app/TQAlert.h"
 #include "main_screen/MainViewController.h"
 #include "platform/RememberedWindowSize.h"
 #include "platform/SettingsPages.h"
+#include "platform/WindowPlacement.h"
 #include "settings_screen/AccountShareDialog.h"
 #include "settings_screen/SettingsDialog.h"
 
@@ -12,6 +14,9 @@
 #include <QGuiApplication>
 
 namespace {
+// As long as the share sheet's own "Copied" toasts.
+constexpr double kCopiedToastSeconds = 6.0;
+
 CameraSettingsDelegate::Screen withScreen(MainViewController& screen, CameraSettingsDelegate::Screen actions,
                                           std::function<void()> close, std::function<void()> share,
                                           std::function<void()> refresh) {
@@ -68,6 +73,7 @@ void SettingsHost::show(QWidget* parent) {
     m_controller.reset();
     m_delegate.prepare(m_controller);
     m_dialog->show();
+    WindowPlacement::keepInside(*m_dialog);  // its frame too, now that it has one
     m_dialog->raise();
     m_dialog->activateWindow();
 }
@@ -86,7 +92,8 @@ void SettingsHost::shareAccount(const LiveStreamAccount& account, QWidget* paren
     services.chooseSavePath = [parent = QPointer<QWidget>(parent)] {
         return PngSavePath::ask(parent, tr("Save QR Code"), QStringLiteral("account.png"));
     };
+    services.toast = [](const QString& message, const QString& title) { TQAlert::makeToast(message, title, kCopiedToastSeconds); };
     auto* share = new AccountShareDialog(account, std::move(services), parent);
     share->setAttribute(Qt::WA_DeleteOnClose);
-    share->open();
+    share->openInsideScreen();
 }

@@ -671,6 +671,12 @@ TEST_F(AccountFixture, NamesThatOnlyLookAlikeAreOneAccount) {
         {"blanks around it", "Club", "  Club\t"},
         {"an accent as a combining mark", QString::fromUtf8("Caf\u00e9"), QString::fromUtf8("Cafe\u0301")},
         {"an accent as one character", QString::fromUtf8("Cafe\u0301"), QString::fromUtf8("Caf\u00e9")},
+        {"a no-break space inside", "Club Alpha X", QString::fromUtf8("Club Alpha\u00a0X")},
+        {"a no-break space stored", QString::fromUtf8("Club\u00a0Alpha X"), "Club Alpha X"},
+        {"an ideographic space inside", QString::fromUtf8("\u30af\u30e9\u30d6 TV"), QString::fromUtf8("\u30af\u30e9\u30d6\u3000TV")},
+        {"a narrow no-break space inside", "Club Alpha", QString::fromUtf8("Club\u202fAlpha")},
+        {"an em space and a tab inside", "Club Alpha X", QString::fromUtf8("Club\u2003Alpha\tX")},
+        {"two blanks inside", "Club Alpha", "Club  Alpha"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

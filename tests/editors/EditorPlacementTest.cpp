@@ -86,6 +86,11 @@ TEST(BoardEditorOnTwoScreens, OpensWithItsSubEditorInsideTheScreenOfTheCameraWin
                                                              << editor->width() << "x" << editor->height();
             if (s.roomBesideTheBoard) {
                 EXPECT_FALSE(global(*editor).intersects(board)) << "the editor covers the board";
+                // Free screen beside the camera window before its record, stop and photo buttons.
+                const QRect controls(f.view->sideBar()->mapToGlobal(QPoint(0, 0)), f.view->sideBar()->size());
+                EXPECT_FALSE(global(*editor).intersects(controls))
+                    << "the editor covers the camera's controls at " << global(*editor).x() << ","
+                    << global(*editor).y();
             }
 
             auto* positionRow = editor->findChild<QPushButton*>(

@@ -239,3 +239,51 @@ TEST_F(ViewFixture, TheLiveAccountsNameShowsMarkupAsWritten) {
     grab("camera-screen-markup-account-name");
     EXPECT_TRUE(shown_text::showsAsWritten(screen, markup)) << shown_text::inWindow(screen).join(" | ").toStdString();
 }
+
+// The live status beside the picture: a long account name is shortened so that the
+// status never runs under the side bar and its statistics always show whole.
+TEST_F(ViewFixture, ALongAccountNameGivesWaySoTheStatisticsStayOnTheScreen) {
+    const QSize windows[] = {{1024, 600}, {1280, 720}, {1920, 1080}};
+    const struct {
+        const char* script;
+        const char* words;
+    } scripts[] = {
+        {"latin", "Club Alpha "},
+        {"cjk", "\u6771\u4eac\u30b9\u30dd\u30fc\u30c4\u30af\u30e9\u30d6"},
+        {"arabic", "\u0646\u0627\u062f\u064a \u0627\u0644\u0641\u062c\u0631 "},
+    };
+    for (const QSize& window : windows) {
+        for (const auto& script : scripts) {
+            for (const int length : {1, 90, 1024}) {
+                QString name;
+                while (name.size() < length) name += QString::fromUtf8(script.words);
+                name = name.left(length).trimmed();
+                SCOPED_TRACE(QStringLiteral("%1x%2 %3 %4").arg(window.width()).arg(window.height()).arg(
+                                 QLatin1String(script.script), QString::number(length)).toStdString());
+                selectLiveAccount(name);
+                CameraScreenView& screen = show();
+                screen.resize(window);
+                screen.show();  // the status lays out its name and statistics as shown
+                liveState(TQLiveStreamState::Streaming);
+                controller->connectionStatistics(statistics(2500000, 3 * 1048576, 0.2));
+                QCoreApplication::processEvents();
+                const QString stats = controller->liveStreamStatsText();
+                ASSERT_FALSE(stats.isEmpty());
+                QLabel* statsLabel = nullptr;
+                for (QLabel* label : screen.findChildren<QLabel*>())
+                    if (label->text() == stats) statsLabel = label;
+                ASSERT_TRUE(statsLabel);
+                const QWidget* status = statsLabel->parentWidget();
+                const QRect statusRect(status->mapTo(&screen, QPoint(0, 0)), status->size());
+                const QRect sideBar(screen.sideBar()->mapTo(&screen, QPoint(0, 0)), screen.sideBar()->size());
+                EXPECT_TRUE(screen.rect().contains(statusRect)) << statusRect.width() << " px wide";
+                EXPECT_FALSE(statusRect.intersects(sideBar)) << "the live status runs under the side bar";
+                EXPECT_GE(statsLabel->width(), statsLabel->sizeHint().width()) << "the statistics are cut";
+                EXPECT_TRUE(status->rect().contains(statsLabel->geometry())) << "the statistics are off the status";
+                if (length == 90 && script.script == std::string("latin")) grab(QStringLiteral("camera-screen-long-account-%1").arg(window.width()));
+                view.reset();
+                controller.reset();
+            }
+        }
+    }
+}

@@ -42,3 +42,36 @@ TEST(WindowPlacementTest, TakesTheFirstPlaceThatLeavesTheKeptAreaClearAlwaysInsi
         EXPECT_TRUE(c.available.contains(placed));
     }
 }
+
+// Several areas to keep clear, the most important first: the board, then the
+// camera's buttons, then the camera window; free screen wins where there is some.
+TEST(WindowPlacementTest, KeepsTheMoreImportantAreaClearFirstThenTheNext) {
+    const QRect screen(0, 0, 1920, 1080);
+    const QRect window(0, 0, 1280, 720);
+    const QRect controls(1180, 0, 100, 720);
+    const QRect board(900, 40, 260, 80);
+    const struct {
+        const char* name;
+        QSize size;
+        std::vector<QPoint> tried;
+        QRect placed;
+    } cases[] = {
+        {"below the board covers the buttons: free screen beside the window",
+         {420, 600},
+         {{820, 128}, {1288, 0}},
+         {1288, 0, 420, 600}},
+        {"too wide for the free screen: below the board, clear of the buttons",
+         {700, 500},
+         {{1288, 0}, {100, 128}},
+         {100, 128, 700, 500}},
+        {"nothing is clear of everything: clear of the board and the buttons wins",
+         {700, 500},
+         {{500, 0}, {1220, 0}, {300, 128}},
+         {300, 128, 700, 500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WindowPlacement::bestPlace(c.size, c.tried, screen, std::vector<QRect>{board, controls, window}),
+                  c.placed);
+    }
+}

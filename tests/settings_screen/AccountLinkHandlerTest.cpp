@@ -62,6 +62,37 @@ TEST_F(LinkFixture, AnAccountLinkRoundTripsAfterTheUserConfirms) {
     EXPECT_TRUE(alerts.lastAlert()->message.contains("This replaces the account of the same name."));
     ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
     EXPECT_TRUE(alerts.toasts().back().message.contains("has been UPDATED"));
+    EXPECT_EQ(alerts.toasts().back().title, "Live Stream Account Updated") << "the title says what the text says";
+}
+
+// A link whose name differs from a stored one only in its spaces (a no-break
+// space, an ideographic one) updates that account: it does not add a second
+// one that looks the same and select it without the stored key.
+TEST_F(LinkFixture, ALinkWhoseNameDiffersOnlyInItsSpacesUpdatesTheStoredAccount) {
+    const struct {
+        const char* name;
+        QString linked;
+    } cases[] = {
+        {"a no-break space", QString::fromUtf8("Club\u00a0TV")},
+        {"an ideographic space", QString::fromUtf8("Club\u3000TV")},
+        {"a thin space and a blank after it", QString::fromUtf8("Club\u2009TV ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.removeObject(A::kAccountsKey);
+        account().addToLiveStreamAccounts(defaults, secrets);
+        LiveStreamAccount shared = account();
+        shared.name = c.linked;
+        handler->openLink(LiveStreamAccountLink::linkForAccount(shared, false));
+        ASSERT_TRUE(alerts.lastAlert());
+        EXPECT_TRUE(alerts.lastAlert()->message.contains("This replaces the account of the same name."));
+        ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+        EXPECT_EQ(stored().size(), 1);
+        const LiveStreamAccount selected = A::selectedAccount(defaults, secrets);
+        EXPECT_EQ(selected.name, "Club TV");
+        EXPECT_EQ(selected.key, "secret-key");
+        EXPECT_TRUE(alerts.toasts().back().message.contains("has been UPDATED"));
+    }
 }
 
 TEST_F(LinkFixture, AnsweringNoOrARefusedLinkChangesNothing) {

@@ -319,6 +319,9 @@ TEST_F(AccountListFixture, NamesThatOnlyLookAlikeAreOneName) {
         {"a blank before it", "Club", " Club"},
         {"an accent typed as a combining mark", QString::fromUtf8("Caf\u00e9"), QString::fromUtf8("Cafe\u0301")},
         {"an accent typed as one character", QString::fromUtf8("Cafe\u0301"), QString::fromUtf8("Caf\u00e9")},
+        {"a no-break space typed inside", "Club Alpha X", QString::fromUtf8("Club Alpha\u00a0X")},
+        {"an ideographic space typed inside", "Club TV", QString::fromUtf8("Club\u3000TV")},
+        {"two blanks typed inside", "Club TV", "Club  TV"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

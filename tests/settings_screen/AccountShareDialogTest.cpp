@@ -36,7 +36,7 @@ QMessageBox* saveQrCodeAs(AccountShareDialog& dialog) {
 TEST(AccountShareDialogTest, TheQrCodeIsSavedOrTheFailureIsShownWithItsPlace) {
     QTemporaryDir dir;
     QString chosen;
-    AccountShareDialog dialog(clubAccount(), {{}, [&] { return chosen; }});
+    AccountShareDialog dialog(clubAccount(), {{}, [&] { return chosen; }, {}});
 
     chosen = QDir(dir.path()).filePath("account.png");
     EXPECT_EQ(saveQrCodeAs(dialog), nullptr);
@@ -87,7 +87,7 @@ TEST(AccountShareDialogTest, CopyLinkCopiesTheShareTextWithTheLinkAsShown) {
     LiveStreamAccount account = clubAccount();
     account.key = "secret-key";
     QStringList copied;
-    AccountShareDialog dialog(account, {[&](const QString& text) { copied << text; }, {}});
+    AccountShareDialog dialog(account, {[&](const QString& text) { copied << text; }, {}, {}});
     const auto copy = [&] {
         for (QPushButton* button : dialog.findChildren<QPushButton*>())
             if (button->text() == "Copy Link") button->click();
@@ -100,4 +100,19 @@ TEST(AccountShareDialogTest, CopyLinkCopiesTheShareTextWithTheLinkAsShown) {
     EXPECT_FALSE(copied[0].contains("secret-key"));
     EXPECT_EQ(copied[1], "Tap link to add live stream account to Vardlo: " + dialog.link());
     EXPECT_TRUE(copied[1].contains("secret-key"));
+}
+
+// "Copy Link" says that the link is on the clipboard, as the share sheet's
+// buttons do: without a word the user cannot tell that anything happened.
+TEST(AccountShareDialogTest, CopyLinkSaysTheLinkIsOnTheClipboard) {
+    QStringList copied;
+    QStringList toasts;
+    AccountShareDialog dialog(clubAccount(), {[&](const QString& text) { copied << text; }, {},
+                                              [&](const QString& message, const QString& title) {
+                                                  toasts << title + ": " + message;
+                                              }});
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == "Copy Link") button->click();
+    ASSERT_EQ(copied.size(), 1);
+    EXPECT_EQ(toasts, QStringList{"Copied: The account's link is on the clipboard: paste it where you want to share it."});
 }

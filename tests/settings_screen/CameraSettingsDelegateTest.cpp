@@ -190,3 +190,23 @@ TEST_F(DelegateFixture, TheEditorAndHelpEntriesCloseTheSettingsAndOpenTheirScree
     delegate->prepare(screen);
     EXPECT_TRUE(screen.hiddenKeys().contains("EditScoreboardSettings"));
 }
+
+// "Stream To" is chosen on the account set-up page: once an account is picked
+// the page goes back one level, to the live-streaming page it was opened from.
+TEST_F(DelegateFixture, PickingTheAccountToStreamToGoesBackOneLevel) {
+    LiveStreamAccount club("Club TV");
+    club.type = 3;
+    club.setStreamLink("rtmp://127.0.0.1/live/");
+    club.key = "club";
+    club.addToLiveStreamAccounts(defaults, secrets);
+    defaults.setInteger(A::kSelectedKey, 0);
+    screen.openChild("LiveStreamSettings");
+    screen.openChild("Account");
+    ASSERT_EQ(screen.currentPage(), "Account");
+    const int picked = static_cast<int>(screen.multiValueTitles(A::kSelectedKey).indexOf("Club TV"));
+    ASSERT_GE(picked, 0);
+    edit(A::kSelectedKey, picked);
+    EXPECT_EQ(screen.currentPage(), "LiveStreamSettings");
+    EXPECT_EQ(defaults.integerForKey(A::kSelectedKey), picked);
+    EXPECT_EQ(defaults.integerForKey("LSServiceTypeKey"), 3);
+}

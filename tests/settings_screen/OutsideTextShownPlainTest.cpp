@@ -41,6 +41,8 @@ struct SettingsWorld : ::testing::Test {
     }
     std::unique_ptr<SettingsDialog> paneFor(const QString& name) {
         auto dialog = std::make_unique<SettingsDialog>(controller, accounts);
+        // Wide enough for the whole name in the title: a narrower window shortens it.
+        dialog->resize(1400, dialog->height());
         dialog->show();
         accounts.openPane(std::nullopt);
         accounts.userChanged(LiveStreamAccount::kNameKey, name);
@@ -66,7 +68,7 @@ TEST_F(SettingsWorld, NamesPathsAndMessagesShowMarkupAsWritten) {
         {"the share dialog's message when the code is not saved",
          [&] {
              auto dialog = std::make_unique<AccountShareDialog>(
-                 account("Club TV"), AccountShareDialog::Services{{}, [&] { return unwritable; }});
+                 account("Club TV"), AccountShareDialog::Services{{}, [&] { return unwritable; }, {}});
              for (QPushButton* button : dialog->findChildren<QPushButton*>())
                  if (button->text() == "Save QR Code") button->click();
              EXPECT_NE(dialog->findChild<QMessageBox*>(), nullptr);
