@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -160,6 +161,10 @@ TEST_F(DialogFixture, CameraLocksEntryNamesTheLocksThatAreOn) {
     auto* entry = find<QPushButton>("settings-child-CameraLockSettings");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->text(), "Camera Locks (AE/WB)  >");
+    if (const QString out = qEnvironmentVariable("VARDLO_RENDER_DIR"); !out.isEmpty()) {
+        dialog->findChild<QScrollArea*>()->ensureWidgetVisible(entry);
+        dialog->grab().save(QDir(out).filePath("settings-camera-locks-entry.png"));
+    }
 
     controller.openChild("CameraLockSettings");
     for (const char* key : {"SettingsCameraLockExposureKey", "SettingsCameraLockWhiteBalanceKey"}) {
