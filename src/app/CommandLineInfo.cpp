@@ -17,6 +17,7 @@ QString dataLocations() {
     text += QStringLiteral("  documents       %1 (recordings being written, recovered videos)\n")
                 .arg(AppPaths::documentsDir());
     text += QStringLiteral("  media library   %1\n").arg(AppPaths::mediaLibraryDir());
+    text += QStringLiteral("  snapshots       %1 (pictures saved for a shared score)\n").arg(AppPaths::snapshotsDir());
     text += QStringLiteral("  stream keys and passwords: the desktop keyring (Secret Service); without one,\n"
                            "  stream keys stay in the settings file, readable only by you.\n");
     return text;

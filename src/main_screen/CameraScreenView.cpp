@@ -4,6 +4,7 @@
 #include "capture/CameraPreviewView.h"
 #include "live/LiveStreamStatusView.h"
 #include "main_screen/BlinkingImage.h"
+#include "main_screen/MainWindow.h"
 #include "main_screen/RecordingTimeLabel.h"
 #include "main_screen/ScreenButton.h"
 #include "main_screen/ScreenIcons.h"
@@ -284,7 +285,19 @@ void CameraScreenView::registerStatusWidgets() {
     m_ui.registerStatusWidgets(widgets);
 }
 
+void CameraScreenView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    applyStatusBarPreference();
+}
+
+void CameraScreenView::applyStatusBarPreference() {
+    // The application window's (the screen is in it once shown).
+    if (auto* window = qobject_cast<MainWindow*>(this->window()))
+        window->setStatusBarHidden(m_controller.prefersStatusBarHidden());
+}
+
 void CameraScreenView::apply() {
+    applyStatusBarPreference();
     const auto setButton = [](ScreenButton* button, const MainViewController::ButtonState& state) {
         button->setImages(state.image, state.selectedImage);
         button->setSelected(state.selected);

@@ -94,11 +94,14 @@ protected:
     // Ctrl+wheel pinches; so does a touchpad's pinch.
     void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // The photo button's press and hold, and its right-click.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void apply();
+    // The application window full screen exactly while the controller prefers no status bar.
+    void applyStatusBarPreference();
     void buildZoomRow();
     void buildClipDurationPrompt();
     void setupShortcuts();

@@ -221,6 +221,10 @@ bool MainViewController::shouldAutorotate() const {
     return m_launchIsComplete && !isRecordingOrStreaming();
 }
 
+bool MainViewController::prefersStatusBarHidden() const {
+    return !m_settings.showStatusBar();
+}
+
 // ---- Application delegate (background and foreground: MainViewControllerBackground.cpp)
 
 void MainViewController::changed() {

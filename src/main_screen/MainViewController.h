@@ -133,6 +133,9 @@ public:
     bool hasLiveSession() const { return m_session != nullptr; }
     void tqVideoCaptureInitializationComplete();
     bool shouldAutorotate() const;
+    // "Show Status Bar" off: the desktop's panels and the window's title bar
+    // give way, the camera window filling its screen.
+    bool prefersStatusBarHidden() const;
     bool launchIsComplete() const { return m_launchIsComplete; }
     bool justLaunched() const { return m_justLaunched; }
     bool splashShown() const { return m_splashShown; }

@@ -25,6 +25,14 @@ QWidget* MainWindow::rootViewController() const {
     return centralWidget();
 }
 
+void MainWindow::setStatusBarHidden(bool hidden) {
+    // Only a change of the preference: the window manager's own full screen is left alone.
+    if (hidden == m_statusBarHidden) return;
+    m_statusBarHidden = hidden;
+    const Qt::WindowStates state = windowState();
+    setWindowState(hidden ? state | Qt::WindowFullScreen : state & ~Qt::WindowFullScreen);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (m_closeAllowed || !m_closeHandler) {
         event->accept();

@@ -17,6 +17,9 @@ public:
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
     // After the quit path finished: the next close is real.
     void allowClose() { m_closeAllowed = true; }
+    // The camera screen without a status bar: the window goes full screen,
+    // the desktop's panels and its title bar giving way; back, it returns.
+    void setStatusBarHidden(bool hidden);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -24,4 +27,5 @@ protected:
 private:
     std::function<void()> m_closeHandler;
     bool m_closeAllowed = false;
+    bool m_statusBarHidden = false;
 };

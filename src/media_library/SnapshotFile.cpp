@@ -1,12 +1,12 @@
 #include "media_library/SnapshotFile.h"
 
+#include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 namespace {
 QString trSnapshot(const char* text) {
@@ -18,9 +18,11 @@ QString shown(const QString& path) {
 }  // namespace
 
 QString SnapshotFile::defaultFolder() {
-    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (pictures.isEmpty()) pictures = QDir::homePath();
-    return QDir(pictures).filePath(QStringLiteral("Vardlo"));
+    return AppPaths::snapshotsDir();
+}
+
+QString SnapshotFile::numberedName(const QString& stem, int n) {
+    return n == 1 ? stem : QStringLiteral("%1 %2").arg(stem, QString::number(n));
 }
 
 Result<QByteArray> SnapshotFile::png(const QImage& image) {
@@ -39,8 +41,7 @@ Result<QString> SnapshotFile::saveNew(const QImage& image, const QString& folder
             trSnapshot("The folder \"%1\" could not be made. Check that you may write there.").arg(shown(folder)));
     const QString stem = QStringLiteral("Vardlo Score %1").arg(now.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")));
     for (int n = 1; n < 1000; ++n) {
-        const QString name = n == 1 ? stem : QStringLiteral("%1 %2").arg(stem).arg(n);
-        const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
+        const QString path = QDir(folder).filePath(numberedName(stem, n) + QStringLiteral(".png"));
         // Taking the name first: nobody else's file is ever replaced, even one made a moment ago.
         QFile claim(path);
         if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {

@@ -11,8 +11,11 @@ class SnapshotFile {
 public:
     SnapshotFile() = delete;
 
-    // The user's pictures folder's "Vardlo" folder.
+    // Where snapshots go unless the user picks a place (AppPaths::snapshotsDir()).
     static QString defaultFolder();
+    // The name of the n-th snapshot of `stem`: the stem itself, then
+    // "stem 2", "stem 3", … (the stem taken as it is, whatever it holds).
+    static QString numberedName(const QString& stem, int n);
     // "Vardlo Score <date time>.png" in `folder` (made when missing), with
     // " 2", " 3", … added when that name is taken. The path written, or why
     // not, naming the place.

@@ -31,6 +31,12 @@ QString AppPaths::mediaLibraryDir() {
     return rooted("Library", QStandardPaths::MoviesLocation, "Vardlo");
 }
 
+QString AppPaths::snapshotsDir() {
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (home().isEmpty() && pictures.isEmpty()) return QDir(QDir::homePath()).filePath("Vardlo");
+    return rooted("Snapshots", QStandardPaths::PicturesLocation, "Vardlo");
+}
+
 QString AppPaths::runtimeDir() {
     return rooted("Runtime", QStandardPaths::RuntimeLocation, "");
 }

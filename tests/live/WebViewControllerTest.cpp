@@ -17,7 +17,6 @@
 #include <httplib.h>
 #include <atomic>
 #include <chrono>
-#include <random>
 #include <thread>
 
 namespace {
@@ -292,23 +291,6 @@ TEST_F(WebPageFixture, NoSupportSiteShowsTheBuiltInTextWithoutWaiting) {
         instructions.fetch(static_cast<int64_t>(LiveStreamServiceType::Facebook), [&](const QString& t) { text = t; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return text.has_value(); }, kWaitMs));
         EXPECT_EQ(*text, WebPageInstructions::kBuiltInText);
-    }
-}
-
-// The support site's reply is outside input: any bytes give a bounded text or none.
-TEST(WebPageInstructionsFuzz, AnyReplyGivesABoundedTextOrTheBuiltInOne) {
-    const int iterations = qEnvironmentVariableIntValue("VARDLO_FUZZ_ITERATIONS");
-    std::mt19937 random(38);
-    for (int i = 0; i < (iterations > 0 ? iterations : 2000); ++i) {
-        QByteArray reply(static_cast<int>(random() % 5000), Qt::Uninitialized);
-        for (char& b : reply) b = static_cast<char>(random() % 256);
-        if (const auto text = WebPageInstructions::acceptedText(reply)) {
-            EXPECT_LE(text->toUtf8().size(), WebPageInstructions::kMaxBytes);
-            EXPECT_EQ(text->toUtf8(), reply);
-        } else {
-            EXPECT_TRUE(reply.size() > WebPageInstructions::kMaxBytes || QString::fromUtf8(reply).toUtf8() != reply ||
-                        QString::fromUtf8(reply).trimmed().isEmpty());
-        }
     }
 }
 

@@ -1,12 +1,15 @@
 #include "MainScreenFakes.h"
 
 #include "app/LiveStreamAccount.h"
+#include "app/SettingsSnapshot.h"
 #include "main_screen/CameraScreenView.h"
+#include "main_screen/MainWindow.h"
 #include "main_screen/ScreenButton.h"
 #include "support/ShownText.h"
 
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 struct ViewFixture : ScreenFixture {
@@ -230,6 +233,24 @@ TEST_F(ViewFixture, TheSideBarsButtonsNeverOverlapAtAnyWindowSize) {
 }
 
 // An account's name from someone's link is shown in the live status as written.
+// "Show Status Bar" off: the desktop's bars give way and the camera window
+// fills its screen; switched on again in the settings, the window comes back.
+TEST_F(ViewFixture, WithoutTheStatusBarTheCameraWindowFillsItsScreen) {
+    defaults.setBool("SettingsShowStatusBarKey", false);
+    CameraScreenView& screen = show();
+    MainWindow window;
+    window.show();
+    window.setRootViewController(view.release());  // the window owns its screen, as in the program
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.isVisible(); }));
+    EXPECT_TRUE(window.isFullScreen());
+
+    const SettingsSnapshot before = SettingsSnapshot::of(settings);
+    defaults.setBool("SettingsShowStatusBarKey", true);
+    settings.setPreferences();
+    controller->applyClosedSettings(before, false);
+    EXPECT_FALSE(window.isFullScreen());
+}
+
 TEST_F(ViewFixture, TheLiveAccountsNameShowsMarkupAsWritten) {
     const QString markup = shown_text::hostileMarkup();
     selectLiveAccount(markup);

@@ -9,10 +9,13 @@
 #include "media_library/ShareLinks.h"
 #include "media_library/ShareSheetController.h"
 #include "media_library/ShareTexts.h"
+#include "media_library/SnapshotFile.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -453,6 +456,32 @@ TEST_F(SharingFixture, ANewSnapshotNeverReplacesAFileAlreadyThere) {
     EXPECT_EQ(QImage(second).size(), QSize(480, 270));
     ASSERT_EQ(rec.toasts.size(), 1);
     EXPECT_TRUE(rec.toasts[0].contains(QDir::toNativeSeparators(second)));
+}
+
+// Every file of Vardlo's is under VARDLO_HOME when it is set: so is a snapshot
+// saved for a share, rather than in the user's Pictures folder.
+TEST_F(SharingFixture, ASnapshotIsSavedUnderVardloHome) {
+    QTemporaryDir home;
+    const QByteArray before = qgetenv("VARDLO_HOME");
+    qputenv("VARDLO_HOME", home.path().toUtf8());
+    configure(0, 1, "Final:", "");
+    Sharing::Services s = services();
+    s.snapshotFolder = nullptr;  // the program's own folder
+    Sharing(nullptr, settings, s).sendScore(kScore, picture());
+    qputenv("VARDLO_HOME", before);
+
+    QStringList saved;
+    for (QDirIterator it(home.path(), {"*.png"}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        saved << QFileInfo(it.next()).fileName();
+    EXPECT_EQ(saved, QStringList{"Vardlo Score 2026-05-02 19-30-05.png"});
+    ASSERT_EQ(rec.toasts.size(), 1);
+    EXPECT_TRUE(rec.toasts[0].contains(QDir::toNativeSeparators(home.path()))) << rec.toasts[0].toStdString();
+}
+
+// The file name's numbering takes the stem as it is, whatever it holds.
+TEST(SnapshotFileTest, TheNumberedNameKeepsPlaceholdersOfTheStem) {
+    EXPECT_EQ(SnapshotFile::numberedName("Vardlo Score %2 %1", 1), "Vardlo Score %2 %1");
+    EXPECT_EQ(SnapshotFile::numberedName("Vardlo Score %2 %1", 3), "Vardlo Score %2 %1 3");
 }
 
 TEST_F(SharingFixture, AnAccountGoesToTheSettingsScreensShareDialogOrAsTextWithoutItsKey) {

@@ -12,6 +12,7 @@
 #include "settings_screen/SettingsDialog.h"
 #include "settings_screen/SettingsScreenController.h"
 #include "settings_screen/SettingsScreenDelegate.h"
+#include "support/QStringPrinter.h"
 #include "support/RecordingAlertPresenter.h"
 
 #include <QAbstractButton>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -124,6 +126,15 @@ TEST_F(DialogFixture, StreamKeysAreMaskedUntilTheUserAsksToSeeThem) {
     EXPECT_EQ(key->echoMode(), QLineEdit::Normal);
 }
 
+// A switch that could change nothing here is not offered: desktop cameras
+// have no stabilisation.
+TEST_F(DialogFixture, NoPageOffersASwitchADesktopCannotHonour) {
+    const QStringList inert{"SettingsStabilizationIsOnKey"};
+    for (const QString& file : SettingsPages::pageNames())
+        for (const SettingsEntry& entry : controller.entries(file.chopped(6)))  // ".plist"
+            EXPECT_FALSE(inert.contains(entry.key)) << file.toStdString() << ": " << entry.title.toStdString();
+}
+
 // A page is titled in words, as the entry that opens it, never by its file.
 TEST_F(DialogFixture, EachPageIsTitledAsTheEntryThatOpensIt) {
     int children = 0;
@@ -136,6 +147,35 @@ TEST_F(DialogFixture, EachPageIsTitledAsTheEntryThatOpensIt) {
         }
     }
     EXPECT_GE(children, 5);
+}
+
+// The "Camera Locks" entry on the first page says which locks are on, as the
+// screen opens and after each lock is switched on its own page.
+TEST_F(DialogFixture, CameraLocksEntryNamesTheLocksThatAreOn) {
+    CameraSettingsDelegate camera(defaults, settings, accounts, {});
+    controller.setDelegate(&camera);
+    defaults.setBool("SettingsCameraLockExposureKey", true);
+    defaults.setBool("SettingsCameraLockFocusKey", false);
+    defaults.setBool("SettingsCameraLockWhiteBalanceKey", true);
+    camera.prepare(controller);  // as each opening does
+    auto* entry = find<QPushButton>("settings-child-CameraLockSettings");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->text(), "Camera Locks (AE/WB)  >");
+    if (const QString out = qEnvironmentVariable("VARDLO_RENDER_DIR"); !out.isEmpty()) {
+        dialog->findChild<QScrollArea*>()->ensureWidgetVisible(entry);
+        dialog->grab().save(QDir(out).filePath("settings-camera-locks-entry.png"));
+    }
+
+    controller.openChild("CameraLockSettings");
+    for (const char* key : {"SettingsCameraLockExposureKey", "SettingsCameraLockWhiteBalanceKey"}) {
+        auto* lock = find<QCheckBox>(key);
+        ASSERT_TRUE(lock) << key;
+        lock->click();
+    }
+    dialog->goBack();
+    entry = find<QPushButton>("settings-child-CameraLockSettings");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->text(), "Camera Locks (Auto Enabled)  >");
 }
 
 // Pictures of every page for people to look at (VARDLO_RENDER_DIR).

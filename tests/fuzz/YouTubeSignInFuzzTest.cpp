@@ -2,9 +2,9 @@
 // without its state end nothing and exchange nothing; one with its state and
 // any error text ends it with a message of one short visible line. A short
 // run by default; VARDLO_FUZZ_ITERATIONS sets the count.
-#include "VisibleLine.h"
-#include "YouTubeApiFixture.h"
 #include "fuzz/FuzzInputs.h"
+#include "live/VisibleLine.h"
+#include "live/YouTubeApiFixture.h"
 
 namespace {
 
@@ -42,7 +42,9 @@ TEST_F(YouTubeSignInFuzz, AnswersWithoutTheStateEndNothingAndAnErrorIsOneLine) {
     const int runs = fuzz::iterations(2000);
     for (int i = 0; i < runs; ++i) {
         const QUrl url = randomRedirect(false);
-        if (QUrlQuery(url).queryItemValue("state", QUrl::FullyDecoded) == state) continue;
+        // An answer that carries the sign-in's own state in any of its items is
+        // not one without it (of repeated items the sign-in reads the last).
+        if (QUrlQuery(url).allQueryItemValues("state", QUrl::FullyDecoded).contains(state)) continue;
         api->resumeAuthorizationFlow(url);
         ASSERT_FALSE(signedIn.has_value()) << url.toString().toStdString();
     }

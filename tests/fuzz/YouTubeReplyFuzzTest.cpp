@@ -3,8 +3,8 @@
 // or a failure with a message, and every text taken from an answer into a
 // message is one short line of visible characters. A short run by default;
 // VARDLO_FUZZ_ITERATIONS sets the count.
-#include "VisibleLine.h"
 #include "fuzz/FuzzInputs.h"
+#include "live/VisibleLine.h"
 #include "live/youtube/YouTubeJson.h"
 #include "live/youtube/YouTubeLiveEvent.h"
 #include "live/youtube/YouTubeReply.h"
