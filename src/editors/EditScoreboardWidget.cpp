@@ -124,13 +124,18 @@ void EditScoreboardWidget::done() {
     if (store()) emit finished();
 }
 
-bool EditScoreboardWidget::store() {
+bool EditScoreboardWidget::store(bool dropUnreadable) {
     if (m_finished) return true;
-    if (!takeTypedNumbers()) return false;
+    if (!takeTypedNumbers(dropUnreadable)) return false;
     closeSubEditors();
     m_finished = true;  // the opener closes the window from within
     m_controller->done();
     return true;
+}
+
+void EditScoreboardWidget::closeKeepingWhatReads() {
+    store(true);
+    close();
 }
 
 void EditScoreboardWidget::closeEvent(QCloseEvent* event) {
@@ -201,14 +206,14 @@ QWidget* EditScoreboardWidget::buildBoardSection() {
     return body;
 }
 
-bool EditScoreboardWidget::takeTypedNumbers() {
+bool EditScoreboardWidget::takeTypedNumbers(bool dropUnreadable) {
     for (size_t n = 0; n < m_numbers.size(); ++n) {
         QLineEdit* edit = m_numbers[n];
         const auto field = static_cast<BoardNumberField>(n);
         if (!edit || edit->text() == m_controller->numberText(field)) continue;
         const Result<> taken = m_controller->typeNumber(field, edit->text());
         edit->setText(m_controller->numberText(field));
-        if (!taken) {
+        if (!taken && !dropUnreadable) {
             showError(taken.errorText());
             edit->setFocus();
             return false;

@@ -30,6 +30,9 @@ public:
     QSize sizeHint() const override;
     // Done, as its button: the controller stores and the opener closes the window.
     void done();
+    // For a quit, which waits on no answer: Done with the numbers that read, a
+    // number that does not read dropped (as Cancel drops it), and the window closed.
+    void closeKeepingWhatReads();
     // How team-logo files are asked for; the platform's dialog unless replaced.
     void setImageFileChooser(ImageFileChooser chooser) { m_chooser = std::move(chooser); }
     // Asks for a team's logo file, as the logo menu does.
@@ -63,11 +66,12 @@ private:
     void reportNotice(const std::optional<BoardEditorNotice>& notice);
     void showError(const QString& error);
     // Hands the controller every number still being typed (its field never lost the
-    // focus); false, with the error shown, when one is not a valid number.
-    bool takeTypedNumbers();
+    // focus); false, with the error shown, when one is not a valid number, unless
+    // `dropUnreadable`: such a number then goes back to the stored one.
+    bool takeTypedNumbers(bool dropUnreadable);
     // Done without telling the opener to close the window; false when a typed number
     // was refused (the window stays, showing why).
-    bool store();
+    bool store(bool dropUnreadable = false);
 
     std::unique_ptr<EditScoreboardController> m_controller;
     QScrollArea* m_scroll = nullptr;
