@@ -214,7 +214,7 @@ bool EditScoreboardWidget::takeTypedNumbers(bool dropUnreadable) {
         const Result<> taken = m_controller->typeNumber(field, edit->text());
         edit->setText(m_controller->numberText(field));
         if (!taken && !dropUnreadable) {
-            showError(taken.errorText());
+            showNumberError(field, taken.errorText());
             edit->setFocus();
             return false;
         }
@@ -274,8 +274,14 @@ void EditScoreboardWidget::chooseTeamLogo(bool home, bool fromPhotos) {
 }
 
 QWidget* EditScoreboardWidget::numberField(BoardNumberField field, int upTag) {
+    // The field's row, and under it why the last number typed there was refused.
     auto* body = new QWidget;
-    auto* layout = row(body);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* fieldRow = new QWidget;
+    auto* layout = row(fieldRow);
+    column->addWidget(fieldRow);
     auto* minus = new QPushButton(QStringLiteral("-"));
     auto* edit = new QLineEdit;
     auto* plus = new QPushButton(QStringLiteral("+"));
@@ -288,21 +294,35 @@ QWidget* EditScoreboardWidget::numberField(BoardNumberField field, int upTag) {
     minus->setFixedWidth(32);
     plus->setFixedWidth(32);
     m_numbers[static_cast<size_t>(field)] = edit;
-    const auto step = [this, edit](int tag) {
+    QLabel* refusal = makeErrorLabel();
+    refusal->setObjectName(name + QStringLiteral("Error"));
+    refusal->setWordWrap(true);
+    refusal->hide();
+    m_numberErrors[static_cast<size_t>(field)] = refusal;
+    column->addWidget(refusal);
+    const auto step = [this, edit, field](int tag) {
         m_controller->numberChanged(tag);
         refresh();
+        showNumberError(field, {});
         edit->setFocus();
     };
     connect(plus, &QPushButton::clicked, this, [step, upTag] { step(upTag); });
     connect(minus, &QPushButton::clicked, this, [step, upTag] { step(upTag + 1); });
     connect(edit, &QLineEdit::editingFinished, this, [this, field, edit] {
-        showError(refusalText(m_controller->typeNumber(field, edit->text())));
+        showNumberError(field, refusalText(m_controller->typeNumber(field, edit->text())));
         edit->setText(m_controller->numberText(field));
     });
     layout->addWidget(minus);
     layout->addWidget(edit);
     layout->addWidget(plus);
     return body;
+}
+
+void EditScoreboardWidget::showNumberError(BoardNumberField field, const QString& error) {
+    QLabel* refusal = m_numberErrors[static_cast<size_t>(field)];
+    refusal->setText(error);
+    refusal->setVisible(!error.isEmpty());
+    showError(error);
 }
 
 QWidget* EditScoreboardWidget::buildScoringSection() {
@@ -361,6 +381,7 @@ QWidget* EditScoreboardWidget::buildCounterSection(BoardNumberField away, BoardN
         *(isHome ? homeName : awayName) = name;
         column->addWidget(name);
         column->addWidget(numberField(isHome ? home : away, isHome ? awayUpTag + 2 : awayUpTag));
+        column->addStretch(1);  // a refusal under one field leaves the other side where it was
         layout->addLayout(column);
     }
     return body;

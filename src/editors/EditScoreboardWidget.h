@@ -65,6 +65,8 @@ private:
     void closeSubEditors();
     void reportNotice(const std::optional<BoardEditorNotice>& notice);
     void showError(const QString& error);
+    // Under the number's field (and at the foot of the window); empty hides it.
+    void showNumberError(BoardNumberField field, const QString& error);
     // Hands the controller every number still being typed (its field never lost the
     // focus); false, with the error shown, when one is not a valid number, unless
     // `dropUnreadable`: such a number then goes back to the stored one.
@@ -77,6 +79,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     std::array<QGroupBox*, kBoardEditorSectionCount> m_sections{};
     std::array<QLineEdit*, kBoardNumberFieldCount> m_numbers{};
+    std::array<QLabel*, kBoardNumberFieldCount> m_numberErrors{};
     QPushButton* m_styleButton = nullptr;
     QPushButton* m_locationButton = nullptr;
     QLabel* m_marginsLabel = nullptr;
