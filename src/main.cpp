@@ -20,6 +20,7 @@
 #include "settings_screen/SettingsDialog.h"
 #include "settings_screen/SettingsHost.h"
 #include "scoreboard/SBStorage.h"
+#include "main_screen/ApplicationQuit.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/DesktopExternalScreen.h"
 #include "main_screen/MainScreenRemoteLink.h"
@@ -67,7 +68,6 @@
 #ifdef VARDLO_WITH_WEBENGINE
 #include "web_page/WebPagePresenter.h"
 #endif
-#include <QSessionManager>
 #include <QPointer>
 #include <QUrl>
 #include <memory>
@@ -132,6 +132,9 @@ int main(int argc, char** argv) {
     delegate.didFinishLaunching();
 
     MainWindow window;
+    // Every way out (the window's close box, Ctrl+Q, SIGTERM, the session's end) goes through it.
+    ApplicationQuit quit(delegate, window, quitWatchdog);
+    quit.follow(quitSignals);
 
     // Boards draw with fonts chosen by file; a missing one would be replaced silently.
     BoardFonts boardFonts;
@@ -245,6 +248,7 @@ int main(int argc, char** argv) {
         };
         editorsHost = std::make_unique<EditorsHost>(std::move(editors));
         services.boardControls = editorsHost.get();
+        QObject::connect(&quit, &ApplicationQuit::leaving, editorsHost.get(), &EditorsHost::closeForQuit);
         // The photo button's and gestures' "share score": the shared Sharing, on the camera screen.
         services.photo.shareScore = [&cameraScreen, &settingsHost](const QString& score, const QImage& image) {
             Sharing::Services sharing;
@@ -343,16 +347,6 @@ int main(int argc, char** argv) {
         if (QGuiApplication::applicationState() != Qt::ApplicationActive) delegate.applicationWillResignActive();
     });
 
-    auto quit = [&] {
-        delegate.applicationWillTerminate([&] {
-            window.allowClose();
-            window.close();
-            QApplication::quit();
-        });
-    };
-    window.setCloseHandler(quit);
-    QObject::connect(&quitSignals, &QuitSignals::quitRequested, &window, quit);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&](QSessionManager&) { quit(); });
 
     if (const QString moved = defaults.corruptFileMovedTo(); !moved.isEmpty()) {
         MainQueue::async([&window, moved] {

@@ -131,18 +131,24 @@ void AppDelegate::systemDidWake() {
 }
 
 void AppDelegate::applicationWillTerminate(std::function<void()> quit, double maxWaitSeconds) {
-    if (m_terminating) return;
+    if (m_terminating) {
+        // Asked again while the saves are waited for: that wait ends the
+        // program. Asked again after it, the program is still here (the quit
+        // was refused or cut short): nothing is left to wait for, so it goes now.
+        if (*m_quitWaitOver) quit();
+        return;
+    }
     m_terminating = true;
     m_check.reset();
     if (!m_mainViewController) {
+        *m_quitWaitOver = true;
         quit();
         return;
     }
     // A desktop quit must not lose a recording: stop and save it first.
     m_mainViewController->backgroundTaskEnded();
-    auto finished = std::make_shared<bool>(false);
     auto quitOnce = std::make_shared<std::function<void()>>(std::move(quit));
-    auto finish = [finished, quitOnce] {
+    auto finish = [finished = m_quitWaitOver, quitOnce] {
         if (*finished) return;
         *finished = true;
         (*quitOnce)();

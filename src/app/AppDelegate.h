@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 class MainScreen;
 class UserDefaults;
@@ -38,7 +39,9 @@ public:
     // Quitting (window closed, SIGTERM/SIGINT, logout): the background-time-ended
     // path, then `quit` once the saves under way (the stopped recording, a
     // merge, an album transfer) are done, or after `maxWaitSeconds`; the
-    // window stays up meanwhile with the save's progress.
+    // window stays up meanwhile with the save's progress. Asked again during
+    // that wait, nothing more happens; asked again after it (the program is
+    // still running), `quit` runs at once.
     void applicationWillTerminate(std::function<void()> quit, double maxWaitSeconds = 60.0);
     void checkTimeRemaining();
 
@@ -81,6 +84,7 @@ private:
     bool m_wasNotificationCenter = false;
     bool m_appInBackground = false;
     bool m_terminating = false;
+    std::shared_ptr<bool> m_quitWaitOver = std::make_shared<bool>(false);  // shared with the wait's callbacks
     bool m_active = false;
     bool m_recordingOrStreaming = false;
     BackgroundTasks::TaskId m_backgroundTask = BackgroundTasks::kInvalidTask;

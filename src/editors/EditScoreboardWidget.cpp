@@ -127,13 +127,18 @@ void EditScoreboardWidget::done() {
     if (store()) emit finished();
 }
 
-bool EditScoreboardWidget::store() {
+bool EditScoreboardWidget::store(bool dropUnreadable) {
     if (m_finished) return true;
-    if (!takeTypedNumbers()) return false;
+    if (!takeTypedNumbers(dropUnreadable)) return false;
     closeSubEditors();
     m_finished = true;  // the opener closes the window from within
     m_controller->done();
     return true;
+}
+
+void EditScoreboardWidget::closeKeepingWhatReads() {
+    store(true);
+    close();
 }
 
 void EditScoreboardWidget::closeEvent(QCloseEvent* event) {
@@ -204,15 +209,15 @@ QWidget* EditScoreboardWidget::buildBoardSection() {
     return body;
 }
 
-bool EditScoreboardWidget::takeTypedNumbers() {
+bool EditScoreboardWidget::takeTypedNumbers(bool dropUnreadable) {
     for (size_t n = 0; n < m_numbers.size(); ++n) {
         QLineEdit* edit = m_numbers[n];
         const auto field = static_cast<BoardNumberField>(n);
         if (!edit || edit->text() == m_controller->numberText(field)) continue;
         const Result<> taken = m_controller->typeNumber(field, edit->text());
         edit->setText(m_controller->numberText(field));
-        if (!taken) {
-            showError(taken.errorText());
+        if (!taken && !dropUnreadable) {
+            showNumberError(field, taken.errorText());
             edit->setFocus();
             return false;
         }
@@ -330,8 +335,14 @@ void EditScoreboardWidget::cropTeamLogo(bool home, const QImage& picture) {
 }
 
 QWidget* EditScoreboardWidget::numberField(BoardNumberField field, int upTag) {
+    // The field's row, and under it why the last number typed there was refused.
     auto* body = new QWidget;
-    auto* layout = row(body);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* fieldRow = new QWidget;
+    auto* layout = row(fieldRow);
+    column->addWidget(fieldRow);
     auto* minus = new QPushButton(QStringLiteral("-"));
     auto* edit = new QLineEdit;
     auto* plus = new QPushButton(QStringLiteral("+"));
@@ -344,21 +355,35 @@ QWidget* EditScoreboardWidget::numberField(BoardNumberField field, int upTag) {
     minus->setFixedWidth(32);
     plus->setFixedWidth(32);
     m_numbers[static_cast<size_t>(field)] = edit;
-    const auto step = [this, edit](int tag) {
+    QLabel* refusal = makeErrorLabel();
+    refusal->setObjectName(name + QStringLiteral("Error"));
+    refusal->setWordWrap(true);
+    refusal->hide();
+    m_numberErrors[static_cast<size_t>(field)] = refusal;
+    column->addWidget(refusal);
+    const auto step = [this, edit, field](int tag) {
         m_controller->numberChanged(tag);
         refresh();
+        showNumberError(field, {});
         edit->setFocus();
     };
     connect(plus, &QPushButton::clicked, this, [step, upTag] { step(upTag); });
     connect(minus, &QPushButton::clicked, this, [step, upTag] { step(upTag + 1); });
     connect(edit, &QLineEdit::editingFinished, this, [this, field, edit] {
-        showError(refusalText(m_controller->typeNumber(field, edit->text())));
+        showNumberError(field, refusalText(m_controller->typeNumber(field, edit->text())));
         edit->setText(m_controller->numberText(field));
     });
     layout->addWidget(minus);
     layout->addWidget(edit);
     layout->addWidget(plus);
     return body;
+}
+
+void EditScoreboardWidget::showNumberError(BoardNumberField field, const QString& error) {
+    QLabel* refusal = m_numberErrors[static_cast<size_t>(field)];
+    refusal->setText(error);
+    refusal->setVisible(!error.isEmpty());
+    showError(error);
 }
 
 QWidget* EditScoreboardWidget::buildScoringSection() {
@@ -417,6 +442,7 @@ QWidget* EditScoreboardWidget::buildCounterSection(BoardNumberField away, BoardN
         *(isHome ? homeName : awayName) = name;
         column->addWidget(name);
         column->addWidget(numberField(isHome ? home : away, isHome ? awayUpTag + 2 : awayUpTag));
+        column->addStretch(1);  // a refusal under one field leaves the other side where it was
         layout->addLayout(column);
     }
     return body;

@@ -32,6 +32,9 @@ public:
     QSize sizeHint() const override;
     // Done, as its button: the controller stores and the opener closes the window.
     void done();
+    // For a quit, which waits on no answer: Done with the numbers that read, a
+    // number that does not read dropped (as Cancel drops it), and the window closed.
+    void closeKeepingWhatReads();
     // How team-logo files are asked for; the platform's dialog unless replaced.
     void setImageFileChooser(ImageFileChooser chooser) { m_chooser = std::move(chooser); }
     // Asks for a team's logo file, as the logo menu does. A photo goes through the crop
@@ -69,19 +72,23 @@ private:
     void closeSubEditors();
     void reportNotice(const std::optional<BoardEditorNotice>& notice);
     void showError(const QString& error);
+    // Under the number's field (and at the foot of the window); empty hides it.
+    void showNumberError(BoardNumberField field, const QString& error);
     // Hands the controller every number still being typed (its field never lost the
-    // focus); false, with the error shown, when one is not a valid number.
-    bool takeTypedNumbers();
+    // focus); false, with the error shown, when one is not a valid number, unless
+    // `dropUnreadable`: such a number then goes back to the stored one.
+    bool takeTypedNumbers(bool dropUnreadable);
     // Opens the crop window on a picture for a team's logo; OK there takes the logo.
     void cropTeamLogo(bool home, const QImage& picture);
     // Done without telling the opener to close the window; false when a typed number
     // was refused (the window stays, showing why).
-    bool store();
+    bool store(bool dropUnreadable = false);
 
     std::unique_ptr<EditScoreboardController> m_controller;
     QScrollArea* m_scroll = nullptr;
     std::array<QGroupBox*, kBoardEditorSectionCount> m_sections{};
     std::array<QLineEdit*, kBoardNumberFieldCount> m_numbers{};
+    std::array<QLabel*, kBoardNumberFieldCount> m_numberErrors{};
     QPushButton* m_styleButton = nullptr;
     QPushButton* m_locationButton = nullptr;
     QLabel* m_marginsLabel = nullptr;

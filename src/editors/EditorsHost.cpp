@@ -125,6 +125,10 @@ void EditorsHost::closeEditor() {
     if (m_editor) m_editor->close();
 }
 
+void EditorsHost::closeForQuit() {
+    if (m_editor) m_editor->closeKeepingWhatReads();
+}
+
 void EditorsHost::editScoreboardDidSelectDone(bool redraw, bool updateDisplay) {
     if (m_client) m_client->boardEditorDidSelectDone(redraw, updateDisplay);
 }

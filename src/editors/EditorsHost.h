@@ -55,6 +55,10 @@ public:
     void removePanel() override;
     void showGameClockPanelStopped() override;
 
+    // The program is quitting: the board editor keeps the numbers that read,
+    // drops one that does not, and closes without asking.
+    void closeForQuit();
+
     EditScoreboardWidget* editor() const { return m_editor; }
     // The editor opened from one of the board editor's rows, while it is open.
     QWidget* subEditor() const { return m_subEditor; }

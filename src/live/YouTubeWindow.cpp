@@ -5,8 +5,10 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,7 +16,6 @@
 YouTubeWindow::YouTubeWindow(YouTubeViewController& controller, QWidget* parent)
     : QWidget(parent, Qt::Window), m_controller(controller) {
     setWindowTitle(QStringLiteral("YouTube Live"));
-    setWindowModality(Qt::WindowModal);
     setMinimumWidth(480);
 
     auto* layout = new QVBoxLayout(this);
@@ -106,7 +107,9 @@ YouTubeWindow::YouTubeWindow(YouTubeViewController& controller, QWidget* parent)
     connect(&m_controller, &YouTubeViewController::changed, this, &YouTubeWindow::showState);
 }
 
-YouTubeWindow::~YouTubeWindow() = default;
+YouTubeWindow::~YouTubeWindow() {
+    blockCameraScreen(false);
+}
 
 void YouTubeWindow::present() {
     m_controller.viewDidLoad();
@@ -133,14 +136,31 @@ void YouTubeWindow::showState() {
 }
 
 void YouTubeWindow::stopBlockingTheCameraWindow() {
-    if (windowModality() == Qt::NonModal) return;
-    // Qt applies a new modality only to a window shown again.
-    const bool visible = isVisible();
-    m_reshowing = true;
-    if (visible) hide();
-    setWindowModality(Qt::NonModal);
-    if (visible) show();
-    m_reshowing = false;
+    blockCameraScreen(false);
+}
+
+void YouTubeWindow::blockCameraScreen(bool blocked) {
+    // Not Qt's window modality: a window it blocks drops the window manager's
+    // close, and the camera window's close box must quit at every step. Only
+    // the screen inside the window waits; the window itself, its close box and
+    // Ctrl+Q stay.
+    if (!blocked) {
+        if (m_blockedScreen) m_blockedScreen->setEnabled(true);
+        m_blockedScreen = nullptr;
+        return;
+    }
+    auto* cameraWindow = qobject_cast<QMainWindow*>(parentWidget());
+    QWidget* screen = cameraWindow ? cameraWindow->centralWidget() : nullptr;
+    if (!screen || screen == m_blockedScreen) return;
+    blockCameraScreen(false);
+    if (!screen->isEnabled()) return;  // held by someone else, who gives it back
+    screen->setEnabled(false);
+    m_blockedScreen = screen;
+}
+
+void YouTubeWindow::showEvent(QShowEvent* event) {
+    if (!m_controller.isLive()) blockCameraScreen(true);
+    QWidget::showEvent(event);
 }
 
 void YouTubeWindow::closeEvent(QCloseEvent* event) {
@@ -150,6 +170,9 @@ void YouTubeWindow::closeEvent(QCloseEvent* event) {
 }
 
 void YouTubeWindow::hideEvent(QHideEvent* event) {
-    if (!event->spontaneous() && !m_reshowing) m_controller.viewWillDisappear();
+    if (!event->spontaneous()) {
+        blockCameraScreen(false);
+        m_controller.viewWillDisappear();
+    }
     QWidget::hideEvent(event);
 }

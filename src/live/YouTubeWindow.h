@@ -1,6 +1,7 @@
 #pragma once
 #include "live/YouTubeViewController.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -14,9 +15,11 @@ class QPushButton;
 // privacy, "Go Live", "Share", "End Event" and "Done", the one status line
 // with a busy indicator, and the share sheet (the watch link to copy, open
 // or mail). It draws the controller's state and forwards the input; closing
-// the window is "Done". It blocks the camera window while the broadcast is
-// set up, and no longer once it is live: the game is filmed with the window
-// beside it. GUI thread; the controller outlives it.
+// the window is "Done". While the broadcast is set up the camera window's
+// screen (the central widget of the camera window it is a child of) takes no
+// input, and once it is live it does again: the game is filmed with the window
+// beside it. The camera window itself stays open to its close box and Ctrl+Q.
+// GUI thread; the controller outlives it.
 class YouTubeWindow final : public QWidget {
     Q_OBJECT
 public:
@@ -39,11 +42,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void showState();
     void stopBlockingTheCameraWindow();
+    void blockCameraScreen(bool blocked);
 
     YouTubeViewController& m_controller;
     QLabel* m_status = nullptr;
@@ -58,5 +63,5 @@ private:
     QPushButton* m_doneButton = nullptr;
     QWidget* m_shareSheet = nullptr;
     QLabel* m_watchLink = nullptr;
-    bool m_reshowing = false;  // hidden and shown only to change the modality
+    QPointer<QWidget> m_blockedScreen;  // the camera screen this window disabled
 };

@@ -52,9 +52,6 @@ void CameraScreenView::setupShortcuts() {
     add(QKeySequence(Qt::Key_H), [&c] { c.captureHighlightClip(); });
     add(QKeySequence(Qt::Key_L), [&c] { c.liveStreamStartStopAction(); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Comma), [&c] { c.showSettings(); });
-    // Quit works from any of the program's windows, as desktop programs do; the
-    // quit path saves a running recording first.
-    add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { window()->close(); }, Qt::ApplicationShortcut);
     add(QKeySequence(Qt::Key_2), [&c] { c.handleTwoFingerTap(); });
     add(QKeySequence(Qt::Key_3), [&c] { c.handleThreeFingerTap(); });
 

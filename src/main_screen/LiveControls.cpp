@@ -84,8 +84,9 @@ void LiveControls::liveStreamStartStopAction() {
     if (m_settings.showStopConfirmation()) {
         TQAlert::displayAlert(QStringLiteral("Stop Live Streaming?"),
                               QStringLiteral("Are you sure you want to stop Live Streaming?"), QStringLiteral("Yes"),
-                              QStringLiteral("No"), [this](bool yes) {
-                                  if (yes) liveStopAction();
+                              QStringLiteral("No"), [this, subject = m_streamQuestionSubject.token()](bool yes) {
+                                  // A stream that ended meanwhile (and any started since) is not stopped.
+                                  if (yes && !subject.expired()) liveStopAction();
                               });
     } else {
         liveStopAction();
@@ -95,6 +96,7 @@ void LiveControls::liveStreamStartStopAction() {
 // ---- Start and stop
 
 void LiveControls::startLiveStreamRecording() {
+    m_streamQuestionSubject = LifetimeGuard();
     m_liveStreamUpdateStatsOnRemoteCounter = 0;
     const LiveStreamAccount& account = m_settings.liveStreamAccount();
     if (account.type == static_cast<int64_t>(LiveStreamServiceType::Facebook)) {
@@ -304,6 +306,7 @@ void LiveControls::tellWebPage(const QString& text) {
 }
 
 void LiveControls::liveStopAction() {
+    m_streamQuestionSubject = LifetimeGuard();
     if (const MainScreenSession* session = m_activity.session();
         session && session->liveState() != TQLiveStreamState::Streaming) {
         setLiveStatusText(QString());
@@ -394,6 +397,7 @@ void LiveControls::handleLiveStateDidChange(int state) {
 }
 
 void LiveControls::liveStreamStopped() {
+    m_streamQuestionSubject = LifetimeGuard();
     const bool separate = m_activity.usesSeparateLiveControls();
     m_liveStreamIconButton.selected = false;
     showNotStreaming();
@@ -421,6 +425,7 @@ void LiveControls::showNotStreaming() {
 }
 
 void LiveControls::liveStreamFailed() {
+    m_streamQuestionSubject = LifetimeGuard();
     const bool separate = m_activity.usesSeparateLiveControls();
     // The session's own alert already says why; a toast blaming the data
     // connection would contradict it.
@@ -481,7 +486,14 @@ void LiveControls::startWritingToDisk() {
         request.message = QStringLiteral(
             "Do you now want to start recording (saving) to your device or would you prefer to wait?\n\n NOTE: You "
             "can change this choice in the Live Stream Settings area.");
-        request.buttons.push_back({QStringLiteral("Start Now"), AlertButtonStyle::Default, [this] {
+        request.buttons.push_back({QStringLiteral("Start Now"), AlertButtonStyle::Default,
+                                   [this, subject = m_streamQuestionSubject.token()] {
+                                       // Only for the stream it was asked about, and only while
+                                       // no recording was started meanwhile (the record
+                                       // button would pause that one).
+                                       if (subject.expired() || !m_activity.liveStreamingIsActive()) return;
+                                       if (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused())
+                                           return;
                                        m_screen.toggleStartRecording();
                                    }});
         request.buttons.push_back({QStringLiteral("Wait (I'll start later)"), AlertButtonStyle::Cancel, {}});

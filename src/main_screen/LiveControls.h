@@ -6,6 +6,7 @@
 #include "main_screen/RemoteCodes.h"
 #include "main_screen/ScreenButtonState.h"
 #include "platform/Result.h"
+#include "platform/LifetimeGuard.h"
 #include "platform/Scheduler.h"
 
 #include <QString>
@@ -188,4 +189,7 @@ private:
     QString m_liveStreamLabelText;
     QString m_liveStreamHealthImage = QStringLiteral("LiveStatus-NoData");
     ScreenButtonState m_liveStreamIconButton;
+    // The stream an open question (stop it, start its recording) is about:
+    // renewed when a stream starts or ends, so an older question does nothing.
+    LifetimeGuard m_streamQuestionSubject;
 };

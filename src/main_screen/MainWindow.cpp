@@ -4,12 +4,19 @@
 #include "platform/UserDefaults.h"
 
 #include <QCloseEvent>
+#include <QShortcut>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle("Vardlo");
     setStyleSheet("QMainWindow { background: #0b0e14; }");
     RememberedWindowSize::attach(*this, QStringLiteral("WindowSize-Camera"), QSize(1280, 720),
                                  UserDefaults::standardUserDefaults());
+    // Quit works from any of the program's windows, as desktop programs do, and
+    // whatever the camera screen is doing (a window over it may hold its input);
+    // the quit path saves a running recording first.
+    auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    quit->setContext(Qt::ApplicationShortcut);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 }
 
 void MainWindow::setRootViewController(QWidget* screen) {
@@ -40,4 +47,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     m_closeHandler();
+    // A quit with nothing to wait for ended within the handler, whose own
+    // close of this window came while this one was under way: this is it.
+    if (m_closeAllowed) event->accept();
 }

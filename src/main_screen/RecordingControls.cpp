@@ -83,6 +83,7 @@ void RecordingControls::toggleStartRecording() {
         }
     } else if (combined) {
         // The recording follows from the stream's states.
+        m_stopQuestionSubject = LifetimeGuard();
         m_screen.startLiveStreamRecording();
         return;
     }
@@ -105,6 +106,7 @@ void RecordingControls::toggleStartRecording() {
                 resumeRecording();
             }));
         } else {
+            m_stopQuestionSubject = LifetimeGuard();  // a new recording: older stop questions are not about it
             m_pendingStart = ScheduledTimer(m_scheduler, m_scheduler.after(delay, [this] {
                 m_pendingStart.release();
                 startRecording();
@@ -213,11 +215,14 @@ void RecordingControls::stopRecord() {
             }
         }
         // The review prompt waits for the answer: never over the question.
-        TQAlert::displayAlert(title, message, QStringLiteral("YES"), QStringLiteral("No"), [this](bool yes) {
-            const double recorded = m_activity.movieWriterDuration();
-            if (yes) stopRecording();
-            reviewCheckAfterStop(recorded);
-        });
+        TQAlert::displayAlert(title, message, QStringLiteral("YES"), QStringLiteral("No"),
+                              [this, subject = m_stopQuestionSubject.token()](bool yes) {
+                                  const double recorded = m_activity.movieWriterDuration();
+                                  // Its recording ended meanwhile (the remote stopped it, and
+                                  // may have started another): this Yes stops nothing.
+                                  if (yes && !subject.expired()) stopRecording();
+                                  reviewCheckAfterStop(recorded);
+                              });
     } else {
         const double recorded = m_activity.movieWriterDuration();
         stopRecording();
@@ -232,6 +237,7 @@ void RecordingControls::reviewCheckAfterStop(double recordedSeconds) {
 
 void RecordingControls::stopRecording() {
     cancelPendingStart();
+    m_stopQuestionSubject = LifetimeGuard();
     if (m_services.stopGameClockTimer) m_services.stopGameClockTimer(false);
     const bool combined = m_settings.liveStreamEnabled() && !m_activity.usesSeparateLiveControls();
     if (m_activity.isRecordingOrStreaming()) {

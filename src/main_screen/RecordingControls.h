@@ -2,6 +2,7 @@
 #include "capture/RecordingCutShort.h"
 #include "main_screen/RemoteCodes.h"
 #include "main_screen/ScreenButtonState.h"
+#include "platform/LifetimeGuard.h"
 #include "platform/Scheduler.h"
 
 #include <QString>
@@ -151,4 +152,8 @@ private:
     ScreenButtonState m_startResumeButton;
     ScreenButtonState m_stopButton;
     ScreenButtonState m_photoHighlightsButton;
+    // What an open stop question is about: the recording or stream running when
+    // it was asked. Renewed by every stop and every new start, so an older
+    // question's Yes stops nothing that came after it.
+    LifetimeGuard m_stopQuestionSubject;
 };

@@ -18,16 +18,31 @@ QuitWatchdog::~QuitWatchdog() {
 }
 
 void QuitWatchdog::arm(int status, std::chrono::milliseconds bound) {
-    if (m_thread.joinable()) return;
-    m_thread = std::thread([this, status, bound] { watch(status, bound); });
+    const Clock::time_point deadline = Clock::now() + bound;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_armed && m_deadline <= deadline) return;
+        m_armed = true;
+        m_status = status;
+        m_deadline = deadline;
+        m_bound = bound;
+    }
+    m_done.notify_all();
+    if (!m_thread.joinable()) m_thread = std::thread([this] { watch(); });
 }
 
-void QuitWatchdog::watch(int status, std::chrono::milliseconds bound) {
+void QuitWatchdog::watch() {
     pthread_setname_np(pthread_self(), "vardlo-quit");
     std::unique_lock lock(m_mutex);
-    if (m_done.wait_for(lock, bound, [this] { return m_finished; })) return;
+    // An arm with an earlier end wakes the wait, which then waits for that end.
+    while (!m_finished && Clock::now() < m_deadline) m_done.wait_until(lock, m_deadline);
+    if (m_finished) return;
+    const double seconds = std::chrono::duration<double>(m_bound).count();
+    const int status = m_status;
+    lock.unlock();
     Log::warning("vardlo.quit", QStringLiteral("Quitting took more than %1 s: a camera or microphone is not "
-                                               "answering. Leaving without waiting for it.")
-                                    .arg(double(bound.count()) / 1000.0));
+                                               "answering, or the quit's own wait never ended. Leaving without "
+                                               "waiting for it.")
+                                    .arg(seconds));
     m_exit(status);
 }

@@ -7,13 +7,14 @@
 #include <mutex>
 #include <thread>
 
-// Bounds the program's tear-down. Once armed (when the event loop has ended),
-// a named thread waits for the watchdog's destruction; if the tear-down is
-// still running after the bound — a camera or microphone hung in the kernel
-// keeps its queue's last wait from returning — it says so in the log and ends
-// the process with the status it was armed with. A recording is stopped and
-// saved before the event loop ends (the quit waits for it), so what was
-// filmed is on disk by then.
+// Bounds the program's quit and tear-down. Once armed (as a quit begins, and
+// again when the event loop has ended), a named thread waits for the
+// watchdog's destruction; if the program is still running after the bound —
+// a camera or microphone hung in the kernel keeps its queue's last wait from
+// returning, or the quit itself never got to end the event loop — it says so
+// in the log and ends the process with the status it was armed with. A
+// recording is stopped and saved before the event loop ends (the quit waits
+// for it), so what was filmed is on disk by then.
 //
 // Declared first in main(), so that it is destroyed last; lives on the thread
 // that made it.
@@ -28,15 +29,21 @@ public:
     QuitWatchdog(const QuitWatchdog&) = delete;
     QuitWatchdog& operator=(const QuitWatchdog&) = delete;
 
-    // Starts the count; at most once.
+    // Starts the count, or brings its end forward: of several arms the
+    // earliest end holds, with the status given with it. Owning thread only.
     void arm(int status, std::chrono::milliseconds bound = kQuitBound);
 
 private:
-    void watch(int status, std::chrono::milliseconds bound);
+    using Clock = std::chrono::steady_clock;
+    void watch();
 
     Exit m_exit;
     std::mutex m_mutex;
     std::condition_variable m_done;
     bool m_finished = false;
+    bool m_armed = false;
+    int m_status = 0;
+    Clock::time_point m_deadline;
+    Clock::duration m_bound{};
     std::thread m_thread;
 };

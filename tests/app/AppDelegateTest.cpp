@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,6 +177,34 @@ TEST_F(LifeCycle, QuitGoesAheadWhenSavingNeverReports) {
     EXPECT_EQ(quits, 0);
     scheduler.advance(2);
     EXPECT_EQ(quits, 1);
+}
+
+// A quit that did not end the program (a window refused to close, the event
+// loop was not running) must not make every later quit a no-op.
+TEST_F(LifeCycle, AQuitAskedAgainAfterItsWaitEndedGoesAgain) {
+    struct Case {
+        const char* name;
+        bool withScreen;
+    };
+    const Case cases[] = {
+        {"once the saves ended", true},
+        {"before the camera screen exists", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppDelegate quitter(defaults, scheduler, tasks, idle);
+        quitter.setMainViewController(c.withScreen ? &screen : nullptr);
+        int quits = 0;
+        quitter.applicationWillTerminate([&] { ++quits; }, 60);
+        if (c.withScreen) std::exchange(screen.pendingSave, nullptr)();
+        ASSERT_EQ(quits, 1);
+        quitter.applicationWillTerminate([&] { ++quits; }, 60);  // the program is still here
+        EXPECT_EQ(quits, 2);
+        quitter.applicationWillTerminate([&] { ++quits; }, 60);
+        EXPECT_EQ(quits, 3);
+        scheduler.advance(120);  // the first wait's bound quits no more
+        EXPECT_EQ(quits, 3);
+    }
 }
 
 TEST_F(LifeCycle, UrlsAndUniversalLinks) {

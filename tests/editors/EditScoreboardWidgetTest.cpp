@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <cstdlib>
 
 namespace {
 struct EditScoreboardWindow : ::testing::Test, EditScoreboardWorld {
@@ -215,5 +216,55 @@ TEST_F(EditScoreboardWindow, EveryControlOfAPickedClockBoardIsWholeAndReachable)
         QCoreApplication::processEvents();
         controls_fit::expectAllReachable(scroll);
         controls_fit::expectNoTextCut(scroll->widget());
+    }
+}
+
+// A number that does not read is refused as soon as its field is left (Tab,
+// Shift+Tab), and the reason shows at once beside that field: the field goes
+// back to its number, never without a word.
+TEST_F(EditScoreboardWindow, ANumberThatDoesNotReadIsRefusedBesideItsFieldAsTheFieldIsLeft) {
+    struct Case {
+        const char* name;
+        BoardNumberField field;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"home score, Tab", BoardNumberField::HomeScore, Qt::Key_Tab, Qt::NoModifier},
+        {"away score, Shift+Tab", BoardNumberField::AwayScore, Qt::Key_Backtab, Qt::ShiftModifier},
+        {"period, Tab", BoardNumberField::Period, Qt::Key_Tab, Qt::NoModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make();
+        widget->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(widget.get()));
+        QLineEdit* edit = child<QLineEdit>(field(c.field));
+        ASSERT_TRUE(edit);
+        const QString before = edit->text();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "1x");
+        QTest::keyClick(edit, c.key, c.modifiers);
+        EXPECT_FALSE(edit->hasFocus()) << "the field was left";
+        EXPECT_EQ(edit->text(), before);
+        QLabel* note = child<QLabel>(field(c.field) + "Error");
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->text(), "Type a whole number from 0 to 9999.");
+        EXPECT_TRUE(note->isVisible());
+        // Beside the field: right under it, across the same column.
+        const QRect at(edit->mapTo(widget.get(), QPoint(0, 0)), edit->size());
+        const QRect shown(note->mapTo(widget.get(), QPoint(0, 0)), note->size());
+        EXPECT_LE(std::abs(shown.top() - at.bottom()), at.height()) << "far from its field";
+        EXPECT_TRUE(shown.left() <= at.right() && shown.right() >= at.left()) << "not under its field";
+
+        // A number that reads clears it.
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "4");
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_EQ(edit->text(), "4");
+        EXPECT_TRUE(note->text().isEmpty());
+        EXPECT_FALSE(note->isVisible());
     }
 }

@@ -1,6 +1,7 @@
 #include "MainScreenFakes.h"
 
 #include "app/LiveStreamAccount.h"
+#include "main_screen/RemoteCommandHandler.h"
 #include "live/LiveStreamNotifications.h"
 #include "live/TQLiveStreamInfo.h"
 #include "main_screen/RemoteToggleController.h"
@@ -881,5 +882,64 @@ TEST_F(LiveFixture, TheUsersStopEndsTheRecordingWhateverTheStreamIsDoing) {
         EXPECT_EQ(std::count(session->statusLog.begin(), session->statusLog.end(), TQMovieWriterStatus::Stopped), 1);
         scheduler.advance(20);
         EXPECT_FALSE(controller->freeSpaceTimerIsRunning());
+    }
+}
+
+// A question about a stream is about the stream running when it was asked:
+// once that stream has ended another way (the remote stopped it, the server
+// ended it), its answer stops or starts nothing that came after.
+TEST_F(LiveFixture, AnOldStopLiveQuestionLeavesAStreamStartedAfterItAlone) {
+    defaults.setBool("ShowStopConfirmationKey", true);
+    setLive(true, true, true);  // the live button of its own
+    launch();
+    controller->liveStreamStartStopAction();
+    liveState(TQLiveStreamState::Streaming);
+    alerts.clear();
+    controller->liveStreamStartStopAction();
+    ASSERT_EQ(alerts.alertCount(), 1);
+    ASSERT_EQ(alerts.alert(0).title, "Stop Live Streaming?");
+    controller->remoteCommands().vardloCentralRequestFromRemote("1:0");  // the remote stops it
+    ASSERT_EQ(session->stops, 1);
+    liveState(TQLiveStreamState::Stopped);
+    controller->remoteCommands().vardloCentralRequestFromRemote("0:0");  // and starts another
+    ASSERT_EQ(session->starts.size(), 2u);
+    liveState(TQLiveStreamState::Streaming);
+    ASSERT_TRUE(alerts.press(0, "Yes"));
+    EXPECT_EQ(session->stops, 1) << "the new stream was stopped";
+    EXPECT_TRUE(controller->liveStreamIconButton().selected);
+}
+
+TEST_F(LiveFixture, AnOldSavingPromptStartsNothingAfterItsStreamOrARecordingMoved) {
+    struct Case {
+        const char* name;
+        bool remoteRecords;  // the remote starts the recording while the prompt is open
+        bool streamEnds;     // the stream ends while the prompt is open
+        TQMovieWriterStatus after;
+        size_t streamStarts;
+    };
+    const Case cases[] = {
+        {"the remote started the recording: it is not paused", true, false, TQMovieWriterStatus::Recording, 1},
+        {"the stream ended: no new stream starts", false, true, TQMovieWriterStatus::None, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLive(true, true, false);
+        defaults.setInteger("SettingsLiveStreamSavingStateKey", 0);
+        launch();
+        controller->toggleStartRecordingFromUI();  // the combined button starts the stream
+        alerts.clear();
+        liveState(TQLiveStreamState::Streaming);
+        ASSERT_EQ(alerts.alertCount(), 1);
+        ASSERT_EQ(alerts.alert(0).title, "Live Streaming Has Started");
+        if (c.remoteRecords) {
+            controller->remoteCommands().vardloCentralTextFromRemote("5:0");
+            scheduler.advance(0.5);
+            ASSERT_EQ(session->status, TQMovieWriterStatus::Recording);
+        }
+        if (c.streamEnds) liveState(TQLiveStreamState::Stopped);
+        ASSERT_TRUE(alerts.press(0, "Start Now"));
+        scheduler.advance(0.5);
+        EXPECT_EQ(session->status, c.after);
+        EXPECT_EQ(session->starts.size(), c.streamStarts);
     }
 }

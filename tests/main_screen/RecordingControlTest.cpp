@@ -1,4 +1,5 @@
 #include "MainScreenFakes.h"
+#include "main_screen/RemoteCommandHandler.h"
 #include "WriterState.h"
 
 #include "app/LiveStreamAccount.h"
@@ -243,6 +244,48 @@ TEST_F(RecordingFixture, YesStopsAndSavesNoKeepsRecordingAndBothRunTheReviewChec
     EXPECT_EQ(controller->startResumeButton().image, "Sidebar-Record");
     EXPECT_FALSE(controller->startResumeButton().selected);
     EXPECT_EQ(remote.statuses, (QStringList{"7:0", "8:0"}));
+}
+
+// A stop question is about the recording running when it was asked. Once that
+// recording has ended another way and a new one has started, its Yes stops
+// nothing: the new recording goes on.
+TEST_F(RecordingFixture, AnOldStopQuestionLeavesARecordingStartedAfterItAlone) {
+    struct Case {
+        const char* name;
+        bool liveOn, saving, separateUX, streaming;
+        const char* restart;  // how the new recording starts: "remote" (5:0) or "camera" (its button)
+    };
+    const Case cases[] = {
+        {"the remote stops and starts again", false, true, false, false, "remote"},
+        {"the remote stops, the camera's button starts again", false, true, false, false, "camera"},
+        {"separate live buttons, the stream goes on", true, true, true, true, "remote"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLive(c.liveOn, c.saving, c.separateUX);
+        reach(Writer::Recording, c.streaming);
+        alerts.clear();
+        controller->stopRecord();
+        ASSERT_EQ(alerts.alertCount(), 1);
+        EXPECT_EQ(alerts.alert(0).title, "Stop Recording?");
+        controller->remoteCommands().vardloCentralTextFromRemote("5:1");
+        ASSERT_EQ(session->status, TQMovieWriterStatus::Stopped);
+        if (QString::fromLatin1(c.restart) == "remote")
+            controller->remoteCommands().vardloCentralTextFromRemote("5:0");
+        else
+            controller->toggleStartRecordingFromUI();
+        scheduler.advance(0.5);
+        ASSERT_EQ(session->status, TQMovieWriterStatus::Recording);
+        const int stopsBefore = session->stops;
+        ASSERT_TRUE(alerts.press(0, "YES"));
+        EXPECT_EQ(session->status, TQMovieWriterStatus::Recording) << "the new recording was stopped";
+        EXPECT_EQ(session->stops, stopsBefore);
+        EXPECT_TRUE(controller->stopButton().enabled);
+        // A question about the new recording stops it.
+        controller->stopRecord();
+        ASSERT_TRUE(alerts.press(1, "YES"));
+        EXPECT_EQ(session->status, TQMovieWriterStatus::Stopped);
+    }
 }
 
 TEST_F(RecordingFixture, OneFreeSpaceTimerStopsTheRecordingOnceWhenTheDiskFills) {

@@ -14,13 +14,16 @@
 #include "live/YouTubeWindow.h"
 #include "live/youtube/YouTubeApi.h"
 #include "live/youtube/YouTubeTokens.h"
+#include "main_screen/ApplicationQuit.h"
 #include "main_screen/CameraScreenView.h"
+#include "main_screen/MainWindow.h"
 #include "main_screen/MainScreenLiveSession.h"
 #include "main_screen/RemoteToggleController.h"
 #include "main_screen/ScreenButton.h"
 #include "main_screen/YouTubePresenter.h"
 #include "app/AppDelegate.h"
 #include "platform/MediaStore.h"
+#include "platform/QuitWatchdog.h"
 #include "support/FakeLifeCycle.h"
 #include "support/MovieReader.h"
 #include "support/NginxRtmpServer.h"
@@ -59,7 +62,8 @@ struct YouTubeCamera {
     RecordingAlertPresenter alerts;
     FakeRemote remote;
     std::unique_ptr<MainViewController> screen;
-    std::unique_ptr<CameraScreenView> view;
+    std::unique_ptr<MainWindow> cameraWindow;  // the program's window, the camera screen its root
+    CameraScreenView* view = nullptr;          // owned by the camera window
     QStringList copied;
     std::unique_ptr<YouTubePresenter> youTube;
 
@@ -108,24 +112,26 @@ struct YouTubeCamera {
             settings, [this]() -> YouTubeApi& { return *api; }, Scheduler::main(),
             YouTubeViewController::ShareServices{[this](const QString& text) { copied << text; },
                                                  [](const QUrl&) { return true; }},
-            [this]() -> QWidget* { return view.get(); });
+            [this]() -> QWidget* { return cameraWindow.get(); });
         MainViewController::Services services;
         services.remote = &remote;
         services.freeSpaceIsAvailableOnDisk = [] { return true; };
         services.makeSession = [this, &settings](const LiveStreamAccount& a) -> std::unique_ptr<MainScreenSession> {
-            return MainScreenLiveSession::make(a, settings, *screen, view.get());
+            return MainScreenLiveSession::make(a, settings, *screen, view);
         };
         services.videoPlatform = youTube->hooks();
         screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
                                                       Scheduler::main(), services);
-        view = std::make_unique<CameraScreenView>(*screen, ui, Scheduler::main());
-        view->resize(1280, 720);
-        view->show();
+        cameraWindow = std::make_unique<MainWindow>();
+        view = new CameraScreenView(*screen, ui, Scheduler::main());
+        cameraWindow->setRootViewController(view);
+        cameraWindow->resize(1280, 720);
+        cameraWindow->show();
         screen->viewDidLoad();
         EXPECT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kYouTubeWaitMs));
     }
     ~YouTubeCamera() {
-        view.reset();
+        cameraWindow.reset();
         screen.reset();
         youTube.reset();
         TQAlert::setPresenter(nullptr);
@@ -234,7 +240,8 @@ TEST(YouTubeEndToEnd, SignInGoLiveRecordTheGameUseTheCameraEndTheEventAndFindThe
     ASSERT_TRUE(opened);
     YouTubeWindow& window = *opened;
     EXPECT_EQ(window.status().text(), "Not Logged In");
-    EXPECT_EQ(QApplication::activeModalWidget(), &window) << "the camera waits while the broadcast is set up";
+    EXPECT_FALSE(camera.view->isEnabled()) << "the camera waits while the broadcast is set up";
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr) << "but its window's close box still quits";
 
     // Sign in: the browser opens the platform's page and comes back with a code.
     window.loginButton().click();
@@ -265,6 +272,7 @@ TEST(YouTubeEndToEnd, SignInGoLiveRecordTheGameUseTheCameraEndTheEventAndFindThe
     // The platform's window stays beside the camera window and no longer blocks it.
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(camera.view->isEnabled());
     const bool boardHidden = screen.showScoreboardButton().selected;
     QTest::mouseClick(camera.view->showScoreboardButton(), Qt::LeftButton);
     EXPECT_NE(screen.showScoreboardButton().selected, boardHidden) << "a camera control works while live";
@@ -446,3 +454,79 @@ TEST(YouTubeEndToEnd, ThreeBroadcastsEndedEveryWayEachLeaveTheirOwnMovie) {
         EXPECT_GT(MovieReader::probeDuration(path), 1.5) << "more than 2 s were recorded";
     }
 }
+
+// Quit works at every step of the broadcast's set-up, while the platform's
+// window holds the camera screen: Ctrl+Q typed in that window, or the camera
+// window's close box. A broadcast made but not yet live is deleted before the
+// program goes, as "Done" would, with the same bounded wait as when live.
+struct SetUpQuit {
+    const char* name;
+    bool made;     // the broadcast exists (its stream never reports ready), else only signed in
+    bool byCtrlQ;  // else the camera window is closed
+};
+void PrintTo(const SetUpQuit& c, std::ostream* out) { *out << c.name; }
+
+class YouTubeSetUpQuit : public ::testing::TestWithParam<SetUpQuit> {};
+
+TEST_P(YouTubeSetUpQuit, QuitsAndLeavesNoBroadcastBehind) {
+    const SetUpQuit& c = GetParam();
+    YouTubeCamera camera(false, true);
+    ASSERT_TRUE(camera.started);
+    camera.platform.setNewStreamsStatus("inactive");  // the stream is never ready: no broadcast goes live
+    YouTubeWindow* opened = camera.openScreen();
+    ASSERT_TRUE(opened);
+    YouTubeWindow& window = *opened;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.status().text() == "Logged into account: Riverside Hoops"; },
+                                kYouTubeWaitMs));
+    std::string id;
+    if (c.made) {
+        QTest::keyClicks(&window.eventTextField(), "Quarter-final");
+        window.goLiveButton().click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return camera.screen->liveStreamingIsActive(); }, kYouTubeWaitMs))
+            << window.status().text().toStdString();
+        ASSERT_TRUE(camera.youTube->controller() && camera.youTube->controller()->liveEvent());
+        id = camera.youTube->controller()->liveEvent()->getIdentifier().toStdString();
+        ASSERT_TRUE(camera.platform.broadcastStatus(id).has_value());
+    }
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_FALSE(camera.view->isEnabled()) << "still set up: the camera screen waits";
+
+    // The program's quit path, its event loop's end counted.
+    ManualClock clock{0};
+    FakeBackgroundTasks tasks{clock};
+    FakeIdle idle;
+    AppDelegate delegate{Settings::getInstance().defaults(), Scheduler::main(), tasks, idle};
+    delegate.setMainViewController(camera.screen.get());
+    QuitWatchdog watchdog([](int) {});
+    int loopEnds = 0;
+    std::optional<std::string> statusAtQuit = std::string("never asked");
+    ApplicationQuit quit(delegate, *camera.cameraWindow, watchdog, [&](int) {
+        ++loopEnds;
+        statusAtQuit = c.made ? camera.platform.broadcastStatus(id) : std::nullopt;
+    });
+    if (c.byCtrlQ) {
+        window.windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, kYouTubeWaitMs));
+        QTest::keyClick(&window.eventTextField(), Qt::Key_Q, Qt::ControlModifier);
+    } else {
+        // Qt drops a window manager's close of a window that a modal window blocks.
+        ASSERT_EQ(QGuiApplication::modalWindow(), nullptr);
+        camera.cameraWindow->close();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loopEnds > 0; }, kYouTubeWaitMs)) << window.status().text().toStdString();
+    EXPECT_EQ(loopEnds, 1);
+    EXPECT_EQ(statusAtQuit, std::nullopt) << "deleted before the program goes";
+    if (c.made) {
+        EXPECT_EQ(camera.platform.requestsTo("/liveBroadcasts", "DELETE").size(), 1u);
+    }
+    EXPECT_EQ(camera.platform.broadcastCount(), 0u);
+    EXPECT_FALSE(camera.cameraWindow->isVisible());
+}
+
+const SetUpQuit kSetUpQuits[] = {
+    {"CtrlQWhileSignedInOnly", false, true},
+    {"CtrlQWithTheBroadcastMadeButNotLive", true, true},
+    {"TheCameraWindowsCloseBoxWithTheBroadcastMadeButNotLive", true, false},
+};
+INSTANTIATE_TEST_SUITE_P(Table, YouTubeSetUpQuit, ::testing::ValuesIn(kSetUpQuits),
+                         [](const ::testing::TestParamInfo<SetUpQuit>& info) { return std::string(info.param.name); });
