@@ -1,6 +1,7 @@
 // A recording driven through the video capture's status, as the camera screen
 // drives it: the real chain, the real writer, the merge-free plain save and
 // the album at the end.
+#include "RecordingChainSupport.h"
 #include "VideoCaptureTestSupport.h"
 
 #include "capture/CaptureMovieWriter.h"
@@ -8,11 +9,14 @@
 #include "platform/MediaStore.h"
 #include "support/EventLoopWait.h"
 #include "support/MovieReader.h"
+#include "support/TestPatternFeed.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 using namespace capture_test;
@@ -30,32 +34,56 @@ public:
 
 QStringList moviesIn(const QString& dir) { return QDir(dir).entryList({"*.mp4", "*.mov"}, QDir::Files); }
 
+// The assets of the album named `title` (none while it does not exist).
+std::vector<MediaAsset> albumAssets(const QString& title) {
+    MediaStore& library = MediaStore::sharedLibrary();
+    const auto albums = library.fetchAlbumsWithTitle(title);
+    return albums.empty() ? std::vector<MediaAsset>{} : library.fetchAssetsInAlbum(albums.front().identifier);
+}
+
 }  // namespace
 
 TEST(TQVideoCaptureSaving, PlainRecordingWithOnePauseLandsInTheAlbum) {
     CaptureWorld world;
-    TQVideoCapture capture(world.configuration, world.captureServices());
+    // The test steps the camera: the stretches and the pause are counted in
+    // pictures, each picture reaches the writer before the next, and a busy
+    // machine only takes longer.
+    TestPatternFeed feed;
+    TQVideoCapture capture(world.configuration, world.captureServices([&] {
+        return CameraDevices({feed.device(1), feed.device(2)});
+    }));
     SaveListener listener;
     capture.setDelegate(&listener);
     ASSERT_TRUE(capture.movieWriterIsSet()) << "a writer waits for the first start";
     const QStringList before = moviesIn(AppPaths::documentsDir());
+    // The library outlives the test (a repeated run finds the earlier movies there).
+    const auto assetsBefore = albumAssets(world.settings.libraryAlbumName());
 
-    // The stretches are measured in the movie's own time (a busy machine only
-    // takes longer); the pause on the wall clock.
     capture.setRunning(true);
-    event_loop::runFor(700ms);
+    // The camera opens on its own queue; its result reaches this thread after.
+    capture.videoCamera().waitForCameraQueue();
+    QCoreApplication::processEvents();
+    recording_chain::Chain chain{feed, capture, capture.movieWriter()};
+    ASSERT_NE(chain.writer, nullptr);
+    const auto playUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 300 && !done(); ++i)
+            if (!chain.playTo(feed.time() + 0.001)) return false;
+        return done();
+    };
+    ASSERT_TRUE(chain.playTo(0.7));
     capture.setMovieWriterStatus(TQMovieWriterStatus::Recording);
-    ASSERT_TRUE(event_loop::runUntil([&] { return capture.movieDuration() >= 1.5; }));
+    ASSERT_TRUE(playUntil([&] { return capture.movieDuration() >= 1.5; }));
     capture.setMovieWriterStatus(TQMovieWriterStatus::Paused);
     const double atPause = capture.movieDuration();
     // A turn of the window while a recording is open changes nothing.
     capture.orientationChanged(1);
     EXPECT_EQ(capture.currentOrientation(), 3);
     EXPECT_EQ(capture.configuration().outputImageOrientation(), 3);
-    event_loop::runFor(1500ms);
+    // A pause of 45 pictures.
+    ASSERT_TRUE(chain.playTo(feed.time() + 1.5));
     EXPECT_NEAR(capture.movieDuration(), atPause, 0.1) << "the pause does not count";
     capture.setMovieWriterStatus(TQMovieWriterStatus::Recording);
-    ASSERT_TRUE(event_loop::runUntil([&] { return capture.movieDuration() >= atPause + 1.5; }));
+    ASSERT_TRUE(playUntil([&] { return capture.movieDuration() >= atPause + 1.5; }));
     const double recorded = capture.movieDuration();
     capture.setMovieWriterStatus(TQMovieWriterStatus::Stopped);
     ASSERT_TRUE(event_loop::runUntil([&] { return !listener.results.empty(); })) << "the save never ended";
@@ -68,13 +96,17 @@ TEST(TQVideoCaptureSaving, PlainRecordingWithOnePauseLandsInTheAlbum) {
     MediaStore& library = MediaStore::sharedLibrary();
     const auto albums = library.fetchAlbumsWithTitle(world.settings.libraryAlbumName());
     ASSERT_EQ(albums.size(), 1u);
-    const auto assets = library.fetchAssetsInAlbum(albums[0].identifier);
-    ASSERT_EQ(assets.size(), 1u);
-    const MovieReader::Movie movie = MovieReader::read(library.filePath(assets[0]));
+    std::vector<MediaAsset> added;
+    for (const MediaAsset& asset : library.fetchAssetsInAlbum(albums[0].identifier))
+        if (std::none_of(assetsBefore.begin(), assetsBefore.end(),
+                         [&](const MediaAsset& old) { return old.identifier == asset.identifier; }))
+            added.push_back(asset);
+    ASSERT_EQ(added.size(), 1u);
+    const MovieReader::Movie movie = MovieReader::read(library.filePath(added[0]));
     ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
     EXPECT_NEAR(movie.pictures.back().time - movie.pictures.front().time, recorded, 0.35);
-    // The pause is 1.5 s of the camera's pictures (45); a busy machine may skip
-    // a few, never that many.
+    // The pause is 45 of the camera's pictures; the pictures around it follow
+    // one another.
     int jumps = 0;
     for (size_t i = 1; i < movie.pictures.size(); ++i) {
         ASSERT_TRUE(movie.pictures[i - 1].index && movie.pictures[i].index);

@@ -22,6 +22,7 @@
 #include <QImageReader>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -82,6 +83,16 @@ int strongChanges(const QImage& a, const QImage& b, const QRect& r, int levels) 
 std::vector<MediaAsset> albumAssets(MediaStore& library, const QString& title) {
     const auto albums = library.fetchAlbumsWithTitle(title);
     return albums.empty() ? std::vector<MediaAsset>{} : library.fetchAssetsInAlbum(albums.front().identifier);
+}
+
+// The assets of that album that are not among `before`.
+std::vector<MediaAsset> assetsAdded(MediaStore& library, const QString& title, const std::vector<MediaAsset>& before) {
+    std::vector<MediaAsset> added;
+    for (const MediaAsset& asset : albumAssets(library, title))
+        if (std::none_of(before.begin(), before.end(),
+                         [&](const MediaAsset& old) { return old.identifier == asset.identifier; }))
+            added.push_back(asset);
+    return added;
 }
 }  // namespace
 
@@ -154,12 +165,21 @@ TEST(CameraScreenGesturesEndToEnd, ClickPhotoZoomAndHighlightOnARunningCamera) {
     ASSERT_FALSE(boardOnCanvas.isEmpty());
 
     // ---- A photo: a JPEG of the composite, board included, at the recording size.
+    MediaStore& library = MediaStore::sharedLibrary();
+    // The library outlives the test (a repeated run finds the earlier files there).
+    const auto photosBefore = albumAssets(library, "Gestures Test");
+    const auto highlightsBefore = albumAssets(library, "Gestures Highlights");
+    const auto newPhotos = [&] { return assetsAdded(library, "Gestures Test", photosBefore); };
+    const auto newHighlights = [&] { return assetsAdded(library, "Gestures Highlights", highlightsBefore); };
     composites->collect(true);
     {
-        // The still waits for a picture: the feed delivers meanwhile.
+        // The still waits for a picture: the feed delivers meanwhile, each
+        // picture through the chain before the next (a picture that comes
+        // while the last is still processed is dropped), until the key's
+        // work is done.
         std::atomic<bool> taken = false;
         auto stepping = std::async(std::launch::async, [&] {
-            for (int i = 0; i < 60 && !taken; ++i) feed.step();
+            while (!taken && feed.step()) capture->videoCamera().waitForProcessing();
         });
         QTest::keyClick(view.get(), Qt::Key_P);
         taken = true;
@@ -167,10 +187,9 @@ TEST(CameraScreenGesturesEndToEnd, ClickPhotoZoomAndHighlightOnARunningCamera) {
     }
     capture->videoCamera().waitForProcessing();
     composites->collect(false);
-    MediaStore& library = MediaStore::sharedLibrary();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return albumAssets(library, "Gestures Test").size() == 1; }, kWaitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return newPhotos().size() == 1; }, kWaitMs))
         << (alerts.toasts().empty() ? std::string() : alerts.toasts().back().message.toStdString());
-    const QString photoPath = library.filePath(albumAssets(library, "Gestures Test").front());
+    const QString photoPath = library.filePath(newPhotos().front());
     EXPECT_EQ(QImageReader(photoPath).format(), "jpeg");
     const QImage photo = QImage(photoPath).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(photo.size(), canvas);
@@ -258,10 +277,10 @@ TEST(CameraScreenGesturesEndToEnd, ClickPhotoZoomAndHighlightOnARunningCamera) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return remote.statuses.contains("10:0") || remote.statuses.contains("11:0"); },
                                 kWaitMs * 3));
     EXPECT_TRUE(remote.statuses.contains("10:0"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return albumAssets(library, "Gestures Highlights").size() == 1; }, kWaitMs * 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return newHighlights().size() == 1; }, kWaitMs * 2));
     // Noted clips run from a quarter second after their start.
-    const QString noted = albumAssets(library, "Gestures Highlights").front().identifier;
-    EXPECT_NEAR(clipSeconds(albumAssets(library, "Gestures Highlights").front()), kClip - 0.25, frame + 1e-6);
+    const QString noted = newHighlights().front().identifier;
+    EXPECT_NEAR(clipSeconds(newHighlights().front()), kClip - 0.25, frame + 1e-6);
 
     // ---- "Save During": the clip is cut from the file being written as soon
     // as that file holds it, at its full length.
@@ -279,9 +298,9 @@ TEST(CameraScreenGesturesEndToEnd, ClickPhotoZoomAndHighlightOnARunningCamera) {
     // (Only the fault's showing depends on this pause, never the result.)
     QTest::qWait(300);
     // The file lags behind the camera (encoder, fragments): the camera goes on until the clip is there.
-    for (int i = 0; i < 240 && albumAssets(library, "Gestures Highlights").size() < 2; ++i) ASSERT_TRUE(play(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return albumAssets(library, "Gestures Highlights").size() == 2; }, kWaitMs * 2));
-    for (const MediaAsset& asset : albumAssets(library, "Gestures Highlights"))
+    for (int i = 0; i < 240 && newHighlights().size() < 2; ++i) ASSERT_TRUE(play(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return newHighlights().size() == 2; }, kWaitMs * 2));
+    for (const MediaAsset& asset : newHighlights())
         if (asset.identifier != noted) {
             EXPECT_NEAR(clipSeconds(asset), kClip, frame + 1e-6);
         }
