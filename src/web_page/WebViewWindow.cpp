@@ -2,6 +2,7 @@
 
 #include "web_page/NavigationGuardPage.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -40,17 +41,14 @@ QWebEngineScript scriptLinkGuard() {
 }
 }  // namespace
 
-WebViewWindow::WebViewWindow(WebViewController& controller, QWidget* parent)
+WebViewWindow::WebViewWindow(WebViewController& controller, const QString& userAgent, QWidget* parent)
     : QWidget(parent, Qt::Window),
       m_controller(controller),
       // Off the record: the page's sign-in lasts while the program runs and leaves nothing on disk.
-      m_profile(std::make_unique<QWebEngineProfile>()),
-      m_page(std::make_unique<NavigationGuardPage>(controller, m_profile.get())) {
+      m_profile(std::make_unique<QWebEngineProfile>()) {
     setWindowTitle(QStringLiteral("Live Page"));
-    resize(1100, 800);
-    m_page->scripts().insert(scriptLinkGuard());
-    m_page->scripts().insert(clickListenerScript());
-    m_page->setDialogWindow(this);
+    resize(kWantedSize);
+    if (!userAgent.isEmpty()) m_profile->setHttpUserAgent(userAgent);
 
     m_pageTitle = new QLabel(this);
     m_pageTitle->setTextFormat(Qt::PlainText);
@@ -71,7 +69,7 @@ WebViewWindow::WebViewWindow(WebViewController& controller, QWidget* parent)
     m_textView->setReadOnly(true);
     m_textView->setMaximumHeight(m_textView->fontMetrics().lineSpacing() * 7);
     m_webView = new QWebEngineView(this);
-    m_webView->setPage(m_page.get());
+    replacePage();
     // Hidden while loading or starting, it keeps its place: nothing else jumps.
     QSizePolicy viewPolicy = m_webView->sizePolicy();
     viewPolicy.setRetainSizeWhenHidden(true);
@@ -93,6 +91,25 @@ WebViewWindow::WebViewWindow(WebViewController& controller, QWidget* parent)
     connect(m_startButton, &QPushButton::clicked, &m_controller, &WebViewController::startSelected);
     connect(m_doneButton, &QPushButton::clicked, &m_controller, &WebViewController::doneSelected);
     connect(&m_controller, &WebViewController::changed, this, &WebViewWindow::showState);
+    m_controller.setWebView(this);
+    showState();
+}
+
+WebViewWindow::~WebViewWindow() {
+    m_controller.setWebView(nullptr);
+    // The view lets go of the page before the pages and their profile go.
+    delete m_webView;
+    m_webView = nullptr;
+    m_page.reset();
+    m_endedPage.reset();
+}
+
+void WebViewWindow::replacePage() {
+    std::unique_ptr<NavigationGuardPage> ended = std::move(m_page);
+    m_page = std::make_unique<NavigationGuardPage>(m_controller, m_profile.get());
+    m_page->scripts().insert(scriptLinkGuard());
+    m_page->scripts().insert(clickListenerScript());
+    m_page->setDialogWindow(this);
     connect(m_page.get(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadSucceededStatus:
@@ -108,15 +125,13 @@ WebViewWindow::WebViewWindow(WebViewController& controller, QWidget* parent)
             break;
         }
     });
-    m_controller.setWebView(this);
-    showState();
-}
-
-WebViewWindow::~WebViewWindow() {
-    m_controller.setWebView(nullptr);
-    // The view lets go of the page before the page and its profile go.
-    delete m_webView;
-    m_webView = nullptr;
+    m_webView->setPage(m_page.get());
+    if (ended) {
+        // Off the view, so that it can be discarded; its answers no longer reach this window.
+        ended->disconnect(this);
+        ended->end();
+        m_endedPage = std::move(ended);
+    }
 }
 
 void WebViewWindow::present() {
@@ -135,8 +150,16 @@ void WebViewWindow::load(const QUrl& url) {
 }
 
 void WebViewWindow::dismiss() {
-    m_page->closeDialogs();  // the page's question goes with its window
     hide();
+    // The page ends with its screen (its question goes with it): nothing of
+    // it runs behind the camera screen or comes back at the next showing.
+    replacePage();
+}
+
+void WebViewWindow::closeEvent(QCloseEvent* event) {
+    // The window manager's close is "Done".
+    if (isVisible()) m_controller.doneSelected();
+    event->accept();
 }
 
 void WebViewWindow::showState() {
