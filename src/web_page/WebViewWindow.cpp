@@ -29,14 +29,15 @@ QWebEngineScript clickListenerScript() {
     return script;
 }
 
-// In a world of its own, so the page can neither see nor remove it.
-QWebEngineScript scriptLinkGuard() {
+// In the page's world before any script of the page's: the engine then
+// refuses every javascript: address, whichever way markup leads to one.
+QWebEngineScript scriptAddressGuard() {
     QWebEngineScript script;
-    script.setName(QStringLiteral("script-link-guard"));
-    script.setSourceCode(WebNavigationPolicy::scriptLinkGuardSource());
+    script.setName(QStringLiteral("script-address-guard"));
+    script.setSourceCode(WebNavigationPolicy::scriptAddressGuardSource());
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setRunsOnSubFrames(true);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setWorldId(QWebEngineScript::MainWorld);
     return script;
 }
 }  // namespace
@@ -107,7 +108,7 @@ WebViewWindow::~WebViewWindow() {
 void WebViewWindow::replacePage() {
     std::unique_ptr<NavigationGuardPage> ended = std::move(m_page);
     m_page = std::make_unique<NavigationGuardPage>(m_controller, m_profile.get());
-    m_page->scripts().insert(scriptLinkGuard());
+    m_page->scripts().insert(scriptAddressGuard());
     m_page->scripts().insert(clickListenerScript());
     m_page->setDialogWindow(this);
     connect(m_page.get(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
