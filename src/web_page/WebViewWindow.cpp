@@ -111,6 +111,14 @@ void WebViewWindow::replacePage() {
     m_page->scripts().insert(scriptAddressGuard());
     m_page->scripts().insert(clickListenerScript());
     m_page->setDialogWindow(this);
+    // The engine opens an about:blank link without asking: the page that was
+    // left comes back, so the view is never left empty.
+    connect(
+        m_page.get(), &QWebEnginePage::urlChanged, this,
+        [this](const QUrl& url) {
+            if (url == QUrl(QStringLiteral("about:blank")) && m_page && m_page->url() == url) load(m_controller.url());
+        },
+        Qt::QueuedConnection);  // once the engine is done with the empty page's navigation
     connect(m_page.get(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadSucceededStatus:

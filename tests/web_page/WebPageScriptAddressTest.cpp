@@ -38,8 +38,7 @@ TEST_F(WebPageScriptAddress, NoMarkupRouteRunsAJavascriptAddress) {
 }
 
 // The page's own scripts keep working under the guard, its links are
-// followed, and a link to an empty page leaves the screen usable: the next
-// showing has the live page again.
+// followed, and a link to an empty page does not leave the view empty.
 TEST_F(WebPageScriptAddress, ThePageItselfIsLeftAsItIs) {
     useLivePage("/markup");
     ASSERT_TRUE(openAndLoad()) << webPage->controller().statusText().toStdString();
@@ -51,9 +50,14 @@ TEST_F(WebPageScriptAddress, ThePageItselfIsLeftAsItIs) {
     webPage->window()->doneButton().click();
 
     ASSERT_TRUE(openAndLoad());
-    runScript(webPage->window()->webView(), "document.getElementById('blank').click(); 'clicked'");
-    QTest::qWait(500);  // followed or refused by now
-    webPage->window()->doneButton().click();
-    ASSERT_TRUE(openAndLoad());
-    EXPECT_EQ(runScript(webPage->window()->webView(), "document.title"), "Markup");
+    QWebEngineView& again = webPage->window()->webView();
+    QList<QUrl> shown;
+    QObject::connect(&again, &QWebEngineView::urlChanged, [&](const QUrl& url) { shown << url; });
+    runScript(again, "document.getElementById('blank').click(); 'clicked'");
+    // Refused, or followed and then left again for the live page.
+    QTest::qWait(1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again.url() == QUrl(site.url("/markup")); }, kWaitMs))
+        << again.url().toString().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return again.title() == "Markup"; }, kWaitMs));
+    EXPECT_EQ(runScript(again, "document.getElementById('blank') ? 'page' : 'empty'"), "page");
 }
