@@ -157,7 +157,8 @@ int main(int argc, char** argv) {
 #ifdef VARDLO_WITH_WEBENGINE
     // The live web page screen of type-4 accounts: made before the camera screen, which it outlives.
     WebPagePresenter webPage(Settings::getInstance(), WebPageSites::configured(),
-                             [](const QUrl& url) { return QDesktopServices::openUrl(url); });
+                             [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+                             [&window]() -> QWidget* { return &window; });
 #endif
     // The video platform's live screen of type-0 accounts, over the camera window; it outlives the camera screen.
     YouTubeViewController::ShareServices youTubeShare;
@@ -308,6 +309,9 @@ int main(int argc, char** argv) {
         basketballControls->setCameraScreen(cameraScreen);
         CameraSettingsDelegate::Screen settingsActions;
         settingsActions.displayHelpScreen = services.displayHelpScreen;
+#ifdef VARDLO_WITH_WEBENGINE
+        settingsActions.dropWebPage = [&webPage] { webPage.dropWindow(); };
+#endif
         settingsHost = std::make_unique<SettingsHost>(*controller, settings, SecretStore::shared(),
                                                       SBStorage::getInstance(), settingsActions);
         window.setRootViewController(cameraScreen);

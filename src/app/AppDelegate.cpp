@@ -34,7 +34,7 @@ void AppDelegate::populateRegistrationDomain(const QString& bundleFolder) {
     QVariantMap defaults;
     for (const QString& page : SettingsPages::pageNames()) loadDefaults(defaults, page, bundleFolder);
     const QString storedAgent = m_defaults.stringForKey("LSFacebookUserAgentKey");
-    defaults.insert("UserAgent", storedAgent.isEmpty() ? QString::fromLatin1(kDefaultUserAgent) : storedAgent);
+    defaults.insert(kUserAgentKey, storedAgent.isEmpty() ? QString::fromLatin1(kDefaultUserAgent) : storedAgent);
     defaults.insert("SettingsVideoSizeKey", QStringLiteral("3.6 GB / hour"));
     m_defaults.registerDefaults(defaults);
 }

@@ -65,6 +65,8 @@ public:
     bool appInBackground() const { return m_appInBackground; }
     bool isTerminating() const { return m_terminating; }
 
+    // The registered default the live web page sends as its user agent.
+    static constexpr const char* kUserAgentKey = "UserAgent";
     static constexpr const char* kDefaultUserAgent =
         "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) "
         "Version/14.0.2 Safari/605.1.15";

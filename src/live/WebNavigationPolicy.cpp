@@ -30,32 +30,49 @@ WebNavigationPolicy::Decision WebNavigationPolicy::decide(const QUrl& target, co
     return Decision::Allow;
 }
 
-QString WebNavigationPolicy::scriptLinkGuardSource() {
-    // The link's address as the browser parses it, not its attribute text:
-    // the parser drops tabs, line breaks and leading blanks, so
-    // "java&#9;script:" is a javascript: link too. SVG links, image-map areas
-    // and links inside shadow trees run such links as well, so the whole path
-    // of the click is looked at. Runs in a world of its own, where the page
-    // cannot replace URL.
+QString WebNavigationPolicy::scriptAddressGuardSource() {
+    // The engine asks the view about no javascript: address: it runs it
+    // inside the page, however markup led there (a link, an SVG animation of
+    // one, a form's action, a button's formaction, a link in a closed shadow
+    // tree). Under Trusted Types the engine itself checks such an address
+    // with the page's default policy before running it, so: a default policy
+    // that passes everything else through unchanged and refuses that one
+    // sink, and the policy that turns the checks on, given through a <meta>
+    // that is taken out again (the policy stays). A page whose own policy
+    // names leave no room for ours keeps its own rules.
     return QStringLiteral(
         "(function () {\n"
-        "  function runsScript(node) {\n"
-        "    if (!node || !node.getAttribute || !/^(a|area)$/i.test(node.localName)) return false;\n"
-        "    var href = node.getAttribute('href');\n"
-        "    if (href === null) href = node.getAttributeNS('http://www.w3.org/1999/xlink', 'href');\n"
-        "    if (href === null) return false;\n"
-        "    try {\n"
-        "      return new URL(href, document.baseURI).protocol === 'javascript:';\n"
-        "    } catch (e) {\n"
-        "      return false;\n"
-        "    }\n"
+        "  var factory = window.trustedTypes;\n"
+        "  if (!factory || !factory.createPolicy) return;\n"
+        "  var same = function (value) { return value; };\n"
+        "  try {\n"
+        "    factory.createPolicy('default', {\n"
+        "      createHTML: same,\n"
+        "      createScriptURL: same,\n"
+        "      createScript: function (value, type, sink) { return sink === 'Location href' ? null : value; }\n"
+        "    });\n"
+        "  } catch (e) {\n"
+        "    return;\n"
         "  }\n"
-        "  window.addEventListener('click', function (event) {\n"
-        "    var path = event.composedPath ? event.composedPath() : [event.target];\n"
-        "    if (path.some(runsScript)) {\n"
-        "      event.preventDefault();\n"
-        "      event.stopImmediatePropagation();\n"
-        "    }\n"
-        "  }, true);\n"
+        "  function require(root) {\n"
+        "    var head = document.createElement('head');\n"
+        "    var meta = document.createElement('meta');\n"
+        "    meta.httpEquiv = 'Content-Security-Policy';\n"
+        "    meta.content = \"require-trusted-types-for 'script'\";\n"
+        "    head.appendChild(meta);\n"
+        "    root.appendChild(head);\n"
+        "    root.removeChild(head);\n"
+        "  }\n"
+        "  if (document.documentElement) {\n"
+        "    require(document.documentElement);\n"
+        "    return;\n"
+        "  }\n"
+        "  // Before the parser has made the root: as soon as it has, before any script of the page runs.\n"
+        "  var watch = new MutationObserver(function () {\n"
+        "    if (!document.documentElement) return;\n"
+        "    watch.disconnect();\n"
+        "    require(document.documentElement);\n"
+        "  });\n"
+        "  watch.observe(document, {childList: true});\n"
         "})();\n");
 }

@@ -14,8 +14,7 @@ public:
     static Decision decide(const QUrl& target, const QUrl& page, bool linkClicked);
     static bool schemeIsAllowed(const QUrl& url);
     static bool sameSite(const QUrl& a, const QUrl& b);
-    // A page's javascript: link runs inside the page without asking the view
-    // where to go: this script, added to every frame before the page's own,
-    // stops the clicks on such links.
-    static QString scriptLinkGuardSource();
+    // Added to every frame before the page's own scripts, in the page's
+    // world: the engine refuses every javascript: address the page leads to.
+    static QString scriptAddressGuardSource();
 };

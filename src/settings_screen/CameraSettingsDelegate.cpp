@@ -1,5 +1,6 @@
 #include "settings_screen/CameraSettingsDelegate.h"
 
+#include "app/AppDelegate.h"
 #include "app/LiveStreamAccount.h"
 #include "app/Settings.h"
 #include "app/SettingsSnapshot.h"
@@ -146,6 +147,8 @@ void CameraSettingsDelegate::appSettingDidChange(SettingsScreenController& scree
             m_defaults.setInteger(kResolutionKey, 0);
             setBitrate(m_defaults.integerForKey(kFormatKey), 0);
         }
+    } else if (key == "LSFacebookUserAgentKey") {
+        replaceDefaultsUserAgent(value.toString());
     } else if (key == "SettingsVideoBitRateKey") {
         m_defaults.setString("SettingsVideoSizeKey", videoSizeText(UserDefaults::coerceDouble(value)));
     } else if (key == kFormatKey) {
@@ -184,6 +187,11 @@ void CameraSettingsDelegate::appSettingDidChange(SettingsScreenController& scree
     }
     // Corrections above may have rewritten other entries.
     screen.reloadValues();
+}
+
+void CameraSettingsDelegate::replaceDefaultsUserAgent(const QString& text) {
+    m_defaults.registerDefaults({{QString::fromLatin1(AppDelegate::kUserAgentKey), text}});
+    if (m_screen.dropWebPage) m_screen.dropWebPage();
 }
 
 void CameraSettingsDelegate::buttonTapped(SettingsScreenController&, const QString& key) {

@@ -33,6 +33,7 @@ public:
         std::function<void()> shareSelectedAccount;
         std::function<void()> sendSupportMail;  // a mail with the support report, or the report copied
         std::function<void()> refreshWebFlowTexts;  // the web sign-in's user agent and go-live page
+        std::function<void()> dropWebPage;  // the live web page screen is made anew at its next opening
         std::function<void()> closeSettings;
     };
 
@@ -50,6 +51,9 @@ public:
     static int64_t swapFramerateForCurrentVideoResolution(int64_t resolution);
     static int64_t swapFramerateForLiveStreamVideoQuality(int64_t quality);
     bool selectedServiceDidChange() const { return m_selectedServiceDidChange; }
+    // The live web page's user agent becomes `text`: registered under
+    // "UserAgent", and the page screen is made anew with it.
+    void replaceDefaultsUserAgent(const QString& text);
     // The account list changed the selected account (renamed, edited or
     // removed): the live controls are rebuilt when the screen closes.
     void selectedAccountDidChange() { m_selectedServiceDidChange = true; }

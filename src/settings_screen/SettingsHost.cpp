@@ -41,8 +41,10 @@ CameraSettingsDelegate::Screen withScreen(MainViewController& screen, CameraSett
 }
 }  // namespace
 
+QUrl SettingsHost::makerSite() { return QUrl(QStringLiteral("https://" VARDLO_LINK_DOMAIN)); }
+
 SettingsHost::SettingsHost(MainViewController& screen, Settings& settings, SecretStore& secrets, SBStorage& sb,
-                           CameraSettingsDelegate::Screen actions, QObject* parent)
+                           CameraSettingsDelegate::Screen actions, const QUrl& webFlowSite, QObject* parent)
     : QObject(parent),
       m_screen(screen),
       m_settings(settings),
@@ -51,9 +53,13 @@ SettingsHost::SettingsHost(MainViewController& screen, Settings& settings, Secre
       m_accounts(settings.defaults(), secrets, settings),
       m_delegate(settings.defaults(), settings, m_accounts,
                  withScreen(screen, std::move(actions), [this] { close(); }, [this] { shareSelectedAccount(); },
-                            [this] { m_webFlowTexts.refresh({}); })),
+                            [this] {
+                                // The new agent is sent from the live page's next screen on.
+                                m_webFlowTexts.refresh(
+                                    [this](const QString& agent) { m_delegate.replaceDefaultsUserAgent(agent); });
+                            })),
       m_links(screen, settings, secrets, sb),
-      m_webFlowTexts(settings.defaults(), m_network, QUrl(QStringLiteral("https://" VARDLO_LINK_DOMAIN))) {
+      m_webFlowTexts(settings.defaults(), m_network, webFlowSite) {
     m_controller.setDelegate(&m_delegate);
     connect(&m_accounts, &AccountListController::accountsChanged, &m_controller, &SettingsScreenController::reloadValues);
     connect(&m_accounts, &AccountListController::selectedAccountChanged, this, [this] { m_delegate.selectedAccountDidChange(); });

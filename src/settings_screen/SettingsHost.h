@@ -23,9 +23,13 @@ class QWidget;
 class SettingsHost final : public QObject {
     Q_OBJECT
 public:
+    // `webFlowSite`: the maker's web site that "Reset Advanced Settings" reads.
     SettingsHost(MainViewController& screen, Settings& settings, SecretStore& secrets, SBStorage& sb,
-                 CameraSettingsDelegate::Screen actions, QObject* parent = nullptr);
+                 CameraSettingsDelegate::Screen actions, const QUrl& webFlowSite = makerSite(),
+                 QObject* parent = nullptr);
     ~SettingsHost() override;
+
+    static QUrl makerSite();
 
     // Opens the settings over `parent`.
     void show(QWidget* parent);

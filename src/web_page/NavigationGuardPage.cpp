@@ -7,6 +7,7 @@ NavigationGuardPage::NavigationGuardPage(WebViewController& controller, QWebEngi
     : QWebEnginePage(profile, parent), m_controller(controller) {}
 
 bool NavigationGuardPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool) {
+    if (m_ended) return url == QUrl(QStringLiteral("about:blank"));
     const bool followed = m_controller.navigationRequested(url, type == NavigationTypeLinkClicked);
     if (!followed) m_refused << url;
     return followed;
@@ -33,7 +34,7 @@ bool NavigationGuardPage::javaScriptPrompt(const QUrl& securityOrigin, const QSt
 
 std::optional<QString> NavigationGuardPage::ask(ScriptDialog::Kind kind, const QUrl& origin, const QString& message,
                                                 const QString& defaultValue) {
-    if (m_dialogsRefused || !m_dialogWindow || !m_dialogWindow->isVisible()) return std::nullopt;
+    if (m_ended || m_dialogsRefused || !m_dialogWindow || !m_dialogWindow->isVisible()) return std::nullopt;
     // The page waits for the answer, so the dialog runs its own loop; being
     // window-modal, it leaves every other window to the user meanwhile.
     QPointer<ScriptDialog> dialog =
@@ -43,6 +44,10 @@ std::optional<QString> NavigationGuardPage::ask(ScriptDialog::Kind kind, const Q
     const int result = dialog->exec();
     if (!alive) return std::nullopt;
     m_dialogs.removeAll(dialog);
+    if (m_ended) {
+        delete dialog.data();
+        return std::nullopt;
+    }
     if (!dialog) return std::nullopt;  // its window went
     if (dialog->refusesMore()) m_dialogsRefused = true;
     const QString value = dialog->value();
@@ -61,4 +66,15 @@ ScriptDialog* NavigationGuardPage::openDialog() const {
     for (auto it = m_dialogs.crbegin(); it != m_dialogs.crend(); ++it)
         if (*it && (*it)->isVisible()) return it->data();
     return nullptr;
+}
+
+void NavigationGuardPage::end() {
+    if (m_ended) return;
+    m_ended = true;
+    closeDialogs();
+    setAudioMuted(true);
+    // An empty document in its place: the page's own goes with its timers,
+    // requests and sound (a page merely deleted runs on in the engine).
+    triggerAction(Stop);
+    load(QUrl(QStringLiteral("about:blank")));
 }

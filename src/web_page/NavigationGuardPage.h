@@ -31,6 +31,11 @@ public:
     void closeDialogs();
     // The newest dialog on screen, if any.
     ScriptDialog* openDialog() const;
+    // The page's screen went: its dialogs are cancelled, it goes nowhere
+    // more and shows nothing more, and its document is replaced by an empty
+    // one (its timers, requests and sound end with it).
+    void end();
+    bool hasEnded() const { return m_ended; }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -49,4 +54,5 @@ private:
     QPointer<QWidget> m_dialogWindow;
     QList<QPointer<ScriptDialog>> m_dialogs;  // on screen, oldest first (a frame may ask while another waits)
     bool m_dialogsRefused = false;
+    bool m_ended = false;
 };

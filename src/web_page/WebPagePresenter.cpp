@@ -1,19 +1,62 @@
 #include "web_page/WebPagePresenter.h"
 
+#include "app/AppDelegate.h"
+#include "app/Settings.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RememberedWindowSize.h"
 #include "platform/Scheduler.h"
+#include "platform/UserDefaults.h"
+#include "platform/WindowPlacement.h"
 #include "web_page/WebViewWindow.h"
 
-WebPagePresenter::WebPagePresenter(Settings& settings, WebPageSites sites, std::function<bool(const QUrl&)> openUrl)
-    : m_controller(settings, m_network, std::move(sites), NotificationCenter::defaultCenter(), Scheduler::main()) {
+#include <QGuiApplication>
+#include <QScreen>
+
+WebPagePresenter::WebPagePresenter(Settings& settings, WebPageSites sites, std::function<bool(const QUrl&)> openUrl,
+                                   std::function<QWidget*()> cameraWindow)
+    : m_settings(settings),
+      m_cameraWindow(std::move(cameraWindow)),
+      m_controller(settings, m_network, std::move(sites), NotificationCenter::defaultCenter(), Scheduler::main()) {
     m_controller.setOpenUrl(std::move(openUrl));
 }
 
 WebPagePresenter::~WebPagePresenter() = default;
 
+QString WebPagePresenter::userAgent() const {
+    return m_settings.defaults().stringForKey(QString::fromLatin1(AppDelegate::kUserAgentKey));
+}
+
 void WebPagePresenter::open() {
-    if (!m_window) m_window = std::make_unique<WebViewWindow>(m_controller);
+    if (m_window && m_windowIsStale && !m_window->isVisible()) m_window.reset();
+    if (!m_window) {
+        m_window = std::make_unique<WebViewWindow>(m_controller, userAgent());
+        m_windowIsStale = false;
+        RememberedWindowSize::attach(*m_window, QStringLiteral("WindowSize-LivePage"), WebViewWindow::kWantedSize,
+                                     m_settings.defaults());
+    }
+    const bool wasShown = m_window->isVisible();
+    if (!wasShown) place();
     m_window->present();
+    if (!wasShown) WindowPlacement::keepInside(*m_window);
+}
+
+void WebPagePresenter::place() {
+    // Over the camera window, on its screen; else on the screen in front.
+    QWidget* camera = m_cameraWindow ? m_cameraWindow() : nullptr;
+    if (camera && camera->isVisible()) {
+        const QRect over(camera->mapToGlobal(QPoint(0, 0)), camera->size());
+        WindowPlacement::place(*m_window, {over.topLeft()}, over.center());
+        return;
+    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    WindowPlacement::place(*m_window, {available.topLeft()}, available.center());
+}
+
+void WebPagePresenter::dropWindow() {
+    if (m_window && !m_window->isVisible()) m_window.reset();
+    else if (m_window) m_windowIsStale = true;
 }
 
 bool WebPagePresenter::isShown() const { return m_window && m_window->isVisible(); }

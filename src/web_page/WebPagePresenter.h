@@ -9,14 +9,19 @@
 #include <memory>
 
 class Settings;
+class QWidget;
 class WebViewWindow;
 
 // Makes the live web page screen on first use and keeps it: the camera
 // screen's hooks (LiveControls::WebPage) open it, ask whether it is shown
-// and pass it the live state. GUI thread; main.cpp owns it.
+// and pass it the live state. It opens over the camera window, inside its
+// screen, and sends the user agent registered under "UserAgent" as it was
+// when the screen was made. GUI thread; main.cpp owns it.
 class WebPagePresenter {
 public:
-    WebPagePresenter(Settings& settings, WebPageSites sites, std::function<bool(const QUrl&)> openUrl);
+    // `cameraWindow`, when given, is the window the page opens over.
+    WebPagePresenter(Settings& settings, WebPageSites sites, std::function<bool(const QUrl&)> openUrl,
+                     std::function<QWidget*()> cameraWindow = {});
     ~WebPagePresenter();
 
     void open();
@@ -26,12 +31,21 @@ public:
     // and points at its "Start Preview".
     void askForStart();
     LiveControls::WebPage hooks();
+    // The user agent changed: the next opening makes a new screen with it. A
+    // screen on show stays until it is closed.
+    void dropWindow();
 
     WebViewController& controller() { return m_controller; }
     WebViewWindow* window() const { return m_window.get(); }
 
 private:
+    QString userAgent() const;
+    void place();
+
+    Settings& m_settings;
+    std::function<QWidget*()> m_cameraWindow;
     QNetworkAccessManager m_network;
     WebViewController m_controller;
     std::unique_ptr<WebViewWindow> m_window;
+    bool m_windowIsStale = false;  // dropped while on show
 };

@@ -2,6 +2,7 @@
 
 #include "web_page/NavigationGuardPage.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -28,29 +29,27 @@ QWebEngineScript clickListenerScript() {
     return script;
 }
 
-// In a world of its own, so the page can neither see nor remove it.
-QWebEngineScript scriptLinkGuard() {
+// In the page's world before any script of the page's: the engine then
+// refuses every javascript: address, whichever way markup leads to one.
+QWebEngineScript scriptAddressGuard() {
     QWebEngineScript script;
-    script.setName(QStringLiteral("script-link-guard"));
-    script.setSourceCode(WebNavigationPolicy::scriptLinkGuardSource());
+    script.setName(QStringLiteral("script-address-guard"));
+    script.setSourceCode(WebNavigationPolicy::scriptAddressGuardSource());
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setRunsOnSubFrames(true);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setWorldId(QWebEngineScript::MainWorld);
     return script;
 }
 }  // namespace
 
-WebViewWindow::WebViewWindow(WebViewController& controller, QWidget* parent)
+WebViewWindow::WebViewWindow(WebViewController& controller, const QString& userAgent, QWidget* parent)
     : QWidget(parent, Qt::Window),
       m_controller(controller),
       // Off the record: the page's sign-in lasts while the program runs and leaves nothing on disk.
-      m_profile(std::make_unique<QWebEngineProfile>()),
-      m_page(std::make_unique<NavigationGuardPage>(controller, m_profile.get())) {
+      m_profile(std::make_unique<QWebEngineProfile>()) {
     setWindowTitle(QStringLiteral("Live Page"));
-    resize(1100, 800);
-    m_page->scripts().insert(scriptLinkGuard());
-    m_page->scripts().insert(clickListenerScript());
-    m_page->setDialogWindow(this);
+    resize(kWantedSize);
+    if (!userAgent.isEmpty()) m_profile->setHttpUserAgent(userAgent);
 
     m_pageTitle = new QLabel(this);
     m_pageTitle->setTextFormat(Qt::PlainText);
@@ -71,7 +70,7 @@ WebViewWindow::WebViewWindow(WebViewController& controller, QWidget* parent)
     m_textView->setReadOnly(true);
     m_textView->setMaximumHeight(m_textView->fontMetrics().lineSpacing() * 7);
     m_webView = new QWebEngineView(this);
-    m_webView->setPage(m_page.get());
+    replacePage();
     // Hidden while loading or starting, it keeps its place: nothing else jumps.
     QSizePolicy viewPolicy = m_webView->sizePolicy();
     viewPolicy.setRetainSizeWhenHidden(true);
@@ -93,6 +92,33 @@ WebViewWindow::WebViewWindow(WebViewController& controller, QWidget* parent)
     connect(m_startButton, &QPushButton::clicked, &m_controller, &WebViewController::startSelected);
     connect(m_doneButton, &QPushButton::clicked, &m_controller, &WebViewController::doneSelected);
     connect(&m_controller, &WebViewController::changed, this, &WebViewWindow::showState);
+    m_controller.setWebView(this);
+    showState();
+}
+
+WebViewWindow::~WebViewWindow() {
+    m_controller.setWebView(nullptr);
+    // The view lets go of the page before the pages and their profile go.
+    delete m_webView;
+    m_webView = nullptr;
+    m_page.reset();
+    m_endedPage.reset();
+}
+
+void WebViewWindow::replacePage() {
+    std::unique_ptr<NavigationGuardPage> ended = std::move(m_page);
+    m_page = std::make_unique<NavigationGuardPage>(m_controller, m_profile.get());
+    m_page->scripts().insert(scriptAddressGuard());
+    m_page->scripts().insert(clickListenerScript());
+    m_page->setDialogWindow(this);
+    // The engine opens an about:blank link without asking: the page that was
+    // left comes back, so the view is never left empty.
+    connect(
+        m_page.get(), &QWebEnginePage::urlChanged, this,
+        [this](const QUrl& url) {
+            if (url == QUrl(QStringLiteral("about:blank")) && m_page && m_page->url() == url) load(m_controller.url());
+        },
+        Qt::QueuedConnection);  // once the engine is done with the empty page's navigation
     connect(m_page.get(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         switch (info.status()) {
         case QWebEngineLoadingInfo::LoadSucceededStatus:
@@ -108,15 +134,13 @@ WebViewWindow::WebViewWindow(WebViewController& controller, QWidget* parent)
             break;
         }
     });
-    m_controller.setWebView(this);
-    showState();
-}
-
-WebViewWindow::~WebViewWindow() {
-    m_controller.setWebView(nullptr);
-    // The view lets go of the page before the page and its profile go.
-    delete m_webView;
-    m_webView = nullptr;
+    m_webView->setPage(m_page.get());
+    if (ended) {
+        // Off the view, so that it can be discarded; its answers no longer reach this window.
+        ended->disconnect(this);
+        ended->end();
+        m_endedPage = std::move(ended);
+    }
 }
 
 void WebViewWindow::present() {
@@ -135,8 +159,16 @@ void WebViewWindow::load(const QUrl& url) {
 }
 
 void WebViewWindow::dismiss() {
-    m_page->closeDialogs();  // the page's question goes with its window
     hide();
+    // The page ends with its screen (its question goes with it): nothing of
+    // it runs behind the camera screen or comes back at the next showing.
+    replacePage();
+}
+
+void WebViewWindow::closeEvent(QCloseEvent* event) {
+    // The window manager's close is "Done".
+    if (isVisible()) m_controller.doneSelected();
+    event->accept();
 }
 
 void WebViewWindow::showState() {

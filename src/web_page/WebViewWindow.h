@@ -1,6 +1,7 @@
 #pragma once
 #include "live/WebViewController.h"
 
+#include <QSize>
 #include <QWidget>
 #include <memory>
 
@@ -16,22 +17,35 @@ class QWebEngineView;
 // pinned with margins, the instruction text (plain text only), a status
 // line with a busy indicator, "Start Preview" and "Done". It draws the
 // controller's state and forwards the buttons and the view's events;
-// closing the window is "Done". GUI thread.
+// closing the window is "Done". Done ends the page (its scripts, network
+// and sound): the next showing starts a new page of the same profile, so a
+// sign-in lasts. The profile sends the user agent the window was made with.
+// GUI thread.
 class WebViewWindow final : public QWidget, private WebViewController::WebView {
     Q_OBJECT
 public:
-    explicit WebViewWindow(WebViewController& controller, QWidget* parent = nullptr);
+    // Asked for at the first showing; a smaller screen gets a smaller window.
+    static constexpr QSize kWantedSize{1100, 800};
+
+    // An empty `userAgent` leaves the web engine's own.
+    explicit WebViewWindow(WebViewController& controller, const QString& userAgent = QString(),
+                           QWidget* parent = nullptr);
     ~WebViewWindow() override;
 
     // The controller's page for the selected account, then shown and loading.
     void present();
 
     QWebEngineView& webView() { return *m_webView; }
+    // The page of this showing.
     NavigationGuardPage& page() { return *m_page; }
+    QWebEngineProfile& profile() { return *m_profile; }
     QPushButton& startButton() { return *m_startButton; }
     QPushButton& doneButton() { return *m_doneButton; }
     QLabel& statusLabel() { return *m_statusLabel; }
     QPlainTextEdit& textView() { return *m_textView; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // WebViewController::WebView
@@ -39,11 +53,16 @@ private:
     void dismiss() override;
 
     void showState();
+    // A new page of the profile in the view; the one before, if any, is ended.
+    void replacePage();
 
     WebViewController& m_controller;
     // The profile outlives the page that uses it.
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<NavigationGuardPage> m_page;
+    // The page of the last showing, discarded; deleted when the next one ends
+    // (long after it has unwound from any dialog of its own).
+    std::unique_ptr<NavigationGuardPage> m_endedPage;
     QLabel* m_pageTitle = nullptr;
     QLabel* m_statusLabel = nullptr;
     QProgressBar* m_activityView = nullptr;

@@ -1,0 +1,55 @@
+#pragma once
+#include "LivePageSite.h"
+#include "WebEngineAsRoot.h"
+#include "main_screen/MainScreenFakes.h"
+
+#include "app/LiveStreamAccount.h"
+#include "web_page/WebPagePresenter.h"
+#include "web_page/WebViewWindow.h"
+
+#include <QTest>
+#include <QWebEngineView>
+#include <memory>
+#include <optional>
+
+// The live web page screen as main.cpp makes it, for a type-4 account whose
+// live page is on the local stand-in site, beside a launched camera screen.
+struct LivePageFixture : ScreenFixture {
+    static constexpr int kWaitMs = 30000;  // generous: a slow machine must not fail, only take longer
+
+    LivePageSite site;
+    QWidget cameraWindow;
+    std::unique_ptr<WebPagePresenter> webPage;
+
+    void SetUp() override {
+        allowWebEngineAsRoot();
+        LiveStreamAccount account("Page");
+        account.type = static_cast<int64_t>(LiveStreamServiceType::Facebook);
+        account.addToLiveStreamAccounts(defaults, secrets);
+        useLivePage("/agent");
+        webPage = std::make_unique<WebPagePresenter>(
+            settings, WebPageSites{QUrl("https://studio.example.com"), QUrl(site.url(""))},
+            [](const QUrl&) { return true; }, [this]() -> QWidget* { return &cameraWindow; });
+    }
+    void TearDown() override { webPage.reset(); }
+
+    void useLivePage(const QString& path) {
+        defaults.setString("LSFacebookGoLiveLink", site.url(path));
+        settings.setPreferences();
+    }
+
+    // Opens the screen; true once its page has loaded.
+    bool openAndLoad() {
+        webPage->open();
+        WebViewController& page = webPage->controller();
+        return QTest::qWaitFor([&] { return page.startButtonEnabled() || !page.activitySpinning(); }, kWaitMs) &&
+               page.startButtonEnabled();
+    }
+
+    static QString runScript(QWebEngineView& view, const QString& script) {
+        std::optional<QString> result;
+        view.page()->runJavaScript(script, [&](const QVariant& value) { result = value.toString(); });
+        if (!QTest::qWaitFor([&] { return result.has_value(); }, kWaitMs)) return QStringLiteral("(no answer)");
+        return *result;
+    }
+};

@@ -1,0 +1,136 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <algorithm>
+#include <httplib.h>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// A stand-in on 127.0.0.1 for an account's live page and for our web site:
+//   /agent          a page that shows the User-Agent its request came with
+//   /ticking?name=N a page that asks /tick?name=N every 100 ms, saying when
+//                   (a page that keeps working: polling, as live pages do)
+//   /markup         a page whose links and forms lead to javascript: in the
+//                   ways markup alone can (the test runs none of its scripts)
+//   /livestreaming/useragent.txt, /livestreaming/facebook_live_link.txt and
+//   /livestreaming/fb_live_instructions.txt, as our web site serves them.
+// It records the agents and counts the ticks it saw. Its own thread.
+class LivePageSite {
+public:
+    LivePageSite() {
+        m_server.Get("/agent", [this](const httplib::Request& request, httplib::Response& r) {
+            const QString agent = QString::fromStdString(request.get_header_value("User-Agent"));
+            {
+                std::lock_guard lock(m_mutex);
+                m_agents << agent;
+            }
+            r.set_content(QStringLiteral("<html><head><title>Agent</title></head><body><p id='agent'>%1</p>"
+                                         "</body></html>")
+                              .arg(agent.toHtmlEscaped())
+                              .toStdString(),
+                          "text/html");
+        });
+        m_server.Get("/ticking", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("<html><head><title>Ticking</title></head><body>ticking<script>"
+                          "var tickName = new URLSearchParams(location.search).get('name');"
+                          "setInterval(function () {"
+                          "  fetch('/tick?name=' + tickName + '&at=' + Date.now()).catch(function () {});"
+                          "}, 100);"
+                          "</script></body></html>",
+                          "text/html");
+        });
+        m_server.Get("/tick", [this](const httplib::Request& request, httplib::Response& r) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_ticks[QString::fromStdString(request.get_param_value("name"))]
+                    << QString::fromStdString(request.get_param_value("at")).toLongLong();
+            }
+            r.set_content("tick", "text/plain");
+        });
+        m_server.Get("/markup", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(kMarkupPage, "text/html");
+        });
+        m_server.Get("/next", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("<html><head><title>Next</title></head><body>next</body></html>", "text/html");
+        });
+        m_server.Get("/livestreaming/useragent.txt", [this](const httplib::Request&, httplib::Response& r) {
+            std::lock_guard lock(m_mutex);
+            r.set_content(m_servedAgent.toStdString(), "text/plain");
+        });
+        m_server.Get("/livestreaming/facebook_live_link.txt", [](const httplib::Request&, httplib::Response& r) {
+            r.status = 404;
+        });
+        m_server.Get("/livestreaming/fb_live_instructions.txt", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("1) Sign in on the page below", "text/plain");
+        });
+        // The engine opens connections ahead of its requests, each holding a
+        // serving thread until it is used or times out: enough threads that
+        // two pages never wait for one.
+        m_server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_serving = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~LivePageSite() {
+        m_server.stop();
+        m_serving.join();
+    }
+    LivePageSite(const LivePageSite&) = delete;
+    LivePageSite& operator=(const LivePageSite&) = delete;
+
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
+
+    // What /livestreaming/useragent.txt answers.
+    void serveAgent(const QString& agent) {
+        std::lock_guard lock(m_mutex);
+        m_servedAgent = agent;
+    }
+    // The User-Agent of each request for /agent, oldest first.
+    QStringList agents() const {
+        std::lock_guard lock(m_mutex);
+        return m_agents;
+    }
+    // The ticks of the page `name` that it sent after `msSinceEpoch` (by its own
+    // clock): requests still on their way when a page went count as before.
+    int ticksSentAfter(const QString& name, qint64 msSinceEpoch = 0) const {
+        std::lock_guard lock(m_mutex);
+        const QList<qint64> sent = m_ticks.value(name);
+        return int(std::count_if(sent.cbegin(), sent.cend(), [&](qint64 at) { return at > msSinceEpoch; }));
+    }
+
+    // The ways markup alone leads to a javascript: address, by the id of what
+    // the test clicks. Each would set the title to "script ran".
+    static constexpr const char* kMarkupPage =
+        "<html><head><title>Markup</title></head><body>"
+        "<svg width='200' height='20'>"
+        "<a id='svg-set' href='/next'><set attributeName='href' to=\"javascript:void(document.title='script ran')\"/>"
+        "<text y='15'>set</text></a>"
+        "<a id='svg-animate' href='/next'><animate attributeName='href' "
+        "values=\"javascript:void(document.title='script ran')\" dur='1ms' fill='freeze'/>"
+        "<text x='60' y='15'>animate</text></a>"
+        "</svg>"
+        "<form action=\"javascript:void(document.title='script ran')\"><button id='form-action'>action</button></form>"
+        "<form action='/next'><button id='button-formaction' "
+        "formaction=\"javascript:void(document.title='script ran')\">formaction</button></form>"
+        "<div id='closed-host'></div>"
+        "<a id='blank' href='about:blank'>blank</a>"
+        "<a id='next' href='/next'>next</a>"
+        "<script>"
+        "var closedRoot = document.getElementById('closed-host').attachShadow({mode: 'closed'});"
+        "closedRoot.innerHTML = \"<a id='closed' href=\\\"javascript:void(document.title='script ran')\\\">closed</a>\";"
+        "</script>"
+        "</body></html>";
+
+private:
+    static constexpr size_t kThreads = 64;
+    httplib::Server m_server;
+    std::thread m_serving;
+    int m_port = 0;
+    mutable std::mutex m_mutex;
+    QString m_servedAgent = QStringLiteral("VardloTest/2.0 (after reset)");
+    QStringList m_agents;
+    QMap<QString, QList<qint64>> m_ticks;  // each page's ticks, by the time it sent them
+};
