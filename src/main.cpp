@@ -340,7 +340,10 @@ int main(int argc, char** argv) {
             QApplication::quit();
         });
     };
-    window.setCloseHandler(quit);
+    window.setCloseHandler([&] {
+        if (controller) controller->quitChosenByUser();
+        quit();
+    });
     QObject::connect(&quitSignals, &QuitSignals::quitRequested, &window, quit);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&](QSessionManager&) { quit(); });
 

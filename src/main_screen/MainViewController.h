@@ -101,6 +101,8 @@ public:
     // (merge, album transfer) have ended, and the video platform's broadcast
     // was ended or deleted (bounded); at once when there is neither.
     void finishPendingWork(std::function<void()> done) override;
+    // The user quit (the window's close, Ctrl+Q): the quit's questions are asked.
+    void quitChosenByUser() { m_quitChosenByUser = true; }
     // The title and message of the toast that tells, back from the
     // background, what had to be stopped; none when nothing was lost.
     std::optional<std::pair<QString, QString>> backgroundStopNotice() const;
@@ -432,6 +434,7 @@ private:
     // The stream was stopped by going to the background (or to sleep); cleared on the way back.
     bool m_streamStoppedForBackground = false;
     bool m_quitWaitsForSave = false;
+    bool m_quitChosenByUser = false;
     std::vector<std::function<void()>> m_pendingWorkDone;
     bool m_capturesPausedForBackground = false;
     bool m_reportedRecordingOrStreaming = false;
