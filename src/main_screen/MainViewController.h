@@ -168,6 +168,7 @@ public:
     void stopRecording() override { m_recording.stopRecording(); }
     bool recordsWhenStreamFails() const override { return m_whiteLabelUserInterfaceIsShown; }
     void startRecordingWithoutStream() override { m_recording.startRecording(); }
+    bool recordsFromStreamStart() const override { return m_whiteLabelUserInterfaceIsShown; }
     void startRecording() { m_recording.startRecording(); }
     void pauseRecording() { m_recording.pauseRecording(); }
     void resumeRecording() { m_recording.resumeRecording(); }
@@ -216,7 +217,13 @@ public:
     bool zoomButtonsHidden() const { return m_cameraZoomHidden || m_zoom.cameraZoomViewHidden(); }
 
     // ---- Live streaming (LiveControls)
-    void setupLiveStreamUI() { m_live.setupLiveStreamUI(); }
+    void setupLiveStreamUI() {
+        m_live.setupLiveStreamUI();
+        // The partner's controls keep the camera's live button and status under them.
+        if (!m_whiteLabelUserInterfaceIsShown) return;
+        m_live.setControlsHidden(true);
+        changed();
+    }
     void setupLiveStreamIconButton() { m_live.setupLiveStreamIconButton(); }
     void liveStreamStartStopAction() { m_live.liveStreamStartStopAction(); }
     void startLiveStreamRecording() override { m_live.startLiveStreamRecording(); }
