@@ -20,7 +20,8 @@ QString BasketballQuitFinish::describe(Step step) const {
     case Step::PlatformStop: return QStringLiteral("the streaming platform's event stop");
     case Step::BroadcastStop: return QStringLiteral("the statistics service's broadcast stop");
     case Step::Boxscore:
-        return QStringLiteral("the boxscore with the game's play-by-play (%1 plays)").arg(m_plays);
+        return QStringLiteral("the boxscore with the game's play-by-play (%1)")
+            .arg(m_plays == 1 ? QStringLiteral("1 play") : QStringLiteral("%1 plays").arg(m_plays));
     }
     return {};
 }

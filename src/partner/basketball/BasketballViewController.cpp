@@ -438,10 +438,11 @@ void BasketballViewController::endGame() {
 
 QString BasketballViewController::quitQuestion() const {
     const size_t plays = m_deps.strovikApi.strovikStatEvents().size();
-    return QStringLiteral("The game %1 vs. %2 is still running, and its play-by-play (%3 plays) has not been posted.\n\n"
+    const QString count = plays == 1 ? QStringLiteral("1 play") : QStringLiteral("%1 plays").arg(plays);
+    return QStringLiteral("The game %1 vs. %2 is still running, and its play-by-play (%3) has not been posted.\n\n"
                           "Quitting ends the game: the broadcast is stopped and the boxscore with the play-by-play is "
                           "posted before Vardlo quits. Without the boxscore the play-by-play is lost.")
-        .arg(m_zembraBroadcast->homeName, m_zembraBroadcast->visitorName, QString::number(plays));
+        .arg(m_zembraBroadcast->homeName, m_zembraBroadcast->visitorName, count);
 }
 
 void BasketballViewController::finishGameBeforeQuit(bool askFirst, std::function<void()> done) {
