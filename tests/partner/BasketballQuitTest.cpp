@@ -82,6 +82,30 @@ TEST_F(BasketballQuitDuringTheGame, TheUsersQuitAsksNamingThePlayByPlayAndReturn
     expectTheBoxScoreOfTheBoard();
 }
 
+// End Game was answered and the box-score question is open when the user quits:
+// the stop is not sent twice, and the play-by-play is posted.
+TEST_F(BasketballQuitDuringTheGame, AQuitWhileTheBoxScoreQuestionIsOpenPostsThePlayByPlay) {
+    signInAndStartTheGame();
+    ASSERT_FALSE(HasFatalFailure());
+    tap("homeScore2");
+    tap("awayScore3");
+    endTheGame();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return alerts.lastAlert() && alerts.lastAlert()->message == ArvenzaWizardViewController::kBoxscoreQuestion; },
+        kWaitMs));
+    delegate.setMainViewController(screen.get());
+    screen->quitChosenByUser();
+    delegate.applicationWillTerminate([this] { quit = true; });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return alerts.lastAlert() && alerts.lastAlert()->title == BasketballViewController::kQuitQuestionTitle; },
+        kWaitMs));
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, BasketballViewController::kQuitPostButton));
+    ASSERT_TRUE(quitWentOn());
+    EXPECT_EQ(requestsTo("PUT", "/api/v1/streaming/broadcasts/b78").size(), 1u) << "End Game's stop only";
+    expectTheBoxScoreOfTheBoard();
+}
+
 TEST_F(BasketballQuitDuringTheGame, QuittingWithoutTheBoxScoreStillStopsTheBroadcast) {
     ASSERT_TRUE(quitAfterTwoBaskets(true));
     ASSERT_TRUE(QTest::qWaitFor(

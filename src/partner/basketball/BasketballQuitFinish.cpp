@@ -26,7 +26,8 @@ QString BasketballQuitFinish::describe(Step step) const {
     return {};
 }
 
-void BasketballQuitFinish::start(const QString& zembraEventId, bool postBoxscore, std::function<void()> done) {
+void BasketballQuitFinish::start(const QString& zembraEventId, bool postBoxscore, std::function<void()> done,
+                                 bool stopsSent) {
     m_done = std::move(done);
     m_postBoxscore = postBoxscore;
     m_plays = m_strovik.strovikStatEvents().size();
@@ -46,6 +47,12 @@ void BasketballQuitFinish::start(const QString& zembraEventId, bool postBoxscore
         m_waiting.clear();
         finish();
     }));
+    if (stopsSent) {
+        // The stop's own answer, should it still come, finds nothing waiting for it.
+        if (!m_postBoxscore) return finish();
+        m_waiting[Step::Boxscore] = true;
+        return m_strovik.createAndPostBoxscore();
+    }
     if (m_zembra && !zembraEventId.isEmpty()) {
         m_waiting[Step::PlatformStop] = true;
         m_zembra->stopEvent(zembraEventId);

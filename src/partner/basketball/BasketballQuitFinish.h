@@ -30,8 +30,10 @@ public:
     BasketballQuitFinish& operator=(const BasketballQuitFinish&) = delete;
 
     // `zembraEventId`: the platform's event to stop; empty when there is none
-    // to stop there. `done` runs once, on the GUI thread.
-    void start(const QString& zembraEventId, bool postBoxscore, std::function<void()> done);
+    // to stop there. `stopsSent`: End Game already sent both stops (its box-score
+    // question may be open), so only the box score is left. `done` runs once,
+    // on the GUI thread.
+    void start(const QString& zembraEventId, bool postBoxscore, std::function<void()> done, bool stopsSent = false);
     bool isDone() const { return !m_done; }
 
     // StrovikApiDelegate

@@ -426,6 +426,7 @@ void BasketballViewController::toggleStartStop() {
 }
 
 void BasketballViewController::endGame() {
+    m_gameEnding = true;
     // The partner platform's event, when this game has one there.
     ZembraApi* zembra = m_deps.zembraApi;
     if (zembra && !zembra->accessToken().isEmpty() && m_zembraBroadcast && !m_zembraBroadcast->eventId.isEmpty())
@@ -471,7 +472,7 @@ void BasketballViewController::endGameForQuit(bool postBoxscore) {
     m_quitFinish = std::make_unique<BasketballQuitFinish>(m_deps.strovikApi, platformEvent ? zembra : nullptr,
                                                           m_deps.scheduler);
     m_quitFinish->start(platformEvent ? m_zembraBroadcast->eventId : QString(), postBoxscore,
-                        std::exchange(m_quitDone, nullptr));
+                        std::exchange(m_quitDone, nullptr), m_gameEnding);
 }
 
 void BasketballViewController::editGame() {
@@ -601,6 +602,7 @@ void BasketballViewController::azWizardBroadcastWasStopped(const QString& text) 
         m_deps.strovikApi.reset();
         m_zembraBroadcast.reset();
         m_editingGame = false;
+        m_gameEnding = false;
         showWizard(true);
         if (!text.isEmpty()) TQAlert::makeToast(text);
     });
@@ -620,5 +622,9 @@ void BasketballViewController::azWizardWantsToBeShown() {
 }
 
 void BasketballViewController::azWizardMessageReceived(const QString& text) {
-    onMain([text] { TQAlert::makeOkToast(text, QStringLiteral("Broadcast Status Message"), 10.0); });
+    onMain([this, text] {
+        // A stop that failed is reported only as a message: the game was not ended.
+        m_gameEnding = false;
+        TQAlert::makeOkToast(text, QStringLiteral("Broadcast Status Message"), 10.0);
+    });
 }

@@ -190,6 +190,7 @@ private:
     NotificationObservation m_labelsChanged;
     LifetimeGuard m_lifetime;
     bool m_editingGame = false;  // the wizard is open on the running game (editGame)
+    bool m_gameEnding = false;  // End Game sent the stops; the wizard has not reported the end yet
     std::unique_ptr<BasketballQuitFinish> m_quitFinish;
     std::function<void()> m_quitDone;  // the quit waits for it until the game is ended
     ScheduledTimer m_quitQuestionBound;
