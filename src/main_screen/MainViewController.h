@@ -103,6 +103,7 @@ public:
     void finishPendingWork(std::function<void()> done) override;
     // The user quit (the window's close, Ctrl+Q): the quit's questions are asked.
     void quitChosenByUser() { m_quitChosenByUser = true; }
+    void applicationWillTerminate() override { m_terminating = true; }
     // The title and message of the toast that tells, back from the
     // background, what had to be stopped; none when nothing was lost.
     std::optional<std::pair<QString, QString>> backgroundStopNotice() const;
@@ -442,6 +443,7 @@ private:
     bool m_streamStoppedForBackground = false;
     bool m_quitWaitsForSave = false;
     bool m_quitChosenByUser = false;
+    bool m_terminating = false;  // the program quits: a partner game ends with it
     std::vector<std::function<void()>> m_pendingWorkDone;
     bool m_capturesPausedForBackground = false;
     bool m_reportedRecordingOrStreaming = false;

@@ -71,7 +71,8 @@ void MainViewController::finishPendingWork(std::function<void()> done) {
         if (--*waiting == 0) done();
     };
     m_live.finishBroadcastBeforeQuit(one);
-    if (BasketballControlsHost* controls = basketballControls())
+    // Asleep the game goes on (the stream is offered again on waking); a quit ends it.
+    if (BasketballControlsHost* controls = basketballControls(); controls && m_terminating)
         controls->finishGameBeforeQuit(std::exchange(m_quitChosenByUser, false), one);
     else one();
     if (!saveIsPending()) {

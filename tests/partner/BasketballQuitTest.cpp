@@ -82,6 +82,22 @@ TEST_F(BasketballQuitDuringTheGame, TheUsersQuitAsksNamingThePlayByPlayAndReturn
     expectTheBoxScoreOfTheBoard();
 }
 
+// The system's sleep runs the same stop and save as a quit, but the game goes
+// on after waking: nothing is sent to the service.
+TEST_F(BasketballQuitDuringTheGame, RunningOutOfTimeBeforeSleepLeavesTheGameRunning) {
+    signInAndStartTheGame();
+    ASSERT_FALSE(HasFatalFailure());
+    tap("homeScore2");
+    screen->backgroundTaskEnded();
+    bool saved = false;
+    screen->finishPendingWork([&] { saved = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved; }, kWaitMs));
+    QTest::qWait(200);
+    EXPECT_TRUE(requestsTo("PUT", "/api/v1/streaming/broadcasts/b78").empty());
+    EXPECT_TRUE(requestsTo("POST", "/api/v1/boxscores").empty());
+    EXPECT_TRUE(presenter->controller()->gameIsRunning());
+}
+
 // End Game was answered and the box-score question is open when the user quits:
 // the stop is not sent twice, and the play-by-play is posted.
 TEST_F(BasketballQuitDuringTheGame, AQuitWhileTheBoxScoreQuestionIsOpenPostsThePlayByPlay) {
