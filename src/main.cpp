@@ -351,6 +351,12 @@ int main(int argc, char** argv) {
         if (QGuiApplication::applicationState() != Qt::ApplicationActive) delegate.applicationWillResignActive();
     });
 
+    // The camera window's close box and Ctrl+Q are the user's own quit: a game
+    // in progress asks first (the other ways out finish it without asking).
+    window.setCloseHandler([&] {
+        if (controller) controller->quitChosenByUser();
+        quit.quit();
+    });
 
     if (const QString moved = defaults.corruptFileMovedTo(); !moved.isEmpty()) {
         MainQueue::async([&window, moved] {

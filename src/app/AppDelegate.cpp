@@ -154,6 +154,7 @@ void AppDelegate::applicationWillTerminate(std::function<void()> quit, double ma
         (*quitOnce)();
     };
     m_scheduler.after(maxWaitSeconds, finish);
+    m_mainViewController->applicationWillTerminate();
     m_mainViewController->finishPendingWork(finish);
 }
 

@@ -19,4 +19,6 @@ public:
     virtual void configureAppFromUniversalLink(const QList<QPair<QString, QString>>& queryItems) = 0;
     // Runs `done` once recordings being saved are safely written (quitting waits for it).
     virtual void finishPendingWork(std::function<void()> done) { done(); }
+    // The program quits (not the system's sleep): the pending work then includes ending what ends with it.
+    virtual void applicationWillTerminate() {}
 };

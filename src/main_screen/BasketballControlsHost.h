@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class ScoreboardBase;
 
@@ -34,4 +35,7 @@ public:
     virtual void gameClockStopped() = 0;
     // The camera's stream or recording changed.
     virtual void cameraStatusChanged(const BasketballCameraStatus& status) = 0;
+    // Before a quit: a running game is ended as its end button ends it; `askFirst`
+    // when the user quit. Runs `done` once that was sent, or after its bound.
+    virtual void finishGameBeforeQuit(bool /*askFirst*/, std::function<void()> done) { done(); }
 };

@@ -130,6 +130,9 @@ Result<> LiveControls::startPublishing() {
 }
 
 void LiveControls::liveStreamStartSelected() {
+    // The poster may have just made and selected the account it starts (the
+    // basketball controls do): the label names the account the stream goes to.
+    m_liveStreamLabelText = LiveStreamAccount::selectedAcountName(m_settings.defaults(), m_secrets);
     const bool pageAccount =
         m_settings.liveStreamAccount().type == static_cast<int64_t>(LiveStreamServiceType::Facebook);
     if (pageAccount && m_webPage.isShown && m_webPage.isShown()) {
@@ -329,6 +332,11 @@ void LiveControls::handleLiveStateDidChange(int state) {
         m_screen.setStartResumeEnabled(false);
         if (separate) m_liveStreamIconButton.enabled = false;
         setLiveStatusText(QStringLiteral("Connecting..."));
+        // A game's recording starts with the game: a stream that takes its
+        // retries to connect (or never does) does not hold it back.
+        if (saving && !separate && m_screen.recordsFromStreamStart() && !m_activity.videoRecordingIsActive() &&
+            !m_activity.videoRecordingIsPaused())
+            m_screen.startRecordingWithoutStream();
         break;
     case TQLiveStreamState::Streaming:
         m_liveStreamIconButton.selected = true;
@@ -504,7 +512,8 @@ void LiveControls::startWritingToDisk() {
         break;
     }
     case LiveStreamSavingState::Recording:
-        m_screen.toggleStartRecording();
+        // A recording that already runs goes on: the toggle would pause it.
+        if (!m_activity.videoRecordingIsActive()) m_screen.toggleStartRecording();
         break;
     case LiveStreamSavingState::Paused:
         break;

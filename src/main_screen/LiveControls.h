@@ -44,6 +44,8 @@ public:
         // asked for one (the basketball controls): it starts here, without the stream.
         virtual bool recordsWhenStreamFails() const { return false; }
         virtual void startRecordingWithoutStream() {}
+        // The recording to the device starts as the stream starts connecting.
+        virtual bool recordsFromStreamStart() const { return false; }
         virtual void setBrandingImagesHidden(bool hidden) = 0;
         virtual bool userStartedRecordingActionFromVardlo() const = 0;
         // The record and stop buttons, which the stream's states enable.

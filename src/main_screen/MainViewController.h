@@ -101,6 +101,9 @@ public:
     // (merge, album transfer) have ended, and the video platform's broadcast
     // was ended or deleted (bounded); at once when there is neither.
     void finishPendingWork(std::function<void()> done) override;
+    // The user quit (the window's close, Ctrl+Q): the quit's questions are asked.
+    void quitChosenByUser() { m_quitChosenByUser = true; }
+    void applicationWillTerminate() override { m_terminating = true; }
     // The title and message of the toast that tells, back from the
     // background, what had to be stopped; none when nothing was lost.
     std::optional<std::pair<QString, QString>> backgroundStopNotice() const;
@@ -170,6 +173,7 @@ public:
     void stopRecordingWithStream() override { m_recording.stopRecordingWithStream(); }
     bool recordsWhenStreamFails() const override { return m_whiteLabelUserInterfaceIsShown; }
     void startRecordingWithoutStream() override { m_recording.startRecording(); }
+    bool recordsFromStreamStart() const override { return m_whiteLabelUserInterfaceIsShown; }
     void startRecording() { m_recording.startRecording(); }
     void pauseRecording() { m_recording.pauseRecording(); }
     void resumeRecording() { m_recording.resumeRecording(); }
@@ -218,7 +222,13 @@ public:
     bool zoomButtonsHidden() const { return m_cameraZoomHidden || m_zoom.cameraZoomViewHidden(); }
 
     // ---- Live streaming (LiveControls)
-    void setupLiveStreamUI() { m_live.setupLiveStreamUI(); }
+    void setupLiveStreamUI() {
+        m_live.setupLiveStreamUI();
+        // The partner's controls keep the camera's live button and status under them.
+        if (!m_whiteLabelUserInterfaceIsShown) return;
+        m_live.setControlsHidden(true);
+        changed();
+    }
     void setupLiveStreamIconButton() { m_live.setupLiveStreamIconButton(); }
     void liveStreamStartStopAction() { m_live.liveStreamStartStopAction(); }
     void startLiveStreamRecording() override { m_live.startLiveStreamRecording(); }
@@ -436,6 +446,8 @@ private:
     // The stream was stopped by going to the background (or to sleep); cleared on the way back.
     bool m_streamStoppedForBackground = false;
     bool m_quitWaitsForSave = false;
+    bool m_quitChosenByUser = false;
+    bool m_terminating = false;  // the program quits: a partner game ends with it
     std::vector<std::function<void()>> m_pendingWorkDone;
     bool m_capturesPausedForBackground = false;
     bool m_reportedRecordingOrStreaming = false;

@@ -6,6 +6,7 @@
 #include "app/TQAlert.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 // The remote hears when the camera is away and when it is back.
@@ -64,12 +65,16 @@ bool MainViewController::saveIsPending() const {
 }
 
 void MainViewController::finishPendingWork(std::function<void()> done) {
-    // The broadcast on the video platform and the save, at the same time.
-    auto waiting = std::make_shared<int>(2);
+    // The broadcast on the video platform, the partner's game and the save, at the same time.
+    auto waiting = std::make_shared<int>(3);
     auto one = [waiting, done = std::move(done)] {
         if (--*waiting == 0) done();
     };
     m_live.finishBroadcastBeforeQuit(one);
+    // Asleep the game goes on (the stream is offered again on waking); a quit ends it.
+    if (BasketballControlsHost* controls = basketballControls(); controls && m_terminating)
+        controls->finishGameBeforeQuit(std::exchange(m_quitChosenByUser, false), one);
+    else one();
     if (!saveIsPending()) {
         one();
         return;

@@ -14,6 +14,12 @@ MainViewController::Services MainViewController::withBoardHooks(Services service
     // A stop of a recording stops the game clock but leaves its panel.
     if (!services.photo.sounds) services.photo.sounds = services.sounds;
     if (!services.stopGameClockTimer) services.stopGameClockTimer = [screen](bool hide) { screen->stopGameClockTimer(hide); };
+    // The partner's controls end each game with their own questions and their
+    // wizard's sign-in: the review message would open over them.
+    if (services.iTunesUserReviewCheck)
+        services.iTunesUserReviewCheck = [screen, review = std::move(services.iTunesUserReviewCheck)] {
+            if (!screen->whiteLabelUserInterfaceIsShown()) review();
+        };
     return services;
 }
 

@@ -70,6 +70,7 @@ protected:
             return MainScreenLiveSession::make(a, settings(), *screen, view ? view->pictureHost() : nullptr);
         };
         services.basketballControls = presenter.get();
+        services.iTunesUserReviewCheck = [this] { ++reviewChecks; };
         screen = std::make_unique<MainViewController>(settings(), sb(), SecretStore::shared(), ui, Scheduler::main(),
                                                       services);
         view = new CameraScreenView(*screen, ui, Scheduler::main());
@@ -128,6 +129,18 @@ protected:
     // The controls shown: the wizard signs in, picks the game and STARTs it; the
     // camera publishes to the broadcast's link.
     void signInAndStartTheGame() {
+        signInAndPressStart();
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(answer(BasketballViewController::kRecordToDiskQuestion, "No"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->liveStreamingIsActive(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nginx.bytesIn().value_or(0) > 20000; }, kWaitMs));
+        // The store outlives a test run (gtest_repeat) and keeps its fouls: this game starts with none.
+        sb().setHomeSetScore(0);
+        sb().setAwaySetScore(0);
+    }
+
+    // Up to START: the broadcast is made and the question to record to the device follows.
+    void signInAndPressStart() {
         screen->showBasketballControls(true);
         ASSERT_NE(presenter->controller(), nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&] { return presenter->overlay()->isVisible(); }, kWaitMs));
@@ -155,12 +168,6 @@ protected:
         QTest::mouseClick(child<QPushButton>(w, "nextButton"), Qt::LeftButton);
         ASSERT_EQ(child<QPushButton>(w, "nextButton")->text(), "START");
         QTest::mouseClick(child<QPushButton>(w, "nextButton"), Qt::LeftButton);
-        ASSERT_TRUE(answer(BasketballViewController::kRecordToDiskQuestion, "No"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->liveStreamingIsActive(); }, kWaitMs));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return nginx.bytesIn().value_or(0) > 20000; }, kWaitMs));
-        // The store outlives a test run (gtest_repeat) and keeps its fouls: this game starts with none.
-        sb().setHomeSetScore(0);
-        sb().setAwaySetScore(0);
     }
 
     // The live-stream button, answered yes: the stream and the broadcast stop.
@@ -190,8 +197,9 @@ protected:
     std::unique_ptr<MainViewController> screen;
     QPointer<CameraScreenView> view;
     QStringList messages;
+    int reviewChecks = 0;  // the review message asked for
 
-private:
+protected:
     // One signed-in user with one organisation, one event with a one-game
     // schedule and a broadcast that publishes to `rtmpServer`.
     void answerAsTheStatisticsService(const QString& rtmpServer) {

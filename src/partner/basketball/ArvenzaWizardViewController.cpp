@@ -171,6 +171,7 @@ void ArvenzaWizardViewController::loginAction() {
         m_defaults.setUsername(m_username);
         (void)m_defaults.setPassword(m_password);  // a keyring that cannot keep it tells the user itself
         setWorking(true, QStringLiteral("Logging in..."));
+        m_signingIn = true;
         if (m_api) m_api->arvenzaLogin(m_username, m_password);
         else strovikApiLoginResponse(Result<QJsonObject>::failure(QStringLiteral("The statistics service is not set up.")));
     });
@@ -191,15 +192,26 @@ void ArvenzaWizardViewController::forgotPasswordAction() {
 
 void ArvenzaWizardViewController::cancelWork() {
     if (!m_working) return;
+    const bool signingIn = m_signingIn;
     if (m_api) m_api->cancelRequests();
     if (m_schedule) m_schedule->cancelRequests();
     m_scheduleRequest = ScheduleRequest::None;
     setWorking(false);
+    if (signingIn) signInPageAfterFailedSignIn();
+}
+
+void ArvenzaWizardViewController::signInPageAfterFailedSignIn() {
+    m_signingIn = false;
+    // The automatic sign-in of a shown wizard starts from whatever page the last
+    // game left (its teams, or the running game's Update): without a sign-in
+    // none of them can go on, so the user signs in, as on the first start.
+    if (m_currentPage != SignInState) showPage(SignInState);
 }
 
 void ArvenzaWizardViewController::strovikApiLoginResponse(const Result<QJsonObject>& reply) {
     onMain([this, reply] {
         setWorking(false);
+        m_signingIn = false;
         if (reply && strovik_reply::isSuccess(reply.value())) {
             if (m_schedule && m_api) m_schedule->accessToken = m_api->accessToken().value_or(QString());
             if (m_afterSignIn) return resumeAfterSignIn();
@@ -208,7 +220,8 @@ void ArvenzaWizardViewController::strovikApiLoginResponse(const Result<QJsonObje
         TQAlert::makeOkToast(failureText(reply, QStringLiteral("Login response unknown.")), kLoginFailedTitle,
                              kToastSeconds);
         // The stored sign-in no longer works: the user signs in on the page.
-        if (m_afterSignIn && !m_visible) showSignInForPendingRequest(QString());
+        if (m_afterSignIn && !m_visible) return showSignInForPendingRequest(QString());
+        signInPageAfterFailedSignIn();
     });
 }
 
@@ -220,6 +233,7 @@ void ArvenzaWizardViewController::strovikApiSignInExpired(SignedInRequest reques
         if (!m_signInRenewed && m_api && !username.isEmpty() && !password.isEmpty()) {
             m_signInRenewed = true;
             setWorking(true, QStringLiteral("Logging in..."));
+            m_signingIn = true;
             m_api->arvenzaLogin(username, password);
             return;
         }
@@ -680,6 +694,13 @@ void ArvenzaWizardViewController::streamInfoUpdatedFromSchedule(const StreamObje
 
 // ---- Broadcast and box score
 
+namespace {
+// Yes posts the game's play-by-play, No discards it for good: Return takes the keeping answer.
+void askKeepingIsDefault(const QString& question, TQAlert::ButtonBlock answer) {
+    TQAlert::displayAlert(QStringLiteral(""), question, QStringLiteral("Yes"), QStringLiteral("No"), std::move(answer));
+}
+}  // namespace
+
 void ArvenzaWizardViewController::strovikApiDidCreateBroadcast(const QString&) {
     onMain([this] {
         setWorking(false);
@@ -714,7 +735,7 @@ void ArvenzaWizardViewController::strovikApiDidStopBroadcast(const QString&) {
         m_afterSignIn.reset();
         m_signInRenewed = false;
         QPointer<ArvenzaWizardViewController> guard(this);
-        TQAlert::displayYesNoAlert(QString::fromLatin1(kBoxscoreQuestion), [guard](bool yes) {
+        askKeepingIsDefault(QString::fromLatin1(kBoxscoreQuestion), [guard](bool yes) {
             if (!guard) return;
             if (yes && guard->m_api) return guard->postBoxscore();
             if (guard->m_delegate) guard->m_delegate->azWizardBroadcastWasStopped(QString());
@@ -746,11 +767,11 @@ void ArvenzaWizardViewController::strovikApiBoxscoreCouldNotBeCreated(const QStr
         // while there is one to post, a retry is offered first.
         if (!m_api || m_api->strovikStatEvents().empty()) return reportStopped(failure);
         QPointer<ArvenzaWizardViewController> guard(this);
-        TQAlert::displayYesNoAlert(QStringLiteral("%1\n\n%2").arg(failure, QString::fromLatin1(kBoxscoreRetryQuestion)),
-                                   [guard, failure](bool yes) {
-                                       if (!guard) return;
-                                       if (yes && guard->m_api) return guard->postBoxscore();
-                                       guard->reportStopped(failure);
-                                   });
+        askKeepingIsDefault(QStringLiteral("%1\n\n%2").arg(failure, QString::fromLatin1(kBoxscoreRetryQuestion)),
+                            [guard, failure](bool yes) {
+                                if (!guard) return;
+                                if (yes && guard->m_api) return guard->postBoxscore();
+                                guard->reportStopped(failure);
+                            });
     });
 }

@@ -208,6 +208,7 @@ private:
     void storeTeamColors();
     void requestSchedule(ScheduleRequest request, const QString& overlayText, const std::function<void()>& send);
     void showSignInForPendingRequest(const QString& why);
+    void signInPageAfterFailedSignIn();
     void resumeAfterSignIn();
     void postBoxscore();
     void reportStopped(const QString& message);
@@ -245,6 +246,7 @@ private:
     // A stop or box score refused for its token, sent again after the next sign-in.
     std::optional<SignedInRequest> m_afterSignIn;
     bool m_signInRenewed = false;  // the stored sign-in was tried once for it
+    bool m_signingIn = false;      // a sign-in is sent and not answered
 
     QStringList m_teamNames;
     int m_teamNameButton = kHomeSelectTag;

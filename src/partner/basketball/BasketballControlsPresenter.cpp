@@ -131,6 +131,11 @@ void BasketballControlsPresenter::cameraStatusChanged(const BasketballCameraStat
     if (m_controller) m_controller->setCameraStatus(status);
 }
 
+void BasketballControlsPresenter::finishGameBeforeQuit(bool askFirst, std::function<void()> done) {
+    if (!m_controller) return done();
+    m_controller->finishGameBeforeQuit(askFirst, std::move(done));
+}
+
 void BasketballControlsPresenter::setTeamLabels(const QString& home, const QString& away) {
     controls().setTeamLabels(home, away);
 }

@@ -62,6 +62,7 @@ public:
     void resumeFromBackground() override;
     void gameClockStopped() override;
     void cameraStatusChanged(const BasketballCameraStatus& status) override;
+    void finishGameBeforeQuit(bool askFirst, std::function<void()> done) override;
 
     // The camera screen made after this host (the screen's controller needs the host first).
     void setCameraScreen(CameraScreenView* screen) { m_screen = screen; }

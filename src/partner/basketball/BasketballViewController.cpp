@@ -10,6 +10,7 @@
 #include "main_screen/UIEngine.h"
 #include "partner/StrovikApi.h"
 #include "partner/ZembraApi.h"
+#include "partner/basketball/BasketballQuitFinish.h"
 #include "partner/basketball/BasketballWizard.h"
 #include "platform/MainQueue.h"
 #include "platform/Scheduler.h"
@@ -425,6 +426,7 @@ void BasketballViewController::toggleStartStop() {
 }
 
 void BasketballViewController::endGame() {
+    m_gameEnding = true;
     // The partner platform's event, when this game has one there.
     ZembraApi* zembra = m_deps.zembraApi;
     if (zembra && !zembra->accessToken().isEmpty() && m_zembraBroadcast && !m_zembraBroadcast->eventId.isEmpty())
@@ -433,6 +435,44 @@ void BasketballViewController::endGame() {
     // The box score the wizard posts after the stop takes its totals from here.
     setFinalStats();
     m_deps.strovikApi.stopBroadcast();
+}
+
+QString BasketballViewController::quitQuestion() const {
+    const size_t plays = m_deps.strovikApi.strovikStatEvents().size();
+    const QString count = plays == 1 ? QStringLiteral("1 play") : QStringLiteral("%1 plays").arg(plays);
+    return QStringLiteral("The game %1 vs. %2 is still running, and its play-by-play (%3) has not been posted.\n\n"
+                          "Quitting ends the game: the broadcast is stopped and the boxscore with the play-by-play is "
+                          "posted before Vardlo quits. Without the boxscore the play-by-play is lost.")
+        .arg(m_zembraBroadcast->homeName, m_zembraBroadcast->visitorName, count);
+}
+
+void BasketballViewController::finishGameBeforeQuit(bool askFirst, std::function<void()> done) {
+    if (!gameIsRunning() || m_quitFinish || m_quitDone) return done();
+    m_quitDone = std::move(done);
+    if (!askFirst) return endGameForQuit(true);
+    // The question cannot keep the program running: unanswered, the keeping answer is taken.
+    m_quitQuestionBound = ScheduledTimer(m_deps.scheduler, m_deps.scheduler.after(kQuitQuestionSeconds, [this] {
+        m_quitQuestionBound.release();
+        endGameForQuit(true);
+    }));
+    TQAlert::displayAlert(QString::fromLatin1(kQuitQuestionTitle), quitQuestion(), QString::fromLatin1(kQuitPostButton),
+                          QString::fromLatin1(kQuitDiscardButton), [this, alive = m_lifetime.token()](bool post) {
+                              if (!alive.expired()) endGameForQuit(post);
+                          });
+}
+
+void BasketballViewController::endGameForQuit(bool postBoxscore) {
+    // Answered, or the answer's time ran out: the other one does nothing.
+    if (!m_quitDone) return;
+    m_quitQuestionBound.reset();
+    // The camera's stream and recording were stopped by the quit itself.
+    setFinalStats();
+    ZembraApi* zembra = m_deps.zembraApi;
+    const bool platformEvent = zembra && !zembra->accessToken().isEmpty();
+    m_quitFinish = std::make_unique<BasketballQuitFinish>(m_deps.strovikApi, platformEvent ? zembra : nullptr,
+                                                          m_deps.scheduler);
+    m_quitFinish->start(platformEvent ? m_zembraBroadcast->eventId : QString(), postBoxscore,
+                        std::exchange(m_quitDone, nullptr), m_gameEnding);
 }
 
 void BasketballViewController::editGame() {
@@ -562,6 +602,7 @@ void BasketballViewController::azWizardBroadcastWasStopped(const QString& text) 
         m_deps.strovikApi.reset();
         m_zembraBroadcast.reset();
         m_editingGame = false;
+        m_gameEnding = false;
         showWizard(true);
         if (!text.isEmpty()) TQAlert::makeToast(text);
     });
@@ -581,5 +622,9 @@ void BasketballViewController::azWizardWantsToBeShown() {
 }
 
 void BasketballViewController::azWizardMessageReceived(const QString& text) {
-    onMain([text] { TQAlert::makeOkToast(text, QStringLiteral("Broadcast Status Message"), 10.0); });
+    onMain([this, text] {
+        // A stop that failed is reported only as a message: the game was not ended.
+        m_gameEnding = false;
+        TQAlert::makeOkToast(text, QStringLiteral("Broadcast Status Message"), 10.0);
+    });
 }

@@ -5,13 +5,16 @@
 #include "partner/basketball/ZembraBroadcastObject.h"
 #include "platform/LifetimeGuard.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Scheduler.h"
 
 #include <QColor>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class BasketballQuitFinish;
 class BasketballWizard;
 class SBStorage;
 class ScoreboardBase;
@@ -84,6 +87,13 @@ public:
     void hideClockViews(bool hidden);
     void setTeamLabels(const QString& home, const QString& away);
     void resumeFromBackground();
+    // Before a quit: a running game ends as End Game ends it (the broadcast's
+    // stop and its box score, the platform's event stop). `askFirst` (the user
+    // quit) first asks whether to post the play-by-play; unanswered, it is
+    // posted. `done` runs once all was sent, or after the bounds.
+    void finishGameBeforeQuit(bool askFirst, std::function<void()> done);
+    // A game was started and has not ended.
+    bool gameIsRunning() const { return m_zembraBroadcast.has_value() && !m_zembraBroadcast->eventId.isEmpty(); }
     // The screen stopped the game clock: its button no longer says it runs.
     void gameClockStopped();
     void setCameraStatus(const BasketballCameraStatus& status);
@@ -142,6 +152,10 @@ public:
     static constexpr const char* kStopQuestion = "Are you sure you want to stop recording the game?";
     static constexpr const char* kClockQuestion =
         "Live Streaming has not started yet. Are you sure you want to continue?";
+    static constexpr double kQuitQuestionSeconds = 20;
+    static constexpr const char* kQuitQuestionTitle = "Quit During the Game?";
+    static constexpr const char* kQuitPostButton = "Post Boxscore and Quit";
+    static constexpr const char* kQuitDiscardButton = "Quit Without Boxscore";
     static constexpr const char* kRecordToDiskQuestion =
         "Would you like to record a video to the device while streaming?";
 
@@ -157,6 +171,8 @@ private:
     void answeredRecordToDisk(bool yes);
     void startStreamFromLink(const QString& rtmpUrl);
     void endGame();
+    QString quitQuestion() const;
+    void endGameForQuit(bool postBoxscore);
     void startClock(const QColor& tint);
     // Runs `work` on the GUI thread: at once when called there, else queued.
     void onMain(std::function<void()> work);
@@ -174,4 +190,8 @@ private:
     NotificationObservation m_labelsChanged;
     LifetimeGuard m_lifetime;
     bool m_editingGame = false;  // the wizard is open on the running game (editGame)
+    bool m_gameEnding = false;  // End Game sent the stops; the wizard has not reported the end yet
+    std::unique_ptr<BasketballQuitFinish> m_quitFinish;
+    std::function<void()> m_quitDone;  // the quit waits for it until the game is ended
+    ScheduledTimer m_quitQuestionBound;
 };

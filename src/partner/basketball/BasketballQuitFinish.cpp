@@ -1,0 +1,124 @@
+#include "partner/basketball/BasketballQuitFinish.h"
+
+#include "partner/StrovikApi.h"
+#include "partner/ZembraApi.h"
+#include "platform/Log.h"
+
+#include <utility>
+
+namespace {
+constexpr const char* kLogCategory = "partner.quit";
+}  // namespace
+
+BasketballQuitFinish::BasketballQuitFinish(StrovikApi& strovikApi, ZembraApi* zembraApi, Scheduler& scheduler)
+    : m_strovik(strovikApi), m_zembra(zembraApi), m_scheduler(scheduler) {}
+
+BasketballQuitFinish::~BasketballQuitFinish() { giveDelegatesBack(); }
+
+QString BasketballQuitFinish::describe(Step step) const {
+    switch (step) {
+    case Step::PlatformStop: return QStringLiteral("the streaming platform's event stop");
+    case Step::BroadcastStop: return QStringLiteral("the statistics service's broadcast stop");
+    case Step::Boxscore:
+        return QStringLiteral("the boxscore with the game's play-by-play (%1)")
+            .arg(m_plays == 1 ? QStringLiteral("1 play") : QStringLiteral("%1 plays").arg(m_plays));
+    }
+    return {};
+}
+
+void BasketballQuitFinish::start(const QString& zembraEventId, bool postBoxscore, std::function<void()> done,
+                                 bool stopsSent) {
+    m_done = std::move(done);
+    m_postBoxscore = postBoxscore;
+    m_plays = m_strovik.strovikStatEvents().size();
+    m_strovikDelegate = m_strovik.delegate();
+    m_strovik.setDelegate(this);
+    if (m_zembra) {
+        m_zembraDelegate = m_zembra->delegate();
+        m_zembra->setDelegate(this);
+    }
+    m_delegatesTaken = true;
+    m_bound = ScheduledTimer(m_scheduler, m_scheduler.after(kWaitSeconds, [this] {
+        m_bound.release();
+        for (const auto& [step, waiting] : m_waiting)
+            if (waiting) m_notSent << QStringLiteral("%1 (no answer within %2 s)").arg(describe(step)).arg(kWaitSeconds);
+        if (m_postBoxscore && m_waiting.count(Step::Boxscore) == 0)
+            m_notSent << QStringLiteral("%1 (it waited for the broadcast's stop)").arg(describe(Step::Boxscore));
+        m_waiting.clear();
+        finish();
+    }));
+    if (stopsSent) {
+        // The stop's own answer, should it still come, finds nothing waiting for it.
+        if (!m_postBoxscore) return finish();
+        m_waiting[Step::Boxscore] = true;
+        return m_strovik.createAndPostBoxscore();
+    }
+    if (m_zembra && !zembraEventId.isEmpty()) {
+        m_waiting[Step::PlatformStop] = true;
+        m_zembra->stopEvent(zembraEventId);
+    }
+    m_waiting[Step::BroadcastStop] = true;
+    // Answers synchronously when it cannot send.
+    m_strovik.stopBroadcast();
+}
+
+void BasketballQuitFinish::answered(Step step, const QString& failure) {
+    const auto found = m_waiting.find(step);
+    if (found == m_waiting.end() || !found->second || !m_done) return;
+    found->second = false;
+    if (!failure.isEmpty()) {
+        m_notSent << QStringLiteral("%1 (%2)").arg(describe(step), failure);
+        // The box score follows the stop: without it, it is not sent either.
+        if (step == Step::BroadcastStop && m_postBoxscore) m_notSent << describe(Step::Boxscore);
+    } else if (step == Step::BroadcastStop && m_postBoxscore) {
+        m_waiting[Step::Boxscore] = true;
+        m_strovik.createAndPostBoxscore();
+        return;
+    }
+    for (const auto& [other, waiting] : m_waiting)
+        if (waiting) return;
+    finish();
+}
+
+void BasketballQuitFinish::finish() {
+    if (!m_done) return;
+    m_bound.reset();
+    giveDelegatesBack();
+    if (!m_notSent.isEmpty())
+        Log::warning(kLogCategory, QStringLiteral("Vardlo quit during a basketball game and could not send %1. "
+                                                  "End the broadcast and post the game at the statistics service.")
+                                       .arg(m_notSent.join(QStringLiteral("; "))));
+    std::exchange(m_done, nullptr)();
+}
+
+void BasketballQuitFinish::giveDelegatesBack() {
+    if (!std::exchange(m_delegatesTaken, false)) return;
+    if (m_strovik.delegate() == this) m_strovik.setDelegate(m_strovikDelegate);
+    if (m_zembra && m_zembra->delegate() == this) m_zembra->setDelegate(m_zembraDelegate);
+}
+
+void BasketballQuitFinish::strovikApiDidStopBroadcast(const QString&) { answered(Step::BroadcastStop); }
+
+void BasketballQuitFinish::strovikApiBroadcastDidStopWithError(const QString& error) {
+    answered(Step::BroadcastStop, error);
+}
+
+void BasketballQuitFinish::strovikApiDidCreateBoxscore(const QString&) { answered(Step::Boxscore); }
+
+void BasketballQuitFinish::strovikApiBoxscoreCouldNotBeCreated(const QString& error) {
+    answered(Step::Boxscore, error);
+}
+
+void BasketballQuitFinish::strovikApiSignInExpired(SignedInRequest request, const QString& error) {
+    const QString why = QStringLiteral("the sign-in expired: %1").arg(error);
+    answered(request == SignedInRequest::StopBroadcast ? Step::BroadcastStop : Step::Boxscore, why);
+}
+
+void BasketballQuitFinish::zembraApiErrorOccurred(const QString& message, const QString&, int) {
+    answered(Step::PlatformStop, message);
+}
+
+void BasketballQuitFinish::zembraApiStopEventResponse(const QString& text) {
+    // A reply that says the event did not end is no stop.
+    answered(Step::PlatformStop, text.startsWith(QLatin1String("ERROR")) ? text : QString());
+}

@@ -1,0 +1,188 @@
+// Quitting in the middle of a basketball game ends the game as its end button
+// does: the broadcast's stop and its box score reach the statistics service
+// before the program goes, within a bound; what could not be sent is named in
+// the log. The game is played through the real windows; the quit is the
+// application delegate's.
+#include "support/QStringPrinter.h"
+#include "ArvenzaWizardWorld.h"
+#include "BasketballGameWorld.h"
+
+#include "app/AppDelegate.h"
+#include "partner/basketball/BasketballQuitFinish.h"
+#include "support/FakeLifeCycle.h"
+#include "support/LogLines.h"
+
+#include <QJsonArray>
+
+namespace {
+
+class BasketballQuitDuringTheGame : public BasketballGameWorld {
+protected:
+    // Two baskets, then the quit; true once the quit went on.
+    bool quitAfterTwoBaskets(bool byTheUser) {
+        signInAndStartTheGame();
+        if (::testing::Test::HasFatalFailure()) return false;
+        tap("homeScore2");
+        tap("awayScore3");
+        if (strovikApi.strovikStatEvents().size() != 2) return false;
+        delegate.setMainViewController(screen.get());
+        if (byTheUser) screen->quitChosenByUser();
+        delegate.applicationWillTerminate([this] { quit = true; });
+        return true;
+    }
+    bool quitWentOn() { return QTest::qWaitFor([&] { return quit; }, kWaitMs); }
+    // The button Return presses on the quit's question.
+    QString returnPressesOnTheQuestion() const {
+        const std::optional<AlertRequest> alert = alerts.lastAlert();
+        if (!alert) return {};
+        for (const AlertButton& button : alert->buttons)
+            if (button.isDefault) return button.title;
+        for (const AlertButton& button : alert->buttons)
+            if (button.style != AlertButtonStyle::Cancel) return button.title;
+        return {};
+    }
+    void expectTheBoxScoreOfTheBoard() {
+        const std::vector<RecordedRequest> posts = requestsTo("POST", "/api/v1/boxscores");
+        ASSERT_EQ(posts.size(), 1u);
+        const QJsonObject body = posts.front().json();
+        EXPECT_EQ(body.value("home").toObject().value("score").toString(), QString::number(sb().homeScore()));
+        EXPECT_EQ(body.value("visitor").toObject().value("score").toString(), QString::number(sb().awayScore()));
+        EXPECT_EQ(body.value("playByPlay").toArray().size(), 2);
+    }
+
+    ManualClock lifeClock{0};
+    FakeBackgroundTasks tasks{lifeClock};
+    FakeIdle idle;
+    AppDelegate delegate{settings().defaults(), Scheduler::main(), tasks, idle};
+    bool quit = false;
+};
+
+}  // namespace
+
+TEST_F(BasketballQuitDuringTheGame, AQuitFromOutsideStopsTheBroadcastAndPostsTheBoxScoreWithoutAsking) {
+    const int alertsBefore = alerts.alertCount();
+    ASSERT_TRUE(quitAfterTwoBaskets(false));
+    ASSERT_TRUE(quitWentOn());
+    EXPECT_EQ(requestsTo("PUT", "/api/v1/streaming/broadcasts/b78").size(), 1u) << "the broadcast's stop";
+    expectTheBoxScoreOfTheBoard();
+    EXPECT_EQ(alerts.alertCount(), alertsBefore + 1) << "only the start's question to record to the device";
+}
+
+TEST_F(BasketballQuitDuringTheGame, TheUsersQuitAsksNamingThePlayByPlayAndReturnPostsIt) {
+    ASSERT_TRUE(quitAfterTwoBaskets(true));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return alerts.lastAlert() && alerts.lastAlert()->title == BasketballViewController::kQuitQuestionTitle; },
+        kWaitMs));
+    EXPECT_TRUE(alerts.lastAlert()->message.contains("(2 plays)")) << alerts.lastAlert()->message.toStdString();
+    EXPECT_EQ(returnPressesOnTheQuestion(), BasketballViewController::kQuitPostButton);
+    EXPECT_TRUE(requestsTo("PUT", "/api/v1/streaming/broadcasts/b78").empty()) << "nothing before the answer";
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, BasketballViewController::kQuitPostButton));
+    ASSERT_TRUE(quitWentOn());
+    EXPECT_EQ(requestsTo("PUT", "/api/v1/streaming/broadcasts/b78").size(), 1u);
+    expectTheBoxScoreOfTheBoard();
+}
+
+// The system's sleep runs the same stop and save as a quit, but the game goes
+// on after waking: nothing is sent to the service.
+TEST_F(BasketballQuitDuringTheGame, RunningOutOfTimeBeforeSleepLeavesTheGameRunning) {
+    signInAndStartTheGame();
+    ASSERT_FALSE(HasFatalFailure());
+    tap("homeScore2");
+    screen->backgroundTaskEnded();
+    bool saved = false;
+    screen->finishPendingWork([&] { saved = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved; }, kWaitMs));
+    QTest::qWait(200);
+    EXPECT_TRUE(requestsTo("PUT", "/api/v1/streaming/broadcasts/b78").empty());
+    EXPECT_TRUE(requestsTo("POST", "/api/v1/boxscores").empty());
+    EXPECT_TRUE(presenter->controller()->gameIsRunning());
+}
+
+// End Game was answered and the box-score question is open when the user quits:
+// the stop is not sent twice, and the play-by-play is posted.
+TEST_F(BasketballQuitDuringTheGame, AQuitWhileTheBoxScoreQuestionIsOpenPostsThePlayByPlay) {
+    signInAndStartTheGame();
+    ASSERT_FALSE(HasFatalFailure());
+    tap("homeScore2");
+    tap("awayScore3");
+    endTheGame();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return alerts.lastAlert() && alerts.lastAlert()->message == ArvenzaWizardViewController::kBoxscoreQuestion; },
+        kWaitMs));
+    delegate.setMainViewController(screen.get());
+    screen->quitChosenByUser();
+    delegate.applicationWillTerminate([this] { quit = true; });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return alerts.lastAlert() && alerts.lastAlert()->title == BasketballViewController::kQuitQuestionTitle; },
+        kWaitMs));
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, BasketballViewController::kQuitPostButton));
+    ASSERT_TRUE(quitWentOn());
+    EXPECT_EQ(requestsTo("PUT", "/api/v1/streaming/broadcasts/b78").size(), 1u) << "End Game's stop only";
+    expectTheBoxScoreOfTheBoard();
+}
+
+TEST_F(BasketballQuitDuringTheGame, QuittingWithoutTheBoxScoreStillStopsTheBroadcast) {
+    ASSERT_TRUE(quitAfterTwoBaskets(true));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return alerts.lastAlert() && alerts.lastAlert()->title == BasketballViewController::kQuitQuestionTitle; },
+        kWaitMs));
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, BasketballViewController::kQuitDiscardButton));
+    ASSERT_TRUE(quitWentOn());
+    EXPECT_EQ(requestsTo("PUT", "/api/v1/streaming/broadcasts/b78").size(), 1u);
+    EXPECT_TRUE(requestsTo("POST", "/api/v1/boxscores").empty());
+}
+
+// The finish on its own, against the fake service and the manual clock: a
+// service that does not answer holds the quit only for the bound, and the log
+// names what was not sent; the wizard hears the client again afterwards.
+namespace {
+struct UnsentCase {
+    const char* name;
+    std::function<void(FakeStrovikService&)> serviceFails;
+    bool waitForTheBound;
+    const char* logged;
+};
+
+struct QuitFinishWorld final : ArvenzaWizardWorld {
+    void TestBody() override {}
+    void check(const UnsentCase& c) {
+        startBroadcast();
+        if (::testing::Test::HasFatalFailure()) return;
+        api.addEvent(StrovikStatEvent{});
+        api.addEvent(StrovikStatEvent{});
+        c.serviceFails(fake);
+        const LogLines logged(QString::fromLatin1(c.logged));
+        int quits = 0;
+        BasketballQuitFinish finish(api, nullptr, scheduler);
+        finish.start(QString(), true, [&] { ++quits; });
+        if (c.waitForTheBound) {
+            ASSERT_TRUE(waitUntil([&] { return requestsTo("PUT", "/api/v1/streaming/broadcasts/b77") == 1; }));
+            EXPECT_EQ(quits, 0);
+            scheduler.advance(BasketballQuitFinish::kWaitSeconds);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return quits > 0; }));
+        }
+        EXPECT_EQ(quits, 1);
+        EXPECT_EQ(logged.count(), 1) << "the log names: " << c.logged;
+        EXPECT_EQ(api.delegate(), &wizard) << "the wizard hears the client again";
+    }
+};
+}  // namespace
+
+TEST(BasketballQuitFinish, WhatCouldNotBeSentIsNamedInTheLog) {
+    const std::vector<UnsentCase> cases{
+        {"the service does not answer the stop",
+         [](FakeStrovikService& f) { f.reply("PUT /api/v1/streaming/broadcasts/b77", {200, {}, {}, true}); }, true,
+         "could not send the statistics service's broadcast stop (no answer within 10 s); the boxscore with the "
+         "game's play-by-play (2 plays)"},
+        {"the box score is refused",
+         [](FakeStrovikService& f) { f.reply("POST /api/v1/boxscores", {502, "<html>Bad Gateway</html>", {}}); }, false,
+         "could not send the boxscore with the game's play-by-play (2 plays)"},
+    };
+    for (const UnsentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuitFinishWorld world;
+        world.check(c);
+    }
+}
