@@ -14,7 +14,9 @@
 #include "support/FakeLifeCycle.h"
 #include "support/LogLines.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <optional>
 
 namespace {
@@ -102,3 +104,29 @@ const PaneCase kPanes[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Panes, SettingsQuitWithAPane, ::testing::ValuesIn(kPanes),
                          [](const ::testing::TestParamInfo<PaneCase>& info) { return std::string(info.param.name); });
+
+// Done had asked about an incomplete pane when the quit came: the quit closes
+// the settings once, and an answer to that old question changes nothing.
+TEST_F(QuitFixture, AnOldQuestionAboutThePaneDoesNothingAfterTheQuit) {
+    host->accounts().openPane(std::nullopt);
+    host->accounts().userChanged(A::kNameKey, QStringLiteral("Half Done"));
+    host->dialog()->finish();
+    ASSERT_EQ(alerts.alertCount(), 1);
+    QSignalSpy closed(host->dialog(), &QDialog::finished);
+    LogLines notKept(QStringLiteral("\"Half Done\" was not stored"));
+
+    quit();
+    EXPECT_FALSE(host->dialog()->isVisible());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(notKept.count(), 1);
+
+    for (const char* answer : {SettingsDialog::kKeepEditingTitle, SettingsDialog::kDiscardTitle}) {
+        SCOPED_TRACE(answer);
+        EXPECT_TRUE(alerts.press(0, answer));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(host->dialog()->isVisible());
+        EXPECT_EQ(closed.count(), 1);
+        EXPECT_TRUE(host->dialog()->findChild<QLabel*>("settings-message")->isHidden());
+    }
+    EXPECT_EQ(storedNames(), QStringList{"Club"});
+}
