@@ -314,6 +314,7 @@ int main(int argc, char** argv) {
 #endif
         settingsHost = std::make_unique<SettingsHost>(*controller, settings, SecretStore::shared(),
                                                       SBStorage::getInstance(), settingsActions);
+        QObject::connect(&quit, &ApplicationQuit::leaving, settingsHost.get(), &SettingsHost::closeForQuit);
         window.setRootViewController(cameraScreen);
         controller->viewDidLoad();
         controller->viewDidAppear();

@@ -140,6 +140,20 @@ void SettingsDialog::finish() {
     m_finishing = false;
 }
 
+void SettingsDialog::closeForQuit() {
+    if (!isVisible()) return;
+    commitEdits();
+    if (m_accounts.paneIsOpen() && !m_accounts.closePane()) {
+        // Never the typed secrets: the name and why the account could not be stored.
+        const QString name = m_accounts.value(QStringLiteral("LSAccountNameKey")).toString();
+        qWarning("Settings closed by the quit: the live-stream account \"%s\" was not stored (%s)",
+                 qPrintable(name), qPrintable(m_accounts.paneProblem().title));
+        m_accounts.discardPane();
+    }
+    m_askingAboutPane = false;  // an open question about the pane has no subject now
+    finish();
+}
+
 void SettingsDialog::askAboutIncompletePane() {
     m_askingAboutPane = true;
     rebuild();
@@ -147,7 +161,8 @@ void SettingsDialog::askAboutIncompletePane() {
     TQAlert::displayAlert(problem.title, problem.message + QStringLiteral("\n\n") +
                               tr("Keep editing this account, or discard it and close the settings?"),
                           tr(kKeepEditingTitle), tr(kDiscardTitle), [dialog = QPointer<SettingsDialog>(this)](bool keep) {
-                              if (!dialog) return;
+                              // Answered after the window closed (by a quit): nothing is left to decide.
+                              if (!dialog || !dialog->isVisible()) return;
                               dialog->m_askingAboutPane = false;
                               if (keep) {
                                   dialog->m_message->setText(dialog->m_accounts.paneProblem().message);

@@ -32,6 +32,10 @@ public:
     // Done: stores the open pane and closes. An incomplete account pane is
     // not dropped silently: the user keeps editing it or discards it.
     void finish();
+    // The program quits: closes without asking or waiting. The open account
+    // pane is stored as "< Back" would store it; one that cannot be stored is
+    // left out and a log line names it.
+    void closeForQuit();
     static constexpr const char* kKeepEditingTitle = "Keep Editing";
     static constexpr const char* kDiscardTitle = "Discard";
 

@@ -88,6 +88,10 @@ void SettingsHost::close() {
     if (m_dialog && m_dialog->isVisible()) m_dialog->finish();
 }
 
+void SettingsHost::closeForQuit() {
+    if (m_dialog) m_dialog->closeForQuit();
+}
+
 void SettingsHost::shareSelectedAccount() {
     shareAccount(LiveStreamAccount::selectedAccount(m_settings.defaults(), m_secrets), m_dialog);
 }

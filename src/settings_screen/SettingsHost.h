@@ -34,6 +34,8 @@ public:
     // Opens the settings over `parent`.
     void show(QWidget* parent);
     void close();
+    // The program quits: the settings close at once, keeping what can be stored.
+    void closeForQuit();
     // The share screen of the selected account: its link and QR code.
     void shareSelectedAccount();
     // The same screen for any account, over `parent`.
