@@ -1,8 +1,7 @@
 // The statistics service's replies are outside input: every reader runs on
-// mutated replies and must neither crash nor misbehave. The readers are
-// fuzzed here, in the partner program, because the fuzz program links only
-// sanitized copies of the low layers; a sanitizer build of this program runs
-// the same cases with VARDLO_FUZZ_ITERATIONS=1000000.
+// mutated replies and must neither crash nor misbehave, under the sanitizers:
+// fuzz_tests links a sanitized copy of only the partner clients and the layers
+// below them. VARDLO_FUZZ_ITERATIONS=1000000 is the long run.
 #include "fuzz/FuzzInputs.h"
 #include "partner/EventDataObject.h"
 #include "partner/GameDataObject.h"

@@ -1,8 +1,8 @@
 // Random and mutated replies of the partner streaming platform, from a fixed
 // seed, through every reader and the status check: nothing crashes, and a
-// reader's outcome keeps its promises. Run here rather than in fuzz_tests so
-// the sanitized copy of the whole program is not built for them; with
-// VARDLO_FUZZ_ITERATIONS=1000000 in a sanitizer build it is the long run.
+// reader's outcome keeps its promises, under the sanitizers: fuzz_tests links
+// a sanitized copy of only the partner clients and the layers below them.
+// VARDLO_FUZZ_ITERATIONS=1000000 is the long run.
 #include "fuzz/FuzzInputs.h"
 #include "partner/ZembraRecords.h"
 #include "partner/ZembraStatusCheck.h"

@@ -1,7 +1,9 @@
 // Random and mutated account and set-up links, from a fixed seed: the readers
 // never accept what they must refuse, and nothing reaches the stored settings or
 // the SecretStore without the user's Yes. A short run by default;
-// VARDLO_FUZZ_ITERATIONS sets the count (a million under the sanitizers).
+// VARDLO_FUZZ_ITERATIONS sets the count. The readers alone run under the
+// sanitizers in fuzz_tests (AccountLinkReaderFuzz); this case adds the screen.
+#include "fuzz/AccountLinkInputs.h"
 #include "main_screen/MainScreenFakes.h"
 
 #include "live/BasketballSetupLink.h"
@@ -9,105 +11,12 @@
 #include "settings_screen/AccountLinkHandler.h"
 
 #include <QUrlQuery>
-#include <random>
 
 namespace {
 using Link = LiveStreamAccountLink;
 
-int iterations() {
-    bool ok = false;
-    const int count = qEnvironmentVariableIntValue("VARDLO_FUZZ_ITERATIONS", &ok);
-    return ok && count > 0 ? count : 20000;
-}
-
-class LinkMutator {
-public:
-    explicit LinkMutator(uint32_t seed) : m_random(seed) {}
-
-    QString next() {
-        switch (pick(4)) {
-        case 0: return randomText();
-        case 1: return "vardlo://app/v1?" + randomQuery();
-        default: return mutate(seed());
-        }
-    }
-
-private:
-    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
-
-    QString seed() {
-        static const char* const seeds[] = {
-            "vardlo://app/v1?service=3&name=Club%20TV&link=rtmp%3A%2F%2Fh.example%2Fapp%2F&key=k&video=9&audio=3",
-            "vardlo://app/v1?service=5&name=A&link=rtmps%3A%2F%2Fu%3Ap%40h%3A443%2Fa%2F&key=%E2%82%AC&user=x&pass=y&auth=2",
-            "vardlo://app/v1?service=0&name=&link=rtmp%3A%2F%2F127.0.0.1%2Flive%2F&key=&video=-1",
-            "https://links.vardlo.app/setup?home=Lions&away=Bears&resetTime=480&showClock=NO&rtmpLink=rtmp%3A%2F%2Fh%2Fapp%2Fk",
-        };
-        return QString::fromLatin1(seeds[pick(4)]);
-    }
-
-    // Characters that change how text is shown without being seen (category Cf).
-    QChar formatCharacter() {
-        static const char16_t format[] = {0x200E, 0x200F, 0x202A, 0x202E, 0x2066, 0x2069, 0xFEFF, 0x00AD};
-        return QChar(format[pick(8)]);
-    }
-
-    QString randomText() {
-        static const QString alphabet = "vardlo:/?&=%#@+-._~ 0123456789abcdefABCDEFrtmpsappv1servicenamelinkkey\u00e9\u20ac\n\t";
-        QString text;
-        const int size = pick(200);
-        for (int i = 0; i < size; ++i) text += alphabet.at(pick(int(alphabet.size())));
-        return text;
-    }
-
-    QString randomQuery() {
-        static const char* const names[] = {"service", "name", "link", "key", "video", "audio", "user", "pass", "auth", "x"};
-        QStringList items;
-        const int count = pick(10);
-        for (int i = 0; i < count; ++i) items << QString::fromLatin1(names[pick(10)]) + "=" + randomText();
-        return items.join('&');
-    }
-
-    QString mutate(QString text) {
-        const int steps = 1 + pick(6);
-        for (int i = 0; i < steps && !text.isEmpty(); ++i) {
-            const int at = pick(int(text.size()));
-            switch (pick(7)) {
-            case 0: text.remove(at, 1 + pick(8)); break;
-            case 1: text.insert(at, randomText().left(1 + pick(6))); break;
-            case 2: text[at] = pick(4) ? QChar(pick(0x300)) : formatCharacter(); break;
-            case 3: text.insert(at, QString(pick(2) ? 10240 : 1100, QChar('a' + pick(26)))); break;
-            case 4: text.insert(at, QStringLiteral("%")); break;
-            case 5: text.insert(at, pick(2) ? "&service=" + QString::number(pick(40) - 20) : "&link=rtmpx%3A%2F%2Fh%2Fa"); break;
-            default: text.insert(at, text.mid(pick(int(text.size())), pick(30))); break;
-            }
-        }
-        return text;
-    }
-
-    std::mt19937 m_random;
-};
-
-// What an accepted link may hold.
-void expectWithinBounds(const Link::Reading& reading, const QString& input) {
-    if (reading.outcome != Link::Reading::Outcome::Accepted) {
-        EXPECT_TRUE(reading.outcome == Link::Reading::Outcome::NotAnAccountLink || !reading.message.isEmpty());
-        return;
-    }
-    const LiveStreamAccount& a = reading.account;
-    const QString scheme = QUrl(a.streamLink()).scheme();
-    auto shownAsWritten = [](const QString& text) {
-        for (const QChar c : text)
-            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) return false;
-        return true;
-    };
-    const bool ok = a.type >= 0 && a.type <= 5 && a.videoQuality >= 0 && a.videoQuality <= 16 && a.audioQuality >= 0 &&
-                    a.audioQuality <= 3 && (scheme == "rtmp" || scheme == "rtmps") && !a.name.isEmpty() &&
-                    a.name.size() <= Link::kMaxValueLength && a.key.size() <= Link::kMaxValueLength &&
-                    input.size() <= Link::kMaxLinkLength && shownAsWritten(a.name) && shownAsWritten(a.key) &&
-                    shownAsWritten(a.username) && shownAsWritten(a.password) &&
-                    shownAsWritten(QUrl::fromPercentEncoding(a.streamLink().toUtf8()));
-    EXPECT_TRUE(ok) << input.left(300).toStdString();
-}
+using fuzz::LinkMutator;
+using fuzz::expectWithinBounds;
 
 struct FuzzFixture : ScreenFixture {};
 }  // namespace
@@ -117,7 +26,7 @@ TEST_F(FuzzFixture, RandomAndMutatedLinksNeverStoreAnythingWithoutTheUsersYes) {
     AccountLinkHandler handler(*controller, settings, secrets, sb);
     const QVariantMap before = defaults.persistentDomain();
     LinkMutator mutator(20260214);
-    const int count = iterations();
+    const int count = fuzz::linkIterations();
     int accepted = 0;
     for (int i = 0; i < count; ++i) {
         const QString link = mutator.next();
