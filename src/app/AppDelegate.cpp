@@ -36,6 +36,9 @@ void AppDelegate::populateRegistrationDomain(const QString& bundleFolder) {
     const QString storedAgent = m_defaults.stringForKey("LSFacebookUserAgentKey");
     defaults.insert(kUserAgentKey, storedAgent.isEmpty() ? QString::fromLatin1(kDefaultUserAgent) : storedAgent);
     defaults.insert("SettingsVideoSizeKey", QStringLiteral("3.6 GB / hour"));
+    // No page offers it (desktop cameras have no stabilisation), but the value
+    // keeps its built-in default for account links and the settings dump.
+    defaults.insert("SettingsStabilizationIsOnKey", true);
     m_defaults.registerDefaults(defaults);
 }
 
