@@ -186,7 +186,29 @@ void YouTubeViewController::eventCreated(const YouTubeLiveEvent& event) {
     account.setStreamLink(event.rtmpServerUrl);
     m_settings.setLiveStreamAccount(account);
     setStatus(QStringLiteral("Event successfully created!"));
-    if (m_delegate) m_delegate->youTubeViewControllerDidCreateEvent();
+    if (!m_delegate) return;
+    const Result<> started = m_delegate->youTubeViewControllerDidCreateEvent();
+    if (!started) startRefused(started.errorText());
+}
+
+void YouTubeViewController::startRefused(const QString& reason) {
+    // Nothing will publish to this broadcast: it is deleted at once, as
+    // "Done" does before going live, and the screen is ready for a new one.
+    const YouTubeLiveEvent event = *m_liveEvent;
+    m_eventStatus = EventStatus::None;
+    m_goLiveAfterCreatingStream = false;
+    m_activitySpinning = false;
+    m_shareSheetShown = false;
+    setStatus(reason);
+    m_api.deleteEventWithId(event.getIdentifier(), [event](Result<> deleted) {
+        if (!deleted)
+            TQAlert::makeOkToast(QStringLiteral("The broadcast \"%1\" is still on YouTube (%2). End or delete it in "
+                                                "YouTube Studio (studio.youtube.com, Content, Live).")
+                                     .arg(event.getTitle(), deleted.errorText()),
+                                 QString::fromLatin1(kStillThereTitle), 20);
+    });
+    report(2);
+    emit changed();
 }
 
 // ---- Live states

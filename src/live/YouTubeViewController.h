@@ -1,5 +1,6 @@
 #pragma once
 #include "live/youtube/YouTubeLiveEvent.h"
+#include "platform/Result.h"
 #include "platform/Scheduler.h"
 
 #include <QObject>
@@ -22,7 +23,8 @@ public:
     // The broadcast was completed after the live session stopped.
     virtual void youTubeViewControllerDidFinish() = 0;
     // The broadcast exists and its ingestion address and key are in the selected account: publish now.
-    virtual void youTubeViewControllerDidCreateEvent() = 0;
+    // A refused start (no free space, a configuration error) carries its reason.
+    virtual Result<> youTubeViewControllerDidCreateEvent() = 0;
     virtual void youTubeViewControllerDidGoLive() = 0;
     // 1 not created, 2 the live connection failed, 3 not live after three tries.
     virtual void youTubeViewControllerSendResponseToRemote(int64_t code) = 0;
@@ -123,6 +125,8 @@ private:
     void goLive();
     void openShareSheet();
     void eventCreated(const YouTubeLiveEvent& event);
+    // The camera screen refused to publish: the broadcast goes, and a new one can be made.
+    void startRefused(const QString& reason);
     void streamStatusArrived(const QString& status);
     void setStatus(const QString& text);
     void report(int64_t code);

@@ -268,8 +268,8 @@ void LiveControls::finishBroadcastBeforeQuit(std::function<void()> done) {
     else done();
 }
 
-void LiveControls::youTubeViewControllerDidCreateEvent() {
-    (void)startPublishing();  // a refusal has told the user
+Result<> LiveControls::youTubeViewControllerDidCreateEvent() {
+    return startPublishing();  // a refusal ends the broadcast's set-up on the platform's screen
 }
 
 void LiveControls::youTubeViewControllerDidGoLive() {

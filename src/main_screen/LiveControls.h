@@ -157,7 +157,7 @@ private:
     // YouTubeViewControllerDelegate
     void youTubeViewControllerDoneSelected() override;
     void youTubeViewControllerDidFinish() override;
-    void youTubeViewControllerDidCreateEvent() override;
+    Result<> youTubeViewControllerDidCreateEvent() override;
     void youTubeViewControllerDidGoLive() override;
     void youTubeViewControllerSendResponseToRemote(int64_t code) override;
     void youTubeViewControllerEndSelected() override;

@@ -66,6 +66,11 @@ void RecordingControls::toggleStartRecording() {
     const bool wasRecording = m_startResumeButton.selected;
     MainScreenSession& session = liveSession();
     if (!wasRecording && !session.readyToResumeRecording()) {
+        // The press is refused while the last movie is still written out; the
+        // user hears why, so the game is not filmed on the belief it records.
+        if (session.isSaving())
+            TQAlert::makeToast(QStringLiteral("The last recording is still being saved. Press record again when it is done."),
+                               QStringLiteral("Still Saving"), 4);
         sendStatus(m_activity.videoRecordingIsPaused() ? RemoteStatusCode::RecordingPaused : RemoteStatusCode::RecordingStopped, 0);
         return;
     }

@@ -25,9 +25,13 @@ namespace {
 struct RecordingDelegate final : YouTubeViewControllerDelegate {
     int done = 0, finished = 0, created = 0, live = 0, ended = 0;
     std::vector<int64_t> codes;
+    QString refusal;  // the camera screen's refusal to publish, when set
     void youTubeViewControllerDoneSelected() override { ++done; }
     void youTubeViewControllerDidFinish() override { ++finished; }
-    void youTubeViewControllerDidCreateEvent() override { ++created; }
+    Result<> youTubeViewControllerDidCreateEvent() override {
+        ++created;
+        return refusal.isEmpty() ? Result<>::success() : Result<>::failure(refusal);
+    }
     void youTubeViewControllerDidGoLive() override { ++live; }
     void youTubeViewControllerSendResponseToRemote(int64_t code) override { codes.push_back(code); }
     void youTubeViewControllerEndSelected() override { ++ended; }
@@ -462,3 +466,31 @@ INSTANTIATE_TEST_SUITE_P(Table, YouTubeScreenFailures, ::testing::Range<size_t>(
                          [](const auto& info) { return std::string(YouTubeScreenFailures::cases()[info.param].name); });
 
 }  // namespace
+
+TEST_F(YouTubeScreen, ACameraThatRefusesToPublishEndsTheBroadcastsSetUpAndTheScreenOffersToGoLiveAgain) {
+    open();
+    ASSERT_TRUE(until([&] { return screen->statusText().startsWith("Logged into account"); }));
+    const QString reason = "Not enough free space to record the stream. <b>Delete</b> files you no longer need.";
+    delegate.refusal = reason;
+    screen->createStream(YouTubeViewController::kGoLiveTag);
+    ASSERT_TRUE(until([&] { return delegate.created == 1; }));
+    const std::string refusedId = broadcastId();
+    EXPECT_EQ(screen->statusText(), reason) << "the refusal's own text, as it stands";
+    EXPECT_EQ(screen->eventStatus(), YouTubeViewController::EventStatus::None);
+    EXPECT_FALSE(screen->activitySpinning());
+    EXPECT_FALSE(screen->endEnabled());
+    EXPECT_TRUE(screen->goLiveEnabled()) << "offered again once the cause is mended";
+    EXPECT_EQ(delegate.codes, std::vector<int64_t>{2});
+    ASSERT_TRUE(until([&] { return server.requestsTo("/liveBroadcasts", "DELETE").size() == 1; }));
+    event_loop::runFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(server.broadcastCount(), 0u) << "nothing publishes to it, so it is not left on the platform";
+
+    // The user frees space and presses Go Live again: a new broadcast, published to.
+    delegate.refusal.clear();
+    screen->createStream(YouTubeViewController::kGoLiveTag);
+    ASSERT_TRUE(until([&] { return delegate.created == 2; })) << screen->statusText().toStdString();
+    EXPECT_EQ(screen->eventStatus(), YouTubeViewController::EventStatus::Created);
+    EXPECT_NE(broadcastId(), refusedId);
+    EXPECT_EQ(screen->statusText(), "Event successfully created!");
+    EXPECT_EQ(server.broadcastCount(), 1u);
+}

@@ -177,7 +177,7 @@ struct VideoPlatformFixture : LiveFixture {
         withStream.setStreamLink("rtmp://127.0.0.1:1935/live2");
         withStream.key = "key-st-2";
         settings.setLiveStreamAccount(withStream);
-        delegate->youTubeViewControllerDidCreateEvent();
+        (void)delegate->youTubeViewControllerDidCreateEvent();
     }
 };
 }  // namespace

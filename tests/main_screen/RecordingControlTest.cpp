@@ -343,6 +343,28 @@ TEST_F(RecordingFixture, RemoteStatusesFollowWhoStartedTheAction) {
     EXPECT_EQ(remote.statuses, (QStringList{"7:0", "7:0", "9:0"}));
 }
 
+TEST_F(RecordingFixture, RecordPressedWhileTheLastRecordingIsSavedSaysSoOnScreen) {
+    launch();
+    session->ready = false;
+    session->saving = true;  // the movie stopped a moment ago is still being written out
+    controller->toggleStartRecordingFromUI();
+    scheduler.advance(1);
+    EXPECT_TRUE(session->statusLog.empty()) << "nothing starts over the save";
+    EXPECT_FALSE(controller->startResumeButton().selected);
+    ASSERT_EQ(alerts.toasts().size(), 1u);
+    EXPECT_EQ(alerts.toasts().back().title, "Still Saving");
+    EXPECT_EQ(alerts.toasts().back().message,
+              "The last recording is still being saved. Press record again when it is done.");
+
+    // Saved: the next press records.
+    session->saving = false;
+    session->ready = true;
+    controller->toggleStartRecordingFromUI();
+    scheduler.advance(1);
+    EXPECT_TRUE(controller->startResumeButton().selected);
+    EXPECT_EQ(alerts.toasts().size(), 1u);
+}
+
 // A write error stops the recording; once its save has ended, one alert
 // says what stopped it, what was kept and where. Nothing opens before that,
 // so no message lands on top of another.

@@ -23,7 +23,10 @@ struct CountingDelegate final : YouTubeViewControllerDelegate {
     int done = 0, created = 0, live = 0;
     void youTubeViewControllerDoneSelected() override { ++done; }
     void youTubeViewControllerDidFinish() override {}
-    void youTubeViewControllerDidCreateEvent() override { ++created; }
+    Result<> youTubeViewControllerDidCreateEvent() override {
+        ++created;
+        return Result<>::success();
+    }
     void youTubeViewControllerDidGoLive() override { ++live; }
     void youTubeViewControllerSendResponseToRemote(int64_t) override {}
 };
