@@ -279,7 +279,7 @@ TEST_F(ViewFixture, ALongAccountNameGivesWaySoTheStatisticsStayOnTheScreen) {
                 QString name;
                 while (name.size() < length) name += QString::fromUtf8(script.words);
                 name = name.left(length).trimmed();
-                SCOPED_TRACE(QStringLiteral("%1x%2 %3 %4").arg(window.width()).arg(window.height()).arg(
+                SCOPED_TRACE(QStringLiteral("%1x%2 %3 %4").arg(QString::number(window.width()), QString::number(window.height()),
                                  QLatin1String(script.script), QString::number(length)).toStdString());
                 selectLiveAccount(name);
                 CameraScreenView& screen = show();

@@ -64,7 +64,8 @@ QString nameOf(const Script& script, qsizetype length) {
 }
 
 QString describe(const QRect& r) {
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    return QStringLiteral("%1,%2 %3x%4").arg(QString::number(r.x()), QString::number(r.y()), QString::number(r.width()),
+                                               QString::number(r.height()));
 }
 
 // The text zbarimg reads from the picture; empty when it reads none.
@@ -203,8 +204,8 @@ TEST(LongNamesOnEveryScreen, KeepEveryWindowInsideTheScreen) {
         const QSize size = screen->geometry().size();
         for (const Script& script : kScripts) {
             for (const qsizetype length : kLengths) {
-                const QString trace = QStringLiteral("%1x%2-%3-%4").arg(size.width()).arg(size.height()).arg(
-                    QLatin1String(script.name), QString::number(length));
+                const QString trace = QStringLiteral("%1x%2-%3-%4").arg(QString::number(size.width()), QString::number(size.height()),
+                                                                    QLatin1String(script.name), QString::number(length));
                 NamesOnScreen f;
                 f.SetUp();
                 const QString name = nameOf(script, length);

@@ -81,7 +81,7 @@ public:
     LivePageSite(const LivePageSite&) = delete;
     LivePageSite& operator=(const LivePageSite&) = delete;
 
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path); }
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(QString::number(m_port), path); }
 
     // What /livestreaming/useragent.txt answers.
     void serveAgent(const QString& agent) {

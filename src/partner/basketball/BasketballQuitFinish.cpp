@@ -41,7 +41,7 @@ void BasketballQuitFinish::start(const QString& zembraEventId, bool postBoxscore
     m_bound = ScheduledTimer(m_scheduler, m_scheduler.after(kWaitSeconds, [this] {
         m_bound.release();
         for (const auto& [step, waiting] : m_waiting)
-            if (waiting) m_notSent << QStringLiteral("%1 (no answer within %2 s)").arg(describe(step)).arg(kWaitSeconds);
+            if (waiting) m_notSent << QStringLiteral("%1 (no answer within %2 s)").arg(describe(step), QString::number(kWaitSeconds));
         if (m_postBoxscore && m_waiting.count(Step::Boxscore) == 0)
             m_notSent << QStringLiteral("%1 (it waited for the broadcast's stop)").arg(describe(Step::Boxscore));
         m_waiting.clear();
