@@ -11,38 +11,16 @@
 #include "main_screen/MainScreenLiveSession.h"
 #include "web_page/WebPagePresenter.h"
 #include "web_page/WebViewWindow.h"
+#include "LivePageSite.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QWebEngineView>
-#include <httplib.h>
-#include <thread>
 
 namespace {
 constexpr int kRefusalWaitMs = 30000;  // generous: a slow machine must not fail, only take longer
-
-// The account's live page.
-struct LivePage {
-    httplib::Server server;
-    std::thread serving;
-    int port = 0;
-
-    LivePage() {
-        server.Get("/live", [](const httplib::Request&, httplib::Response& r) {
-            r.set_content("<html><head><title>Go Live</title></head><body><h1>Go live</h1></body></html>",
-                          "text/html");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        serving = std::thread([this] { server.listen_after_bind(); });
-    }
-    ~LivePage() {
-        server.stop();
-        serving.join();
-    }
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path); }
-};
 }  // namespace
 
 TEST(WebPageStartRefused, StartPreviewThatTheCameraRefusesOffersTheStartAgainWithTheReason) {
@@ -58,7 +36,7 @@ TEST(WebPageStartRefused, StartPreviewThatTheCameraRefusesOffersTheStartAgainWit
     allowWebEngineAsRoot();
     qputenv("VARDLO_CAMERA", "test");
     useMemorySecretStore();
-    LivePage site;
+    LivePageSite site;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Settings& settings = Settings::getInstance();
@@ -68,7 +46,7 @@ TEST(WebPageStartRefused, StartPreviewThatTheCameraRefusesOffersTheStartAgainWit
         defaults.setBool("SettingsLiveStreamIsOnKey", true);
         defaults.setBool("SettingsLiveStreamSaveToDiskKey", true);
         defaults.setBool("SettingsLiveStreamUseSeparateUX", false);
-        defaults.setString("LSFacebookGoLiveLink", site.url("/live"));
+        defaults.setString("LSFacebookGoLiveLink", site.url("/next"));
         LiveStreamAccount account("Page");
         account.type = static_cast<int64_t>(LiveStreamServiceType::Facebook);
         account.setStreamLink("rtmp://127.0.0.1:1/live/");
