@@ -269,7 +269,8 @@ public:
     void showGameClockControls(bool show);
     void showHockeyControls(bool show);
     void showNineBallControls(bool show);
-    // Stops the board's game clock when it shows one; with hide its panel goes too.
+    // Stops the board's game clock where it stands (never back to its full length)
+    // when it shows one; with hide its panel goes too.
     void stopGameClockTimer(bool hide);
     // The board of the live session; none before the capture made one.
     ScoreboardBase* scoreboard() const;

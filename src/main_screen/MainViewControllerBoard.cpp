@@ -131,7 +131,12 @@ void MainViewController::showNineBallControls(bool show) {
 
 void MainViewController::stopGameClockTimer(bool hide) {
     if (!m_sb.showGameClock()) return;
-    if (ScoreboardBase* board = scoreboard()) board->gameClockLabel().stop();
+    // The clock stands where it is, as a pause leaves it, and the store keeps that
+    // time for a board built later: only the user's reset sets it back.
+    if (ScoreboardBase* board = scoreboard(); board && board->hasGameClockLabel()) {
+        board->gameClockLabel().pause();
+        m_sb.setGameClockTime(board->gameClockLabel().getTimeRemaining());
+    }
     if (m_services.boardControls) m_services.boardControls->showGameClockPanelStopped();
     if (BasketballControlsHost* host = basketballControls()) host->gameClockStopped();
     if (hide) showGameClockControls(false);

@@ -182,7 +182,7 @@ TEST_F(BasketballFixture, TheControlsStopNotificationStopsTheStreamAndItsRecordi
     }
 }
 
-// Every end of a recording stops the game clock (and sets it back): the
+// Every end of a recording stops the game clock where it stands: the
 // controls hear of it, so their clock button no longer says it runs.
 TEST_F(BasketballFixture, TheEndOfARecordingTellsTheControlsTheGameClockStopped) {
     sb.setShowGameClock(true);

@@ -7,12 +7,16 @@
 #include "platform/frames/PassThroughFilter.h"
 #include "scoreboard/Flipboard.h"
 #include "scoreboard/Logoboard.h"
+#include "scoreboard/ScoreboardFactory.h"
 #include "scoreboard/ScoreboardServices.h"
 #include "scoreboard/TQTimerLabel.h"
+#include "scoreboard/VDUtils.h"
 
 #include <QContextMenuEvent>
 #include <QTest>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -303,6 +307,55 @@ TEST_F(BoardOnScreenFixture, ARunningClockKeepsTheTimeItCountedWhileTheEditorWas
         board.reset();
         controller.reset();
         host = FakeBoardControls();
+    }
+}
+
+// Stopping a recording stops the game clock where it stands, on every board with a game
+// clock, running or paused: the time shown and stored stays, and the clock does not run
+// on. Only the user's reset sets it back.
+TEST_F(BoardOnScreenFixture, ARecordingsStopLeavesTheGameClockAtItsTimeOnEveryBoardWithOne) {
+    const std::pair<const char*, ClockState> states[] = {{"running", ClockState::Running}, {"paused", ClockState::Paused}};
+    std::vector<SBStyle> withClock;
+    for (int s = 0; s < int(SBStyle::Count); ++s)
+        if (VDUtils::hasGameClock(SBStyle(s))) withClock.push_back(SBStyle(s));
+    ASSERT_GE(withClock.size(), 4u) << "Soccerboard, Longboard (Clock), Logoboard, Hockeyboard";
+    for (const SBStyle style : withClock) {
+        for (const auto& [stateName, state] : states) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(VDUtils::styleName(style), QString::fromLatin1(stateName)).toStdString());
+            sb.setShowGameClock(true);
+            sb.setGameClockCountsUp(false);
+            sb.setGameClockTime(600);
+            launchWith(style, true);
+            board = ScoreboardFactory::createBoard(style, filter, boardServices());
+            ASSERT_NE(board, nullptr);
+            session->board = board.get();
+            TQTimerLabel& gameClock = board->gameClockLabel();
+            gameClock.resetToTime(600);
+            gameClock.start();
+            scheduler.advance(10);
+            if (state == ClockState::Paused) {
+                gameClock.pause();
+                scheduler.advance(3);
+            }
+            startRecordingNow();
+            const double stood = gameClock.getTimeRemaining();
+            const QString shown = gameClock.timeLabel()->text();
+            ASSERT_LT(stood, 590.1);
+
+            controller->stopRecording();
+            EXPECT_FALSE(gameClock.counting());
+            EXPECT_NEAR(gameClock.getTimeRemaining(), stood, 1e-6) << "not back to 10:00";
+            EXPECT_EQ(gameClock.timeLabel()->text(), shown);
+            EXPECT_NEAR(sb.gameClockTime(), stood, 1e-6) << "a board built later starts from it";
+            scheduler.advance(10);
+            EXPECT_NEAR(gameClock.getTimeRemaining(), stood, 1e-6) << "stopped, it does not run on";
+            EXPECT_EQ(gameClock.timeLabel()->text(), shown);
+
+            session->board = nullptr;
+            board.reset();
+            controller.reset();
+            host = FakeBoardControls();
+        }
     }
 }
 

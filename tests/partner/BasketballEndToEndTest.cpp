@@ -452,7 +452,7 @@ TEST(BasketballEndToEnd, AFreshStartThroughTheSetUpLinkDismissesTheWelcomeAndLea
     EXPECT_EQ(sb.awayScore(), away + 1);
     EXPECT_EQ(camera.strovikApi.strovikStatEvents().size(), 1u);
 
-    // The game clock runs; the end of the game (the controls' stop) sets it back,
+    // The game clock runs; the end of the game (the controls' stop) stops it where it stands,
     // and its button says so: the next game's first press starts it again.
     QPushButton* clock = child<QPushButton>(controls, "clock");
     QTest::mouseClick(clock, Qt::LeftButton);
