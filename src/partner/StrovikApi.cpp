@@ -139,6 +139,7 @@ void StrovikApi::createBroadcast(bool stopConcurrentStream) {
                 return fail(QStringLiteral("The statistics service did not say which broadcast it created. "
                                            "Try again; if it keeps happening, end the broadcast on the service's site."));
             m_broadcast.broadcastId = id;
+            m_broadcastStopState = BroadcastStopState::None;
             m_broadcast.rtmpUrlString = rtmpUrlFromBroadcast(object.value());
             m_broadcast.videoEmbedCode = getVideoEmbedFromDictionay(object.value());
             if (m_delegate)
@@ -192,7 +193,9 @@ void StrovikApi::stopBroadcast() {
     request.query = query;
     request.bearerToken = m_accessToken.value_or(QString());
     request.body = compact(strovik_bodies::stopBroadcastJsonDictionary(b));
+    m_broadcastStopState = BroadcastStopState::Sent;
     send(std::move(request), [this, fail](Result<StrovikHttpReply> reply) {
+        m_broadcastStopState = BroadcastStopState::None;
         if (unauthorized(reply)) {
             if (m_delegate)
                 m_delegate->strovikApiSignInExpired(StrovikApiDelegate::SignedInRequest::StopBroadcast, refusedText(reply));
@@ -203,6 +206,7 @@ void StrovikApi::stopBroadcast() {
         if (!strovik_reply::isSuccess(object.value()))
             return fail(strovik_reply::refusalText(object.value(), reply.value().status));
         updateResponseValues(object.value());
+        m_broadcastStopState = BroadcastStopState::Accepted;
         if (m_delegate)
             m_delegate->strovikApiDidStopBroadcast(
                 QStringLiteral("Broadcast (ID: %1) stopped and and will be downloaded to the server.")
@@ -246,6 +250,13 @@ void StrovikApi::createAndPostBoxscore(const QString& gameId, const QString& eve
 void StrovikApi::reset() {
     m_events.clear();
     m_broadcast.resetBroadcast();
+    m_broadcastStopState = BroadcastStopState::None;
+}
+
+void StrovikApi::cancelRequests() {
+    m_http.cancelAll();
+    // A stop given up was not accepted.
+    if (m_broadcastStopState == BroadcastStopState::Sent) m_broadcastStopState = BroadcastStopState::None;
 }
 
 QJsonObject StrovikApi::createJsonDictionary() const {

@@ -44,6 +44,11 @@ public:
     const std::vector<StrovikStatEvent>& strovikStatEvents() const { return m_events; }
     BroadcastObject& broadcast() { return m_broadcast; }
     const BroadcastObject& broadcast() const { return m_broadcast; }
+    // Where the stop of the current broadcast stands: not sent (or not
+    // accepted: refused, failed, given up), sent and not answered yet, or
+    // accepted by the service. A new broadcast starts again from None.
+    enum class BroadcastStopState { None, Sent, Accepted };
+    BroadcastStopState broadcastStopState() const { return m_broadcastStopState; }
 
     void arvenzaLogin(const QString& userName, const QString& password);
     void arvenzaForgotPassword(const QString& userName);
@@ -59,7 +64,7 @@ public:
     // Forgets every stat event and the broadcast's identifiers and game.
     void reset();
     // Gives up the requests still running (the user cancelled); none reports.
-    void cancelRequests() { m_http.cancelAll(); }
+    void cancelRequests();
 
     // The box-score body of the current broadcast and events.
     QJsonObject createJsonDictionary() const;
@@ -90,4 +95,5 @@ private:
     std::optional<QString> m_accessToken;
     std::vector<StrovikStatEvent> m_events;
     BroadcastObject m_broadcast;
+    BroadcastStopState m_broadcastStopState = BroadcastStopState::None;
 };

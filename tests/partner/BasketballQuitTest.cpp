@@ -9,10 +9,17 @@
 
 #include "app/AppDelegate.h"
 #include "partner/basketball/BasketballQuitFinish.h"
+#include "partner/basketball/BasketballUnsentBoxscore.h"
 #include "support/FakeLifeCycle.h"
 #include "support/LogLines.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QJsonArray>
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +38,24 @@ protected:
         return true;
     }
     bool quitWentOn() { return QTest::qWaitFor([&] { return quit; }, kWaitMs); }
+    // Two baskets; End Game's stop is refused for its token and the stored
+    // sign-in too, so the wizard asks the user to sign in again.
+    void endTheGameWithItsSignInRefused() {
+        signInAndStartTheGame();
+        if (::testing::Test::HasFatalFailure()) return;
+        tap("homeScore2");
+        tap("awayScore3");
+        fake.replyOnce("PUT /api/v1/streaming/broadcasts/b78", {401, R"({"status":"error","message":"Token expired"})", {}});
+        fake.replyOnce("POST /auth/login", {401, R"({"status":"error","message":"Bad password"})", {}});
+        endTheGame();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !alerts.toasts().empty() &&
+                       alerts.toasts().back().title == ArvenzaWizardViewController::kSignInAgainTitle;
+            },
+            kWaitMs));
+        ASSERT_EQ(requestsTo("PUT", "/api/v1/streaming/broadcasts/b78").size(), 1u);
+    }
     // The button Return presses on the quit's question.
     QString returnPressesOnTheQuestion() const {
         const std::optional<AlertRequest> alert = alerts.lastAlert();
@@ -50,6 +75,16 @@ protected:
         EXPECT_EQ(body.value("playByPlay").toArray().size(), 2);
     }
 
+    // What the quit keeps in the Documents folder goes to a folder of the test's own.
+    QTemporaryDir home;
+    struct ScopedHome {
+        explicit ScopedHome(const QString& path) : old(qgetenv("VARDLO_HOME")) { qputenv("VARDLO_HOME", path.toUtf8()); }
+        ~ScopedHome() {
+            if (old.isNull()) qunsetenv("VARDLO_HOME");
+            else qputenv("VARDLO_HOME", old);
+        }
+        QByteArray old;
+    } scopedHome{home.path()};
     ManualClock lifeClock{0};
     FakeBackgroundTasks tasks{lifeClock};
     FakeIdle idle;
@@ -122,6 +157,78 @@ TEST_F(BasketballQuitDuringTheGame, AQuitWhileTheBoxScoreQuestionIsOpenPostsTheP
     expectTheBoxScoreOfTheBoard();
 }
 
+// The token expired during the game: the quit signs in again with the stored
+// sign-in, as End Game does, and sends the stop and the play-by-play with the
+// new token.
+TEST_F(BasketballQuitDuringTheGame, AStopRefusedForAnExpiredSignInSignsInAgainAndPostsThePlayByPlay) {
+    signInAndStartTheGame();
+    ASSERT_FALSE(HasFatalFailure());
+    tap("homeScore2");
+    tap("awayScore3");
+    fake.reply("POST /auth/login", {200, R"({"status":"success","data":{"access_token":"tok-10"}})", {}});
+    fake.replyOnce("PUT /api/v1/streaming/broadcasts/b78", {401, R"({"status":"error","message":"Token expired"})", {}});
+    const LogLines unsent(QStringLiteral("could not send"));
+    delegate.setMainViewController(screen.get());
+    delegate.applicationWillTerminate([this] { quit = true; });
+    ASSERT_TRUE(quitWentOn());
+    const std::vector<RecordedRequest> stops = requestsTo("PUT", "/api/v1/streaming/broadcasts/b78");
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[1].authorization, "Bearer tok-10");
+    const std::vector<RecordedRequest> logIns = requestsTo("POST", "/auth/login");
+    ASSERT_EQ(logIns.size(), 2u);
+    EXPECT_EQ(logIns[1].json().value("email").toString(), "ann@example.com");
+    expectTheBoxScoreOfTheBoard();
+    EXPECT_EQ(requestsTo("POST", "/api/v1/boxscores").front().authorization, "Bearer tok-10");
+    EXPECT_EQ(unsent.count(), 0) << unsent.lastLine().toStdString();
+}
+
+// End Game's stop was refused and so was its automatic sign-in: the wizard asks
+// the user to sign in again. A quit then does not take the stop as sent: it sends
+// it again, and the box score after it.
+TEST_F(BasketballQuitDuringTheGame, AQuitAfterEndGamesStopWasRefusedSendsTheStopAgain) {
+    endTheGameWithItsSignInRefused();
+    ASSERT_FALSE(HasFatalFailure());
+    const LogLines unsent(QStringLiteral("could not send"));
+    delegate.setMainViewController(screen.get());
+    delegate.applicationWillTerminate([this] { quit = true; });
+    ASSERT_TRUE(quitWentOn());
+    EXPECT_EQ(requestsTo("PUT", "/api/v1/streaming/broadcasts/b78").size(), 2u) << "End Game's stop and the quit's";
+    expectTheBoxScoreOfTheBoard();
+    EXPECT_EQ(unsent.count(), 0) << unsent.lastLine().toStdString();
+    EXPECT_TRUE(QDir(QDir(home.path()).filePath("Documents")).entryList(QDir::Files).isEmpty());
+}
+
+// The service still refuses the stop and the stored sign-in: the log names what
+// was not sent, and the box score with its play-by-play is kept as a file in the
+// Documents folder, named after the game, which the log names too.
+TEST_F(BasketballQuitDuringTheGame, WhatAQuitCouldNotPostIsKeptInTheDocumentsFolderAndNamedInTheLog) {
+    endTheGameWithItsSignInRefused();
+    ASSERT_FALSE(HasFatalFailure());
+    fake.reply("PUT /api/v1/streaming/broadcasts/b78", {401, R"({"status":"error","message":"Token expired"})", {}});
+    fake.reply("POST /auth/login", {401, R"({"status":"error","message":"Bad password"})", {}});
+    const LogLines unsent(QStringLiteral("could not send"));
+    delegate.setMainViewController(screen.get());
+    delegate.applicationWillTerminate([this] { quit = true; });
+    ASSERT_TRUE(quitWentOn());
+    EXPECT_EQ(requestsTo("PUT", "/api/v1/streaming/broadcasts/b78").size(), 2u);
+    EXPECT_TRUE(requestsTo("POST", "/api/v1/boxscores").empty());
+
+    const QString kept = QDir(home.path()).filePath("Documents/Owls vs. Hawks 1-3-2026 boxscore.json");
+    ASSERT_EQ(unsent.count(), 1);
+    const QString line = unsent.lastLine();
+    EXPECT_TRUE(line.contains("could not send the statistics service's broadcast stop (the sign-in expired and "
+                              "signing in again failed: Bad password); the boxscore with the game's play-by-play "
+                              "(2 plays)"))
+        << line.toStdString();
+    EXPECT_TRUE(line.contains("kept in the file " + kept)) << line.toStdString();
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << kept.toStdString();
+    const QJsonObject body = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(body.value("home").toObject().value("score").toString(), QString::number(sb().homeScore()));
+    EXPECT_EQ(body.value("visitor").toObject().value("score").toString(), QString::number(sb().awayScore()));
+    EXPECT_EQ(body.value("playByPlay").toArray().size(), 2);
+}
+
 TEST_F(BasketballQuitDuringTheGame, QuittingWithoutTheBoxScoreStillStopsTheBroadcast) {
     ASSERT_TRUE(quitAfterTwoBaskets(true));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -154,7 +261,7 @@ struct QuitFinishWorld final : ArvenzaWizardWorld {
         c.serviceFails(fake);
         const LogLines logged(QString::fromLatin1(c.logged));
         int quits = 0;
-        BasketballQuitFinish finish(api, nullptr, scheduler);
+        BasketballQuitFinish finish(api, nullptr, &store, scheduler, dir.filePath("Documents"));
         finish.start(QString(), true, [&] { ++quits; });
         if (c.waitForTheBound) {
             ASSERT_TRUE(waitUntil([&] { return requestsTo("PUT", "/api/v1/streaming/broadcasts/b77") == 1; }));
@@ -185,4 +292,118 @@ TEST(BasketballQuitFinish, WhatCouldNotBeSentIsNamedInTheLog) {
         QuitFinishWorld world;
         world.check(c);
     }
+}
+
+// A request refused for an expired token signs in again once with the stored
+// sign-in, as End Game does, and is sent again with the new token, within the
+// bound. What still could not be posted is named in the log and kept as a file
+// in the Documents folder, which the log names too.
+namespace {
+struct ExpiredCase {
+    const char* name;
+    std::function<void(FakeStrovikService&)> service;
+    size_t stops, boxscores;
+    const char* logged;  // none: nothing is logged
+};
+
+struct ExpiredSignInWorld final : ArvenzaWizardWorld {
+    void TestBody() override {}
+    void check(const ExpiredCase& c) {
+        startBroadcast();
+        if (::testing::Test::HasFatalFailure()) return;
+        api.addEvent(StrovikStatEvent{});
+        api.addEvent(StrovikStatEvent{});
+        fake.reply("POST /auth/login", {200, R"({"status":"success","data":{"access_token":"tok-10"}})", {}});
+        fake.reply("POST /api/v1/boxscores", {200, R"({"status":"success","data":{}})", {}});
+        c.service(fake);
+        const size_t logInsBefore = requestsTo("POST", "/auth/login");
+        const LogLines unsent(QStringLiteral("could not send"));
+        int quits = 0;
+        const QString documents = dir.filePath("Documents");
+        BasketballQuitFinish finish(api, nullptr, &store, scheduler, documents);
+        finish.start(QString(), true, [&] { ++quits; });
+        ASSERT_TRUE(waitUntil([&] { return quits > 0; }));
+        EXPECT_EQ(quits, 1);
+        EXPECT_EQ(requestsTo("POST", "/auth/login"), logInsBefore + 1) << "once, with the stored sign-in";
+        const std::vector<RecordedRequest> seen = fake.requests();
+        const auto lastLogIn =
+            std::find_if(seen.rbegin(), seen.rend(), [](const RecordedRequest& r) { return r.path == "/auth/login"; });
+        ASSERT_NE(lastLogIn, seen.rend());
+        EXPECT_EQ(lastLogIn->json().value("email").toString(), "ann@example.com");
+        EXPECT_EQ(lastLogIn->json().value("password").toString(), "pw");
+        EXPECT_EQ(requestsTo("PUT", "/api/v1/streaming/broadcasts/b77"), c.stops);
+        EXPECT_EQ(requestsTo("POST", "/api/v1/boxscores"), c.boxscores);
+        const QString kept = QDir(documents).filePath(BasketballUnsentBoxscore::fileNameFor(api.broadcast().gameInfo));
+        if (!c.logged) {
+            EXPECT_EQ(unsent.count(), 0);
+            EXPECT_EQ(seen.back().authorization, "Bearer tok-10") << "the last request went with the new token";
+            EXPECT_FALSE(QFileInfo::exists(kept));
+            return;
+        }
+        EXPECT_EQ(unsent.count(), 1);
+        EXPECT_TRUE(unsent.lastLine().contains(QString::fromLatin1(c.logged))) << unsent.lastLine().toStdString();
+        EXPECT_TRUE(unsent.lastLine().contains(QStringLiteral("kept in the file %1").arg(kept)))
+            << unsent.lastLine().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(kept)) << kept.toStdString();
+    }
+};
+}  // namespace
+
+TEST(BasketballQuitFinish, AnExpiredSignInSignsInAgainOnceAndSendsAgain) {
+    const std::vector<ExpiredCase> cases{
+        {"the stop's token expired",
+         [](FakeStrovikService& f) {
+             f.replyOnce("PUT /api/v1/streaming/broadcasts/b77", {401, R"({"status":"error","message":"Token expired"})", {}});
+         },
+         2, 1, nullptr},
+        {"the box score's token expired",
+         [](FakeStrovikService& f) { f.replyOnce("POST /api/v1/boxscores", {401, R"({"status":"error"})", {}}); }, 1, 2,
+         nullptr},
+        {"the stored sign-in is refused",
+         [](FakeStrovikService& f) {
+             f.replyOnce("PUT /api/v1/streaming/broadcasts/b77", {401, R"({"status":"error","message":"Token expired"})", {}});
+             f.replyOnce("POST /auth/login", {401, R"({"status":"error","message":"Bad password"})", {}});
+         },
+         1, 0,
+         "could not send the statistics service's broadcast stop (the sign-in expired and signing in again failed: "
+         "Bad password); the boxscore with the game's play-by-play (2 plays)"},
+        {"the new token is refused too",
+         [](FakeStrovikService& f) {
+             f.reply("PUT /api/v1/streaming/broadcasts/b77", {401, R"({"status":"error","message":"Token expired"})", {}});
+         },
+         2, 0, "could not send the statistics service's broadcast stop (the sign-in expired: "},
+    };
+    for (const ExpiredCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpiredSignInWorld world;
+        world.check(c);
+    }
+}
+
+// End Game's stop is still on its way when the quit comes: its answer is waited
+// for, and the stop is not sent twice.
+namespace {
+struct StopOnItsWayWorld final : ArvenzaWizardWorld {
+    void TestBody() override {}
+    void check() {
+        startBroadcast();
+        if (::testing::Test::HasFatalFailure()) return;
+        api.addEvent(StrovikStatEvent{});
+        fake.reply("POST /api/v1/boxscores", {200, R"({"status":"success","data":{}})", {}});
+        api.stopBroadcast();
+        ASSERT_EQ(api.broadcastStopState(), StrovikApi::BroadcastStopState::Sent);
+        int quits = 0;
+        BasketballQuitFinish finish(api, nullptr, &store, scheduler, dir.filePath("Documents"));
+        finish.start(QString(), true, [&] { ++quits; });
+        ASSERT_TRUE(waitUntil([&] { return quits > 0; }));
+        EXPECT_EQ(requestsTo("PUT", "/api/v1/streaming/broadcasts/b77"), 1u);
+        EXPECT_EQ(requestsTo("POST", "/api/v1/boxscores"), 1u);
+        EXPECT_EQ(api.broadcastStopState(), StrovikApi::BroadcastStopState::Accepted);
+    }
+};
+}  // namespace
+
+TEST(BasketballQuitFinish, AStopStillOnItsWayIsWaitedForAndNotSentAgain) {
+    StopOnItsWayWorld world;
+    world.check();
 }

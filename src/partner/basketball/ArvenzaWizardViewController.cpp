@@ -160,6 +160,8 @@ void ArvenzaWizardViewController::previousPage() {
     if (m_currentPage > SignInState) showPage(m_currentPage - 1);
 }
 
+const PartnerLoginStore* ArvenzaWizardViewController::storedSignIn() const { return &m_defaults; }
+
 void ArvenzaWizardViewController::closeWizard() {
     if (m_delegate) m_delegate->azWizardDidCloseWithBroadcast(std::nullopt);
 }

@@ -83,6 +83,7 @@ public:
     void setIsShown(bool shown) override { m_isShown = shown; }
     void showControls(bool show) override;
     void editGame() override;
+    const PartnerLoginStore* storedSignIn() const override;
 
     bool controlsVisible() const { return m_visible; }
     // The game and broadcast record: the statistics client's (it sends it).

@@ -1,7 +1,10 @@
 #include "partner/basketball/BasketballQuitFinish.h"
 
+#include "partner/PartnerLoginStore.h"
 #include "partner/StrovikApi.h"
+#include "partner/StrovikReplyEnvelope.h"
 #include "partner/ZembraApi.h"
+#include "partner/basketball/BasketballUnsentBoxscore.h"
 #include "platform/Log.h"
 
 #include <utility>
@@ -10,8 +13,14 @@ namespace {
 constexpr const char* kLogCategory = "partner.quit";
 }  // namespace
 
-BasketballQuitFinish::BasketballQuitFinish(StrovikApi& strovikApi, ZembraApi* zembraApi, Scheduler& scheduler)
-    : m_strovik(strovikApi), m_zembra(zembraApi), m_scheduler(scheduler) {}
+BasketballQuitFinish::BasketballQuitFinish(StrovikApi& strovikApi, ZembraApi* zembraApi,
+                                           const PartnerLoginStore* storedSignIn, Scheduler& scheduler,
+                                           QString documentsFolder)
+    : m_strovik(strovikApi),
+      m_zembra(zembraApi),
+      m_storedSignIn(storedSignIn),
+      m_scheduler(scheduler),
+      m_documentsFolder(std::move(documentsFolder)) {}
 
 BasketballQuitFinish::~BasketballQuitFinish() { giveDelegatesBack(); }
 
@@ -26,8 +35,7 @@ QString BasketballQuitFinish::describe(Step step) const {
     return {};
 }
 
-void BasketballQuitFinish::start(const QString& zembraEventId, bool postBoxscore, std::function<void()> done,
-                                 bool stopsSent) {
+void BasketballQuitFinish::start(const QString& zembraEventId, bool postBoxscore, std::function<void()> done) {
     m_done = std::move(done);
     m_postBoxscore = postBoxscore;
     m_plays = m_strovik.strovikStatEvents().size();
@@ -47,19 +55,26 @@ void BasketballQuitFinish::start(const QString& zembraEventId, bool postBoxscore
         m_waiting.clear();
         finish();
     }));
-    if (stopsSent) {
-        // The stop's own answer, should it still come, finds nothing waiting for it.
+    const StrovikApi::BroadcastStopState stop = m_strovik.broadcastStopState();
+    if (stop == StrovikApi::BroadcastStopState::Accepted) {
         if (!m_postBoxscore) return finish();
         m_waiting[Step::Boxscore] = true;
-        return m_strovik.createAndPostBoxscore();
+        return send(Step::Boxscore);
     }
     if (m_zembra && !zembraEventId.isEmpty()) {
         m_waiting[Step::PlatformStop] = true;
         m_zembra->stopEvent(zembraEventId);
     }
     m_waiting[Step::BroadcastStop] = true;
-    // Answers synchronously when it cannot send.
-    m_strovik.stopBroadcast();
+    // End Game's stop still on its way answers here; one that was not accepted
+    // (refused, or waiting for the user's sign-in) is sent again.
+    if (stop == StrovikApi::BroadcastStopState::None) send(Step::BroadcastStop);
+}
+
+void BasketballQuitFinish::send(Step step) {
+    // Each answers synchronously when it cannot send.
+    if (step == Step::BroadcastStop) m_strovik.stopBroadcast();
+    else if (step == Step::Boxscore) m_strovik.createAndPostBoxscore();
 }
 
 void BasketballQuitFinish::answered(Step step, const QString& failure) {
@@ -72,8 +87,9 @@ void BasketballQuitFinish::answered(Step step, const QString& failure) {
         if (step == Step::BroadcastStop && m_postBoxscore) m_notSent << describe(Step::Boxscore);
     } else if (step == Step::BroadcastStop && m_postBoxscore) {
         m_waiting[Step::Boxscore] = true;
-        m_strovik.createAndPostBoxscore();
-        return;
+        return send(Step::Boxscore);
+    } else if (step == Step::Boxscore) {
+        m_boxscoreSent = true;
     }
     for (const auto& [other, waiting] : m_waiting)
         if (waiting) return;
@@ -84,11 +100,19 @@ void BasketballQuitFinish::finish() {
     if (!m_done) return;
     m_bound.reset();
     giveDelegatesBack();
+    const QString kept = m_postBoxscore && !m_boxscoreSent && m_plays > 0 ? keepUnsentBoxscore() : QString();
     if (!m_notSent.isEmpty())
         Log::warning(kLogCategory, QStringLiteral("Vardlo quit during a basketball game and could not send %1. "
-                                                  "End the broadcast and post the game at the statistics service.")
-                                       .arg(m_notSent.join(QStringLiteral("; "))));
+                                                  "End the broadcast and post the game at the statistics service.%2")
+                                       .arg(m_notSent.join(QStringLiteral("; ")), kept));
     std::exchange(m_done, nullptr)();
+}
+
+QString BasketballQuitFinish::keepUnsentBoxscore() {
+    const Result<QString> kept = BasketballUnsentBoxscore::save(m_strovik.createJsonDictionary(),
+                                                                m_strovik.broadcast().gameInfo, m_documentsFolder);
+    if (!kept) return QStringLiteral(" The boxscore could not be kept as a file either: %1").arg(kept.errorText());
+    return QStringLiteral(" The boxscore with the play-by-play is kept in the file %1").arg(kept.value());
 }
 
 void BasketballQuitFinish::giveDelegatesBack() {
@@ -110,8 +134,27 @@ void BasketballQuitFinish::strovikApiBoxscoreCouldNotBeCreated(const QString& er
 }
 
 void BasketballQuitFinish::strovikApiSignInExpired(SignedInRequest request, const QString& error) {
-    const QString why = QStringLiteral("the sign-in expired: %1").arg(error);
-    answered(request == SignedInRequest::StopBroadcast ? Step::BroadcastStop : Step::Boxscore, why);
+    const Step step = request == SignedInRequest::StopBroadcast ? Step::BroadcastStop : Step::Boxscore;
+    const auto found = m_waiting.find(step);
+    const bool waiting = m_done && found != m_waiting.end() && found->second;
+    const QString username = m_storedSignIn ? m_storedSignIn->username() : QString();
+    const QString password = m_storedSignIn ? m_storedSignIn->password() : QString();
+    if (waiting && !m_signInRenewed && !username.isEmpty() && !password.isEmpty()) {
+        // Once, within the bound: the stored sign-in, then the same request with the new token.
+        m_signInRenewed = true;
+        m_afterSignIn = step;
+        return m_strovik.arvenzaLogin(username, password);
+    }
+    answered(step, QStringLiteral("the sign-in expired: %1").arg(error));
+}
+
+void BasketballQuitFinish::strovikApiLoginResponse(const Result<QJsonObject>& reply) {
+    if (!m_afterSignIn || !m_done) return;
+    const Step step = *std::exchange(m_afterSignIn, std::nullopt);
+    if (reply && strovik_reply::isSuccess(reply.value())) return send(step);
+    const QString why = reply ? strovik_reply::messageText(reply.value()) : reply.errorText();
+    answered(step, QStringLiteral("the sign-in expired and signing in again failed: %1")
+                       .arg(why.isEmpty() ? QStringLiteral("no reason given") : why));
 }
 
 void BasketballQuitFinish::zembraApiErrorOccurred(const QString& message, const QString&, int) {

@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <optional>
 
+class PartnerLoginStore;
 class StrovikApi;
 class ZembraApi;
 
@@ -15,28 +17,36 @@ class ZembraApi;
 // ends it: the partner platform's event stop, the statistics broadcast's stop
 // and then, when chosen, its box score with the game's play-by-play. Until it
 // is done it hears both clients' answers in place of their delegates, and
-// gives the delegates back when done. Done once every request answered, or
-// after kWaitSeconds; whatever was not sent is then named in the log, since
-// nobody is left to read a message.
+// gives the delegates back when done. A request refused for an expired token
+// signs in again once with the stored sign-in and is sent again, as End Game's
+// wizard does. Done once every request answered, or after kWaitSeconds;
+// whatever was not sent is then named in the log, since nobody is left to read
+// a message, and a box score not posted is kept as a file in the Documents
+// folder.
 //
 // GUI thread. The clients and the scheduler must outlive it.
 class BasketballQuitFinish final : public StrovikApiDelegate, public ZembraApiDelegate {
 public:
     static constexpr double kWaitSeconds = 10;
 
-    BasketballQuitFinish(StrovikApi& strovikApi, ZembraApi* zembraApi, Scheduler& scheduler);
+    // `storedSignIn`: the statistics service's last sign-in; none: no new sign-in.
+    // `documentsFolder`: where a box score not posted is kept.
+    BasketballQuitFinish(StrovikApi& strovikApi, ZembraApi* zembraApi, const PartnerLoginStore* storedSignIn,
+                         Scheduler& scheduler, QString documentsFolder);
     ~BasketballQuitFinish() override;
     BasketballQuitFinish(const BasketballQuitFinish&) = delete;
     BasketballQuitFinish& operator=(const BasketballQuitFinish&) = delete;
 
     // `zembraEventId`: the platform's event to stop; empty when there is none
-    // to stop there. `stopsSent`: End Game already sent both stops (its box-score
-    // question may be open), so only the box score is left. `done` runs once,
-    // on the GUI thread.
-    void start(const QString& zembraEventId, bool postBoxscore, std::function<void()> done, bool stopsSent = false);
+    // to stop there (or End Game stopped it). The broadcast's stop is sent
+    // unless End Game's is on its way (its answer is waited for) or the service
+    // accepted it (End Game's box-score question may be open): then only the
+    // box score is left. `done` runs once, on the GUI thread.
+    void start(const QString& zembraEventId, bool postBoxscore, std::function<void()> done);
     bool isDone() const { return !m_done; }
 
     // StrovikApiDelegate
+    void strovikApiLoginResponse(const Result<QJsonObject>& reply) override;
     void strovikApiDidStopBroadcast(const QString& message) override;
     void strovikApiBroadcastDidStopWithError(const QString& error) override;
     void strovikApiDidCreateBoxscore(const QString& message) override;
@@ -52,19 +62,27 @@ private:
     QString describe(Step step) const;
     // The step's answer: sent, or not sent and why.
     void answered(Step step, const QString& failure = QString());
+    void send(Step step);
     void finish();
+    // The box score kept in the Documents folder; says where, or why not, for the log.
+    QString keepUnsentBoxscore();
     void giveDelegatesBack();
 
     StrovikApi& m_strovik;
     ZembraApi* m_zembra;
+    const PartnerLoginStore* m_storedSignIn;
     Scheduler& m_scheduler;
+    const QString m_documentsFolder;
     StrovikApiDelegate* m_strovikDelegate = nullptr;
     ZembraApiDelegate* m_zembraDelegate = nullptr;
     bool m_delegatesTaken = false;
     bool m_postBoxscore = false;
     size_t m_plays = 0;
-    std::map<Step, bool> m_waiting;  // the steps sent and not answered
-    QStringList m_notSent;           // each with why
+    bool m_boxscoreSent = false;
+    bool m_signInRenewed = false;       // the stored sign-in was tried once
+    std::optional<Step> m_afterSignIn;  // the step sent again once signed in
+    std::map<Step, bool> m_waiting;     // the steps sent and not answered
+    QStringList m_notSent;              // each with why
     std::function<void()> m_done;
     ScheduledTimer m_bound;
 };

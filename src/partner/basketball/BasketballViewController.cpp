@@ -12,6 +12,7 @@
 #include "partner/ZembraApi.h"
 #include "partner/basketball/BasketballQuitFinish.h"
 #include "partner/basketball/BasketballWizard.h"
+#include "platform/AppPaths.h"
 #include "platform/MainQueue.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
@@ -470,9 +471,12 @@ void BasketballViewController::endGameForQuit(bool postBoxscore) {
     ZembraApi* zembra = m_deps.zembraApi;
     const bool platformEvent = zembra && !zembra->accessToken().isEmpty();
     m_quitFinish = std::make_unique<BasketballQuitFinish>(m_deps.strovikApi, platformEvent ? zembra : nullptr,
-                                                          m_deps.scheduler);
-    m_quitFinish->start(platformEvent ? m_zembraBroadcast->eventId : QString(), postBoxscore,
-                        std::exchange(m_quitDone, nullptr), m_gameEnding);
+                                                          m_wizard ? m_wizard->storedSignIn() : nullptr,
+                                                          m_deps.scheduler, AppPaths::documentsDir());
+    // After End Game the platform's stop was sent; the broadcast's stop is sent
+    // again unless the service accepted it.
+    m_quitFinish->start(platformEvent && !m_gameEnding ? m_zembraBroadcast->eventId : QString(), postBoxscore,
+                        std::exchange(m_quitDone, nullptr));
 }
 
 void BasketballViewController::editGame() {

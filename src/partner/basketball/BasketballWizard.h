@@ -1,5 +1,6 @@
 #pragma once
 class AZWizardViewControllerDelegate;
+class PartnerLoginStore;
 class StrovikApi;
 
 // The set-up wizard as the basketball controls drive it (the controls own it
@@ -17,4 +18,6 @@ public:
     virtual void showControls(bool show) = 0;
     // Opens the running game's names, colours and scores for correction.
     virtual void editGame() = 0;
+    // The sign-in the wizard keeps for the statistics service; none: it keeps none.
+    virtual const PartnerLoginStore* storedSignIn() const { return nullptr; }
 };
