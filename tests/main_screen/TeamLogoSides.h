@@ -1,12 +1,12 @@
 #pragma once
 // Which logo each side of a board shows, against the team whose name is on
 // that side: the check of the team-swap tests of the remote and the editor.
+#include "app/ImageStore.h"
 #include "scoreboard/ImageView.h"
 #include "scoreboard/Label.h"
 #include "scoreboard/ScoreboardBase.h"
 #include "scoreboard/ScoreboardTypes.h"
 #include "scoreboard/VDUtils.h"
-#include "app/ImageStore.h"
 
 #include <QColor>
 #include <QImage>
