@@ -10,9 +10,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 
 namespace {
 
@@ -66,22 +63,6 @@ Result<> ImageStore::savePNGImageWithName(const QImage& image, const QString& na
     if (!writer.write(image)) return fail(writer.errorString());
     if (const Result<> written = AtomicFile::write(path, png); !written) return fail(written.errorText());
     return {};
-}
-
-Result<bool> ImageStore::exchangeImagesWithNames(const QString& first, const QString& second) const {
-    const Result<QString> firstPath = documentsPathForImageName(first);
-    if (!firstPath) return firstPath.error();
-    const Result<QString> secondPath = documentsPathForImageName(second);
-    if (!secondPath) return secondPath.error();
-    QFile a(firstPath.value()), b(secondPath.value());
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly)) return false;
-    if (a.size() == b.size() && a.readAll() == b.readAll()) return true;  // the same picture: nothing to do
-    const QByteArray from = QFile::encodeName(firstPath.value()), to = QFile::encodeName(secondPath.value());
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) return true;
-    const int error = errno;
-    if (error == EINVAL || error == ENOSYS || error == ENOENT) return false;
-    return Result<bool>::failure(
-        QStringLiteral("Could not exchange images \"%1\" and \"%2\": %3").arg(first, second, qt_error_string(error)));
 }
 
 QImage ImageStore::imageFromDocumentsDirectoryWithName(const QString& name) const {

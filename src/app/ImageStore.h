@@ -25,12 +25,6 @@ public:
     // The Documents file, else the packaged image (name, then name + ".png"),
     // else a null image.
     QImage imageFromDocumentsDirectoryWithName(const QString& name) const;
-    // Exchanges two Documents files in one step: nothing is re-encoded or
-    // written, and no moment shows one picture under both names. Files with
-    // the same bytes are left alone. False (and nothing changed) when one of
-    // the files is missing or the file system cannot exchange: the caller
-    // then saves the two pictures itself.
-    Result<bool> exchangeImagesWithNames(const QString& first, const QString& second) const;
     // True when the file is gone afterwards.
     bool removeImageWithName(const QString& name) const;
 

@@ -180,13 +180,15 @@ void EditScoreboardController::flipTeamsScoresAndColors() {
     const QString away = m_buffer.colorAwayTeam();
     m_buffer.setColorAwayTeam(m_buffer.colorHomeTeam());
     m_buffer.setColorHomeTeam(away);
-    if (VDUtils::hasTeamLogos(m_buffer.style())) {
-        std::swap(m_awayLogo, m_homeLogo);
-        m_awayLogoDidChange = m_homeLogoDidChange = true;
-        const bool useAway = m_buffer.useAwayLogo();
-        m_buffer.setUseAwayLogo(m_buffer.useHomeLogo());
-        m_buffer.setUseHomeLogo(useAway);
-    }
+    // Each logo goes with its team: Done swaps them in the store as the
+    // remote does, without rewriting a file; a logo picked since goes with
+    // the team it was picked for.
+    std::swap(m_awayLogo, m_homeLogo);
+    std::swap(m_awayLogoDidChange, m_homeLogoDidChange);
+    m_logosSwapped = !m_logosSwapped;
+    const bool useAway = m_buffer.useAwayLogo();
+    m_buffer.setUseAwayLogo(m_buffer.useHomeLogo());
+    m_buffer.setUseHomeLogo(useAway);
 }
 
 bool EditScoreboardController::periodShown() const {
@@ -292,8 +294,9 @@ void EditScoreboardController::loadTeamLogos() {
     m_awayLogoDidChange = m_homeLogoDidChange = false;
     m_awayLogo = m_homeLogo = QImage();
     if (!VDUtils::hasTeamLogos(style)) return;
-    m_awayLogo = m_images.imageFromDocumentsDirectoryWithName(VDUtils::teamLogo(style, false));
-    m_homeLogo = m_images.imageFromDocumentsDirectoryWithName(VDUtils::teamLogo(style, true));
+    // A flip not yet done shows each team's file on its new side.
+    m_awayLogo = m_images.imageFromDocumentsDirectoryWithName(m_sb.teamLogoFile(style, m_logosSwapped));
+    m_homeLogo = m_images.imageFromDocumentsDirectoryWithName(m_sb.teamLogoFile(style, !m_logosSwapped));
 }
 
 void EditScoreboardController::setTeamLogo(bool home, const QImage& image) {
@@ -493,11 +496,12 @@ QStringList EditScoreboardController::done() {
     switchWrite("tennisScoring", &ScoreboardSettings::tennisScoring, &SBStorage::setTennisScoring);
     switchWrite("normalizeTeamFontSizes", &ScoreboardSettings::normalizeTeamFontSizes,
                 &SBStorage::setNormalizeTeamFontSizes);
+    write("teamLogoFiles", m_logosSwapped, [&] { m_sb.swapTeamLogos(); });
     switchWrite("useAwayLogo", &ScoreboardSettings::useAwayLogo, &SBStorage::setUseAwayLogo);
     switchWrite("useHomeLogo", &ScoreboardSettings::useHomeLogo, &SBStorage::setUseHomeLogo);
 
     for (const bool home : {false, true}) {
-        const QString file = VDUtils::teamLogo(style, home);
+        const QString file = m_sb.teamLogoFile(style, home);
         if (!(home ? m_homeLogoDidChange : m_awayLogoDidChange) || file.isEmpty()) continue;
         const QImage& image = teamLogo(home);
         if (!image.isNull()) {

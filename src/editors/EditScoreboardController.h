@@ -198,6 +198,7 @@ private:
 
     QImage m_awayLogo, m_homeLogo;
     bool m_awayLogoDidChange = false, m_homeLogoDidChange = false;
+    bool m_logosSwapped = false;  // flipped with colours an odd number of times: Done swaps the logos
     BrandSettings m_brandingOne, m_brandingTwo;
     QImage m_brandOneImage, m_brandTwoImage;
     bool m_brandSettingsDidChange = false;

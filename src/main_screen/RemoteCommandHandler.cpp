@@ -22,8 +22,6 @@
 #include "scoreboard/ScoreboardBase.h"
 #include "scoreboard/VDUtils.h"
 
-#include <QImage>
-
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -178,13 +176,11 @@ void RemoteCommandHandler::handleCommand(const RemoteCommandMessage& command) {
 void RemoteCommandHandler::boardWork(const BoardWork& work) {
     m_pendingBoardWork.fromStore |= work.fromStore;
     m_pendingBoardWork.background |= work.background;
-    m_pendingBoardWork.swapLogos ^= work.swapLogos;
     if (!m_inBatch) finishBoardWork();
 }
 
 void RemoteCommandHandler::finishBoardWork() {
     const BoardWork work = std::exchange(m_pendingBoardWork, {});
-    if (work.swapLogos) swapLogoFiles();
     ScoreboardBase* b = board();
     if (!b) return;
     if (work.fromStore) {
@@ -410,39 +406,11 @@ void RemoteCommandHandler::swapTeamsFromRemote(const RemoteCommandMessage&) {
     s.setAwaySetScore(homeSet);
     s.setHomeMatchScore(s.awayMatchScore());
     s.setAwayMatchScore(homeMatch);
-    const bool hasLogos = VDUtils::hasTeamLogos(s.style());
-    if (hasLogos) {
-        const bool useHome = s.useHomeLogo();
-        s.setUseHomeLogo(s.useAwayLogo());
-        s.setUseAwayLogo(useHome);
-    }
+    // Each logo (file and switch) goes with its team, in every style.
+    s.swapTeamLogos();
     // The board shown takes everything from the store again, as a rebuild
     // would, at the cost of a score change.
-    boardWork({.fromStore = true, .background = true, .swapLogos = hasLogos});
-}
-
-void RemoteCommandHandler::swapLogoFiles() {
-    const SBStyle style = m_sb.style();
-    if (!VDUtils::hasTeamLogos(style)) return;
-    const QString awayName = VDUtils::teamLogo(style, false), homeName = VDUtils::teamLogo(style, true);
-    if (awayName.isEmpty() || homeName.isEmpty()) return;
-    const ImageStore images = board() ? board()->services().images : ImageStore::standard();
-    // Two logos of the user's: the files trade names in one step, nothing is
-    // re-encoded or synced (a burst of swaps from the remote stays cheap).
-    const Result<bool> exchanged = images.exchangeImagesWithNames(homeName, awayName);
-    if (!exchanged) {
-        Log::warning(kRemoteLog, "the team logos were not swapped: " + exchanged.errorText());
-        return;
-    }
-    if (exchanged.value()) return;
-    const QImage home = images.imageFromDocumentsDirectoryWithName(homeName);
-    const QImage away = images.imageFromDocumentsDirectoryWithName(awayName);
-    // Both or neither: a half-done swap would show one logo twice.
-    if (home.isNull() || away.isNull()) return;
-    if (home == away) return;  // the same picture twice: nothing to rewrite
-    Result<> saved = images.savePNGImageWithName(home, awayName);
-    if (saved) saved = images.savePNGImageWithName(away, homeName);
-    if (!saved) Log::warning(kRemoteLog, "the team logos were not swapped: " + saved.errorText());
+    boardWork({.fromStore = true, .background = true});
 }
 
 void RemoteCommandHandler::cameraView(const RemoteCommandMessage& command) {

@@ -91,12 +91,10 @@ private:
     struct BoardWork {
         bool fromStore = false;   // every value, the logos and the colours again from the store
         bool background = false;  // the colours again
-        bool swapLogos = false;   // the two teams' logo files exchanged (twice is none)
     };
     // Done now, or at the end of the batch being handled.
     void boardWork(const BoardWork& work);
     void finishBoardWork();
-    void swapLogoFiles();
 
     MainViewController& m_screen;
     Settings& m_settings;

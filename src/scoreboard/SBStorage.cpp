@@ -77,6 +77,7 @@ void SBStorage::setInitialValues() {
         scoreboardLocationFromInteger(d.integerForKey(kLocationKey)).value_or(ScoreboardLocation::BottomCenter);
 
     m_scoreboardSettings = d.dictionaryForKey(kScoreboardSettingsKey);
+    m_teamLogoFilesExchanged = d.boolForKey(kTeamLogoFilesExchangedKey);
 
     m_brandingOne = BrandSettings::brandingForKey(kBrandingOneKey, d);
     m_brandingTwo = BrandSettings::brandingForKey(kBrandingTwoKey, d);
@@ -151,6 +152,19 @@ void SBStorage::loadScoreboardPrefs() {
     if (entry.typeId() != QMetaType::QVariantMap) return;
     const QVariant gameType = entry.toMap().value(QStringLiteral("gameType"));
     if (gameType.typeId() == QMetaType::QString) m_gameType = StoredText::capped(gameType.toString(), StoredText::kTitle);
+}
+
+QString SBStorage::teamLogoFile(SBStyle style, bool forHomeTeam) const {
+    return VDUtils::teamLogo(style, forHomeTeam != m_teamLogoFilesExchanged);
+}
+
+void SBStorage::swapTeamLogos() {
+    // The program's defaults put these three values on disk in one write.
+    m_teamLogoFilesExchanged = !m_teamLogoFilesExchanged;
+    m_defaults.setBool(kTeamLogoFilesExchangedKey, m_teamLogoFilesExchanged);
+    const bool useHome = m_useHomeLogo;
+    setUseHomeLogo(m_useAwayLogo);
+    setUseAwayLogo(useHome);
 }
 
 QString SBStorage::styleToString() const {

@@ -83,6 +83,17 @@ public:
     QString periodToString() const { return QString::number(m_period); }
     QString otherValue1ToString() const { return QString::number(m_otherValue1); }
 
+    // The Documents file that holds a team's logo for a style (empty for a
+    // style without logos). Each logo file stays with the team it was saved
+    // for: a swap of the teams flips which side the files serve, in this
+    // record, so the switch, the names and the files always land on disk in
+    // the same write of the defaults and never part-way through a swap.
+    QString teamLogoFile(SBStyle style, bool forHomeTeam) const;
+    bool teamLogoFilesExchanged() const { return m_teamLogoFilesExchanged; }
+    // The two teams' logos (files and switches) change sides, whatever files
+    // exist and whatever the style shown: every style's logos go with their teams.
+    void swapTeamLogos();
+
     // Display name of the current style ("SBStyleCount" for 15).
     QString styleToString() const;
 
@@ -95,6 +106,8 @@ public:
     static constexpr const char* kBrandingOneKey = "SettingsBrandingKey";
     static constexpr const char* kBrandingTwoKey = "SettingsBrandingTwoKey";
     static constexpr const char* kScoreboardSettingsKey = "scoreboardSettingsPrefs";
+    // Not registered: missing reads as NO, the files on their own sides.
+    static constexpr const char* kTeamLogoFilesExchangedKey = "TeamLogoFilesExchangedKey";
 
     // The 40 defaults registered at creation.
     static QVariantMap registeredDefaults();
@@ -120,4 +133,5 @@ private:
     BrandSettings m_brandingOne;
     BrandSettings m_brandingTwo;
     QVariantMap m_scoreboardSettings;
+    bool m_teamLogoFilesExchanged = false;
 };

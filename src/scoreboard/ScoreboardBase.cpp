@@ -200,11 +200,11 @@ void ScoreboardBase::updateBrandingViews() {
 }
 
 QString ScoreboardBase::awayLogoName() const {
-    return VDUtils::teamLogo(VDUtils::stringToStyle(scoreboardName()), false);
+    return sb().teamLogoFile(VDUtils::stringToStyle(scoreboardName()), false);
 }
 
 QString ScoreboardBase::homeLogoName() const {
-    return VDUtils::teamLogo(VDUtils::stringToStyle(scoreboardName()), true);
+    return sb().teamLogoFile(VDUtils::stringToStyle(scoreboardName()), true);
 }
 
 void ScoreboardBase::updateLogoViews() {

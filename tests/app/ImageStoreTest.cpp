@@ -159,42 +159,6 @@ TEST_F(StoreFixture, RefusesUnsafeNames) {
     EXPECT_TRUE(QFile::exists(QDir(root.path()).filePath("outside")));
 }
 
-// Two stored pictures trade names in one step, byte for byte; what cannot be
-// exchanged that way is left as it was for the caller to save.
-TEST_F(StoreFixture, ExchangesTwoStoredPicturesAsTheyAre) {
-    const QString home = QDir(documents).filePath("HomeLogo"), away = QDir(documents).filePath("AwayLogo");
-    auto bytes = [](const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
-    };
-    struct Case {
-        const char* name;
-        QByteArray home, away;  // empty: no file
-        bool exchanged;
-    };
-    const Case cases[] = {
-        {"two pictures", "home picture", "away picture", true},
-        {"the same picture", "same", "same", true},
-        {"only one stored", "home picture", "", false},
-        {"none stored", "", "", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(home);
-        QFile::remove(away);
-        if (!c.home.isEmpty()) writeFile(home, c.home);
-        if (!c.away.isEmpty()) writeFile(away, c.away);
-        const Result<bool> done = store.exchangeImagesWithNames("HomeLogo", "AwayLogo");
-        ASSERT_TRUE(done);
-        EXPECT_EQ(done.value(), c.exchanged);
-        const QByteArray wantHome = c.exchanged ? c.away : (c.home.isEmpty() ? "missing" : c.home);
-        const QByteArray wantAway = c.exchanged ? c.home : (c.away.isEmpty() ? "missing" : c.away);
-        EXPECT_EQ(bytes(home), wantHome);
-        EXPECT_EQ(bytes(away), wantAway);
-    }
-    EXPECT_FALSE(store.exchangeImagesWithNames("../HomeLogo", "AwayLogo"));
-}
-
 TEST(ImageStore, StandardStoreUsesTheDocumentsFolder) {
     const ImageStore store = ImageStore::standard();
     EXPECT_EQ(store.documentsDir(), AppPaths::documentsDir());

@@ -181,7 +181,7 @@ TEST_F(EditScoreboardDone, CancelWritesNothing) {
     EXPECT_EQ(storage.colorHomeTeam(), "Red");
 }
 
-TEST_F(EditScoreboardDone, FlipWithColoursOnLogoboardWritesBothLogoFiles) {
+TEST_F(EditScoreboardDone, FlipWithColoursOnLogoboardMovesBothLogosWithTheirTeams) {
     storage.setStyle(SBStyle::Logoboard);
     QImage red(4, 4, QImage::Format_ARGB32);
     red.fill(Qt::red);
@@ -197,9 +197,9 @@ TEST_F(EditScoreboardDone, FlipWithColoursOnLogoboardWritesBothLogoFiles) {
     EXPECT_EQ(storage.colorHomeTeam(), "Blue");
     EXPECT_FALSE(storage.useAwayLogo());
     EXPECT_TRUE(storage.useHomeLogo());
-    EXPECT_EQ(images.imageFromDocumentsDirectoryWithName(VDUtils::teamLogo(SBStyle::Logoboard, true)).pixelColor(0, 0),
+    EXPECT_EQ(images.imageFromDocumentsDirectoryWithName(storage.teamLogoFile(SBStyle::Logoboard, true)).pixelColor(0, 0),
               QColor(Qt::red));
-    EXPECT_EQ(images.imageFromDocumentsDirectoryWithName(VDUtils::teamLogo(SBStyle::Logoboard, false)).pixelColor(0, 0),
+    EXPECT_EQ(images.imageFromDocumentsDirectoryWithName(storage.teamLogoFile(SBStyle::Logoboard, false)).pixelColor(0, 0),
               QColor(Qt::blue));
 }
 

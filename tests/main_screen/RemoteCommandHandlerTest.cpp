@@ -483,8 +483,11 @@ TEST_F(RemoteCommandFixture, SwapTeamsExchangesNamesScoresColoursAndLogosOnTheBo
     EXPECT_EQ(sb.awaySetScore(), 1);
     EXPECT_EQ(sb.homeMatchScore(), 3);
     EXPECT_EQ(sb.awayMatchScore(), 1);
-    EXPECT_EQ(images.imageFromDocumentsDirectoryWithName(homeLogo).pixelColor(0, 0), QColor(Qt::blue));
-    EXPECT_EQ(images.imageFromDocumentsDirectoryWithName(awayLogo).pixelColor(0, 0), QColor(Qt::red));
+    // Each team's logo file goes with it (no file is rewritten: the store names them).
+    EXPECT_EQ(sb.teamLogoFile(SBStyle::Logoboard, true), awayLogo);
+    EXPECT_EQ(sb.teamLogoFile(SBStyle::Logoboard, false), homeLogo);
+    EXPECT_EQ(images.imageFromDocumentsDirectoryWithName(awayLogo).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(images.imageFromDocumentsDirectoryWithName(homeLogo).pixelColor(0, 0), QColor(Qt::red));
     // The logo switches follow their logos, as the board editor's flip does.
     EXPECT_FALSE(sb.useHomeLogo());
     EXPECT_TRUE(sb.useAwayLogo());

@@ -1,7 +1,7 @@
 // What the camera screen's busiest paths cost the settings file, with the
 // program's own write coalescing: a burst of team swaps from the remote and a
 // run of score taps write the file a few times, not once per value; the
-// values all arrive; a logo pair is never re-encoded.
+// values all arrive; no logo file is rewritten.
 #include "RemoteCommandFixture.h"
 #include "scoreboard/ImageView.h"
 #include "scoreboard/VDUtils.h"
@@ -71,15 +71,15 @@ TEST_F(SettingsWritesFixture, TwoHundredScoreTapsWriteTheFileAFewTimes) {
     EXPECT_EQ(disk.integerForKey("kPrefsAwayScoreKey"), 10);
 }
 
-// A swap exchanges the two logo files as they are: nothing is re-encoded (a
-// logo keeps its exact bytes), and two files with the same picture stay untouched.
-TEST_F(SettingsWritesFixture, ASwapTradesTheLogoFilesWithoutRewritingThem) {
+// A swap moves the logos without touching a file: each team's logo keeps its
+// file, its exact bytes and its inode; the store says which side each file
+// now serves, and the board shows it there.
+TEST_F(SettingsWritesFixture, ASwapMovesTheLogosWithoutRewritingTheirFiles) {
     launchWithBoard(SBStyle::Logoboard);
     const ImageStore images = board->services().images;
-    const QString homeLogo = VDUtils::teamLogo(SBStyle::Logoboard, true);
-    const QString awayLogo = VDUtils::teamLogo(SBStyle::Logoboard, false);
-    const QString homePath = images.documentsPathForImageName(homeLogo).valueOr({});
-    const QString awayPath = images.documentsPathForImageName(awayLogo).valueOr({});
+    const auto pathOf = [&](const QString& name) { return images.documentsPathForImageName(name).valueOr({}); };
+    const QString homePath = pathOf(VDUtils::teamLogo(SBStyle::Logoboard, true));
+    const QString awayPath = pathOf(VDUtils::teamLogo(SBStyle::Logoboard, false));
     ASSERT_TRUE(QDir().mkpath(images.documentsDir()));
     // PNG files as another program wrote them: a re-encoding would change their bytes.
     auto writePng = [](const QString& path, QColor color) {
@@ -97,25 +97,25 @@ TEST_F(SettingsWritesFixture, ASwapTradesTheLogoFilesWithoutRewritingThem) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
+    auto inode = [](const QString& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        return st.st_ino;
+    };
     const QByteArray red = writePng(homePath, Qt::red), blue = writePng(awayPath, Qt::blue);
+    const auto homeInode = inode(homePath), awayInode = inode(awayPath);
 
-    command(QStringLiteral("25:0"));
-    EXPECT_EQ(bytes(homePath), blue);
-    EXPECT_EQ(bytes(awayPath), red);
-    EXPECT_EQ(board->homeTeamLogoImageView().image().pixelColor(0, 0), QColor(Qt::blue));
-
-    // The same picture on both sides: a swap changes nothing, so it writes nothing.
-    writePng(homePath, Qt::green);
-    writePng(awayPath, Qt::green);
-    struct stat homeBefore {}, awayBefore {};
-    ASSERT_EQ(::stat(QFile::encodeName(homePath).constData(), &homeBefore), 0);
-    ASSERT_EQ(::stat(QFile::encodeName(awayPath).constData(), &awayBefore), 0);
-    command(QStringLiteral("25:0"));
-    struct stat homeAfter {}, awayAfter {};
-    ASSERT_EQ(::stat(QFile::encodeName(homePath).constData(), &homeAfter), 0);
-    ASSERT_EQ(::stat(QFile::encodeName(awayPath).constData(), &awayAfter), 0);
-    EXPECT_EQ(homeAfter.st_ino, homeBefore.st_ino);
-    EXPECT_EQ(awayAfter.st_ino, awayBefore.st_ino);
+    for (const bool swapped : {true, false}) {
+        SCOPED_TRACE(swapped ? "one swap" : "two swaps");
+        command(QStringLiteral("25:0"));
+        EXPECT_EQ(bytes(pathOf(sb.teamLogoFile(SBStyle::Logoboard, true))), swapped ? blue : red);
+        EXPECT_EQ(bytes(pathOf(sb.teamLogoFile(SBStyle::Logoboard, false))), swapped ? red : blue);
+        EXPECT_EQ(board->homeTeamLogoImageView().image().pixelColor(0, 0), swapped ? QColor(Qt::blue) : QColor(Qt::red));
+        EXPECT_EQ(bytes(homePath), red);
+        EXPECT_EQ(bytes(awayPath), blue);
+        EXPECT_EQ(inode(homePath), homeInode);
+        EXPECT_EQ(inode(awayPath), awayInode);
+    }
 }
 
 }  // namespace

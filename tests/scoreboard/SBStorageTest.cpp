@@ -189,6 +189,28 @@ TEST_F(Fixture, ValuesSurviveAFreshStoreOnTheSameFile) {
     EXPECT_EQ(r.scoreboardSettings(), (QVariantMap{{"Hockeyboard", QVariantMap{{"gameType", "Period"}}}}));
 }
 
+// A swap of the team logos moves the switches and which side each style's
+// files serve, and a fresh store on the same file still has them on their teams.
+TEST_F(Fixture, SwappedTeamLogosSurviveAFreshStore) {
+    SBStorage& s = *store;
+    s.setUseHomeLogo(true);
+    s.setUseAwayLogo(false);
+    EXPECT_EQ(s.teamLogoFile(SBStyle::Logoboard, true), "LBTeamLogoHome");
+    s.swapTeamLogos();
+    const auto expectSwapped = [](const SBStorage& now) {
+        EXPECT_FALSE(now.useHomeLogo());
+        EXPECT_TRUE(now.useAwayLogo());
+        EXPECT_EQ(now.teamLogoFile(SBStyle::Logoboard, true), "LBTeamLogoAway");
+        EXPECT_EQ(now.teamLogoFile(SBStyle::NineBallBoard, false), "NBTeamLogoHome");
+        EXPECT_EQ(now.teamLogoFile(SBStyle::Flipboard, true), "");
+    };
+    expectSwapped(s);
+    expectSwapped(launch());
+    store->swapTeamLogos();
+    EXPECT_EQ(launch().teamLogoFile(SBStyle::LongboardII, true), "LBIITeamLogoHome");
+    EXPECT_EQ(SBStorage::registeredDefaults().size(), 40);
+}
+
 TEST_F(Fixture, PerStylePreferencesSetTheGameTypeInMemory) {
     SBStorage& s = *store;
     s.setStyle(SBStyle::Volleyboard);
