@@ -136,9 +136,8 @@ void UnblockedModality::answerOpenWindowsKeeping() {
         QWidget* window = it->data();
         if (!window || !window->isVisible()) continue;
         auto* box = qobject_cast<QMessageBox*>(window);
-        if (QAbstractButton* escape = box ? box->escapeButton() : nullptr)
-            escape->click();
-        else
-            window->close();
+        if (QAbstractButton* escape = box ? box->escapeButton() : nullptr) escape->click();
+        // No escape button, or one that could not be pressed: closed as its close box closes it.
+        if (*it && (*it)->isVisible()) (*it)->close();
     }
 }
