@@ -27,8 +27,12 @@ QString localized(const QString& text) {
 // Which button Return presses.
 enum class Preferred { Action, Cancel };
 
+// Which answer loses nothing (Escape's, and a quit's for the user).
+enum class Keeping { Cancel, Action };
+
 void showAlert(const QString& title, const QString& message, const QString& action, const QString& cancel,
-               TQAlert::ButtonBlock button, AlertIcon icon, Preferred preferred = Preferred::Action) {
+               TQAlert::ButtonBlock button, AlertIcon icon, Preferred preferred = Preferred::Action,
+               Keeping keeping = Keeping::Cancel) {
     if (title.isNull() || message.isNull() || action.isNull()) return;
     AlertRequest request;
     request.title = title;
@@ -38,9 +42,11 @@ void showAlert(const QString& title, const QString& message, const QString& acti
         request.buttons.push_back({cancel, AlertButtonStyle::Cancel, [button] {
                                        if (button) button(false);
                                    }, preferred == Preferred::Cancel});
-    request.buttons.push_back({action, AlertButtonStyle::Default, [button] {
+    request.buttons.push_back({action, AlertButtonStyle::Default,
+                               [button] {
                                    if (button) button(true);
-                               }, preferred == Preferred::Action});
+                               },
+                               preferred == Preferred::Action, keeping == Keeping::Action});
     TQAlert::presenter().presentAlert(std::move(request));
 }
 
@@ -74,6 +80,12 @@ void TQAlert::display(const QString& title, const QString& message, const QStrin
 void TQAlert::displayAlert(const QString& title, const QString& message, const QString& yesTitle,
                            const QString& noTitle, ButtonBlock action) {
     display(title, message, localized(yesTitle), localized(noTitle), std::move(action));
+}
+
+void TQAlert::displayAlertKeepingYes(const QString& title, const QString& message, const QString& yesTitle,
+                                     const QString& noTitle, ButtonBlock action) {
+    showAlert(title, message, localized(yesTitle), localized(noTitle), std::move(action), AlertIcon::Question,
+              Preferred::Action, Keeping::Action);
 }
 
 void TQAlert::displayYesNoAlert(const QString& message, ButtonBlock action) {

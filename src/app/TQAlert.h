@@ -38,6 +38,10 @@ public:
                         const QString& cancel, ButtonBlock button);
     static void displayAlert(const QString& title, const QString& message, const QString& yesTitle,
                              const QString& noTitle, ButtonBlock action);
+    // As displayAlert, for a question whose No throws work away: Escape, and
+    // a quit answering for the user, take Yes.
+    static void displayAlertKeepingYes(const QString& title, const QString& message, const QString& yesTitle,
+                                       const QString& noTitle, ButtonBlock action);
     // Asks about a request from outside (a link): No is the default button,
     // so Return or a stray key press never accepts it.
     static void displayYesNoAlert(const QString& message, ButtonBlock action);

@@ -16,7 +16,8 @@ ApplicationQuit::ApplicationQuit(AppDelegate& delegate, MainWindow& window, Quit
     : m_delegate(delegate),
       m_window(window),
       m_watchdog(watchdog),
-      m_exitLoop(exitLoop ? std::move(exitLoop) : ExitLoop([](int status) { QCoreApplication::exit(status); })) {
+      m_exitLoop(exitLoop ? std::move(exitLoop) : ExitLoop([](int status) { QCoreApplication::exit(status); })),
+      m_modality(window) {
     m_window.setCloseHandler([this] { quit(); });
 }
 
@@ -31,11 +32,13 @@ void ApplicationQuit::quit() {
     const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::duration<double>(kMaxWaitSeconds) + QuitWatchdog::kQuitBound);
     m_watchdog.arm(0, bound);
+    m_modality.answerOpenWindowsKeeping();
     m_delegate.applicationWillTerminate([this] { leave(); }, kMaxWaitSeconds);
 }
 
 void ApplicationQuit::leave() {
     emit leaving();
+    m_modality.answerOpenWindowsKeeping();
     // The windows over the camera window first, while the screen they were
     // opened from is still up: each closes as when the program closes it,
     // keeping its work. One that stays open does not stop the quit.

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/UnblockedModality.h"
+
 #include <QObject>
 #include <functional>
 
@@ -15,6 +17,9 @@ class QuitWatchdog;
 // can keep the program running), the camera window closes and the event loop
 // ends. The watchdog is armed as the quit begins, with the quit's whole bound,
 // so the process ends even when something on the way never returns.
+// The program's questions and dialogs never block the camera window (see
+// UnblockedModality): every quit request first answers the open ones as
+// the user would leave them without losing anything, and goes on.
 //
 // GUI thread. main() owns it; the delegate, window and watchdog outlive it.
 class ApplicationQuit final : public QObject {
@@ -29,7 +34,8 @@ public:
 
     // SIGTERM and SIGINT, and the session's end, quit too.
     void follow(QuitSignals& quitSignals);
-    // Every quit request; one asked again while waiting changes nothing.
+    // Every quit request. One asked again while waiting only answers the
+    // questions opened meanwhile (the quit's own among them).
     void quit();
 
 signals:
@@ -44,4 +50,5 @@ private:
     MainWindow& m_window;
     QuitWatchdog& m_watchdog;
     ExitLoop m_exitLoop;
+    UnblockedModality m_modality;
 };

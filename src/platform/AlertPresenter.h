@@ -15,6 +15,9 @@ struct AlertButton {
     // The button Return presses. When none is marked, the first button that
     // is not Cancel is.
     bool isDefault = false;
+    // The answer that loses nothing: Escape's, and the one a quit gives for
+    // the user. When none is marked, the Cancel button is.
+    bool keeps = false;
 };
 
 enum class AlertIcon : int { None = 0, Information = 1, Question = 2, Warning = 3 };

@@ -126,15 +126,18 @@ void QtAlertPresenter::presentAlertNow(State& state, AlertRequest request) {
     QPushButton* escape = nullptr;
     QPushButton* preferred = nullptr;
     QPushButton* marked = nullptr;
+    QPushButton* keeping = nullptr;
     for (AlertButton& button : request.buttons) {
         const bool cancel = button.style == AlertButtonStyle::Cancel;
         QPushButton* b = box->addButton(button.title, cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
         if (cancel && !escape) escape = b;
         if (!cancel && !preferred) preferred = b;
         if (button.isDefault && !marked) marked = b;
+        if (button.keeps && !keeping) keeping = b;
         actions.emplace_back(b, std::move(button.action));
     }
     if (marked) preferred = marked;
+    if (keeping) escape = keeping;
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
         grid->addItem(new QSpacerItem(kMinWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
                       grid->rowCount(), 0, 1, grid->columnCount());

@@ -158,20 +158,22 @@ void SettingsDialog::askAboutIncompletePane() {
     m_askingAboutPane = true;
     rebuild();
     const AccountListController::Problem problem = m_accounts.paneProblem();
-    TQAlert::displayAlert(problem.title, problem.message + QStringLiteral("\n\n") +
-                              tr("Keep editing this account, or discard it and close the settings?"),
-                          tr(kKeepEditingTitle), tr(kDiscardTitle), [dialog = QPointer<SettingsDialog>(this)](bool keep) {
-                              // Answered after the window closed (by a quit): nothing is left to decide.
-                              if (!dialog || !dialog->isVisible()) return;
-                              dialog->m_askingAboutPane = false;
-                              if (keep) {
-                                  dialog->m_message->setText(dialog->m_accounts.paneProblem().message);
-                                  dialog->m_message->show();
-                                  return;
-                              }
-                              dialog->m_accounts.discardPane();
-                              dialog->finish();
-                          });
+    TQAlert::displayAlertKeepingYes(problem.title,
+                                    problem.message + QStringLiteral("\n\n") +
+                                        tr("Keep editing this account, or discard it and close the settings?"),
+                                    tr(kKeepEditingTitle), tr(kDiscardTitle),
+                                    [dialog = QPointer<SettingsDialog>(this)](bool keep) {
+                                        // Answered after the window closed (by a quit): nothing is left to decide.
+                                        if (!dialog || !dialog->isVisible()) return;
+                                        dialog->m_askingAboutPane = false;
+                                        if (keep) {
+                                            dialog->m_message->setText(dialog->m_accounts.paneProblem().message);
+                                            dialog->m_message->show();
+                                            return;
+                                        }
+                                        dialog->m_accounts.discardPane();
+                                        dialog->finish();
+                                    });
 }
 
 void SettingsDialog::reject() {

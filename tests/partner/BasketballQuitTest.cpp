@@ -8,8 +8,13 @@
 #include "BasketballGameWorld.h"
 
 #include "app/AppDelegate.h"
+#include "main_screen/ApplicationQuit.h"
+#include "main_screen/MainWindow.h"
 #include "partner/basketball/BasketballQuitFinish.h"
 #include "partner/basketball/BasketballUnsentBoxscore.h"
+#include "platform/QtAlertPresenter.h"
+#include "platform/QuitSignals.h"
+#include "platform/QuitWatchdog.h"
 #include "support/FakeLifeCycle.h"
 #include "support/LogLines.h"
 
@@ -20,6 +25,9 @@
 #include <QTemporaryDir>
 #include <QJsonArray>
 #include <algorithm>
+#include <QMessageBox>
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -227,6 +235,46 @@ TEST_F(BasketballQuitDuringTheGame, WhatAQuitCouldNotPostIsKeptInTheDocumentsFol
     EXPECT_EQ(body.value("home").toObject().value("score").toString(), QString::number(sb().homeScore()));
     EXPECT_EQ(body.value("visitor").toObject().value("score").toString(), QString::number(sb().awayScore()));
     EXPECT_EQ(body.value("playByPlay").toArray().size(), 2);
+}
+
+// The user's quit asks about the running game; a SIGTERM that comes while the
+// question is open (the session ending, a kill from a terminal) does not wait
+// for it: the question takes its keeping answer at once, and the play-by-play
+// is posted before the program goes. The camera window, the quit path, its
+// signal handling and the question window are the program's own.
+TEST_F(BasketballQuitDuringTheGame, ASigtermWhileTheQuitQuestionIsOpenPostsThePlayByPlayAtOnce) {
+    signInAndStartTheGame();
+    ASSERT_FALSE(HasFatalFailure());
+    tap("homeScore2");
+    tap("awayScore3");
+    TQAlert::setPresenter(nullptr);
+    MainWindow window;
+    window.show();
+    delegate.setMainViewController(screen.get());
+    QuitWatchdog watchdog([](int) {});
+    bool ended = false;
+    ApplicationQuit quitPath(delegate, window, watchdog, [&](int) { ended = true; });
+    QuitSignals quitSignals;
+    quitPath.follow(quitSignals);
+    int requests = 0;
+    QObject::connect(&quitSignals, &QuitSignals::quitRequested, [&] { ++requests; });  // after the quit's own
+
+    screen->quitChosenByUser();  // as the camera window's close box is
+    window.close();
+    QPointer<QMessageBox> question;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            question = QtAlertPresenter::shared().lastAlert();
+            return question && question->isVisible() &&
+                   question->accessibleName() == BasketballViewController::kQuitQuestionTitle;
+        },
+        kWaitMs));
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requests > 0; }, kWaitMs));
+    EXPECT_TRUE(!question || !question->isVisible()) << "the question still waits for an answer";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kWaitMs));
+    EXPECT_EQ(requestsTo("PUT", "/api/v1/streaming/broadcasts/b78").size(), 1u);
+    expectTheBoxScoreOfTheBoard();
 }
 
 TEST_F(BasketballQuitDuringTheGame, QuittingWithoutTheBoxScoreStillStopsTheBroadcast) {

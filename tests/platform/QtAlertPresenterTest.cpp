@@ -192,6 +192,23 @@ TEST_F(QtAlertPresenterTest, EscapeAnswersTheCancelButton) {
     EXPECT_EQ(answers, QStringList{"keep"});
 }
 
+// A question whose Cancel throws work away marks the keeping answer: Escape
+// (and a quit answering for the user) takes it instead.
+TEST_F(QtAlertPresenterTest, EscapeAnswersTheButtonMarkedAsKeeping) {
+    QStringList answers;
+    AlertRequest request;
+    request.title = "Quit During the Game?";
+    request.buttons.push_back({"Quit Without Boxscore", AlertButtonStyle::Cancel, [&] { answers << "discard"; }});
+    request.buttons.push_back({"Post Boxscore and Quit", AlertButtonStyle::Default, [&] { answers << "post"; }, false,
+                               true});
+    presenter->presentAlert(request);
+    drain();
+    ASSERT_NE(presenter->lastAlert(), nullptr);
+    QTest::keyClick(presenter->lastAlert(), Qt::Key_Escape);
+    drain();
+    EXPECT_EQ(answers, QStringList{"post"});
+}
+
 TEST_F(QtAlertPresenterTest, NothingIsShownWithoutAWindow) {
     window->hide();
     bool answered = false;

@@ -697,9 +697,11 @@ void ArvenzaWizardViewController::streamInfoUpdatedFromSchedule(const StreamObje
 // ---- Broadcast and box score
 
 namespace {
-// Yes posts the game's play-by-play, No discards it for good: Return takes the keeping answer.
+// Yes posts the game's play-by-play, No discards it for good: Return, Escape
+// and a quit take the keeping answer.
 void askKeepingIsDefault(const QString& question, TQAlert::ButtonBlock answer) {
-    TQAlert::displayAlert(QStringLiteral(""), question, QStringLiteral("Yes"), QStringLiteral("No"), std::move(answer));
+    TQAlert::displayAlertKeepingYes(QStringLiteral(""), question, QStringLiteral("Yes"), QStringLiteral("No"),
+                                    std::move(answer));
 }
 }  // namespace
 

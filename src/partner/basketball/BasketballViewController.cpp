@@ -456,10 +456,11 @@ void BasketballViewController::finishGameBeforeQuit(bool askFirst, std::function
         m_quitQuestionBound.release();
         endGameForQuit(true);
     }));
-    TQAlert::displayAlert(QString::fromLatin1(kQuitQuestionTitle), quitQuestion(), QString::fromLatin1(kQuitPostButton),
-                          QString::fromLatin1(kQuitDiscardButton), [this, alive = m_lifetime.token()](bool post) {
-                              if (!alive.expired()) endGameForQuit(post);
-                          });
+    TQAlert::displayAlertKeepingYes(QString::fromLatin1(kQuitQuestionTitle), quitQuestion(),
+                                    QString::fromLatin1(kQuitPostButton), QString::fromLatin1(kQuitDiscardButton),
+                                    [this, alive = m_lifetime.token()](bool post) {
+                                        if (!alive.expired()) endGameForQuit(post);
+                                    });
 }
 
 void BasketballViewController::endGameForQuit(bool postBoxscore) {

@@ -1,0 +1,143 @@
+#include "platform/UnblockedModality.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QWidget>
+#include <algorithm>
+
+namespace {
+
+// Windows Qt's modality blocks: not menus, tool tips and the like.
+bool isBlockable(const QWidget* window) {
+    const Qt::WindowType type = window->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen && type != Qt::Desktop;
+}
+
+// `window` is `modal` or a window over it.
+bool isWithin(const QWidget* window, const QWidget* modal) {
+    for (const QWidget* w = window; w; w = w->parentWidget())
+        if (w == modal) return true;
+    return false;
+}
+
+}  // namespace
+
+UnblockedModality::UnblockedModality(QWidget& alwaysClosable) : m_alwaysClosable(&alwaysClosable) {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+UnblockedModality::~UnblockedModality() {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+    for (Held& held : m_held) held.by.clear();
+    release(nullptr);
+}
+
+bool UnblockedModality::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::Close) return false;
+    if (!watched->isWidgetType()) return false;
+    auto* window = static_cast<QWidget*>(watched);
+    if (!window->isWindow()) return false;
+    if (type == QEvent::Show) {
+        shown(*window);
+    } else if (type == QEvent::Hide) {
+        if (!event->spontaneous()) release(window);  // not when only minimised
+    } else if (event->spontaneous() && window != m_alwaysClosable && isHeld(window)) {
+        // The window manager's close of a window that waits, as Qt's modality would drop it.
+        event->ignore();
+        return true;
+    }
+    return false;
+}
+
+void UnblockedModality::shown(QWidget& window) {
+    // Before Qt shows the window (the show event comes first), while a new
+    // modality still applies to it.
+    auto known = std::find_if(m_modals.begin(), m_modals.end(), [&](const Modal& m) { return m.window == &window; });
+    Qt::WindowModality modality = window.windowModality();
+    if (known == m_modals.end()) {
+        if (modality == Qt::NonModal || !isBlockable(&window)) return;
+        m_modals.push_back({&window, modality});
+        connect(&window, &QObject::destroyed, this, [this, gone = &window] {
+            release(gone);  // compared only, never used
+            std::erase_if(m_modals, [](const Modal& m) { return m.window.isNull(); });
+        });
+    } else if (modality != Qt::NonModal) {
+        known->modality = modality;  // opened again, perhaps another way (open() or exec())
+    } else {
+        modality = known->modality;
+    }
+    if (window.windowModality() != Qt::NonModal) window.setWindowModality(Qt::NonModal);
+    hold(window, modality);
+}
+
+void UnblockedModality::hold(QWidget& modal, Qt::WindowModality modality) {
+    std::vector<QWidget*> windows;
+    if (modality == Qt::WindowModal) {
+        for (QWidget* p = modal.parentWidget(); p; p = p->window()->parentWidget()) windows.push_back(p->window());
+    } else {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && isBlockable(w) && !isWithin(w, &modal)) windows.push_back(w);
+    }
+    for (QWidget* window : windows) holdWindow(*window, modal);
+}
+
+void UnblockedModality::holdWindow(QWidget& window, QWidget& modal) {
+    auto held = std::find_if(m_held.begin(), m_held.end(), [&](const Held& h) { return h.window == &window; });
+    if (held != m_held.end()) {
+        if (std::find(held->by.begin(), held->by.end(), &modal) == held->by.end()) held->by.emplace_back(&modal);
+        return;
+    }
+    Held entry{&window, {}, window.focusWidget(), {&modal}};
+    // The window's own widgets, not the windows over it (the modal one among
+    // them). One disabled already is someone else's to give back.
+    std::vector<QWidget*> widgets;
+    for (QObject* child : window.children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && !widget->isWindow() && widget->isEnabled()) widgets.push_back(widget);
+    }
+    for (QWidget* widget : widgets) entry.disabled.emplace_back(widget);
+    m_held.push_back(std::move(entry));
+    for (QWidget* widget : widgets) widget->setEnabled(false);
+}
+
+void UnblockedModality::release(const QWidget* modal) {
+    std::vector<Held> done;
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        std::erase_if(it->by, [modal](const QPointer<QWidget>& by) { return by.isNull() || by.data() == modal; });
+        if (!it->by.empty()) {
+            ++it;
+            continue;
+        }
+        done.push_back(std::move(*it));
+        it = m_held.erase(it);
+    }
+    // After the bookkeeping: enabling a widget sends events that come here.
+    for (const Held& held : done) {
+        for (const QPointer<QWidget>& widget : held.disabled)
+            if (widget) widget->setEnabled(true);
+        if (held.window && held.window->isVisible() && held.focus && held.focus->isEnabled() &&
+            !held.window->focusWidget())
+            held.focus->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool UnblockedModality::isHeld(const QWidget* window) const {
+    return std::any_of(m_held.begin(), m_held.end(), [window](const Held& h) { return h.window == window; });
+}
+
+void UnblockedModality::answerOpenWindowsKeeping() {
+    std::vector<QPointer<QWidget>> open;
+    for (const Modal& modal : m_modals)
+        if (modal.window && modal.window->isVisible()) open.push_back(modal.window);
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        QWidget* window = it->data();
+        if (!window || !window->isVisible()) continue;
+        auto* box = qobject_cast<QMessageBox*>(window);
+        if (QAbstractButton* escape = box ? box->escapeButton() : nullptr) escape->click();
+        // No escape button, or one that could not be pressed: closed as its close box closes it.
+        if (*it && (*it)->isVisible()) (*it)->close();
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <vector>
+
+class QWidget;
+
+// The program's modal windows (questions, file dialogs, lists, crop windows)
+// without Qt's window modality. Qt drops the window manager's close of a
+// window that a modal window blocks, and the application shortcuts it owns,
+// so the camera window's close box and Ctrl+Q would be lost while any
+// question is open. Here a modal window, as it is shown, becomes an ordinary
+// one, and the windows Qt would have blocked (its parent windows, or every
+// other window for an application-modal one) keep their frame but their
+// widgets are disabled until it closes; the keyboard focus they had comes
+// back. Their close boxes stay ignored as under Qt's modality, except the
+// window named at construction, whose close must always be heard.
+//
+// GUI thread. Installed on the application while it lives.
+class UnblockedModality final : public QObject {
+public:
+    explicit UnblockedModality(QWidget& alwaysClosable);
+    ~UnblockedModality() override;
+    UnblockedModality(const UnblockedModality&) = delete;
+    UnblockedModality& operator=(const UnblockedModality&) = delete;
+
+    // Every modal window open, the latest first, answered as the user would
+    // leave it without losing anything: a message box by its escape button,
+    // any other window closed (a dialog's close is its Cancel).
+    void answerOpenWindowsKeeping();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Modal {
+        QPointer<QWidget> window;
+        Qt::WindowModality modality;
+    };
+    // A window whose widgets wait for the modal windows over it.
+    struct Held {
+        QPointer<QWidget> window;
+        std::vector<QPointer<QWidget>> disabled;  // its widgets disabled here
+        QPointer<QWidget> focus;                  // its focus widget before
+        std::vector<QPointer<QWidget>> by;        // the modal windows it waits for
+    };
+
+    void shown(QWidget& window);
+    void hold(QWidget& modal, Qt::WindowModality modality);
+    void holdWindow(QWidget& window, QWidget& modal);
+    void release(const QWidget* modal);
+    bool isHeld(const QWidget* window) const;
+
+    QPointer<QWidget> m_alwaysClosable;
+    std::vector<Modal> m_modals;  // in the order they were first shown
+    std::vector<Held> m_held;
+};
