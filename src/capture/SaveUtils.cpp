@@ -339,7 +339,12 @@ void SaveUtils::restoreHighlights() {
 
 void SaveUtils::cutNotedHighlights() {
     // By movie, in the order noted.
-    std::vector<std::pair<QString, std::pair<std::vector<Highlight>, QStringList>>> byMovie;
+    struct Noted {
+        QString movie;
+        std::vector<Highlight> highlights;
+        QStringList notes;
+    };
+    std::vector<Noted> byMovie;
     for (const HighlightNotes::Stored& stored : HighlightNotes::list(m_documentsDirectory)) {
         if (!stored.note) {
             Log::warning(kHighlightsLog, QStringLiteral("%1 is no highlight note; removed").arg(stored.path));
@@ -347,31 +352,33 @@ void SaveUtils::cutNotedHighlights() {
             continue;
         }
         const QString movie = QDir(m_documentsDirectory).filePath(stored.note->movie);
-        auto it = std::find_if(byMovie.begin(), byMovie.end(), [&](const auto& entry) { return entry.first == movie; });
-        if (it == byMovie.end()) it = byMovie.insert(byMovie.end(), {movie, {}});
-        // The note holds the stretch in the movie's own time: the cut is the same as after a save.
-        it->second.first.push_back({stored.note->start, stored.note->duration});
-        it->second.second.append(stored.path);
+        auto it = std::find_if(byMovie.begin(), byMovie.end(), [&](const Noted& n) { return n.movie == movie; });
+        if (it == byMovie.end()) it = byMovie.insert(byMovie.end(), Noted{movie, {}, {}});
+        // The note holds the stretch in the movie's own time: cut as after a save.
+        it->highlights.push_back({stored.note->start, stored.note->duration});
+        it->notes.append(stored.path);
     }
-    for (auto& [movie, noted] : byMovie) {
-        if (m_files.contains(movie)) continue;  // still being recorded: its own save cuts them
-        if (MovieMerger::videoDuration(movie)) {
+    for (Noted& noted : byMovie) {
+        if (m_files.contains(noted.movie)) continue;  // still being recorded: its own save cuts them
+        if (MovieMerger::videoDuration(noted.movie)) {
             Log::info(kHighlightsLog, QStringLiteral("cutting %1 highlights noted before the program ended from %2")
-                                          .arg(QString::number(noted.first.size()), movie));
-            saveBatch(movie, std::move(noted.first), std::move(noted.second), [](const Result<>&) {});
+                                          .arg(QString::number(noted.highlights.size()), noted.movie));
+            saveBatch(noted.movie, std::move(noted.highlights), std::move(noted.notes), [](const Result<>&) {});
             continue;
         }
-        Log::warning(kHighlightsLog, QStringLiteral("%1 cannot be read; its noted highlights are dropped").arg(movie));
-        removeNotes(noted.second);
-        const QString message = noted.first.size() == 1
-                                    ? trSaveUtils("The highlight noted during the recording %1 could not be made: "
-                                                  "the recording cannot be read.")
-                                    : trSaveUtils("The %1 highlights noted during the recording %2 could not be made: "
-                                                  "the recording cannot be read.");
-        TQAlert::makeOkToast(noted.first.size() == 1 ? message.arg(QFileInfo(movie).fileName())
-                                                     : message.arg(QString::number(noted.first.size()),
-                                                                   QFileInfo(movie).fileName()),
-                             trSaveUtils("Highlights Not Saved"), 15.0);
+        Log::warning(kHighlightsLog,
+                     QStringLiteral("%1 cannot be read; its noted highlights are dropped").arg(noted.movie));
+        removeNotes(noted.notes);
+        const QString name = QFileInfo(noted.movie).fileName();
+        const QString message =
+            noted.highlights.size() == 1
+                ? trSaveUtils("The highlight noted during the recording %1 could not be made: the recording cannot "
+                              "be read.")
+                      .arg(name)
+                : trSaveUtils("The %1 highlights noted during the recording %2 could not be made: the recording "
+                              "cannot be read.")
+                      .arg(QString::number(noted.highlights.size()), name);
+        TQAlert::makeOkToast(message, trSaveUtils("Highlights Not Saved"), 15.0);
     }
 }
 
