@@ -44,3 +44,27 @@ int64_t RecoveredVideos::storedCount(const UserDefaults& defaults) {
 void RecoveredVideos::storeCount(UserDefaults& defaults, int64_t count) {
     defaults.setInteger(kCountKey, std::max<int64_t>(0, count));
 }
+
+std::optional<QStringList> RecoveredVideos::storedNames(const UserDefaults& defaults) {
+    if (!defaults.hasObjectForKey(kNamesKey)) return std::nullopt;
+    QStringList names;
+    // Stored data: only texts are names.
+    for (const QVariant& entry : defaults.arrayForKey(kNamesKey))
+        if (entry.typeId() == QMetaType::QString) names.append(entry.toString());
+    return names;
+}
+
+void RecoveredVideos::storeSeen(UserDefaults& defaults, const QStringList& paths) {
+    QVariantList names;
+    for (const QString& path : paths) names.append(QFileInfo(path).fileName());
+    defaults.setObject(kNamesKey, names);
+    storeCount(defaults, paths.size());
+}
+
+bool RecoveredVideos::holdsUnseen(const UserDefaults& defaults, const QStringList& paths) {
+    const std::optional<QStringList> seen = storedNames(defaults);
+    // Settings from before the names were kept: the count is all there is.
+    if (!seen) return storedCount(defaults) != paths.size();
+    return std::any_of(paths.begin(), paths.end(),
+                       [&](const QString& path) { return !seen->contains(QFileInfo(path).fileName()); });
+}

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 class UserDefaults;
 
@@ -31,4 +32,13 @@ public:
     // The count the user last saw, for the launch check to compare with.
     static int64_t storedCount(const UserDefaults& defaults);
     static void storeCount(UserDefaults& defaults, int64_t count);
+
+    // The file names of the movies the user was last shown or told of; none
+    // when never stored (older settings hold only the count).
+    static constexpr const char* kNamesKey = "RecoveredVideosNamesKey";
+    static std::optional<QStringList> storedNames(const UserDefaults& defaults);
+    // Stores the movies of `paths` (their names, and their count) as seen.
+    static void storeSeen(UserDefaults& defaults, const QStringList& paths);
+    // Whether `paths` holds a movie the user has not been shown or told of.
+    static bool holdsUnseen(const UserDefaults& defaults, const QStringList& paths);
 };

@@ -15,7 +15,7 @@ ClipCutter::Result HighlightClipMaker::make(const QString& sourcePath, const QSt
     const QString folder = QFileInfo(targetPath).absolutePath();
     if (!AppPaths::ensureDir(folder)) return writeFailed(QStringLiteral("The folder %1 cannot be made.").arg(folder));
     // Same folder, so the final rename stays on one file system.
-    QTemporaryDir work(QDir(folder).filePath(QStringLiteral(".highlight-XXXXXX")));
+    QTemporaryDir work(QDir(folder).filePath(QLatin1String(kWorkFolderPrefix) + QStringLiteral("XXXXXX")));
     if (!work.isValid())
         return writeFailed(QStringLiteral("No working folder in %1: %2").arg(folder, work.errorString()));
     const QString staged = work.filePath(QStringLiteral("clip.mp4"));

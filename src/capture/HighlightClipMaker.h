@@ -11,6 +11,9 @@ class HighlightClipMaker {
 public:
     HighlightClipMaker() = delete;
 
+    // The private folders' names start with this (RecordingLeftovers looks for them).
+    static constexpr const char* kWorkFolderPrefix = ".highlight-";
+
     static ClipCutter::Result make(const QString& sourcePath, const QString& targetPath, double start,
                                    double duration, const ClipCutter::Options& options);
 };

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/MainQueue.h"
 #include "platform/UserDefaults.h"
+#include "platform/media/MovieMerger.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -58,13 +59,20 @@ struct Batch {
 
     std::mutex mutex;  // the cuts finish on different workers
     size_t remaining = 0;
+    QStringList notes;  // the highlights' files on disk, removed once the batch is over
     std::vector<QString> clips;  // by the order taken; empty where the cut failed
     // The clips, from their cutting until the album has taken them.
     std::vector<FilesBeingWritten::Token> writing;
     std::optional<ResultError> firstError;
 };
 
+void removeNotes(const QStringList& notes) {
+    for (const QString& note : notes) QFile::remove(note);
+}
+
 void finishBatch(const std::shared_ptr<Batch>& batch, const Result<>& saved) {
+    // Each highlight has had its one try: made, or said to have failed.
+    removeNotes(batch->notes);
     batch->writing.clear();
     TQAlert::closeActivity();
     if (!saved) TQAlert::makeOkToast(saveFailedText(saved), QString(), 15.0);
@@ -158,10 +166,23 @@ std::vector<SaveUtils::Highlight> SaveUtils::allHighlights() const {
     return m_allHighlights;
 }
 
+void SaveUtils::setHighlightLocator(HighlightLocator locator) {
+    std::lock_guard lock(m_mutex);
+    m_locator = std::move(locator);
+}
+
 void SaveUtils::addHighlight(double start, double duration) {
     TQAlert::makeToast(trSaveUtils("Highlight Captured!\n(Will be saved on stop recording)"), QString(), 2.0);
+    HighlightLocator locator;
+    {
+        std::lock_guard lock(m_mutex);
+        locator = m_locator;
+    }
+    const std::optional<HighlightNotes::Note> located = locator ? locator(start, duration) : std::nullopt;
+    const QString note = located ? HighlightNotes::write(m_documentsDirectory, *located) : QString();
     std::lock_guard lock(m_mutex);
     m_allHighlights.push_back({start, duration});
+    if (!note.isEmpty()) m_notes.append(note);
 }
 
 bool SaveUtils::highlightsAvailable() const {
@@ -175,21 +196,36 @@ void SaveUtils::setAllHighlights(std::vector<Highlight> highlights) {
 }
 
 void SaveUtils::reset() {
-    std::lock_guard lock(m_mutex);
-    m_allHighlights.clear();
+    QStringList notes;
+    {
+        std::lock_guard lock(m_mutex);
+        m_allHighlights.clear();
+        notes.swap(m_notes);
+    }
+    removeNotes(notes);
 }
 
 void SaveUtils::saveHighlights(const QUrl& url, CompletionHandler handler) {
-    auto batch = std::make_shared<Batch>();
-    batch->source = url.toLocalFile();
-    batch->handler = std::move(handler);
-    batch->photos = m_photos;
+    std::vector<Highlight> highlights;
+    QStringList notes;
     {
         // The noted highlights belong to this recording; notes taken from
         // now on belong to the next one.
         std::lock_guard lock(m_mutex);
-        batch->highlights.swap(m_allHighlights);
+        highlights.swap(m_allHighlights);
+        notes.swap(m_notes);
     }
+    saveBatch(url.toLocalFile(), std::move(highlights), std::move(notes), std::move(handler));
+}
+
+void SaveUtils::saveBatch(const QString& source, std::vector<Highlight> highlights, QStringList notes,
+                          CompletionHandler handler) {
+    auto batch = std::make_shared<Batch>();
+    batch->source = source;
+    batch->highlights = std::move(highlights);
+    batch->notes = std::move(notes);
+    batch->handler = std::move(handler);
+    batch->photos = m_photos;
     TQAlert::makeActivity(trSaveUtils("Creating Highlights..."));
 
     MainQueue::async([weak = std::weak_ptr<Engine>(m_engine), settings = m_settings, documents = m_documentsDirectory,
@@ -299,6 +335,51 @@ void SaveUtils::restoreHighlights() {
     }
     std::lock_guard lock(m_mutex);
     m_allHighlights = std::move(restored);
+}
+
+void SaveUtils::cutNotedHighlights() {
+    // By movie, in the order noted.
+    struct Noted {
+        QString movie;
+        std::vector<Highlight> highlights;
+        QStringList notes;
+    };
+    std::vector<Noted> byMovie;
+    for (const HighlightNotes::Stored& stored : HighlightNotes::list(m_documentsDirectory)) {
+        if (!stored.note) {
+            Log::warning(kHighlightsLog, QStringLiteral("%1 is no highlight note; removed").arg(stored.path));
+            QFile::remove(stored.path);
+            continue;
+        }
+        const QString movie = QDir(m_documentsDirectory).filePath(stored.note->movie);
+        auto it = std::find_if(byMovie.begin(), byMovie.end(), [&](const Noted& n) { return n.movie == movie; });
+        if (it == byMovie.end()) it = byMovie.insert(byMovie.end(), Noted{movie, {}, {}});
+        // The note holds the stretch in the movie's own time: cut as after a save.
+        it->highlights.push_back({stored.note->start, stored.note->duration});
+        it->notes.append(stored.path);
+    }
+    for (Noted& noted : byMovie) {
+        if (m_files.contains(noted.movie)) continue;  // still being recorded: its own save cuts them
+        if (MovieMerger::videoDuration(noted.movie)) {
+            Log::info(kHighlightsLog, QStringLiteral("cutting %1 highlights noted before the program ended from %2")
+                                          .arg(QString::number(noted.highlights.size()), noted.movie));
+            saveBatch(noted.movie, std::move(noted.highlights), std::move(noted.notes), [](const Result<>&) {});
+            continue;
+        }
+        Log::warning(kHighlightsLog,
+                     QStringLiteral("%1 cannot be read; its noted highlights are dropped").arg(noted.movie));
+        removeNotes(noted.notes);
+        const QString name = QFileInfo(noted.movie).fileName();
+        const QString message =
+            noted.highlights.size() == 1
+                ? trSaveUtils("The highlight noted during the recording %1 could not be made: the recording cannot "
+                              "be read.")
+                      .arg(name)
+                : trSaveUtils("The %1 highlights noted during the recording %2 could not be made: the recording "
+                              "cannot be read.")
+                      .arg(QString::number(noted.highlights.size()), name);
+        TQAlert::makeOkToast(message, trSaveUtils("Highlights Not Saved"), 15.0);
+    }
 }
 
 bool SaveUtils::waitForDone(int msecs) {

@@ -1,8 +1,11 @@
 #pragma once
+#include "capture/HighlightNotes.h"
 #include "capture/TQPhotosManager.h"
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -60,7 +63,14 @@ public:
     std::vector<Highlight> allHighlights() const;
     QString documentsDirectory() const { return m_documentsDirectory; }
 
-    // Notes a highlight of the recording in progress ("Save After").
+    // Where a highlight of the recording in progress lies: the movie file
+    // that holds it and the stretch in that file's own time. Set by the
+    // recording; none while nothing is recorded.
+    using HighlightLocator = std::function<std::optional<HighlightNotes::Note>(double start, double duration)>;
+    void setHighlightLocator(HighlightLocator locator);
+
+    // Notes a highlight of the recording in progress ("Save After"). With a
+    // locator, the note is kept on disk too until its clip is made.
     void addHighlight(double start, double duration);
     bool highlightsAvailable() const;
     // Replaces the noted highlights, without a toast: a recording saved as a
@@ -86,6 +96,10 @@ public:
     QUrl urlFromDate(const QString& extension) const;
     // Replaces the noted highlights with those stored under "kHighlightsArrayKey".
     void restoreHighlights();
+    // At start: cuts the highlights that a recording killed before its save
+    // kept on disk, from the movies they name, into the highlights album.
+    // Those whose movie cannot be read are dropped, and a toast says so.
+    void cutNotedHighlights();
 
     static constexpr const char* kHighlightsArrayKey = "kHighlightsArrayKey";
 
@@ -100,8 +114,13 @@ private:
     const TQPhotosManager::Services m_photos;
     FilesBeingWritten& m_files;
 
-    mutable std::mutex m_mutex;  // guards the list and the recording's address
+    void saveBatch(const QString& source, std::vector<Highlight> highlights, QStringList notes,
+                   CompletionHandler handler);
+
+    mutable std::mutex m_mutex;  // guards the lists, the locator and the recording's address
     std::vector<Highlight> m_allHighlights;
+    QStringList m_notes;  // the noted highlights' files on disk
+    HighlightLocator m_locator;
     QUrl m_videoUrl;
 
     // The worker pool; queued GUI-thread steps hold it weakly, so a step

@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "capture/CaptureMovieWriter.h"
+#include "capture/RecordingLeftovers.h"
 #include "capture/SaveUtils.h"
 #include "capture/TQRecordingHost.h"
 #include "platform/AppPaths.h"
@@ -75,9 +76,13 @@ TQRecordingControl::TQRecordingControl(TQRecordingHost& host, Settings& settings
               return m_merger ? ExportProgressPoll::Reading{m_merger->status(), m_merger->progress()}
                               : ExportProgressPoll::Reading{};
           },
-          [this](int progress) { m_host.saveProgress(progress); }, [this] { return m_randomDraw(); }) {}
+          [this](int progress) { m_host.saveProgress(progress); }, [this] { return m_randomDraw(); }) {
+    // Highlights noted for "Save After" are kept on disk beside the file that holds them.
+    m_saveUtils.setHighlightLocator([this](double start, double duration) { return noteHighlight(start, duration); });
+}
 
 TQRecordingControl::~TQRecordingControl() {
+    m_saveUtils.setHighlightLocator(nullptr);
     m_alive.revoke();
     m_poll.stop();
     m_merger.reset();
@@ -174,15 +179,11 @@ double TQRecordingControl::frameInterval() const {
 
 // --- Highlights cut while recording
 
-void TQRecordingControl::saveHighlight(double start, double duration) {
-    if (!isRecordingOrPaused() || !m_writer) {
-        m_saveUtils.saveHighlight(start, duration);
-        return;
-    }
-    // What the file being written holds of the recording's time line.
+// What the file being written holds of the recording's time line, and where
+// the highlight lies in it.
+TQRecordingControl::Located TQRecordingControl::locateHighlight(double start, double duration) const {
     HighlightTimeline timeline;
-    QString source = m_saveVideoUrl;
-    std::shared_ptr<CaptureMovieWriter> writer = m_writer;
+    Located located{m_saveVideoUrl, {}, m_writer};
     constexpr double kOpen = std::numeric_limits<double>::infinity();
     switch (m_mode) {
     case PauseMode::Plain: break;  // the pauses are cut out of the file itself
@@ -200,21 +201,38 @@ void TQRecordingControl::saveHighlight(double start, double duration) {
         if (lastClipClosed) {
             // Paused: the last clip is finished (or being finished) in its own file.
             timeline.append({m_clipRecorded.back(), 0.0, m_clipRecorded.back()});
-            source = m_clipPaths.back();
-            writer = nullptr;
+            located.source = m_clipPaths.back();
+            located.writer = nullptr;
         } else {
             timeline.append({kOpen, 0.0, kOpen});
         }
         break;
     }
     }
-    const HighlightTimeline::Clip clip = timeline.clip(start, duration);
-    auto cut = [alive = alive(), this, source, clip](bool held) {
+    located.clip = timeline.clip(start, duration);
+    return located;
+}
+
+std::optional<HighlightNotes::Note> TQRecordingControl::noteHighlight(double start, double duration) const {
+    if (!isRecordingOrPaused() || !m_writer || m_saving) return std::nullopt;
+    const Located located = locateHighlight(start, duration);
+    if (located.source.isEmpty() || located.clip.duration <= 0) return std::nullopt;
+    return HighlightNotes::Note{QFileInfo(located.source).fileName(), located.clip.start, located.clip.duration};
+}
+
+void TQRecordingControl::saveHighlight(double start, double duration) {
+    if (!isRecordingOrPaused() || !m_writer) {
+        m_saveUtils.saveHighlight(start, duration);
+        return;
+    }
+    const Located located = locateHighlight(start, duration);
+    auto cut = [alive = alive(), this, source = located.source, clip = located.clip](bool held) {
         // A failed recording has been reported already.
         if (!held) return;
         onMain(alive, [this, source, clip] { m_saveUtils.saveHighlight(source, clip.start, clip.duration); });
     };
-    if (writer && writer->isRecording()) writer->whenFileHolds(clip.start + clip.duration, std::move(cut));
+    if (located.writer && located.writer->isRecording())
+        located.writer->whenFileHolds(located.clip.start + located.clip.duration, std::move(cut));
     else cut(true);
 }
 
@@ -623,8 +641,12 @@ void TQRecordingControl::mergePrepared(const Prepared& prepared) {
     m_merged = !prepared.wholeFile;
     const QString single = m_mode == PauseMode::Clips ? prepared.ranges.front().path : m_saveVideoUrl;
     if (m_merged) {
-        const QString merged = urlFromUUID();
+        // Under a hidden name until it is finished: a merge that never ends
+        // (the program killed) leaves no half movie among the recovered videos.
+        m_mergedPath = urlFromUUID();
+        const QString merged = RecordingLeftovers::mergingPath(m_mergedPath);
         keepUntilSaved(merged);
+        keepUntilSaved(m_mergedPath);
         m_merger = std::make_unique<MovieMerger>(prepared.ranges, merged,
                                                  MovieMerger::Options{!m_settings.audioIsMuted(), m_recordedBitRate});
         m_merger->exportAsynchronously([alive = alive(), this, prepared] {
@@ -644,8 +666,8 @@ void TQRecordingControl::exportEnded(const Prepared& prepared) {
     // One last look, so the poll's last word comes before the album's.
     if (m_poll.running()) m_poll.updateExportDisplay();
     m_poll.stop();
-    if (m_merger->status() == MovieMerger::Status::Completed) {
-        m_mergedPath = m_merger->outputPath();
+    const bool completed = m_merger->status() == MovieMerger::Status::Completed;
+    if (completed && movedIntoPlace(m_merger->outputPath(), m_mergedPath)) {
         Log::info(kRecordingLog, m_merger->transcoded()
                                      ? QStringLiteral("merged %1 s, encoded again").arg(m_merger->duration())
                                      : QStringLiteral("merged %1 s, %2 pictures bridged")
@@ -655,12 +677,36 @@ void TQRecordingControl::exportEnded(const Prepared& prepared) {
         return;
     }
     // Nothing is saved or deleted: the recording stays in Documents.
-    Log::warning(kRecordingLog, QStringLiteral("merge failed: %1").arg(m_merger->errorString()));
-    if (cutShort()) reportCutShort(RecordingCutShort::Kept::RecoveredVideos, m_sourceSeconds, m_merger->errorString());
+    const QString error = completed ? trRecordingControl("The merged video cannot be moved to %1.").arg(documentsDirectory())
+                              : m_merger->errorString();
+    Log::warning(kRecordingLog, QStringLiteral("merge failed: %1").arg(error));
+    if (cutShort()) reportCutShort(RecordingCutShort::Kept::RecoveredVideos, m_sourceSeconds, error);
+    else showMergeFailure(error);
     saveEnded(false);
     resetMovieWriter();
-    closeHUD();
     m_host.movieWasSaved(false);
+}
+
+// The finished merge gets its visible name.
+bool TQRecordingControl::movedIntoPlace(const QString& merging, const QString& visible) {
+    if (QFile::rename(merging, visible)) return true;
+    Log::warning(kRecordingLog, QStringLiteral("the merged movie %1 cannot be renamed to %2").arg(merging, visible));
+    QFile::remove(merging);
+    return false;
+}
+
+// Said at once and kept until the user has read it, as an album failure is:
+// the recording is not in the album, and the user learns where it is.
+void TQRecordingControl::showMergeFailure(const QString& error) {
+    const QStringList own = m_mode == PauseMode::Clips ? m_clipPaths : QStringList{m_saveVideoUrl};
+    const bool kept = std::any_of(own.begin(), own.end(), [](const QString& path) { return QFileInfo::exists(path); });
+    m_hud.show(m_host.preView(), ProgressHud::Mode::Text, trRecordingControl("Video Not Saved"));
+    m_hud.setDetails(kept ? trRecordingControl("The recording could not be made into one video, but it is kept in the "
+                                               "'Recovered Videos' area.\n\nMore detail: \n%1")
+                                .arg(error)
+                          : trRecordingControl("The recording could not be made into one video.\n\nMore detail: \n%1")
+                                .arg(error));
+    m_hud.setButton(trRecordingControl("Ok"), [this] { closeHUD(); });
 }
 
 void TQRecordingControl::cutHighlightsThenSave(const QString& movie, const Prepared& prepared) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "capture/CaptureMovieWriterDelegate.h"
 #include "capture/ExportProgressPoll.h"
+#include "capture/HighlightNotes.h"
 #include "capture/HighlightTimeline.h"
 #include "capture/ProgressHud.h"
 #include "capture/RecordingCutShort.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CaptureMovieWriter;
@@ -105,6 +107,14 @@ private:
         QString error;
     };
 
+    // Where a highlight of the recording in progress lies in the file that holds it.
+    struct Located {
+        QString source;
+        HighlightTimeline::Clip clip;
+        std::shared_ptr<CaptureMovieWriter> writer;  // writing `source` still; null when closed
+    };
+    Located locateHighlight(double start, double duration) const;
+    std::optional<HighlightNotes::Note> noteHighlight(double start, double duration) const;
     void verifyCustomVideoSettingsAreNeeded();
     void dropWriter();
     void startClip();
@@ -128,6 +138,8 @@ private:
     void mergePrepared(const Prepared& prepared);
     void cutHighlightsThenSave(const QString& movie, const Prepared& prepared);
     void exportEnded(const Prepared& prepared);
+    void showMergeFailure(const QString& error);
+    static bool movedIntoPlace(const QString& merging, const QString& visible);
     void saveMergedMovie(const QString& path);
     void saveVideosWithAssets(const QStringList& assets, bool savePauseFreeVersion, const QString& album);
     void saveEnded(bool saved);

@@ -5,6 +5,8 @@
 #include "app/TQAlert.h"
 #include "app/TQDevice.h"
 #include "app/TQDisk.h"
+#include "capture/RecordingLeftovers.h"
+#include "capture/SaveUtils.h"
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
 
@@ -143,17 +145,20 @@ int64_t TQUtils::recoveredVideoFilesCount(const QString& documentsDir) {
 void TQUtils::checkForNewRecoveredVideos() {
     Settings& settings = Settings::getInstance();
     checkForNewRecoveredVideos(settings.defaults(), settings, AppPaths::documentsDir());
+    // Highlights of a recording that never reached its save are cut now.
+    SaveUtils::getInstance().cutNotedHighlights();
 }
 
 void TQUtils::checkForNewRecoveredVideos(UserDefaults& defaults, Settings& settings, const QString& documentsDir) {
-    const int64_t stored = RecoveredVideos::storedCount(defaults);
-    const int64_t count = recoveredVideoFilesCount(documentsDir);
-    if (stored != count) {
-        // Fewer counts too: the library may have deleted one and been closed before its count was saved.
+    // What a save killed half-way left: an unreadable one is no video to announce.
+    RecordingLeftovers::clean(documentsDir);
+    const QStringList videos = RecoveredVideos::list(RecoveredVideos::Order::Ascending, documentsDir);
+    // By name: a new video is announced even when another one went meanwhile.
+    if (RecoveredVideos::holdsUnseen(defaults, videos)) {
         TQAlert::makeOkToast(recoveredVideosMessage(), recoveredVideosTitle(), kRecoveredVideosToastDuration);
         settings.setAppWentToBackgroundWhileRecording(false);
     }
-    RecoveredVideos::storeCount(defaults, count);
+    RecoveredVideos::storeSeen(defaults, videos);
 }
 
 const QString& TQUtils::recoveredVideosTitle() {

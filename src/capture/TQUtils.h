@@ -76,9 +76,12 @@ public:
     static int64_t recoveredVideoFilesCount();
     static int64_t recoveredVideoFilesCount(const QString& documentsDir);
 
-    // Compares the recovered videos with the count the user last saw; when
-    // they differ, says so in a toast and clears the "went to background
-    // while recording" flag. Stores the new count in every case.
+    // At launch: removes what a save killed half-way left unreadable, then
+    // compares the recovered videos with those the user last saw or was told
+    // of; when one is new, says so in a toast and clears the "went to
+    // background while recording" flag. Stores what it counted in every
+    // case. The launch's own overload then cuts the highlights a killed
+    // recording kept on disk.
     static void checkForNewRecoveredVideos();
     static void checkForNewRecoveredVideos(UserDefaults& defaults, Settings& settings, const QString& documentsDir);
 

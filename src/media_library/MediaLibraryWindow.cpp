@@ -19,6 +19,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -98,13 +99,11 @@ MediaLibraryWindow::MediaLibraryWindow(Services services, QWidget* parent)
 
     connect(m_browserWidget, &PhotosBrowserWidget::doneRequested, this, &QWidget::close);
     connect(m_browserWidget, &PhotosBrowserWidget::recoveredVideosRequested, this, &MediaLibraryWindow::showRecoveredVideos);
-    connect(m_browserWidget, &PhotosBrowserWidget::showInFolderRequested, this,
-            [this](const QString& path) { m_services.showInFolder(path); });
+    connect(m_browserWidget, &PhotosBrowserWidget::showInFolderRequested, this, &MediaLibraryWindow::showInFolder);
     connect(m_browser.get(), &PhotosBrowserController::openItem, this, &MediaLibraryWindow::showViewer);
     connect(m_recoveredWidget, &RecoveredVideosWidget::doneRequested, this, &QWidget::close);
     connect(m_recoveredWidget, &RecoveredVideosWidget::photosLibraryRequested, this, &MediaLibraryWindow::showBrowser);
-    connect(m_recoveredWidget, &RecoveredVideosWidget::showInFolderRequested, this,
-            [this](const QString& path) { m_services.showInFolder(path); });
+    connect(m_recoveredWidget, &RecoveredVideosWidget::showInFolderRequested, this, &MediaLibraryWindow::showInFolder);
     connect(m_recovered.get(), &RecoveredVideosController::playRequested, this, [this](const QString& path) {
         delete m_viewerWidget;  // it draws the controller replaced below
         m_viewer = std::make_unique<PhotoViewerController>(PhotoViewerController::Services{m_services.library});
@@ -129,6 +128,7 @@ void MediaLibraryWindow::showBrowser() {
 }
 
 void MediaLibraryWindow::showRecoveredVideos() {
+    m_recoveredShown = true;
     m_recovered->setupMediaAssets();
     m_pages.setCurrentWidget(m_recoveredWidget);
 }
@@ -147,9 +147,24 @@ void MediaLibraryWindow::showViewer(int item) {
     connect(m_viewer.get(), &PhotoViewerController::assetGone, this, [this] { m_pages.setCurrentWidget(m_browserWidget); });
 }
 
+void MediaLibraryWindow::showInFolder(const QString& path) {
+    const Result<> shown = m_services.showInFolder(path);
+    if (shown) return;
+    auto* box = new QMessageBox(QMessageBox::Information, tr("Show in folder"), shown.errorText(), QMessageBox::Ok, this);
+    box->setTextFormat(Qt::PlainText);  // a path is shown as written
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
 PhotoViewerWidget* MediaLibraryWindow::viewerWidget() { return m_viewerWidget; }
 
 void MediaLibraryWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
-    if (event->isAccepted()) emit closed();
+    if (!event->isAccepted()) return;
+    // However the window goes (Done, the close box, the camera screen's
+    // quit): the recovered videos the user was shown are seen, and the next
+    // launch does not announce them.
+    if (m_recoveredShown) m_recovered->handleDoneButtonItem();
+    emit closed();
 }

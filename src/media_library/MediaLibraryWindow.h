@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Result.h"
+
 #include <QPointer>
 #include <QStackedWidget>
 #include <QString>
@@ -28,7 +30,8 @@ public:
         UserDefaults* defaults = nullptr;  // none: the standard user defaults
         QString albumName;                 // the album recovered videos are copied into
         std::function<QString()> freeSpaceGB;           // none: TQDisk
-        std::function<void(const QString& path)> showInFolder;  // none: the desktop's file manager
+        // None: the desktop's file manager. A failure's text is shown.
+        std::function<Result<>(const QString& path)> showInFolder;
     };
 
     // Opens the library in a window of its own over `parent` (placed where
@@ -43,6 +46,8 @@ public:
     void showBrowser();
     void showRecoveredVideos();
     void showViewer(int item);
+    // Opens the file's folder on the desktop, or says where it is.
+    void showInFolder(const QString& path);
 
     PhotosBrowserController& browser() { return *m_browser; }
     PhotosBrowserWidget& browserWidget() { return *m_browserWidget; }
@@ -68,4 +73,5 @@ private:
     PhotosBrowserWidget* m_browserWidget = nullptr;  // owned by m_pages
     RecoveredVideosWidget* m_recoveredWidget = nullptr;
     QPointer<PhotoViewerWidget> m_viewerWidget;
+    bool m_recoveredShown = false;  // the recovered videos were listed to the user
 };

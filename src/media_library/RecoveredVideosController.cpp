@@ -149,7 +149,7 @@ void RecoveredVideosController::refreshMediaOnMainQueue() {
 }
 
 void RecoveredVideosController::handleDoneButtonItem() {
-    if (m_services.defaults) RecoveredVideos::storeCount(*m_services.defaults, m_assets.size());
+    if (m_services.defaults) RecoveredVideos::storeSeen(*m_services.defaults, m_assets);
 }
 
 QString RecoveredVideosController::durationText(int item) const {

@@ -4,6 +4,7 @@
 #include "app/RecoveredVideos.h"
 #include "app/Settings.h"
 #include "app/TQAlert.h"
+#include "capture/HighlightNotes.h"
 #include "capture/SaveUtils.h"
 #include "platform/Clock.h"
 #include "platform/MediaStore.h"
@@ -13,6 +14,7 @@
 #include "platform/media/MovieMerger.h"
 #include "support/EventLoopWait.h"
 #include "support/FileSizeLimit.h"
+#include "support/SmallTmpfs.h"
 #include "support/MovieReader.h"
 #include "support/RecordingAlertPresenter.h"
 
@@ -20,12 +22,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <thread>
 #include <optional>
 
 namespace {
@@ -578,6 +586,12 @@ TEST_F(TQRecordingControlTest, AMergeThatFailsSavesNothingAndLeavesNoMovieBehind
     EXPECT_EQ(host.savedResults, std::vector<bool>{false});
     EXPECT_TRUE(album("Kaldrun").empty());
     EXPECT_TRUE(documentMovies().isEmpty()) << documentMovies().join(",").toStdString();
+    // Said at once, and without sending the user to look for a recording that is not there.
+    EXPECT_EQ(control->progressHud().state().label, "Video Not Saved");
+    EXPECT_TRUE(control->progressHud().state().details.startsWith(
+        "The recording could not be made into one video.\n\nMore detail: \n"))
+        << control->progressHud().state().details.toStdString();
+    control->progressHud().pressButton();
     scheduler.advance(2.0);
     EXPECT_FALSE(control->progressHud().state().visible);
     // The next recording gets a writer of its own.
@@ -825,5 +839,202 @@ TEST_F(TQRecordingControlTest, AWriterFailureReachesTheDelegateAndLeavesTheStatu
     EXPECT_EQ(control->movieWriterStatus(), WriterStatus::Recording);
     ASSERT_EQ(host.failureList().size(), 1);
     EXPECT_FALSE(host.failureList().front().isEmpty());
+}
+}  // namespace
+
+namespace {
+// --- A save that fails, and what a killed one leaves behind
+
+// Fills the disk the folder is on, up to its last byte.
+void fillDisk(const QString& folder) {
+    QFile filler(QDir(folder).filePath("filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray chunk(64 * 1024, 'f');
+    while (filler.write(chunk) == chunk.size() && filler.flush()) {}
+    QByteArray byte(1, 'f');
+    while (filler.write(byte) == 1 && filler.flush()) {}
+}
+
+// The disk fills between the end of the recording and its merge: the save
+// says at once that the video was not made, why, and that the recording is
+// among the recovered videos, and it keeps saying so until the user has read it.
+TEST_F(TQRecordingControlTest, AMergeThatFindsTheDiskFullSaysSoAtOnceAndWhereTheRecordingIs) {
+    struct Case {
+        const char* name;
+        bool realDisk;  // a small tmpfs (needs root); else a file size limit
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"the merged movie may not grow", false, EFBIG},
+        {"a really full disk", true, ENOSPC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        documents = QDir(dir.path()).filePath(QStringLiteral("Documents-%1").arg(c.error));
+        std::optional<SmallTmpfs> disk;
+        if (c.realDisk) {
+            disk.emplace(documents, 8'000'000);
+            if (!disk->mounted()) {
+                std::printf("skipped \"%s\": mounting a tmpfs needs root\n", c.name);
+                continue;
+            }
+        }
+        host.savedResults.clear();
+        setMode(TQRecordingControl::PauseMode::PauseFree);
+        make();
+        const int64_t first = host.nextIndex;
+        play({{WriterStatus::Recording, 30}, {WriterStatus::Paused, 20}, {WriterStatus::Recording, 20}});
+        const std::shared_ptr<CaptureMovieWriter> writer = control->movieWriter();
+        const QString recording = control->saveVideoUrl();
+        control->setMovieWriterStatus(WriterStatus::Stopped);
+        // The recording is finished; its merge waits for the GUI thread.
+        writer->waitUntilQueueIsEmpty();
+        std::optional<FileSizeLimit> limit;
+        if (c.realDisk) fillDisk(documents);
+        else limit.emplace(1024);
+        ASSERT_TRUE(waitForSave());
+        limit.reset();
+        QFile::remove(QDir(documents).filePath("filler"));
+
+        EXPECT_EQ(host.savedResults, std::vector<bool>{false});
+        EXPECT_TRUE(album("Kaldrun").empty());
+        const ProgressHud::State& hud = control->progressHud().state();
+        EXPECT_TRUE(hud.visible);
+        EXPECT_EQ(hud.mode, ProgressHud::Mode::Text);
+        EXPECT_EQ(hud.label, "Video Not Saved");
+        EXPECT_TRUE(hud.details.startsWith("The recording could not be made into one video, but it is kept in the "
+                                           "'Recovered Videos' area.\n\nMore detail: \n"))
+            << hud.details.toStdString();
+        EXPECT_TRUE(hud.details.contains(QString::fromLocal8Bit(std::strerror(c.error)))) << hud.details.toStdString();
+        EXPECT_EQ(hud.buttonTitle, "Ok");
+        scheduler.advance(60.0);
+        EXPECT_TRUE(control->progressHud().state().visible) << "the message stays until it is read";
+        control->progressHud().pressButton();
+        scheduler.advance(2.0);
+        EXPECT_FALSE(control->progressHud().state().visible);
+        // The recording, whole, and nothing else.
+        EXPECT_EQ(RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents), QStringList{recording});
+        EXPECT_EQ(QDir(documents).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(recording).fileName()});
+        EXPECT_EQ(indices(recording), expected({{first, first + 70}}));
+        control.reset();
+    }
+}
+
+// A merge writes under a hidden name until it is finished: killed half-way,
+// it leaves nothing the library would list as a video.
+TEST_F(TQRecordingControlTest, AMergeWritesUnderAHiddenNameUntilItIsFinished) {
+    setMode(TQRecordingControl::PauseMode::PauseFree);
+    make();
+    play({{WriterStatus::Recording, 30}, {WriterStatus::Paused, 20}, {WriterStatus::Recording, 20}});
+    const QString recording = QFileInfo(control->saveVideoUrl()).fileName();
+    QStringList seenWhileMerging;
+    control->progressHud().setObserver([&](const ProgressHud::State& state) {
+        if (!seenWhileMerging.isEmpty() || !state.visible || state.mode != ProgressHud::Mode::Indeterminate) return;
+        // The merge has begun on its own thread; the GUI thread, held here,
+        // cannot give its movie a name yet. A bound against hanging only.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (seenWhileMerging.isEmpty() && std::chrono::steady_clock::now() < deadline) {
+            for (const QString& name : QDir(documents).entryList(QDir::Files | QDir::Hidden))
+                if (name != recording) seenWhileMerging << name;
+            if (seenWhileMerging.isEmpty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const auto unobserve = qScopeGuard([&] { control->progressHud().setObserver(nullptr); });
+    play({{WriterStatus::Stopped}});
+    ASSERT_TRUE(waitForSave());
+    ASSERT_EQ(seenWhileMerging.size(), 1) << seenWhileMerging.join(",").toStdString();
+    EXPECT_TRUE(seenWhileMerging.front().startsWith('.')) << seenWhileMerging.front().toStdString();
+    EXPECT_EQ(host.savedResults, std::vector<bool>{true});
+    ASSERT_EQ(album("Kaldrun").size(), 1u);
+    EXPECT_EQ(indices(pathOf(album("Kaldrun")[0])).size(), 50u);
+    EXPECT_TRUE(QDir(documents).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(documents).entryList(QDir::Files | QDir::Hidden).join(",").toStdString();
+}
+
+// The child of the kill test below: records with a "Save After" highlight
+// noted, says so once its file holds the highlight, and waits to be killed.
+const char* const kNotingChildEnv = "VARDLO_HIGHLIGHT_NOTING_CHILD";
+
+TEST_F(TQRecordingControlTest, NotingChildRecordsUntilKilled) {
+    const QString folder = qEnvironmentVariable(kNotingChildEnv);
+    if (folder.isEmpty()) GTEST_SKIP() << "started by the kill test only";
+    documents = folder;
+    setMode(TQRecordingControl::PauseMode::Plain);
+    settings.setHighlightsMode(HighlightsMode::SaveAfter);
+    make();
+    play({{WriterStatus::Recording, 60}, {WriterStatus::Paused, 15}, {WriterStatus::Recording, 30}});
+    // Recorded seconds 2.5 to 3.5: frames 90 to 120 of the camera (the pause left out).
+    saver->addHighlight(2.5, 1.0);
+    const std::shared_ptr<CaptureMovieWriter> writer = control->movieWriter();
+    auto held = std::make_shared<std::atomic<bool>>(false);
+    writer->whenFileHolds(3.6, [held](bool holds) { *held = holds; });
+    while (!*held && host.nextIndex < 3000) host.feed(1);
+    std::printf(*held ? "noted\n" : "never held\n");
+    std::fflush(stdout);
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+// Killed while recording: at the next start the highlight noted for "Save
+// After" is cut from the recovered recording, which is kept.
+TEST_F(TQRecordingControlTest, AHighlightNotedBeforeTheProgramIsKilledIsCutAtTheNextStart) {
+    ASSERT_TRUE(QDir().mkpath(documents));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kNotingChildEnv, documents);
+    env.insert("TMPDIR", dir.path());  // what the killed child leaves goes with this test
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=TQRecordingControlTest.NotingChildRecordsUntilKilled"});
+    ASSERT_TRUE(child.waitForStarted(30000));
+    QByteArray said;
+    while (!said.contains("noted\n") && !said.contains("never held\n") && child.state() == QProcess::Running) {
+        child.waitForReadyRead(1000);
+        said += child.readAllStandardOutput();
+    }
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(30000));
+    ASSERT_TRUE(said.contains("noted\n")) << said.toStdString() << child.readAllStandardError().toStdString();
+    const QStringList left = RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents);
+    ASSERT_EQ(left.size(), 1) << left.join(",").toStdString();
+    const QString recording = left.front();
+
+    // The next start.
+    make();
+    saver->cutNotedHighlights();
+    ASSERT_TRUE(waitUntil([&] {
+        return album("Kaldrun Highlights").size() == 1 &&
+               QDir(documents).entryList({".noted-highlight-*"}, QDir::Files | QDir::Hidden).isEmpty();
+    }));
+    const std::vector<int64_t> shown = indices(pathOf(album("Kaldrun Highlights")[0]));
+    // From a quarter second after the noted start (frame 97 or so) to its end.
+    ASSERT_GE(shown.size(), 15u);
+    EXPECT_GE(shown.front(), 96);
+    EXPECT_LE(shown.front(), 99);
+    EXPECT_LE(shown.back(), 120);
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], shown[i - 1] + 1);
+    // The recording stays where the library lists it.
+    EXPECT_EQ(RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents), QStringList{recording});
+}
+
+// A noted highlight whose recording cannot be read is not made, and the
+// start says so; the recording itself is never removed.
+TEST_F(TQRecordingControlTest, AHighlightNotedInARecordingThatCannotBeReadIsSaidToBeLost) {
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const QString broken = QDir(documents).filePath("A1B2C3D4-0000-4000-8000-000000000001.mp4");
+    {
+        QFile file(broken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(48, '\0'));
+    }
+    ASSERT_FALSE(HighlightNotes::write(documents, {QFileInfo(broken).fileName(), 2.0, 1.0}).isEmpty());
+    ASSERT_FALSE(HighlightNotes::write(documents, {QFileInfo(broken).fileName(), 9.0, 3.0}).isEmpty());
+    saver->cutNotedHighlights();
+    ASSERT_TRUE(waitUntil([&] { return !alerts.toasts().empty(); }));
+    EXPECT_EQ(alerts.toasts().back().title, "Highlights Not Saved");
+    EXPECT_TRUE(alerts.toasts().back().message.contains(
+        "The 2 highlights noted during the recording A1B2C3D4-0000-4000-8000-000000000001.mp4 could not be made"))
+        << alerts.toasts().back().message.toStdString();
+    EXPECT_TRUE(QDir(documents).entryList({".noted-highlight-*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(broken));
+    EXPECT_TRUE(album("Kaldrun Highlights").empty());
 }
 }  // namespace

@@ -2,13 +2,18 @@
 
 #include "app/Settings.h"
 #include "app/TQAlert.h"
+#include "app/RecoveredVideos.h"
 #include "app/TQDisk.h"
+#include "platform/FilesBeingWritten.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
+#include "support/BadMovieFiles.h"
+#include "support/ClipTestMovies.h"
 #include "support/RecordingAlertPresenter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -282,6 +287,69 @@ TEST_F(RecoveredVideosCheck, CountStoredUnderAGermanLocale) {
     TQUtils::checkForNewRecoveredVideos(reopened, settings, documents());
     EXPECT_EQ(toasts(), 1);
     EXPECT_EQ(UserDefaults(dir.filePath("d.json")).integerForKey("RecoveredVideosCountKey"), 3);
+}
+
+// Seen by name: a video that replaced another one is new all the same.
+TEST_F(RecoveredVideosCheck, AVideoNotSeenBeforeIsAnnouncedWhateverTheCount) {
+    write("a.mp4");
+    write("b.mp4");
+    check();
+    ASSERT_EQ(toasts(), 1);
+    // One deleted, one left by a recording killed since: still two.
+    ASSERT_TRUE(QFile::remove(QDir(documents()).filePath("a.mp4")));
+    write("c.mp4");
+    check();
+    EXPECT_EQ(toasts(), 2);
+    EXPECT_EQ(UserDefaults(dir.filePath("d.json")).integerForKey("RecoveredVideosCountKey"), 2);
+    // Nothing new: one gone says nothing.
+    ASSERT_TRUE(QFile::remove(QDir(documents()).filePath("b.mp4")));
+    check();
+    EXPECT_EQ(toasts(), 2);
+}
+
+// What a merge or a highlight cut killed half-way left: kept under a
+// visible name when it can be read, removed when it cannot. Other files,
+// readable or not, are never touched, nor is a file still being written.
+TEST_F(RecoveredVideosCheck, WhatAKilledMergeOrCutLeftIsKeptWhenReadableAndRemovedWhenNot) {
+    const QByteArray movie = [] {
+        QFile file(ClipTestMovies::colourMovie("red", 440, 2.0));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(movie.isEmpty());
+    const QByteArray unreadable(48, '\0');
+    const QDir folder(documents());
+    const auto put = [&](const QString& name, const QByteArray& bytes) {
+        ASSERT_TRUE(folder.mkpath(QFileInfo(folder.filePath(name)).absolutePath()));
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    put("recording.mp4", movie);
+    put("notes.mp4", unreadable);                         // not the program's leftover
+    put(".merging-AAAA.mp4", unreadable);                 // a merge killed half-way
+    put(".merging-BBBB.mp4", movie);                      // a merge killed before its rename
+    put(".highlight-x1y2z3/clip.mp4", unreadable);        // a cut killed half-way
+    put(".highlight-a1b2c3/clip.mp4", movie);             // a cut killed before its rename
+    put(".merging-CCCC.mp4", unreadable);                 // a merge under way
+    FilesBeingWritten::Token merging(folder.filePath(".merging-CCCC.mp4"));
+
+    check();
+    const QStringList listed = RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents());
+    QStringList names;
+    for (const QString& path : listed) names << QFileInfo(path).fileName();
+    names.sort();
+    ASSERT_EQ(names.size(), 4) << names.join(",").toStdString();
+    EXPECT_TRUE(names.contains("recording.mp4"));
+    EXPECT_TRUE(names.contains("notes.mp4"));
+    EXPECT_TRUE(names.contains("BBBB.mp4"));
+    for (const QString& path : listed)
+        if (QFileInfo(path).fileName() != "notes.mp4") {
+            EXPECT_EQ(bad_movies::readBytes(path), movie) << path.toStdString();
+        }
+    EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 5)
+        << folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(",").toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(".merging-CCCC.mp4")));
+    EXPECT_EQ(toasts(), 1);
 }
 
 }  // namespace

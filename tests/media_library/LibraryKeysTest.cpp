@@ -23,7 +23,7 @@ struct LibraryOverCamera : CameraWindowFixture {
         s.defaults = &defaults;
         s.albumName = "Vardlo";
         s.freeSpaceGB = [] { return QString("42.5"); };
-        s.showInFolder = [](const QString&) {};
+        s.showInFolder = [](const QString&) { return Result<>::success(); };
         return MediaLibraryWindow::open(view, std::move(s));
     }
 };

@@ -2,6 +2,9 @@
 #include "LibraryTestSupport.h"
 #include "media_library/MediaLibraryWindow.h"
 #include "app/AppLookScope.h"
+#include "app/Settings.h"
+#include "app/TQAlert.h"
+#include "capture/TQUtils.h"
 #include "media_library/LibraryBar.h"
 #include "media_library/MoviePlayer.h"
 #include "media_library/PhotoViewerController.h"
@@ -10,14 +13,20 @@
 #include "media_library/PhotosBrowserWidget.h"
 #include "media_library/RecoveredVideosController.h"
 #include "media_library/RecoveredVideosWidget.h"
+#include "media_library/ShowInFolder.h"
 #include "platform/MediaStore.h"
+#include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "support/EventLoopWait.h"
+#include "support/RecordingAlertPresenter.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,6 +50,7 @@ struct WindowFixture : ::testing::Test {
     std::unique_ptr<MediaStore> library;
     std::unique_ptr<UserDefaults> defaults;
     QStringList shownInFolder;
+    bool folderShown = true;  // false: the desktop has no file manager
     QString albumId;
 
     void SetUp() override {
@@ -67,7 +77,10 @@ struct WindowFixture : ::testing::Test {
         s.defaults = defaults.get();
         s.albumName = "Vardlo";
         s.freeSpaceGB = [] { return QString("42.5"); };
-        s.showInFolder = [this](const QString& path) { shownInFolder.append(path); };
+        s.showInFolder = [this](const QString& path) {
+            shownInFolder.append(path);
+            return folderShown ? Result<>::success() : Result<>::failure(ShowInFolder::notShownText(QFileInfo(path).absolutePath()));
+        };
         return s;
     }
     static bool thumbnailsDone(PhotosBrowserWidget& browser) {
@@ -203,4 +216,60 @@ TEST_F(WindowFixture, TheLibraryOpensInTheDarkLookAndRemembersItsSize) {
     MediaLibraryWindow* again = MediaLibraryWindow::open(&camera, services());
     EXPECT_EQ(again->size(), QSize(760, 520));
     again->close();
+}
+
+// The recovered videos the user was shown count as seen however the window
+// closes: deleted one, closed with the close box, a recording killed since
+// is announced at the next start.
+TEST_F(WindowFixture, TheRecoveredVideosShownAreSeenWhicheverWayTheWindowCloses) {
+    RecordingAlertPresenter alerts;
+    TQAlert::setPresenter(&alerts);
+    const auto unset = qScopeGuard([] { TQAlert::setPresenter(nullptr); });
+    MemorySecretStore secrets;
+    Settings settings{*defaults, secrets, Settings::Probes{[] { return false; }, [] { return false; }}};
+    TQUtils::checkForNewRecoveredVideos(*defaults, settings, documents);
+    ASSERT_EQ(alerts.toasts().size(), 1u);  // the two left behind
+
+    {
+        MediaLibraryWindow window(services());
+        window.show();
+        window.showRecoveredVideos();
+        ASSERT_EQ(window.recoveredVideos().assets().size(), 2);
+        window.recoveredVideos().handleSelectButtonItem();
+        window.recoveredVideos().tapItem(0);
+        window.recoveredVideos().deleteFiles();
+        ASSERT_EQ(window.recoveredVideos().assets().size(), 1);
+        window.close();  // the window manager's close box, not Done
+    }
+    ASSERT_TRUE(library_test::writeMovie(QDir(documents).filePath("killed recording.mp4"), "white", 2));
+    TQUtils::checkForNewRecoveredVideos(*defaults, settings, documents);
+    EXPECT_EQ(alerts.toasts().size(), 2u) << "the new recording is announced";
+}
+
+// Without a file manager on the desktop, "Show in folder" says where the file is.
+TEST_F(WindowFixture, ShowInFolderWithoutAFileManagerSaysWhereTheFileIs) {
+    folderShown = false;
+    MediaLibraryWindow window(services());
+    window.show();
+    window.showRecoveredVideos();
+    const QString movie = window.recoveredVideos().assets().value(0);
+    ASSERT_FALSE(movie.isEmpty());
+    emit window.recoveredVideosWidget().showInFolderRequested(movie);
+    QApplication::processEvents();
+    EXPECT_EQ(shownInFolder, QStringList{movie});
+    QMessageBox* box = nullptr;
+    for (auto* candidate : window.findChildren<QMessageBox*>())
+        if (candidate->isVisible()) box = candidate;
+    ASSERT_NE(box, nullptr) << "nothing shown";
+    EXPECT_TRUE(box->text().contains(QDir::toNativeSeparators(documents))) << box->text().toStdString();
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    box->close();
+
+    // With one, nothing more is said.
+    folderShown = true;
+    emit window.recoveredVideosWidget().showInFolderRequested(movie);
+    QApplication::processEvents();
+    int shown = 0;
+    for (auto* candidate : window.findChildren<QMessageBox*>()) shown += candidate->isVisible();
+    EXPECT_EQ(shown, 0);
 }

@@ -41,7 +41,7 @@ struct LibraryWithAPhoto : ::testing::Test {
         s.defaults = defaults.get();
         s.albumName = "Vardlo";
         s.freeSpaceGB = [] { return QString("42.5"); };
-        s.showInFolder = [](const QString&) {};
+        s.showInFolder = [](const QString&) { return Result<>::success(); };
         return s;
     }
 };

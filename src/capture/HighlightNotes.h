@@ -1,0 +1,38 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+// The "Save After" highlights of a recording, kept on disk beside it until
+// their clips are made, so that a program killed before the save loses none:
+// one small hidden file per highlight in the Documents folder, naming the
+// movie file that holds the highlight and where in that file it lies.
+//
+// Any thread; each call touches only the files it names.
+class HighlightNotes {
+public:
+    HighlightNotes() = delete;
+
+    static constexpr const char* kPrefix = ".noted-highlight-";
+
+    struct Note {
+        QString movie;  // the file name of the movie in the same folder
+        double start = 0;     // seconds in that movie
+        double duration = 0;  // seconds
+        bool operator==(const Note&) const = default;
+    };
+    struct Stored {
+        QString path;               // the note's own file
+        std::optional<Note> note;   // none: the file cannot be read as a note
+    };
+
+    // Writes a new note into `folder`; its path, or empty when it cannot be written.
+    static QString write(const QString& folder, const Note& note);
+    // The notes in `folder`, in the order their files were made.
+    static std::vector<Stored> list(const QString& folder);
+    // Reads a note's bytes: a movie name without any folder, and two finite
+    // numbers, the duration above zero.
+    static std::optional<Note> parse(const QByteArray& bytes);
+    static QByteArray bytesOf(const Note& note);
+};
