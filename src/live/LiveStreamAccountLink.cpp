@@ -106,8 +106,10 @@ LiveStreamAccountLink::Reading LiveStreamAccountLink::read(const QString& link) 
     if (!url.isValid()) return invalid();
     const auto items = splitQuery(url.query(QUrl::FullyEncoded).toLatin1());
     if (!items) return invalid();
-    for (const auto& item : *items)
-        if (item.second.size() > kMaxValueLength || !showsAsWritten(item.second)) return invalid();
+    for (const auto& item : *items) {
+        const qsizetype limit = item.first == QLatin1String("link") ? kMaxServerLinkLength : kMaxValueLength;
+        if (item.second.size() > limit || !showsAsWritten(item.second)) return invalid();
+    }
     for (const char* required : {"service", "name", "link", "key"})
         if (!find(*items, QString::fromLatin1(required))) return invalid();
 
