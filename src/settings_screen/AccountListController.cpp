@@ -1,5 +1,6 @@
 #include "settings_screen/AccountListController.h"
 
+#include "app/ElidedText.h"
 #include "app/LiveStreamAccount.h"
 #include "app/Settings.h"
 #include "app/StoredText.h"
@@ -71,7 +72,7 @@ bool AccountListController::paneNameIsTaken() const {
 
 AccountListController::Problem AccountListController::paneProblem() const {
     if (paneNameIsTaken())
-        return {tr(kNameTakenTitle), tr(kNameTakenMessage).arg(text(*m_pane, A::kNameKey))};
+        return {tr(kNameTakenTitle), tr(kNameTakenMessage).arg(ElidedText::inMessage(text(*m_pane, A::kNameKey)))};
     return {tr(kIncompleteTitle), tr(kIncompleteMessage)};
 }
 
