@@ -148,6 +148,8 @@ LiveStreamAccountLink::Reading LiveStreamAccountLink::read(const QString& link) 
     account.videoQuality = *video < 0 ? 9 : *video;
     account.audioQuality = *audio < 0 ? 3 : *audio;
     account.setStreamLink(streamUrl.toString(QUrl::RemoveUserInfo | QUrl::FullyEncoded));
+    // Kept percent-encoded: bounded as kept, so the account's own link carries it again.
+    if (account.streamLink().size() > kMaxServerLinkLength) return invalid();
     return reading;
 }
 

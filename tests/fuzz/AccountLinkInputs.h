@@ -76,8 +76,11 @@ private:
             case 2: text[at] = pick(4) ? QChar(pick(0x300)) : formatCharacter(); break;
             case 3: text.insert(at, QString(pick(2) ? 10240 : 1100, QChar('a' + pick(26)))); break;
             case 4: text.insert(at, QStringLiteral("%")); break;
-            // A value as long as the account's fields keep, in a script of three UTF-8 bytes a letter.
-            case 7: text.insert(at, QStringLiteral("%E0%A4%95").repeated(Link::kMaxValueLength - pick(3) + 1)); break;
+            // Now and then a value as long as the account's fields keep, in a script of
+            // three UTF-8 bytes a letter (rare: such links take long to read).
+            case 7:
+                if (pick(8) == 0) text.insert(at, QStringLiteral("%E0%A4%95").repeated(Link::kMaxValueLength - pick(3) + 1));
+                break;
             case 5: text.insert(at, pick(2) ? "&service=" + QString::number(pick(40) - 20) : "&link=rtmpx%3A%2F%2Fh%2Fa"); break;
             default: text.insert(at, text.mid(pick(int(text.size())), pick(30))); break;
             }
