@@ -104,10 +104,10 @@ void EditorsHost::placeEditor(QWidget& editor, const QRectF& boardArea) const {
     const QRect controls = cameraControls();
     // Narrowed, where need be, to fit between the screen's left edge and the side bar,
     // so the record and stop buttons stay in reach while it is open.
-    if (!controls.isEmpty()) {
-        const QRect available = WindowPlacement::screenFor(window.center(), m_screen)->availableGeometry();
+    const QScreen* screen = WindowPlacement::screenFor(window.center(), m_screen);
+    if (!controls.isEmpty() && screen) {
         const int frame = editor.frameGeometry().width() - editor.width();
-        const int room = controls.left() - kWindowGap - available.left() - frame;
+        const int room = controls.left() - kWindowGap - screen->availableGeometry().left() - frame;
         if (editor.width() > room && room >= editor.minimumSizeHint().width()) editor.resize(room, editor.height());
     }
     const QSize size = editor.frameGeometry().size();
