@@ -79,8 +79,12 @@ std::optional<int64_t> integer(const QString& text) {
 }  // namespace
 
 bool LiveStreamAccountLink::showsAsWritten(const QString& text) {
-    for (const QChar c : text)
+    for (const QChar c : text) {
+        // The joiners shape the letters beside them and move nothing: Persian and
+        // Indic words are written with them.
+        if (c == QChar(0x200C) || c == QChar(0x200D)) continue;
         if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) return false;
+    }
     return true;
 }
 

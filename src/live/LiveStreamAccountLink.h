@@ -60,6 +60,8 @@ public:
 
     // True when the text has no control or format characters (Unicode Cc and
     // Cf: line breaks, bidirectional overrides, isolates, invisible marks),
-    // which could rearrange or hide what a question built from it shows.
+    // which could rearrange or hide what a question built from it shows; the
+    // zero-width non-joiner and joiner, which words of some scripts need, are
+    // allowed.
     static bool showsAsWritten(const QString& text);
 };

@@ -101,7 +101,9 @@ inline void expectWithinBounds(const Link::Reading& reading, const QString& inpu
     const QString scheme = QUrl(a.streamLink()).scheme();
     auto shownAsWritten = [](const QString& text) {
         for (const QChar c : text)
-            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) return false;
+            if (c != QChar(0x200C) && c != QChar(0x200D) &&
+                (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format))
+                return false;
         return true;
     };
     const bool ok = a.type >= 0 && a.type <= 5 && a.videoQuality >= 0 && a.videoQuality <= 16 && a.audioQuality >= 0 &&

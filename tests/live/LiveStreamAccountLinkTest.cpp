@@ -133,6 +133,8 @@ TEST(LiveStreamAccountLink, TheLongestAccountsInEveryScriptRoundTripWhole) {
         {"latin", "Club Alpha "},
         {"arabic", "\u0646\u0627\u062f\u064a \u0627\u0644\u0641\u062c\u0631 "},
         {"devanagari", "\u0915\u094d\u0932\u092c \u0905\u0932\u094d\u092b\u093e "},
+        // Written with the zero-width non-joiner inside its words.
+        {"persian", "\u0628\u0627\u0634\u06af\u0627\u0647\u200c\u0647\u0627\u06cc \u0645\u06cc\u200c\u0631\u0648\u06cc\u0645 "},
         {"cjk", "\u6771\u4eac\u30b9\u30dd\u30fc\u30c4\u30af\u30e9\u30d6"},
         {"emoji", "\U0001F3C0\U0001F3D2"},
     };
