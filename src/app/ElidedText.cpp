@@ -1,6 +1,7 @@
 #include "app/ElidedText.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QStyle>
 #include <QStylePainter>
 #include <QStyleOptionButton>
@@ -29,6 +30,10 @@ QString ElidedText::fit(const QFontMetrics& metrics, const QString& name, const 
         shown = metrics.elidedText(name, Qt::ElideRight, room) + kept;
     }
     return shown;
+}
+
+QString ElidedText::inMessage(const QString& name) {
+    return fit(QFontMetrics(QGuiApplication::font()), name, {}, kPreferredWidth);
 }
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {

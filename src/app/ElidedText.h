@@ -16,6 +16,10 @@ namespace ElidedText {
 QString fit(const QFontMetrics& metrics, const QString& name, const QString& kept, int width);
 // The widest a row of such text asks for, in pixels, unless told otherwise.
 inline constexpr int kPreferredWidth = 360;
+// `name` as a question or a toast quotes it: on one line of at most
+// kPreferredWidth pixels of the application's font, so the sentence around it
+// and the buttons below stay on the screen. Where the name is edited it is whole.
+QString inMessage(const QString& name);
 }  // namespace ElidedText
 
 class ElidedLabel final : public QLabel {

@@ -10,6 +10,9 @@ struct StoredText {
     static constexpr qsizetype kTitle = 64;         // short captions: game type, score type
     static constexpr qsizetype kDescription = 256;  // descriptions, event names
     static constexpr qsizetype kCode = 64;          // colour names, edge-inset texts
+    // A live-stream account's name, server link, stream key, user name and
+    // password as typed into the account's fields.
+    static constexpr qsizetype kAccountText = 1024;
 
     // The text cut to at most `limit` units, between whole characters as the
     // reader sees them. A null text stays null.

@@ -146,6 +146,8 @@ void EditAttributesWidget::openPicker(const AttributeRowAction& action) {
 }
 
 void EditAttributesWidget::closePicker() {
+    // Leaving a list ends the editing of its add row: what was typed there is kept.
+    if (auto* list = qobject_cast<EditableListWidget*>(m_picker.data())) list->endAddRowEditing();
     if (m_stack->count() > 1) {
         QWidget* page = m_stack->widget(1);
         m_stack->removeWidget(page);

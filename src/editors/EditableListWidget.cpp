@@ -4,6 +4,7 @@
 #include "editors/ErrorLabel.h"
 #include "editors/ListRowChosen.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,13 +57,12 @@ EditableListWidget::EditableListWidget(UserDefaults& defaults, const QString& da
     });
     // Return adds the entry and leaves the cursor in the add row for the next one.
     connect(m_add, &QLineEdit::returnPressed, this, [this] {
-        if (m_add->text().trimmed().isEmpty()) return;
-        const Result<> added = m_controller.add(m_add->text());
-        showError(added);
-        if (added) m_add->clear();
-        reload();
+        endAddRowEditing();
         m_add->setFocus();
     });
+    // A click elsewhere ends the editing too (focus out); another window taking the
+    // focus or the field's own menu does not.
+    m_add->installEventFilter(this);
     connect(remove, &QPushButton::clicked, this, [this] {
         m_controller.remove(m_list->currentRow());
         reload();
@@ -89,6 +89,25 @@ EditableListWidget::EditableListWidget(UserDefaults& defaults, const QString& da
     layout->addWidget(m_error);
     reload();
     resize(300, 480);
+}
+
+// The field loses its focus while it is torn down, after the controller is gone.
+EditableListWidget::~EditableListWidget() { m_add->removeEventFilter(this); }
+
+bool EditableListWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_add && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) endAddRowEditing();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EditableListWidget::endAddRowEditing() {
+    if (m_add->text().trimmed().isEmpty()) return;
+    const Result<> added = m_controller.add(m_add->text());
+    showError(added);
+    if (added) m_add->clear();
+    reload();
 }
 
 void EditableListWidget::takeTypedEntry() {

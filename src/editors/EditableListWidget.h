@@ -15,6 +15,7 @@ class EditableListWidget : public QWidget {
     Q_OBJECT
 public:
     EditableListWidget(UserDefaults& defaults, const QString& dataKey, const QString& item, QWidget* parent = nullptr);
+    ~EditableListWidget() override;
 
     EditableListController& controller() { return m_controller; }
     QListWidget* list() const { return m_list; }
@@ -23,9 +24,16 @@ public:
     // list has it) and reported as picked, as Return and a click would; the list is
     // being left and the typed name is what the user meant.
     void takeTypedEntry();
+    // Ends editing of the add row: text typed there is appended to the list (a refused
+    // entry stays to be corrected). Return, a click elsewhere and leaving the list all
+    // end it this way.
+    void endAddRowEditing();
 
 signals:
     void itemSelected(const QString& item);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void reload();

@@ -96,10 +96,20 @@ void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, Bo
 
 void EditorsHost::placeEditor(QWidget& editor, const QRectF& boardArea) const {
     // Beside the board where it covers none of it: below, above, right, left; else
-    // beside the camera window. Always on the screen the board is on.
+    // beside the camera window; else left of the side bar. Always on the screen the
+    // board is on.
     const QRect window(m_screen->mapToGlobal(QPoint(0, 0)), m_screen->size());
     const QRect area = boardArea.toAlignedRect().intersected(m_screen->rect());
     const QRect board = area.isEmpty() ? QRect() : QRect(m_screen->mapToGlobal(area.topLeft()), area.size());
+    const QRect controls = cameraControls();
+    // Narrowed, where need be, to fit between the screen's left edge and the side bar,
+    // so the record and stop buttons stay in reach while it is open.
+    const QScreen* screen = WindowPlacement::screenFor(window.center(), m_screen);
+    if (!controls.isEmpty() && screen) {
+        const int frame = editor.frameGeometry().width() - editor.width();
+        const int room = controls.left() - kWindowGap - screen->availableGeometry().left() - frame;
+        if (editor.width() > room && room >= editor.minimumSizeHint().width()) editor.resize(room, editor.height());
+    }
     const QSize size = editor.frameGeometry().size();
     const QPoint centre = board.isEmpty() ? window.center() : board.center();
     const int x = centre.x() - size.width() / 2;
@@ -111,13 +121,17 @@ void EditorsHost::placeEditor(QWidget& editor, const QRectF& boardArea) const {
     }
     places.push_back(QPoint(window.right() + 1 + kWindowGap, window.top()));
     places.push_back(QPoint(window.left() - kWindowGap - size.width(), window.top()));
+    if (!controls.isEmpty()) places.push_back(QPoint(controls.left() - kWindowGap - size.width(), window.top()));
     if (board.isEmpty()) places.insert(places.begin(), QPoint(x, centre.y() - size.height() / 2));
-    // Never over the board where there is a choice; then not over the record, stop and
-    // photo buttons; and free screen beside the camera window before its picture.
-    const QWidget* bar = m_screen->sideBar();
-    const QRect controls =
-        bar && bar->isVisibleTo(m_screen) ? QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()) : QRect();
-    WindowPlacement::place(editor, places, centre, {board, controls, window});
+    // Never over the record, stop and photo buttons: recording goes on while the board
+    // is edited. Then not over the board where there is a choice; and free screen
+    // beside the camera window before its picture.
+    WindowPlacement::place(editor, places, centre, {controls, board, window});
+}
+
+QRect EditorsHost::cameraControls() const {
+    const QWidget* bar = m_screen ? m_screen->sideBar() : nullptr;
+    return bar && bar->isVisibleTo(m_screen) ? QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()) : QRect();
 }
 
 void EditorsHost::closeEditor() {
@@ -258,13 +272,15 @@ void EditorsHost::openSubEditor(BoardSubEditor which) {
     sub->setAttribute(Qt::WA_DeleteOnClose);
     RememberedWindowSize::attach(*sub, QStringLiteral("WindowSize-%1").arg(QLatin1String(sub->metaObject()->className())),
                                  sub->size(), m_deps.settings.defaults());
-    // Beside the board editor, right or else left, on its screen.
+    // Beside the board editor, right or else left, on its screen; never over the
+    // camera window's record and stop buttons where it can be helped.
     const QRect editor = m_editor->frameGeometry();
     const int width = sub->frameGeometry().width();
-    WindowPlacement::place(*sub,
-                           {QPoint(editor.right() + 1 + kWindowGap, editor.top()),
-                            QPoint(editor.left() - kWindowGap - width, editor.top())},
-                           editor.center(), editor);
+    const QRect controls = cameraControls();
+    std::vector<QPoint> places{QPoint(editor.right() + 1 + kWindowGap, editor.top()),
+                               QPoint(editor.left() - kWindowGap - width, editor.top())};
+    if (!controls.isEmpty()) places.push_back(QPoint(controls.left() - kWindowGap - width, editor.top()));
+    WindowPlacement::place(*sub, places, editor.center(), {controls, editor});
     m_subEditor = sub;
     sub->show();
     WindowPlacement::keepInside(*sub);

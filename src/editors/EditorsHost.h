@@ -76,6 +76,8 @@ private:
 
     // Puts the editor's window beside the board (in the screen's coordinates), on the screen.
     void placeEditor(QWidget& editor, const QRectF& boardArea) const;
+    // The camera window's side bar (record, stop, photo) on the desktop; empty when hidden.
+    QRect cameraControls() const;
     QWidget* makePanel(BoardPanel kind);
     void openSubEditor(BoardSubEditor which);
     QWidget* makeSubEditor(BoardSubEditor which);

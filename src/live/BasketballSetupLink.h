@@ -1,5 +1,6 @@
 #pragma once
 #include "app/LiveStreamAccount.h"
+#include "app/StoredText.h"
 
 #include <QList>
 #include <QPair>
@@ -13,7 +14,9 @@
 class BasketballSetupLink {
 public:
     static constexpr int64_t kMaxResetTime = 99 * 60 + 59;
-    static constexpr qsizetype kMaxRtmpLinkLength = 2048;
+    // Its server link and key each fit an account's field, so the account's own
+    // link (LiveStreamAccountLink) carries them.
+    static constexpr qsizetype kMaxRtmpLinkLength = StoredText::kAccountText;
 
     struct Reading {
         bool accepted = false;

@@ -79,8 +79,12 @@ std::optional<int64_t> integer(const QString& text) {
 }  // namespace
 
 bool LiveStreamAccountLink::showsAsWritten(const QString& text) {
-    for (const QChar c : text)
+    for (const QChar c : text) {
+        // The joiners shape the letters beside them and move nothing: Persian and
+        // Indic words are written with them.
+        if (c == QChar(0x200C) || c == QChar(0x200D)) continue;
         if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) return false;
+    }
     return true;
 }
 
@@ -106,8 +110,10 @@ LiveStreamAccountLink::Reading LiveStreamAccountLink::read(const QString& link) 
     if (!url.isValid()) return invalid();
     const auto items = splitQuery(url.query(QUrl::FullyEncoded).toLatin1());
     if (!items) return invalid();
-    for (const auto& item : *items)
-        if (item.second.size() > kMaxValueLength || !showsAsWritten(item.second)) return invalid();
+    for (const auto& item : *items) {
+        const qsizetype limit = item.first == QLatin1String("link") ? kMaxServerLinkLength : kMaxValueLength;
+        if (item.second.size() > limit || !showsAsWritten(item.second)) return invalid();
+    }
     for (const char* required : {"service", "name", "link", "key"})
         if (!find(*items, QString::fromLatin1(required))) return invalid();
 
@@ -146,6 +152,8 @@ LiveStreamAccountLink::Reading LiveStreamAccountLink::read(const QString& link) 
     account.videoQuality = *video < 0 ? 9 : *video;
     account.audioQuality = *audio < 0 ? 3 : *audio;
     account.setStreamLink(streamUrl.toString(QUrl::RemoveUserInfo | QUrl::FullyEncoded));
+    // Kept percent-encoded: bounded as kept, so the account's own link carries it again.
+    if (account.streamLink().size() > kMaxServerLinkLength) return invalid();
     return reading;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/LiveStreamAccount.h"
+#include "app/StoredText.h"
 
 #include <QString>
 #include <QUrl>
@@ -12,8 +13,17 @@
 // and a refused link says why.
 class LiveStreamAccountLink {
 public:
-    static constexpr qsizetype kMaxLinkLength = 4096;
-    static constexpr qsizetype kMaxValueLength = 1024;
+    // The longest name, stream key, user name and password a link carries: the
+    // longest the account's fields keep.
+    static constexpr qsizetype kMaxValueLength = StoredText::kAccountText;
+    // The longest server link: an account keeps a link read from a link
+    // percent-encoded (a character of the field as up to nine) and ending in "/".
+    static constexpr qsizetype kMaxServerLinkLength = 9 * StoredText::kAccountText + 1;
+    // The longest link read: every value of the longest, percent-encoded (a
+    // UTF-16 unit as at most nine characters, an already encoded server link's
+    // "%" as three), and room for the item names and numbers. Links that
+    // linkForAccount() writes for any account the fields allow are shorter.
+    static constexpr qsizetype kMaxLinkLength = 4 * 9 * kMaxValueLength + 3 * kMaxServerLinkLength + 256;
 
     static constexpr const char* kInvalidTitle = "Error";
     static constexpr const char* kInvalidMessage =
@@ -50,6 +60,8 @@ public:
 
     // True when the text has no control or format characters (Unicode Cc and
     // Cf: line breaks, bidirectional overrides, isolates, invisible marks),
-    // which could rearrange or hide what a question built from it shows.
+    // which could rearrange or hide what a question built from it shows; the
+    // zero-width non-joiner and joiner, which words of some scripts need, are
+    // allowed.
     static bool showsAsWritten(const QString& text);
 };

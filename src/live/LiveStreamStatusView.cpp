@@ -1,5 +1,7 @@
 #include "live/LiveStreamStatusView.h"
 
+#include "platform/ToastWidget.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -38,14 +40,27 @@ void LiveStreamStatusView::fillParent() {
 }
 
 bool LiveStreamStatusView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) fillParent();
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        fillParent();
+        keepToastsClear();
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void LiveStreamStatusView::keepToastsClear() {
+    // Toasts go to the window; the card, while shown, is what they keep clear of.
+    QWidget* host = window();
+    if (host == this) return;
+    const QRect card = isVisibleTo(host) ? cardRect() : QRect();
+    host->setProperty(ToastWidget::kKeepClearProperty,
+                      card.isEmpty() ? QRect() : QRect(mapTo(host, card.topLeft()), card.size()));
 }
 
 void LiveStreamStatusView::applyState() {
     const LiveStreamStatusController& c = *m_controller;
     setAccessibleName(c.text());
     setVisible(!c.isHidden() || c.isFading());
+    keepToastsClear();
     if (c.isFading() && !m_repaint.isActive()) {
         m_repaint = ScheduledTimer(m_scheduler, m_scheduler.every(kFrameSeconds, [this] { update(); }));
     } else if (!c.isFading()) {

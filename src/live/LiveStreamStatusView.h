@@ -29,6 +29,7 @@ protected:
 private:
     void applyState();
     void fillParent();
+    void keepToastsClear();
     QFont textFont() const;
 
     LiveStreamStatusController* m_controller;  // child

@@ -179,6 +179,10 @@ QString PhotoViewerController::trashConfirmationText() const {
     return tr("Move %1 to the trash?").arg(QFileInfo(m_path).fileName());
 }
 
+QString PhotoViewerController::trashTitle() const {
+    return m_album.isEmpty() ? tr("Delete") : tr("Remove from Album");
+}
+
 void PhotoViewerController::handleTrashButtonItem() {
     if (!inLibrary()) return;
     // In an album the item only leaves the album; elsewhere it goes to the trash.

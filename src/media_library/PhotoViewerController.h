@@ -71,6 +71,9 @@ public:
     // Only a delete from the library is asked about; leaving an album is not.
     bool trashNeedsConfirmation() const { return m_album.isEmpty(); }
     QString trashConfirmationText() const;
+    // What the trash action does, as its button says it: "Remove from Album" in an
+    // album, "Delete" elsewhere.
+    QString trashTitle() const;
     // Takes the item out of the album being browsed, or (browsing everything)
     // moves its file to the trash after the user said yes.
     void handleTrashButtonItem();

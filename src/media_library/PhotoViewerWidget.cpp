@@ -95,6 +95,7 @@ PhotoViewerWidget::~PhotoViewerWidget() = default;
 void PhotoViewerWidget::load() {
     m_bar.setTitle(m_controller.title(), m_controller.asset().favorite ? tr("♥ Favorite") : QString());
     m_edit->setEnabled(!m_controller.editMenu().empty());
+    m_trash->setText(m_controller.trashTitle());
     m_trash->setEnabled(m_controller.trashEnabled());
     const bool video = m_controller.isVideo();
     m_play->setVisible(video);

@@ -9,7 +9,8 @@
 #include <unistd.h>
 
 namespace {
-constexpr qint64 kMaxMessageBytes = 64 * 1024;  // a URL, not a file
+// A URL, not a file: room for the longest account link (some 64,000 characters).
+constexpr qint64 kMaxMessageBytes = 256 * 1024;
 }
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent) : QObject(parent), m_path(std::move(socketPath)) {}

@@ -108,6 +108,14 @@ void ToastWidget::layoutInHost() {
     case ToastPosition::Center: y = (area.height() - bubbleHeight) / 2 - kShadow; break;
     case ToastPosition::Bottom: y = area.height() - kEdgeMargin - bubbleHeight - kShadow; break;
     }
+    // Below what the window keeps clear, or else above it, where the bubble fits.
+    const QRect keepClear = m_host->property(kKeepClearProperty).toRect();
+    if (keepClear.isValid() && QRect(x + kShadow, y + kShadow, bubbleWidth, bubbleHeight).intersects(keepClear)) {
+        const int below = keepClear.bottom() + 1 + kEdgeMargin;
+        const int above = keepClear.top() - kEdgeMargin - bubbleHeight;
+        if (below + bubbleHeight <= area.height() - kEdgeMargin) y = below - kShadow;
+        else if (above >= kEdgeMargin) y = above - kShadow;
+    }
     setGeometry(QRect(QPoint(x, y), outer));
 }
 
@@ -178,6 +186,7 @@ void ToastWidget::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool ToastWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_host && event->type() == QEvent::Resize) layoutInHost();
+    if (watched == m_host && (event->type() == QEvent::Resize || event->type() == QEvent::DynamicPropertyChange))
+        layoutInHost();
     return QWidget::eventFilter(watched, event);
 }

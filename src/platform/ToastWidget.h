@@ -16,6 +16,11 @@ class ToastWidget final : public QWidget {
     Q_PROPERTY(qreal opacity READ opacity WRITE setOpacity)
 
 public:
+    // A QRect in the host window's coordinates that toasts keep clear of where
+    // the window has room (a status card the window shows); none or an empty
+    // rect: nothing to keep clear. The toast follows its changes.
+    static constexpr const char* kKeepClearProperty = "toastKeepsClearOf";
+
     ToastWidget(ToastRequest request, QWidget* host);
 
     const ToastRequest& request() const { return m_request; }

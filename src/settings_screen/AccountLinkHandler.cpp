@@ -1,5 +1,6 @@
 #include "settings_screen/AccountLinkHandler.h"
 
+#include "app/ElidedText.h"
 #include "app/Settings.h"
 #include "app/TQAlert.h"
 #include "live/BasketballSetupLink.h"
@@ -48,7 +49,8 @@ QString AccountLinkHandler::changesText(const LiveStreamAccount& existing, const
                      LiveStreamAccount::serviceTypeName(after.type);
     lines << (after.streamLink() == existing.streamLink()
                   ? QStringLiteral("Server: unchanged")
-                  : QStringLiteral("Server: ") + shownLink(existing.streamLink()) + arrow + shownLink(after.streamLink()));
+                  : QStringLiteral("Server: ") + ElidedText::inMessage(shownLink(existing.streamLink())) + arrow +
+                        ElidedText::inMessage(shownLink(after.streamLink())));
     if (!reading.carriesKey)
         lines << (existing.key.isEmpty() ? QStringLiteral("Stream key: none (the link has none)")
                                          : QStringLiteral("Stream key: kept (the link has none)"));
@@ -89,7 +91,7 @@ void AccountLinkHandler::openLink(const QString& link) {
     QString question =
         QStringLiteral("Request received to Add & Activate a Live Stream account. Would you like to proceed?\n\n"
                        "Account: %1\nService: %2\nServer: %3")
-            .arg(linked.name, service, QUrl(linked.streamLink()).host());
+            .arg(ElidedText::inMessage(linked.name), service, ElidedText::inMessage(QUrl(linked.streamLink()).host()));
     if (const auto existing = LiveStreamAccount::storedAccountNamed(linked.name, m_settings.defaults(), m_secrets))
         question += QStringLiteral("\n\n") + changesText(*existing, reading);
     else
@@ -107,7 +109,8 @@ void AccountLinkHandler::openLink(const QString& link) {
         TQAlert::makeOkToast(
             QStringLiteral("Account name '%1' with service '%2' has been %3 and is now the selected service. To verify "
                            "or change account information go to Settings > Live Streaming Setup.")
-                .arg(account.name, service, updated ? QStringLiteral("UPDATED") : QStringLiteral("ADDED")),
+                .arg(ElidedText::inMessage(account.name), service,
+                     updated ? QStringLiteral("UPDATED") : QStringLiteral("ADDED")),
             updated ? kUpdatedTitle : kAddedTitle, kAddedToastSeconds);
     });
 }

@@ -1,7 +1,9 @@
 #include "settings_screen/AccountListController.h"
 
+#include "app/ElidedText.h"
 #include "app/LiveStreamAccount.h"
 #include "app/Settings.h"
+#include "app/StoredText.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 
@@ -70,7 +72,7 @@ bool AccountListController::paneNameIsTaken() const {
 
 AccountListController::Problem AccountListController::paneProblem() const {
     if (paneNameIsTaken())
-        return {tr(kNameTakenTitle), tr(kNameTakenMessage).arg(text(*m_pane, A::kNameKey))};
+        return {tr(kNameTakenTitle), tr(kNameTakenMessage).arg(ElidedText::inMessage(text(*m_pane, A::kNameKey)))};
     return {tr(kIncompleteTitle), tr(kIncompleteMessage)};
 }
 
@@ -133,8 +135,12 @@ void AccountListController::remember(const char* settingKey, const QString& valu
     }
 }
 
-void AccountListController::userChanged(const QString& key, const QVariant& value) {
+void AccountListController::userChanged(const QString& key, const QVariant& typed) {
     if (!m_pane) return;
+    // The account's texts are kept at the length its link carries; the field then shows what was kept.
+    const bool isText = key == A::kNameKey || key == A::kStreamLinkKey || key == A::kStreamKeyKey ||
+                        key == A::kUsernameKey || key == A::kPasswordKey;
+    const QVariant value = isText ? QVariant(StoredText::capped(typed.toString(), StoredText::kAccountText)) : typed;
     m_pane->insert(key, value);
     if (key == A::kNameKey) {
         m_nameIsSet = !value.toString().isEmpty();
@@ -178,8 +184,8 @@ bool AccountListController::mayClosePane() {
 }
 
 void AccountListController::tidy() {
-    // Stored in the spelling names are compared in.
-    m_pane->insert(A::kNameKey, A::comparableName(text(*m_pane, A::kNameKey)));
+    // Stored in the spelling names are compared in, which can be longer than the one typed.
+    m_pane->insert(A::kNameKey, StoredText::capped(A::comparableName(text(*m_pane, A::kNameKey)), StoredText::kAccountText));
     const int64_t type = paneType();
     if (type != kOther) {
         m_pane->insert(A::kUsernameKey, QString());

@@ -55,8 +55,11 @@ SettingsHost::SettingsHost(MainViewController& screen, Settings& settings, Secre
                  withScreen(screen, std::move(actions), [this] { close(); }, [this] { shareSelectedAccount(); },
                             [this] {
                                 // The new agent is sent from the live page's next screen on.
-                                m_webFlowTexts.refresh(
-                                    [this](const QString& agent) { m_delegate.replaceDefaultsUserAgent(agent); });
+                                m_webFlowTexts.refresh([this](const QString& agent) {
+                                    m_delegate.replaceDefaultsUserAgent(agent);
+                                    // The open page shows the go-live address just stored.
+                                    m_controller.reloadValues();
+                                });
                             })),
       m_links(screen, settings, secrets, sb),
       m_webFlowTexts(settings.defaults(), m_network, webFlowSite) {

@@ -3,6 +3,7 @@
 
 #include "app/AppLookScope.h"
 #include "editors/EditScoreboardSections.h"
+#include "main_screen/ScreenButton.h"
 #include "support/OffscreenScreens.h"
 
 #include <QGuiApplication>
@@ -10,9 +11,10 @@
 #include <QScreen>
 
 namespace {
-// The two screens of the child's desktop: a small netbook panel and a full-HD monitor.
+// The screens of the child's desktop: a small netbook panel, a 720-line screen and a full-HD monitor.
 const OffscreenScreens::Screen kSmall{QStringLiteral("small"), QRect(0, 0, 1024, 600)};
 const OffscreenScreens::Screen kFullHd{QStringLiteral("full-hd"), QRect(1024, 0, 1920, 1080)};
+const OffscreenScreens::Screen kHd{QStringLiteral("hd"), QRect(2944, 0, 1280, 720)};
 
 QScreen* screenNamed(const QString& name) {
     for (QScreen* screen : QGuiApplication::screens())
@@ -48,24 +50,30 @@ struct EditorOnScreen : ScreenWithPanel {
 };
 }  // namespace
 
-// Runs in a child started by the test below, on an offscreen desktop of two screens.
+// Runs in a child started by the test below, on an offscreen desktop of three screens.
 TEST(BoardEditorOnTwoScreens, OpensWithItsSubEditorInsideTheScreenOfTheCameraWindow) {
     struct ScreenCase {
         const OffscreenScreens::Screen& screen;
         bool roomBesideTheBoard;  // the editor can open without covering the board
     };
-    const ScreenCase screens[] = {{kSmall, false}, {kFullHd, true}};
+    const ScreenCase screens[] = {{kSmall, false}, {kHd, false}, {kFullHd, true}};
+    // A wide board and a narrow one.
+    const std::pair<SBStyle, const char*> styles[] = {{SBStyle::Flipboard, "flipboard"}, {SBStyle::Logoboard, "logoboard"}};
     AppLookScope look;
     for (const ScreenCase& s : screens) {
         QScreen* screen = screenNamed(s.screen.name);
         if (!screen) GTEST_SKIP() << "needs the screen " << s.screen.name.toStdString();
         const QRect available = screen->availableGeometry();
-        for (int location = 0; location < 6; ++location) {
-            const QString name = QStringLiteral("editor-%1-%2").arg(s.screen.name, QLatin1String(kLocations[location]));
+        // Each board location with each style.
+        for (int run = 0; run < 12; ++run) {
+            const auto& [style, styleName] = styles[run / 6];
+            const int location = run % 6;
+            const QString name = QStringLiteral("editor-%1-%2-%3")
+                                     .arg(s.screen.name, QLatin1String(styleName), QLatin1String(kLocations[location]));
             SCOPED_TRACE(name.toStdString());
             EditorOnScreen f;
             // The camera window as the program opens it: 1280×720, at most the screen.
-            f.open(SBStyle::Flipboard, BoardPanel::None, static_cast<ScoreboardLocation>(location),
+            f.open(style, BoardPanel::None, static_cast<ScoreboardLocation>(location),
                    QSize(1280, 720).boundedTo(available.size()));
             f.view->setScreen(screen);
             f.view->move(available.topLeft());
@@ -93,6 +101,19 @@ TEST(BoardEditorOnTwoScreens, OpensWithItsSubEditorInsideTheScreenOfTheCameraWin
                     << global(*editor).y();
             }
 
+            // Recording goes on while the board is edited: record and stop stay in reach.
+            const auto expectRecordingInReach = [&](const QWidget& window, const char* which) {
+                for (const QWidget* button : {static_cast<const QWidget*>(f.view->startResumeButton()),
+                                              static_cast<const QWidget*>(f.view->stopButton())}) {
+                    const QRect shown(button->mapToGlobal(QPoint(0, 0)), button->size());
+                    EXPECT_FALSE(global(window).intersects(shown))
+                        << which << " at " << global(window).x() << "," << global(window).y() << " size "
+                        << global(window).width() << "x" << global(window).height() << " covers "
+                        << button->objectName().toStdString() << " at " << shown.x() << "," << shown.y();
+                }
+            };
+            expectRecordingInReach(*editor, "the board editor");
+
             auto* positionRow = editor->findChild<QPushButton*>(
                 QStringLiteral("subEditor%1").arg(static_cast<int>(BoardSubEditor::Position)));
             ASSERT_NE(positionRow, nullptr);
@@ -106,16 +127,18 @@ TEST(BoardEditorOnTwoScreens, OpensWithItsSubEditorInsideTheScreenOfTheCameraWin
             if (s.roomBesideTheBoard) {
                 EXPECT_FALSE(global(*sub).intersects(global(*editor))) << "the position editor covers the board editor";
             }
+            expectRecordingInReach(*sub, "the position editor");
             keepDesktop(name, *screen, {f.view.get(), editor, sub}, board);
         }
     }
 }
 
 // Every window the program places opens inside the available area of its screen,
-// whatever the screen's size and wherever the board is.
+// whatever the screen's size and wherever the board is, and leaves the camera
+// window's record and stop buttons uncovered.
 TEST(BoardEditorPlacement, OpensInsideASmallAndAFullHdScreenForEveryBoardLocation) {
     const OffscreenScreens::Run child =
-        OffscreenScreens::runTests({kSmall, kFullHd}, QStringLiteral("BoardEditorOnTwoScreens.*"));
+        OffscreenScreens::runTests({kSmall, kFullHd, kHd}, QStringLiteral("BoardEditorOnTwoScreens.*"));
     ASSERT_TRUE(child.finished) << "the child did not finish";
     const std::string output = child.output.toStdString();
     EXPECT_EQ(child.exitCode, 0) << output;

@@ -156,6 +156,55 @@ TEST_F(SubEditorsWorld, PickListEntriesAreAddedRemovedAndPicked) {
     EXPECT_EQ(stored, (QVariantList{"HOME", "Eagles", "Hawks"}));
 }
 
+// Whatever ends the editing of the add row keeps what was typed there: the entry is
+// appended to the list (not picked) when the user goes back or clicks elsewhere.
+TEST_F(SubEditorsWorld, TextTypedOnTheAddRowIsAddedWhateverEndsTheEditing) {
+    struct Way {
+        const char* name;
+        std::function<void(EditAttributesWidget&, EditableListWidget&)> end;
+        bool listStaysOpen;
+    };
+    const Way ways[] = {
+        {"< Back",
+         [](EditAttributesWidget& a, EditableListWidget&) {
+             QTest::mouseClick(a.findChild<QPushButton*>("pickerBack"), Qt::LeftButton);
+         },
+         false},
+        {"Escape", [](EditAttributesWidget& a, EditableListWidget&) { QTest::keyClick(&a, Qt::Key_Escape); }, false},
+        {"a click on another control",
+         [](EditAttributesWidget&, EditableListWidget& list) {
+             QTest::mouseClick(list.findChild<QPushButton*>("edit"), Qt::LeftButton);
+         },
+         true},
+    };
+    const QString teamOne = openEditor().controller().buffer().awayTeam();
+    auto* attributes = openSub<EditAttributesWidget>(BoardSubEditor::Attributes);
+    ASSERT_NE(attributes, nullptr);
+    attributes->show();
+    attributes->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(attributes)) << "a click moves the focus only in the active window";
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const QString typed = QStringLiteral("Eagles %1").arg(QLatin1String(way.name));
+        QTest::mouseClick(qobject_cast<QPushButton*>(attributes->row("Team 1 Name")), Qt::LeftButton);
+        auto* list = qobject_cast<EditableListWidget*>(attributes->picker());
+        ASSERT_NE(list, nullptr);
+        list->addField()->setFocus();
+        ASSERT_TRUE(list->addField()->hasFocus());
+        QTest::keyClicks(list->addField(), typed);
+        way.end(*attributes, *list);
+        EXPECT_TRUE(lists.arrayForKey("TeamDataKey").contains(typed)) << "stored with the list";
+        EXPECT_EQ(host.editor()->controller().buffer().awayTeam(), teamOne) << "added, not picked";
+        EXPECT_EQ(attributes->picker() != nullptr, way.listStaysOpen);
+        if (way.listStaysOpen) {
+            EXPECT_TRUE(list->controller().entries().contains(typed));
+            EXPECT_EQ(list->addField()->text(), "") << "the add row is empty for the next entry";
+            QTest::mouseClick(attributes->findChild<QPushButton*>("pickerBack"), Qt::LeftButton);
+        }
+        runDeferredDeletes();
+    }
+}
+
 // On a desktop the sub-editors are windows of their own, so the board editor's Done
 // stays reachable while one is open: the sub-editor's work is handed back first, as
 // when it is closed itself, and stored with the rest. Closing the board editor's
@@ -372,7 +421,7 @@ TEST_F(SubEditorsWorld, TheStylePickerShowsEachStylesBoardAndPicksByName) {
 // swatch visible on the list (black too), the hex field whole, Back in a bar.
 TEST_F(SubEditorsWorld, TheColourPickerShowsEverySwatchAndItsHexFieldWhole) {
     AppLookScope look;
-    openEditor();
+    const QString teamOne = openEditor().controller().buffer().awayTeam();
     auto* attributes = openSub<EditAttributesWidget>(BoardSubEditor::Attributes);
     ASSERT_NE(attributes, nullptr);
     attributes->show();

@@ -70,12 +70,17 @@ private:
         const int steps = 1 + pick(6);
         for (int i = 0; i < steps && !text.isEmpty(); ++i) {
             const int at = pick(int(text.size()));
-            switch (pick(7)) {
+            switch (pick(8)) {
             case 0: text.remove(at, 1 + pick(8)); break;
             case 1: text.insert(at, randomText().left(1 + pick(6))); break;
             case 2: text[at] = pick(4) ? QChar(pick(0x300)) : formatCharacter(); break;
             case 3: text.insert(at, QString(pick(2) ? 10240 : 1100, QChar('a' + pick(26)))); break;
             case 4: text.insert(at, QStringLiteral("%")); break;
+            // Now and then a value as long as the account's fields keep, in a script of
+            // three UTF-8 bytes a letter (rare: such links take long to read).
+            case 7:
+                if (pick(8) == 0) text.insert(at, QStringLiteral("%E0%A4%95").repeated(Link::kMaxValueLength - pick(3) + 1));
+                break;
             case 5: text.insert(at, pick(2) ? "&service=" + QString::number(pick(40) - 20) : "&link=rtmpx%3A%2F%2Fh%2Fa"); break;
             default: text.insert(at, text.mid(pick(int(text.size())), pick(30))); break;
             }
@@ -96,7 +101,9 @@ inline void expectWithinBounds(const Link::Reading& reading, const QString& inpu
     const QString scheme = QUrl(a.streamLink()).scheme();
     auto shownAsWritten = [](const QString& text) {
         for (const QChar c : text)
-            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) return false;
+            if (c != QChar(0x200C) && c != QChar(0x200D) &&
+                (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format))
+                return false;
         return true;
     };
     const bool ok = a.type >= 0 && a.type <= 5 && a.videoQuality >= 0 && a.videoQuality <= 16 && a.audioQuality >= 0 &&

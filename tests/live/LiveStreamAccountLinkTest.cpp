@@ -1,8 +1,13 @@
 // Account links: written percent-encoded so any name, link or key survives a
 // round trip, and read with every outside value checked.
 #include "live/LiveStreamAccountLink.h"
+#include "platform/SingleInstance.h"
 
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUrlQuery>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,5 +117,68 @@ TEST(LiveStreamAccountLink, MalformedLinksAreRefusedWithAReason) {
         const Link::Reading reading = Link::read(c.link);
         EXPECT_EQ(reading.outcome, c.outcome) << c.name;
         EXPECT_EQ(reading.message, QString::fromLatin1(c.message)) << c.name;
+    }
+}
+
+// The longest texts the account's fields keep, in scripts whose letters take one
+// to three UTF-8 bytes (or four for a pair of surrogates), written into a link,
+// handed from a second start to the running one, read back, shared again and read
+// again: every hop keeps the whole account.
+TEST(LiveStreamAccountLink, TheLongestAccountsInEveryScriptRoundTripWhole) {
+    struct Script {
+        const char* name;
+        const char* letters;
+    };
+    const Script scripts[] = {
+        {"latin", "Club Alpha "},
+        {"arabic", "\u0646\u0627\u062f\u064a \u0627\u0644\u0641\u062c\u0631 "},
+        {"devanagari", "\u0915\u094d\u0932\u092c \u0905\u0932\u094d\u092b\u093e "},
+        // Written with the zero-width non-joiner inside its words.
+        {"persian", "\u0628\u0627\u0634\u06af\u0627\u0647\u200c\u0647\u0627\u06cc \u0645\u06cc\u200c\u0631\u0648\u06cc\u0645 "},
+        {"cjk", "\u6771\u4eac\u30b9\u30dd\u30fc\u30c4\u30af\u30e9\u30d6"},
+        {"emoji", "\U0001F3C0\U0001F3D2"},
+    };
+    // Blanks only where the field's text may hold them: a server link has none.
+    const auto longest = [](const QString& start, const char* letters, qsizetype length) {
+        const QString words = start.isEmpty() ? QString::fromUtf8(letters) : QString::fromUtf8(letters).remove(' ');
+        QString text = start;
+        while (text.size() < length) text += words;
+        text.truncate(length);
+        if (text.back().isSpace() || text.back().isHighSurrogate()) text.back() = QLatin1Char('X');
+        return text;
+    };
+    QTemporaryDir dir;
+    const QString socket = QDir(dir.path()).filePath("v.sock");
+    SingleInstance running(socket);
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &SingleInstance::messageReceived);
+    for (const Script& script : scripts) {
+        SCOPED_TRACE(script.name);
+        LiveStreamAccount account(longest({}, script.letters, Link::kMaxValueLength));
+        account.type = 5;
+        // As the account's fields keep a server link: ending in "/".
+        account.setStreamLink(longest("rtmps://ingest.example.net/", script.letters, Link::kMaxValueLength - 1));
+        account.key = longest({}, script.letters, Link::kMaxValueLength);
+        account.videoQuality = 16;
+        account.audioQuality = 3;
+        LiveStreamAccount shared = account;
+        for (const char* hop : {"written", "shared again"}) {
+            SCOPED_TRACE(hop);
+            const QString link = Link::linkForAccount(shared, true);
+            EXPECT_LE(link.size(), Link::kMaxLinkLength);
+            received.clear();
+            auto sent = std::async(std::launch::async, [&] { return SingleInstance(socket).sendToRunningInstance({link}); });
+            while (received.isEmpty() && received.wait(5000)) {}
+            ASSERT_TRUE(sent.get());
+            ASSERT_EQ(received.size(), 1) << "the second start's link reached the running one";
+            EXPECT_EQ(received.at(0).at(0).toString(), link);
+            const Link::Reading reading = Link::read(received.at(0).at(0).toString());
+            ASSERT_EQ(reading.outcome, Outcome::Accepted)
+                << link.size() << " characters: " << reading.message.toStdString();
+            EXPECT_EQ(reading.account.name, account.name);
+            EXPECT_EQ(reading.account.key, account.key);
+            EXPECT_EQ(QUrl(reading.account.streamLink()), QUrl(account.streamLink()));
+            shared = reading.account;
+        }
     }
 }

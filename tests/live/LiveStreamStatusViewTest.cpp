@@ -1,13 +1,19 @@
+#include "app/TQAlert.h"
 #include "live/LiveStreamStatusController.h"
 #include "live/LiveStreamStatusView.h"
 #include "platform/Clock.h"
+#include "platform/QtAlertPresenter.h"
 #include "platform/Scheduler.h"
+#include "platform/ToastWidget.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QScopeGuard>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -188,3 +194,61 @@ TEST_F(StatusViewFixture, DrawsACentredCardOverThePictureAndFadesIt) {
 }
 
 }  // namespace
+
+// A live error's toast and the status card of the same moment are both read: the
+// toast goes below the card (or above it) in the camera window, whichever came first.
+TEST(StatusCardAndToast, AToastIsNotDrawnOverTheStatusCard) {
+    struct Case {
+        const char* name;
+        const char* status;
+        std::function<void()> toast;
+    };
+    const Case cases[] = {
+        {"a retry while recording", "Reconnecting but still\nRecording to Disk...",
+         [] {
+             TQAlert::makeToast("Check Network Connection, Stream URL and/or Stream Key. Retrying in 5 seconds.",
+                                "Error Connecting (Try 2 of 3)", 4.0);
+         }},
+        {"the stream failing while it connects", "Connecting...",
+         [] {
+             TQAlert::makeOkToast("Not able to Live Stream. Verify you have a data connection sufficient for Streaming "
+                                  "and your settings are correct.\n\nNOTE: Video Recording will continue until stopped.",
+                                  "Connection Issue", 20);
+         }},
+    };
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    QtAlertPresenter presenter;
+    TQAlert::setPresenter(&presenter);
+    const auto restore = qScopeGuard([] { TQAlert::setPresenter(nullptr); });
+    for (const QSize size : {QSize(1024, 600), QSize(1280, 720)}) {
+        for (const Case& c : cases) {
+            for (const bool cardFirst : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + (cardFirst ? ", card first, " : ", toast first, ") +
+                             std::to_string(size.width()));
+                // The camera window; the status view fills the camera screen inside it.
+                QWidget window;
+                window.resize(size);
+                QWidget screen(&window);
+                screen.setGeometry(0, 0, size.width(), size.height());
+                LiveStreamStatusView view(&screen, scheduler);
+                window.show();
+                if (cardFirst) view.setText(QString::fromUtf8(c.status));
+                c.toast();
+                QCoreApplication::processEvents();
+                if (!cardFirst) view.setText(QString::fromUtf8(c.status));
+                ToastWidget* toast = presenter.currentToast();
+                ASSERT_TRUE(toast);
+                ASSERT_EQ(toast->parentWidget(), &window);
+                const QRect bubble = toast->bubbleRect().translated(toast->pos());
+                const QRect card = view.cardRect().translated(view.mapTo(&window, QPoint(0, 0)));
+                ASSERT_FALSE(card.isEmpty());
+                EXPECT_FALSE(bubble.intersects(card)) << "the toast at " << bubble.y() << ".." << bubble.bottom()
+                                                      << " over the card at " << card.y() << ".." << card.bottom();
+                EXPECT_TRUE(window.rect().contains(bubble));
+                presenter.removeToast();
+                QCoreApplication::processEvents();
+            }
+        }
+    }
+}

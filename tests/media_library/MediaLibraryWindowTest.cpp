@@ -126,6 +126,7 @@ TEST_F(WindowFixture, BrowserGridShowsThumbnailsAndOpensTheViewerThatPlaysAMovie
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(0, 0)).center());
     PhotoViewerWidget* viewer = window.viewerWidget();
     ASSERT_TRUE(viewer);
+    EXPECT_EQ(viewer->trashButton()->text(), "Remove from Album") << "in an album the item only leaves the album";
     ASSERT_TRUE(viewer->player());
     ASSERT_TRUE(event_loop::runUntil([&] { return !viewer->player()->frame().isNull(); }));
     QTest::mouseClick(viewer->playButton(), Qt::LeftButton);

@@ -256,6 +256,7 @@ TEST_F(ViewerFixture, TrashInAnAlbumLeavesTheAlbumElsewhereTheLibrary) {
     QSignalSpy gone(viewer.get(), &PhotoViewerController::assetGone);
     // Browsing the album: the photo leaves it and stays in the library.
     EXPECT_FALSE(viewer->trashNeedsConfirmation());
+    EXPECT_EQ(viewer->trashTitle(), "Remove from Album");
     viewer->handleTrashButtonItem();
     // Once the library's queue has posted its answer, a marker posted after it
     // runs after it: the photo has left exactly once, though heard twice.
@@ -271,6 +272,7 @@ TEST_F(ViewerFixture, TrashInAnAlbumLeavesTheAlbumElsewhereTheLibrary) {
     gone.clear();
     viewer->setAsset(*library->fetchAsset(photoId));
     EXPECT_TRUE(viewer->trashNeedsConfirmation());
+    EXPECT_EQ(viewer->trashTitle(), "Delete");
     const QString file = viewer->filePath();
     viewer->handleTrashButtonItem();
     ASSERT_TRUE(event_loop::runUntil([&] { return gone.count() >= 1; }));

@@ -4,6 +4,7 @@
 // of the stored list.
 #include "app/LiveStreamAccount.h"
 #include "app/Settings.h"
+#include "live/LiveStreamAccountLink.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "settings_screen/AccountListController.h"
@@ -139,6 +140,34 @@ TEST_F(AccountListFixture, ClosingTidiesThePaneAndKeepsSecretsOutOfTheList) {
     EXPECT_EQ(secrets.value(keyItem("Peri")).value_or(""), "peri-key");
     EXPECT_FALSE(secrets.value(passwordItem("Peri")).has_value());
     EXPECT_EQ(list.rows().last().service, "Periscope");
+}
+
+// The fields keep each text at the length the account's link carries, a name too
+// after it is stored in the spelling names are compared in (some letters take two
+// units there), so the account's link of the longest texts is read back.
+TEST_F(AccountListFixture, TheLongestTextsTheFieldsKeepGoThroughTheAccountsLink) {
+    const QString qa = QString::fromUtf8("\u0958");  // one unit typed, two once composed
+    list.openPane(std::nullopt);
+    set(A::kServiceTypeKey, 5);
+    set(A::kNameKey, qa.repeated(3000));
+    set(A::kStreamLinkKey, "rtmp://h/" + QString(3000, 'a'));
+    set(A::kStreamKeyKey, QString(3000, 'k'));
+    set(A::kUsernameKey, QString(3000, 'u'));
+    set(A::kPasswordKey, QString(3000, 'p'));
+    for (const char* key : {A::kNameKey, A::kStreamLinkKey, A::kStreamKeyKey, A::kUsernameKey, A::kPasswordKey})
+        EXPECT_EQ(field(key).size(), LiveStreamAccountLink::kMaxValueLength) << key;
+    ASSERT_TRUE(list.closePane());
+
+    const std::optional<LiveStreamAccount> kept = A::storedAccountNamed(list.rows().last().name, defaults, secrets);
+    ASSERT_TRUE(kept);
+    const LiveStreamAccount& stored = *kept;
+    EXPECT_LE(stored.name.size(), LiveStreamAccountLink::kMaxValueLength);
+    EXPECT_EQ(stored.key.size(), LiveStreamAccountLink::kMaxValueLength);
+    const LiveStreamAccountLink::Reading reading = LiveStreamAccountLink::read(LiveStreamAccountLink::linkForAccount(stored, true));
+    ASSERT_EQ(reading.outcome, LiveStreamAccountLink::Reading::Outcome::Accepted) << reading.message.toStdString();
+    EXPECT_EQ(reading.account.name, stored.name);
+    EXPECT_EQ(reading.account.key, stored.key);
+    EXPECT_EQ(reading.account.streamLink(), stored.streamLink());
 }
 
 TEST_F(AccountListFixture, EditingAnAccountShowsItsKeyAndRemovingTheSelectedLastOneResetsTheSelection) {

@@ -1,4 +1,5 @@
-// Windows that show an account's name stay inside the screen whatever the name:
+// Windows that show an account's name stay inside the screen whatever the name
+// (the QR dialog, the set-up pages, and the question and toast of an account link):
 // one character or the longest a link accepts, in any script, on a small netbook
 // panel, a 720-line screen and a full-HD monitor. The QR code is drawn to fit and
 // still reads back as the link; the set-up page never scrolls sideways.
@@ -7,11 +8,15 @@
 #include "app/LiveStreamAccount.h"
 #include "app/Settings.h"
 #include "live/LiveStreamAccountLink.h"
+#include "main_screen/MainScreenFakes.h"
+#include "platform/QtAlertPresenter.h"
 #include "platform/RememberedWindowSize.h"
+#include "platform/ToastWidget.h"
 #include "platform/SecretStore.h"
 #include "platform/SettingsPages.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowPlacement.h"
+#include "settings_screen/AccountLinkHandler.h"
 #include "settings_screen/AccountListController.h"
 #include "settings_screen/AccountQrCode.h"
 #include "settings_screen/AccountShareDialog.h"
@@ -25,6 +30,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -195,6 +201,70 @@ struct NamesOnScreen : ::testing::Test {
         accounts.discardPane();
     }
 };
+// The camera screen with its account-link handler, whose question and toast are
+// recorded to be shown again by the program's own presenter.
+struct LinkMessages : ScreenFixture {
+    void TestBody() override {}
+
+    // The question an account link for `name` asks and the toast after Yes, shown
+    // over a window on `screen`: both inside the screen and whole.
+    void check(QScreen& screen, const QString& name, const QString& trace) {
+        SCOPED_TRACE(trace.toStdString());
+        launch();
+        AccountLinkHandler handler(*controller, settings, secrets, sb);
+        handler.openLink(LiveStreamAccountLink::linkForAccount(NamesOnScreen::account(name), false));
+        const std::optional<AlertRequest> question = alerts.lastAlert();
+        ASSERT_TRUE(question);
+        ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+        ASSERT_FALSE(alerts.toasts().empty());
+        const ToastRequest added = alerts.toasts().back();
+
+        const QRect available = screen.availableGeometry();
+        QWidget owner;
+        owner.setScreen(&screen);
+        owner.resize(QSize(800, 500).boundedTo(available.size()));
+        owner.move(available.topLeft());
+        owner.show();
+        QtAlertPresenter presenter;
+        presenter.presentAlert(*question);
+        QCoreApplication::processEvents();
+        QMessageBox* box = presenter.lastAlert();
+        ASSERT_TRUE(box);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(available.contains(box->frameGeometry()))
+            << "the question at " << describe(box->frameGeometry()).toStdString() << " on a screen of "
+            << describe(available).toStdString();
+        for (const QAbstractButton* button : box->buttons()) {
+            const QRect shown(button->mapToGlobal(QPoint(0, 0)), button->size());
+            EXPECT_TRUE(available.contains(shown)) << button->text().toStdString() << " at " << describe(shown).toStdString();
+        }
+        AppLookScope::grab(*box, QStringLiteral("link-question-%1").arg(trace));
+        delete box;
+
+        presenter.showToast(added);
+        QCoreApplication::processEvents();
+        const ToastWidget* toast = presenter.currentToast();
+        ASSERT_TRUE(toast);
+        EXPECT_TRUE(toast->message().contains(QLatin1String("has been ADDED")));
+        EXPECT_TRUE(toast->message().endsWith(QLatin1String("(Tap to Dismiss)")));
+        // Laid out as the toast lays itself out: the whole text within the bubble.
+        const ToastStyle& style = toast->request().style;
+        const QRect bubble = toast->bubbleRect();
+        const int width = bubble.width() - 2 * qRound(style.horizontalPadding);
+        const auto height = [width](const QFont& font, Qt::Alignment alignment, const QString& text) {
+            return QFontMetrics(font)
+                .boundingRect(QRect(0, 0, width, 100000), static_cast<int>(alignment) | Qt::TextWordWrap, text)
+                .height();
+        };
+        const int needed = height(style.titleFont, style.titleAlignment, toast->title()) + 6 +
+                           height(style.messageFont, style.messageAlignment, toast->message()) +
+                           2 * qRound(style.verticalPadding);
+        EXPECT_LE(needed, bubble.height()) << "the toast cuts its text, down to (Tap to Dismiss)";
+        EXPECT_TRUE(owner.rect().contains(toast->geometry().translated(toast->parentWidget()->mapTo(&owner, QPoint(0, 0)))));
+        presenter.removeToast();
+        QCoreApplication::processEvents();
+    }
+};
 }  // namespace
 
 // Runs in a child started by the test below, on whatever screens it has.
@@ -212,6 +282,7 @@ TEST(LongNamesOnEveryScreen, KeepEveryWindowInsideTheScreen) {
                 // Reading the code back is slow: the densest code, on the smallest screen.
                 f.checkQrDialog(*screen, name, trace, size.height() <= 600);
                 f.checkSetupPage(*screen, name, trace);
+                LinkMessages().check(*screen, name, trace);
             }
         }
         std::printf("checked %dx%d\n", size.width(), size.height());

@@ -7,8 +7,13 @@
 #include "app/AppLookScope.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
 #include <QUrlQuery>
+#include <httplib.h>
+#include <thread>
 
 namespace {
 struct HostFixture : SettingsScreenFixture {
@@ -59,4 +64,41 @@ TEST_F(HostFixture, TheSettingsOpenInTheDarkLookAtASizeTheUserGaveThem) {
     dialog->resize(600, 700);
     dialog->finish();
     EXPECT_EQ(defaults.stringForKey(QStringLiteral("WindowSize-Settings")), QStringLiteral("600x700"));
+}
+
+// "Reset Advanced Settings" reads the web-flow texts from the maker's site: the
+// "Go Live Page" field on the open page shows the address the site gave at once.
+TEST_F(HostFixture, ResetAdvancedSettingsShowsTheNewGoLivePageAtOnce) {
+    httplib::Server site;
+    site.Get("/livestreaming/useragent.txt", [](const httplib::Request&, httplib::Response& r) {
+        r.set_header("Connection", "close");
+        r.set_content("Agent/9.9 (Test)\n", "text/plain");
+    });
+    site.Get("/livestreaming/facebook_live_link.txt", [](const httplib::Request&, httplib::Response& r) {
+        r.set_header("Connection", "close");
+        r.set_content("https://www.example.com/live/new\n", "text/plain");
+    });
+    const int port = site.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { site.listen_after_bind(); });
+    const auto stop = qScopeGuard([&] {
+        site.stop();
+        serving.join();
+    });
+    host = std::make_unique<SettingsHost>(*controller, settings, secrets, sb, CameraSettingsDelegate::Screen{},
+                                          QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    defaults.setString("LSFacebookGoLiveLink", "https://www.example.com/live/old");
+    controller->showSettings();
+    host->controller().openChild("FacebookSettings");
+    QCoreApplication::processEvents();
+    const auto field = [&] { return host->dialog()->page()->findChild<QLineEdit*>("LSFacebookGoLiveLink"); };
+    ASSERT_TRUE(field());
+    EXPECT_EQ(field()->text(), "https://www.example.com/live/old");
+    auto* reset = host->dialog()->page()->findChild<QPushButton*>("LSFacebookResetAdvancedKey");
+    ASSERT_TRUE(reset);
+    reset->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return defaults.stringForKey("LSFacebookGoLiveLink") == "https://www.example.com/live/new"; }, 20000));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(field());
+    EXPECT_EQ(field()->text(), "https://www.example.com/live/new");
 }
