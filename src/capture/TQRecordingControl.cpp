@@ -179,42 +179,59 @@ void TQRecordingControl::saveHighlight(double start, double duration) {
         m_saveUtils.saveHighlight(start, duration);
         return;
     }
-    // What the file being written holds of the recording's time line.
+    // What the recording's files hold of its time line: a highlight reaching
+    // back over a pause is joined from the pieces on either side of it.
     HighlightTimeline timeline;
-    QString source = m_saveVideoUrl;
-    std::shared_ptr<CaptureMovieWriter> writer = m_writer;
+    QStringList files{m_saveVideoUrl};
     constexpr double kOpen = std::numeric_limits<double>::infinity();
     switch (m_mode) {
     case PauseMode::Plain: break;  // the pauses are cut out of the file itself
     case PauseMode::PauseFree:
         // The uncut recording: each span where it was recorded.
         for (const Span& span : m_spans)
-            timeline.append({std::max(0.0, span.length), span.start, std::max(0.0, span.length)});
-        if (!m_isPaused) timeline.append({kOpen, m_startTime, kOpen});
+            timeline.append({std::max(0.0, span.length), span.start, std::max(0.0, span.length), 0});
+        if (!m_isPaused) timeline.append({kOpen, m_startTime, kOpen, 0});
         break;
     case PauseMode::Clips: {
-        // One clip per file: the earlier ones are not in it.
-        const bool lastClipClosed = m_isPaused && !m_clipPaths.isEmpty() && !m_clipRecorded.empty();
-        const size_t earlier = lastClipClosed ? m_clipRecorded.size() - 1 : m_clipRecorded.size();
-        for (size_t i = 0; i < earlier; ++i) timeline.append({m_clipRecorded[i], 0.0, 0.0});
-        if (lastClipClosed) {
-            // Paused: the last clip is finished (or being finished) in its own file.
-            timeline.append({m_clipRecorded.back(), 0.0, m_clipRecorded.back()});
-            source = m_clipPaths.back();
-            writer = nullptr;
-        } else {
-            timeline.append({kOpen, 0.0, kOpen});
+        // One file per clip; the last one may still be being finished.
+        files.clear();
+        for (size_t i = 0; i < m_clipRecorded.size() && qsizetype(i) < m_clipPaths.size(); ++i) {
+            timeline.append({m_clipRecorded[i], 0.0, m_clipRecorded[i], int(files.size())});
+            files << m_clipPaths[qsizetype(i)];
+        }
+        if (!m_isPaused) {
+            timeline.append({kOpen, 0.0, kOpen, int(files.size())});
+            files << m_saveVideoUrl;
         }
         break;
     }
     }
-    const HighlightTimeline::Clip clip = timeline.clip(start, duration);
-    auto cut = [alive = alive(), this, source, clip](bool held) {
+    std::vector<MovieMerger::Range> pieces;
+    for (const HighlightTimeline::Piece& piece : timeline.pieces(start, duration))
+        if (piece.file >= 0 && piece.file < files.size()) pieces.push_back({files[piece.file], piece.start, piece.duration});
+    if (pieces.empty()) return;
+    // Joined pieces hold the pictures that start within them, as the merged
+    // movie's spans do: a piece keeps the last picture of its stretch, and
+    // one where the uncut recording resumes leaves out the paused picture.
+    const double half = frameInterval() / 2;
+    for (size_t i = 0; pieces.size() > 1 && i < pieces.size(); ++i) {
+        if (i + 1 < pieces.size()) pieces[i].duration += half;
+        if (i > 0 && m_mode == PauseMode::PauseFree) {
+            pieces[i].start += half;
+            pieces[i].duration -= half;
+        }
+    }
+    auto cut = [alive = alive(), this, pieces, bitRate = m_recordedBitRate](bool held) {
         // A failed recording has been reported already.
         if (!held) return;
-        onMain(alive, [this, source, clip] { m_saveUtils.saveHighlight(source, clip.start, clip.duration); });
+        onMain(alive, [this, pieces, bitRate] { m_saveUtils.saveHighlight(pieces, bitRate); });
     };
-    if (writer && writer->isRecording()) writer->whenFileHolds(clip.start + clip.duration, std::move(cut));
+    // Only the file being written may not hold its piece yet (a paused
+    // recording in clips writes none: its last clip is closed or closing).
+    const MovieMerger::Range& last = pieces.back();
+    const bool growing = m_writer->isRecording() && !(m_mode == PauseMode::Clips && m_isPaused);
+    if (growing && last.path == m_writer->moviePath())
+        m_writer->whenFileHolds(last.start + last.duration, std::move(cut));
     else cut(true);
 }
 

@@ -96,6 +96,9 @@ public:
     bool freeSpaceTimerIsRunning() const { return m_freeSpaceTimer.isActive(); }
     double pauseClipStartTime() const { return m_pauseClipStartTime; }
     bool didStopFromMovieRecordingError() const { return m_didStopFromMovieRecordingError; }
+    // The recording or stream in progress, as the screen's questions about it
+    // see it: expires with its stop or the start of another.
+    LifetimeGuard::Token questionSubject() const { return m_stopQuestionSubject.token(); }
 
     // The buttons, as the view shows them; the stream's states enable them.
     const ScreenButtonState& startResumeButton() const { return m_startResumeButton; }
