@@ -28,12 +28,14 @@ QString localized(const QString& text) {
 enum class Preferred { Action, Cancel };
 
 void showAlert(const QString& title, const QString& message, const QString& action, const QString& cancel,
-               TQAlert::ButtonBlock button, AlertIcon icon, Preferred preferred = Preferred::Action) {
+               TQAlert::ButtonBlock button, AlertIcon icon, Preferred preferred = Preferred::Action,
+               std::shared_ptr<AlertCloser> closer = nullptr) {
     if (title.isNull() || message.isNull() || action.isNull()) return;
     AlertRequest request;
     request.title = title;
     request.message = message;
     request.icon = icon;
+    request.closer = std::move(closer);
     if (!cancel.isNull())
         request.buttons.push_back({cancel, AlertButtonStyle::Cancel, [button] {
                                        if (button) button(false);
@@ -74,6 +76,12 @@ void TQAlert::display(const QString& title, const QString& message, const QStrin
 void TQAlert::displayAlert(const QString& title, const QString& message, const QString& yesTitle,
                            const QString& noTitle, ButtonBlock action) {
     display(title, message, localized(yesTitle), localized(noTitle), std::move(action));
+}
+
+void TQAlert::displayAlert(const QString& title, const QString& message, const QString& yesTitle,
+                           const QString& noTitle, ButtonBlock action, std::shared_ptr<AlertCloser> closer) {
+    showAlert(title, message, localized(yesTitle), localized(noTitle), std::move(action), AlertIcon::Question,
+              Preferred::Action, std::move(closer));
 }
 
 void TQAlert::displayYesNoAlert(const QString& message, ButtonBlock action) {

@@ -194,9 +194,6 @@ void PhotoHighlightControls::setHighlightClipDuration(int button) {
     if (!m_prompt || button < 1 || button > kPromptButtons) return;
     const Moment moment = *std::exchange(m_prompt, std::nullopt);
     m_screen.changed();
-    // A prompt outliving its recording cuts nothing: not from that recording,
-    // whose file is being saved, and never from a later one.
-    if (recordingEnded(moment)) return;
     // The title's number is the length; "Last Pause" reads 0.
     const double seconds = setHighlightsPromptForUserButtons().at(button - 1).toDouble();
     captureHighlight(seconds, moment, false);
@@ -231,6 +228,9 @@ bool PhotoHighlightControls::captureHighlight(double seconds, double capturedTim
 bool PhotoHighlightControls::captureHighlight(double seconds, const Moment& moment, bool fromRemote) {
     const HighlightsMode mode = m_settings.highlightsMode();
     if (mode == HighlightsMode::Off || !std::isfinite(seconds) || seconds < 0) return false;
+    // A highlight of a recording that has ended is not cut: not from that
+    // recording, whose file is being saved, and never from a later one.
+    if (recordingEnded(moment)) return false;
     const double t = moment.capturedTime;
     double start = 0;
     double length = seconds;

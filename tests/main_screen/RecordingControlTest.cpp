@@ -305,6 +305,42 @@ TEST_F(RecordingFixture, OneFreeSpaceTimerStopsTheRecordingOnceWhenTheDiskFills)
     EXPECT_FALSE(controller->freeSpaceTimerIsRunning());
 }
 
+// A stop question closes, unanswered, with the recording or stream it asks
+// about, however that ended; a question about one that goes on stays up.
+TEST_F(RecordingFixture, AStopQuestionClosesWithWhatItAsksAbout) {
+    struct Case {
+        const char* name;
+        bool separateLive;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"the disk fills and stops the recording", false,
+         [this] {
+             freeSpaceWhileRecording = false;
+             scheduler.advance(RecordingControls::kFreeSpaceCheckSeconds + 1);
+             ASSERT_EQ(session->status, TQMovieWriterStatus::Stopped);
+         }},
+        {"the remote stops the recording", false,
+         [this] { controller->remoteCommands().vardloCentralTextFromRemote("5:1"); }},
+        {"the server ends the stream of the live button", true,
+         [this] { liveState(TQLiveStreamState::Stopped); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeSpaceWhileRecording = true;
+        setLive(c.separateLive, true, c.separateLive);
+        reach(Writer::Recording, c.separateLive);
+        alerts.clear();
+        if (c.separateLive) controller->liveStreamStartStopAction();
+        else controller->stopRecord();
+        ASSERT_EQ(alerts.alertCount(), 1);
+        scheduler.advance(5);
+        EXPECT_TRUE(alerts.isOpen(0)) << "closed while its subject goes on";
+        c.end();
+        EXPECT_FALSE(alerts.isOpen(0)) << "the question outlived what it asks about";
+    }
+}
+
 TEST_F(RecordingFixture, APausedRecordingIsNotStoppedForSpaceAndAStartWithoutSpaceIsRefused) {
     launch();
     startRecordingNow();
