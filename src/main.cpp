@@ -41,7 +41,6 @@
 #include "partner/basketball/ArvenzaWizardWidget.h"
 #include "partner/basketball/BasketballControlsPresenter.h"
 #include "live/youtube/YouTubeApi.h"
-#include "capture/RecordingSpaceMonitor.h"
 #include "capture/TQUtils.h"
 #include "platform/AppPaths.h"
 #include "platform/camera/LibAv.h"
@@ -224,11 +223,7 @@ int main(int argc, char** argv) {
                 externalScreen = std::make_unique<DesktopExternalScreen>(&window, NotificationCenter::defaultCenter(),
                                                                          Scheduler::main(), sounds);
         };
-        services.freeSpaceIsAvailableOnDisk = [] { return TQUtils::freeSpaceIsAvailableOnDisk(); };
-        services.freeSpaceForRecording = [] {
-            return TQUtils::freeSpaceIsAvailableForRecording(RecordingSpaceMonitor::defaultFreeBytes()(),
-                                                             Settings::getInstance().videoBitRate());
-        };
+        services.recordingSpace = [] { return TQUtils::recordingSpace(Settings::getInstance()); };
         services.freeSpaceLeftInGB = [] { return TQUtils::freeSpaceLeftInGB(); };
         services.checkForNewRecoveredVideos = [] { TQUtils::checkForNewRecoveredVideos(); };
         services.libraryLocation = [] { return QDir::toNativeSeparators(AppPaths::mediaLibraryDir()); };

@@ -52,6 +52,14 @@ bool TQUtils::freeSpaceIsAvailableForRecording(int64_t freeBytes, double megabit
     return freeBytes >= freeSpaceNeededWhileRecording(megabitsPerSecond, checkInterval);
 }
 
+RecordingSpace TQUtils::recordingSpace(const Settings& settings) {
+    return recordingSpace(TQDisk::freeDiskSpaceInBytes(), settings);
+}
+
+RecordingSpace TQUtils::recordingSpace(int64_t freeBytes, const Settings& settings) {
+    return {freeBytes, freeSpaceNeededWhileRecording(settings.videoBitRate(), kFreeSpaceCheckInterval)};
+}
+
 bool TQUtils::fileCanBeSavedToPhotoLibrary(const QUrl& fileURL) {
     return fileCanBeSavedToPhotoLibrary(fileSize(fileURL), TQDisk::freeDiskSpaceInBytes());
 }

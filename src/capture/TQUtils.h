@@ -7,6 +7,15 @@
 class Settings;
 class UserDefaults;
 
+// The free space of the recordings' disk against what a recording needs to
+// go on: one rule for a start and for the running recording's check, so a
+// recording that may start is not stopped by its first check.
+struct RecordingSpace {
+    int64_t freeBytes = 0;
+    int64_t neededBytes = 0;
+    bool enough() const { return freeBytes >= neededBytes; }
+};
+
 // Storage questions around recording: is there room to go on, would a file
 // fit, how much is free, the canvas of the chosen resolution, and have
 // movies been left behind in the Documents folder. Class operations only.
@@ -34,6 +43,9 @@ public:
     static int64_t freeSpaceNeededWhileRecording(double megabitsPerSecond, double checkInterval);
     static bool freeSpaceIsAvailableForRecording(int64_t freeBytes, double megabitsPerSecond,
                                                  double checkInterval = kFreeSpaceCheckInterval);
+    // This machine's disk (or the free bytes given) against a recording at the chosen bit rate.
+    static RecordingSpace recordingSpace(const Settings& settings);
+    static RecordingSpace recordingSpace(int64_t freeBytes, const Settings& settings);
 
     // A file fits when it leaves the margin free. A file whose size cannot
     // be read counts as empty.

@@ -99,12 +99,19 @@ void YouTubeViewController::privacySelected(int row) {
 void YouTubeViewController::login() {
     if (!m_loginEnabled) return;
     if (m_loginSelected) {
-        // Signing out forgets the sign-in for good, then closes the screen.
-        m_api.logout();
-        dismissMe();
-        m_loginSelected = false;
-        m_goLiveEnabled = false;
-        emit changed();
+        if (!isLive()) {
+            signOut();
+            return;
+        }
+        // A live broadcast ends with the sign-out: the user says so first.
+        QPointer<YouTubeViewController> guard(this);
+        TQAlert::displayAlert(QString::fromLatin1(kSignOutWhileLiveTitle),
+                              QStringLiteral("Signing out ends the live broadcast \"%1\" on YouTube first.")
+                                  .arg(m_liveEvent->getTitle()),
+                              QStringLiteral("Sign Out"), QStringLiteral("Cancel"), [guard](bool yes) {
+                                  // Signed out, or the screen gone, meanwhile: nothing is left to do.
+                                  if (yes && guard && guard->m_loginSelected) guard->signOut();
+                              });
         return;
     }
     if (m_api.isAuthorized()) {
@@ -124,6 +131,18 @@ void YouTubeViewController::login() {
         if (!signedIn) guard->setStatus(signedIn.errorText());
         else guard->showAccount();
     });
+}
+
+void YouTubeViewController::signOut() {
+    // The platform takes the request that ends the broadcast only from a
+    // signed-in client: the sign-in is forgotten once it has answered.
+    YouTubeApi& api = m_api;
+    if (m_liveEvent && m_eventStatus != EventStatus::None && !m_ended) finishBroadcast([&api] { api.logout(); });
+    else api.logout();
+    dismissMe();  // the camera screen stops the stream that fed the broadcast
+    m_loginSelected = false;
+    m_goLiveEnabled = false;
+    emit changed();
 }
 
 // ---- The broadcast
@@ -147,6 +166,15 @@ void YouTubeViewController::createStream(int tag) {
         setStatus(QStringLiteral("Event Field can not be empty"));
         report(1);
         return;
+    }
+    // A broadcast that could not be fed would spend the user's event on the platform.
+    if (m_delegate) {
+        if (const Result<> may = m_delegate->youTubeViewControllerMayCreateEvent(); !may) {
+            m_goLiveAfterCreatingStream = false;
+            setStatus(may.errorText());
+            report(1);
+            return;
+        }
     }
     m_activitySpinning = true;
     m_creating = true;
@@ -278,13 +306,14 @@ void YouTubeViewController::streamStatusArrived(const QString& status) {
     if (!streamCanGoLive(status) || m_eventStatus != EventStatus::Created) return;
     m_eventStatus = EventStatus::Ready;
     if (m_goLiveAfterCreatingStream) {
-        setStatus(QStringLiteral("Stream Started... going live"));
         QPointer<YouTubeViewController> guard(this);
         m_goLiveTimer = ScheduledTimer(m_scheduler, m_scheduler.after(kGoLiveDelaySeconds, [guard] {
                                            if (!guard) return;
                                            guard->m_goLiveTimer.release();
                                            guard->goLive();
                                        }));
+        // Shown with the delay under way, so the window draws "Go Live" off.
+        setStatus(QStringLiteral("Stream Started... going live"));
         return;
     }
     m_activitySpinning = false;
@@ -310,7 +339,6 @@ void YouTubeViewController::goLive() {
             return;
         }
         const int tries = ++guard->m_goLiveTries;
-        guard->setStatus(QStringLiteral("Event not ready. Trying again (%1) ... ").arg(tries));
         if (tries < kGoLiveTries) {
             guard->m_goLiveTimer =
                 ScheduledTimer(guard->m_scheduler, guard->m_scheduler.after(kGoLiveDelaySeconds, [guard] {
@@ -318,6 +346,8 @@ void YouTubeViewController::goLive() {
                                    guard->m_goLiveTimer.release();
                                    guard->goLive();
                                }));
+            // Shown with the next try under way, so the window draws "Go Live" off.
+            guard->setStatus(QStringLiteral("Event not ready. Trying again (%1) ... ").arg(tries));
             return;
         }
         guard->m_goLiveTries = 0;

@@ -22,6 +22,10 @@ public:
     virtual void youTubeViewControllerDoneSelected() = 0;
     // The broadcast was completed after the live session stopped.
     virtual void youTubeViewControllerDidFinish() = 0;
+    // Before a broadcast is made: whether its stream could start now. A
+    // refusal (no free space to record beside it) has told the user, and
+    // carries its reason; no broadcast is made.
+    virtual Result<> youTubeViewControllerMayCreateEvent() { return Result<>::success(); }
     // The broadcast exists and its ingestion address and key are in the selected account: publish now.
     // A refused start (no free space, a configuration error) carries its reason.
     virtual Result<> youTubeViewControllerDidCreateEvent() = 0;
@@ -63,6 +67,7 @@ public:
         std::function<bool(const QUrl&)> openUrl;  // false: no program took it
     };
     static constexpr const char* kStillThereTitle = "Broadcast Still on YouTube";
+    static constexpr const char* kSignOutWhileLiveTitle = "Sign Out and End the Broadcast?";
     static constexpr const char* kShareText = "YouTube Live Stream Video Link: ";
 
     YouTubeViewController(Settings& settings, YouTubeApi& api, Scheduler& scheduler, QObject* parent = nullptr);
@@ -76,6 +81,7 @@ public:
     void setEventTitle(const QString& title) { m_eventTitle = title; }
     void setEventDescription(const QString& description) { m_eventDescription = description; }
     void privacySelected(int row);
+    // Signs in, or signs out (a live broadcast is ended first, once the user agrees).
     void login();
     // Tag kGoLiveTag: create and take live; any other: create and offer the link.
     void createStream(int tag);
@@ -102,9 +108,13 @@ public:
     const QString& statusText() const { return m_statusText; }
     bool loginSelected() const { return m_loginSelected; }
     bool loginEnabled() const { return m_loginEnabled; }
-    // Off once the broadcast is live, and while it is being taken live: a
-    // second request would only send more transitions.
-    bool goLiveEnabled() const { return m_goLiveEnabled && !isLive() && !goingLive(); }
+    // Off whenever a press would do nothing: once the broadcast is live, while
+    // it is being taken live (a second request would only send more
+    // transitions), and while a broadcast that is to go live is made or
+    // waits for its stream.
+    bool goLiveEnabled() const {
+        return m_goLiveEnabled && !isLive() && !goingLive() && !waitingToGoLive();
+    }
     bool shareEnabled() const { return m_goLiveEnabled; }
     bool endEnabled() const { return m_eventStatus != EventStatus::None && !m_ended; }
     bool activitySpinning() const { return m_activitySpinning; }
@@ -116,12 +126,18 @@ public:
     bool isLive() const { return m_wentLive && !m_ended; }
     // A go-live request is under way: waiting for its delay or its next try, or asked.
     bool goingLive() const { return m_goLiveTimer.isActive() || m_goLiveAsked; }
+    // The broadcast is being made, or waits for its stream, and goes live once that is ready.
+    bool waitingToGoLive() const {
+        return m_goLiveAfterCreatingStream && (m_creating || m_eventStatus == EventStatus::Created);
+    }
 
 signals:
     void changed();
 
 private:
     void showAccount();
+    // Ends or deletes the broadcast, then forgets the sign-in and closes the screen.
+    void signOut();
     void goLive();
     void openShareSheet();
     void eventCreated(const YouTubeLiveEvent& event);

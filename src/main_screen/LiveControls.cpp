@@ -122,11 +122,16 @@ Result<> LiveControls::startPublishing() {
         return Result<>::failure(message);
     }
     const TQLiveStreamInfo info = TQLiveStreamInfo::fromAccount(account);
+    if (const Result<> space = spaceToRecordTheStream(); !space) return space;
+    liveSession().startLive(info);
+    playSound(SoundPlayer::kBeginSound);
+    return Result<>::success();
+}
+
+Result<> LiveControls::spaceToRecordTheStream() {
     if (m_activity.savingVideoToDisk() && m_settings.liveStreamEnabled() && !m_screen.freeSpaceIsAvailable())
         return Result<>::failure(QStringLiteral("Not enough free space to record the stream. Delete files you no "
                                                 "longer need, or empty the trash, then start again."));
-    liveSession().startLive(info);
-    playSound(SoundPlayer::kBeginSound);
     return Result<>::success();
 }
 
@@ -244,9 +249,9 @@ void LiveControls::videoPlatformBroadcastEnded() {
     if (!m_activity.usesSeparateLiveControls()) {
         m_screen.setStartResumeEnabled(true);
         m_screen.setStopEnabled(false);
-        // The recording went with the broadcast: it ends and is saved with it.
-        if (m_activity.movieWriterDuration() > 1 &&
-            (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused()))
+        // The recording went with the broadcast: it ends and is saved with it,
+        // however short it is (the save says so when no picture reached it).
+        if (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused())
             m_screen.stopRecordingWithStream();
     }
     // The timer counted the broadcast's time when nothing was recorded.
@@ -267,6 +272,10 @@ void LiveControls::dropYouTubeViewController() {
 void LiveControls::finishBroadcastBeforeQuit(std::function<void()> done) {
     if (m_videoPlatform.finishBeforeQuit) m_videoPlatform.finishBeforeQuit(std::move(done));
     else done();
+}
+
+Result<> LiveControls::youTubeViewControllerMayCreateEvent() {
+    return spaceToRecordTheStream();
 }
 
 Result<> LiveControls::youTubeViewControllerDidCreateEvent() {
@@ -411,12 +420,13 @@ void LiveControls::liveStreamStopped() {
     m_liveStreamIconButton.selected = false;
     showNotStreaming();
     m_screen.setStartResumeEnabled(true);
-    const bool recordingGoesOn = m_liveStreamErrorOccurred && m_activity.savingVideoToDisk() && m_activity.movieWriterDuration() > 1;
+    // After a failure the recording goes on without its stream until the user
+    // stops it; otherwise it ends with the stream, however short it is.
+    const bool recording = m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused();
+    const bool recordingGoesOn = m_liveStreamErrorOccurred && m_activity.savingVideoToDisk() && recording;
     if (!recordingGoesOn && !separate) {
         m_screen.setStopEnabled(false);
-        if (m_activity.movieWriterDuration() > 1 &&
-            (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused()))
-            m_screen.stopRecordingWithStream();
+        if (recording) m_screen.stopRecordingWithStream();
         if (m_iTunesUserReviewCheck) m_iTunesUserReviewCheck();
     }
     if (separate)

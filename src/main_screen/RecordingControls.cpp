@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "app/TQAlert.h"
+#include "app/TQDisk.h"
 #include "capture/RecordingErrorText.h"
 #include "main_screen/MainScreenRemote.h"
 #include "main_screen/RemoteSyncPort.h"
@@ -21,6 +22,9 @@ const char* const kStopLiveTitle = "Stop Live Streaming?";
 const char* const kStopLiveMessage = "Are you sure you want to stop Live Streaming?";
 const char* const kStopBothTitle = "Stop Recording and Live Streaming?";
 const char* const kStopBothMessage = "Are you sure you want to stop the video recording and Live Streaming?";
+const char* const kNotEnoughSpaceTitle = "Not Enough Free Space";
+const char* const kReclaimSpaceText =
+    "Please delete files you no longer need, or empty the trash, to reclaim additional space on your computer.";
 }  // namespace
 
 RecordingControls::RecordingControls(Settings& settings, SBStorage& sb, UIEngine& ui, Scheduler& scheduler,
@@ -304,10 +308,14 @@ void RecordingControls::recordingStopped() {
 // ---- Free space
 
 bool RecordingControls::freeSpaceIsAvailable() {
-    if (!m_services.freeSpaceIsAvailableOnDisk || m_services.freeSpaceIsAvailableOnDisk()) return true;
-    TQAlert::displayAlert(QStringLiteral("Not Enough Free Space"),
-                          QStringLiteral("Please delete files you no longer need, or empty the trash, to reclaim "
-                                         "additional space on your computer."));
+    if (!m_services.recordingSpace) return true;
+    const RecordingSpace space = m_services.recordingSpace();
+    if (space.enough()) return true;
+    TQAlert::displayAlert(QString::fromLatin1(kNotEnoughSpaceTitle),
+                          QStringLiteral("Recording needs %1 MB free on the disk that holds the videos, and only %2 MB "
+                                         "are free.\n\n%3")
+                              .arg(TQDisk::MBFormatter(space.neededBytes), TQDisk::MBFormatter(space.freeBytes),
+                                   QString::fromLatin1(kReclaimSpaceText)));
     remote().turnQuovantRemoteOn(false);
     return false;
 }
@@ -331,12 +339,18 @@ void RecordingControls::checkDiskSpace() {
     if (!session) return;
     switch (session->movieWriterStatus()) {
     case TQMovieWriterStatus::Recording: {
-        const auto& enough = m_services.freeSpaceForRecording ? m_services.freeSpaceForRecording
-                                                              : m_services.freeSpaceIsAvailableOnDisk;
-        if (enough && !enough()) {
-            stopRecording();
-            remote().turnQuovantRemoteOn(false);
-        }
+        if (!m_services.recordingSpace) break;
+        const RecordingSpace space = m_services.recordingSpace();
+        if (space.enough()) break;
+        stopRecording();
+        remote().turnQuovantRemoteOn(false);
+        // Whatever the save then reports, the user learns why the recording ended.
+        TQAlert::displayAlert(QString::fromLatin1(kNotEnoughSpaceTitle),
+                              QStringLiteral("Recording was stopped because the disk that holds the videos is almost "
+                                             "full: %1 MB free, and a recording goes on only while %2 MB are free."
+                                             "\n\n%3")
+                                  .arg(TQDisk::MBFormatter(space.freeBytes), TQDisk::MBFormatter(space.neededBytes),
+                                       QString::fromLatin1(kReclaimSpaceText)));
         break;
     }
     case TQMovieWriterStatus::Stopped:

@@ -1,5 +1,6 @@
 #pragma once
 #include "capture/RecordingCutShort.h"
+#include "capture/TQUtils.h"
 #include "main_screen/RemoteCodes.h"
 #include "main_screen/ScreenButtonState.h"
 #include "main_screen/SubjectQuestions.h"
@@ -48,9 +49,9 @@ public:
 
     struct Services {
         SoundPlayer* sounds = nullptr;  // none: silent
-        // Free-space tests: before a start, and while a recording runs.
-        std::function<bool()> freeSpaceIsAvailableOnDisk;
-        std::function<bool()> freeSpaceForRecording;
+        // The free space against what a recording needs: one rule before a
+        // start and while a recording runs. None: always enough.
+        std::function<RecordingSpace()> recordingSpace;
         std::function<double()> freeSpaceLeftInGB;
         std::function<void()> iTunesUserReviewCheck;
         // The game-clock panel: running (shown with its clock counting), its
@@ -63,7 +64,7 @@ public:
 
     static constexpr double kStartDelayWithSound = 0.5;
     static constexpr double kStartDelay = 0.01;
-    static constexpr double kFreeSpaceCheckSeconds = 20.0;
+    static constexpr double kFreeSpaceCheckSeconds = TQUtils::kFreeSpaceCheckInterval;
 
     RecordingControls(Settings& settings, SBStorage& sb, UIEngine& ui, Scheduler& scheduler,
                       const ScreenActivity& activity, MainScreenRemote& remote, Screen& screen, Services services);

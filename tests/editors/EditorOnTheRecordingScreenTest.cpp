@@ -90,8 +90,6 @@ TEST(EditorOnTheRecordingScreen, AScoreTypedIntoTheEditorIsInTheRecordedMovie) {
 
     MainViewController::Services services;
     services.remote = &remote;
-    services.freeSpaceIsAvailableOnDisk = [] { return true; };
-    services.freeSpaceForRecording = [] { return true; };
     services.boardControls = &host;
     services.makeSession = [&](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
         TQLiveSessionServices live;

@@ -15,6 +15,7 @@
 #include "platform/UserDefaults.h"
 #include "support/RecordingAlertPresenter.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <future>
@@ -178,6 +179,47 @@ TEST_F(YouTubeScreen, SigningInHappensInTheBrowserAndSigningOutForgetsItForGoodA
     EXPECT_EQ(delegate.done, 1) << "signing out closes the screen";
     EXPECT_FALSE(screen->loginSelected());
     EXPECT_FALSE(screen->goLiveEnabled());
+}
+
+// Signing out while live asks first. Agreed, the broadcast is completed while
+// the sign-in still holds, and only then is the sign-in forgotten: nothing is
+// left live on the platform, and no toast sends the user there to end it.
+TEST_F(YouTubeScreen, SigningOutWhileLiveAsksThenCompletesTheBroadcastBeforeForgettingTheSignIn) {
+    RecordingAlertPresenter alerts;
+    TQAlert::setPresenter(&alerts);
+    const auto unset = qScopeGuard([] { TQAlert::setPresenter(nullptr); });
+    open();
+    create();
+    streaming();
+    scheduler.advance(3);
+    ASSERT_TRUE(until([&] { return delegate.live == 1; })) << screen->statusText().toStdString();
+    const std::string id = broadcastId();
+
+    screen->login();
+    ASSERT_EQ(alerts.alertCount(), 1);
+    EXPECT_EQ(alerts.alert(0).title, YouTubeViewController::kSignOutWhileLiveTitle);
+    EXPECT_TRUE(alerts.alert(0).message.contains("Vardlo Live Event")) << alerts.alert(0).message.toStdString();
+    ASSERT_TRUE(alerts.press(0, "Cancel"));
+    event_loop::runFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(api->isAuthorized());
+    EXPECT_EQ(delegate.done, 0);
+    EXPECT_EQ(server.broadcastStatus(id), "live");
+
+    screen->login();
+    ASSERT_EQ(alerts.alertCount(), 2);
+    ASSERT_TRUE(alerts.press(1, "Sign Out"));
+    EXPECT_EQ(delegate.done, 1) << "the screen closes, and the camera screen stops the stream";
+    EXPECT_FALSE(screen->loginSelected());
+    ASSERT_TRUE(until([&] { return server.broadcastStatus(id) == std::optional<std::string>("complete"); }))
+        << server.broadcastStatus(id).value_or("(none)");
+    ASSERT_TRUE(until([&] { return !api->isAuthorized(); }));
+    EXPECT_FALSE(secrets.value("google_auth").has_value()) << "gone for the next start too";
+    EXPECT_FALSE(alerts.visibleToast()) << alerts.visibleToast()->message.toStdString();
+
+    // A late answer to the question does nothing more.
+    alerts.press(0, "Sign Out");
+    event_loop::runFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(delegate.done, 1);
 }
 
 TEST_F(YouTubeScreen, GoingLiveIsTriedThreeTimesThreeSecondsApartThenTheUserIsToldAndALaterRequestTriesThreeTimesAgain) {

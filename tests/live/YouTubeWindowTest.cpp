@@ -113,6 +113,39 @@ TEST_F(YouTubeWindowTest, TheShareSheetShowsTheWatchLinkAndItsButtonsReachTheCon
     EXPECT_EQ(settings.liveStreamEventName(), "Semi-final") << "the title is kept when the screen goes";
 }
 
+// "Go Live" is drawn off whenever a press would do nothing: while its
+// broadcast is made, while the stream connects, during the delay before the
+// broadcast goes live, and once it is live.
+TEST_F(YouTubeWindowTest, GoLiveIsDrawnOffWhileItsBroadcastIsMadeConnectsAndWaitsToGoLive) {
+    make(signedInApi());
+    window->eventTextField().clear();
+    QTest::keyClicks(&window->eventTextField(), "Semi-final");
+    ASSERT_TRUE(window->goLiveButton().isEnabled());
+    window->goLiveButton().click();
+    EXPECT_EQ(window->status().text(), "Creating Event...");
+    EXPECT_FALSE(window->goLiveButton().isEnabled());
+    ASSERT_TRUE(event_loop::runUntil([&] { return delegate.created == 1; })) << window->status().text().toStdString();
+    EXPECT_FALSE(window->goLiveButton().isEnabled()) << window->status().text().toStdString();
+
+    controller->liveStateDidChange(static_cast<int>(TQLiveStreamState::Connecting));
+    scheduler.advance(0);
+    EXPECT_EQ(window->status().text(), "Connecting...");
+    EXPECT_FALSE(window->goLiveButton().isEnabled());
+
+    server.setStreamsStatus("active");
+    controller->liveStateDidChange(static_cast<int>(TQLiveStreamState::Streaming));
+    scheduler.advance(0);
+    ASSERT_TRUE(event_loop::runUntil([&] { return window->status().text() == "Stream Started... going live"; }))
+        << window->status().text().toStdString();
+    EXPECT_FALSE(window->goLiveButton().isEnabled());
+    saveRendering(*window, "youtube-going-live.png");
+
+    scheduler.advance(YouTubeViewController::kGoLiveDelaySeconds);
+    ASSERT_TRUE(event_loop::runUntil([&] { return controller->isLive(); })) << window->status().text().toStdString();
+    EXPECT_FALSE(window->goLiveButton().isEnabled());
+    EXPECT_EQ(server.requestsTo("/liveBroadcasts", "POST").size(), 1u) << "one broadcast";
+}
+
 // The channel's title from the platform is shown as written: markup in it is never drawn.
 TEST_F(YouTubeWindowTest, TheChannelsTitleShowsMarkupAsWritten) {
     const QString markup = shown_text::hostileMarkup();

@@ -118,7 +118,6 @@ TEST(CameraScreenGesturesEndToEnd, ClickPhotoZoomAndHighlightOnARunningCamera) {
     std::unique_ptr<CameraScreenView> view;
     MainViewController::Services services;
     services.remote = &remote;
-    services.freeSpaceIsAvailableOnDisk = [] { return true; };
     services.makeSession = [&](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
         TQLiveSessionServices live;
         live.makeVideoCapture = [&](TQLiveVideoConfiguration& configuration) {

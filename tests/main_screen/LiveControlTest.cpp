@@ -330,15 +330,20 @@ enum class BroadcastEnd { EndEvent, Done, Failure };
 
 // Every way a broadcast ends leaves the record button, the timer and the
 // writer agreeing that nothing records, so the next broadcast's "Start Now"
-// starts a recording of its own.
+// starts a recording of its own: after a game, and when the broadcast ends
+// within its first second (the recording is as short as the broadcast).
 TEST_F(VideoPlatformFixture, AfterEveryEndOfABroadcastTheNextBroadcastRecords) {
     const struct {
         const char* name;
         BroadcastEnd end;
+        double recorded;  // seconds in the movie when the broadcast ends
     } cases[] = {
-        {"End Event", BroadcastEnd::EndEvent},
-        {"Done", BroadcastEnd::Done},
-        {"the stream failed", BroadcastEnd::Failure},
+        {"End Event", BroadcastEnd::EndEvent, 10},
+        {"Done", BroadcastEnd::Done, 10},
+        {"the stream failed", BroadcastEnd::Failure, 10},
+        {"End Event at once", BroadcastEnd::EndEvent, 0.3},
+        {"Done at once", BroadcastEnd::Done, 0.4},
+        {"the stream failed at once", BroadcastEnd::Failure, 0.2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,7 +367,7 @@ TEST_F(VideoPlatformFixture, AfterEveryEndOfABroadcastTheNextBroadcastRecords) {
             ASSERT_TRUE(alerts.press(0, "Start Now"));
             scheduler.advance(0.5);
             ASSERT_EQ(session->statusLog, std::vector{TQMovieWriterStatus::Recording});
-            session->duration = 10;
+            session->duration = c.recorded;
         };
         broadcastWithRecording();
         if (HasFatalFailure()) return;
@@ -577,13 +582,15 @@ TEST_F(WebPageFixture, ARefusedStartFromThePageTellsThePageWhy) {
         const char* name;
         const char* link;
         const char* key;
-        bool saving, freeSpace;
+        bool saving;
+        int64_t freeBytes;
         const char* toastOrAlert;  // the title the user sees at once
         const char* reason;        // the page's text starts so
     } cases[] = {
-        {"no stream key", "rtmp://127.0.0.1/live/", "", false, true, "Configuration Error", "Make sure your Live Stream"},
-        {"no free space to record beside it", "rtmp://127.0.0.1/live/", "k", true, false, "Not Enough Free Space",
-         "Not enough free space"},
+        {"no stream key", "rtmp://127.0.0.1/live/", "", false, int64_t{1} << 40, "Configuration Error",
+         "Make sure your Live Stream"},
+        {"no free space to record beside it", "rtmp://127.0.0.1/live/", "k", true, 10 * 1048576,
+         "Not Enough Free Space", "Not enough free space"},
     };
     const auto usePage = [&](const QString& link, const QString& key) {
         LiveStreamAccount page("Page");
@@ -596,7 +603,7 @@ TEST_F(WebPageFixture, ARefusedStartFromThePageTellsThePageWhy) {
         SCOPED_TRACE(c.name);
         usePage(c.link, c.key);
         setLive(true, c.saving, false);
-        freeSpace = c.freeSpace;
+        freeBytes = c.freeBytes;
         refusals.clear();
         shown = true;
         launchWithPage();
@@ -609,7 +616,7 @@ TEST_F(WebPageFixture, ARefusedStartFromThePageTellsThePageWhy) {
         EXPECT_TRUE(refusals[0].startsWith(c.reason)) << refusals[0].toStdString();
     }
     // A start that goes ahead tells the page nothing of a refusal.
-    freeSpace = true;
+    freeBytes = int64_t{1} << 40;
     refusals.clear();
     usePage("rtmp://127.0.0.1/live/", "k");
     launchWithPage();

@@ -5,6 +5,8 @@
 #include "MainScreenFakes.h"
 
 #include "app/LiveStreamAccount.h"
+#include "app/TQDisk.h"
+#include "capture/TQUtils.h"
 #include "capture/ProgressHudWidget.h"
 #include "capture/TQVideoCapture.h"
 #include "main_screen/CameraScreenView.h"
@@ -14,6 +16,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/MovieReader.h"
 #include "support/NginxRtmpServer.h"
+#include "support/SmallTmpfs.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -43,7 +46,6 @@ struct LiveCameraScreen {
         TQAlert::setPresenter(&alerts);
         MainViewController::Services services;
         services.remote = &remote;
-        services.freeSpaceIsAvailableOnDisk = [] { return true; };
         services.makeSession = [this, &settings](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
             return MainScreenLiveSession::make(account, settings, *screen, view.get());
         };
@@ -208,7 +210,6 @@ TEST(MainScreenEndToEnd, AFullDiskStopsTheRecordingKeepsWhatWasWrittenAndSaysSoO
     const QStringList moviesBefore = documentMovies();
 
     LiveCameraScreen camera(settings, [](MainViewController::Services& services) {
-        services.freeSpaceForRecording = [] { return true; };
         services.freeSpaceLeftInGB = [] { return 0.0015; };
     });
     RecordingAlertPresenter& alerts = camera.alerts;
@@ -263,4 +264,43 @@ TEST(MainScreenEndToEnd, AFullDiskStopsTheRecordingKeepsWhatWasWrittenAndSaysSoO
     EXPECT_GE(movie.pictures.size(), 10u);
     EXPECT_FALSE(QFileInfo::exists(recording)) << "moved into the library";
 
+}
+
+// The videos' disk with 30 MiB free: more than the old 1 MiB start margin,
+// less than a running recording needs at 8 Mbit/s (40 MB for two 20-second
+// checks). The record button is refused with the free-space alert saying what
+// is free and what is needed, rather than starting a recording that its
+// first check would stop at once without a word.
+TEST(MainScreenEndToEnd, ARecordingThatTheRunningCheckWouldStopIsRefusedAtTheStart) {
+    const QString documents = AppPaths::documentsDir();
+    SmallTmpfs disk(documents, 30 * 1024 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small disk needs root";
+    qputenv("VARDLO_CAMERA", "test");
+    useMemorySecretStore();
+    Settings& settings = Settings::getInstance();
+    UserDefaults& defaults = settings.defaults();
+    defaults.setBool("SettingsSoundEffects2Key", false);
+    defaults.setBool("SettingsLiveStreamIsOnKey", false);
+    settings.setPreferences();
+    LiveCameraScreen camera(settings, [&settings](MainViewController::Services& services) {
+        services.recordingSpace = [&settings] { return TQUtils::recordingSpace(settings); };  // this machine's disk
+    });
+    MainViewController& screen = *camera.screen;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.launchIsComplete(); }, kEndToEndWaitMs));
+    const RecordingSpace space = TQUtils::recordingSpace(settings);
+    ASSERT_GT(space.freeBytes, TQUtils::kFreeSpaceMargin);
+    ASSERT_LT(space.freeBytes, space.neededBytes);
+
+    camera.alerts.clear();
+    screen.toggleStartRecordingFromUI();
+    live(1);
+    EXPECT_FALSE(screen.videoRecordingIsActive());
+    EXPECT_FALSE(screen.startResumeButton().selected);
+    EXPECT_TRUE(QDir(documents).entryList({"*.mov", "*.mp4", "*.m4v"}, QDir::Files).isEmpty()) << "no movie begun";
+    ASSERT_EQ(camera.alerts.alertCount(), 1);
+    EXPECT_EQ(camera.alerts.alert(0).title, "Not Enough Free Space");
+    const QString message = camera.alerts.alert(0).message;
+    EXPECT_TRUE(message.contains(QStringLiteral("needs %1 MB free").arg(TQDisk::MBFormatter(space.neededBytes))))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains("MB are free")) << message.toStdString();
 }

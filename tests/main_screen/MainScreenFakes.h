@@ -199,8 +199,7 @@ struct ScreenFixture : ::testing::Test {
     FakeSounds sounds;
     FakeBasketballControlsHost basketball;
     FakeSession* session = nullptr;  // owned by the controller
-    bool freeSpace = true;
-    bool freeSpaceWhileRecording = true;
+    int64_t freeBytes = int64_t{1} << 40;  // on the recordings' disk
     int reviewChecks = 0;
     QList<bool> externalScreens;  // each set-up of the external display: shown or dropped
     std::unique_ptr<BlinkingImage> light;
@@ -226,8 +225,7 @@ struct ScreenFixture : ::testing::Test {
         s.remote = &remote;
         s.sounds = &sounds;
         s.basketballControls = &basketball;
-        s.freeSpaceIsAvailableOnDisk = [this] { return freeSpace; };
-        s.freeSpaceForRecording = [this] { return freeSpaceWhileRecording; };
+        s.recordingSpace = [this] { return TQUtils::recordingSpace(freeBytes, settings); };
         s.freeSpaceLeftInGB = [] { return 100.0; };
         s.iTunesUserReviewCheck = [this] { ++reviewChecks; };
         s.setupExternalScreen = [this](bool shown) { externalScreens << shown; };

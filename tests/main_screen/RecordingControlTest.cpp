@@ -288,7 +288,7 @@ TEST_F(RecordingFixture, AnOldStopQuestionLeavesARecordingStartedAfterItAlone) {
     }
 }
 
-TEST_F(RecordingFixture, OneFreeSpaceTimerStopsTheRecordingOnceWhenTheDiskFills) {
+TEST_F(RecordingFixture, OneFreeSpaceTimerStopsTheRecordingOnceWhenTheDiskFillsAndSaysSo) {
     defaults.setBool("ShowStopConfirmationKey", false);
     launch();
     startRecordingNow();
@@ -297,12 +297,19 @@ TEST_F(RecordingFixture, OneFreeSpaceTimerStopsTheRecordingOnceWhenTheDiskFills)
     EXPECT_FALSE(controller->freeSpaceTimerIsRunning());
     scheduler.advance(5);
     startRecordingNow();  // a stop and a start within 20 s
-    freeSpaceWhileRecording = false;
+    alerts.clear();
+    // Less than two checks' worth at 8 Mbit/s (40 MB), far more than the old 1 MiB margin.
+    freeBytes = 30'000'000;
     scheduler.advance(60);
     const auto stops = std::count(session->statusLog.begin(), session->statusLog.end(), TQMovieWriterStatus::Stopped);
     EXPECT_EQ(stops, 2) << "the user's stop and one stop for the full disk";
     EXPECT_EQ(remote.remoteSwitches, std::vector<bool>{false});
     EXPECT_FALSE(controller->freeSpaceTimerIsRunning());
+    // The user learns why, with what is left, whatever the save then reports.
+    ASSERT_EQ(alerts.alertCount(), 1);
+    EXPECT_EQ(alerts.alert(0).title, "Not Enough Free Space");
+    EXPECT_TRUE(alerts.alert(0).message.contains("30 MB free")) << alerts.alert(0).message.toStdString();
+    EXPECT_TRUE(alerts.alert(0).message.contains("40 MB")) << alerts.alert(0).message.toStdString();
 }
 
 // A stop question closes, unanswered, with the recording or stream it asks
@@ -345,18 +352,23 @@ TEST_F(RecordingFixture, APausedRecordingIsNotStoppedForSpaceAndAStartWithoutSpa
     launch();
     startRecordingNow();
     controller->toggleStartRecordingFromUI();  // pause
-    freeSpaceWhileRecording = false;
+    freeBytes = 0;
     scheduler.advance(60);
     EXPECT_EQ(session->status, TQMovieWriterStatus::Paused);
 
     launch();
-    freeSpace = false;
+    alerts.clear();
+    // More than the old 1 MiB start margin, less than the running check wants at 8 Mbit/s:
+    // the start is refused rather than stopped by its first check.
+    freeBytes = 10 * 1048576;
     controller->toggleStartRecordingFromUI();
     scheduler.advance(1);
     EXPECT_TRUE(session->statusLog.empty());
     EXPECT_FALSE(controller->startResumeButton().selected);
     ASSERT_TRUE(alerts.lastAlert());
     EXPECT_EQ(alerts.lastAlert()->title, "Not Enough Free Space");
+    EXPECT_TRUE(alerts.lastAlert()->message.contains("needs 40 MB free")) << alerts.lastAlert()->message.toStdString();
+    EXPECT_TRUE(alerts.lastAlert()->message.contains("only 10.5 MB are free")) << alerts.lastAlert()->message.toStdString();
     EXPECT_EQ(remote.remoteSwitches, std::vector<bool>{false});
 }
 

@@ -52,7 +52,6 @@ struct RemoteDrivenCamera {
         MainViewController::Services services;
         services.remote = &link;
         services.remoteSync = &link;
-        services.freeSpaceIsAvailableOnDisk = [] { return true; };
         services.makeSession = [this, &settings](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
             return MainScreenLiveSession::make(account, settings, *screen, view.get());
         };

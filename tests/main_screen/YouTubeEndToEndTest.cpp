@@ -11,6 +11,8 @@
 #include "live/YouTubeApiFixture.h"
 
 #include "app/LiveStreamAccount.h"
+#include "app/TQDisk.h"
+#include "capture/TQUtils.h"
 #include "live/YouTubeWindow.h"
 #include "live/youtube/YouTubeApi.h"
 #include "live/youtube/YouTubeTokens.h"
@@ -22,11 +24,13 @@
 #include "main_screen/ScreenButton.h"
 #include "main_screen/YouTubePresenter.h"
 #include "app/AppDelegate.h"
+#include "platform/AppPaths.h"
 #include "platform/MediaStore.h"
 #include "platform/QuitWatchdog.h"
 #include "support/FakeLifeCycle.h"
 #include "support/MovieReader.h"
 #include "support/NginxRtmpServer.h"
+#include "support/SmallTmpfs.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -115,7 +119,7 @@ struct YouTubeCamera {
             [this]() -> QWidget* { return cameraWindow.get(); });
         MainViewController::Services services;
         services.remote = &remote;
-        services.freeSpaceIsAvailableOnDisk = [] { return true; };
+        services.recordingSpace = [&settings] { return TQUtils::recordingSpace(settings); };  // this machine's disk
         services.makeSession = [this, &settings](const LiveStreamAccount& a) -> std::unique_ptr<MainScreenSession> {
             return MainScreenLiveSession::make(a, settings, *screen, view);
         };
@@ -160,8 +164,57 @@ struct YouTubeCamera {
                                kYouTubeWaitMs);
     }
 
+    // The movies in the recordings' album.
+    QStringList movies() const {
+        MediaStore& library = MediaStore::sharedLibrary();
+        QStringList paths;
+        for (const auto& album : library.fetchAlbumsWithTitle("YouTube Game"))
+            for (const auto& asset : library.fetchAssetsInAlbum(album.identifier)) paths << library.filePath(asset);
+        return paths;
+    }
+    YouTubeWindow* failedAt(const char* step) {
+        ADD_FAILURE() << "not reached: " << step << "; the platform's window says \""
+                      << (youTube->window() ? youTube->window()->status().text().toStdString() : "(none)") << "\"";
+        return nullptr;
+    }
+    // The platform's window from the record button, signed in; "Go Live"; live;
+    // "Start Now" on the camera's question; recording until the movie holds more than `seconds`.
+    YouTubeWindow* liveAndRecording(const QString& title, double seconds) {
+        alerts.clear();
+        YouTubeWindow* window = openScreen();
+        if (!window) return failedAt("the window opens");
+        if (!QTest::qWaitFor([&] { return window->status().text() == "Logged into account: Riverside Hoops"; },
+                             kYouTubeWaitMs))
+            return failedAt("signed in");
+        window->eventTextField().clear();
+        QTest::keyClicks(&window->eventTextField(), title);
+        window->goLiveButton().click();
+        if (!QTest::qWaitFor([&] { return youTube->controller() && youTube->controller()->liveEvent() &&
+                                          !broadcasts.contains(youTube->controller()->liveEvent()->getIdentifier().toStdString()); },
+                             kYouTubeWaitMs))
+            return failedAt("the broadcast is made");
+        id = youTube->controller()->liveEvent()->getIdentifier().toStdString();
+        broadcasts.insert(id);
+        if (!QTest::qWaitFor([&] { return platform.broadcastStatus(id) == std::optional<std::string>("live") &&
+                                          window->status().text() == "Live on YouTube"; },
+                             kYouTubeWaitMs))
+            return failedAt("it goes live");
+        const auto prompt = [&] {
+            for (int i = 0; i < alerts.alertCount(); ++i)
+                if (alerts.alert(i).title == "Live Streaming Has Started") return i;
+            return -1;
+        };
+        if (!QTest::qWaitFor([&] { return prompt() >= 0; }, kYouTubeWaitMs)) return failedAt("the camera asks");
+        if (!alerts.press(prompt(), "Start Now")) return failedAt("Start Now");
+        if (!QTest::qWaitFor([&] { return screen->videoRecordingIsActive() && screen->movieWriterDuration() > seconds; },
+                             kYouTubeWaitMs))
+            return failedAt("it records");
+        return window;
+    }
+
     bool started = false;
     std::string id;  // the broadcast
+    std::set<std::string> broadcasts;  // every broadcast made in this run
 };
 }  // namespace
 
@@ -340,56 +393,9 @@ TEST(YouTubeEndToEnd, ThreeBroadcastsEndedEveryWayEachLeaveTheirOwnMovie) {
     YouTubeCamera camera(true, true);
     ASSERT_TRUE(camera.started);
     MainViewController& screen = *camera.screen;
-    MediaStore& library = MediaStore::sharedLibrary();
-    const auto movies = [&] {
-        QStringList paths;
-        for (const auto& album : library.fetchAlbumsWithTitle("YouTube Game"))
-            for (const auto& asset : library.fetchAssetsInAlbum(album.identifier)) paths << library.filePath(asset);
-        return paths;
-    };
+    const auto movies = [&] { return camera.movies(); };
     const qsizetype before = movies().size();
-    std::set<std::string> broadcasts;
 
-    // The platform's window from the record button, signed in; "Go Live"; live;
-    // "Start Now" on the camera's question; a few seconds recorded.
-    const auto failedAt = [&](const char* step) -> YouTubeWindow* {
-        ADD_FAILURE() << "not reached: " << step << "; the platform's window says \""
-                      << (camera.youTube->window() ? camera.youTube->window()->status().text().toStdString() : "(none)")
-                      << "\"";
-        return nullptr;
-    };
-    const auto liveAndRecording = [&](const QString& title) -> YouTubeWindow* {
-        camera.alerts.clear();
-        YouTubeWindow* window = camera.openScreen();
-        if (!window) return failedAt("the window opens");
-        if (!QTest::qWaitFor([&] { return window->status().text() == "Logged into account: Riverside Hoops"; },
-                             kYouTubeWaitMs))
-            return failedAt("signed in");
-        window->eventTextField().clear();
-        QTest::keyClicks(&window->eventTextField(), title);
-        window->goLiveButton().click();
-        if (!QTest::qWaitFor([&] { return camera.youTube->controller() && camera.youTube->controller()->liveEvent() &&
-                                          !broadcasts.contains(camera.youTube->controller()->liveEvent()->getIdentifier().toStdString()); },
-                             kYouTubeWaitMs))
-            return failedAt("the broadcast is made");
-        camera.id = camera.youTube->controller()->liveEvent()->getIdentifier().toStdString();
-        broadcasts.insert(camera.id);
-        if (!QTest::qWaitFor([&] { return camera.platform.broadcastStatus(camera.id) == std::optional<std::string>("live") &&
-                                          window->status().text() == "Live on YouTube"; },
-                             kYouTubeWaitMs))
-            return failedAt("it goes live");
-        const auto prompt = [&] {
-            for (int i = 0; i < camera.alerts.alertCount(); ++i)
-                if (camera.alerts.alert(i).title == "Live Streaming Has Started") return i;
-            return -1;
-        };
-        if (!QTest::qWaitFor([&] { return prompt() >= 0; }, kYouTubeWaitMs)) return failedAt("the camera asks");
-        if (!camera.alerts.press(prompt(), "Start Now")) return failedAt("Start Now");
-        if (!QTest::qWaitFor([&] { return screen.videoRecordingIsActive() && screen.movieWriterDuration() > 2; },
-                             kYouTubeWaitMs))
-            return failedAt("it records");
-        return window;
-    };
     // After the end: nothing records or streams, the camera screen shows it,
     // and the recording reached the library (its save is over: a new recording may start).
     const auto endedAndSaved = [&](qsizetype saved) {
@@ -406,7 +412,7 @@ TEST(YouTubeEndToEnd, ThreeBroadcastsEndedEveryWayEachLeaveTheirOwnMovie) {
     };
 
     // 1: "End Event". While live, "Go Live" is off and the remote's go-live sends nothing.
-    YouTubeWindow* window = liveAndRecording("Game 1");
+    YouTubeWindow* window = camera.liveAndRecording("Game 1", 2);
     ASSERT_TRUE(window);
     EXPECT_FALSE(window->goLiveButton().isEnabled());
     saveRendering(*window, "youtube-live-go-live-off.png");
@@ -422,7 +428,7 @@ TEST(YouTubeEndToEnd, ThreeBroadcastsEndedEveryWayEachLeaveTheirOwnMovie) {
 
     // 2: the stream fails while live (the server goes away): the platform's
     // window says so and stays; the camera screen ends the broadcast's part.
-    window = liveAndRecording("Game 2");
+    window = camera.liveAndRecording("Game 2", 2);
     ASSERT_TRUE(window);
     camera.nginx.stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->status().text() == "Could not connect. Check internet connection."; },
@@ -437,7 +443,7 @@ TEST(YouTubeEndToEnd, ThreeBroadcastsEndedEveryWayEachLeaveTheirOwnMovie) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !camera.youTube->exists(); }, kYouTubeWaitMs));
 
     // 3: "Done" while live.
-    window = liveAndRecording("Game 3");
+    window = camera.liveAndRecording("Game 3", 2);
     ASSERT_TRUE(window);
     window->doneButton().click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !camera.youTube->exists(); }, kYouTubeWaitMs));
@@ -453,6 +459,95 @@ TEST(YouTubeEndToEnd, ThreeBroadcastsEndedEveryWayEachLeaveTheirOwnMovie) {
         EXPECT_FALSE(movie.pictures.empty());
         EXPECT_GT(MovieReader::probeDuration(path), 1.5) << "more than 2 s were recorded";
     }
+}
+
+// Broadcasts ended within a second of going live, by "End Event" and by
+// "Done", end their recordings too, however short: nothing records, the stop
+// button is off, and the next broadcast in the same run records the game and
+// leaves its own movie.
+TEST(YouTubeEndToEnd, BroadcastsEndedAtOnceEndTheirRecordingsAndTheNextBroadcastLeavesItsMovie) {
+    YouTubeCamera camera(true, true);
+    ASSERT_TRUE(camera.started);
+    MainViewController& screen = *camera.screen;
+    const auto endedAtOnce = [&](const char* how) {
+        SCOPED_TRACE(how);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !camera.youTube->exists() && !screen.liveStreamingIsActive(); },
+                                    kYouTubeWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !screen.videoRecordingIsActive() && !screen.videoRecordingIsPaused() &&
+                                                 screen.liveSession().readyToResumeRecording(); },
+                                    kYouTubeWaitMs))
+            << "the recording ended with its broadcast";
+        EXPECT_FALSE(screen.startResumeButton().selected);
+        EXPECT_TRUE(screen.startResumeButton().enabled);
+        EXPECT_FALSE(screen.stopButton().enabled);
+        EXPECT_FALSE(screen.liveStreamIconButton().selected);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return camera.platform.broadcastStatus(camera.id) == std::optional<std::string>("complete");
+        }, kYouTubeWaitMs));
+    };
+
+    YouTubeWindow* window = camera.liveAndRecording("Game 1", 0);
+    ASSERT_TRUE(window);
+    window->endButton().click();
+    endedAtOnce("End Event");
+
+    window = camera.liveAndRecording("Game 2", 0);
+    ASSERT_TRUE(window);
+    window->doneButton().click();
+    endedAtOnce("Done");
+
+    const QStringList before = camera.movies();
+    window = camera.liveAndRecording("Game 3", 2);
+    ASSERT_TRUE(window);
+    window->endButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return camera.movies().size() == before.size() + 1 &&
+                                             !screen.videoRecordingIsActive(); },
+                                kYouTubeWaitMs * 3))
+        << camera.movies().size() - before.size() << " new movies";
+    QStringList made = camera.movies();
+    for (const QString& old : before) made.removeOne(old);
+    ASSERT_EQ(made.size(), 1);
+    const MovieReader::Movie movie = MovieReader::read(made[0], false);
+    ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+    EXPECT_FALSE(movie.pictures.empty());
+    EXPECT_GT(MovieReader::probeDuration(made[0]), 1.5) << "more than 2 s were recorded";
+}
+
+// The videos' disk with more free than the old 1 MiB start margin but less
+// than a running recording needs (two 20-second checks at 8 Mbit/s): "Go
+// Live" with saving to disk is refused with the free-space alert, saying
+// what is free and what is needed, before any broadcast is made, so the
+// user's event is not spent on a broadcast that would end at once.
+TEST(YouTubeEndToEnd, GoLiveWithoutRoomToRecordIsRefusedBeforeAnyBroadcastIsMade) {
+    SmallTmpfs disk(AppPaths::documentsDir(), 20 * 1024 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a small disk needs root";
+    YouTubeCamera camera(true, true);
+    ASSERT_TRUE(camera.started);
+    const RecordingSpace space = TQUtils::recordingSpace(Settings::getInstance());
+    ASSERT_GT(space.freeBytes, TQUtils::kFreeSpaceMargin);
+    ASSERT_LT(space.freeBytes, space.neededBytes);
+    YouTubeWindow* window = camera.openScreen();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->status().text() == "Logged into account: Riverside Hoops"; },
+                                kYouTubeWaitMs));
+    camera.alerts.clear();
+    window->eventTextField().clear();
+    QTest::keyClicks(&window->eventTextField(), "Final");
+    window->goLiveButton().click();
+
+    ASSERT_TRUE(camera.alerts.lastAlert());
+    EXPECT_EQ(camera.alerts.lastAlert()->title, "Not Enough Free Space");
+    const QString message = camera.alerts.lastAlert()->message;
+    EXPECT_TRUE(message.contains(QStringLiteral("needs %1 MB free").arg(TQDisk::MBFormatter(space.neededBytes))))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains("MB are free")) << message.toStdString();
+    EXPECT_TRUE(window->status().text().startsWith("Not enough free space")) << window->status().text().toStdString();
+    QTest::qWait(200);
+    EXPECT_TRUE(camera.platform.requestsTo("/liveBroadcasts", "POST").empty()) << "no broadcast is made";
+    EXPECT_EQ(camera.platform.broadcastCount(), 0u);
+    EXPECT_FALSE(camera.screen->liveStreamingIsActive());
+    EXPECT_FALSE(camera.screen->videoRecordingIsActive());
+    EXPECT_TRUE(window->goLiveButton().isEnabled()) << "offered again once there is room";
 }
 
 // Quit works at every step of the broadcast's set-up, while the platform's

@@ -170,8 +170,6 @@ struct BasketballCamera {
             [this](const QString& text) { messages << text; }, nullptr, &ui});
         MainViewController::Services s;
         s.remote = &remote;
-        s.freeSpaceIsAvailableOnDisk = [] { return true; };
-        s.freeSpaceForRecording = [] { return true; };
         s.freeSpaceLeftInGB = [] { return 100.0; };
         s.makeSession = [this](const LiveStreamAccount& a) -> std::unique_ptr<MainScreenSession> {
             return MainScreenLiveSession::make(a, settings, *screen, view ? view->pictureHost() : nullptr);

@@ -63,8 +63,6 @@ protected:
             [this](const QString& text) { messages << text; }});
         MainViewController::Services services;
         services.remote = &remote;
-        services.freeSpaceIsAvailableOnDisk = [] { return true; };
-        services.freeSpaceForRecording = [] { return true; };
         services.freeSpaceLeftInGB = [] { return 100.0; };
         services.makeSession = [this](const LiveStreamAccount& a) -> std::unique_ptr<MainScreenSession> {
             return MainScreenLiveSession::make(a, settings(), *screen, view ? view->pictureHost() : nullptr);

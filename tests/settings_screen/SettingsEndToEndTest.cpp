@@ -66,7 +66,6 @@ struct ScreenWithSettings {
         TQAlert::setPresenter(&alerts);
         MainViewController::Services services;
         services.remote = &remote;
-        services.freeSpaceIsAvailableOnDisk = [] { return true; };
         services.makeSession = [this](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
             return MainScreenLiveSession::make(account, settings, *screen, view.get());
         };

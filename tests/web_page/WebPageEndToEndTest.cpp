@@ -143,7 +143,6 @@ protected:
         TQAlert::setPresenter(&alerts);
         MainViewController::Services services;
         services.remote = &remote;
-        services.freeSpaceIsAvailableOnDisk = [] { return true; };
         services.makeSession = [this](const LiveStreamAccount& a) -> std::unique_ptr<MainScreenSession> {
             return MainScreenLiveSession::make(a, settings, *screen, view.get());
         };

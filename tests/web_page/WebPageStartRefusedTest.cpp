@@ -65,7 +65,7 @@ TEST(WebPageStartRefused, StartPreviewThatTheCameraRefusesOffersTheStartAgainWit
         std::unique_ptr<CameraScreenView> view;
         MainViewController::Services services;
         services.remote = &remote;
-        services.freeSpaceIsAvailableOnDisk = [&] { return c.freeSpace; };
+        services.recordingSpace = [&] { return TQUtils::recordingSpace(c.freeSpace ? int64_t{1} << 40 : 0, settings); };
         services.makeSession = [&](const LiveStreamAccount& a) -> std::unique_ptr<MainScreenSession> {
             return MainScreenLiveSession::make(a, settings, *screen, view.get());
         };
