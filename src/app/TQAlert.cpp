@@ -32,12 +32,13 @@ enum class Keeping { Cancel, Action };
 
 void showAlert(const QString& title, const QString& message, const QString& action, const QString& cancel,
                TQAlert::ButtonBlock button, AlertIcon icon, Preferred preferred = Preferred::Action,
-               Keeping keeping = Keeping::Cancel) {
+               Keeping keeping = Keeping::Cancel, std::shared_ptr<AlertCloser> closer = nullptr) {
     if (title.isNull() || message.isNull() || action.isNull()) return;
     AlertRequest request;
     request.title = title;
     request.message = message;
     request.icon = icon;
+    request.closer = std::move(closer);
     if (!cancel.isNull())
         request.buttons.push_back({cancel, AlertButtonStyle::Cancel, [button] {
                                        if (button) button(false);
@@ -86,6 +87,12 @@ void TQAlert::displayAlertKeepingYes(const QString& title, const QString& messag
                                      const QString& noTitle, ButtonBlock action) {
     showAlert(title, message, localized(yesTitle), localized(noTitle), std::move(action), AlertIcon::Question,
               Preferred::Action, Keeping::Action);
+}
+
+void TQAlert::displayAlert(const QString& title, const QString& message, const QString& yesTitle,
+                           const QString& noTitle, ButtonBlock action, std::shared_ptr<AlertCloser> closer) {
+    showAlert(title, message, localized(yesTitle), localized(noTitle), std::move(action), AlertIcon::Question,
+              Preferred::Action, Keeping::Cancel, std::move(closer));
 }
 
 void TQAlert::displayYesNoAlert(const QString& message, ButtonBlock action) {

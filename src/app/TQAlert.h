@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QWidget;
 class UserDefaults;
@@ -42,6 +43,9 @@ public:
     // a quit answering for the user, take Yes.
     static void displayAlertKeepingYes(const QString& title, const QString& message, const QString& yesTitle,
                                        const QString& noTitle, ButtonBlock action);
+    // The same question, closed unanswered by `closer` once its subject has ended.
+    static void displayAlert(const QString& title, const QString& message, const QString& yesTitle,
+                             const QString& noTitle, ButtonBlock action, std::shared_ptr<AlertCloser> closer);
     // Asks about a request from outside (a link): No is the default button,
     // so Return or a stray key press never accepts it.
     static void displayYesNoAlert(const QString& message, ButtonBlock action);

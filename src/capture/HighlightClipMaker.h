@@ -1,7 +1,9 @@
 #pragma once
 #include "platform/media/ClipCutter.h"
+#include "platform/media/MovieMerger.h"
 
 #include <QString>
+#include <vector>
 
 // Cuts one clip and puts it at its final name in one step: the cutter writes
 // into a fresh owner-only folder beside the target (a hidden one, so lists of
@@ -16,4 +18,8 @@ public:
 
     static ClipCutter::Result make(const QString& sourcePath, const QString& targetPath, double start,
                                    double duration, const ClipCutter::Options& options);
+    // A clip made of pieces (a highlight reaching back over pauses), joined in
+    // order; one piece is cut as above. `sourceBitRate` as MovieMerger takes it.
+    static ClipCutter::Result make(const std::vector<MovieMerger::Range>& pieces, const QString& targetPath,
+                                   const ClipCutter::Options& options, int sourceBitRate);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr double kTolerance = 1e-6;
@@ -42,4 +43,41 @@ HighlightTimeline::Clip HighlightTimeline::clip(double start, double duration) c
         begins += m_stretches[i].recorded;
     }
     return {from, std::max(0.0, to - from)};
+}
+
+std::vector<HighlightTimeline::Piece> HighlightTimeline::pieces(double start, double duration) const {
+    if (!std::isfinite(start) || !std::isfinite(duration) || duration <= 0) return {};
+    const double end = start + duration;
+    std::vector<Piece> out;
+    const auto add = [&out](const Piece& piece) {
+        if (piece.duration <= kTolerance) return;
+        if (!out.empty() && out.back().file == piece.file &&
+            std::abs(out.back().start + out.back().duration - piece.start) <= kTolerance) {
+            out.back().duration += piece.duration;
+            return;
+        }
+        out.push_back(piece);
+    };
+    if (m_stretches.empty()) {
+        const double from = std::max(0.0, start);
+        add({0, from, end - from});
+        return out;
+    }
+    double begins = 0;  // recorded second where stretch i begins
+    for (size_t i = 0; i < m_stretches.size(); ++i) {
+        const Stretch& s = m_stretches[i];
+        // The last stretch may still grow (see fileTime).
+        const bool growing = i + 1 == m_stretches.size() && s.held >= s.recorded;
+        const double stretchEnd = growing ? std::numeric_limits<double>::infinity() : begins + s.recorded;
+        const double from = std::max({start, begins, 0.0});
+        const double to = std::min(end, stretchEnd);
+        if (to > from) {
+            const double into = from - begins;
+            const double held = growing ? to - begins : std::min(to - begins, s.held);
+            add({s.file, s.at + into, held - into});
+        }
+        begins += s.recorded;
+        if (begins >= end) break;
+    }
+    return out;
 }

@@ -16,6 +16,7 @@ public:
         double recorded = 0;
         double at = 0;
         double held = 0;
+        int file = 0;  // which of the recording's files holds it (clips: one file each)
     };
     struct Clip {
         double start = 0;     // seconds in the file
@@ -30,8 +31,18 @@ public:
     // The file time of recorded second `t`: past the last stretch it runs on
     // in step with the last one (a stretch still being recorded).
     double fileTime(double t) const;
-    // The highlight of `duration` seconds from recorded second `start`.
+    // The highlight of `duration` seconds from recorded second `start`, as
+    // one piece of one file.
     Clip clip(double start, double duration) const;
+    // The same highlight whole, across pauses: the pieces of the files that
+    // hold it, in recorded order; pieces that follow on in one file are one.
+    struct Piece {
+        int file = 0;
+        double start = 0;  // seconds in that file
+        double duration = 0;
+        bool operator==(const Piece&) const = default;
+    };
+    std::vector<Piece> pieces(double start, double duration) const;
 
 private:
     std::vector<Stretch> m_stretches;

@@ -272,8 +272,12 @@ void SaveUtils::saveHighlight(double start, double duration) {
 }
 
 void SaveUtils::saveHighlight(const QString& source, double start, double duration) {
+    saveHighlight({MovieMerger::Range{source, start, duration}}, 0);
+}
+
+void SaveUtils::saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate) {
     MainQueue::async([weak = std::weak_ptr<Engine>(m_engine), settings = m_settings, documents = m_documentsDirectory,
-                      photos = m_photos, files = &m_files, source, start, duration] {
+                      photos = m_photos, files = &m_files, pieces = std::move(pieces), sourceBitRate] {
         const QString album = settings->highlightsAlbumName();
         const bool withAudio = settings->highlightsAudioIsOn();
         const std::shared_ptr<Engine> engine = weak.lock();
@@ -284,8 +288,8 @@ void SaveUtils::saveHighlight(const QString& source, double start, double durati
             auto writing = std::make_shared<FilesBeingWritten::Token>(*files, target);
             // With sound, a file still being written may hold sound only up to
             // an earlier point than the picture: the clip ends with the sound.
-            const ClipCutter::Result result =
-                HighlightClipMaker::make(source, target, start, duration, ClipCutter::Options{withAudio, withAudio});
+            const ClipCutter::Result result = HighlightClipMaker::make(
+                pieces, target, ClipCutter::Options{withAudio, withAudio}, sourceBitRate);
             if (!result.ok()) {
                 reportCutFailure(result.error(), withAudio);
                 return;

@@ -1,6 +1,7 @@
 #pragma once
 #include "capture/HighlightNotes.h"
 #include "capture/TQPhotosManager.h"
+#include "platform/media/MovieMerger.h"
 
 #include <QString>
 #include <QStringList>
@@ -89,6 +90,10 @@ public:
     void saveHighlight(double start, double duration);
     // The same from `source`, a file of the recording in progress that holds the range.
     void saveHighlight(const QString& source, double start, double duration);
+    // The same from the pieces of the recording's files that hold it (a
+    // highlight reaching back over pauses), joined in order into one clip.
+    // `sourceBitRate`: of the recording's pictures (0: not known).
+    void saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate);
 
     // New Documents file names; a file already there is deleted.
     QUrl urlFromUUID() const;

@@ -225,14 +225,59 @@ void TQRecordingControl::saveHighlight(double start, double duration) {
         m_saveUtils.saveHighlight(start, duration);
         return;
     }
-    const Located located = locateHighlight(start, duration);
-    auto cut = [alive = alive(), this, source = located.source, clip = located.clip](bool held) {
+    // What the recording's files hold of its time line: a highlight reaching
+    // back over a pause is joined from the pieces on either side of it.
+    HighlightTimeline timeline;
+    QStringList files{m_saveVideoUrl};
+    constexpr double kOpen = std::numeric_limits<double>::infinity();
+    switch (m_mode) {
+    case PauseMode::Plain: break;  // the pauses are cut out of the file itself
+    case PauseMode::PauseFree:
+        // The uncut recording: each span where it was recorded.
+        for (const Span& span : m_spans)
+            timeline.append({std::max(0.0, span.length), span.start, std::max(0.0, span.length), 0});
+        if (!m_isPaused) timeline.append({kOpen, m_startTime, kOpen, 0});
+        break;
+    case PauseMode::Clips: {
+        // One file per clip; the last one may still be being finished.
+        files.clear();
+        for (size_t i = 0; i < m_clipRecorded.size() && qsizetype(i) < m_clipPaths.size(); ++i) {
+            timeline.append({m_clipRecorded[i], 0.0, m_clipRecorded[i], int(files.size())});
+            files << m_clipPaths[qsizetype(i)];
+        }
+        if (!m_isPaused) {
+            timeline.append({kOpen, 0.0, kOpen, int(files.size())});
+            files << m_saveVideoUrl;
+        }
+        break;
+    }
+    }
+    std::vector<MovieMerger::Range> pieces;
+    for (const HighlightTimeline::Piece& piece : timeline.pieces(start, duration))
+        if (piece.file >= 0 && piece.file < files.size()) pieces.push_back({files[piece.file], piece.start, piece.duration});
+    if (pieces.empty()) return;
+    // Joined pieces hold the pictures that start within them, as the merged
+    // movie's spans do: a piece keeps the last picture of its stretch, and
+    // one where the uncut recording resumes leaves out the paused picture.
+    const double half = frameInterval() / 2;
+    for (size_t i = 0; pieces.size() > 1 && i < pieces.size(); ++i) {
+        if (i + 1 < pieces.size()) pieces[i].duration += half;
+        if (i > 0 && m_mode == PauseMode::PauseFree) {
+            pieces[i].start += half;
+            pieces[i].duration -= half;
+        }
+    }
+    auto cut = [alive = alive(), this, pieces, bitRate = m_recordedBitRate](bool held) {
         // A failed recording has been reported already.
         if (!held) return;
-        onMain(alive, [this, source, clip] { m_saveUtils.saveHighlight(source, clip.start, clip.duration); });
+        onMain(alive, [this, pieces, bitRate] { m_saveUtils.saveHighlight(pieces, bitRate); });
     };
-    if (located.writer && located.writer->isRecording())
-        located.writer->whenFileHolds(located.clip.start + located.clip.duration, std::move(cut));
+    // Only the file being written may not hold its piece yet (a paused
+    // recording in clips writes none: its last clip is closed or closing).
+    const MovieMerger::Range& last = pieces.back();
+    const bool growing = m_writer->isRecording() && !(m_mode == PauseMode::Clips && m_isPaused);
+    if (growing && last.path == m_writer->moviePath())
+        m_writer->whenFileHolds(last.start + last.duration, std::move(cut));
     else cut(true);
 }
 

@@ -87,7 +87,8 @@ void LiveControls::liveStreamStartStopAction() {
                               QStringLiteral("No"), [this, subject = m_streamQuestionSubject.token()](bool yes) {
                                   // A stream that ended meanwhile (and any started since) is not stopped.
                                   if (yes && !subject.expired()) liveStopAction();
-                              });
+                              },
+                              m_streamQuestions.ask(m_streamQuestionSubject));
     } else {
         liveStopAction();
     }
@@ -518,6 +519,7 @@ void LiveControls::startWritingToDisk() {
         request.buttons.push_back({QStringLiteral("Always Wait (Don't show again)"), AlertButtonStyle::Default, [this] {
                                        m_settings.setLiveStreamSavingState(LiveStreamSavingState::Paused);
                                    }});
+        request.closer = m_streamQuestions.ask(m_streamQuestionSubject);
         TQAlert::presenter().presentAlert(std::move(request));
         break;
     }

@@ -5,6 +5,7 @@
 #include "live/YouTubeViewController.h"
 #include "main_screen/RemoteCodes.h"
 #include "main_screen/ScreenButtonState.h"
+#include "main_screen/SubjectQuestions.h"
 #include "platform/Result.h"
 #include "platform/LifetimeGuard.h"
 #include "platform/Scheduler.h"
@@ -96,6 +97,8 @@ public:
     void setupLiveStreamUI();
     void setupLiveStreamIconButton();
     void liveStreamStartStopAction();
+    // Closes the open questions about a stream that has ended.
+    void closeQuestionsOfEndedStream() { m_streamQuestions.closeEnded(); }
     // The camera screen's own start (its button, key or the remote).
     void startLiveStreamRecording();
     // "kLiveStreamStartSelected": a web page account's page starts the stream
@@ -198,4 +201,5 @@ private:
     // The stream an open question (stop it, start its recording) is about:
     // renewed when a stream starts or ends, so an older question does nothing.
     LifetimeGuard m_streamQuestionSubject;
+    SubjectQuestions m_streamQuestions;
 };

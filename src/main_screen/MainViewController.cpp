@@ -228,6 +228,10 @@ bool MainViewController::prefersStatusBarHidden() const {
 // ---- Application delegate (background and foreground: MainViewControllerBackground.cpp)
 
 void MainViewController::changed() {
+    // A question about a recording or stream closes with it, however it ended.
+    m_photo.closePromptOfEndedRecording();
+    m_recording.closeQuestionsOfEndedSubject();
+    m_live.closeQuestionsOfEndedStream();
     const bool running = isRecordingOrStreaming();
     if (running != std::exchange(m_reportedRecordingOrStreaming, running)) emit recordingOrStreamingChanged(running);
     if (BasketballControlsHost* host = basketballControls()) {

@@ -201,6 +201,7 @@ public:
     bool pausedGraphicShown() const { return m_recording.pausedGraphicShown(); }
     bool freeSpaceTimerIsRunning() const { return m_recording.freeSpaceTimerIsRunning(); }
     double pauseClipStartTime() const override { return m_recording.pauseClipStartTime(); }
+    LifetimeGuard::Token recordingSubject() const override { return m_recording.questionSubject(); }
     bool didStopFromMovieRecordingError() const { return m_recording.didStopFromMovieRecordingError(); }
 
     // ---- Camera

@@ -16,6 +16,7 @@
 #include "scoreboard/ScoreboardBase.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr double kNotCapturedToastSeconds = 2.5;
@@ -170,9 +171,14 @@ void PhotoHighlightControls::captureHighlightClip() {
 }
 
 void PhotoHighlightControls::createHighlightClipFromDialog() {
-    m_highlightPromptViewTime = m_activity.movieWriterDuration();
-    m_promptShown = true;
+    m_prompt = momentNow();
     m_screen.changed();
+}
+
+bool PhotoHighlightControls::closePromptOfEndedRecording() {
+    if (!m_prompt || !recordingEnded(*m_prompt)) return false;
+    m_prompt.reset();
+    return true;
 }
 
 QStringList PhotoHighlightControls::setHighlightsPromptForUserButtons() const {
@@ -185,35 +191,53 @@ QStringList PhotoHighlightControls::setHighlightsPromptForUserButtons() const {
 }
 
 void PhotoHighlightControls::setHighlightClipDuration(int button) {
-    if (!m_promptShown || button < 1 || button > kPromptButtons) return;
-    m_promptShown = false;
+    if (!m_prompt || button < 1 || button > kPromptButtons) return;
+    const Moment moment = *std::exchange(m_prompt, std::nullopt);
     m_screen.changed();
     // The title's number is the length; "Last Pause" reads 0.
     const double seconds = setHighlightsPromptForUserButtons().at(button - 1).toDouble();
-    captureHighlight(seconds, m_highlightPromptViewTime, false);
+    captureHighlight(seconds, moment, false);
 }
 
 void PhotoHighlightControls::cancelHighlightPrompt() {
-    if (!std::exchange(m_promptShown, false)) return;
+    if (!std::exchange(m_prompt, std::nullopt)) return;
     m_screen.changed();
 }
 
+PhotoHighlightControls::Moment PhotoHighlightControls::momentNow() const {
+    MainScreenSession* session = m_activity.session();
+    // Recording in clips, every clip's file starts at 0.
+    const double lastPause = session && session->captureAndSaveUsingVideoClips() ? 0 : m_screen.pauseClipStartTime();
+    return {m_activity.movieWriterDuration(), lastPause, m_screen.recordingSubject()};
+}
+
+bool PhotoHighlightControls::recordingEnded(const Moment& moment) const {
+    return moment.recording.expired() || (!m_activity.videoRecordingIsActive() && !m_activity.videoRecordingIsPaused());
+}
+
 bool PhotoHighlightControls::captureHighlight(double seconds, bool fromRemote) {
-    return captureHighlight(seconds, m_activity.movieWriterDuration(), fromRemote);
+    return captureHighlight(seconds, momentNow(), fromRemote);
 }
 
 bool PhotoHighlightControls::captureHighlight(double seconds, double capturedTime, bool fromRemote) {
+    Moment moment = momentNow();
+    moment.capturedTime = capturedTime;
+    return captureHighlight(seconds, moment, fromRemote);
+}
+
+bool PhotoHighlightControls::captureHighlight(double seconds, const Moment& moment, bool fromRemote) {
     const HighlightsMode mode = m_settings.highlightsMode();
     if (mode == HighlightsMode::Off || !std::isfinite(seconds) || seconds < 0) return false;
-    const double t = capturedTime;
+    // A highlight of a recording that has ended is not cut: not from that
+    // recording, whose file is being saved, and never from a later one.
+    if (recordingEnded(moment)) return false;
+    const double t = moment.capturedTime;
     double start = 0;
     double length = seconds;
     if (seconds != 0) {
         start = seconds > t ? 0 : std::ceil(t - seconds);
     } else {
-        MainScreenSession* session = m_activity.session();
-        const double pause = session && session->captureAndSaveUsingVideoClips() ? 0 : m_screen.pauseClipStartTime();
-        start = std::ceil(pause);
+        start = std::ceil(moment.lastPause);
         length = t - start;
         if (length < kShortestLastPauseClip) {
             toast(QStringLiteral("The last pause ended less than a second ago: there is no clip to save yet."),
@@ -226,13 +250,21 @@ bool PhotoHighlightControls::captureHighlight(double seconds, double capturedTim
     } else {
         if (start == 0) start = 0.5;
         TQAlert::makeToast(QStringLiteral("Saving Highlight..."), QString(), kSavingToastSeconds);
-        m_scheduler.after(kSaveDuringDelay, m_alive.wrap([this, start, length] { saveDuring(start, length); }));
+        m_scheduler.after(kSaveDuringDelay,
+                          m_alive.wrap([this, moment, start, length] { saveDuring(moment, start, length); }));
     }
     if (fromRemote) m_remote.sendStatus(int64_t(RemoteStatusCode::HighlightMade), 0);
     return true;
 }
 
-void PhotoHighlightControls::saveDuring(double start, double length) {
+void PhotoHighlightControls::saveDuring(const Moment& moment, double start, double length) {
+    // The recording ended within the delay: its file is being saved, and a
+    // later recording's file does not hold this moment.
+    if (recordingEnded(moment)) {
+        toast(QStringLiteral("The recording ended before the highlight could be cut from it."),
+              QStringLiteral("Highlight Not Captured"), kNotCapturedToastSeconds);
+        return;
+    }
     // The clip cannot reach past what the file holds now.
     const double now = m_activity.movieWriterDuration();
     if (start + length > now) length = now - start;

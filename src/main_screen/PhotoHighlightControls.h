@@ -31,6 +31,8 @@ public:
         virtual MainScreenSession& liveSession() = 0;
         // The recorded duration at the last resume (0 from a start).
         virtual double pauseClipStartTime() const = 0;
+        // The recording (or stream) in progress: expires when it stops or another starts.
+        virtual LifetimeGuard::Token recordingSubject() const = 0;
         // The white flash over the screen of a photo taken.
         virtual void flashEffect() = 0;
         // Anything the view draws changed.
@@ -76,21 +78,34 @@ public:
     bool captureHighlight(double seconds, bool fromRemote);
     bool captureHighlight(double seconds, double capturedTime, bool fromRemote);
     void createHighlightClipFromDialog();
+    // Closes the length prompt when the recording it was opened in is over;
+    // true when it closed. The screen asks on every change of its state.
+    bool closePromptOfEndedRecording();
     // A length button of the prompt (1 to 4) was chosen.
     void setHighlightClipDuration(int button);
     void cancelHighlightPrompt();
     // The prompt buttons' titles: whole seconds, or "Last Pause" for 0.
     QStringList setHighlightsPromptForUserButtons() const;
-    bool clipDurationPromptShown() const { return m_promptShown; }
-    double highlightPromptViewTime() const { return m_highlightPromptViewTime; }
+    bool clipDurationPromptShown() const { return m_prompt.has_value(); }
+    double highlightPromptViewTime() const { return m_prompt ? m_prompt->capturedTime : 0; }
 
     static constexpr const char* kLastPauseTitle = "Last Pause";
     static constexpr const char* kPhotoNotSavedTitle = "Photo Not Saved";
 
 private:
+    // The moment a highlight is taken: when its request came (the highlight
+    // button, not the choice of a length), in the recording then in progress.
+    struct Moment {
+        double capturedTime = 0;  // recorded seconds
+        double lastPause = 0;     // recorded seconds at the last resume ("Last Pause" reaches back to it)
+        LifetimeGuard::Token recording;
+    };
+    Moment momentNow() const;
+    bool recordingEnded(const Moment& moment) const;
+    bool captureHighlight(double seconds, const Moment& moment, bool fromRemote);
     void photoAction();
     void toggleBranding(int option, bool followButton);
-    void saveDuring(double start, double length);
+    void saveDuring(const Moment& moment, double start, double length);
     void toast(const QString& message, const QString& title, double seconds);
 
     Settings& m_settings;
@@ -102,7 +117,7 @@ private:
     Screen& m_screen;
     Services m_services;
 
-    bool m_promptShown = false;
-    double m_highlightPromptViewTime = 0;
+    // The length prompt, while shown: the moment of its request.
+    std::optional<Moment> m_prompt;
     LifetimeGuard m_alive;  // last: a delayed clip or a late photo report finds the controls gone
 };

@@ -231,7 +231,8 @@ void RecordingControls::stopRecord() {
                                   // may have started another): this Yes stops nothing.
                                   if (yes && !subject.expired()) stopRecording();
                                   reviewCheckAfterStop(recorded);
-                              });
+                              },
+                              m_stopQuestions.ask(m_stopQuestionSubject));
     } else {
         const double recorded = m_activity.movieWriterDuration();
         stopRecording();

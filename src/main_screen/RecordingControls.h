@@ -3,6 +3,7 @@
 #include "capture/TQUtils.h"
 #include "main_screen/RemoteCodes.h"
 #include "main_screen/ScreenButtonState.h"
+#include "main_screen/SubjectQuestions.h"
 #include "platform/LifetimeGuard.h"
 #include "platform/Scheduler.h"
 
@@ -97,6 +98,11 @@ public:
     bool freeSpaceTimerIsRunning() const { return m_freeSpaceTimer.isActive(); }
     double pauseClipStartTime() const { return m_pauseClipStartTime; }
     bool didStopFromMovieRecordingError() const { return m_didStopFromMovieRecordingError; }
+    // The recording or stream in progress, as the screen's questions about it
+    // see it: expires with its stop or the start of another.
+    LifetimeGuard::Token questionSubject() const { return m_stopQuestionSubject.token(); }
+    // Closes an open stop question whose recording or stream has ended.
+    void closeQuestionsOfEndedSubject() { m_stopQuestions.closeEnded(); }
 
     // The buttons, as the view shows them; the stream's states enable them.
     const ScreenButtonState& startResumeButton() const { return m_startResumeButton; }
@@ -157,4 +163,5 @@ private:
     // it was asked. Renewed by every stop and every new start, so an older
     // question's Yes stops nothing that came after it.
     LifetimeGuard m_stopQuestionSubject;
+    SubjectQuestions m_stopQuestions;
 };

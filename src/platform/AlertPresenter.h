@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // How a button looks and which keys reach it: Cancel answers Escape.
@@ -22,11 +23,28 @@ struct AlertButton {
 
 enum class AlertIcon : int { None = 0, Information = 1, Question = 2, Warning = 3 };
 
+// Closes a shown question from code, unanswered (no button's action runs),
+// once what it asks about has ended. The asker keeps it and hands it over
+// with the request; the presenter attaches how to close what it shows.
+// GUI thread only.
+class AlertCloser {
+public:
+    void close();
+    bool closed() const { return m_closed; }
+    // The presenter's part; runs `closeShown` at once when already closed.
+    void attach(std::function<void()> closeShown);
+
+private:
+    bool m_closed = false;
+    std::function<void()> m_closeShown;
+};
+
 struct AlertRequest {
     QString title;    // may be empty: the message then stands alone
     QString message;
     std::vector<AlertButton> buttons;  // in the order they were added
     AlertIcon icon = AlertIcon::None;
+    std::shared_ptr<AlertCloser> closer;  // none: only an answer closes it
 };
 
 enum class ToastPosition : int { Top = 0, Center = 1, Bottom = 2 };

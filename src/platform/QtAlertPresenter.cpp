@@ -14,6 +14,8 @@
 #include <QPushButton>
 
 namespace {
+// A box closed by its asker (its subject ended): no answer is acted on.
+constexpr const char* kClosedUnanswered = "vardloClosedUnanswered";
 
 constexpr int kIconSize = 40;
 constexpr int kMinWidth = 460;  // keeps alerts from looking cramped
@@ -112,7 +114,7 @@ QMessageBox* QtAlertPresenter::lastAlert() const { return m_state->lastAlert.dat
 
 void QtAlertPresenter::presentAlertNow(State& state, AlertRequest request) {
     QWidget* parent = TopWindow::topMost();
-    if (!parent || request.buttons.empty()) return;
+    if (!parent || request.buttons.empty() || (request.closer && request.closer->closed())) return;
 
     auto* box = new QMessageBox(parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -146,6 +148,7 @@ void QtAlertPresenter::presentAlertNow(State& state, AlertRequest request) {
 
     // The answer is acted on once the box has closed, as the user expects.
     QObject::connect(box, &QDialog::finished, box, [box, actions = std::move(actions)] {
+        if (box->property(kClosedUnanswered).toBool()) return;
         QAbstractButton* clicked = box->clickedButton();
         for (const auto& [button, action] : actions) {
             if (button && button == clicked) {
@@ -156,6 +159,12 @@ void QtAlertPresenter::presentAlertNow(State& state, AlertRequest request) {
     });
     state.lastAlert = box;
     box->open();  // window-modal, returns at once
+    if (request.closer)
+        request.closer->attach([box = QPointer<QMessageBox>(box)] {
+            if (!box) return;
+            box->setProperty(kClosedUnanswered, true);
+            box->reject();
+        });
 }
 
 void QtAlertPresenter::showToastNow(State& state, ToastRequest request) {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -188,6 +189,30 @@ TEST_F(TQAlertOnScreenTest, AlertIsWindowModalAndAnswersWhenClicked) {
     QTest::mouseClick(turnOn, Qt::LeftButton);
     drainOnScreenEvents();
     EXPECT_EQ(answer, std::optional<bool>(true));
+}
+
+// A question whose subject ended is closed by its asker: it goes without an
+// answer, and one closed before it came up never shows.
+TEST_F(TQAlertOnScreenTest, AQuestionClosedByItsAskerGoesUnanswered) {
+    std::optional<bool> answer;
+    auto closer = std::make_shared<AlertCloser>();
+    TQAlert::displayAlert("Stop Recording?", "Are you sure?", "YES", "No", [&](bool yes) { answer = yes; }, closer);
+    drainOnScreenEvents();
+    QPointer<QMessageBox> box = QtAlertPresenter::shared().lastAlert();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    closer->close();
+    drainOnScreenEvents();
+    EXPECT_TRUE(!box || !box->isVisible());
+    EXPECT_FALSE(answer.has_value());
+
+    auto early = std::make_shared<AlertCloser>();
+    TQAlert::displayAlert("Stop Live Streaming?", "Are you sure?", "Yes", "No", [&](bool yes) { answer = yes; }, early);
+    early->close();
+    drainOnScreenEvents();
+    QMessageBox* shown = QtAlertPresenter::shared().lastAlert();
+    EXPECT_TRUE(!shown || !shown->isVisible());
+    EXPECT_FALSE(answer.has_value());
 }
 
 // A yes/no question asks about a request from outside (a link): Return, or

@@ -41,4 +41,38 @@ TEST(HighlightTimeline, AHighlightLandsOnTheFilesTimeLine) {
         EXPECT_NEAR(clip.duration, c.fileDuration, 1e-9);
     }
 }
+struct PiecesCase {
+    const char* name;
+    std::vector<Stretch> files;
+    double start, duration;
+    std::vector<HighlightTimeline::Piece> pieces;
+};
+
+TEST(HighlightTimeline, AHighlightOverAPauseIsMadeOfThePiecesOnEitherSide) {
+    const PiecesCase cases[] = {
+        {"one recording without a pause: one piece", {}, 16, 10, {{0, 16, 10}}},
+        {"asked before the start: only what exists", {}, -0.7, 2, {{0, 0, 1.3}}},
+        // The uncut recording: a 20 s pause between the spans.
+        {"uncut: both sides of the pause", {{30, 0, 30}, {kOpen, 50, kOpen}}, 25, 10, {{0, 25, 5}, {0, 50, 5}}},
+        {"uncut: within the span being recorded", {{30, 0, 30}, {kOpen, 50, kOpen}}, 42, 10, {{0, 62, 10}}},
+        // Spans that follow on in one file are one piece.
+        {"merged movie: one piece", {{30, 0, 30}, {40, 30, 40}}, 25, 10, {{0, 25, 10}}},
+        // Clips: 12 s in the first file, the second one being recorded.
+        {"clips: the end of one clip and the start of the next", {{12, 0, 12, 0}, {kOpen, 0, kOpen, 1}}, 10, 5,
+         {{0, 10, 2}, {1, 0, 3}}},
+        {"clips: a clip the file keeps less of", {{12, 0, 11.5, 0}, {kOpen, 0, kOpen, 1}}, 10, 5, {{0, 10, 1.5}, {1, 0, 3}}},
+        {"clips, paused: the last clip closed", {{12, 0, 12, 0}, {8, 0, 8, 1}}, 15, 5, {{1, 3, 5}}},
+        {"no length: nothing", {}, 10, 0, {}},
+    };
+    for (const PiecesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<HighlightTimeline::Piece> pieces = HighlightTimeline(c.files).pieces(c.start, c.duration);
+        ASSERT_EQ(pieces.size(), c.pieces.size());
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_EQ(pieces[i].file, c.pieces[i].file);
+            EXPECT_NEAR(pieces[i].start, c.pieces[i].start, 1e-9);
+            EXPECT_NEAR(pieces[i].duration, c.pieces[i].duration, 1e-9);
+        }
+    }
+}
 }  // namespace

@@ -749,6 +749,47 @@ TEST_F(TQRecordingControlTest, AHighlightCutDuringTheRecordingShowsItsPicturesIn
     }
 }
 
+// A highlight cut during the recording that reaches back over a pause holds
+// its whole length in every mode: the pieces on either side of the pause,
+// whichever files hold them, without the paused pictures.
+TEST_F(TQRecordingControlTest, AHighlightCutDuringTheRecordingReachesBackOverThePauseInEveryMode) {
+    struct Case {
+        const char* name;
+        TQRecordingControl::PauseMode mode;
+    };
+    const Case cases[] = {
+        {"plain: the pause is cut out of the file", TQRecordingControl::PauseMode::Plain},
+        {"pause-free: the file holds the pause", TQRecordingControl::PauseMode::PauseFree},
+        {"clips: the earlier clip is a file of its own", TQRecordingControl::PauseMode::Clips},
+    };
+    settings.setHighlightsMode(HighlightsMode::SaveDuring);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-back-%1").arg(int(c.mode))));
+        host.savedResults.clear();
+        host.nextIndex = 0;
+        setMode(c.mode);
+        make();
+        // Frames 0-29, a pause over 30-49, then 50-80: the last 1.5 s are
+        // about frames 15 to 29 and 50 to 79, 45 pictures.
+        play({{WriterStatus::Recording, 30}, {WriterStatus::Paused, 20}, {WriterStatus::Recording, 31}});
+        control->saveHighlight(control->movieDuration() - 1.5, 1.5);
+        play({{WriterStatus::Recording, 60}});
+        ASSERT_TRUE(waitUntil([&] { return album("Kaldrun Highlights").size() == 1; }));
+        const std::vector<int64_t> shown = indices(pathOf(album("Kaldrun Highlights")[0]));
+        ASSERT_FALSE(shown.empty());
+        EXPECT_NEAR(double(shown.size()), 45.0, 3.0);
+        EXPECT_NEAR(double(shown.front()), 15.0, 3.0);
+        EXPECT_NEAR(double(shown.back()), 79.0, 2.0);
+        for (size_t i = 1; i < shown.size(); ++i) {
+            EXPECT_GT(shown[i], shown[i - 1]);
+            EXPECT_TRUE(shown[i] < 30 || shown[i] >= 50) << "paused picture " << shown[i];
+        }
+        play({{WriterStatus::Stopped}});
+        ASSERT_TRUE(waitForSave());
+    }
+}
+
 // --- Highlights noted during a recording that is merged
 
 TEST_F(TQRecordingControlTest, HighlightsOfAMergedRecordingAreCutFromTheMergedMovie) {

@@ -280,4 +280,73 @@ TEST_F(PhotoFixture, ALengthChosenLaterEndsWhenThePromptOpened) {
     controller->setHighlightClipDuration(2);
     EXPECT_EQ(highlights.size(), 2) << "a closed prompt takes no choice";
 }
+// The length prompt belongs to the request and its recording: a pause and a
+// resume before the choice change nothing (the moment was taken at the
+// request), and the end of the recording, however it came, closes the prompt
+// and any clip still to be cut: nothing lands in a later recording.
+TEST_F(PhotoFixture, TheLengthPromptKeepsItsMomentAndClosesWithItsRecording) {
+    struct Case {
+        const char* name;
+        HighlightsMode mode;
+        QStringList made;
+    };
+    const Case cases[] = {
+        {"save after", HighlightsMode::SaveAfter, {"after 0+15"}},
+        {"save during", HighlightsMode::SaveDuring, {"during 0.5+15"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        highlights.clear();
+        alerts.clear();
+        launchWithPhotos();
+        settings.setHighlightsMode(c.mode);
+        settings.setHighlightsPromptForDurationIsOn(true);
+        settings.setHighlightsClipDuration(0);
+        settings.setHighlightsClipDuration2(10);
+        startRecordingNow();
+        recordingAt(15);
+        controller->captureHighlightClip();
+        controller->pauseRecording();
+        controller->resumeRecording();
+        recordingAt(20);
+        ASSERT_TRUE(controller->clipDurationPromptShown());
+        // "Last Pause": back to the start, as it was when asked, up to then.
+        controller->setHighlightClipDuration(1);
+        scheduler.advance(0.1);
+        EXPECT_EQ(highlights, c.made);
+
+        // Asked again; the stop button ends the recording before the choice.
+        recordingAt(30);
+        controller->captureHighlightClip();
+        ASSERT_TRUE(controller->clipDurationPromptShown());
+        controller->stopRecording();
+        EXPECT_FALSE(controller->clipDurationPromptShown()) << "the prompt outlived its recording";
+        controller->setHighlightClipDuration(2);
+        startRecordingNow();
+        recordingAt(40);
+        controller->setHighlightClipDuration(2);
+        scheduler.advance(0.1);
+        EXPECT_EQ(highlights, c.made) << "a clip of the old recording's moment went elsewhere";
+
+        // The stream's end stops the recording the same way.
+        controller->captureHighlightClip();
+        controller->stopRecordingWithStream();
+        EXPECT_FALSE(controller->clipDurationPromptShown());
+        controller->setHighlightClipDuration(2);
+        scheduler.advance(0.1);
+        EXPECT_EQ(highlights, c.made);
+
+        // "Save During": a clip whose recording stopped within the delay before its cut is not cut.
+        if (c.mode == HighlightsMode::SaveDuring) {
+            startRecordingNow();
+            recordingAt(30);
+            ASSERT_TRUE(controller->captureHighlight(10, false));
+            controller->stopRecording();
+            startRecordingNow();
+            EXPECT_EQ(highlights, c.made);
+            EXPECT_EQ(toastTitles().last(), "Highlight Not Captured");
+        }
+        controller.reset();
+    }
+}
 }  // namespace

@@ -36,6 +36,7 @@ struct RecordingFixture : ScreenFixture {
         session->statusLog.clear();
     }
 };
+
 }  // namespace
 
 TEST_F(RecordingFixture, TheRecordButtonDecidesBetweenRecordingStreamingAndBranding) {
@@ -577,5 +578,41 @@ TEST_F(RecordingFixture, MuteOnPauseSilencesOnlyThePause) {
             EXPECT_EQ(settings.audioIsMuted(), c.mutedAfter[i]) << "after step " << i;
         }
         EXPECT_FALSE(controller->audioButton().hidden) << "the mute shows while it is used";
+    }
+}
+
+// A stop question closes, unanswered, with the recording or stream it asks
+// about, however that ended; a question about one that goes on stays up.
+TEST_F(RecordingFixture, AStopQuestionClosesWithWhatItAsksAbout) {
+    struct Case {
+        const char* name;
+        bool separateLive;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"the disk fills and stops the recording", false,
+         [this] {
+             freeBytes = 0;
+             scheduler.advance(RecordingControls::kFreeSpaceCheckSeconds + 1);
+             ASSERT_EQ(session->status, TQMovieWriterStatus::Stopped);
+         }},
+        {"the remote stops the recording", false,
+         [this] { controller->remoteCommands().vardloCentralTextFromRemote("5:1"); }},
+        {"the server ends the stream of the live button", true,
+         [this] { liveState(TQLiveStreamState::Stopped); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freeBytes = int64_t{1} << 40;
+        setLive(c.separateLive, true, c.separateLive);
+        reach(Writer::Recording, c.separateLive);
+        alerts.clear();
+        if (c.separateLive) controller->liveStreamStartStopAction();
+        else controller->stopRecord();
+        ASSERT_EQ(alerts.alertCount(), 1);
+        scheduler.advance(5);
+        EXPECT_TRUE(alerts.isOpen(0)) << "closed while its subject goes on";
+        c.end();
+        EXPECT_FALSE(alerts.isOpen(0)) << "the question outlived what it asks about";
     }
 }

@@ -8,9 +8,27 @@ void RecordingAlertPresenter::record(Call call) {
 }
 
 void RecordingAlertPresenter::presentAlert(AlertRequest request) {
+    std::shared_ptr<AlertCloser> closer = request.closer;
+    size_t index = 0;
+    int generation = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        record(Call::Alert);
+        index = m_alerts.size();
+        m_alerts.push_back(std::move(request));
+        m_closed.push_back(false);
+        generation = m_generation;
+    }
+    if (closer)
+        closer->attach([this, index, generation] {
+            QMutexLocker lock(&m_mutex);
+            if (generation == m_generation && index < m_closed.size()) m_closed[index] = true;
+        });
+}
+
+bool RecordingAlertPresenter::isOpen(int index) const {
     QMutexLocker lock(&m_mutex);
-    record(Call::Alert);
-    m_alerts.push_back(std::move(request));
+    return index >= 0 && index < static_cast<int>(m_closed.size()) && !m_closed[static_cast<size_t>(index)];
 }
 
 void RecordingAlertPresenter::showToast(ToastRequest request) {
@@ -113,6 +131,8 @@ void RecordingAlertPresenter::clear() {
     m_calls.clear();
     m_threads.clear();
     m_alerts.clear();
+    m_closed.clear();
+    ++m_generation;
     m_toasts.clear();
     m_visibleToast.reset();
     m_activities.clear();

@@ -32,6 +32,9 @@ public:
     AlertRequest alert(int index) const;
     std::optional<AlertRequest> lastAlert() const;
     QStringList buttonTitles(int index) const;
+    // False once its asker closed it unanswered (an answer racing the close
+    // may still be pressed: its action must then do nothing).
+    bool isOpen(int index) const;
     // Runs the action of the button with this title on alert `index`; false
     // when there is no such alert or button.
     bool press(int index, const QString& buttonTitle);
@@ -52,6 +55,8 @@ private:
     std::vector<Call> m_calls;
     std::vector<QThread*> m_threads;
     std::vector<AlertRequest> m_alerts;
+    std::vector<bool> m_closed;  // by the asker, one per alert
+    int m_generation = 0;        // of the alerts since the last clear
     std::vector<ToastRequest> m_toasts;
     std::optional<ToastRequest> m_visibleToast;
     QStringList m_activities;
