@@ -19,7 +19,7 @@ ClipCutter::Result staged(const QString& targetPath, const std::function<ClipCut
     if (!AppPaths::ensureDir(folder))
         return clipFailure(ClipCutter::ErrorCode::WriteFailed, QStringLiteral("The folder %1 cannot be made.").arg(folder));
     // Same folder, so the final rename stays on one file system.
-    QTemporaryDir work(QDir(folder).filePath(QLatin1String(kWorkFolderPrefix) + QStringLiteral("XXXXXX")));
+    QTemporaryDir work(QDir(folder).filePath(QLatin1String(HighlightClipMaker::kWorkFolderPrefix) + QStringLiteral("XXXXXX")));
     if (!work.isValid())
         return clipFailure(ClipCutter::ErrorCode::WriteFailed,
                            QStringLiteral("No working folder in %1: %2").arg(folder, work.errorString()));
