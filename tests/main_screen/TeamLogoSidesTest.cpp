@@ -89,10 +89,10 @@ struct TeamLogoSwapKillChild : RemoteCommandFixture {};
 TEST_F(TeamLogoSwapKillChild, SwapsUntilKilled) {
     // "<seed>" (killed from outside) or "<seed>:<swap>" (kills itself right
     // after that swap, its values not yet written but every earlier one).
-    const QStringList spec = qEnvironmentVariable(kSwapChildEnv).split(QLatin1Char(':'));
-    if (spec.value(0).isEmpty()) GTEST_SKIP() << "started by the kill test only";
-    const int killAfter = spec.value(1).toInt();
-    std::mt19937 random(spec.value(0).toUInt());
+    const QStringList plan = qEnvironmentVariable(kSwapChildEnv).split(QLatin1Char(':'));
+    if (plan.value(0).isEmpty()) GTEST_SKIP() << "started by the kill test only";
+    const int killAfter = plan.value(1).toInt();
+    std::mt19937 random(plan.value(0).toUInt());
     sb.setHomeTeam(falconsOf(kBothLogos).name);
     sb.setAwayTeam(ottersOf(kBothLogos).name);
     sb.setUseHomeLogo(true);
@@ -158,7 +158,9 @@ TEST_F(TeamLogoSwapKill, ARestartAfterAKillDuringSwapsShowsEveryLogoBesideItsTea
                          .toStdString());
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kSwapChildEnv, chosenPoint ? QStringLiteral("%1:%2").arg(seed).arg(swaps) : QString::number(seed));
+        const QString seedText = QString::number(seed);
+        env.insert(kSwapChildEnv,
+                   chosenPoint ? QStringLiteral("%1:%2").arg(seedText, QString::number(swaps)) : seedText);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.start(QCoreApplication::applicationFilePath(),
