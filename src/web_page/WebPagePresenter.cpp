@@ -2,21 +2,25 @@
 
 #include "app/AppDelegate.h"
 #include "app/Settings.h"
+#include "platform/AppPaths.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RememberedWindowSize.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowPlacement.h"
+#include "web_page/LivePageProfile.h"
 #include "web_page/WebViewWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWebEngineProfile>
 
 WebPagePresenter::WebPagePresenter(Settings& settings, WebPageSites sites, std::function<bool(const QUrl&)> openUrl,
                                    std::function<QWidget*()> cameraWindow)
     : m_settings(settings),
       m_cameraWindow(std::move(cameraWindow)),
-      m_controller(settings, m_network, std::move(sites), NotificationCenter::defaultCenter(), Scheduler::main()) {
+      m_controller(settings, m_network, std::move(sites), NotificationCenter::defaultCenter(), Scheduler::main()),
+      m_profile(makeLivePageProfile(AppPaths::webProfileDir())) {
     m_controller.setOpenUrl(std::move(openUrl));
 }
 
@@ -29,7 +33,10 @@ QString WebPagePresenter::userAgent() const {
 void WebPagePresenter::open() {
     if (m_window && m_windowIsStale && !m_window->isVisible()) m_window.reset();
     if (!m_window) {
-        m_window = std::make_unique<WebViewWindow>(m_controller, userAgent());
+        // No other screen uses the profile now: the agent is this screen's alone.
+        const QString agent = userAgent();
+        if (!agent.isEmpty()) m_profile->setHttpUserAgent(agent);
+        m_window = std::make_unique<WebViewWindow>(m_controller, *m_profile);
         m_windowIsStale = false;
         RememberedWindowSize::attach(*m_window, QStringLiteral("WindowSize-LivePage"), WebViewWindow::kWantedSize,
                                      m_settings.defaults());
@@ -55,8 +62,10 @@ void WebPagePresenter::place() {
 }
 
 void WebPagePresenter::dropWindow() {
-    if (m_window && !m_window->isVisible()) m_window.reset();
-    else if (m_window) m_windowIsStale = true;
+    if (m_window && !m_window->isVisible())
+        m_window.reset();
+    else if (m_window)
+        m_windowIsStale = true;
 }
 
 bool WebPagePresenter::isShown() const { return m_window && m_window->isVisible(); }
@@ -73,8 +82,8 @@ void WebPagePresenter::askForStart() {
 }
 
 LiveControls::WebPage WebPagePresenter::hooks() {
-    return {[this] { open(); }, [this] { return isShown(); },
-            [this](const QString& text) { updateStreamStatus(text); }, [this] { askForStart(); },
+    return {[this] { open(); }, [this] { return isShown(); }, [this](const QString& text) { updateStreamStatus(text); },
+            [this] { askForStart(); },
             [this](const QString& reason) {
                 if (m_window) m_controller.startRefused(reason);
             }};
