@@ -19,8 +19,7 @@ WebPagePresenter::WebPagePresenter(Settings& settings, WebPageSites sites, std::
                                    std::function<QWidget*()> cameraWindow)
     : m_settings(settings),
       m_cameraWindow(std::move(cameraWindow)),
-      m_controller(settings, m_network, std::move(sites), NotificationCenter::defaultCenter(), Scheduler::main()),
-      m_profile(makeLivePageProfile(AppPaths::webProfileDir())) {
+      m_controller(settings, m_network, std::move(sites), NotificationCenter::defaultCenter(), Scheduler::main()) {
     m_controller.setOpenUrl(std::move(openUrl));
 }
 
@@ -33,6 +32,8 @@ QString WebPagePresenter::userAgent() const {
 void WebPagePresenter::open() {
     if (m_window && m_windowIsStale && !m_window->isVisible()) m_window.reset();
     if (!m_window) {
+        // Made at the first opening: the web engine starts only when the page is wanted.
+        if (!m_profile) m_profile = makeLivePageProfile(AppPaths::webProfileDir());
         // No other screen uses the profile now: the agent is this screen's alone.
         const QString agent = userAgent();
         if (!agent.isEmpty()) m_profile->setHttpUserAgent(agent);
@@ -62,10 +63,8 @@ void WebPagePresenter::place() {
 }
 
 void WebPagePresenter::dropWindow() {
-    if (m_window && !m_window->isVisible())
-        m_window.reset();
-    else if (m_window)
-        m_windowIsStale = true;
+    if (m_window && !m_window->isVisible()) m_window.reset();
+    else if (m_window) m_windowIsStale = true;
 }
 
 bool WebPagePresenter::isShown() const { return m_window && m_window->isVisible(); }
@@ -82,8 +81,8 @@ void WebPagePresenter::askForStart() {
 }
 
 LiveControls::WebPage WebPagePresenter::hooks() {
-    return {[this] { open(); }, [this] { return isShown(); }, [this](const QString& text) { updateStreamStatus(text); },
-            [this] { askForStart(); },
+    return {[this] { open(); }, [this] { return isShown(); },
+            [this](const QString& text) { updateStreamStatus(text); }, [this] { askForStart(); },
             [this](const QString& reason) {
                 if (m_window) m_controller.startRefused(reason);
             }};

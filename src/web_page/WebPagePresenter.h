@@ -50,7 +50,7 @@ private:
     std::function<QWidget*()> m_cameraWindow;
     QNetworkAccessManager m_network;
     WebViewController m_controller;
-    // Outlives every screen and page that uses it.
+    // Made at the first opening; outlives every screen and page that uses it.
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<WebViewWindow> m_window;
     bool m_windowIsStale = false;  // dropped while on show

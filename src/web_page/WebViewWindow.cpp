@@ -117,7 +117,9 @@ void WebViewWindow::replacePage() {
         Qt::QueuedConnection);  // once the engine is done with the empty page's navigation
     connect(m_page.get(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadSucceededStatus: m_controller.navigationFinished(); break;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            m_controller.navigationFinished();
+            break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
             m_controller.navigationFailed(info.errorString().isEmpty()
                                               ? QStringLiteral("error %1.").arg(info.errorCode())

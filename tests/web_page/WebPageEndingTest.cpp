@@ -7,6 +7,7 @@
 #include "web_page/NavigationGuardPage.h"
 
 #include <QDateTime>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <functional>
@@ -32,9 +33,14 @@ void clickInThePage(WebViewWindow& window) {
 }
 
 struct WebPageEnding : LivePageFixture {
-    // `path` polls /tick with its name; `click`: the user clicks in it first
-    // (a page may ask before it is left only after a click).
-    void expectEveryEndingToEnd(const QString& path, bool click) {
+    enum class Before {
+        Nothing,
+        Click,  // the user clicks in the page (a page may ask before it is left only after a click)
+        Alert,  // the page's alert() waits for an answer
+    };
+
+    // `path` polls /tick with its name.
+    void expectEveryEndingToEnd(const QString& path, Before before) {
         const Ending endings[] = {
             {"Done", [](WebPagePresenter& p) { p.window()->doneButton().click(); }},
             {"the window's close", [](WebPagePresenter& p) { p.window()->close(); }},
@@ -46,7 +52,7 @@ struct WebPageEnding : LivePageFixture {
             const QString probeName = QStringLiteral("probe-%1").arg(QLatin1String(ending.name));
             useLivePage(QStringLiteral("%1?name=%2").arg(path, live));
             ASSERT_TRUE(openAndLoad()) << webPage->controller().statusText().toStdString();
-            if (click) {
+            if (before == Before::Click) {
                 // The view takes input once the engine has drawn the page: clicked until the page has seen it.
                 ASSERT_TRUE(QTest::qWaitFor(
                     [&] {
@@ -61,7 +67,21 @@ struct WebPageEnding : LivePageFixture {
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return site.ticksSentAfter(live) >= 3 && site.ticksSentAfter(probeName) >= 1; }, kWaitMs));
 
-            ending.end(*webPage);
+            if (before == Before::Alert) {
+                // The page's dialog waits in a loop of its own, so the screen ends from a timer.
+                bool ended = false;
+                QTimer user;
+                QObject::connect(&user, &QTimer::timeout, [&] {
+                    if (ended || !endingPage.openDialog()) return;
+                    ended = true;
+                    ending.end(*webPage);
+                });
+                user.start(50);
+                endingPage.runJavaScript(QStringLiteral("setTimeout(function () { alert('Go live now'); }, 0)"));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kWaitMs));
+            } else {
+                ending.end(*webPage);
+            }
             EXPECT_FALSE(webPage->isShown());
             // The engine takes a moment to end a page: by the time the probe has
             // polled four times the page has stopped, and it polls no more.
@@ -83,10 +103,15 @@ struct WebPageEnding : LivePageFixture {
 };
 }  // namespace
 
-TEST_F(WebPageEnding, EveryWayTheScreenEndsEndsItsPage) { expectEveryEndingToEnd("/ticking", false); }
+TEST_F(WebPageEnding, EveryWayTheScreenEndsEndsItsPage) { expectEveryEndingToEnd("/ticking", Before::Nothing); }
 
 // Live pages often ask before they are left ("beforeunload"): the page ends
 // all the same, without the question.
 TEST_F(WebPageEnding, EveryWayTheScreenEndsEndsAPageThatAsksBeforeItIsLeft) {
-    expectEveryEndingToEnd("/leaving", true);
+    expectEveryEndingToEnd("/leaving", Before::Click);
+}
+
+// The page's own dialog is cancelled, and the page ends once it has unwound.
+TEST_F(WebPageEnding, EveryWayTheScreenEndsEndsAPageWaitingInADialog) {
+    expectEveryEndingToEnd("/ticking", Before::Alert);
 }
