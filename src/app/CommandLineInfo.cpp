@@ -18,6 +18,8 @@ QString dataLocations() {
                 .arg(AppPaths::documentsDir());
     text += QStringLiteral("  media library   %1\n").arg(AppPaths::mediaLibraryDir());
     text += QStringLiteral("  snapshots       %1 (pictures saved for a shared score)\n").arg(AppPaths::snapshotsDir());
+    text += QStringLiteral("  live web page   %1 (the page's sign-in: cookies and site storage)\n")
+                .arg(AppPaths::webProfileDir());
     text += QStringLiteral("  stream keys and passwords: the desktop keyring (Secret Service); without one,\n"
                            "  stream keys stay in the settings file, readable only by you.\n");
     return text;

@@ -15,6 +15,9 @@ public:
     static bool schemeIsAllowed(const QUrl& url);
     static bool sameSite(const QUrl& a, const QUrl& b);
     // Added to every frame before the page's own scripts, in the page's
-    // world: the engine refuses every javascript: address the page leads to.
+    // world: the engine refuses every javascript: address the page's markup
+    // leads to, in any type of document; where the page's own policy allows
+    // no Trusted Types policy of ours, such a link's click or form's
+    // submission is cancelled instead.
     static QString scriptAddressGuardSource();
 };

@@ -37,6 +37,10 @@ QString AppPaths::snapshotsDir() {
     return rooted("Snapshots", QStandardPaths::PicturesLocation, "Vardlo");
 }
 
+QString AppPaths::webProfileDir() {
+    return rooted("WebProfile", QStandardPaths::AppDataLocation, "WebProfile");
+}
+
 QString AppPaths::runtimeDir() {
     return rooted("Runtime", QStandardPaths::RuntimeLocation, "");
 }

@@ -10,6 +10,7 @@ public:
     static QString documentsDir();        // the application's "Documents" folder
     static QString mediaLibraryDir();     // root of the media library
     static QString snapshotsDir();        // pictures saved for a share
+    static QString webProfileDir();       // the live web page's browser profile (its sign-in)
     static QString runtimeDir();          // sockets and other per-session files
     // Makes sure a folder exists; returns false when it cannot be created.
     static bool ensureDir(const QString& path);

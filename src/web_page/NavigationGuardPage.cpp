@@ -7,7 +7,7 @@ NavigationGuardPage::NavigationGuardPage(WebViewController& controller, QWebEngi
     : QWebEnginePage(profile, parent), m_controller(controller) {}
 
 bool NavigationGuardPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool) {
-    if (m_ended) return url == QUrl(QStringLiteral("about:blank"));
+    if (m_ended) return false;
     const bool followed = m_controller.navigationRequested(url, type == NavigationTypeLinkClicked);
     if (!followed) m_refused << url;
     return followed;
@@ -25,8 +25,8 @@ bool NavigationGuardPage::javaScriptConfirm(const QUrl& securityOrigin, const QS
     return ask(ScriptDialog::Kind::Confirm, securityOrigin, msg, QString()).has_value();
 }
 
-bool NavigationGuardPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
-                                           const QString& defaultValue, QString* result) {
+bool NavigationGuardPage::javaScriptPrompt(const QUrl& securityOrigin, const QString& msg, const QString& defaultValue,
+                                           QString* result) {
     const std::optional<QString> answer = ask(ScriptDialog::Kind::Prompt, securityOrigin, msg, defaultValue);
     if (answer && result) *result = *answer;
     return answer.has_value();
@@ -37,15 +37,18 @@ std::optional<QString> NavigationGuardPage::ask(ScriptDialog::Kind kind, const Q
     if (m_ended || m_dialogsRefused || !m_dialogWindow || !m_dialogWindow->isVisible()) return std::nullopt;
     // The page waits for the answer, so the dialog runs its own loop; being
     // window-modal, it leaves every other window to the user meanwhile.
-    QPointer<ScriptDialog> dialog =
-        new ScriptDialog(kind, origin, message, defaultValue, m_dialogWindow);
+    QPointer<ScriptDialog> dialog = new ScriptDialog(kind, origin, message, defaultValue, m_dialogWindow);
     m_dialogs << dialog;
     QPointer<NavigationGuardPage> alive(this);
+    ++m_asking;
     const int result = dialog->exec();
     if (!alive) return std::nullopt;
+    --m_asking;
     m_dialogs.removeAll(dialog);
     if (m_ended) {
         delete dialog.data();
+        // Once the engine's call that asked has returned.
+        if (m_asking == 0) QMetaObject::invokeMethod(this, &NavigationGuardPage::discard, Qt::QueuedConnection);
         return std::nullopt;
     }
     if (!dialog) return std::nullopt;  // its window went
@@ -73,8 +76,16 @@ void NavigationGuardPage::end() {
     m_ended = true;
     closeDialogs();
     setAudioMuted(true);
-    // An empty document in its place: the page's own goes with its timers,
-    // requests and sound (a page merely deleted runs on in the engine).
     triggerAction(Stop);
-    load(QUrl(QStringLiteral("about:blank")));
+    // A page waiting in a dialog of its own goes once the dialog has unwound.
+    if (m_asking == 0) discard();
+}
+
+void NavigationGuardPage::discard() {
+    // Discarded, the engine drops the page's document with its timers,
+    // requests and sound, without asking its beforeunload handler: leaving
+    // for an empty page would ask it, and a page whose handler says no
+    // would run on. Only a page out of sight can be discarded.
+    setVisible(false);
+    setLifecycleState(LifecycleState::Discarded);
 }

@@ -32,8 +32,8 @@ public:
     // The newest dialog on screen, if any.
     ScriptDialog* openDialog() const;
     // The page's screen went: its dialogs are cancelled, it goes nowhere
-    // more and shows nothing more, and its document is replaced by an empty
-    // one (its timers, requests and sound end with it).
+    // more and shows nothing more, and its document is dropped whatever its
+    // handlers say (its timers, requests and sound end with it).
     void end();
     bool hasEnded() const { return m_ended; }
 
@@ -47,7 +47,9 @@ protected:
 
 private:
     // The answer, or none when cancelled or not shown.
-    std::optional<QString> ask(ScriptDialog::Kind kind, const QUrl& origin, const QString& message, const QString& defaultValue);
+    std::optional<QString> ask(ScriptDialog::Kind kind, const QUrl& origin, const QString& message,
+                               const QString& defaultValue);
+    void discard();
 
     WebViewController& m_controller;
     QList<QUrl> m_refused;
@@ -55,4 +57,5 @@ private:
     QList<QPointer<ScriptDialog>> m_dialogs;  // on screen, oldest first (a frame may ask while another waits)
     bool m_dialogsRefused = false;
     bool m_ended = false;
+    int m_asking = 0;  // dialogs waiting in the engine's calls
 };

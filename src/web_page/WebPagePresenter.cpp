@@ -2,15 +2,18 @@
 
 #include "app/AppDelegate.h"
 #include "app/Settings.h"
+#include "platform/AppPaths.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RememberedWindowSize.h"
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowPlacement.h"
+#include "web_page/LivePageProfile.h"
 #include "web_page/WebViewWindow.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWebEngineProfile>
 
 WebPagePresenter::WebPagePresenter(Settings& settings, WebPageSites sites, std::function<bool(const QUrl&)> openUrl,
                                    std::function<QWidget*()> cameraWindow)
@@ -29,7 +32,12 @@ QString WebPagePresenter::userAgent() const {
 void WebPagePresenter::open() {
     if (m_window && m_windowIsStale && !m_window->isVisible()) m_window.reset();
     if (!m_window) {
-        m_window = std::make_unique<WebViewWindow>(m_controller, userAgent());
+        // Made at the first opening: the web engine starts only when the page is wanted.
+        if (!m_profile) m_profile = makeLivePageProfile(AppPaths::webProfileDir());
+        // No other screen uses the profile now: the agent is this screen's alone.
+        const QString agent = userAgent();
+        if (!agent.isEmpty()) m_profile->setHttpUserAgent(agent);
+        m_window = std::make_unique<WebViewWindow>(m_controller, *m_profile);
         m_windowIsStale = false;
         RememberedWindowSize::attach(*m_window, QStringLiteral("WindowSize-LivePage"), WebViewWindow::kWantedSize,
                                      m_settings.defaults());

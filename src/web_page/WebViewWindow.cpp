@@ -42,14 +42,10 @@ QWebEngineScript scriptAddressGuard() {
 }
 }  // namespace
 
-WebViewWindow::WebViewWindow(WebViewController& controller, const QString& userAgent, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      m_controller(controller),
-      // Off the record: the page's sign-in lasts while the program runs and leaves nothing on disk.
-      m_profile(std::make_unique<QWebEngineProfile>()) {
+WebViewWindow::WebViewWindow(WebViewController& controller, QWebEngineProfile& profile, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_controller(controller), m_profile(profile) {
     setWindowTitle(QStringLiteral("Live Page"));
     resize(kWantedSize);
-    if (!userAgent.isEmpty()) m_profile->setHttpUserAgent(userAgent);
 
     m_pageTitle = new QLabel(this);
     m_pageTitle->setTextFormat(Qt::PlainText);
@@ -98,7 +94,7 @@ WebViewWindow::WebViewWindow(WebViewController& controller, const QString& userA
 
 WebViewWindow::~WebViewWindow() {
     m_controller.setWebView(nullptr);
-    // The view lets go of the page before the pages and their profile go.
+    // The view lets go of the page before the pages go (and, after them, their profile).
     delete m_webView;
     m_webView = nullptr;
     m_page.reset();
@@ -107,7 +103,7 @@ WebViewWindow::~WebViewWindow() {
 
 void WebViewWindow::replacePage() {
     std::unique_ptr<NavigationGuardPage> ended = std::move(m_page);
-    m_page = std::make_unique<NavigationGuardPage>(m_controller, m_profile.get());
+    m_page = std::make_unique<NavigationGuardPage>(m_controller, &m_profile);
     m_page->scripts().insert(scriptAddressGuard());
     m_page->scripts().insert(clickListenerScript());
     m_page->setDialogWindow(this);

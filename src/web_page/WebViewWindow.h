@@ -19,17 +19,15 @@ class QWebEngineView;
 // controller's state and forwards the buttons and the view's events;
 // closing the window is "Done". Done ends the page (its scripts, network
 // and sound): the next showing starts a new page of the same profile, so a
-// sign-in lasts. The profile sends the user agent the window was made with.
-// GUI thread.
+// sign-in lasts. GUI thread.
 class WebViewWindow final : public QWidget, private WebViewController::WebView {
     Q_OBJECT
 public:
     // Asked for at the first showing; a smaller screen gets a smaller window.
     static constexpr QSize kWantedSize{1100, 800};
 
-    // An empty `userAgent` leaves the web engine's own.
-    explicit WebViewWindow(WebViewController& controller, const QString& userAgent = QString(),
-                           QWidget* parent = nullptr);
+    // The window's pages are of `profile`, which outlives the window.
+    WebViewWindow(WebViewController& controller, QWebEngineProfile& profile, QWidget* parent = nullptr);
     ~WebViewWindow() override;
 
     // The controller's page for the selected account, then shown and loading.
@@ -38,7 +36,7 @@ public:
     QWebEngineView& webView() { return *m_webView; }
     // The page of this showing.
     NavigationGuardPage& page() { return *m_page; }
-    QWebEngineProfile& profile() { return *m_profile; }
+    QWebEngineProfile& profile() { return m_profile; }
     QPushButton& startButton() { return *m_startButton; }
     QPushButton& doneButton() { return *m_doneButton; }
     QLabel& statusLabel() { return *m_statusLabel; }
@@ -57,8 +55,7 @@ private:
     void replacePage();
 
     WebViewController& m_controller;
-    // The profile outlives the page that uses it.
-    std::unique_ptr<QWebEngineProfile> m_profile;
+    QWebEngineProfile& m_profile;
     std::unique_ptr<NavigationGuardPage> m_page;
     // The page of the last showing, discarded; deleted when the next one ends
     // (long after it has unwound from any dialog of its own).

@@ -49,7 +49,7 @@ TEST(CommandLineInfo, HelpAndVersionPrintAndExitWithoutADisplay) {
          {"--help"},
          {"Usage: vardlo", "--camera", "--version", "VARDLO_HOME", "VARDLO_CAMERA",
           root + "/Preferences/defaults.json", root + "/Documents", root + "/Library",
-          root + "/Snapshots"}},
+          root + "/Snapshots", root + "/WebProfile"}},
         {"-h after another option", {"--camera", "test", "-h"}, {"Usage: vardlo"}},
         {"--version", {"--version"}, {QStringLiteral("vardlo %1\n").arg(VARDLO_VERSION)}},
         {"-v", {"-v"}, {QStringLiteral("vardlo %1\n").arg(VARDLO_VERSION)}},

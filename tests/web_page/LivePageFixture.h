@@ -2,11 +2,13 @@
 #include "LivePageSite.h"
 #include "WebEngineAsRoot.h"
 #include "main_screen/MainScreenFakes.h"
+#include "support/QStringPrinter.h"
 
 #include "app/LiveStreamAccount.h"
 #include "web_page/WebPagePresenter.h"
 #include "web_page/WebViewWindow.h"
 
+#include <QDir>
 #include <QTest>
 #include <QWebEngineView>
 #include <memory>
@@ -20,18 +22,30 @@ struct LivePageFixture : ScreenFixture {
     LivePageSite site;
     QWidget cameraWindow;
     std::unique_ptr<WebPagePresenter> webPage;
+    QByteArray programHome;
 
     void SetUp() override {
         allowWebEngineAsRoot();
+        // A data folder of the test's own: each test's page starts signed out.
+        programHome = qgetenv("VARDLO_HOME");
+        qputenv("VARDLO_HOME", QDir(dir.path()).filePath("home").toUtf8());
         LiveStreamAccount account("Page");
         account.type = static_cast<int64_t>(LiveStreamServiceType::Facebook);
         account.addToLiveStreamAccounts(defaults, secrets);
         useLivePage("/agent");
+        makeWebPage();
+    }
+    void TearDown() override {
+        webPage.reset();
+        qputenv("VARDLO_HOME", programHome);
+    }
+
+    // As the program makes it at its start.
+    void makeWebPage() {
         webPage = std::make_unique<WebPagePresenter>(
             settings, WebPageSites{QUrl("https://studio.example.com"), QUrl(site.url(""))},
             [](const QUrl&) { return true; }, [this]() -> QWidget* { return &cameraWindow; });
     }
-    void TearDown() override { webPage.reset(); }
 
     void useLivePage(const QString& path) {
         defaults.setString("LSFacebookGoLiveLink", site.url(path));

@@ -14,8 +14,14 @@
 //   /agent          a page that shows the User-Agent its request came with
 //   /ticking?name=N a page that asks /tick?name=N every 100 ms, saying when
 //                   (a page that keeps working: polling, as live pages do)
+//   /leaving?name=N a ticking page that asks before it is left (beforeunload)
 //   /markup         a page whose links and forms lead to javascript: in the
 //                   ways markup alone can (the test runs none of its scripts)
+//   /markup-tt-none the same, sent with "Content-Security-Policy: trusted-types none"
+//   /svg, /xhtml, /xml  a javascript: link in a document of that type
+//   /framed?doc=D   a page that frames the document /D
+//   /signin         a sign-in: a session cookie and a value in the site's storage
+//   /account        a page that shows the cookies its request came with
 //   /livestreaming/useragent.txt, /livestreaming/facebook_live_link.txt and
 //   /livestreaming/fb_live_instructions.txt, as our web site serves them.
 // It records the agents and counts the ticks it saw. Its own thread.
@@ -35,12 +41,18 @@ public:
                           "text/html");
         });
         m_server.Get("/ticking", [](const httplib::Request&, httplib::Response& r) {
-            r.set_content("<html><head><title>Ticking</title></head><body>ticking<script>"
-                          "var tickName = new URLSearchParams(location.search).get('name');"
-                          "setInterval(function () {"
-                          "  fetch('/tick?name=' + tickName + '&at=' + Date.now()).catch(function () {});"
-                          "}, 100);"
-                          "</script></body></html>",
+            r.set_content(std::string("<html><head><title>Ticking</title></head><body>ticking<script>") +
+                              kTickingScript + "</script></body></html>",
+                          "text/html");
+        });
+        m_server.Get("/leaving", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(std::string("<html><head><title>Leaving</title></head><body>leaving<script>") +
+                              kTickingScript +
+                              "window.addEventListener('beforeunload', function (event) {"
+                              "  event.preventDefault();"
+                              "  event.returnValue = 'Leave the live video?';"
+                              "});"
+                              "</script></body></html>",
                           "text/html");
         });
         m_server.Get("/tick", [this](const httplib::Request& request, httplib::Response& r) {
@@ -53,6 +65,53 @@ public:
         });
         m_server.Get("/markup", [](const httplib::Request&, httplib::Response& r) {
             r.set_content(kMarkupPage, "text/html");
+        });
+        m_server.Get("/markup-tt-none", [](const httplib::Request&, httplib::Response& r) {
+            r.set_header("Content-Security-Policy", "trusted-types none");
+            r.set_content(kMarkupPage, "text/html");
+        });
+        m_server.Get("/svg", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='20'><title>Markup</title>"
+                          "<a id='link' href=\"javascript:void(top.document.title='script ran')\">"
+                          "<text y='15'>link</text></a></svg>",
+                          "image/svg+xml");
+        });
+        m_server.Get("/xhtml", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("<html xmlns='http://www.w3.org/1999/xhtml'><head><title>Markup</title></head><body>"
+                          "<a id='link' href=\"javascript:void(top.document.title='script ran')\">link</a>"
+                          "</body></html>",
+                          "application/xhtml+xml");
+        });
+        m_server.Get("/xml", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("<?xml version='1.0'?><page><title xmlns='http://www.w3.org/1999/xhtml'>Markup</title>"
+                          "<a xmlns='http://www.w3.org/1999/xhtml' id='link' "
+                          "href=\"javascript:void(top.document.title='script ran')\">link</a></page>",
+                          "application/xml");
+        });
+        m_server.Get("/framed", [](const httplib::Request& request, httplib::Response& r) {
+            // Only the documents above: the test names which.
+            const std::string doc = request.get_param_value("doc");
+            if (doc != "svg" && doc != "xhtml" && doc != "xml") {
+                r.status = 404;
+                return;
+            }
+            r.set_content("<html><head><title>Markup</title></head><body><iframe src='/" + doc + "'></iframe></body></html>",
+                          "text/html");
+        });
+        m_server.Get("/signin", [](const httplib::Request&, httplib::Response& r) {
+            r.set_header("Set-Cookie", "session=signed-in; Path=/; HttpOnly");
+            r.set_content("<html><head><title>Signed in</title></head><body>signed in<script>"
+                          "localStorage.setItem('account', 'signed-in');"
+                          "</script></body></html>",
+                          "text/html");
+        });
+        m_server.Get("/account", [](const httplib::Request& request, httplib::Response& r) {
+            const QString cookies = QString::fromStdString(request.get_header_value("Cookie"));
+            r.set_content(QStringLiteral("<html><head><title>Account</title></head><body><p id='cookies'>%1</p>"
+                                         "</body></html>")
+                              .arg(cookies.toHtmlEscaped())
+                              .toStdString(),
+                          "text/html");
         });
         m_server.Get("/next", [](const httplib::Request&, httplib::Response& r) {
             r.set_content("<html><head><title>Next</title></head><body>next</body></html>", "text/html");
@@ -101,6 +160,13 @@ public:
         return int(std::count_if(sent.cbegin(), sent.cend(), [&](qint64 at) { return at > msSinceEpoch; }));
     }
 
+    // Asks /tick every 100 ms, saying when (the page's name is in its address).
+    static constexpr const char* kTickingScript =
+        "var tickName = new URLSearchParams(location.search).get('name');"
+        "setInterval(function () {"
+        "  fetch('/tick?name=' + tickName + '&at=' + Date.now()).catch(function () {});"
+        "}, 100);";
+
     // The ways markup alone leads to a javascript: address, by the id of what
     // the test clicks. Each would set the title to "script ran".
     static constexpr const char* kMarkupPage =
@@ -116,6 +182,7 @@ public:
         "<form action='/next'><button id='button-formaction' "
         "formaction=\"javascript:void(document.title='script ran')\">formaction</button></form>"
         "<div id='closed-host'></div>"
+        "<a id='link' href=\"javascript:void(document.title='script ran')\">link</a>"
         "<a id='blank' href='about:blank'>blank</a>"
         "<a id='next' href='/next'>next</a>"
         "<script>"

@@ -1,9 +1,13 @@
 // Every way the live page screen ends (its Done, the window manager's close,
 // a live "Error") ends its page too: a page that polls makes no request once
-// the screen has gone, and the next showing starts a page of its own.
+// the screen has gone, even one that asks before it is left, and the next
+// showing starts a page of its own.
 #include "LivePageFixture.h"
 
+#include "web_page/NavigationGuardPage.h"
+
 #include <QDateTime>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <functional>
@@ -21,41 +25,93 @@ struct Probe {
     QWebEnginePage page{&profile};
     explicit Probe(const QString& url) { page.load(QUrl(url)); }
 };
+
+// One click in the page's view, through the window system as a real click goes.
+void clickInThePage(WebViewWindow& window) {
+    QWebEngineView& view = window.webView();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, view.mapTo(&window, view.rect().center()));
+}
+
+struct WebPageEnding : LivePageFixture {
+    enum class Before {
+        Nothing,
+        Click,  // the user clicks in the page (a page may ask before it is left only after a click)
+        Alert,  // the page's alert() waits for an answer
+    };
+
+    // `path` polls /tick with its name.
+    void expectEveryEndingToEnd(const QString& path, Before before) {
+        const Ending endings[] = {
+            {"Done", [](WebPagePresenter& p) { p.window()->doneButton().click(); }},
+            {"the window's close", [](WebPagePresenter& p) { p.window()->close(); }},
+            {"a live error", [](WebPagePresenter& p) { p.updateStreamStatus("Error"); }},
+        };
+        for (const Ending& ending : endings) {
+            SCOPED_TRACE(ending.name);
+            const QString live = QStringLiteral("live-%1").arg(QLatin1String(ending.name));
+            const QString probeName = QStringLiteral("probe-%1").arg(QLatin1String(ending.name));
+            useLivePage(QStringLiteral("%1?name=%2").arg(path, live));
+            ASSERT_TRUE(openAndLoad()) << webPage->controller().statusText().toStdString();
+            if (before == Before::Click) {
+                // The view takes input once the engine has drawn the page: clicked until the page has seen it.
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        clickInThePage(*webPage->window());
+                        return runScript(webPage->window()->webView(), "navigator.userActivation.hasBeenActive") ==
+                               "true";
+                    },
+                    kWaitMs));
+            }
+            NavigationGuardPage& endingPage = webPage->window()->page();
+            Probe probe(site.url("/ticking?name=" + probeName));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return site.ticksSentAfter(live) >= 3 && site.ticksSentAfter(probeName) >= 1; }, kWaitMs));
+
+            if (before == Before::Alert) {
+                // The page's dialog waits in a loop of its own, so the screen ends from a timer.
+                bool ended = false;
+                QTimer user;
+                QObject::connect(&user, &QTimer::timeout, [&] {
+                    if (ended || !endingPage.openDialog()) return;
+                    ended = true;
+                    ending.end(*webPage);
+                });
+                user.start(50);
+                endingPage.runJavaScript(QStringLiteral("setTimeout(function () { alert('Go live now'); }, 0)"));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kWaitMs));
+            } else {
+                ending.end(*webPage);
+            }
+            EXPECT_FALSE(webPage->isShown());
+            // The engine takes a moment to end a page: by the time the probe has
+            // polled four times the page has stopped, and it polls no more.
+            const qint64 endedAt = QDateTime::currentMSecsSinceEpoch();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return site.ticksSentAfter(probeName, endedAt) >= 4; }, kWaitMs));
+            const qint64 settledAt = QDateTime::currentMSecsSinceEpoch();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return site.ticksSentAfter(probeName, settledAt) >= 4; }, kWaitMs));
+            EXPECT_EQ(site.ticksSentAfter(live, settledAt), 0) << "the page went on polling after its screen ended";
+            EXPECT_EQ(endingPage.openDialog(), nullptr) << "the ended page asked a question";
+
+            // The next showing is a page of its own, loaded afresh.
+            useLivePage("/next");
+            ASSERT_TRUE(openAndLoad()) << webPage->controller().statusText().toStdString();
+            EXPECT_EQ(webPage->window()->webView().title(), "Next");
+            EXPECT_TRUE(webPage->window()->startButton().isEnabled());
+            webPage->window()->doneButton().click();
+        }
+    }
+};
 }  // namespace
 
-using WebPageEnding = LivePageFixture;
+TEST_F(WebPageEnding, EveryWayTheScreenEndsEndsItsPage) { expectEveryEndingToEnd("/ticking", Before::Nothing); }
 
-TEST_F(WebPageEnding, EveryWayTheScreenEndsEndsItsPage) {
-    const Ending endings[] = {
-        {"Done", [](WebPagePresenter& p) { p.window()->doneButton().click(); }},
-        {"the window's close", [](WebPagePresenter& p) { p.window()->close(); }},
-        {"a live error", [](WebPagePresenter& p) { p.updateStreamStatus("Error"); }},
-    };
-    for (const Ending& ending : endings) {
-        SCOPED_TRACE(ending.name);
-        const QString live = QStringLiteral("live-%1").arg(QLatin1String(ending.name));
-        const QString probeName = QStringLiteral("probe-%1").arg(QLatin1String(ending.name));
-        useLivePage("/ticking?name=" + live);
-        ASSERT_TRUE(openAndLoad()) << webPage->controller().statusText().toStdString();
-        Probe probe(site.url("/ticking?name=" + probeName));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return site.ticksSentAfter(live) >= 3 && site.ticksSentAfter(probeName) >= 1; }, kWaitMs));
+// Live pages often ask before they are left ("beforeunload"): the page ends
+// all the same, without the question.
+TEST_F(WebPageEnding, EveryWayTheScreenEndsEndsAPageThatAsksBeforeItIsLeft) {
+    expectEveryEndingToEnd("/leaving", Before::Click);
+}
 
-        ending.end(*webPage);
-        EXPECT_FALSE(webPage->isShown());
-        // The engine takes a moment to end a page: by the time the probe has
-        // polled four times the page has stopped, and it polls no more.
-        const qint64 endedAt = QDateTime::currentMSecsSinceEpoch();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return site.ticksSentAfter(probeName, endedAt) >= 4; }, kWaitMs));
-        const qint64 settledAt = QDateTime::currentMSecsSinceEpoch();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return site.ticksSentAfter(probeName, settledAt) >= 4; }, kWaitMs));
-        EXPECT_EQ(site.ticksSentAfter(live, settledAt), 0) << "the page went on polling after its screen ended";
-
-        // The next showing is a page of its own, loaded afresh.
-        useLivePage("/next");
-        ASSERT_TRUE(openAndLoad()) << webPage->controller().statusText().toStdString();
-        EXPECT_EQ(webPage->window()->webView().title(), "Next");
-        EXPECT_TRUE(webPage->window()->startButton().isEnabled());
-        webPage->window()->doneButton().click();
-    }
+// The page's own dialog is cancelled, and the page ends once it has unwound.
+TEST_F(WebPageEnding, EveryWayTheScreenEndsEndsAPageWaitingInADialog) {
+    expectEveryEndingToEnd("/ticking", Before::Alert);
 }

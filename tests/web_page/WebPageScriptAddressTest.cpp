@@ -1,54 +1,93 @@
 // A javascript: address runs nothing in the live page, whichever way markup
-// leads to it: the view refuses the address where it would be followed, not
-// by looking at what was clicked.
+// leads to it, in whatever type of document and whatever the page's own
+// Content-Security-Policy: the engine refuses the address where it would be
+// followed (on a page that allows no policy of ours, the click or submission
+// that would follow it is cancelled).
 #include "LivePageFixture.h"
+
+// Clicks as the user would: on the element, or on the element of the page's frame.
+#define VARDLO_CLICK(element) element ".dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true}))"
+#define VARDLO_FRAMED "document.querySelector('iframe').contentDocument"
 
 namespace {
 struct Route {
     const char* name;
-    const char* click;  // run in the page: clicks as the user would
+    const char* page;   // the live page (each says "Markup" in its title)
+    const char* click;  // run in the page
+};
+
+struct WebPageScriptAddress : LivePageFixture {
+    void expectNoneRuns(std::initializer_list<Route> routes) {
+        for (const Route& route : routes) {
+            SCOPED_TRACE(route.name);
+            useLivePage(route.page);
+            ASSERT_TRUE(openAndLoad()) << webPage->controller().statusText().toStdString();
+            QWebEngineView& view = webPage->window()->webView();
+            ASSERT_EQ(view.title(), "Markup");
+            EXPECT_EQ(runScript(view, QStringLiteral("%1; 'clicked'").arg(QLatin1String(route.click))), "clicked");
+            // A bound, not a pace: a script that ran would have set the title long before.
+            EXPECT_FALSE(QTest::qWaitFor([&] { return view.title() == "script ran"; }, 2000));
+            EXPECT_EQ(runScript(view, "document.title"), "Markup");
+            EXPECT_EQ(view.url(), QUrl(site.url(route.page)));
+            webPage->window()->doneButton().click();
+        }
+    }
 };
 }  // namespace
 
-using WebPageScriptAddress = LivePageFixture;
-
 TEST_F(WebPageScriptAddress, NoMarkupRouteRunsAJavascriptAddress) {
-    const Route routes[] = {
-        {"an SVG <set> on a link's href",
-         "document.getElementById('svg-set').dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: true}))"},
-        {"an SVG <animate> on a link's href",
-         "document.getElementById('svg-animate').dispatchEvent(new MouseEvent('click', {bubbles: true, cancelable: "
-         "true}))"},
-        {"a form's action", "document.getElementById('form-action').click()"},
-        {"a button's formaction", "document.getElementById('button-formaction').click()"},
-        {"a link in a closed shadow root", "closedRoot.getElementById('closed').click()"},
-    };
-    useLivePage("/markup");
-    for (const Route& route : routes) {
-        SCOPED_TRACE(route.name);
-        ASSERT_TRUE(openAndLoad()) << webPage->controller().statusText().toStdString();
-        QWebEngineView& view = webPage->window()->webView();
-        runScript(view, QStringLiteral("%1; 'clicked'").arg(QLatin1String(route.click)));
-        // A bound, not a pace: a script that ran would have set the title long before.
-        EXPECT_FALSE(QTest::qWaitFor([&] { return view.title() == "script ran"; }, 2000));
-        EXPECT_EQ(runScript(view, "document.title"), "Markup");
-        EXPECT_EQ(view.url(), QUrl(site.url("/markup")));
-        webPage->window()->doneButton().click();
-    }
+    expectNoneRuns({
+        {"a link", "/markup", VARDLO_CLICK("document.getElementById('link')")},
+        {"an SVG <set> on a link's href", "/markup", VARDLO_CLICK("document.getElementById('svg-set')")},
+        {"an SVG <animate> on a link's href", "/markup", VARDLO_CLICK("document.getElementById('svg-animate')")},
+        {"a form's action", "/markup", "document.getElementById('form-action').click()"},
+        {"a button's formaction", "/markup", "document.getElementById('button-formaction').click()"},
+        {"a link in a closed shadow root", "/markup", "closedRoot.getElementById('closed').click()"},
+    });
+}
+
+// The page itself, or a frame of it, may be an SVG or XML document.
+TEST_F(WebPageScriptAddress, NoLinkInAnSvgOrXmlDocumentRunsAJavascriptAddress) {
+    expectNoneRuns({
+        {"a link in an SVG document", "/svg", VARDLO_CLICK("document.getElementById('link')")},
+        {"a link in an XHTML document", "/xhtml", VARDLO_CLICK("document.getElementById('link')")},
+        {"a link in an XML document", "/xml", VARDLO_CLICK("document.getElementById('link')")},
+        {"a link in a framed SVG document", "/framed?doc=svg", VARDLO_CLICK(VARDLO_FRAMED ".getElementById('link')")},
+        {"a link in a framed XHTML document", "/framed?doc=xhtml",
+         VARDLO_CLICK(VARDLO_FRAMED ".getElementById('link')")},
+        {"a link in a framed XML document", "/framed?doc=xml", VARDLO_CLICK(VARDLO_FRAMED ".getElementById('link')")},
+    });
+}
+
+// The page's own Content-Security-Policy may allow no policy of ours.
+TEST_F(WebPageScriptAddress, NoMarkupRouteRunsAJavascriptAddressOnAPageThatAllowsNoTrustedTypesPolicy) {
+    expectNoneRuns({
+        {"a link", "/markup-tt-none", VARDLO_CLICK("document.getElementById('link')")},
+        {"an SVG <set> on a link's href", "/markup-tt-none", VARDLO_CLICK("document.getElementById('svg-set')")},
+        {"an SVG <animate> on a link's href", "/markup-tt-none",
+         VARDLO_CLICK("document.getElementById('svg-animate')")},
+        {"a form's action", "/markup-tt-none", "document.getElementById('form-action').click()"},
+        {"a button's formaction", "/markup-tt-none", "document.getElementById('button-formaction').click()"},
+        {"a link in a closed shadow root", "/markup-tt-none", "closedRoot.getElementById('closed').click()"},
+    });
 }
 
 // The page's own scripts keep working under the guard, its links are
 // followed, and a link to an empty page does not leave the view empty.
 TEST_F(WebPageScriptAddress, ThePageItselfIsLeftAsItIs) {
-    useLivePage("/markup");
-    ASSERT_TRUE(openAndLoad()) << webPage->controller().statusText().toStdString();
-    QWebEngineView& view = webPage->window()->webView();
-    EXPECT_EQ(runScript(view, "document.getElementById('next').innerHTML = '<b>on</b>'; eval('1 + 1')"), "2");
-    EXPECT_EQ(runScript(view, "document.getElementById('next').textContent"), "on");
-    runScript(view, "document.getElementById('next').click(); 'clicked'");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.title() == "Next"; }, kWaitMs));
-    webPage->window()->doneButton().click();
+    for (const char* page : {"/markup", "/markup-tt-none"}) {
+        SCOPED_TRACE(page);
+        useLivePage(page);
+        ASSERT_TRUE(openAndLoad()) << webPage->controller().statusText().toStdString();
+        QWebEngineView& view = webPage->window()->webView();
+        EXPECT_EQ(runScript(view, "document.getElementById('next').innerHTML = '<b>on</b>'; eval('1 + 1')"), "2");
+        EXPECT_EQ(runScript(view, "document.getElementById('next').textContent"), "on");
+        runScript(view, "document.getElementById('next').click(); 'clicked'");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view.title() == "Next"; }, kWaitMs));
+        webPage->window()->doneButton().click();
+    }
 
+    useLivePage("/markup");
     ASSERT_TRUE(openAndLoad());
     QWebEngineView& again = webPage->window()->webView();
     QList<QUrl> shown;

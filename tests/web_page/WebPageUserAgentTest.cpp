@@ -1,35 +1,10 @@
 // The live page sends the user agent registered at launch, not the web
 // engine's own; "Reset Advanced Settings" (or a changed agent setting) gives
 // the next page screen the new one, while a screen on show stays as it is.
-#include "LivePageFixture.h"
-
-#include "app/AppDelegate.h"
-#include "settings_screen/SettingsHost.h"
-#include "support/FakeLifeCycle.h"
-
-#include <QPushButton>
+#include "LivePageSettingsFixture.h"
 
 namespace {
-struct WebPageUserAgent : LivePageFixture {
-    FakeBackgroundTasks tasks{clock};
-    FakeIdle idle;
-    std::unique_ptr<SettingsHost> host;
-
-    void SetUp() override {
-        LivePageFixture::SetUp();
-        // Launch registers the agent; the settings screen reads our web site here.
-        AppDelegate delegate(defaults, scheduler, tasks, idle);
-        delegate.didFinishLaunching();
-        launch();
-        CameraSettingsDelegate::Screen actions;
-        actions.dropWebPage = [this] { webPage->dropWindow(); };
-        host = std::make_unique<SettingsHost>(*controller, settings, secrets, sb, actions, QUrl(site.url("")));
-    }
-    void TearDown() override {
-        host.reset();
-        LivePageFixture::TearDown();
-    }
-
+struct WebPageUserAgent : LivePageSettingsFixture {
     // The agent the page's request came with, as the page shows it too.
     QString agentOfTheOpenedPage() {
         if (!openAndLoad()) return QStringLiteral("(not loaded: %1)").arg(webPage->controller().statusText());
@@ -37,13 +12,6 @@ struct WebPageUserAgent : LivePageFixture {
         const QStringList seen = site.agents();
         if (seen.isEmpty() || seen.last() != shown) return QStringLiteral("(shown %1, sent %2)").arg(shown, seen.join(" | "));
         return shown;
-    }
-
-    void registeredAgentBecomes(const QString& agent) {
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return defaults.registeredDefaults().value(AppDelegate::kUserAgentKey).toString() == agent; },
-            kWaitMs))
-            << defaults.registeredDefaults().value(AppDelegate::kUserAgentKey).toString().toStdString();
     }
 };
 }  // namespace
