@@ -1,6 +1,7 @@
 // An account's name from someone's link, a path and the settings' own
 // messages are shown as written: markup in them is never drawn.
 #include "app/AppLookScope.h"
+#include "app/ElidedText.h"
 #include "app/LiveStreamAccount.h"
 #include "app/Settings.h"
 #include "platform/SecretStore.h"
@@ -84,7 +85,8 @@ TEST_F(SettingsWorld, NamesPathsAndMessagesShowMarkupAsWritten) {
              QCoreApplication::processEvents();
              return dialog;
          },
-         "Another account is already named \"" + markup + "\""},
+         // Quoted as every question quotes a name: on one line, shortened to fit.
+         "Another account is already named \"" + ElidedText::inMessage(markup) + "\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
