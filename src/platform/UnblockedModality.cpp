@@ -88,19 +88,38 @@ void UnblockedModality::holdWindow(QWidget& window, QWidget& modal) {
     auto held = std::find_if(m_held.begin(), m_held.end(), [&](const Held& h) { return h.window == &window; });
     if (held != m_held.end()) {
         if (std::find(held->by.begin(), held->by.end(), &modal) == held->by.end()) held->by.emplace_back(&modal);
+        waitAround(*held, window);
         return;
     }
-    Held entry{&window, {}, window.focusWidget(), {&modal}};
-    // The window's own widgets, not the windows over it (the modal one among
-    // them). One disabled already is someone else's to give back.
+    m_held.push_back({&window, {}, window.focusWidget(), {&modal}});
+    waitAround(m_held.back(), window);
+}
+
+// Disables the widgets under `parent` but those leading to the modal windows
+// it waits for: a question may have any widget of the window as its parent,
+// and a disabled parent would disable the question too. Called again for each
+// modal window over the same window, it gives back what now leads to the new one.
+void UnblockedModality::waitAround(Held& held, QWidget& parent) {
     std::vector<QWidget*> widgets;
-    for (QObject* child : window.children()) {
+    for (QObject* child : parent.children()) {
         auto* widget = qobject_cast<QWidget*>(child);
-        if (widget && !widget->isWindow() && widget->isEnabled()) widgets.push_back(widget);
+        if (widget && !widget->isWindow()) widgets.push_back(widget);
     }
-    for (QWidget* widget : widgets) entry.disabled.emplace_back(widget);
-    m_held.push_back(std::move(entry));
-    for (QWidget* widget : widgets) widget->setEnabled(false);
+    const auto leadsToAModal = [&held](const QWidget* widget) {
+        return std::any_of(held.by.begin(), held.by.end(),
+                           [widget](const QPointer<QWidget>& modal) { return modal && isWithin(modal, widget); });
+    };
+    for (QWidget* widget : widgets) {
+        if (leadsToAModal(widget)) {
+            // On the way to a modal window: enabled, its other widgets wait.
+            if (std::erase(held.disabled, widget) > 0) widget->setEnabled(true);
+            waitAround(held, *widget);
+        } else if (widget->isEnabled()) {
+            // One disabled already is someone else's to give back.
+            held.disabled.emplace_back(widget);
+            widget->setEnabled(false);
+        }
+    }
 }
 
 void UnblockedModality::release(const QWidget* modal) {
@@ -115,6 +134,9 @@ void UnblockedModality::release(const QWidget* modal) {
         it = m_held.erase(it);
     }
     // After the bookkeeping: enabling a widget sends events that come here.
+    // A window still waiting for another question takes back what led to this one.
+    for (Held& held : m_held)
+        if (held.window) waitAround(held, *held.window);
     for (const Held& held : done) {
         for (const QPointer<QWidget>& widget : held.disabled)
             if (widget) widget->setEnabled(true);

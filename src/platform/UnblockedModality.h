@@ -48,6 +48,7 @@ private:
     void shown(QWidget& window);
     void hold(QWidget& modal, Qt::WindowModality modality);
     void holdWindow(QWidget& window, QWidget& modal);
+    void waitAround(Held& held, QWidget& parent);
     void release(const QWidget* modal);
     bool isHeld(const QWidget* window) const;
 
