@@ -556,6 +556,7 @@ void TQRecordingControl::nothingRecorded() {
         m_hud.setDetails(trRecordingControl("No pictures were recorded, so there is no video to save."));
         m_hud.setButton(trRecordingControl("Ok"), [this] { closeHUD(); });
     }
+    m_saveUtils.reset();  // no movie to cut the noted highlights from
     saveEnded(false);
     resetMovieWriter();
     m_host.movieWasSaved(false);
@@ -727,6 +728,9 @@ void TQRecordingControl::exportEnded(const Prepared& prepared) {
     Log::warning(kRecordingLog, QStringLiteral("merge failed: %1").arg(error));
     if (cutShort()) reportCutShort(RecordingCutShort::Kept::RecoveredVideos, m_sourceSeconds, error);
     else showMergeFailure(error);
+    // The highlights noted for after the stop were this recording's: their notes
+    // stay beside it for the next start to cut; the next recording starts with none.
+    m_saveUtils.setAllHighlights({});
     saveEnded(false);
     resetMovieWriter();
     m_host.movieWasSaved(false);

@@ -600,6 +600,49 @@ TEST_F(TQRecordingControlTest, AMergeThatFailsSavesNothingAndLeavesNoMovieBehind
     EXPECT_TRUE(control->readyToResumeRecording());
 }
 
+// Highlights noted for after the stop belong to their recording: a save that
+// ends without cutting them (the merge failed, no picture was recorded) does
+// not hand them to the next recording, which would cut a clip at the old time.
+TEST_F(TQRecordingControlTest, HighlightsOfASaveThatCutNoneAreNotCutFromTheNextRecording) {
+    struct Case {
+        const char* name;
+        TQRecordingControl::PauseMode mode;
+        int framesBeforeTheHighlight;
+        bool removeTheRecording;  // before the merge reads it
+    };
+    const Case cases[] = {
+        {"the merge failed", TQRecordingControl::PauseMode::PauseFree, 30, true},
+        {"no picture was recorded", TQRecordingControl::PauseMode::Plain, 0, false},
+    };
+    settings.setHighlightsMode(HighlightsMode::SaveAfter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-%1").arg(c.name)));
+        host.savedResults.clear();
+        setMode(c.mode);
+        make();
+        play({{WriterStatus::Recording, c.framesBeforeTheHighlight}});
+        saver->addHighlight(0.0, 0.5);
+        if (c.removeTheRecording) {
+            play({{WriterStatus::Paused, 10}, {WriterStatus::Recording, 10}});
+            ASSERT_TRUE(QFile::remove(control->saveVideoUrl()));
+        }
+        play({{WriterStatus::Stopped}});
+        ASSERT_TRUE(waitForSave());
+        ASSERT_EQ(host.savedResults, std::vector<bool>{false});
+        EXPECT_FALSE(saver->highlightsAvailable());
+        if (control->progressHud().state().visible) control->progressHud().pressButton();
+        scheduler.advance(2.0);
+
+        host.savedResults.clear();
+        play({{WriterStatus::Recording, 40}, {WriterStatus::Stopped}});
+        ASSERT_TRUE(waitForSave());
+        EXPECT_EQ(host.savedResults, std::vector<bool>{true});
+        EXPECT_EQ(album("Kaldrun").size(), 1u);
+        EXPECT_TRUE(album("Kaldrun Highlights").empty()) << "the next recording cut an old highlight";
+    }
+}
+
 // --- Disk and settings
 
 TEST_F(TQRecordingControlTest, SpaceNeededFollowsTheBitRate) {
