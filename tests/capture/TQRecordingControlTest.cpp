@@ -87,6 +87,15 @@ struct TQRecordingControlTest : ::testing::Test {
             TQRecordingControl::Services{&scheduler, saver.get(), library.get(), documents, [] { return 2; }});
         control->resetMovieWriter();
     }
+    // One row of a table: a library of its own, the camera's frames counted
+    // from 0 again, a fresh control in `mode`.
+    void startRow(TQRecordingControl::PauseMode mode, const QString& libraryName) {
+        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(libraryName));
+        host.savedResults.clear();
+        host.nextIndex = 0;
+        setMode(mode);
+        make();
+    }
     void setMode(TQRecordingControl::PauseMode mode, AltRecordingModeOption option = AltRecordingModeOption::None) {
         settings.setAlternativeRecordingIsOn(mode != TQRecordingControl::PauseMode::Plain);
         settings.setAltRecordingModeOption(mode == TQRecordingControl::PauseMode::Clips ? AltRecordingModeOption::SpaceSaver
@@ -617,10 +626,7 @@ TEST_F(TQRecordingControlTest, HighlightsOfASaveThatCutNoneAreNotCutFromTheNextR
     settings.setHighlightsMode(HighlightsMode::SaveAfter);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-%1").arg(c.name)));
-        host.savedResults.clear();
-        setMode(c.mode);
-        make();
+        startRow(c.mode, QStringLiteral("Library-%1").arg(c.name));
         play({{WriterStatus::Recording, c.framesBeforeTheHighlight}});
         saver->addHighlight(0.0, 0.5);
         if (c.removeTheRecording) {
@@ -773,11 +779,7 @@ TEST_F(TQRecordingControlTest, AHighlightCutDuringTheRecordingShowsItsPicturesIn
     settings.setHighlightsMode(HighlightsMode::SaveDuring);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-%1").arg(int(c.mode))));
-        host.savedResults.clear();
-        host.nextIndex = 0;
-        setMode(c.mode);
-        make();
+        startRow(c.mode, QStringLiteral("Library-%1").arg(int(c.mode)));
         // Frames 0-29, a pause over 30-49, then 50-80: the last half second
         // before frame 80 is frames 65 to 79 (asked a quarter frame inside, as
         // the pause's cut puts the pictures off the frame grid by a hair).
@@ -808,11 +810,7 @@ TEST_F(TQRecordingControlTest, AHighlightCutDuringTheRecordingReachesBackOverThe
     settings.setHighlightsMode(HighlightsMode::SaveDuring);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-back-%1").arg(int(c.mode))));
-        host.savedResults.clear();
-        host.nextIndex = 0;
-        setMode(c.mode);
-        make();
+        startRow(c.mode, QStringLiteral("Library-back-%1").arg(int(c.mode)));
         // Frames 0-29, a pause over 30-49, then 50-80: the last 1.5 s are
         // about frames 15 to 29 and 50 to 79, 45 pictures.
         play({{WriterStatus::Recording, 30}, {WriterStatus::Paused, 20}, {WriterStatus::Recording, 31}});
@@ -856,11 +854,7 @@ TEST_F(TQRecordingControlTest, HighlightsOfAMergedRecordingAreCutFromTheMergedMo
     settings.setHighlightsMode(HighlightsMode::SaveAfter);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-%1").arg(c.name)));
-        host.savedResults.clear();
-        host.nextIndex = 0;
-        setMode(c.mode);
-        make();
+        startRow(c.mode, QStringLiteral("Library-%1").arg(c.name));
         play({{WriterStatus::Recording, 30}, {WriterStatus::Paused, 20}, {WriterStatus::Recording, 40}});
         saver->addHighlight(c.start, 0.5);
         play({{WriterStatus::Stopped}});
