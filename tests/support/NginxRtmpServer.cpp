@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -30,16 +31,28 @@ NginxRtmpServer::NginxRtmpServer() : NginxRtmpServer(Options{}) {}
 NginxRtmpServer::NginxRtmpServer(Options options) : m_options(std::move(options)) {}
 NginxRtmpServer::~NginxRtmpServer() { stop(); }
 
+// A port below the kernel's range for outgoing connections (from 32768 up):
+// one of those can take an ephemeral port while nginx restarts on it, when
+// many tests run side by side. The bind checks that nothing listens there now.
 int NginxRtmpServer::freePort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
+    const auto bindsTo = [](int port) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return -1;
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        int bound = -1;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+            socklen_t len = sizeof a;
+            if (::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) bound = ntohs(a.sin_port);
+        }
+        ::close(fd);
+        return bound;
+    };
+    for (int attempt = 0; attempt < 100; ++attempt)
+        if (const int port = bindsTo(QRandomGenerator::global()->bounded(20000, 32000)); port > 0) return port;
+    return bindsTo(0);  // any port the kernel gives
 }
 
 bool NginxRtmpServer::run(const QString& program, const QStringList& args, QString* output, int timeoutMs) {
