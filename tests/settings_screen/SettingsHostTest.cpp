@@ -1,6 +1,7 @@
 // The settings screen as the camera screen opens it: the same screen at every
 // opening, and its buttons reaching the camera screen's services.
 #include "SettingsScreenFixture.h"
+#include "WebFlowSite.h"
 
 #include "settings_screen/SettingsDialog.h"
 #include "settings_screen/SettingsHost.h"
@@ -9,11 +10,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <QUrlQuery>
-#include <httplib.h>
-#include <thread>
 
 namespace {
 struct HostFixture : SettingsScreenFixture {
@@ -69,23 +67,9 @@ TEST_F(HostFixture, TheSettingsOpenInTheDarkLookAtASizeTheUserGaveThem) {
 // "Reset Advanced Settings" reads the web-flow texts from the maker's site: the
 // "Go Live Page" field on the open page shows the address the site gave at once.
 TEST_F(HostFixture, ResetAdvancedSettingsShowsTheNewGoLivePageAtOnce) {
-    httplib::Server site;
-    site.Get("/livestreaming/useragent.txt", [](const httplib::Request&, httplib::Response& r) {
-        r.set_header("Connection", "close");
-        r.set_content("Agent/9.9 (Test)\n", "text/plain");
-    });
-    site.Get("/livestreaming/facebook_live_link.txt", [](const httplib::Request&, httplib::Response& r) {
-        r.set_header("Connection", "close");
-        r.set_content("https://www.example.com/live/new\n", "text/plain");
-    });
-    const int port = site.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { site.listen_after_bind(); });
-    const auto stop = qScopeGuard([&] {
-        site.stop();
-        serving.join();
-    });
+    WebFlowSite site("Agent/9.9 (Test)\n", "https://www.example.com/live/new\n");
     host = std::make_unique<SettingsHost>(*controller, settings, secrets, sb, CameraSettingsDelegate::Screen{},
-                                          QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+                                          site.url());
     defaults.setString("LSFacebookGoLiveLink", "https://www.example.com/live/old");
     controller->showSettings();
     host->controller().openChild("FacebookSettings");

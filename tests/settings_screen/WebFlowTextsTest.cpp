@@ -3,13 +3,12 @@
 // failed fetch or a site that is not https keeps the built-in text.
 #include "platform/UserDefaults.h"
 #include "settings_screen/WebFlowTexts.h"
+#include "WebFlowSite.h"
 
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <thread>
 
 TEST(WebFlowTexts, OnlyOneShortPrintableLineIsTakenAsTheUserAgent) {
     const struct { const char* name; QByteArray reply; bool accepted; } cases[] = {
@@ -29,27 +28,16 @@ TEST(WebFlowTexts, OnlyOneShortPrintableLineIsTakenAsTheUserAgent) {
 }
 
 TEST(WebFlowTexts, EachFetchFallsBackOnItsOwn) {
-    httplib::Server site;
-    site.Get("/livestreaming/useragent.txt", [](const httplib::Request&, httplib::Response& r) {
-        r.set_header("Connection", "close");
-        r.set_content("Agent/9.9 (Test)\n", "text/plain");
-    });
-    site.Get("/livestreaming/facebook_live_link.txt", [](const httplib::Request&, httplib::Response& r) {
-        r.set_header("Connection", "close");
-        r.set_content("javascript:alert(1)", "text/plain");
-    });
-    const int port = site.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { site.listen_after_bind(); });
+    WebFlowSite site("Agent/9.9 (Test)\n", "javascript:alert(1)");
 
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath("d.json"));
     QNetworkAccessManager network;
-    WebFlowTexts texts(defaults, network, QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    WebFlowTexts texts(defaults, network, site.url());
     std::optional<QString> stored;
     texts.refresh([&](const QString& agent) { stored = agent; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return stored.has_value(); }, 20000));
     site.stop();
-    serving.join();
     EXPECT_EQ(stored.value_or(""), "Agent/9.9 (Test)");
     EXPECT_EQ(defaults.stringForKey(WebFlowTexts::kUserAgentKey), "Agent/9.9 (Test)");
     EXPECT_EQ(defaults.stringForKey(WebFlowTexts::kGoLiveLinkKey), WebFlowTexts::kBuiltInGoLiveLink);
