@@ -86,6 +86,15 @@ QString decoded(const QImage& picture) {
     return {};
 }
 
+// The window a dialog opens over: at the top left of `screen`, as large as fits.
+void showOwner(QWidget& owner, QScreen& screen) {
+    const QRect available = screen.availableGeometry();
+    owner.setScreen(&screen);
+    owner.resize(QSize(800, 500).boundedTo(available.size()));
+    owner.move(available.topLeft());
+    owner.show();
+}
+
 struct NamesOnScreen : ::testing::Test {
     QTemporaryDir dir;
     UserDefaults defaults{dir.filePath("defaults.json")};
@@ -116,10 +125,7 @@ struct NamesOnScreen : ::testing::Test {
         SCOPED_TRACE(trace.toStdString());
         const QRect available = screen.availableGeometry();
         QWidget owner;
-        owner.setScreen(&screen);
-        owner.resize(QSize(800, 500).boundedTo(available.size()));
-        owner.move(available.topLeft());
-        owner.show();
+        showOwner(owner, screen);
         auto* dialog = new AccountShareDialog(account(name), {}, &owner);
         dialog->openInsideScreen();
         QCoreApplication::processEvents();
@@ -221,10 +227,7 @@ struct LinkMessages : ScreenFixture {
 
         const QRect available = screen.availableGeometry();
         QWidget owner;
-        owner.setScreen(&screen);
-        owner.resize(QSize(800, 500).boundedTo(available.size()));
-        owner.move(available.topLeft());
-        owner.show();
+        showOwner(owner, screen);
         QtAlertPresenter presenter;
         presenter.presentAlert(*question);
         QCoreApplication::processEvents();
