@@ -50,10 +50,6 @@ int64_t TQUtils::freeSpaceNeededWhileRecording(double megabitsPerSecond, double 
     return std::max(kFreeSpaceMargin, static_cast<int64_t>(bytes));
 }
 
-bool TQUtils::freeSpaceIsAvailableForRecording(int64_t freeBytes, double megabitsPerSecond, double checkInterval) {
-    return freeBytes >= freeSpaceNeededWhileRecording(megabitsPerSecond, checkInterval);
-}
-
 RecordingSpace TQUtils::recordingSpace(const Settings& settings) {
     return recordingSpace(TQDisk::freeDiskSpaceInBytes(), settings);
 }

@@ -41,8 +41,6 @@ public:
     // (Mbit/s, 10^6 bits), and never less than the margin. A bit rate or
     // interval that is not a positive number leaves only the margin.
     static int64_t freeSpaceNeededWhileRecording(double megabitsPerSecond, double checkInterval);
-    static bool freeSpaceIsAvailableForRecording(int64_t freeBytes, double megabitsPerSecond,
-                                                 double checkInterval = kFreeSpaceCheckInterval);
     // This machine's disk (or the free bytes given) against a recording at the chosen bit rate.
     static RecordingSpace recordingSpace(const Settings& settings);
     static RecordingSpace recordingSpace(int64_t freeBytes, const Settings& settings);

@@ -152,13 +152,18 @@ TEST(TQUtilsRecordingMargin, TwoCheckIntervalsAtTheBitRate) {
     for (const auto& c : cases)
         EXPECT_EQ(TQUtils::freeSpaceNeededWhileRecording(c.mbps, c.interval), c.needed) << c.mbps << " " << c.interval;
 
-    EXPECT_TRUE(TQUtils::freeSpaceIsAvailableForRecording(40'000'000, 8.0));
-    EXPECT_FALSE(TQUtils::freeSpaceIsAvailableForRecording(39'999'999, 8.0));
-    EXPECT_TRUE(TQUtils::freeSpaceIsAvailableForRecording(250'000'000, 50.0));
-    EXPECT_FALSE(TQUtils::freeSpaceIsAvailableForRecording(249'999'999, 50.0));
+    // The rule a start and the running check share.
+    const auto enough = [](int64_t freeBytes, double mbps) {
+        return RecordingSpace{freeBytes, TQUtils::freeSpaceNeededWhileRecording(mbps, TQUtils::kFreeSpaceCheckInterval)}
+            .enough();
+    };
+    EXPECT_TRUE(enough(40'000'000, 8.0));
+    EXPECT_FALSE(enough(39'999'999, 8.0));
+    EXPECT_TRUE(enough(250'000'000, 50.0));
+    EXPECT_FALSE(enough(249'999'999, 50.0));
     // Where the margin alone would let it go on.
     EXPECT_TRUE(TQUtils::freeSpaceIsAvailableOnDisk(2 * kMiB));
-    EXPECT_FALSE(TQUtils::freeSpaceIsAvailableForRecording(2 * kMiB, 8.0));
+    EXPECT_FALSE(enough(2 * kMiB, 8.0));
 }
 
 TEST(TQUtilsCanvas, SizeOfTheStoredResolution) {
