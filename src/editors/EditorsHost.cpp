@@ -218,6 +218,30 @@ void EditorsHost::showGameClockPanelStopped() {
     if (m_gameClockPanel) m_gameClockPanel->controller().setRunning(false);
 }
 
+QPushButton* EditorsHost::clockStartButton() const {
+    switch (placedPanel()) {
+    case BoardPanel::GameClock:
+        if (auto* panel = qobject_cast<GameClockPanel*>(m_panel.data())) return panel->startResumeButton();
+        break;
+    case BoardPanel::Hockey:
+        if (auto* panel = qobject_cast<HockeyPanelWidget*>(m_panel.data())) return panel->startResumeButton();
+        break;
+    case BoardPanel::NineBall:
+    case BoardPanel::None: break;
+    }
+    return nullptr;
+}
+
+bool EditorsHost::gameClockPanelIsRunning() const {
+    const QPushButton* button = clockStartButton();
+    return button && button->isVisibleTo(m_panel.data()) && button->isChecked();
+}
+
+void EditorsHost::toggleGameClockPanel() {
+    // Through the button, so the panel stores the clocks' times and shows the new state.
+    if (QPushButton* button = clockStartButton()) button->click();
+}
+
 // ---- The board editor's sub-editors
 
 int64_t EditorsHost::orientation() const {

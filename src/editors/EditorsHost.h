@@ -20,6 +20,7 @@ class SBStorage;
 class ScoreboardBase;
 class Settings;
 class UserDefaults;
+class QPushButton;
 class QTemporaryDir;
 class QWidget;
 
@@ -54,6 +55,8 @@ public:
     BoardPanel placedPanel() const override;
     void removePanel() override;
     void showGameClockPanelStopped() override;
+    bool gameClockPanelIsRunning() const override;
+    void toggleGameClockPanel() override;
 
     // The program is quitting: the board editor keeps the numbers that read,
     // drops one that does not, and closes without asking.
@@ -79,6 +82,8 @@ private:
     // The camera window's side bar (record, stop, photo) on the desktop; empty when hidden.
     QRect cameraControls() const;
     QWidget* makePanel(BoardPanel kind);
+    // The placed panel's start/pause button of the game clock; none without such a panel.
+    QPushButton* clockStartButton() const;
     void openSubEditor(BoardSubEditor which);
     QWidget* makeSubEditor(BoardSubEditor which);
     int64_t orientation() const;

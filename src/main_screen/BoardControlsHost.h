@@ -31,4 +31,9 @@ public:
     virtual void removePanel() = 0;
     // The game-clock panel's start button shows stopped.
     virtual void showGameClockPanelStopped() = 0;
+    // The placed panel's start button for the game clock (the game-clock or
+    // hockey panel) is shown and says the clock runs.
+    virtual bool gameClockPanelIsRunning() const = 0;
+    // Presses that start button, as the user would: the panel pauses (or starts) the clocks.
+    virtual void toggleGameClockPanel() = 0;
 };

@@ -132,7 +132,8 @@ void MainViewController::initializeController() {
     UserDefaults& defaults = m_settings.defaults();
     defaults.setBool(RemoteToggleController::kRemoteSwitchKey, false);  // the remote link is off at every launch
     defaults.setInteger("SettingsTorchKey", 0);
-    defaults.setDouble("SettingsBrightnessKey", m_services.screenBrightness ? m_services.screenBrightness() : 1.0);
+    // Only the window dims (ScreenDimmer): it starts at full brightness.
+    defaults.setDouble("SettingsBrightnessKey", 1.0);
 
     m_justLaunched = true;
     m_audioButton.hidden = !m_settings.showAudioControl();

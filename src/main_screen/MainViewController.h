@@ -64,7 +64,6 @@ public:
         // Button, dimming and link-object steps of the remote; none: the screen's own remote button does them.
         RemoteScreenPort* remoteScreen = nullptr;
         std::function<void(bool shown)> setupExternalScreen;
-        std::function<double()> screenBrightness;
         std::function<void()> displayHelpScreen;
         std::function<void()> checkForNewRecoveredVideos;
         std::function<void()> showSettings;  // none: not built yet, a toast says so
@@ -394,6 +393,8 @@ private:
     void hideLiveStatus() override { m_live.hideLiveStatus(); }
     void showAudioControl() override;
     void setMutedByAudioButton(bool muted) override;
+    bool gameClockIsRunning() const override;
+    void toggleGameClock() override;
     // LiveControls::Screen
     bool userStartedRecordingActionFromVardlo() const override {
         return m_recording.userStartedRecordingActionFromVardlo();

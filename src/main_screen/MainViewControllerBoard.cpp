@@ -129,6 +129,14 @@ void MainViewController::showNineBallControls(bool show) {
         host->removePanel();
 }
 
+bool MainViewController::gameClockIsRunning() const {
+    return m_services.boardControls && m_services.boardControls->gameClockPanelIsRunning();
+}
+
+void MainViewController::toggleGameClock() {
+    if (m_services.boardControls) m_services.boardControls->toggleGameClockPanel();
+}
+
 void MainViewController::stopGameClockTimer(bool hide) {
     if (!m_sb.showGameClock()) return;
     // The clock stands where it is, as a pause leaves it, and the store keeps that

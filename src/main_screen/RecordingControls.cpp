@@ -126,9 +126,7 @@ void RecordingControls::toggleStartRecording() {
         changed();
     } else {
         playSound(SoundPlayer::kEndSound);
-        if (m_sb.pauseGameClockOnRecordingPause() && m_services.gameClockIsRunning && m_services.gameClockIsRunning() &&
-            m_services.toggleGameClock)
-            m_services.toggleGameClock();
+        if (m_sb.pauseGameClockOnRecordingPause() && m_screen.gameClockIsRunning()) m_screen.toggleGameClock();
         pauseRecording();
     }
 }

@@ -45,6 +45,10 @@ public:
         virtual void pendingSaveEnded() = 0;
         // Anything the view draws changed.
         virtual void changed() = 0;
+        // The game-clock panel shows its clock running, and its start/pause
+        // pressed: a pause of the recording pauses the game with it.
+        virtual bool gameClockIsRunning() const = 0;
+        virtual void toggleGameClock() = 0;
     };
 
     struct Services {
@@ -54,10 +58,7 @@ public:
         std::function<RecordingSpace()> recordingSpace;
         std::function<double()> freeSpaceLeftInGB;
         std::function<void()> iTunesUserReviewCheck;
-        // The game-clock panel: running (shown with its clock counting), its
-        // start/pause toggle, and its stop (true also hides the panel).
-        std::function<bool()> gameClockIsRunning;
-        std::function<void()> toggleGameClock;
+        // The game clock's stop (true also hides its panel).
         std::function<void(bool hide)> stopGameClockTimer;
         RemoteSyncPort* remoteSync = nullptr;  // none: no sync answers, no camera views, no recorded time
     };

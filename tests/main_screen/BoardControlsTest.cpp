@@ -51,6 +51,8 @@ struct FakeBoardControls final : BoardControlsHost {
         shown = BoardPanel::None;
     }
     void showGameClockPanelStopped() override { log << QStringLiteral("clock panel stopped"); }
+    bool gameClockPanelIsRunning() const override { return false; }
+    void toggleGameClockPanel() override { log << QStringLiteral("clock panel toggled"); }
 };
 
 struct BoardControlsFixture : ScreenFixture {

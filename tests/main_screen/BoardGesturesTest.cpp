@@ -28,6 +28,8 @@ struct FakeEditorHost final : BoardControlsHost {
     BoardPanel placedPanel() const override { return BoardPanel::None; }
     void removePanel() override {}
     void showGameClockPanelStopped() override {}
+    bool gameClockPanelIsRunning() const override { return false; }
+    void toggleGameClockPanel() override {}
 };
 
 // The screen over a real board laid out on an 800 x 600 landscape picture.

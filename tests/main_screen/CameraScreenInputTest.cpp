@@ -30,6 +30,8 @@ struct EditorCount final : BoardControlsHost {
     BoardPanel placedPanel() const override { return BoardPanel::None; }
     void removePanel() override {}
     void showGameClockPanelStopped() override {}
+    bool gameClockPanelIsRunning() const override { return false; }
+    void toggleGameClockPanel() override {}
 };
 
 // The screen's widget at 800 x 600 over a flip board laid out for that size.

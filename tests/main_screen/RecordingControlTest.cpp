@@ -486,15 +486,27 @@ TEST_F(RecordingFixture, WithTheRemoteLinkedARecordingErrorGoesToTheRemoteAtOnce
     EXPECT_EQ(alerts.alert(0).title, "Video Recording Error");
 }
 
+// A clock panel whose start button says running, counting its presses.
+struct RunningClockPanel final : BoardControlsHost {
+    int toggles = 0;
+    void openEditor(const QRectF&, bool, BoardEditorClient&) override {}
+    void closeEditor() override {}
+    void placePanel(BoardPanel) override {}
+    BoardPanel placedPanel() const override { return BoardPanel::GameClock; }
+    void removePanel() override {}
+    void showGameClockPanelStopped() override {}
+    bool gameClockPanelIsRunning() const override { return true; }
+    void toggleGameClockPanel() override { ++toggles; }
+};
+
 TEST_F(RecordingFixture, AGameClockRunningWithPauseOnRecordingPauseIsPausedOnlyThen) {
     for (const bool setting : {true, false}) {
         sb.setPauseGameClockOnRecordingPause(setting);
-        bool running = true;
-        int toggles = 0;
+        RunningClockPanel panel;
+        int& toggles = panel.toggles;
         controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, [&] {
             MainViewController::Services s = services();
-            s.gameClockIsRunning = [&] { return running; };
-            s.toggleGameClock = [&] { ++toggles; };
+            s.boardControls = &panel;
             return s;
         }());
         controller->viewDidLoad();
@@ -504,6 +516,7 @@ TEST_F(RecordingFixture, AGameClockRunningWithPauseOnRecordingPauseIsPausedOnlyT
         controller->toggleStartRecordingFromUI();  // resume
         scheduler.advance(0.5);
         EXPECT_EQ(toggles, setting ? 1 : 0);
+        controller.reset();  // before the panel it holds
     }
 }
 

@@ -46,6 +46,8 @@ struct FakePanels final : BoardControlsHost {
     BoardPanel placedPanel() const override { return shown; }
     void removePanel() override { shown = BoardPanel::None; }
     void showGameClockPanelStopped() override {}
+    bool gameClockPanelIsRunning() const override { return false; }
+    void toggleGameClockPanel() override {}
 };
 
 // The camera screen's controller over a fake capture that shows a real board
