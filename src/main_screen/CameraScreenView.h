@@ -81,11 +81,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    // A right-click (or the menu key) or a double-click on the board opens its editor.
     // A right-click is a long press: on the board it opens the editor (as the
-    // menu key does), elsewhere it locks focus. A double-click on the board
-    // opens the editor too; a single click there waits out the double-click
-    // time before it scores, so a double-click scores nothing.
+    // menu key does), elsewhere it locks focus. Each click of a double-click
+    // is a tap of its own, scored at once.
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -160,9 +158,6 @@ private:
     bool m_pressActive = false;
     bool m_pressHeld = false;
     bool m_pressMoved = false;
-    // A click on the board waiting for the double-click time.
-    QTimer* m_tapTimer = nullptr;
-    QPointF m_pendingTap;
     QTimer* m_photoHoldTimer = nullptr;
     bool m_photoHeld = false;
     QTimer* m_pinchEndTimer = nullptr;
@@ -171,7 +166,6 @@ private:
     // A touch on the picture, from its first finger down to its last up.
     struct FingerTouch {
         bool several = false;  // a second finger came: no tap or swipe of the first
-        bool doubleTapped = false;  // a second tap on the board: its editor opened
         std::map<int, QPointF> landed;  // by finger
         std::map<int, QPointF> at;  // the fingers down, by finger
         bool moved = false;  // a finger moved past kTouchTapSlop

@@ -62,9 +62,6 @@ void CameraScreenView::setupShortcuts() {
         m_pressHeld = true;
         m_controller.handleLongPress(m_pressPos, false);
     });
-    m_tapTimer = new QTimer(this);
-    m_tapTimer->setSingleShot(true);
-    connect(m_tapTimer, &QTimer::timeout, this, [this] { m_controller.handleSingleTap(m_pendingTap); });
     m_photoHoldTimer = new QTimer(this);
     m_photoHoldTimer->setSingleShot(true);
     m_photoHoldTimer->setInterval(kLongPressMs);
@@ -82,7 +79,6 @@ void CameraScreenView::setupShortcuts() {
 bool CameraScreenView::openBoardEditorAt(const QPointF& point) {
     const QRectF area = m_controller.boardArea();
     if (area.isEmpty() || !area.contains(point)) return false;
-    m_tapTimer->stop();
     m_controller.showEditScoreboardSettings();
     return true;
 }
@@ -93,13 +89,12 @@ void CameraScreenView::contextMenuEvent(QContextMenuEvent* event) {
         if (!openBoardEditorAt(m_controller.boardArea().center())) event->ignore();
         return;
     }
-    m_tapTimer->stop();
     m_controller.handleLongPress(event->pos(), false);
 }
 
 void CameraScreenView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && openBoardEditorAt(event->position())) return;
-    QWidget::mouseDoubleClickEvent(event);
+    // The second click of a double-click is one more tap: a scorer taps twice for two points.
+    mousePressEvent(event);
 }
 
 void CameraScreenView::mousePressEvent(QMouseEvent* event) {
@@ -157,14 +152,8 @@ void CameraScreenView::releaseAt(QPointF point) {
         return;
     }
     if (m_pressMoved) return;
-    const QRectF area = m_controller.boardTapArea();
-    if (area.isEmpty() || !area.contains(m_pressPos)) {
-        m_controller.handleSingleTap(m_pressPos);
-        return;
-    }
-    // On the board: a second click may yet make this a double-click.
-    m_pendingTap = m_pressPos;
-    m_tapTimer->start(QApplication::doubleClickInterval());
+    // At once, however soon the next tap comes: each one counts.
+    m_controller.handleSingleTap(m_pressPos);
 }
 
 void CameraScreenView::pinchBy(double factor) {
@@ -215,10 +204,7 @@ bool CameraScreenView::readTouch(const QTouchEvent& touch) {
     if (touch.points().isEmpty()) return false;
     if (touch.type() == QEvent::TouchBegin) {
         m_touch = {};
-        const QPointF at = touch.points().front().position();
-        if (!takesTouchAt(at)) return false;
-        // A second tap on the board while the first waits is a double-tap.
-        if (touch.points().size() == 1 && m_tapTimer->isActive() && openBoardEditorAt(at)) m_touch.doubleTapped = true;
+        if (!takesTouchAt(touch.points().front().position())) return false;
     }
     const bool ending = touch.type() == QEvent::TouchEnd || touch.type() == QEvent::TouchCancel;
     int down = 0;
@@ -246,8 +232,6 @@ bool CameraScreenView::readTouch(const QTouchEvent& touch) {
         if (touch.type() == QEvent::TouchCancel) {
             m_pressActive = false;
             m_holdTimer->stop();
-        } else if (m_touch.doubleTapped) {
-            // The editor is open: the rest of this finger is no tap.
         } else if (touch.type() == QEvent::TouchBegin) {
             pressAt(finger.position());
         } else if (ending) {

@@ -27,7 +27,7 @@ struct EditorsOverCamera : CameraWindowFixture {
     EditorsOverCamera() { host.setCameraScreen(view); }
     ~EditorsOverCamera() override { host.closeEditor(); }
 
-    // The board editor at the board, as a double-click there opens it.
+    // The board editor at the board, as a right-click there opens it.
     EditScoreboardWidget* openEditor() {
         host.openEditor(QRectF(100, 100, 400, 100), false, client);
         return host.editor();

@@ -1,5 +1,5 @@
 // The board editor as a user meets it on the camera screen while recording:
-// a double-click on the board in the preview opens it, a score and the period
+// a right-click on the board in the preview opens it, a score and the period
 // are typed, Enter is Done, and the movie's board shows the new values.
 // The camera is the test pattern stepped by the test, so the machine's speed
 // decides nothing.
@@ -26,6 +26,7 @@
 
 #include "EditScoreboardTestSupport.h"
 
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -136,10 +137,12 @@ TEST(EditorOnTheRecordingScreen, AScoreTypedIntoTheEditorIsInTheRecordedMovie) {
     ASSERT_NE(screen->scoreboard(), nullptr);
     const QImage before = screen->scoreboard()->dynamicElement()->lastRendering();
 
-    // Double-click the board where the preview shows it.
+    // Right-click the board where the preview shows it.
     const QRectF area = screen->boardArea();
     ASSERT_FALSE(area.isEmpty());
-    QTest::mouseDClick(view.data(), Qt::LeftButton, {}, area.center().toPoint());
+    const QPoint onBoard = area.center().toPoint();
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onBoard, view->mapToGlobal(onBoard));
+    QCoreApplication::sendEvent(view.data(), &rightClick);
     ASSERT_TRUE(QTest::qWaitFor([&] { return host.editor() != nullptr; }, kWaitMs)) << "the editor opened";
     EditScoreboardWidget* editor = host.editor();
     const auto field = [&](BoardNumberField f) {

@@ -401,7 +401,7 @@ TEST_F(BoardOnScreenFixture, OpeningTheEditorStoresTheClocksTimeOnlyForABoardWit
     }
 }
 
-TEST_F(BoardOnScreenFixture, ARightClickOrDoubleClickOnTheBoardOpensTheEditor) {
+TEST_F(BoardOnScreenFixture, ARightClickOrTheMenuKeyOnTheBoardOpensTheEditorAndADoubleClickDoesNot) {
     launchWithBoard(true);
     CameraScreenView view(*controller, ui, scheduler);
     view.resize(800, 600);
@@ -419,7 +419,13 @@ TEST_F(BoardOnScreenFixture, ARightClickOrDoubleClickOnTheBoardOpensTheEditor) {
     QCoreApplication::sendEvent(&view, &rightClick);
     EXPECT_EQ(host.log.filter("open editor").size(), 1);
 
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, outside, view.mapToGlobal(outside));
+    QCoreApplication::sendEvent(&view, &menuKey);
+    EXPECT_EQ(host.log.filter("open editor").size(), 2) << "the menu key opens it wherever the pointer is";
+
+    // A double-click is two taps: points, never the editor.
     QTest::mouseDClick(&view, Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, inside);
     EXPECT_EQ(host.log.filter("open editor").size(), 2);
 
     // A hidden board takes no clicks.

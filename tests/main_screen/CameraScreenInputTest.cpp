@@ -76,23 +76,25 @@ struct InputFixture : ScreenFixture {
     }
 };
 
-TEST_F(InputFixture, AClickOnTheBoardScoresOnceTheDoubleClickTimeHasPassed) {
+TEST_F(InputFixture, AClickOnTheBoardScoresAtOnce) {
     ASSERT_FALSE(area.isEmpty());
     const QPoint right(int(area.right()) - 5, int(area.center().y()));
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, right);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return score() == "0:1"; }, kInputWaitMs));
+    EXPECT_EQ(score(), "0:1");
     const QPoint left(int(area.left()) + 5, int(area.bottom()) + 10);
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, left);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return score() == "1:1"; }, kInputWaitMs));
+    EXPECT_EQ(score(), "1:1");
 }
 
-TEST_F(InputFixture, ADoubleClickOnTheBoardOpensTheEditorAndScoresNothing) {
-    const QPoint inside = area.center().toPoint();
+TEST_F(InputFixture, ADoubleClickOnTheBoardScoresTwiceAndOpensNoEditor) {
+    const QPoint inside(int(area.right()) - 5, int(area.center().y()));
+    // As Qt delivers it: press, release, the double-click in place of the second press, release.
+    QTest::mousePress(view.get(), Qt::LeftButton, {}, inside);
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, inside);
     QTest::mouseDClick(view.get(), Qt::LeftButton, {}, inside);
-    EXPECT_EQ(editor.opened, 1);
-    // Past the double-click time, no click of it is left to score.
-    QTest::qWait(QApplication::doubleClickInterval() * 2);
-    EXPECT_EQ(score(), "0:0");
+    QTest::mouseRelease(view.get(), Qt::LeftButton, {}, inside);
+    EXPECT_EQ(score(), "0:2");
+    EXPECT_EQ(editor.opened, 0);
 }
 
 TEST_F(InputFixture, DragsOfFortyPixelsAreSwipesAndShorterOnesAreNot) {
@@ -306,15 +308,13 @@ TEST_P(TouchFixture, TouchGesturesActAsTheirKeysAndCtrlWheelDo) {
     ASSERT_TRUE(area.contains(kOnBoard)) << "the board is where the cases expect it";
     session->calls.clear();
     for (const TouchStep& step : c.steps) touch(step);
-    // A tap on the board scores once the double-click time is past; wait it out.
-    QTest::qWait(QApplication::doubleClickInterval() * 2);
     EXPECT_EQ(session->calls, c.calls);
     EXPECT_EQ(score(), c.score);
     EXPECT_NEAR(session->zoom, c.zoomAfter, 1e-9);
     EXPECT_NEAR(controller->zoomControls().currentScale(), c.zoomAfter, 1e-9);
 }
 
-TEST_F(TouchFixture, AFingerOnAButtonClicksItAndADoubleTapOnTheBoardOpensItsEditor) {
+TEST_F(TouchFixture, AFingerOnAButtonClicksItAndADoubleTapOnTheBoardScoresTwice) {
     settings.setPhotoButtonSingleTap(GestureOption::GestureOptionBrandingAdTwo);
     session->calls.clear();
     view->splash()->hide();  // as after start-up: the splash covers the buttons
@@ -323,13 +323,12 @@ TEST_F(TouchFixture, AFingerOnAButtonClicksItAndADoubleTapOnTheBoardOpensItsEdit
     touch({S::Release, {onPhoto}});
     EXPECT_EQ(session->calls, QStringList{"branding2 hidden 0"});
 
-    touch({S::Press, {kOnBoard}});
-    touch({S::Release, {kOnBoard}});
-    touch({S::Press, {kOnBoard}});
-    touch({S::Release, {kOnBoard}});
-    EXPECT_EQ(editor.opened, 1);
-    QTest::qWait(QApplication::doubleClickInterval() * 2);
-    EXPECT_EQ(score(), "0:0");
+    touch({S::Press, {kOnBoard + QPoint(100, 0)}});
+    touch({S::Release, {kOnBoard + QPoint(100, 0)}});
+    touch({S::Press, {kOnBoard + QPoint(100, 0)}});
+    touch({S::Release, {kOnBoard + QPoint(100, 0)}});
+    EXPECT_EQ(editor.opened, 0);
+    EXPECT_EQ(score(), "0:2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Touch, TouchFixture, ::testing::ValuesIn(kTouchCases),

@@ -439,8 +439,6 @@ TEST(BasketballEndToEnd, AFreshStartThroughTheSetUpLinkDismissesTheWelcomeAndLea
         EXPECT_FALSE(under && (under == controls || controls->isAncestorOf(under))) << "the column covers the board";
         EXPECT_NE(under, view->controlsContainerView()) << "the container takes no click outside the column";
         QTest::mouseClick(window, Qt::LeftButton, {}, point);
-        // A click on the board waits out the double-click time before it would score.
-        QTest::qWait(QApplication::doubleClickInterval() * 3);
     }
     EXPECT_EQ(sb.homeScore(), home);
     EXPECT_EQ(sb.awayScore(), away);
