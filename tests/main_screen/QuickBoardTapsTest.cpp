@@ -1,8 +1,8 @@
 // A scorer taps the board twice or three times quickly for a basket: every tap
 // counts on every board, from the mouse and from a touchscreen, however fast,
 // and no tap opens the board editor. The input goes the way the desktop
-// delivers it (the window system's events, with their own timestamps), so Qt
-// decides what is a double-click exactly as it does for a user.
+// delivers it (WindowSystemTaps), so Qt decides what is a double-click
+// exactly as it does for a user.
 #include "MainScreenFakes.h"
 #include "NullFrameTarget.h"
 
@@ -13,11 +13,11 @@
 #include "scoreboard/ScoreboardBase.h"
 #include "scoreboard/ScoreboardFactory.h"
 #include "scoreboard/ScoreboardServices.h"
+#include "support/WindowSystemTaps.h"
 
 #include <QApplication>
-#include <QPointingDevice>
-#include <QTest>
 #include <cctype>
+#include <optional>
 
 namespace {
 struct EditorOpenings final : BoardControlsHost {
@@ -43,11 +43,6 @@ struct QuickTapCase {
 
 void PrintTo(const QuickTapCase& c, std::ostream* out) { *out << c.name; }
 
-QPointingDevice* quickTapTouchScreen() {
-    static QPointingDevice* device = QTest::createTouchDevice();  // Qt keeps it
-    return device;
-}
-
 constexpr int kHomeTaps = 20;
 constexpr int kAwayTaps = 3;
 
@@ -71,7 +66,7 @@ struct QuickTaps : ScreenFixture, ::testing::WithParamInterface<QuickTapCase> {
     std::shared_ptr<PassThroughFilter> filter = std::make_shared<PassThroughFilter>();
     std::unique_ptr<ScoreboardBase> board;
     std::unique_ptr<CameraScreenView> view;
-    int timestamp = 0;
+    std::optional<WindowSystemTaps> input;
 
     QuickTaps() {
         filter->addTarget(std::make_shared<null_frame_target::NullTarget>(), 0);
@@ -102,30 +97,13 @@ struct QuickTaps : ScreenFixture, ::testing::WithParamInterface<QuickTapCase> {
         view->show();
         view->splash()->hide();
         QApplication::setActiveWindow(view.get());
-        // Later than any click an earlier test made, so none of them pairs with ours.
-        timestamp = QTest::lastMouseTimestamp + 10 * QApplication::doubleClickInterval();
-    }
-
-    // A press and release of the left button, stamped `gapMs` after the last one.
-    void click(QPoint at, int gapMs) {
-        QWindow* window = view->windowHandle();
-        const QPointF global = window->mapToGlobal(QPointF(at));
-        timestamp += gapMs;
-        qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, {}, timestamp);
-        qt_handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, {}, timestamp + 1);
-        QTest::lastMouseTimestamp = timestamp + 1;
-        QCoreApplication::processEvents();
-    }
-
-    void tap(QPoint at) {
-        QTest::touchEvent(view.get(), quickTapTouchScreen()).press(0, at, view.get());
-        QTest::touchEvent(view.get(), quickTapTouchScreen()).release(0, at, view.get());
+        input.emplace(*view);
     }
 
     void tapTimes(const QuickTapCase& c, QPoint at, int times) {
         for (int i = 0; i < times; ++i) {
-            if (c.input == TapInput::Mouse) click(at, c.gapMs);
-            else tap(at);
+            if (c.input == TapInput::Mouse) input->click(at, c.gapMs);
+            else input->tap(at);
         }
     }
 };

@@ -5,13 +5,16 @@
 #include "partner/basketball/BasketballControlsWidget.h"
 #include "partner/basketball/BasketballStatusWidget.h"
 #include "partner/basketball/BasketballWizardOverlayView.h"
+#include "support/WindowSystemTaps.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 // The controls' widget over a grey picture of the camera screen's size,
@@ -141,3 +144,59 @@ TEST(BasketballControlsWidget, TheStatusWidgetsRegisterWithTheEngineAndShowTheRe
     EXPECT_EQ(zooms, std::vector<QObject*>{status->zoomButton(2)});
     EXPECT_EQ(mutes, std::vector<QObject*>{status->audioButton()});
 }
+
+namespace {
+// A score or foul button of the controls, and what one press adds to the store.
+struct QuickPressCase {
+    const char* name;
+    const char* button;
+    std::function<int64_t(SBStorage&)> value;
+    int64_t step;
+    bool touch;  // a finger, else the mouse
+};
+
+void PrintTo(const QuickPressCase& c, std::ostream* out) { *out << c.name; }
+
+const auto kHomeScore = [](SBStorage& sb) { return sb.homeScore(); };
+const auto kAwayScore = [](SBStorage& sb) { return sb.awayScore(); };
+const auto kHomeFouls = [](SBStorage& sb) { return sb.homeSetScore(); };
+const auto kAwayFouls = [](SBStorage& sb) { return sb.awaySetScore(); };
+
+const QuickPressCase kQuickPresses[] = {
+    {"HomeOnePointByMouse", "homeScore1", kHomeScore, 1, false},
+    {"HomeTwoPointsByMouse", "homeScore2", kHomeScore, 2, false},
+    {"AwayThreePointsByMouse", "awayScore3", kAwayScore, 3, false},
+    {"HomeFoulByMouse", "homeFouls1", kHomeFouls, 1, false},
+    {"HomeOnePointByTouch", "homeScore1", kHomeScore, 1, true},
+    {"AwayOnePointByTouch", "awayScore1", kAwayScore, 1, true},
+    {"AwayFoulByTouch", "awayFouls1", kAwayFouls, 1, true},
+};
+
+struct QuickPresses : ::testing::TestWithParam<QuickPressCase> {};
+}  // namespace
+
+// A scorekeeper presses quickly: each press counts (and is one event for the
+// box score), as the window system delivers them, double-clicks included.
+TEST_P(QuickPresses, EveryQuickPressOfAScoreOrFoulButtonCounts) {
+    constexpr int kPresses = 6;
+    const QuickPressCase& c = GetParam();
+    BasketballControlsWorld w;
+    w.board->setHomeScore(0, 0);
+    w.board->setHomeSetScore(0);
+    w.board->setAwaySetScore(0);
+    BasketballControlsWidget controls(*w.controller);
+    controls.show();
+    QApplication::setActiveWindow(&controls);
+    QPushButton* button = controls.button(QString::fromLatin1(c.button));
+    ASSERT_NE(button, nullptr) << c.button;
+    WindowSystemTaps input(controls);
+    for (int i = 0; i < kPresses; ++i) {
+        if (c.touch) input.tap(*button);
+        else input.click(*button, 100);  // inside the double-click time
+    }
+    EXPECT_EQ(c.value(w.sb()), kPresses * c.step);
+    EXPECT_EQ(w.api.strovikStatEvents().size(), size_t(kPresses));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScoreAndFoulButtons, QuickPresses, ::testing::ValuesIn(kQuickPresses),
+                         [](const ::testing::TestParamInfo<QuickPressCase>& info) { return std::string(info.param.name); });
