@@ -152,7 +152,8 @@ void EditScoreboardWidget::closeEvent(QCloseEvent* event) {
 void EditScoreboardWidget::closeSubEditors() {
     // A sub-editor is a window of its own, so Done here is reachable while one is open.
     // Closing it hands its work back, as when the user closes it, before this window
-    // stores or discards; deleted with this window it would be lost.
+    // stores or discards; deleted with this window it would be lost. A crop window
+    // closed this way is cancelled: its logo is taken only at its own OK.
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (child->isWindow() && child->isVisible()) child->close();
 }
@@ -311,7 +312,7 @@ void EditScoreboardWidget::cropTeamLogo(bool home, const QImage& picture) {
     const QSize logoSize = VDUtils::sizeForTeamLogos(style);
     if (logoSize.isEmpty() || m_finished) return;
     // A window of its own over the editor, which waits for it; closing the editor
-    // closes it first, handing its rectangle back.
+    // closes it first, which cancels it.
     auto* crop = new LogoCropWidget(picture, logoSize, this);
     crop->setObjectName(QStringLiteral("logoCrop"));
     crop->setWindowFlags(Qt::Dialog);

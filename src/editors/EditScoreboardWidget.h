@@ -68,7 +68,7 @@ private:
     QWidget* buildShotClockSection();
     QWidget* numberField(BoardNumberField field, int upTag);
     QPushButton* rowButton(const QString& text, BoardSubEditor editor);
-    // Closes the open sub-editor windows, which hands their work back.
+    // Closes the open sub-editor windows, which hands their work back (a crop window is cancelled).
     void closeSubEditors();
     void reportNotice(const std::optional<BoardEditorNotice>& notice);
     void showError(const QString& error);
