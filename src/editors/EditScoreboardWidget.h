@@ -44,6 +44,8 @@ public:
     void setCameraPicture(std::function<QImage()> camera);
     // A team's camera button: the camera's picture, through the crop window.
     void takePhotoForTeamLogo(bool home);
+    // A word from a sub-editor that has closed, at the foot of the window.
+    void showNotice(const QString& text) { showError(text); }
 
 signals:
     void subEditorRequested(BoardSubEditor editor);

@@ -328,6 +328,7 @@ QWidget* EditorsHost::makeSubEditor(BoardSubEditor which) {
             if (m_editor) {
                 m_editor->controller().attributesDone();
                 m_editor->refresh();
+                if (!attributes->leftWithNotice().isEmpty()) m_editor->showNotice(attributes->leftWithNotice());
             }
             attributes->close();
         });
