@@ -102,6 +102,11 @@ void EditAttributesWidget::rebuild() {
     m_rowsLayout->addStretch();
 }
 
+void EditAttributesWidget::showBuffer() {
+    m_controller.reload();
+    rebuild();
+}
+
 QWidget* EditAttributesWidget::row(const QString& title) const { return m_rowsPage->findChild<QWidget*>(title); }
 
 void EditAttributesWidget::openPicker(const AttributeRowAction& action) {

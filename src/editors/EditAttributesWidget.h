@@ -21,6 +21,8 @@ public:
     QWidget* picker() const { return m_picker; }
     // The button, check box or row of a row title.
     QWidget* row(const QString& title) const;
+    // The rows show the buffer again, after the board editor followed the store.
+    void showBuffer();
     // Why a name typed on a list, when this editor was left, was taken without joining
     // the list (it was full); empty otherwise.
     const QString& leftWithNotice() const { return m_leftWithNotice; }

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr const char* kSectionTitles[kBoardEditorSectionCount] = {
@@ -103,6 +104,43 @@ EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardControl
     layout->addLayout(buttons);
     resize(420, 720);
     refresh();
+    m_controller->onStoreChanged([this] { followStoreLater(); });
+}
+
+void EditScoreboardWidget::followStoreLater() {
+    if (m_followPending || m_finished) return;
+    m_followPending = true;
+    QMetaObject::invokeMethod(this, [this] { followStore(); }, Qt::QueuedConnection);
+}
+
+void EditScoreboardWidget::followStore() {
+    m_followPending = false;
+    if (m_finished) return;
+    // Numbers being typed are not yet taken: they stay as typed, beside their team.
+    std::array<std::optional<QString>, kBoardNumberFieldCount> typing;
+    for (size_t n = 0; n < m_numbers.size(); ++n)
+        if (m_numbers[n]->isModified()) typing[n] = m_numbers[n]->text();
+    std::array<std::optional<QString>, 3> typedResets;
+    std::array<QLineEdit*, 3> resets{m_gameClockReset, m_shotResets[0], m_shotResets[1]};
+    for (size_t r = 0; r < resets.size(); ++r)
+        if (resets[r]->isModified()) typedResets[r] = resets[r]->text();
+    if (m_controller->followStore()) {
+        const std::pair<BoardNumberField, BoardNumberField> pairs[] = {
+            {BoardNumberField::AwayScore, BoardNumberField::HomeScore},
+            {BoardNumberField::AwaySetScore, BoardNumberField::HomeSetScore},
+            {BoardNumberField::AwayMatchScore, BoardNumberField::HomeMatchScore}};
+        for (const auto& [away, home] : pairs)
+            std::swap(typing[static_cast<size_t>(away)], typing[static_cast<size_t>(home)]);
+    }
+    refresh();
+    const auto keepTyped = [](QLineEdit* edit, const std::optional<QString>& text) {
+        if (!text) return;
+        edit->setText(*text);
+        edit->setModified(true);
+    };
+    for (size_t n = 0; n < m_numbers.size(); ++n) keepTyped(m_numbers[n], typing[n]);
+    for (size_t r = 0; r < resets.size(); ++r) keepTyped(resets[r], typedResets[r]);
+    emit followedStore();
 }
 
 EditScoreboardWidget::~EditScoreboardWidget() = default;

@@ -53,6 +53,8 @@ signals:
     void toastRequested(const QString& title, const QString& message, double duration);
     // After Done or Cancel: the opener closes the window.
     void finished();
+    // The window shows what the store holds now (see EditScoreboardController::followStore).
+    void followedStore();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -85,6 +87,10 @@ private:
     // Done without telling the opener to close the window; false when a typed number
     // was refused (the window stays, showing why).
     bool store(bool dropUnreadable = false);
+    // After the event that changed the store (a swap is several changes): the window
+    // takes up what the store holds, keeping what is being typed.
+    void followStoreLater();
+    void followStore();
 
     std::unique_ptr<EditScoreboardController> m_controller;
     QScrollArea* m_scroll = nullptr;
@@ -121,4 +127,5 @@ private:
     QLabel* m_logoFooter = nullptr;
     ImageFileChooser m_chooser = ImageFileChoosers::standard();
     bool m_finished = false;  // Done or Cancel has run
+    bool m_followPending = false;
 };
