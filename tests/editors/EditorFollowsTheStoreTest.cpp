@@ -12,6 +12,7 @@
 #include "main_screen/TeamLogoSides.h"
 
 #include <gtest/gtest.h>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -22,7 +23,8 @@ struct FollowCase {
     const char* name;
     // R: the remote swaps the teams; S: the remote sends the scores home 20, away 5;
     // N: the remote names the home team "BEARS"; +: "+" on the editor's home score;
-    // F: the editor's "Flip with Colors"; L: a new logo picked for the home team.
+    // F: the editor's "Flip with Colors"; L: a new logo picked for the home team;
+    // T: "15" typed in the home score's field, not yet confirmed.
     const char* steps;
     QString home, away;  // stored at Done, names
     int64_t homeScore, awayScore;
@@ -81,6 +83,14 @@ TEST_P(EditorFollowsTheStore, DoneWritesOnlyWhatTheUserChangedForTheTeamItWasCha
         case 'N': command(QStringLiteral("6:BEARS")); break;
         case '+': QTest::mouseClick(homePlus, Qt::LeftButton); break;
         case 'F': QTest::mouseClick(flipWithColors, Qt::LeftButton); break;
+        case 'T': {
+            auto* field = editor->findChild<QLineEdit*>(
+                QStringLiteral("number%1").arg(static_cast<int>(BoardNumberField::HomeScore)));
+            ASSERT_NE(field, nullptr);
+            field->selectAll();
+            QTest::keyClicks(field, QStringLiteral("15"));
+            break;
+        }
         case 'L': {
             // As the crop window's OK hands it over.
             const QImage picture = solidLogo(QSize(300, 300), kPickedLogo);
@@ -92,7 +102,7 @@ TEST_P(EditorFollowsTheStore, DoneWritesOnlyWhatTheUserChangedForTheTeamItWasCha
         }
         QCoreApplication::processEvents();
         const std::string steps = c.steps;
-        if (fromTheRemote && steps.find_first_of("+FL") > steps.find(step)) {
+        if (fromTheRemote && steps.find_first_of("+FLT") > steps.find(step)) {
             // Nothing changed in the editor yet: it shows the store as it is now.
             EXPECT_EQ(editor->controller().homeName(2), sb.homeTeam());
             EXPECT_EQ(editor->controller().awayName(2), sb.awayTeam());
@@ -147,6 +157,7 @@ const FollowCase kFollowCases[] = {
     {"LogoPickedForHomeThenSwap", "LR", "LIONS", "TIGERS", 3, 12, "TIGERS"},
     {"SwapThenLogoPickedForHome", "RL", "LIONS", "TIGERS", 3, 12, "LIONS"},
     {"SwapTwiceThenPlusOnHome", "RR+", "TIGERS", "LIONS", 13, 3, nullptr},
+    {"TypingOnHomeThenSwap", "TR", "LIONS", "TIGERS", 3, 15, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Orders, EditorFollowsTheStore, ::testing::ValuesIn(kFollowCases),
                          [](const ::testing::TestParamInfo<FollowCase>& info) { return std::string(info.param.name); });
