@@ -48,6 +48,8 @@ public:
     void resetColorsToDefaults();
     // The editor is left: hands the buffer back.
     void leave();
+    // The rows show the buffer again (the board editor followed the store).
+    void reload() { setTitlesAndValues(); }
 
 private:
     void setTitlesAndValues();

@@ -102,6 +102,11 @@ void EditAttributesWidget::rebuild() {
     m_rowsLayout->addStretch();
 }
 
+void EditAttributesWidget::showBuffer() {
+    m_controller.reload();
+    rebuild();
+}
+
 QWidget* EditAttributesWidget::row(const QString& title) const { return m_rowsPage->findChild<QWidget*>(title); }
 
 void EditAttributesWidget::openPicker(const AttributeRowAction& action) {
@@ -113,7 +118,7 @@ void EditAttributesWidget::openPicker(const AttributeRowAction& action) {
     auto* bar = new QHBoxLayout;
     auto* back = new QPushButton(tr("< Back"));
     back->setObjectName(QStringLiteral("pickerBack"));
-    connect(back, &QPushButton::clicked, this, [this] { closePicker(); });
+    connect(back, &QPushButton::clicked, this, [this] { goBack(); });
     auto* title = new QLabel;
     title->setObjectName(QStringLiteral("pickerTitle"));
     title->setAlignment(Qt::AlignCenter);
@@ -158,10 +163,18 @@ void EditAttributesWidget::closePicker() {
     rebuild();
 }
 
+void EditAttributesWidget::goBack() {
+    if (auto* list = qobject_cast<EditableListWidget*>(m_picker.data()); list && !list->endAddRowEditing()) return;
+    closePicker();
+}
+
 void EditAttributesWidget::leave() {
     if (m_left) return;
     m_left = true;
-    if (auto* list = qobject_cast<EditableListWidget*>(m_picker.data())) list->takeTypedEntry();
+    if (auto* list = qobject_cast<EditableListWidget*>(m_picker.data())) {
+        const Result<> taken = list->takeTypedEntry();
+        if (!taken) m_leftWithNotice = taken.errorText();
+    }
     m_controller.leave();
     emit finished();
 }
@@ -175,7 +188,7 @@ void EditAttributesWidget::keyPressEvent(QKeyEvent* event) {
     // Escape goes back one step: from a picker to the rows, from the rows to the board editor.
     if (event->key() == Qt::Key_Escape) {
         if (m_picker)
-            closePicker();
+            goBack();
         else
             leave();
         return;

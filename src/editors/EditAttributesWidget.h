@@ -21,6 +21,11 @@ public:
     QWidget* picker() const { return m_picker; }
     // The button, check box or row of a row title.
     QWidget* row(const QString& title) const;
+    // The rows show the buffer again, after the board editor followed the store.
+    void showBuffer();
+    // Why a name typed on a list, when this editor was left, was taken without joining
+    // the list (it was full); empty otherwise.
+    const QString& leftWithNotice() const { return m_leftWithNotice; }
 
 signals:
     void finished();
@@ -33,6 +38,9 @@ private:
     void rebuild();
     void openPicker(const AttributeRowAction& action);
     void closePicker();
+    // "< Back" and Escape on a picker: back to the rows, unless a list keeps a name
+    // it refused (it is full), which would be lost; the list says why and keeps it.
+    void goBack();
     void leave();
 
     EditAttributesController m_controller;
@@ -42,4 +50,5 @@ private:
     QVBoxLayout* m_rowsLayout = nullptr;
     QPointer<QWidget> m_picker;
     bool m_left = false;
+    QString m_leftWithNotice;
 };

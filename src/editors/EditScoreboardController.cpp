@@ -91,7 +91,8 @@ EditScoreboardController::EditScoreboardController(SBStorage& storage, Settings&
     m_shotClockTime = m_loadedShotClockTime = std::max(0.0, m_sb.shotClockTime());
     m_shotReset1 = m_loadedShotReset1 = std::llround(std::max(0.0, m_sb.shotClockResetTime()));
     m_shotReset2 = m_loadedShotReset2 = std::llround(std::max(0.0, m_sb.shotClockReset2Time()));
-    m_showShotClockControlsSwitch = m_sb.showShotClockControls();
+    m_showShotClockControlsSwitch = m_loadedShowShotClockControls = m_sb.showShotClockControls();
+    m_sidesExchanged = m_sb.teamLogoFilesExchanged();
 
     refreshGameTypeElements();
 
@@ -99,6 +100,103 @@ EditScoreboardController::EditScoreboardController(SBStorage& storage, Settings&
     m_brandingTwo = m_sb.brandingTwo();
     m_brandOneImage = m_images.imageFromDocumentsDirectoryWithName(QStringLiteral("BrandingImage"));
     m_brandTwoImage = m_images.imageFromDocumentsDirectoryWithName(QStringLiteral("BrandingTwoImage"));
+    m_storeObserver = m_sb.addChangeObserver([this] {
+        if (m_storeChanged) m_storeChanged();
+    });
+}
+
+EditScoreboardController::~EditScoreboardController() { m_sb.removeChangeObserver(m_storeObserver); }
+
+bool EditScoreboardController::followStore() {
+    const bool swapped = m_sb.teamLogoFilesExchanged() != m_sidesExchanged;
+    if (swapped) {
+        m_sidesExchanged = !m_sidesExchanged;
+        swapSides();
+    }
+    // A value the user left alone shows the stored one; one the user changed stays,
+    // and Done writes it because it differs from the stored value it was changed from.
+    const auto follow = [](auto& value, auto& loaded, const auto& stored) {
+        if (value == loaded) value = stored;
+        loaded = stored;
+    };
+    follow(m_awayName, m_loadedAwayName, m_sb.awayTeam());
+    follow(m_homeName, m_loadedHomeName, m_sb.homeTeam());
+    const std::array<int64_t, kBoardNumberFieldCount> numbers = {
+        m_sb.awayScore(),    m_sb.homeScore(),      m_sb.period(),        m_sb.awaySetScore(),
+        m_sb.homeSetScore(), m_sb.awayMatchScore(), m_sb.homeMatchScore()};
+    for (size_t i = 0; i < numbers.size(); ++i) follow(m_numbers[i], m_loadedNumbers[i], numbers[i]);
+
+    const ScoreboardSettings stored = ScoreboardSettings::copiedFrom(m_sb);
+    const auto followText = [&](const QString& (ScoreboardSettings::*get)() const,
+                                void (ScoreboardSettings::*set)(const QString&)) {
+        if ((m_buffer.*get)() == (m_loadedBuffer.*get)()) (m_buffer.*set)((stored.*get)());
+        (m_loadedBuffer.*set)((stored.*get)());
+    };
+    const auto followSwitch = [&](bool (ScoreboardSettings::*get)() const, void (ScoreboardSettings::*set)(bool)) {
+        if ((m_buffer.*get)() == (m_loadedBuffer.*get)()) (m_buffer.*set)((stored.*get)());
+        (m_loadedBuffer.*set)((stored.*get)());
+    };
+    const QString gameType = m_buffer.gameType();
+    followText(&ScoreboardSettings::awayTeam, &ScoreboardSettings::setAwayTeam);
+    followText(&ScoreboardSettings::homeTeam, &ScoreboardSettings::setHomeTeam);
+    followText(&ScoreboardSettings::colorAwayTeam, &ScoreboardSettings::setColorAwayTeam);
+    followText(&ScoreboardSettings::colorHomeTeam, &ScoreboardSettings::setColorHomeTeam);
+    followText(&ScoreboardSettings::gameType, &ScoreboardSettings::setGameType);
+    followText(&ScoreboardSettings::gameDescription, &ScoreboardSettings::setGameDescription);
+    followText(&ScoreboardSettings::otherColor1, &ScoreboardSettings::setOtherColor1);
+    followText(&ScoreboardSettings::otherColor2, &ScoreboardSettings::setOtherColor2);
+    followText(&ScoreboardSettings::scoreType, &ScoreboardSettings::setScoreType);
+    followSwitch(&ScoreboardSettings::tennisScoring, &ScoreboardSettings::setTennisScoring);
+    followSwitch(&ScoreboardSettings::showGameClock, &ScoreboardSettings::setShowGameClock);
+    followSwitch(&ScoreboardSettings::showShotClock, &ScoreboardSettings::setShowShotClock);
+    followSwitch(&ScoreboardSettings::useAwayLogo, &ScoreboardSettings::setUseAwayLogo);
+    followSwitch(&ScoreboardSettings::useHomeLogo, &ScoreboardSettings::setUseHomeLogo);
+    followSwitch(&ScoreboardSettings::normalizeTeamFontSizes, &ScoreboardSettings::setNormalizeTeamFontSizes);
+    if (m_buffer.gameType() != gameType) m_periodCaption = m_buffer.gameType();
+    if (m_buffer.style() != SBStyle::BaseboardII) {
+        m_pair3Away = m_awayName;
+        m_pair3Home = m_homeName;
+    }
+
+    follow(m_gameClockTime, m_loadedGameClockTime, std::max(0.0, m_sb.gameClockTime()));
+    follow(m_resetMinutes, m_loadedResetMinutes, std::max(0.0, m_sb.gameClockResetTime()) / 60.0);
+    follow(m_countsUp, m_loadedCountsUp, m_sb.gameClockCountsUp());
+    follow(m_showGameClockControls, m_loadedShowGameClockControls, m_sb.showGameClockControls());
+    follow(m_pauseOnRecordingPause, m_loadedPauseOnRecordingPause, m_sb.pauseGameClockOnRecordingPause());
+    follow(m_shotClockTime, m_loadedShotClockTime, std::max(0.0, m_sb.shotClockTime()));
+    follow(m_shotReset1, m_loadedShotReset1, static_cast<int64_t>(std::llround(std::max(0.0, m_sb.shotClockResetTime()))));
+    follow(m_shotReset2, m_loadedShotReset2, static_cast<int64_t>(std::llround(std::max(0.0, m_sb.shotClockReset2Time()))));
+    follow(m_showShotClockControlsSwitch, m_loadedShowShotClockControls, m_sb.showShotClockControls());
+    return swapped;
+}
+
+void EditScoreboardController::swapSides() {
+    // Both what the editor shows and what it loaded change sides, so what the user
+    // changed for a team stays that team's change.
+    std::swap(m_awayName, m_homeName);
+    std::swap(m_loadedAwayName, m_loadedHomeName);
+    const std::pair<BoardNumberField, BoardNumberField> pairs[] = {
+        {BoardNumberField::AwayScore, BoardNumberField::HomeScore},
+        {BoardNumberField::AwaySetScore, BoardNumberField::HomeSetScore},
+        {BoardNumberField::AwayMatchScore, BoardNumberField::HomeMatchScore}};
+    for (const auto& [away, home] : pairs) {
+        std::swap(m_numbers[index(away)], m_numbers[index(home)]);
+        std::swap(m_loadedNumbers[index(away)], m_loadedNumbers[index(home)]);
+    }
+    for (ScoreboardSettings* settings : {&m_buffer, &m_loadedBuffer}) {
+        ScoreboardSettings& b = *settings;
+        const ScoreboardSettings was = b;
+        b.setAwayTeam(was.homeTeam());
+        b.setHomeTeam(was.awayTeam());
+        b.setColorAwayTeam(was.colorHomeTeam());
+        b.setColorHomeTeam(was.colorAwayTeam());
+        b.setUseAwayLogo(was.useHomeLogo());
+        b.setUseHomeLogo(was.useAwayLogo());
+    }
+    // The logo files change sides with the teams in the store; each logo shown,
+    // picked here or not, goes with its team.
+    std::swap(m_awayLogo, m_homeLogo);
+    std::swap(m_awayLogoDidChange, m_homeLogoDidChange);
 }
 
 int EditScoreboardController::sliderChanged(double value) {
@@ -404,6 +502,8 @@ void EditScoreboardController::attributesDone() {
 }
 
 QStringList EditScoreboardController::done() {
+    // What the store holds at this moment, changed sides included.
+    followStore();
     QStringList written;
     // Each value is written only when the user changed it here, so a value stored
     // meanwhile by the remote or a panel is not replaced by the one loaded at opening.

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class ImageStore;
@@ -53,7 +54,9 @@ struct BoardEditorNotice {
 // The board editor without widgets: an edit buffer and the values of the editor's
 // controls, loaded from the store when it opens. Nothing reaches the store before
 // Done, and Done writes only what the user changed here, so values the remote or
-// a control panel stored meanwhile survive.
+// a control panel stored meanwhile survive. While it is open it follows the store
+// (followStore): a value the user has not changed here shows the stored one, and a
+// swap of the teams takes each team's values, changed or not, to its new side.
 class EditScoreboardController {
 public:
     // Typed numbers above these are refused.
@@ -63,6 +66,15 @@ public:
 
     EditScoreboardController(SBStorage& storage, Settings& settings, NotificationCenter& center,
                              const ImageStore& images, EditScoreboardDelegate& delegate);
+    ~EditScoreboardController();
+    EditScoreboardController(const EditScoreboardController&) = delete;
+    EditScoreboardController& operator=(const EditScoreboardController&) = delete;
+
+    // Told at each change of the store while the editor is open; the teller calls
+    // followStore once the change is complete (a swap is several changes in a row).
+    void onStoreChanged(std::function<void()> changed) { m_storeChanged = std::move(changed); }
+    // Takes up what the store holds now; true when the teams changed sides there.
+    bool followStore();
 
     void setConnectedToRemote(bool connected) { m_connectedToRemote = connected; }
 
@@ -165,6 +177,7 @@ private:
     void refreshGameTypeElements();
     void showBufferNames();
     void loadTeamLogos();
+    void swapSides();
 
     SBStorage& m_sb;
     Settings& m_settings;
@@ -194,7 +207,10 @@ private:
     bool m_pauseOnRecordingPause = false, m_loadedPauseOnRecordingPause = false;
     double m_shotClockTime = 0, m_loadedShotClockTime = 0;
     int64_t m_shotReset1 = 0, m_shotReset2 = 0, m_loadedShotReset1 = 0, m_loadedShotReset2 = 0;
-    bool m_showShotClockControlsSwitch = false;
+    bool m_showShotClockControlsSwitch = false, m_loadedShowShotClockControls = false;
+    bool m_sidesExchanged = false;  // the store's sides as last followed
+    int m_storeObserver = 0;
+    std::function<void()> m_storeChanged;
 
     QImage m_awayLogo, m_homeLogo;
     bool m_awayLogoDidChange = false, m_homeLogoDidChange = false;

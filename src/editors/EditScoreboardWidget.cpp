@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr const char* kSectionTitles[kBoardEditorSectionCount] = {
@@ -103,6 +104,43 @@ EditScoreboardWidget::EditScoreboardWidget(std::unique_ptr<EditScoreboardControl
     layout->addLayout(buttons);
     resize(420, 720);
     refresh();
+    m_controller->onStoreChanged([this] { followStoreLater(); });
+}
+
+void EditScoreboardWidget::followStoreLater() {
+    if (m_followPending || m_finished) return;
+    m_followPending = true;
+    QMetaObject::invokeMethod(this, [this] { followStore(); }, Qt::QueuedConnection);
+}
+
+void EditScoreboardWidget::followStore() {
+    m_followPending = false;
+    if (m_finished) return;
+    // Numbers being typed are not yet taken: they stay as typed, beside their team.
+    std::array<std::optional<QString>, kBoardNumberFieldCount> typing;
+    for (size_t n = 0; n < m_numbers.size(); ++n)
+        if (m_numbers[n]->isModified()) typing[n] = m_numbers[n]->text();
+    std::array<std::optional<QString>, 3> typedResets;
+    std::array<QLineEdit*, 3> resets{m_gameClockReset, m_shotResets[0], m_shotResets[1]};
+    for (size_t r = 0; r < resets.size(); ++r)
+        if (resets[r]->isModified()) typedResets[r] = resets[r]->text();
+    if (m_controller->followStore()) {
+        const std::pair<BoardNumberField, BoardNumberField> pairs[] = {
+            {BoardNumberField::AwayScore, BoardNumberField::HomeScore},
+            {BoardNumberField::AwaySetScore, BoardNumberField::HomeSetScore},
+            {BoardNumberField::AwayMatchScore, BoardNumberField::HomeMatchScore}};
+        for (const auto& [away, home] : pairs)
+            std::swap(typing[static_cast<size_t>(away)], typing[static_cast<size_t>(home)]);
+    }
+    refresh();
+    const auto keepTyped = [](QLineEdit* edit, const std::optional<QString>& text) {
+        if (!text) return;
+        edit->setText(*text);
+        edit->setModified(true);
+    };
+    for (size_t n = 0; n < m_numbers.size(); ++n) keepTyped(m_numbers[n], typing[n]);
+    for (size_t r = 0; r < resets.size(); ++r) keepTyped(resets[r], typedResets[r]);
+    emit followedStore();
 }
 
 EditScoreboardWidget::~EditScoreboardWidget() = default;
@@ -152,7 +190,8 @@ void EditScoreboardWidget::closeEvent(QCloseEvent* event) {
 void EditScoreboardWidget::closeSubEditors() {
     // A sub-editor is a window of its own, so Done here is reachable while one is open.
     // Closing it hands its work back, as when the user closes it, before this window
-    // stores or discards; deleted with this window it would be lost.
+    // stores or discards; deleted with this window it would be lost. A crop window
+    // closed this way is cancelled: its logo is taken only at its own OK.
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (child->isWindow() && child->isVisible()) child->close();
 }
@@ -311,7 +350,7 @@ void EditScoreboardWidget::cropTeamLogo(bool home, const QImage& picture) {
     const QSize logoSize = VDUtils::sizeForTeamLogos(style);
     if (logoSize.isEmpty() || m_finished) return;
     // A window of its own over the editor, which waits for it; closing the editor
-    // closes it first, handing its rectangle back.
+    // closes it first, which cancels it.
     auto* crop = new LogoCropWidget(picture, logoSize, this);
     crop->setObjectName(QStringLiteral("logoCrop"));
     crop->setWindowFlags(Qt::Dialog);

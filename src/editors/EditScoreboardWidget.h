@@ -44,6 +44,8 @@ public:
     void setCameraPicture(std::function<QImage()> camera);
     // A team's camera button: the camera's picture, through the crop window.
     void takePhotoForTeamLogo(bool home);
+    // A word from a sub-editor that has closed, at the foot of the window.
+    void showNotice(const QString& text) { showError(text); }
 
 signals:
     void subEditorRequested(BoardSubEditor editor);
@@ -51,6 +53,8 @@ signals:
     void toastRequested(const QString& title, const QString& message, double duration);
     // After Done or Cancel: the opener closes the window.
     void finished();
+    // The window shows what the store holds now (see EditScoreboardController::followStore).
+    void followedStore();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -68,7 +72,7 @@ private:
     QWidget* buildShotClockSection();
     QWidget* numberField(BoardNumberField field, int upTag);
     QPushButton* rowButton(const QString& text, BoardSubEditor editor);
-    // Closes the open sub-editor windows, which hands their work back.
+    // Closes the open sub-editor windows, which hands their work back (a crop window is cancelled).
     void closeSubEditors();
     void reportNotice(const std::optional<BoardEditorNotice>& notice);
     void showError(const QString& error);
@@ -83,6 +87,10 @@ private:
     // Done without telling the opener to close the window; false when a typed number
     // was refused (the window stays, showing why).
     bool store(bool dropUnreadable = false);
+    // After the event that changed the store (a swap is several changes): the window
+    // takes up what the store holds, keeping what is being typed.
+    void followStoreLater();
+    void followStore();
 
     std::unique_ptr<EditScoreboardController> m_controller;
     QScrollArea* m_scroll = nullptr;
@@ -119,4 +127,5 @@ private:
     QLabel* m_logoFooter = nullptr;
     ImageFileChooser m_chooser = ImageFileChoosers::standard();
     bool m_finished = false;  // Done or Cancel has run
+    bool m_followPending = false;
 };

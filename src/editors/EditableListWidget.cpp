@@ -102,28 +102,32 @@ bool EditableListWidget::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void EditableListWidget::endAddRowEditing() {
-    if (m_add->text().trimmed().isEmpty()) return;
+bool EditableListWidget::endAddRowEditing() {
+    if (m_add->text().trimmed().isEmpty()) return true;
     const Result<> added = m_controller.add(m_add->text());
     showError(added);
     if (added) m_add->clear();
     reload();
+    return bool(added);
 }
 
-void EditableListWidget::takeTypedEntry() {
+Result<> EditableListWidget::takeTypedEntry() {
     const QString typed = m_add->text().trimmed();
-    if (typed.isEmpty()) return;
+    if (typed.isEmpty()) return {};
     const Result<> added = m_controller.add(typed);
     const int row = static_cast<int>(m_controller.entries().indexOf(typed));
-    if (!added && row < 0) {
-        showError(added);
-        return;
-    }
     m_add->clear();
+    if (row < 0) {
+        showError(added);
+        // The list is full: the name goes where the user picked it for, not into the list.
+        emit itemSelected(typed);
+        return added;
+    }
     if (const auto picked = m_controller.tap(row)) {
         reload();
         emit itemSelected(*picked);
     }
+    return {};
 }
 
 void EditableListWidget::reload() {

@@ -22,12 +22,15 @@ public:
     QLineEdit* addField() const { return m_add; }
     // An entry typed in the add row but not yet confirmed is added (or found, when the
     // list has it) and reported as picked, as Return and a click would; the list is
-    // being left and the typed name is what the user meant.
-    void takeTypedEntry();
-    // Ends editing of the add row: text typed there is appended to the list (a refused
-    // entry stays to be corrected). Return, a click elsewhere and leaving the list all
+    // being left and the typed name is what the user meant. A full list cannot keep
+    // it, yet it is still picked: the reason is returned to be shown where the user
+    // goes on.
+    Result<> takeTypedEntry();
+    // Ends editing of the add row: text typed there is appended to the list. A refused
+    // entry stays in the row with the reason shown, and false is returned: the list is
+    // not to be left without it. Return, a click elsewhere and leaving the list all
     // end it this way.
-    void endAddRowEditing();
+    bool endAddRowEditing();
 
 signals:
     void itemSelected(const QString& item);

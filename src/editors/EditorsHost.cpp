@@ -82,6 +82,9 @@ void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, Bo
                 TQAlert::makeOkToast(message, title, duration);
             });
     connect(editor, &EditScoreboardWidget::subEditorRequested, this, &EditorsHost::openSubEditor);
+    connect(editor, &EditScoreboardWidget::followedStore, this, [this] {
+        if (auto* attributes = qobject_cast<EditAttributesWidget*>(m_subEditor.data())) attributes->showBuffer();
+    });
     if (m_deps.chooser) editor->setImageFileChooser(m_deps.chooser);
     if (m_deps.cameraPicture) editor->setCameraPicture(m_deps.cameraPicture);
     // At the size the user gave it last, else one that shows all its rows.
@@ -352,6 +355,7 @@ QWidget* EditorsHost::makeSubEditor(BoardSubEditor which) {
             if (m_editor) {
                 m_editor->controller().attributesDone();
                 m_editor->refresh();
+                if (!attributes->leftWithNotice().isEmpty()) m_editor->showNotice(attributes->leftWithNotice());
             }
             attributes->close();
         });

@@ -251,7 +251,8 @@ void LogoCropWidget::keyPressEvent(QKeyEvent* event) {
 }
 
 void LogoCropWidget::closeEvent(QCloseEvent* event) {
-    // Closed any other way (the window manager, the board editor's Done): the work is kept.
-    accept();
+    // Closed any other way (its close box, the board editor, a quit): a crop nobody
+    // said OK to is not taken.
+    reject();
     QWidget::closeEvent(event);
 }

@@ -11,8 +11,8 @@ class LogoCropCanvas;
 // inside the rectangle moves it; a drag at a corner, or the wheel over the picture,
 // sizes it. The arrow keys move it (ten times as far with Shift), + and - size it.
 // OK (or Enter) hands the rectangle back; Cancel (or Escape) hands nothing back.
-// Closed by the window manager or with the board editor, the rectangle is handed back,
-// as the board editor keeps the work of its other windows. GUI thread.
+// Closed any other way (its close box, with the board editor, by a quit) it is
+// cancelled: a crop replaces a stored logo only once the user has said OK. GUI thread.
 class LogoCropWidget : public QWidget {
     Q_OBJECT
 public:

@@ -87,21 +87,25 @@ void SBStorage::setInitialValues() {
     void SBStorage::set##Name(const QString& value) {          \
         m_##name = StoredText::capped(value, limit);           \
         storeString(m_defaults, key, m_##name);                \
+        changed();                                             \
     }
 #define VARDLO_SB_DEFINE_U(name, Name, key, registered) \
     void SBStorage::set##Name(int64_t value) {          \
         m_##name = std::max<int64_t>(0, value);         \
         m_defaults.setInteger(key, m_##name);           \
+        changed();                                      \
     }
 #define VARDLO_SB_DEFINE_B(name, Name, key, registered) \
     void SBStorage::set##Name(bool value) {             \
         m_##name = value;                               \
         m_defaults.setBool(key, m_##name);              \
+        changed();                                      \
     }
 #define VARDLO_SB_DEFINE_D(name, Name, key, registered) \
     void SBStorage::set##Name(double value) {           \
         m_##name = value;                               \
         m_defaults.setDouble(key, m_##name);            \
+        changed();                                      \
     }
 VARDLO_SBSTORAGE_FIELDS(VARDLO_SB_DEFINE_S, VARDLO_SB_DEFINE_U, VARDLO_SB_DEFINE_B, VARDLO_SB_DEFINE_D)
 #undef VARDLO_SB_DEFINE_S
@@ -116,6 +120,7 @@ void SBStorage::setStyle(SBStyle style) {
     }
     m_style = style;
     m_defaults.setInteger(kStyleKey, static_cast<int>(m_style));
+    changed();
 }
 
 void SBStorage::setScoreboardLocation(ScoreboardLocation location) {
@@ -125,16 +130,19 @@ void SBStorage::setScoreboardLocation(ScoreboardLocation location) {
     }
     m_scoreboardLocation = location;
     m_defaults.setInteger(kLocationKey, static_cast<int>(m_scoreboardLocation));
+    changed();
 }
 
 void SBStorage::setBrandingOne(const BrandSettings& branding) {
     m_brandingOne = branding;
     BrandSettings::setBranding(m_brandingOne, kBrandingOneKey, m_defaults);
+    changed();
 }
 
 void SBStorage::setBrandingTwo(const BrandSettings& branding) {
     m_brandingTwo = branding;
     BrandSettings::setBranding(m_brandingTwo, kBrandingTwoKey, m_defaults);
+    changed();
 }
 
 void SBStorage::setScoreboardSettings(const QVariantMap& settings) {
@@ -165,6 +173,27 @@ void SBStorage::swapTeamLogos() {
     const bool useHome = m_useHomeLogo;
     setUseHomeLogo(m_useAwayLogo);
     setUseAwayLogo(useHome);
+}
+
+int SBStorage::addChangeObserver(std::function<void()> observer) {
+    const int token = ++m_lastObserverToken;
+    m_changeObservers.emplace_back(token, std::move(observer));
+    return token;
+}
+
+void SBStorage::removeChangeObserver(int token) {
+    std::erase_if(m_changeObservers, [token](const auto& entry) { return entry.first == token; });
+}
+
+void SBStorage::changed() {
+    if (m_changeObservers.empty()) return;
+    // An observer may remove itself, or another, while it is told.
+    const auto observers = m_changeObservers;
+    for (const auto& [token, observer] : observers) {
+        const bool stillThere = std::any_of(m_changeObservers.begin(), m_changeObservers.end(),
+                                            [token = token](const auto& entry) { return entry.first == token; });
+        if (stillThere) observer();
+    }
 }
 
 QString SBStorage::styleToString() const {

@@ -7,6 +7,9 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 class Settings;
 class UserDefaults;
@@ -94,6 +97,12 @@ public:
     // exist and whatever the style shown: every style's logos go with their teams.
     void swapTeamLogos();
 
+    // Told after each stored value changes (a swap of the teams is several
+    // changes in a row, so an observer that reads the whole record waits for
+    // the end of the event that made them). Returns the token that removes it.
+    int addChangeObserver(std::function<void()> observer);
+    void removeChangeObserver(int token);
+
     // Display name of the current style ("SBStyleCount" for 15).
     QString styleToString() const;
 
@@ -114,6 +123,7 @@ public:
 
 private:
     void setInitialValues();
+    void changed();
 
     UserDefaults& m_defaults;
     const Settings& m_settings;
@@ -134,4 +144,6 @@ private:
     BrandSettings m_brandingTwo;
     QVariantMap m_scoreboardSettings;
     bool m_teamLogoFilesExchanged = false;
+    std::vector<std::pair<int, std::function<void()>>> m_changeObservers;
+    int m_lastObserverToken = 0;
 };

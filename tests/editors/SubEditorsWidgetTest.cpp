@@ -205,6 +205,81 @@ TEST_F(SubEditorsWorld, TextTypedOnTheAddRowIsAddedWhateverEndsTheEditing) {
     }
 }
 
+// A full list (50 entries) cannot take a name typed on its add row, and no way of
+// ending the typing drops that name without a word: on the list it stays in the add
+// row with the reason, and the list stays open; when the attribute editor itself goes
+// (its window closed, the board editor's Done) the name is taken where it was typed
+// for, the list keeps its 50 entries, and the board editor says why it is not listed.
+TEST_F(SubEditorsWorld, ANameTypedOnAFullListIsNeverDroppedSilently) {
+    const QString full = QStringLiteral("A list holds at most 50 entries.");
+    struct Way {
+        const char* name;
+        std::function<void(EditAttributesWidget&, EditableListWidget&)> end;
+        bool attributesGo;  // else the list stays, with the name typed
+    };
+    const Way ways[] = {
+        {"Return", [](EditAttributesWidget&, EditableListWidget& l) { QTest::keyClick(l.addField(), Qt::Key_Return); },
+         false},
+        {"< Back",
+         [](EditAttributesWidget& a, EditableListWidget&) {
+             QTest::mouseClick(a.findChild<QPushButton*>("pickerBack"), Qt::LeftButton);
+         },
+         false},
+        {"Escape", [](EditAttributesWidget& a, EditableListWidget&) { QTest::keyClick(&a, Qt::Key_Escape); }, false},
+        {"a click on another control",
+         [](EditAttributesWidget&, EditableListWidget& l) {
+             QTest::mouseClick(l.findChild<QPushButton*>("edit"), Qt::LeftButton);
+         },
+         false},
+        {"the attribute editor's window closed", [](EditAttributesWidget& a, EditableListWidget&) { a.close(); },
+         true},
+        {"the board editor's Done", [this](EditAttributesWidget&, EditableListWidget&) { host.editor()->done(); },
+         true},
+    };
+    QVariantList fifty;
+    for (int i = 1; i <= EditableListController::kMaxEntries; ++i) fifty << QStringLiteral("Team %1").arg(i);
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        lists.setObject("TeamDataKey", fifty);
+        delete host.editor();
+        const QString teamOne = openEditor().controller().buffer().awayTeam();
+        auto* attributes = openSub<EditAttributesWidget>(BoardSubEditor::Attributes);
+        ASSERT_NE(attributes, nullptr);
+        attributes->show();
+        attributes->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(attributes)) << "a click moves the focus only in the active window";
+        QTest::mouseClick(qobject_cast<QPushButton*>(attributes->row("Team 1 Name")), Qt::LeftButton);
+        QPointer<EditableListWidget> list = qobject_cast<EditableListWidget*>(attributes->picker());
+        ASSERT_NE(list, nullptr);
+        list->addField()->setFocus();
+        const QString typed = QStringLiteral("Eagles");
+        QTest::keyClicks(list->addField(), typed);
+        QPointer<EditAttributesWidget> attributesLeft = attributes;
+        way.end(*attributes, *list);
+        runDeferredDeletes();
+
+        EXPECT_EQ(lists.arrayForKey("TeamDataKey").size(), EditableListController::kMaxEntries);
+        if (!way.attributesGo) {
+            if (list.isNull()) {
+                ADD_FAILURE() << "the list went, and the name typed on it";
+                continue;
+            }
+            EXPECT_EQ(attributes->picker(), list.data()) << "the list stays open";
+            EXPECT_EQ(list->addField()->text(), typed) << "the name stays where it was typed";
+            EXPECT_EQ(list->findChild<QLabel*>("error")->text(), full);
+            EXPECT_EQ(host.editor()->controller().buffer().awayTeam(), teamOne) << "nothing picked";
+            continue;
+        }
+        EXPECT_TRUE(attributesLeft.isNull() || !attributesLeft->isVisible()) << "the attribute editor is gone";
+        if (host.editor()) {
+            EXPECT_EQ(host.editor()->controller().buffer().awayTeam(), typed) << "taken for the team it was typed for";
+            EXPECT_EQ(host.editor()->findChild<QLabel*>("error")->text(), full) << "and said why it is not listed";
+        } else {
+            EXPECT_EQ(storage.awayTeam(), typed) << "stored for the team it was typed for";
+        }
+    }
+}
+
 // On a desktop the sub-editors are windows of their own, so the board editor's Done
 // stays reachable while one is open: the sub-editor's work is handed back first, as
 // when it is closed itself, and stored with the rest. Closing the board editor's

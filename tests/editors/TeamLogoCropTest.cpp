@@ -106,7 +106,7 @@ void expectCutFrom(const QImage& logo, const QRect& chosen) {
 }
 
 enum class Source { Camera, PhotoFile };
-enum class Finish { OkButton, EnterKey, EditorDone };
+enum class Finish { OkButton, EnterKey };
 
 // A logo from the camera's picture or a photo file, cropped by hand: the stored logo is
 // the chosen rectangle's part of the picture at the style's logo size, and the team's
@@ -121,8 +121,7 @@ TEST_F(TeamLogoCropWorld, TheStoredLogoIsThePartOfThePictureTheUserChose) {
     } cases[] = {
         {"camera, Logoboard home, OK", SBStyle::Logoboard, true, Source::Camera, Finish::OkButton},
         {"photo file, NineBallBoard away, Enter", SBStyle::NineBallBoard, false, Source::PhotoFile, Finish::EnterKey},
-        {"camera, Longboard II away, the editor's Done while cropping", SBStyle::LongboardII, false, Source::Camera,
-         Finish::EditorDone},
+        {"camera, Longboard II away, Enter", SBStyle::LongboardII, false, Source::Camera, Finish::EnterKey},
         {"photo file, Longboard (Clock) home, OK", SBStyle::ClockLongboard, true, Source::PhotoFile,
          Finish::OkButton},
     };
@@ -157,11 +156,8 @@ TEST_F(TeamLogoCropWorld, TheStoredLogoIsThePartOfThePictureTheUserChose) {
         switch (c.finish) {
         case Finish::OkButton: QTest::mouseClick(crop->findChild<QPushButton*>("cropOk"), Qt::LeftButton); break;
         case Finish::EnterKey: QTest::keyClick(crop->canvas(), Qt::Key_Return); break;
-        case Finish::EditorDone: break;
         }
-        if (c.finish != Finish::EditorDone) {
-            EXPECT_FALSE(editor.findChild<QLabel*>(side(c.home))->pixmap().isNull()) << "the logo shows at once";
-        }
+        EXPECT_FALSE(editor.findChild<QLabel*>(side(c.home))->pixmap().isNull()) << "the logo shows at once";
         editor.done();
 
         const QSize logoSize = VDUtils::sizeForTeamLogos(c.style);

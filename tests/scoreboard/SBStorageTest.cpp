@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -414,4 +415,47 @@ TEST_F(Fixture, PerStyleGameTypeIsCutLikeTheStoredOne) {
     store->saveScoreboardPrefs(huge, "gameType");
     store->loadScoreboardPrefs();
     EXPECT_EQ(store->gameType().size(), StoredText::kTitle);
+}
+
+// Whoever shows the record while it changes (the board editor) is told of every
+// stored change, whoever made it; an observer that removes itself, or another,
+// while it is told is not told again.
+TEST_F(Fixture, ObserversAreToldOfEveryChangeUntilTheyGo) {
+    const struct Change {
+        const char* name;
+        std::function<void(SBStorage&)> make;
+    } changes[] = {
+        {"a score", [](SBStorage& s) { s.setHomeScore(7); }},
+        {"a team name", [](SBStorage& s) { s.setAwayTeam("LIONS"); }},
+        {"a colour", [](SBStorage& s) { s.setColorHomeTeam("Blue"); }},
+        {"a switch", [](SBStorage& s) { s.setUseAwayLogo(true); }},
+        {"a clock time", [](SBStorage& s) { s.setGameClockTime(42.5); }},
+        {"the style", [](SBStorage& s) { s.setStyle(SBStyle::Logoboard); }},
+        {"the location", [](SBStorage& s) { s.setScoreboardLocation(ScoreboardLocation::TopLeft); }},
+        {"a branding record", [](SBStorage& s) { s.setBrandingOne(s.brandingOne()); }},
+        {"a swap of the logos", [](SBStorage& s) { s.swapTeamLogos(); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        int told = 0;
+        const int token = store->addChangeObserver([&told] { ++told; });
+        change.make(*store);
+        EXPECT_GE(told, 1);
+        store->removeChangeObserver(token);
+        told = 0;
+        change.make(*store);
+        EXPECT_EQ(told, 0) << "told after it went";
+    }
+
+    int first = 0, second = 0;
+    int secondToken = 0;
+    const int firstToken = store->addChangeObserver([&] {
+        ++first;
+        store->removeChangeObserver(secondToken);  // goes before its turn
+    });
+    secondToken = store->addChangeObserver([&] { ++second; });
+    store->setHomeScore(1);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    store->removeChangeObserver(firstToken);
 }
