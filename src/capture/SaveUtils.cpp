@@ -275,13 +275,18 @@ void SaveUtils::saveHighlight(const QString& source, double start, double durati
     saveHighlight({MovieMerger::Range{source, start, duration}}, 0);
 }
 
-void SaveUtils::saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate) {
+void SaveUtils::saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate,
+                              std::function<void()> cutEnded) {
     MainQueue::async([weak = std::weak_ptr<Engine>(m_engine), settings = m_settings, documents = m_documentsDirectory,
-                      photos = m_photos, files = &m_files, pieces = std::move(pieces), sourceBitRate] {
+                      photos = m_photos, files = &m_files, pieces = std::move(pieces), sourceBitRate,
+                      cutEnded = std::move(cutEnded)] {
         const QString album = settings->highlightsAlbumName();
         const bool withAudio = settings->highlightsAudioIsOn();
         const std::shared_ptr<Engine> engine = weak.lock();
-        if (!engine) return;
+        if (!engine) {
+            if (cutEnded) cutEnded();
+            return;
+        }
         engine->pool.start([=] {
             const QString target = freshPath(documents, uuidText(), QStringLiteral("mp4"));
             // Until the album has taken it.
@@ -290,6 +295,7 @@ void SaveUtils::saveHighlight(std::vector<MovieMerger::Range> pieces, int source
             // an earlier point than the picture: the clip ends with the sound.
             const ClipCutter::Result result = HighlightClipMaker::make(
                 pieces, target, ClipCutter::Options{withAudio, withAudio}, sourceBitRate);
+            if (cutEnded) cutEnded();
             if (!result.ok()) {
                 reportCutFailure(result.error(), withAudio);
                 return;

@@ -92,8 +92,10 @@ public:
     void saveHighlight(const QString& source, double start, double duration);
     // The same from the pieces of the recording's files that hold it (a
     // highlight reaching back over pauses), joined in order into one clip.
-    // `sourceBitRate`: of the recording's pictures (0: not known).
-    void saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate);
+    // `sourceBitRate`: of the recording's pictures (0: not known). `cutEnded`
+    // runs on a worker once the pieces are no longer read (cut or not).
+    void saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate,
+                       std::function<void()> cutEnded = {});
 
     // New Documents file names; a file already there is deleted.
     QUrl urlFromUUID() const;

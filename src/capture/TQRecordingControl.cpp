@@ -267,10 +267,16 @@ void TQRecordingControl::saveHighlight(double start, double duration) {
             pieces[i].duration -= half;
         }
     }
+    ++m_highlightCuts;
     auto cut = [alive = alive(), this, pieces, bitRate = m_recordedBitRate](bool held) {
-        // A failed recording has been reported already.
-        if (!held) return;
-        onMain(alive, [this, pieces, bitRate] { m_saveUtils.saveHighlight(pieces, bitRate); });
+        onMain(alive, [this, alive, pieces, bitRate, held] {
+            // A failed recording has been reported already.
+            if (!held) {
+                highlightCutEnded();
+                return;
+            }
+            m_saveUtils.saveHighlight(pieces, bitRate, [alive, this] { onMain(alive, [this] { highlightCutEnded(); }); });
+        });
     };
     // Only the file being written may not hold its piece yet (a paused
     // recording in clips writes none: its last clip is closed or closing).
@@ -449,7 +455,20 @@ TQPhotosManager::Services TQRecordingControl::photoServices() {
     return services;
 }
 
+void TQRecordingControl::highlightCutEnded() {
+    if (m_highlightCuts > 0) --m_highlightCuts;
+    if (m_highlightCuts == 0 && m_saveWaitsForCuts) {
+        m_saveWaitsForCuts = false;
+        saveVideo();
+    }
+}
+
 void TQRecordingControl::saveVideo() {
+    // A highlight asked just before the stop is cut from the files first.
+    if (m_highlightCuts > 0) {
+        m_saveWaitsForCuts = true;
+        return;
+    }
     if (m_writer) noteFailure(m_writer->failure());
     if (nothingWasRecorded()) {
         nothingRecorded();

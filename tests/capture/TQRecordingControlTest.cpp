@@ -873,6 +873,104 @@ TEST_F(TQRecordingControlTest, HighlightsOfAMergedRecordingAreCutFromTheMergedMo
         EXPECT_TRUE(documentMovies().isEmpty()) << documentMovies().join(",").toStdString();
     }
 }
+// A highlight reaching back over pauses holds the length asked, whatever the
+// mode and whenever it is cut: the pictures on either side of each pause it
+// spans, in order, and none of the paused ones.
+TEST_F(TQRecordingControlTest, AHighlightReachingBackOverPausesHoldsItsLengthInEveryModeAndSaveTiming) {
+    using Mode = TQRecordingControl::PauseMode;
+    struct Shape {
+        const char* name;
+        std::vector<Step> before;  // up to the highlight
+        double seconds;            // back from the recorded duration then
+        std::vector<Step> after;   // from the highlight to the stop
+    };
+    const Shape shapes[] = {
+        // Frames 0-29, paused over 30-49, 50-80: 1.5 s back reaches frame 15.
+        {"over one pause",
+         {{WriterStatus::Recording, 30}, {WriterStatus::Paused, 20}, {WriterStatus::Recording, 31}},
+         1.5,
+         {{WriterStatus::Recording, 60}, {WriterStatus::Stopped}}},
+        {"over two pauses",
+         {{WriterStatus::Recording, 30},
+          {WriterStatus::Paused, 20},
+          {WriterStatus::Recording, 20},
+          {WriterStatus::Paused, 10},
+          {WriterStatus::Recording, 31}},
+         2.0,
+         {{WriterStatus::Recording, 60}, {WriterStatus::Stopped}}},
+        {"asked while paused, stopped while paused",
+         {{WriterStatus::Recording, 30},
+          {WriterStatus::Paused, 20},
+          {WriterStatus::Recording, 31},
+          {WriterStatus::Paused, 15}},
+         1.5,
+         {{WriterStatus::Paused, 30}, {WriterStatus::Stopped}}},
+    };
+    struct Way {
+        const char* name;
+        Mode mode;
+        AltRecordingModeOption option;
+        HighlightsMode timing;
+    };
+    const Way ways[] = {
+        {"plain, Save After", Mode::Plain, AltRecordingModeOption::None, HighlightsMode::SaveAfter},
+        {"pause-free, Save After", Mode::PauseFree, AltRecordingModeOption::None, HighlightsMode::SaveAfter},
+        {"pause-free keeping the uncut recording, Save After", Mode::PauseFree, AltRecordingModeOption::PauseFree,
+         HighlightsMode::SaveAfter},
+        {"clips, Save After", Mode::Clips, AltRecordingModeOption::SpaceSaver, HighlightsMode::SaveAfter},
+        {"plain, Save During", Mode::Plain, AltRecordingModeOption::None, HighlightsMode::SaveDuring},
+        {"pause-free, Save During", Mode::PauseFree, AltRecordingModeOption::None, HighlightsMode::SaveDuring},
+        {"pause-free keeping the uncut recording, Save During", Mode::PauseFree, AltRecordingModeOption::PauseFree,
+         HighlightsMode::SaveDuring},
+        {"clips, Save During", Mode::Clips, AltRecordingModeOption::SpaceSaver, HighlightsMode::SaveDuring},
+    };
+    int row = 0;
+    for (const Way& way : ways) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(way.name) + ", " + shape.name);
+            library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-over-%1").arg(row++)));
+            host.savedResults.clear();
+            host.nextIndex = 0;
+            recorded.clear();
+            setMode(way.mode, way.option);
+            settings.setHighlightsMode(way.timing);
+            make();
+            play(shape.before);
+            const double end = control->movieDuration();
+            // The pictures recorded in the last `seconds`, pauses left out.
+            std::vector<int64_t> wanted = expected(recorded);
+            const size_t count = size_t(std::lround(shape.seconds / kFrameSeconds));
+            wanted.erase(wanted.begin(), wanted.end() - std::min(count, wanted.size()));
+            if (way.timing == HighlightsMode::SaveAfter) {
+                saver->addHighlight(end - shape.seconds, shape.seconds);
+                // A "Save After" clip starts a quarter second after the noted start.
+                wanted.erase(wanted.begin(), wanted.begin() + 8);
+            } else {
+                control->saveHighlight(end - shape.seconds, shape.seconds);
+            }
+            play(shape.after);
+            ASSERT_TRUE(waitForSave());
+            ASSERT_TRUE(waitUntil([&] { return album("Kaldrun Highlights").size() == 1; }));
+            EXPECT_EQ(host.savedResults, std::vector<bool>{true});
+            const std::vector<int64_t> shown = indices(pathOf(album("Kaldrun Highlights")[0]));
+            ASSERT_FALSE(shown.empty());
+            // Clips lose a tenth of a second at the end of each clip when
+            // joined, so the recorded seconds reach further back there.
+            const int pauses = int(std::count_if(shape.before.begin(), shape.before.end(),
+                                                 [](const Step& s) { return s.status == WriterStatus::Paused; }));
+            const double slack = 3 + (way.mode == Mode::Clips ? 3 * pauses : 0);
+            EXPECT_NEAR(double(shown.size()), double(wanted.size()), slack);
+            EXPECT_NEAR(double(shown.front()), double(wanted.front()), slack);
+            EXPECT_NEAR(double(shown.back()), double(wanted.back()), 3);
+            for (size_t i = 1; i < shown.size(); ++i) {
+                EXPECT_GT(shown[i], shown[i - 1]);
+                EXPECT_TRUE(std::binary_search(wanted.begin(), wanted.end(), shown[i]) || shown[i] < wanted.front() ||
+                            shown[i] > wanted.back())
+                    << "paused picture " << shown[i];
+            }
+        }
+    }
+}
 }  // namespace
 
 namespace {
