@@ -75,7 +75,9 @@ public:
     void addHighlight(double start, double duration);
     bool highlightsAvailable() const;
     // Replaces the noted highlights, without a toast: a recording saved as a
-    // merged movie moves them onto the merged movie's time line.
+    // merged movie moves them onto the merged movie's time line (the same
+    // highlights, in order, keep their notes on disk). A list of another
+    // length lets go of the notes, which stay on disk for the next start.
     void setAllHighlights(std::vector<Highlight> highlights);
     void reset();
     // Cuts every noted highlight from the finished recording `url` and moves
@@ -105,7 +107,7 @@ public:
     void restoreHighlights();
     // At start: cuts the highlights that a recording killed before its save
     // kept on disk, from the movies they name, into the highlights album.
-    // Those whose movie cannot be read are dropped, and a toast says so.
+    // Those whose movies cannot be read are dropped, and a toast says so.
     void cutNotedHighlights();
 
     static constexpr const char* kHighlightsArrayKey = "kHighlightsArrayKey";
@@ -121,12 +123,17 @@ private:
     const TQPhotosManager::Services m_photos;
     FilesBeingWritten& m_files;
 
-    void saveBatch(const QString& source, std::vector<Highlight> highlights, QStringList notes,
-                   CompletionHandler handler);
+    // One clip of a batch: the pieces of movies it is joined from, and the
+    // note on disk that it makes good (none: not noted on disk).
+    struct Cut {
+        std::vector<MovieMerger::Range> pieces;
+        QString note;
+    };
+    void saveBatch(std::vector<Cut> cuts, CompletionHandler handler);
 
     mutable std::mutex m_mutex;  // guards the lists, the locator and the recording's address
     std::vector<Highlight> m_allHighlights;
-    QStringList m_notes;  // the noted highlights' files on disk
+    std::vector<QString> m_notes;  // each noted highlight's file on disk (empty: none), as m_allHighlights
     HighlightLocator m_locator;
     QUrl m_videoUrl;
 

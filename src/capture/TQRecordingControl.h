@@ -107,13 +107,7 @@ private:
         QString error;
     };
 
-    // Where a highlight of the recording in progress lies in the file that holds it.
-    struct Located {
-        QString source;
-        HighlightTimeline::Clip clip;
-        std::shared_ptr<CaptureMovieWriter> writer;  // writing `source` still; null when closed
-    };
-    Located locateHighlight(double start, double duration) const;
+    std::vector<MovieMerger::Range> highlightPieces(double start, double duration) const;
     std::optional<HighlightNotes::Note> noteHighlight(double start, double duration) const;
     void verifyCustomVideoSettingsAreNeeded();
     void dropWriter();

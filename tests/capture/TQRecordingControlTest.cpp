@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/TQAlert.h"
 #include "capture/HighlightNotes.h"
+#include "capture/RecordingLeftovers.h"
 #include "capture/SaveUtils.h"
 #include "platform/Clock.h"
 #include "platform/MediaStore.h"
@@ -1127,68 +1128,118 @@ TEST_F(TQRecordingControlTest, AMergeWritesUnderAHiddenNameUntilItIsFinished) {
         << QDir(documents).entryList(QDir::Files | QDir::Hidden).join(",").toStdString();
 }
 
-// The child of the kill test below: records with a "Save After" highlight
-// noted, says so once its file holds the highlight, and waits to be killed.
+// The child of the kill test below: records in the mode it is given, with a
+// "Save After" highlight noted, says so once its files hold the whole
+// highlight, and waits to be killed.
 const char* const kNotingChildEnv = "VARDLO_HIGHLIGHT_NOTING_CHILD";
+const char* const kNotingModeEnv = "VARDLO_HIGHLIGHT_NOTING_MODE";  // "<mode> <option> <start> <duration>"
 
 TEST_F(TQRecordingControlTest, NotingChildRecordsUntilKilled) {
     const QString folder = qEnvironmentVariable(kNotingChildEnv);
     if (folder.isEmpty()) GTEST_SKIP() << "started by the kill test only";
+    const QStringList plan = qEnvironmentVariable(kNotingModeEnv, "0 0 2.5 1.0").split(' ');
+    ASSERT_EQ(plan.size(), 4);
     documents = folder;
-    setMode(TQRecordingControl::PauseMode::Plain);
+    setMode(TQRecordingControl::PauseMode(plan[0].toInt()), AltRecordingModeOption(plan[1].toInt()));
     settings.setHighlightsMode(HighlightsMode::SaveAfter);
     make();
     play({{WriterStatus::Recording, 60}, {WriterStatus::Paused, 15}, {WriterStatus::Recording, 30}});
-    // Recorded seconds 2.5 to 3.5: frames 90 to 120 of the camera (the pause left out).
-    saver->addHighlight(2.5, 1.0);
+    saver->addHighlight(plan[2].toDouble(), plan[3].toDouble());
+    const std::vector<HighlightNotes::Stored> notes = HighlightNotes::list(documents);
+    ASSERT_EQ(notes.size(), 1u);
+    ASSERT_TRUE(notes.front().note);
+    // The last piece is in the file being written.
+    const HighlightNotes::Piece last = notes.front().note->pieces.back();
     const std::shared_ptr<CaptureMovieWriter> writer = control->movieWriter();
+    ASSERT_EQ(QFileInfo(writer->moviePath()).fileName(), last.movie);
     auto held = std::make_shared<std::atomic<bool>>(false);
-    writer->whenFileHolds(3.6, [held](bool holds) { *held = holds; });
-    while (!*held && host.nextIndex < 3000) host.feed(1);
-    std::printf(*held ? "noted\n" : "never held\n");
+    writer->whenFileHolds(last.start + last.duration + 0.1, [held](bool holds) { *held = holds; });
+    const auto readable = [&] {
+        const std::optional<double> length = MovieMerger::videoDuration(writer->moviePath());
+        return length && *length >= last.start + last.duration;
+    };
+    while (!(*held && readable()) && host.nextIndex < 3000) host.feed(1);
+    std::printf(*held && readable() ? "noted\n" : "never held\n");
     std::fflush(stdout);
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
-// Killed while recording: at the next start the highlight noted for "Save
-// After" is cut from the recovered recording, which is kept.
+// Killed while recording: at the next start each highlight noted for "Save
+// After" is cut from the recovered recording, which is kept; one reaching
+// back over the pause holds its whole length, from every file that holds a
+// piece of it (either side of the pause in the uncut recording, or two clips).
 TEST_F(TQRecordingControlTest, AHighlightNotedBeforeTheProgramIsKilledIsCutAtTheNextStart) {
-    ASSERT_TRUE(QDir().mkpath(documents));
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kNotingChildEnv, documents);
-    env.insert("TMPDIR", dir.path());  // what the killed child leaves goes with this test
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=TQRecordingControlTest.NotingChildRecordsUntilKilled"});
-    ASSERT_TRUE(child.waitForStarted(30000));
-    QByteArray said;
-    while (!said.contains("noted\n") && !said.contains("never held\n") && child.state() == QProcess::Running) {
-        child.waitForReadyRead(1000);
-        said += child.readAllStandardOutput();
-    }
-    ::kill(pid_t(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(30000));
-    ASSERT_TRUE(said.contains("noted\n")) << said.toStdString() << child.readAllStandardError().toStdString();
-    const QStringList left = RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents);
-    ASSERT_EQ(left.size(), 1) << left.join(",").toStdString();
-    const QString recording = left.front();
+    using Mode = TQRecordingControl::PauseMode;
+    struct Case {
+        const char* name;
+        Mode mode;
+        AltRecordingModeOption option;
+        double start, duration;  // recorded seconds
+        int64_t first, last;     // the camera's frames the clip shows (the pause over 60 to 74)
+        int recordings;          // left in Documents
+    };
+    // Frames 0-59 (59 frames' time recorded), paused over 60-74, then 75 on.
+    const Case cases[] = {
+        // Recorded seconds 2.5 to 3.5: frames 90 to 120, from a quarter second after the start.
+        {"plain, after the pause", Mode::Plain, AltRecordingModeOption::None, 2.5, 1.0, 97, 120, 1},
+        // Recorded seconds 1.5 to 2.7: frames 45 to 59 and 75 to 96, from a quarter second after the start.
+        {"plain, over the pause", Mode::Plain, AltRecordingModeOption::None, 1.5, 1.2, 52, 97, 1},
+        {"pause-free, over the pause", Mode::PauseFree, AltRecordingModeOption::None, 1.5, 1.2, 52, 97, 1},
+        {"pause-free keeping the uncut recording, over the pause", Mode::PauseFree, AltRecordingModeOption::PauseFree,
+         1.5, 1.2, 52, 97, 1},
+        {"clips, over the pause", Mode::Clips, AltRecordingModeOption::SpaceSaver, 1.5, 1.2, 52, 97, 2},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        documents = QDir(dir.path()).filePath(QStringLiteral("Documents-killed-%1").arg(row));
+        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-killed-%1").arg(row++)));
+        ASSERT_TRUE(QDir().mkpath(documents));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kNotingChildEnv, documents);
+        env.insert(kNotingModeEnv, QStringLiteral("%1 %2 %3 %4")
+                                       .arg(QString::number(int(c.mode)), QString::number(int(c.option)),
+                                            QString::number(c.start), QString::number(c.duration)));
+        env.insert("TMPDIR", dir.path());  // what the killed child leaves goes with this test
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=TQRecordingControlTest.NotingChildRecordsUntilKilled"});
+        ASSERT_TRUE(child.waitForStarted(30000));
+        QByteArray said;
+        while (!said.contains("noted\n") && !said.contains("never held\n") && child.state() == QProcess::Running) {
+            child.waitForReadyRead(1000);
+            said += child.readAllStandardOutput();
+        }
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(30000));
+        ASSERT_TRUE(said.contains("noted\n")) << said.toStdString() << child.readAllStandardError().toStdString();
+        const QStringList left = RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents);
+        ASSERT_EQ(left.size(), c.recordings) << left.join(",").toStdString();
 
-    // The next start.
-    make();
-    saver->cutNotedHighlights();
-    ASSERT_TRUE(waitUntil([&] {
-        return album("Kaldrun Highlights").size() == 1 &&
-               QDir(documents).entryList({".noted-highlight-*"}, QDir::Files | QDir::Hidden).isEmpty();
-    }));
-    const std::vector<int64_t> shown = indices(pathOf(album("Kaldrun Highlights")[0]));
-    // From a quarter second after the noted start (frame 97 or so) to its end.
-    ASSERT_GE(shown.size(), 15u);
-    EXPECT_GE(shown.front(), 96);
-    EXPECT_LE(shown.front(), 99);
-    EXPECT_LE(shown.back(), 120);
-    for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], shown[i - 1] + 1);
-    // The recording stays where the library lists it.
-    EXPECT_EQ(RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents), QStringList{recording});
+        // The next start.
+        make();
+        RecordingLeftovers::clean(documents);
+        saver->cutNotedHighlights();
+        ASSERT_TRUE(waitUntil([&] {
+            return album("Kaldrun Highlights").size() == 1 &&
+                   QDir(documents).entryList({".noted-highlight-*"}, QDir::Files | QDir::Hidden).isEmpty();
+        }));
+        const std::vector<int64_t> shown = indices(pathOf(album("Kaldrun Highlights")[0]));
+        ASSERT_FALSE(shown.empty());
+        EXPECT_NEAR(double(shown.front()), double(c.first), 2.0);
+        // The uncut file of the plain mode places the resume within a few pictures.
+        EXPECT_NEAR(double(shown.back()), double(c.last), 3.0);
+        // Every picture between, but none of the pause.
+        const int64_t paused = c.first < 60 ? 15 : 0;
+        EXPECT_NEAR(double(shown.size()), double(c.last - c.first + 1 - paused), 3.0);
+        for (size_t i = 1; i < shown.size(); ++i) {
+            EXPECT_GT(shown[i], shown[i - 1]);
+            EXPECT_TRUE(shown[i] < 60 || shown[i] >= 75) << "paused picture " << shown[i];
+        }
+        // The recording stays where the library lists it.
+        EXPECT_EQ(RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents), left);
+    }
 }
 
 // A noted highlight whose recording cannot be read is not made, and the
@@ -1201,8 +1252,8 @@ TEST_F(TQRecordingControlTest, AHighlightNotedInARecordingThatCannotBeReadIsSaid
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(48, '\0'));
     }
-    ASSERT_FALSE(HighlightNotes::write(documents, {QFileInfo(broken).fileName(), 2.0, 1.0}).isEmpty());
-    ASSERT_FALSE(HighlightNotes::write(documents, {QFileInfo(broken).fileName(), 9.0, 3.0}).isEmpty());
+    ASSERT_FALSE(HighlightNotes::write(documents, {{{QFileInfo(broken).fileName(), 2.0, 1.0}}}).isEmpty());
+    ASSERT_FALSE(HighlightNotes::write(documents, {{{QFileInfo(broken).fileName(), 9.0, 3.0}}}).isEmpty());
     saver->cutNotedHighlights();
     ASSERT_TRUE(waitUntil([&] { return !alerts.toasts().empty(); }));
     EXPECT_EQ(alerts.toasts().back().title, "Highlights Not Saved");
