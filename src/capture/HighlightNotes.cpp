@@ -63,6 +63,18 @@ std::vector<HighlightNotes::Stored> HighlightNotes::list(const QString& folder) 
     return notes;
 }
 
+QString HighlightNotes::clipName(const QString& notePath) {
+    const QString name = QFileInfo(notePath).fileName();
+    const QString prefix = QLatin1String(kPrefix);
+    const QString suffix = QStringLiteral(".json");
+    if (!name.startsWith(prefix) || !name.endsWith(suffix) || name.size() <= prefix.size() + suffix.size()) return {};
+    return name.mid(prefix.size(), name.size() - prefix.size() - suffix.size()) + QStringLiteral(".mp4");
+}
+
+QString HighlightNotes::notePath(const QString& folder, const QString& clipBaseName) {
+    return QDir(folder).filePath(noteName(clipBaseName));
+}
+
 std::optional<HighlightNotes::Note> HighlightNotes::parse(const QByteArray& bytes) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);

@@ -39,6 +39,11 @@ public:
     static QString write(const QString& folder, const Note& note);
     // The notes in `folder`, in the order their files were made.
     static std::vector<Stored> list(const QString& folder);
+    // The name the clip of the note at `notePath` is made under, in its folder:
+    // a clip found there is the note's, already made.
+    static QString clipName(const QString& notePath);
+    // The note whose clip is named `clipBaseName` (without its extension), in `folder`.
+    static QString notePath(const QString& folder, const QString& clipBaseName);
     // Reads a note's bytes: pieces each with a movie name without any
     // folder and two finite numbers, the duration above zero. A note of one
     // piece written as its three fields alone (as earlier versions wrote

@@ -114,6 +114,19 @@ void transferBatch(const std::shared_ptr<Batch>& batch) {
 
 bool readableMovie(const QString& path) { return MovieMerger::videoDuration(path).has_value(); }
 
+// Where the clip of a batch is made. A noted highlight's clip has the name
+// its note gives it, so a start after a kill recognises a clip already made;
+// empty when it is there already.
+QString clipTarget(const QString& documents, const QString& note) {
+    const QString named = note.isEmpty() ? QString() : HighlightNotes::clipName(note);
+    if (named.isEmpty()) return freshPath(documents, uuidText(), QStringLiteral("mp4"));
+    const QString target = QDir(documents).filePath(named);
+    if (!QFileInfo::exists(target)) return target;
+    if (readableMovie(target)) return {};
+    // Not a clip of ours: left alone, and the clip made beside it.
+    return freshPath(documents, uuidText(), QStringLiteral("mp4"));
+}
+
 // The pieces less the lead-in at their start.
 std::vector<MovieMerger::Range> withoutLeadIn(std::vector<MovieMerger::Range> pieces, double leadIn) {
     while (!pieces.empty() && leadIn > 0) {
@@ -274,10 +287,19 @@ void SaveUtils::saveBatch(std::vector<Cut> cuts, CompletionHandler handler) {
         batch->writing.resize(batch->pieces.size());
         for (size_t i = 0; i < batch->pieces.size(); ++i) {
             engine->pool.start([batch, i, withAudio, documents, files] {
-                const QString target = freshPath(documents, uuidText(), QStringLiteral("mp4"));
-                FilesBeingWritten::Token writing(*files, target);
-                const std::optional<ClipCutter::Result> result = HighlightClipMaker::make(
-                    batch->pieces[i], target, ClipCutter::Options{withAudio, false}, 0);
+                const QString& note = batch->notes[i];
+                const QString target = clipTarget(documents, note);
+                std::optional<ClipCutter::Result> result;
+                FilesBeingWritten::Token writing;
+                if (target.isEmpty()) {
+                    Log::info(kHighlightsLog, QStringLiteral("the clip of %1 was made before; not made again").arg(note));
+                } else {
+                    writing = FilesBeingWritten::Token(*files, target);
+                    result = HighlightClipMaker::make(batch->pieces[i], target, ClipCutter::Options{withAudio, false},
+                                                      0);
+                }
+                // The clip is whole (or will never be): its note has done its work.
+                if (!note.isEmpty()) QFile::remove(note);
                 bool last = false;
                 {
                     std::lock_guard lock(batch->mutex);

@@ -107,7 +107,8 @@ public:
     void restoreHighlights();
     // At start: cuts the highlights that a recording killed before its save
     // kept on disk, from the movies they name, into the highlights album.
-    // Those whose movies cannot be read are dropped, and a toast says so.
+    // Those whose movies cannot be read are dropped, and a toast says so; one
+    // whose clip was made before the program ended is not made again.
     void cutNotedHighlights();
 
     static constexpr const char* kHighlightsArrayKey = "kHighlightsArrayKey";

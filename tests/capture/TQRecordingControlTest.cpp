@@ -4,6 +4,7 @@
 #include "app/RecoveredVideos.h"
 #include "app/Settings.h"
 #include "app/TQAlert.h"
+#include "capture/HighlightClipMaker.h"
 #include "capture/HighlightNotes.h"
 #include "capture/RecordingLeftovers.h"
 #include "capture/SaveUtils.h"
@@ -1239,6 +1240,88 @@ TEST_F(TQRecordingControlTest, AHighlightNotedBeforeTheProgramIsKilledIsCutAtThe
         }
         // The recording stays where the library lists it.
         EXPECT_EQ(RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents), left);
+    }
+}
+
+// What a kill in the middle of a "Save After" batch leaves, at each point
+// of a clip's making: at the next start each highlight is made once, never
+// again beside a clip made before the kill, and what the kill left of a clip
+// still noted goes (its note makes it again, whole).
+TEST_F(TQRecordingControlTest, AHighlightKilledInTheMiddleOfItsBatchIsMadeOnceAtTheNextStart) {
+    enum class Left { NoteOnly, PartOfTheClip, WholeClip };
+    struct Case {
+        const char* name;
+        Left left;
+        bool madeAtTheStart;  // the clip reaches the album now
+    };
+    const Case cases[] = {
+        {"killed before the clip was cut", Left::NoteOnly, true},
+        {"killed while the clip was being cut", Left::PartOfTheClip, true},
+        {"killed once the clip had its name, before its note went", Left::WholeClip, false},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A recording kept in Documents (its album could not be written).
+        documents = QDir(dir.path()).filePath(QStringLiteral("Documents-batch-%1").arg(row));
+        library = std::make_unique<MediaStore>("/proc/vardlo-no-library");
+        host.savedResults.clear();
+        host.nextIndex = 0;
+        setMode(TQRecordingControl::PauseMode::Plain);
+        settings.setHighlightsMode(HighlightsMode::Off);
+        make();
+        play({{WriterStatus::Recording, 90}, {WriterStatus::Stopped}});
+        ASSERT_TRUE(waitForSave());
+        ASSERT_EQ(documentMovies().size(), 1);
+        const QString recording = QDir(documents).filePath(documentMovies().front());
+
+        // Recorded seconds 1 to 2.5: frames 30 to 75, from a quarter second after the start.
+        const QString note = HighlightNotes::write(documents, {{{QFileInfo(recording).fileName(), 1.0, 1.5}}});
+        ASSERT_FALSE(note.isEmpty());
+        // The clip is made under its note's name.
+        const QString base = QFileInfo(note).fileName().mid(QString(HighlightNotes::kPrefix).size()).chopped(5);
+        const QString whole = QDir(documents).filePath(base + ".mp4");
+        const ClipCutter::Options options{settings.highlightsAudioIsOn(), false};
+        if (c.left == Left::PartOfTheClip) {
+            const QString work =
+                QDir(documents).filePath(QLatin1String(HighlightClipMaker::kWorkFolderPrefix) + base + "-Ab12Cd");
+            ASSERT_TRUE(QDir().mkpath(work));
+            ASSERT_TRUE(ClipCutter::cut(recording, QDir(work).filePath("clip.mp4"), 1.25, 0.5, options).ok());
+        }
+        if (c.left == Left::WholeClip) {
+            ASSERT_TRUE(HighlightClipMaker::make(recording, whole, 1.25, 1.25, options).ok());
+        }
+        const qint64 wholeSize = QFileInfo(whole).size();
+
+        // The next start.
+        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-batch-%1").arg(row++)));
+        make();
+        RecordingLeftovers::clean(documents);
+        saver->cutNotedHighlights();
+        ASSERT_TRUE(waitUntil([&] {
+            return QDir(documents).entryList({".noted-highlight-*"}, QDir::Files | QDir::Hidden).isEmpty() &&
+                   album("Kaldrun Highlights").size() == (c.madeAtTheStart ? 1u : 0u);
+        }));
+        ASSERT_TRUE(saver->waitForDone(60000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(album("Kaldrun Highlights").size(), c.madeAtTheStart ? 1u : 0u) << "the highlight made twice";
+        if (c.madeAtTheStart) {
+            const std::vector<int64_t> shown = indices(pathOf(album("Kaldrun Highlights")[0]));
+            ASSERT_FALSE(shown.empty());
+            EXPECT_NEAR(double(shown.front()), 37.0, 2.0);
+            EXPECT_NEAR(double(shown.size()), 37.0, 3.0);
+        }
+        // Documents keeps the recording, and the clip made before the kill once.
+        QStringList kept{QFileInfo(recording).fileName()};
+        if (c.left == Left::WholeClip) kept << QFileInfo(whole).fileName();
+        kept.sort();
+        QStringList movies = documentMovies();
+        movies.sort();
+        EXPECT_EQ(movies, kept) << movies.join(",").toStdString();
+        if (c.left == Left::WholeClip) {
+            EXPECT_EQ(QFileInfo(whole).size(), wholeSize);
+        }
+        EXPECT_TRUE(QDir(documents).entryList({".highlight-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
     }
 }
 
