@@ -877,8 +877,8 @@ TEST_F(TQRecordingControlTest, HighlightsOfAMergedRecordingAreCutFromTheMergedMo
 }
 // A highlight reaching back over pauses holds the length asked, whatever the
 // mode and whenever it is cut: the pictures on either side of each pause it
-// spans, in order, and none of the paused ones.
-TEST_F(TQRecordingControlTest, AHighlightReachingBackOverPausesHoldsItsLengthInEveryModeAndSaveTiming) {
+// spans, in order, and none of the paused ones. One table per save timing.
+void highlightsOverPausesHoldTheirLength(TQRecordingControlTest& t, HighlightsMode timing) {
     using Mode = TQRecordingControl::PauseMode;
     struct Shape {
         const char* name;
@@ -912,49 +912,43 @@ TEST_F(TQRecordingControlTest, AHighlightReachingBackOverPausesHoldsItsLengthInE
         const char* name;
         Mode mode;
         AltRecordingModeOption option;
-        HighlightsMode timing;
     };
     const Way ways[] = {
-        {"plain, Save After", Mode::Plain, AltRecordingModeOption::None, HighlightsMode::SaveAfter},
-        {"pause-free, Save After", Mode::PauseFree, AltRecordingModeOption::None, HighlightsMode::SaveAfter},
-        {"pause-free keeping the uncut recording, Save After", Mode::PauseFree, AltRecordingModeOption::PauseFree,
-         HighlightsMode::SaveAfter},
-        {"clips, Save After", Mode::Clips, AltRecordingModeOption::SpaceSaver, HighlightsMode::SaveAfter},
-        {"plain, Save During", Mode::Plain, AltRecordingModeOption::None, HighlightsMode::SaveDuring},
-        {"pause-free, Save During", Mode::PauseFree, AltRecordingModeOption::None, HighlightsMode::SaveDuring},
-        {"pause-free keeping the uncut recording, Save During", Mode::PauseFree, AltRecordingModeOption::PauseFree,
-         HighlightsMode::SaveDuring},
-        {"clips, Save During", Mode::Clips, AltRecordingModeOption::SpaceSaver, HighlightsMode::SaveDuring},
+        {"plain", Mode::Plain, AltRecordingModeOption::None},
+        {"pause-free", Mode::PauseFree, AltRecordingModeOption::None},
+        {"pause-free keeping the uncut recording", Mode::PauseFree, AltRecordingModeOption::PauseFree},
+        {"clips", Mode::Clips, AltRecordingModeOption::SpaceSaver},
     };
     int row = 0;
     for (const Way& way : ways) {
         for (const Shape& shape : shapes) {
             SCOPED_TRACE(std::string(way.name) + ", " + shape.name);
-            library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-over-%1").arg(row++)));
-            host.savedResults.clear();
-            host.nextIndex = 0;
-            recorded.clear();
-            setMode(way.mode, way.option);
-            settings.setHighlightsMode(way.timing);
-            make();
-            play(shape.before);
-            const double end = control->movieDuration();
+            t.library =
+                std::make_unique<MediaStore>(QDir(t.dir.path()).filePath(QStringLiteral("Library-over-%1").arg(row++)));
+            t.host.savedResults.clear();
+            t.host.nextIndex = 0;
+            t.recorded.clear();
+            t.setMode(way.mode, way.option);
+            t.settings.setHighlightsMode(timing);
+            t.make();
+            t.play(shape.before);
+            const double end = t.control->movieDuration();
             // The pictures recorded in the last `seconds`, pauses left out.
-            std::vector<int64_t> wanted = expected(recorded);
+            std::vector<int64_t> wanted = t.expected(t.recorded);
             const size_t count = size_t(std::lround(shape.seconds / kFrameSeconds));
             wanted.erase(wanted.begin(), wanted.end() - std::min(count, wanted.size()));
-            if (way.timing == HighlightsMode::SaveAfter) {
-                saver->addHighlight(end - shape.seconds, shape.seconds);
+            if (timing == HighlightsMode::SaveAfter) {
+                t.saver->addHighlight(end - shape.seconds, shape.seconds);
                 // A "Save After" clip starts a quarter second after the noted start.
                 wanted.erase(wanted.begin(), wanted.begin() + 8);
             } else {
-                control->saveHighlight(end - shape.seconds, shape.seconds);
+                t.control->saveHighlight(end - shape.seconds, shape.seconds);
             }
-            play(shape.after);
-            ASSERT_TRUE(waitForSave());
-            ASSERT_TRUE(waitUntil([&] { return album("Kaldrun Highlights").size() == 1; }));
-            EXPECT_EQ(host.savedResults, std::vector<bool>{true});
-            const std::vector<int64_t> shown = indices(pathOf(album("Kaldrun Highlights")[0]));
+            t.play(shape.after);
+            ASSERT_TRUE(t.waitForSave());
+            ASSERT_TRUE(t.waitUntil([&] { return t.album("Kaldrun Highlights").size() == 1; }));
+            EXPECT_EQ(t.host.savedResults, std::vector<bool>{true});
+            const std::vector<int64_t> shown = t.indices(t.pathOf(t.album("Kaldrun Highlights")[0]));
             ASSERT_FALSE(shown.empty());
             // Clips lose a tenth of a second at the end of each clip when
             // joined, so the recorded seconds reach further back there.
@@ -972,6 +966,14 @@ TEST_F(TQRecordingControlTest, AHighlightReachingBackOverPausesHoldsItsLengthInE
             }
         }
     }
+}
+
+TEST_F(TQRecordingControlTest, AHighlightSavedAfterTheStopReachingBackOverPausesHoldsItsLengthInEveryMode) {
+    highlightsOverPausesHoldTheirLength(*this, HighlightsMode::SaveAfter);
+}
+
+TEST_F(TQRecordingControlTest, AHighlightSavedDuringTheRecordingReachingBackOverPausesHoldsItsLengthInEveryMode) {
+    highlightsOverPausesHoldTheirLength(*this, HighlightsMode::SaveDuring);
 }
 }  // namespace
 
