@@ -392,6 +392,8 @@ void SaveUtils::restoreHighlights() {
         restored.push_back({start, duration});
     }
     std::lock_guard lock(m_mutex);
+    // Restored highlights have no notes on disk.
+    m_notes.assign(restored.size(), QString());
     m_allHighlights = std::move(restored);
 }
 
