@@ -18,8 +18,10 @@ ClipCutter::Result staged(const QString& targetPath, const std::function<ClipCut
     const QString folder = QFileInfo(targetPath).absolutePath();
     if (!AppPaths::ensureDir(folder))
         return clipFailure(ClipCutter::ErrorCode::WriteFailed, QStringLiteral("The folder %1 cannot be made.").arg(folder));
-    // Same folder, so the final rename stays on one file system.
-    QTemporaryDir work(QDir(folder).filePath(QLatin1String(HighlightClipMaker::kWorkFolderPrefix) + QStringLiteral("XXXXXX")));
+    // Same folder, so the final rename stays on one file system; named after
+    // the clip, so what a killed cut leaves is known as this clip's.
+    QTemporaryDir work(QDir(folder).filePath(QLatin1String(HighlightClipMaker::kWorkFolderPrefix) +
+                                             QFileInfo(targetPath).completeBaseName() + QStringLiteral("-XXXXXX")));
     if (!work.isValid())
         return clipFailure(ClipCutter::ErrorCode::WriteFailed,
                            QStringLiteral("No working folder in %1: %2").arg(folder, work.errorString()));
@@ -32,6 +34,13 @@ ClipCutter::Result staged(const QString& targetPath, const std::function<ClipCut
     return result;
 }
 }  // namespace
+
+QString HighlightClipMaker::clipBaseName(const QString& workFolderName) {
+    const QString prefix = QLatin1String(kWorkFolderPrefix);
+    const qsizetype dash = workFolderName.lastIndexOf(QLatin1Char('-'));
+    if (!workFolderName.startsWith(prefix) || dash <= prefix.size()) return {};
+    return workFolderName.mid(prefix.size(), dash - prefix.size());
+}
 
 ClipCutter::Result HighlightClipMaker::make(const QString& sourcePath, const QString& targetPath, double start,
                                             double duration, const ClipCutter::Options& options) {

@@ -13,8 +13,11 @@ class HighlightClipMaker {
 public:
     HighlightClipMaker() = delete;
 
-    // The private folders' names start with this (RecordingLeftovers looks for them).
+    // The private folders' names start with this, then the clip's name
+    // without its extension and a dash (RecordingLeftovers looks for them).
     static constexpr const char* kWorkFolderPrefix = ".highlight-";
+    // The clip's name (without its extension) that a private folder was made for.
+    static QString clipBaseName(const QString& workFolderName);
 
     static ClipCutter::Result make(const QString& sourcePath, const QString& targetPath, double start,
                                    double duration, const ClipCutter::Options& options);

@@ -32,12 +32,13 @@ HighlightTimeline::Clip HighlightTimeline::clip(double start, double duration) c
     const double to = fileTime(start + duration);
     // The clip is one piece of the file: where the file holds two stretches
     // apart (the uncut recording, with its pause between them), it begins
-    // with the later one.
+    // with the later one. Stretches that meet or overlap (a merged movie,
+    // whose stretch after a pause starts at the picture before it) are one.
     double begins = 0;  // recorded second where stretch i begins
     for (size_t i = 0; i < m_stretches.size(); ++i) {
         if (i > 0 && start < begins && begins < start + duration) {
             const Stretch& previous = m_stretches[i - 1];
-            if (std::abs(previous.at + previous.held - m_stretches[i].at) > kTolerance)
+            if (m_stretches[i].at - (previous.at + previous.held) > kTolerance)
                 from = std::max(from, m_stretches[i].at);
         }
         begins += m_stretches[i].recorded;

@@ -1,6 +1,7 @@
 #include "capture/RecordingLeftovers.h"
 
 #include "capture/HighlightClipMaker.h"
+#include "capture/HighlightNotes.h"
 #include "platform/Log.h"
 #include "platform/media/MovieMerger.h"
 
@@ -56,13 +57,22 @@ RecordingLeftovers::Cleaned RecordingLeftovers::clean(const QString& documentsDi
                                                       QDir::Dirs | QDir::Hidden | QDir::NoSymLinks |
                                                           QDir::NoDotAndDotDot)) {
         QDir workDir(work.absoluteFilePath());
+        // A cut of a highlight still noted: the note makes the clip again
+        // whole, so a part of it would only make the highlight twice.
+        const QString clip = HighlightClipMaker::clipBaseName(work.fileName());
+        const bool noted = !clip.isEmpty() && QFileInfo::exists(HighlightNotes::notePath(documentsDir, clip));
         bool busy = false;
-        for (const QFileInfo& clip : workDir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-            if (beingWritten.contains(clip.absoluteFilePath())) {
+        for (const QFileInfo& file : workDir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+            if (beingWritten.contains(file.absoluteFilePath())) {
                 busy = true;
                 continue;
             }
-            settle(clip.absoluteFilePath(), freeName(folder, QString()), cleaned);
+            if (noted) {
+                QFile::remove(file.absoluteFilePath());
+                ++cleaned.removed;
+                continue;
+            }
+            settle(file.absoluteFilePath(), freeName(folder, QString()), cleaned);
         }
         // The folder is the cut's own: nothing of the user's is in it.
         if (!busy) workDir.removeRecursively();

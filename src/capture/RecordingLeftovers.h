@@ -9,7 +9,9 @@
 // only a finished movie gets a visible name, so the media library never lists
 // half a movie. At the next start, clean() deals with what such work left:
 // a leftover that can be read is kept under a visible name, where the library
-// lists it among the recovered videos; one that cannot be read is removed.
+// lists it among the recovered videos; one that cannot be read is removed,
+// and so is a part of a highlight's clip whose note is still there (the note
+// makes the clip again, whole).
 // Files with other names (recordings, the user's own) are never touched.
 //
 // Any thread; touches only the folder it is given.

@@ -20,6 +20,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 constexpr const char* kHighlightsLog = "highlights";
@@ -49,25 +50,28 @@ void transferToAlbum(const QStringList& clips, const QString& album, const TQPho
     manager.saveVideos(std::move(handler));
 }
 
+// The seconds a "Save After" clip leaves out at its start.
+constexpr double kNotedLeadIn = 0.25;
+
 // One call of saveHighlights: its own list, its own handler.
 struct Batch {
-    QString source;
-    std::vector<SaveUtils::Highlight> highlights;
+    std::vector<std::vector<MovieMerger::Range>> pieces;  // of each clip
+    std::vector<QString> notes;  // each clip's note on disk (empty: none)
     SaveUtils::CompletionHandler handler;
     QString album;
     TQPhotosManager::Services photos;
 
     std::mutex mutex;  // the cuts finish on different workers
     size_t remaining = 0;
-    QStringList notes;  // the highlights' files on disk, removed once the batch is over
-    std::vector<QString> clips;  // by the order taken; empty where the cut failed
+    std::vector<QString> clips;  // by the order taken; empty where the cut failed or was made before
     // The clips, from their cutting until the album has taken them.
     std::vector<FilesBeingWritten::Token> writing;
     std::optional<ResultError> firstError;
 };
 
-void removeNotes(const QStringList& notes) {
-    for (const QString& note : notes) QFile::remove(note);
+void removeNotes(const std::vector<QString>& notes) {
+    for (const QString& note : notes)
+        if (!note.isEmpty()) QFile::remove(note);
 }
 
 void finishBatch(const std::shared_ptr<Batch>& batch, const Result<>& saved) {
@@ -86,28 +90,56 @@ void transferBatch(const std::shared_ptr<Batch>& batch) {
     QStringList clips;
     for (const QString& clip : batch->clips)
         if (!clip.isEmpty()) clips << clip;
-    if (clips.isEmpty() && !batch->highlights.empty()) {
+    if (clips.isEmpty() && batch->firstError) {
         // Nothing reached the album: that is a failure, not an empty success.
-        const QString reason = batch->firstError ? batch->firstError->text : QString();
-        const MediaErrorCode code = batch->firstError &&
-                                            ClipCutter::codeOf(*batch->firstError) == ClipCutter::ErrorCode::WriteFailed
+        const MediaErrorCode code = ClipCutter::codeOf(*batch->firstError) == ClipCutter::ErrorCode::WriteFailed
                                         ? MediaErrorCode::WriteFailed
                                         : MediaErrorCode::SourceUnreadable;
-        finishBatch(
-            batch, mediaError(code, trSaveUtils("The highlights could not be cut from the recording. %1").arg(reason)));
+        finishBatch(batch, mediaError(code, trSaveUtils("The highlights could not be cut from the recording. %1")
+                                                .arg(batch->firstError->text)));
         return;
     }
     if (clips.isEmpty()) {
         finishBatch(batch, Result<>::success());
         return;
     }
-    if (clips.size() < qsizetype(batch->highlights.size()))
+    if (batch->firstError)
         Log::warning(kHighlightsLog, QStringLiteral("%1 of %2 highlights could not be cut: %3")
-                                         .arg(batch->highlights.size() - clips.size())
-                                         .arg(batch->highlights.size())
-                                         .arg(batch->firstError ? batch->firstError->text : QString()));
+                                         .arg(batch->pieces.size() - clips.size())
+                                         .arg(batch->pieces.size())
+                                         .arg(batch->firstError->text));
     transferToAlbum(clips, batch->album, batch->photos,
                     [batch](const Result<>& saved) { finishBatch(batch, saved); });
+}
+
+bool readableMovie(const QString& path) { return MovieMerger::videoDuration(path).has_value(); }
+
+// Where the clip of a batch is made. A noted highlight's clip has the name
+// its note gives it, so a start after a kill recognises a clip already made;
+// empty when it is there already.
+QString clipTarget(const QString& documents, const QString& note) {
+    const QString named = note.isEmpty() ? QString() : HighlightNotes::clipName(note);
+    if (named.isEmpty()) return freshPath(documents, uuidText(), QStringLiteral("mp4"));
+    const QString target = QDir(documents).filePath(named);
+    if (!QFileInfo::exists(target)) return target;
+    if (readableMovie(target)) return {};
+    // Not a clip of ours: left alone, and the clip made beside it.
+    return freshPath(documents, uuidText(), QStringLiteral("mp4"));
+}
+
+// The pieces less the lead-in at their start.
+std::vector<MovieMerger::Range> withoutLeadIn(std::vector<MovieMerger::Range> pieces, double leadIn) {
+    while (!pieces.empty() && leadIn > 0) {
+        MovieMerger::Range& first = pieces.front();
+        if (first.duration > leadIn) {
+            first.start += leadIn;
+            first.duration -= leadIn;
+            break;
+        }
+        leadIn -= first.duration;
+        pieces.erase(pieces.begin());
+    }
+    return pieces;
 }
 
 // The message of an immediate highlight that could not be cut: the texts
@@ -182,7 +214,7 @@ void SaveUtils::addHighlight(double start, double duration) {
     const QString note = located ? HighlightNotes::write(m_documentsDirectory, *located) : QString();
     std::lock_guard lock(m_mutex);
     m_allHighlights.push_back({start, duration});
-    if (!note.isEmpty()) m_notes.append(note);
+    m_notes.push_back(note);
 }
 
 bool SaveUtils::highlightsAvailable() const {
@@ -192,11 +224,12 @@ bool SaveUtils::highlightsAvailable() const {
 
 void SaveUtils::setAllHighlights(std::vector<Highlight> highlights) {
     std::lock_guard lock(m_mutex);
+    if (highlights.size() != m_allHighlights.size()) m_notes.assign(highlights.size(), QString());
     m_allHighlights = std::move(highlights);
 }
 
 void SaveUtils::reset() {
-    QStringList notes;
+    std::vector<QString> notes;
     {
         std::lock_guard lock(m_mutex);
         m_allHighlights.clear();
@@ -207,7 +240,7 @@ void SaveUtils::reset() {
 
 void SaveUtils::saveHighlights(const QUrl& url, CompletionHandler handler) {
     std::vector<Highlight> highlights;
-    QStringList notes;
+    std::vector<QString> notes;
     {
         // The noted highlights belong to this recording; notes taken from
         // now on belong to the next one.
@@ -215,15 +248,23 @@ void SaveUtils::saveHighlights(const QUrl& url, CompletionHandler handler) {
         highlights.swap(m_allHighlights);
         notes.swap(m_notes);
     }
-    saveBatch(url.toLocalFile(), std::move(highlights), std::move(notes), std::move(handler));
+    std::vector<Cut> cuts;
+    const QString source = url.toLocalFile();
+    for (size_t i = 0; i < highlights.size(); ++i) {
+        // From a quarter second after the noted start to its end.
+        const Highlight& h = highlights[i];
+        cuts.push_back({{{source, h.start + kNotedLeadIn, h.duration - kNotedLeadIn}},
+                        i < notes.size() ? notes[i] : QString()});
+    }
+    saveBatch(std::move(cuts), std::move(handler));
 }
 
-void SaveUtils::saveBatch(const QString& source, std::vector<Highlight> highlights, QStringList notes,
-                          CompletionHandler handler) {
+void SaveUtils::saveBatch(std::vector<Cut> cuts, CompletionHandler handler) {
     auto batch = std::make_shared<Batch>();
-    batch->source = source;
-    batch->highlights = std::move(highlights);
-    batch->notes = std::move(notes);
+    for (Cut& cut : cuts) {
+        batch->pieces.push_back(std::move(cut.pieces));
+        batch->notes.push_back(std::move(cut.note));
+    }
     batch->handler = std::move(handler);
     batch->photos = m_photos;
     TQAlert::makeActivity(trSaveUtils("Creating Highlights..."));
@@ -237,28 +278,35 @@ void SaveUtils::saveBatch(const QString& source, std::vector<Highlight> highligh
             finishBatch(batch, mediaError(MediaErrorCode::WriteFailed, trSaveUtils("Highlights are no longer saved.")));
             return;
         }
-        if (batch->highlights.empty()) {
+        if (batch->pieces.empty()) {
             transferBatch(batch);
             return;
         }
-        batch->remaining = batch->highlights.size();
-        batch->clips.resize(batch->highlights.size());
-        batch->writing.resize(batch->highlights.size());
-        for (size_t i = 0; i < batch->highlights.size(); ++i) {
+        batch->remaining = batch->pieces.size();
+        batch->clips.resize(batch->pieces.size());
+        batch->writing.resize(batch->pieces.size());
+        for (size_t i = 0; i < batch->pieces.size(); ++i) {
             engine->pool.start([batch, i, withAudio, documents, files] {
-                const Highlight h = batch->highlights[i];
-                const QString target = freshPath(documents, uuidText(), QStringLiteral("mp4"));
-                FilesBeingWritten::Token writing(*files, target);
-                // From a quarter second after the noted start to its end.
-                const ClipCutter::Result result = HighlightClipMaker::make(
-                    batch->source, target, h.start + 0.25, h.duration - 0.25, ClipCutter::Options{withAudio, false});
+                const QString& note = batch->notes[i];
+                const QString target = clipTarget(documents, note);
+                std::optional<ClipCutter::Result> result;
+                FilesBeingWritten::Token writing;
+                if (target.isEmpty()) {
+                    Log::info(kHighlightsLog, QStringLiteral("the clip of %1 was made before; not made again").arg(note));
+                } else {
+                    writing = FilesBeingWritten::Token(*files, target);
+                    result = HighlightClipMaker::make(batch->pieces[i], target, ClipCutter::Options{withAudio, false},
+                                                      0);
+                }
+                // The clip is whole (or will never be): its note has done its work.
+                if (!note.isEmpty()) QFile::remove(note);
                 bool last = false;
                 {
                     std::lock_guard lock(batch->mutex);
-                    if (result.ok()) {
+                    if (result && result->ok()) {
                         batch->clips[i] = target;
                         batch->writing[i] = std::move(writing);
-                    } else if (!batch->firstError) batch->firstError = result.error();
+                    } else if (result && !batch->firstError) batch->firstError = result->error();
                     last = --batch->remaining == 0;
                 }
                 if (last) MainQueue::async([batch] { transferBatch(batch); });
@@ -275,13 +323,18 @@ void SaveUtils::saveHighlight(const QString& source, double start, double durati
     saveHighlight({MovieMerger::Range{source, start, duration}}, 0);
 }
 
-void SaveUtils::saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate) {
+void SaveUtils::saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate,
+                              std::function<void()> cutEnded) {
     MainQueue::async([weak = std::weak_ptr<Engine>(m_engine), settings = m_settings, documents = m_documentsDirectory,
-                      photos = m_photos, files = &m_files, pieces = std::move(pieces), sourceBitRate] {
+                      photos = m_photos, files = &m_files, pieces = std::move(pieces), sourceBitRate,
+                      cutEnded = std::move(cutEnded)] {
         const QString album = settings->highlightsAlbumName();
         const bool withAudio = settings->highlightsAudioIsOn();
         const std::shared_ptr<Engine> engine = weak.lock();
-        if (!engine) return;
+        if (!engine) {
+            if (cutEnded) cutEnded();
+            return;
+        }
         engine->pool.start([=] {
             const QString target = freshPath(documents, uuidText(), QStringLiteral("mp4"));
             // Until the album has taken it.
@@ -290,6 +343,7 @@ void SaveUtils::saveHighlight(std::vector<MovieMerger::Range> pieces, int source
             // an earlier point than the picture: the clip ends with the sound.
             const ClipCutter::Result result = HighlightClipMaker::make(
                 pieces, target, ClipCutter::Options{withAudio, withAudio}, sourceBitRate);
+            if (cutEnded) cutEnded();
             if (!result.ok()) {
                 reportCutFailure(result.error(), withAudio);
                 return;
@@ -338,50 +392,63 @@ void SaveUtils::restoreHighlights() {
         restored.push_back({start, duration});
     }
     std::lock_guard lock(m_mutex);
+    // Restored highlights have no notes on disk.
+    m_notes.assign(restored.size(), QString());
     m_allHighlights = std::move(restored);
 }
 
 void SaveUtils::cutNotedHighlights() {
-    // By movie, in the order noted.
-    struct Noted {
-        QString movie;
-        std::vector<Highlight> highlights;
-        QStringList notes;
-    };
-    std::vector<Noted> byMovie;
+    std::vector<Cut> cuts;
+    // The highlights that cannot be made, by the recording that held them, in the order noted.
+    std::vector<std::pair<QString, int>> lost;
+    std::map<QString, bool> readable;
+    const QDir documents(m_documentsDirectory);
     for (const HighlightNotes::Stored& stored : HighlightNotes::list(m_documentsDirectory)) {
         if (!stored.note) {
             Log::warning(kHighlightsLog, QStringLiteral("%1 is no highlight note; removed").arg(stored.path));
             QFile::remove(stored.path);
             continue;
         }
-        const QString movie = QDir(m_documentsDirectory).filePath(stored.note->movie);
-        auto it = std::find_if(byMovie.begin(), byMovie.end(), [&](const Noted& n) { return n.movie == movie; });
-        if (it == byMovie.end()) it = byMovie.insert(byMovie.end(), Noted{movie, {}, {}});
-        // The note holds the stretch in the movie's own time: cut as after a save.
-        it->highlights.push_back({stored.note->start, stored.note->duration});
-        it->notes.append(stored.path);
-    }
-    for (Noted& noted : byMovie) {
-        if (m_files.contains(noted.movie)) continue;  // still being recorded: its own save cuts them
-        if (MovieMerger::videoDuration(noted.movie)) {
-            Log::info(kHighlightsLog, QStringLiteral("cutting %1 highlights noted before the program ended from %2")
-                                          .arg(QString::number(noted.highlights.size()), noted.movie));
-            saveBatch(noted.movie, std::move(noted.highlights), std::move(noted.notes), [](const Result<>&) {});
+        std::vector<MovieMerger::Range> pieces;
+        bool busy = false;
+        for (const HighlightNotes::Piece& piece : stored.note->pieces) {
+            const QString movie = documents.filePath(piece.movie);
+            // Still being recorded: its own save cuts it.
+            busy = busy || m_files.contains(movie);
+            auto known = readable.find(movie);
+            if (known == readable.end()) known = readable.emplace(movie, readableMovie(movie)).first;
+            // A piece whose movie is gone is left out; the others are the highlight.
+            if (known->second) pieces.push_back({movie, piece.start, piece.duration});
+        }
+        if (busy) continue;
+        // The note holds the whole moment in the movies' own time: cut as after a save.
+        pieces = withoutLeadIn(std::move(pieces), kNotedLeadIn);
+        if (!pieces.empty()) {
+            cuts.push_back({std::move(pieces), stored.path});
             continue;
         }
-        Log::warning(kHighlightsLog,
-                     QStringLiteral("%1 cannot be read; its noted highlights are dropped").arg(noted.movie));
-        removeNotes(noted.notes);
-        const QString name = QFileInfo(noted.movie).fileName();
+        const QString name = stored.note->pieces.back().movie;
+        Log::warning(kHighlightsLog, QStringLiteral("%1 cannot be read; the highlight noted in %2 is dropped")
+                                         .arg(name, stored.path));
+        QFile::remove(stored.path);
+        auto it = std::find_if(lost.begin(), lost.end(), [&](const auto& l) { return l.first == name; });
+        if (it == lost.end()) lost.emplace_back(name, 1);
+        else ++it->second;
+    }
+    if (!cuts.empty()) {
+        Log::info(kHighlightsLog, QStringLiteral("cutting %1 highlights noted before the program ended")
+                                      .arg(QString::number(cuts.size())));
+        saveBatch(std::move(cuts), [](const Result<>&) {});
+    }
+    for (const auto& [name, count] : lost) {
         const QString message =
-            noted.highlights.size() == 1
+            count == 1
                 ? trSaveUtils("The highlight noted during the recording %1 could not be made: the recording cannot "
                               "be read.")
                       .arg(name)
                 : trSaveUtils("The %1 highlights noted during the recording %2 could not be made: the recording "
                               "cannot be read.")
-                      .arg(QString::number(noted.highlights.size()), name);
+                      .arg(QString::number(count), name);
         TQAlert::makeOkToast(message, trSaveUtils("Highlights Not Saved"), 15.0);
     }
 }

@@ -75,7 +75,9 @@ public:
     void addHighlight(double start, double duration);
     bool highlightsAvailable() const;
     // Replaces the noted highlights, without a toast: a recording saved as a
-    // merged movie moves them onto the merged movie's time line.
+    // merged movie moves them onto the merged movie's time line (the same
+    // highlights, in order, keep their notes on disk). A list of another
+    // length lets go of the notes, which stay on disk for the next start.
     void setAllHighlights(std::vector<Highlight> highlights);
     void reset();
     // Cuts every noted highlight from the finished recording `url` and moves
@@ -92,8 +94,10 @@ public:
     void saveHighlight(const QString& source, double start, double duration);
     // The same from the pieces of the recording's files that hold it (a
     // highlight reaching back over pauses), joined in order into one clip.
-    // `sourceBitRate`: of the recording's pictures (0: not known).
-    void saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate);
+    // `sourceBitRate`: of the recording's pictures (0: not known). `cutEnded`
+    // runs on a worker once the pieces are no longer read (cut or not).
+    void saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate,
+                       std::function<void()> cutEnded = {});
 
     // New Documents file names; a file already there is deleted.
     QUrl urlFromUUID() const;
@@ -103,7 +107,8 @@ public:
     void restoreHighlights();
     // At start: cuts the highlights that a recording killed before its save
     // kept on disk, from the movies they name, into the highlights album.
-    // Those whose movie cannot be read are dropped, and a toast says so.
+    // Those whose movies cannot be read are dropped, and a toast says so; one
+    // whose clip was made before the program ended is not made again.
     void cutNotedHighlights();
 
     static constexpr const char* kHighlightsArrayKey = "kHighlightsArrayKey";
@@ -119,12 +124,17 @@ private:
     const TQPhotosManager::Services m_photos;
     FilesBeingWritten& m_files;
 
-    void saveBatch(const QString& source, std::vector<Highlight> highlights, QStringList notes,
-                   CompletionHandler handler);
+    // One clip of a batch: the pieces of movies it is joined from, and the
+    // note on disk that it makes good (none: not noted on disk).
+    struct Cut {
+        std::vector<MovieMerger::Range> pieces;
+        QString note;
+    };
+    void saveBatch(std::vector<Cut> cuts, CompletionHandler handler);
 
     mutable std::mutex m_mutex;  // guards the lists, the locator and the recording's address
     std::vector<Highlight> m_allHighlights;
-    QStringList m_notes;  // the noted highlights' files on disk
+    std::vector<QString> m_notes;  // each noted highlight's file on disk (empty: none), as m_allHighlights
     HighlightLocator m_locator;
     QUrl m_videoUrl;
 

@@ -179,54 +179,10 @@ double TQRecordingControl::frameInterval() const {
 
 // --- Highlights cut while recording
 
-// What the file being written holds of the recording's time line, and where
-// the highlight lies in it.
-TQRecordingControl::Located TQRecordingControl::locateHighlight(double start, double duration) const {
-    HighlightTimeline timeline;
-    Located located{m_saveVideoUrl, {}, m_writer};
-    constexpr double kOpen = std::numeric_limits<double>::infinity();
-    switch (m_mode) {
-    case PauseMode::Plain: break;  // the pauses are cut out of the file itself
-    case PauseMode::PauseFree:
-        // The uncut recording: each span where it was recorded.
-        for (const Span& span : m_spans)
-            timeline.append({std::max(0.0, span.length), span.start, std::max(0.0, span.length)});
-        if (!m_isPaused) timeline.append({kOpen, m_startTime, kOpen});
-        break;
-    case PauseMode::Clips: {
-        // One clip per file: the earlier ones are not in it.
-        const bool lastClipClosed = m_isPaused && !m_clipPaths.isEmpty() && !m_clipRecorded.empty();
-        const size_t earlier = lastClipClosed ? m_clipRecorded.size() - 1 : m_clipRecorded.size();
-        for (size_t i = 0; i < earlier; ++i) timeline.append({m_clipRecorded[i], 0.0, 0.0});
-        if (lastClipClosed) {
-            // Paused: the last clip is finished (or being finished) in its own file.
-            timeline.append({m_clipRecorded.back(), 0.0, m_clipRecorded.back()});
-            located.source = m_clipPaths.back();
-            located.writer = nullptr;
-        } else {
-            timeline.append({kOpen, 0.0, kOpen});
-        }
-        break;
-    }
-    }
-    located.clip = timeline.clip(start, duration);
-    return located;
-}
-
-std::optional<HighlightNotes::Note> TQRecordingControl::noteHighlight(double start, double duration) const {
-    if (!isRecordingOrPaused() || !m_writer || m_saving) return std::nullopt;
-    const Located located = locateHighlight(start, duration);
-    if (located.source.isEmpty() || located.clip.duration <= 0) return std::nullopt;
-    return HighlightNotes::Note{QFileInfo(located.source).fileName(), located.clip.start, located.clip.duration};
-}
-
-void TQRecordingControl::saveHighlight(double start, double duration) {
-    if (!isRecordingOrPaused() || !m_writer) {
-        m_saveUtils.saveHighlight(start, duration);
-        return;
-    }
-    // What the recording's files hold of its time line: a highlight reaching
-    // back over a pause is joined from the pieces on either side of it.
+// The pieces of the recording's files that hold a highlight, in recorded
+// order: a highlight reaching back over a pause is joined from the pieces on
+// either side of it.
+std::vector<MovieMerger::Range> TQRecordingControl::highlightPieces(double start, double duration) const {
     HighlightTimeline timeline;
     QStringList files{m_saveVideoUrl};
     constexpr double kOpen = std::numeric_limits<double>::infinity();
@@ -255,7 +211,6 @@ void TQRecordingControl::saveHighlight(double start, double duration) {
     std::vector<MovieMerger::Range> pieces;
     for (const HighlightTimeline::Piece& piece : timeline.pieces(start, duration))
         if (piece.file >= 0 && piece.file < files.size()) pieces.push_back({files[piece.file], piece.start, piece.duration});
-    if (pieces.empty()) return;
     // Joined pieces hold the pictures that start within them, as the merged
     // movie's spans do: a piece keeps the last picture of its stretch, and
     // one where the uncut recording resumes leaves out the paused picture.
@@ -267,10 +222,38 @@ void TQRecordingControl::saveHighlight(double start, double duration) {
             pieces[i].duration -= half;
         }
     }
+    return pieces;
+}
+
+// The whole highlight, across every piece it spans, so that the next start
+// cuts it as the save would have.
+std::optional<HighlightNotes::Note> TQRecordingControl::noteHighlight(double start, double duration) const {
+    if (!isRecordingOrPaused() || !m_writer || m_saving) return std::nullopt;
+    HighlightNotes::Note note;
+    for (const MovieMerger::Range& piece : highlightPieces(start, duration))
+        if (!piece.path.isEmpty() && piece.duration > 0)
+            note.pieces.push_back({QFileInfo(piece.path).fileName(), piece.start, piece.duration});
+    if (note.pieces.empty()) return std::nullopt;
+    return note;
+}
+
+void TQRecordingControl::saveHighlight(double start, double duration) {
+    if (!isRecordingOrPaused() || !m_writer) {
+        m_saveUtils.saveHighlight(start, duration);
+        return;
+    }
+    const std::vector<MovieMerger::Range> pieces = highlightPieces(start, duration);
+    if (pieces.empty()) return;
+    ++m_highlightCuts;
     auto cut = [alive = alive(), this, pieces, bitRate = m_recordedBitRate](bool held) {
-        // A failed recording has been reported already.
-        if (!held) return;
-        onMain(alive, [this, pieces, bitRate] { m_saveUtils.saveHighlight(pieces, bitRate); });
+        onMain(alive, [this, alive, pieces, bitRate, held] {
+            // A failed recording has been reported already.
+            if (!held) {
+                highlightCutEnded();
+                return;
+            }
+            m_saveUtils.saveHighlight(pieces, bitRate, [alive, this] { onMain(alive, [this] { highlightCutEnded(); }); });
+        });
     };
     // Only the file being written may not hold its piece yet (a paused
     // recording in clips writes none: its last clip is closed or closing).
@@ -449,7 +432,20 @@ TQPhotosManager::Services TQRecordingControl::photoServices() {
     return services;
 }
 
+void TQRecordingControl::highlightCutEnded() {
+    if (m_highlightCuts > 0) --m_highlightCuts;
+    if (m_highlightCuts == 0 && m_saveWaitsForCuts) {
+        m_saveWaitsForCuts = false;
+        saveVideo();
+    }
+}
+
 void TQRecordingControl::saveVideo() {
+    // A highlight asked just before the stop is cut from the files first.
+    if (m_highlightCuts > 0) {
+        m_saveWaitsForCuts = true;
+        return;
+    }
     if (m_writer) noteFailure(m_writer->failure());
     if (nothingWasRecorded()) {
         nothingRecorded();

@@ -107,13 +107,7 @@ private:
         QString error;
     };
 
-    // Where a highlight of the recording in progress lies in the file that holds it.
-    struct Located {
-        QString source;
-        HighlightTimeline::Clip clip;
-        std::shared_ptr<CaptureMovieWriter> writer;  // writing `source` still; null when closed
-    };
-    Located locateHighlight(double start, double duration) const;
+    std::vector<MovieMerger::Range> highlightPieces(double start, double duration) const;
     std::optional<HighlightNotes::Note> noteHighlight(double start, double duration) const;
     void verifyCustomVideoSettingsAreNeeded();
     void dropWriter();
@@ -123,6 +117,8 @@ private:
     void finishWriterThenSave();
     void stopWhilePausedInClips();
     void saveVideo();
+    // A "Save During" cut of this recording's files has ended.
+    void highlightCutEnded();
     bool nothingWasRecorded() const;
     void nothingRecorded();
     // A write error cut the recording short: the save shows no result of its
@@ -185,6 +181,10 @@ private:
     bool m_startPending = false;
     bool m_stopPending = false;
     bool m_saving = false;
+    // "Save During" cuts still to read the recording's files: the save,
+    // which moves or removes them, waits for these.
+    int m_highlightCuts = 0;
+    bool m_saveWaitsForCuts = false;
     bool m_merged = false;
     QString m_mergedPath;
     // The first writer failure of the recording; empty while none.

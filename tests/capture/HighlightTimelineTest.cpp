@@ -23,6 +23,9 @@ TEST(HighlightTimeline, AHighlightLandsOnTheFilesTimeLine) {
         // The same recording written whole: the pause lasted 20 s, so the second span starts at 50 s.
         {"after a pause, in the uncut recording", {{30, 0, 30}, {kOpen, 50, kOpen}}, 42, 10, 62, 10},
         {"reaching back over a pause, merged: both sides of it", {{30, 0, 30}, {40, 30, 40}}, 25, 10, 25, 10},
+        // The merged movie's span after a pause starts at the picture before it.
+        {"reaching back over a pause, merged, the spans a picture apart", {{30, 0, 30}, {40, 29.9, 40}}, 25, 10, 25,
+         9.9},
         {"reaching back over a pause, uncut: the pause is not in the clip", {{30, 0, 30}, {kOpen, 50, kOpen}}, 25, 10,
          50, 5},
         {"asked 1.3 s in with 2 s of pre-roll: only what exists", {}, -0.7, 2, 0, 1.3},

@@ -4,7 +4,9 @@
 #include "app/RecoveredVideos.h"
 #include "app/Settings.h"
 #include "app/TQAlert.h"
+#include "capture/HighlightClipMaker.h"
 #include "capture/HighlightNotes.h"
+#include "capture/RecordingLeftovers.h"
 #include "capture/SaveUtils.h"
 #include "platform/Clock.h"
 #include "platform/MediaStore.h"
@@ -873,6 +875,106 @@ TEST_F(TQRecordingControlTest, HighlightsOfAMergedRecordingAreCutFromTheMergedMo
         EXPECT_TRUE(documentMovies().isEmpty()) << documentMovies().join(",").toStdString();
     }
 }
+// A highlight reaching back over pauses holds the length asked, whatever the
+// mode and whenever it is cut: the pictures on either side of each pause it
+// spans, in order, and none of the paused ones. One table per save timing.
+void highlightsOverPausesHoldTheirLength(TQRecordingControlTest& t, HighlightsMode timing) {
+    using Mode = TQRecordingControl::PauseMode;
+    struct Shape {
+        const char* name;
+        std::vector<Step> before;  // up to the highlight
+        double seconds;            // back from the recorded duration then
+        std::vector<Step> after;   // from the highlight to the stop
+    };
+    const Shape shapes[] = {
+        // Frames 0-29, paused over 30-49, 50-80: 1.5 s back reaches frame 15.
+        {"over one pause",
+         {{WriterStatus::Recording, 30}, {WriterStatus::Paused, 20}, {WriterStatus::Recording, 31}},
+         1.5,
+         {{WriterStatus::Recording, 60}, {WriterStatus::Stopped}}},
+        {"over two pauses",
+         {{WriterStatus::Recording, 30},
+          {WriterStatus::Paused, 20},
+          {WriterStatus::Recording, 20},
+          {WriterStatus::Paused, 10},
+          {WriterStatus::Recording, 31}},
+         2.0,
+         {{WriterStatus::Recording, 60}, {WriterStatus::Stopped}}},
+        {"asked while paused, stopped while paused",
+         {{WriterStatus::Recording, 30},
+          {WriterStatus::Paused, 20},
+          {WriterStatus::Recording, 31},
+          {WriterStatus::Paused, 15}},
+         1.5,
+         {{WriterStatus::Paused, 30}, {WriterStatus::Stopped}}},
+    };
+    struct Way {
+        const char* name;
+        Mode mode;
+        AltRecordingModeOption option;
+    };
+    const Way ways[] = {
+        {"plain", Mode::Plain, AltRecordingModeOption::None},
+        {"pause-free", Mode::PauseFree, AltRecordingModeOption::None},
+        {"pause-free keeping the uncut recording", Mode::PauseFree, AltRecordingModeOption::PauseFree},
+        {"clips", Mode::Clips, AltRecordingModeOption::SpaceSaver},
+    };
+    int row = 0;
+    for (const Way& way : ways) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(way.name) + ", " + shape.name);
+            t.library =
+                std::make_unique<MediaStore>(QDir(t.dir.path()).filePath(QStringLiteral("Library-over-%1").arg(row++)));
+            t.host.savedResults.clear();
+            t.host.nextIndex = 0;
+            t.recorded.clear();
+            t.setMode(way.mode, way.option);
+            t.settings.setHighlightsMode(timing);
+            t.make();
+            t.play(shape.before);
+            const double end = t.control->movieDuration();
+            // The pictures recorded in the last `seconds`, pauses left out.
+            std::vector<int64_t> wanted = t.expected(t.recorded);
+            const size_t count = size_t(std::lround(shape.seconds / kFrameSeconds));
+            wanted.erase(wanted.begin(), wanted.end() - std::min(count, wanted.size()));
+            if (timing == HighlightsMode::SaveAfter) {
+                t.saver->addHighlight(end - shape.seconds, shape.seconds);
+                // A "Save After" clip starts a quarter second after the noted start.
+                wanted.erase(wanted.begin(), wanted.begin() + 8);
+            } else {
+                t.control->saveHighlight(end - shape.seconds, shape.seconds);
+            }
+            t.play(shape.after);
+            ASSERT_TRUE(t.waitForSave());
+            ASSERT_TRUE(t.waitUntil([&] { return t.album("Kaldrun Highlights").size() == 1; }));
+            EXPECT_EQ(t.host.savedResults, std::vector<bool>{true});
+            const std::vector<int64_t> shown = t.indices(t.pathOf(t.album("Kaldrun Highlights")[0]));
+            ASSERT_FALSE(shown.empty());
+            // Clips lose a tenth of a second at the end of each clip when
+            // joined, so the recorded seconds reach further back there.
+            const int pauses = int(std::count_if(shape.before.begin(), shape.before.end(),
+                                                 [](const Step& s) { return s.status == WriterStatus::Paused; }));
+            const double slack = 3 + (way.mode == Mode::Clips ? 3 * pauses : 0);
+            EXPECT_NEAR(double(shown.size()), double(wanted.size()), slack);
+            EXPECT_NEAR(double(shown.front()), double(wanted.front()), slack);
+            EXPECT_NEAR(double(shown.back()), double(wanted.back()), 3);
+            for (size_t i = 1; i < shown.size(); ++i) {
+                EXPECT_GT(shown[i], shown[i - 1]);
+                EXPECT_TRUE(std::binary_search(wanted.begin(), wanted.end(), shown[i]) || shown[i] < wanted.front() ||
+                            shown[i] > wanted.back())
+                    << "paused picture " << shown[i];
+            }
+        }
+    }
+}
+
+TEST_F(TQRecordingControlTest, AHighlightSavedAfterTheStopReachingBackOverPausesHoldsItsLengthInEveryMode) {
+    highlightsOverPausesHoldTheirLength(*this, HighlightsMode::SaveAfter);
+}
+
+TEST_F(TQRecordingControlTest, AHighlightSavedDuringTheRecordingReachingBackOverPausesHoldsItsLengthInEveryMode) {
+    highlightsOverPausesHoldTheirLength(*this, HighlightsMode::SaveDuring);
+}
 }  // namespace
 
 namespace {
@@ -1029,68 +1131,200 @@ TEST_F(TQRecordingControlTest, AMergeWritesUnderAHiddenNameUntilItIsFinished) {
         << QDir(documents).entryList(QDir::Files | QDir::Hidden).join(",").toStdString();
 }
 
-// The child of the kill test below: records with a "Save After" highlight
-// noted, says so once its file holds the highlight, and waits to be killed.
+// The child of the kill test below: records in the mode it is given, with a
+// "Save After" highlight noted, says so once its files hold the whole
+// highlight, and waits to be killed.
 const char* const kNotingChildEnv = "VARDLO_HIGHLIGHT_NOTING_CHILD";
+const char* const kNotingModeEnv = "VARDLO_HIGHLIGHT_NOTING_MODE";  // "<mode> <option> <start> <duration>"
 
 TEST_F(TQRecordingControlTest, NotingChildRecordsUntilKilled) {
     const QString folder = qEnvironmentVariable(kNotingChildEnv);
     if (folder.isEmpty()) GTEST_SKIP() << "started by the kill test only";
+    const QStringList plan = qEnvironmentVariable(kNotingModeEnv, "0 0 2.5 1.0").split(' ');
+    ASSERT_EQ(plan.size(), 4);
     documents = folder;
-    setMode(TQRecordingControl::PauseMode::Plain);
+    setMode(TQRecordingControl::PauseMode(plan[0].toInt()), AltRecordingModeOption(plan[1].toInt()));
     settings.setHighlightsMode(HighlightsMode::SaveAfter);
     make();
     play({{WriterStatus::Recording, 60}, {WriterStatus::Paused, 15}, {WriterStatus::Recording, 30}});
-    // Recorded seconds 2.5 to 3.5: frames 90 to 120 of the camera (the pause left out).
-    saver->addHighlight(2.5, 1.0);
+    saver->addHighlight(plan[2].toDouble(), plan[3].toDouble());
+    const std::vector<HighlightNotes::Stored> notes = HighlightNotes::list(documents);
+    ASSERT_EQ(notes.size(), 1u);
+    ASSERT_TRUE(notes.front().note);
+    // The last piece is in the file being written.
+    const HighlightNotes::Piece last = notes.front().note->pieces.back();
     const std::shared_ptr<CaptureMovieWriter> writer = control->movieWriter();
+    ASSERT_EQ(QFileInfo(writer->moviePath()).fileName(), last.movie);
     auto held = std::make_shared<std::atomic<bool>>(false);
-    writer->whenFileHolds(3.6, [held](bool holds) { *held = holds; });
-    while (!*held && host.nextIndex < 3000) host.feed(1);
-    std::printf(*held ? "noted\n" : "never held\n");
+    writer->whenFileHolds(last.start + last.duration + 0.1, [held](bool holds) { *held = holds; });
+    const auto readable = [&] {
+        const std::optional<double> length = MovieMerger::videoDuration(writer->moviePath());
+        return length && *length >= last.start + last.duration;
+    };
+    while (!(*held && readable()) && host.nextIndex < 3000) host.feed(1);
+    std::printf(*held && readable() ? "noted\n" : "never held\n");
     std::fflush(stdout);
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
 
-// Killed while recording: at the next start the highlight noted for "Save
-// After" is cut from the recovered recording, which is kept.
+// Killed while recording: at the next start each highlight noted for "Save
+// After" is cut from the recovered recording, which is kept; one reaching
+// back over the pause holds its whole length, from every file that holds a
+// piece of it (either side of the pause in the uncut recording, or two clips).
 TEST_F(TQRecordingControlTest, AHighlightNotedBeforeTheProgramIsKilledIsCutAtTheNextStart) {
-    ASSERT_TRUE(QDir().mkpath(documents));
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kNotingChildEnv, documents);
-    env.insert("TMPDIR", dir.path());  // what the killed child leaves goes with this test
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=TQRecordingControlTest.NotingChildRecordsUntilKilled"});
-    ASSERT_TRUE(child.waitForStarted(30000));
-    QByteArray said;
-    while (!said.contains("noted\n") && !said.contains("never held\n") && child.state() == QProcess::Running) {
-        child.waitForReadyRead(1000);
-        said += child.readAllStandardOutput();
-    }
-    ::kill(pid_t(child.processId()), SIGKILL);
-    ASSERT_TRUE(child.waitForFinished(30000));
-    ASSERT_TRUE(said.contains("noted\n")) << said.toStdString() << child.readAllStandardError().toStdString();
-    const QStringList left = RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents);
-    ASSERT_EQ(left.size(), 1) << left.join(",").toStdString();
-    const QString recording = left.front();
+    using Mode = TQRecordingControl::PauseMode;
+    struct Case {
+        const char* name;
+        Mode mode;
+        AltRecordingModeOption option;
+        double start, duration;  // recorded seconds
+        int64_t first, last;     // the camera's frames the clip shows (the pause over 60 to 74)
+        int recordings;          // left in Documents
+    };
+    // Frames 0-59 (59 frames' time recorded), paused over 60-74, then 75 on.
+    const Case cases[] = {
+        // Recorded seconds 2.5 to 3.5: frames 90 to 120, from a quarter second after the start.
+        {"plain, after the pause", Mode::Plain, AltRecordingModeOption::None, 2.5, 1.0, 97, 120, 1},
+        // Recorded seconds 1.5 to 2.7: frames 45 to 59 and 75 to 96, from a quarter second after the start.
+        {"plain, over the pause", Mode::Plain, AltRecordingModeOption::None, 1.5, 1.2, 52, 97, 1},
+        {"pause-free, over the pause", Mode::PauseFree, AltRecordingModeOption::None, 1.5, 1.2, 52, 97, 1},
+        {"pause-free keeping the uncut recording, over the pause", Mode::PauseFree, AltRecordingModeOption::PauseFree,
+         1.5, 1.2, 52, 97, 1},
+        {"clips, over the pause", Mode::Clips, AltRecordingModeOption::SpaceSaver, 1.5, 1.2, 52, 97, 2},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        documents = QDir(dir.path()).filePath(QStringLiteral("Documents-killed-%1").arg(row));
+        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-killed-%1").arg(row++)));
+        ASSERT_TRUE(QDir().mkpath(documents));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kNotingChildEnv, documents);
+        env.insert(kNotingModeEnv, QStringLiteral("%1 %2 %3 %4")
+                                       .arg(QString::number(int(c.mode)), QString::number(int(c.option)),
+                                            QString::number(c.start), QString::number(c.duration)));
+        env.insert("TMPDIR", dir.path());  // what the killed child leaves goes with this test
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=TQRecordingControlTest.NotingChildRecordsUntilKilled"});
+        ASSERT_TRUE(child.waitForStarted(30000));
+        QByteArray said;
+        while (!said.contains("noted\n") && !said.contains("never held\n") && child.state() == QProcess::Running) {
+            child.waitForReadyRead(1000);
+            said += child.readAllStandardOutput();
+        }
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(30000));
+        ASSERT_TRUE(said.contains("noted\n")) << said.toStdString() << child.readAllStandardError().toStdString();
+        const QStringList left = RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents);
+        ASSERT_EQ(left.size(), c.recordings) << left.join(",").toStdString();
 
-    // The next start.
-    make();
-    saver->cutNotedHighlights();
-    ASSERT_TRUE(waitUntil([&] {
-        return album("Kaldrun Highlights").size() == 1 &&
-               QDir(documents).entryList({".noted-highlight-*"}, QDir::Files | QDir::Hidden).isEmpty();
-    }));
-    const std::vector<int64_t> shown = indices(pathOf(album("Kaldrun Highlights")[0]));
-    // From a quarter second after the noted start (frame 97 or so) to its end.
-    ASSERT_GE(shown.size(), 15u);
-    EXPECT_GE(shown.front(), 96);
-    EXPECT_LE(shown.front(), 99);
-    EXPECT_LE(shown.back(), 120);
-    for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], shown[i - 1] + 1);
-    // The recording stays where the library lists it.
-    EXPECT_EQ(RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents), QStringList{recording});
+        // The next start.
+        make();
+        RecordingLeftovers::clean(documents);
+        saver->cutNotedHighlights();
+        ASSERT_TRUE(waitUntil([&] {
+            return album("Kaldrun Highlights").size() == 1 &&
+                   QDir(documents).entryList({".noted-highlight-*"}, QDir::Files | QDir::Hidden).isEmpty();
+        }));
+        const std::vector<int64_t> shown = indices(pathOf(album("Kaldrun Highlights")[0]));
+        ASSERT_FALSE(shown.empty());
+        EXPECT_NEAR(double(shown.front()), double(c.first), 2.0);
+        // The uncut file of the plain mode places the resume within a few pictures.
+        EXPECT_NEAR(double(shown.back()), double(c.last), 3.0);
+        // Every picture between, but none of the pause.
+        const int64_t paused = c.first < 60 ? 15 : 0;
+        EXPECT_NEAR(double(shown.size()), double(c.last - c.first + 1 - paused), 3.0);
+        for (size_t i = 1; i < shown.size(); ++i) {
+            EXPECT_GT(shown[i], shown[i - 1]);
+            EXPECT_TRUE(shown[i] < 60 || shown[i] >= 75) << "paused picture " << shown[i];
+        }
+        // The recording stays where the library lists it.
+        EXPECT_EQ(RecoveredVideos::list(RecoveredVideos::Order::Ascending, documents), left);
+    }
+}
+
+// What a kill in the middle of a "Save After" batch leaves, at each point
+// of a clip's making: at the next start each highlight is made once, never
+// again beside a clip made before the kill, and what the kill left of a clip
+// still noted goes (its note makes it again, whole).
+TEST_F(TQRecordingControlTest, AHighlightKilledInTheMiddleOfItsBatchIsMadeOnceAtTheNextStart) {
+    enum class Left { NoteOnly, PartOfTheClip, WholeClip };
+    struct Case {
+        const char* name;
+        Left left;
+        bool madeAtTheStart;  // the clip reaches the album now
+    };
+    const Case cases[] = {
+        {"killed before the clip was cut", Left::NoteOnly, true},
+        {"killed while the clip was being cut", Left::PartOfTheClip, true},
+        {"killed once the clip had its name, before its note went", Left::WholeClip, false},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A recording kept in Documents (its album could not be written).
+        documents = QDir(dir.path()).filePath(QStringLiteral("Documents-batch-%1").arg(row));
+        library = std::make_unique<MediaStore>("/proc/vardlo-no-library");
+        host.savedResults.clear();
+        host.nextIndex = 0;
+        setMode(TQRecordingControl::PauseMode::Plain);
+        settings.setHighlightsMode(HighlightsMode::Off);
+        make();
+        play({{WriterStatus::Recording, 90}, {WriterStatus::Stopped}});
+        ASSERT_TRUE(waitForSave());
+        ASSERT_EQ(documentMovies().size(), 1);
+        const QString recording = QDir(documents).filePath(documentMovies().front());
+
+        // Recorded seconds 1 to 2.5: frames 30 to 75, from a quarter second after the start.
+        const QString note = HighlightNotes::write(documents, {{{QFileInfo(recording).fileName(), 1.0, 1.5}}});
+        ASSERT_FALSE(note.isEmpty());
+        // The clip is made under its note's name.
+        const QString base = QFileInfo(note).fileName().mid(QString(HighlightNotes::kPrefix).size()).chopped(5);
+        const QString whole = QDir(documents).filePath(base + ".mp4");
+        const ClipCutter::Options options{settings.highlightsAudioIsOn(), false};
+        if (c.left == Left::PartOfTheClip) {
+            const QString work =
+                QDir(documents).filePath(QLatin1String(HighlightClipMaker::kWorkFolderPrefix) + base + "-Ab12Cd");
+            ASSERT_TRUE(QDir().mkpath(work));
+            ASSERT_TRUE(ClipCutter::cut(recording, QDir(work).filePath("clip.mp4"), 1.25, 0.5, options).ok());
+        }
+        if (c.left == Left::WholeClip) {
+            ASSERT_TRUE(HighlightClipMaker::make(recording, whole, 1.25, 1.25, options).ok());
+        }
+        const qint64 wholeSize = QFileInfo(whole).size();
+
+        // The next start.
+        library = std::make_unique<MediaStore>(QDir(dir.path()).filePath(QStringLiteral("Library-batch-%1").arg(row++)));
+        make();
+        RecordingLeftovers::clean(documents);
+        saver->cutNotedHighlights();
+        ASSERT_TRUE(waitUntil([&] {
+            return QDir(documents).entryList({".noted-highlight-*"}, QDir::Files | QDir::Hidden).isEmpty() &&
+                   album("Kaldrun Highlights").size() == (c.madeAtTheStart ? 1u : 0u);
+        }));
+        ASSERT_TRUE(saver->waitForDone(60000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(album("Kaldrun Highlights").size(), c.madeAtTheStart ? 1u : 0u) << "the highlight made twice";
+        if (c.madeAtTheStart) {
+            const std::vector<int64_t> shown = indices(pathOf(album("Kaldrun Highlights")[0]));
+            ASSERT_FALSE(shown.empty());
+            EXPECT_NEAR(double(shown.front()), 37.0, 2.0);
+            EXPECT_NEAR(double(shown.size()), 37.0, 3.0);
+        }
+        // Documents keeps the recording, and the clip made before the kill once.
+        QStringList kept{QFileInfo(recording).fileName()};
+        if (c.left == Left::WholeClip) kept << QFileInfo(whole).fileName();
+        kept.sort();
+        QStringList movies = documentMovies();
+        movies.sort();
+        EXPECT_EQ(movies, kept) << movies.join(",").toStdString();
+        if (c.left == Left::WholeClip) {
+            EXPECT_EQ(QFileInfo(whole).size(), wholeSize);
+        }
+        EXPECT_TRUE(QDir(documents).entryList({".highlight-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+    }
 }
 
 // A noted highlight whose recording cannot be read is not made, and the
@@ -1103,8 +1337,8 @@ TEST_F(TQRecordingControlTest, AHighlightNotedInARecordingThatCannotBeReadIsSaid
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(48, '\0'));
     }
-    ASSERT_FALSE(HighlightNotes::write(documents, {QFileInfo(broken).fileName(), 2.0, 1.0}).isEmpty());
-    ASSERT_FALSE(HighlightNotes::write(documents, {QFileInfo(broken).fileName(), 9.0, 3.0}).isEmpty());
+    ASSERT_FALSE(HighlightNotes::write(documents, {{{QFileInfo(broken).fileName(), 2.0, 1.0}}}).isEmpty());
+    ASSERT_FALSE(HighlightNotes::write(documents, {{{QFileInfo(broken).fileName(), 9.0, 3.0}}}).isEmpty());
     saver->cutNotedHighlights();
     ASSERT_TRUE(waitUntil([&] { return !alerts.toasts().empty(); }));
     EXPECT_EQ(alerts.toasts().back().title, "Highlights Not Saved");
