@@ -15,6 +15,8 @@
 //   /ticking?name=N a page that asks /tick?name=N every 100 ms, saying when
 //                   (a page that keeps working: polling, as live pages do)
 //   /leaving?name=N a ticking page that asks before it is left (beforeunload)
+//   /worker?name=N  a page whose service worker asks /tick?name=N every 100 ms
+//                   for as long as the engine lets it run
 //   /markup         a page whose links and forms lead to javascript: in the
 //                   ways markup alone can (the test runs none of its scripts)
 //   /markup-tt-none the same, sent with "Content-Security-Policy: trusted-types none"
@@ -55,6 +57,24 @@ public:
                               "});"
                               "</script></body></html>",
                           "text/html");
+        });
+        m_server.Get("/worker", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("<html><head><title>Worker</title></head><body>worker<script>"
+                          "navigator.serviceWorker.register('/worker.js' + location.search);"
+                          "</script></body></html>",
+                          "text/html");
+        });
+        m_server.Get("/worker.js", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(std::string("self.addEventListener('install', function () { self.skipWaiting(); });"
+                                      "self.addEventListener('activate', function (event) {"
+                                      "  event.waitUntil(new Promise(function () {"
+                                      "    var tickName = new URLSearchParams(location.search).get('name');"
+                                      "    setInterval(function () {"
+                                      "      fetch('/tick?name=' + tickName + '&at=' + Date.now()).catch(function () {});"
+                                      "    }, 100);"
+                                      "  }));"
+                                      "});"),
+                          "text/javascript");
         });
         m_server.Get("/tick", [this](const httplib::Request& request, httplib::Response& r) {
             {
