@@ -16,7 +16,7 @@
 //                   (a page that keeps working: polling, as live pages do)
 //   /leaving?name=N a ticking page that asks before it is left (beforeunload)
 //   /worker?name=N  a page whose service worker asks /tick?name=N every 100 ms
-//                   for as long as the engine lets it run
+//                   while it installs, for as long as the engine lets it run
 //   /markup         a page whose links and forms lead to javascript: in the
 //                   ways markup alone can (the test runs none of its scripts)
 //   /markup-tt-none the same, sent with "Content-Security-Policy: trusted-types none"
@@ -60,13 +60,14 @@ public:
         });
         m_server.Get("/worker", [](const httplib::Request&, httplib::Response& r) {
             r.set_content("<html><head><title>Worker</title></head><body>worker<script>"
-                          "navigator.serviceWorker.register('/worker.js' + location.search);"
+                          "var workerName = new URLSearchParams(location.search).get('name');"
+                          "navigator.serviceWorker.register('/worker.js' + location.search,"
+                          "                                 {scope: '/workers/' + encodeURIComponent(workerName) + '/'});"
                           "</script></body></html>",
                           "text/html");
         });
         m_server.Get("/worker.js", [](const httplib::Request&, httplib::Response& r) {
-            r.set_content(std::string("self.addEventListener('install', function () { self.skipWaiting(); });"
-                                      "self.addEventListener('activate', function (event) {"
+            r.set_content(std::string("self.addEventListener('install', function (event) {"
                                       "  event.waitUntil(new Promise(function () {"
                                       "    var tickName = new URLSearchParams(location.search).get('name');"
                                       "    setInterval(function () {"
