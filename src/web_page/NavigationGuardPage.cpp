@@ -3,9 +3,12 @@
 #include "live/WebViewController.h"
 #include "web_page/ScriptDialog.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 // Every request of the page passes until its end, none after: a page that
@@ -86,6 +89,10 @@ std::optional<QString> NavigationGuardPage::ask(ScriptDialog::Kind kind, const Q
     if (view) view->setEnabled(true);
     if (m_ended) {
         delete dialog.data();
+        // The page's process waits for this answer: it ends before it could
+        // run on (and send what it queued meanwhile) for the moment until the
+        // page is dropped.
+        stopProcess();
         // Once the engine's call that asked has returned.
         if (m_asking == 0) QMetaObject::invokeMethod(this, &NavigationGuardPage::discard, Qt::QueuedConnection);
         return std::nullopt;
@@ -121,12 +128,20 @@ void NavigationGuardPage::end() {
     if (m_asking == 0) discard();
 }
 
+void NavigationGuardPage::stopProcess() {
+    const qint64 pid = renderProcessPid();
+    // Never this program itself (a single-process engine).
+    if (pid <= 0 || pid == QCoreApplication::applicationPid()) return;
+    ::kill(pid_t(pid), SIGKILL);
+    m_processStopped = true;
+}
+
 void NavigationGuardPage::discard() {
     // Discarded, the engine drops the page's document with its timers,
     // requests and sound, without asking its beforeunload handler: leaving
     // for an empty page would ask it, and a page whose handler says no
     // would run on. Only a page out of sight can be discarded.
     setVisible(false);
-    setLifecycleState(LifecycleState::Discarded);
+    if (!m_processStopped) setLifecycleState(LifecycleState::Discarded);
     emit settled();
 }

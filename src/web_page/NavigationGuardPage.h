@@ -59,6 +59,8 @@ private:
     std::optional<QString> ask(ScriptDialog::Kind kind, const QUrl& origin, const QString& message,
                                const QString& defaultValue);
     void discard();
+    // Ends the page's own process at once (a page that went while waiting in its dialog).
+    void stopProcess();
 
     WebViewController& m_controller;
     std::unique_ptr<QWebEngineUrlRequestInterceptor> m_gate;  // shut at the end
@@ -68,4 +70,5 @@ private:
     bool m_dialogsRefused = false;
     bool m_ended = false;
     int m_asking = 0;  // dialogs waiting in the engine's calls
+    bool m_processStopped = false;
 };

@@ -8,8 +8,11 @@
 #include "web_page/NavigationGuardPage.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <functional>
@@ -51,7 +54,8 @@ struct WebPageEnding : LivePageFixture {
     void expectEveryEndingToEnd(const QString& path, Before before) {
         const Ending endings[] = {
             {"Done", [](WebPagePresenter& p) { clickDone(*p.window()); }},
-            {"the window's close", [](WebPagePresenter& p) { p.window()->close(); }},
+            // Through the window system, as the window manager's close goes.
+            {"the window's close", [](WebPagePresenter& p) { p.window()->windowHandle()->close(); }},
             {"a live error", [](WebPagePresenter& p) { p.updateStreamStatus("Error"); }},
         };
         for (const Ending& ending : endings) {
@@ -79,16 +83,28 @@ struct WebPageEnding : LivePageFixture {
             if (before == Before::Alert) {
                 // The page's dialog waits in a loop of its own, so the screen ends from a timer.
                 bool ended = false;
+                bool modalWhileAsking = false;
+                QElapsedTimer sinceEnded;  // a bound on a broken run, never a pace
                 QTimer user;
                 QObject::connect(&user, &QTimer::timeout, [&] {
-                    if (ended || !endingPage || !endingPage->openDialog()) return;
+                    ScriptDialog* open = endingPage ? endingPage->openDialog() : nullptr;
+                    if (ended && open && sinceEnded.elapsed() > kWaitMs) {
+                        open->reject();  // the ending did nothing: the user answers, so the run can go on to fail
+                        return;
+                    }
+                    if (ended || !open) return;
+                    // A window waiting for a modal one gets no close from the window manager.
+                    modalWhileAsking = QGuiApplication::modalWindow() != nullptr;
                     ended = true;
+                    sinceEnded.start();
                     ending.end(*webPage);
                     endedAt = QDateTime::currentMSecsSinceEpoch();
                 });
                 user.start(50);
                 endingPage->runJavaScript(QStringLiteral("setTimeout(function () { alert('Go live now'); }, 0)"));
                 ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kWaitMs));
+                user.stop();
+                EXPECT_FALSE(modalWhileAsking) << "the page's dialog held the page's window";
             } else {
                 ending.end(*webPage);
                 endedAt = QDateTime::currentMSecsSinceEpoch();
