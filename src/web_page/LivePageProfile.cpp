@@ -22,8 +22,9 @@ std::unique_ptr<QWebEngineProfile> makeLivePageProfile(const QString& folder) {
 }
 
 bool livePageStorageInUse(const QString& folder) {
-    const QString inside = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/');
-    if (inside.size() == 1) return false;  // no folder, nothing open
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty()) return false;  // no folder, nothing open
+    const QString inside = canonical + QLatin1Char('/');
     QDirIterator open(QStringLiteral("/proc/self/fd"), QDir::Files | QDir::System | QDir::NoDotAndDotDot);
     while (open.hasNext())
         if (QFile::symLinkTarget(open.next()).startsWith(inside)) return true;

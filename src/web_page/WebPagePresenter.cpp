@@ -33,7 +33,6 @@ QString WebPagePresenter::userAgent() const {
 
 void WebPagePresenter::open() {
     // The page that ended is still going: this screen follows once it has.
-    if (m_profile && !m_window) m_openWhenGone = true;
     if (m_window && !m_window->isVisible()) m_openWhenGone = true;
     if (m_openWhenGone || m_storageWatch.isActive()) {
         m_openWhenGone = true;
@@ -61,14 +60,16 @@ void WebPagePresenter::letThePageGo() {
     // The window with its pages, then their profile: as the profile goes the
     // engine stops the page's service workers and writes its cookies out,
     // which would otherwise wait for a timer or a clean quit.
+    m_storageFolder = m_profile ? m_profile->persistentStoragePath() : QString();
     m_window.reset();
     m_profile.reset();
-    m_storageFolder = AppPaths::webProfileDir();
+    m_storageClosing.start();
     checkStorage();
 }
 
 void WebPagePresenter::checkStorage() {
-    if (livePageStorageInUse(m_storageFolder)) {
+    // Bounded: a store the engine kept open must not keep the page from opening again.
+    if (livePageStorageInUse(m_storageFolder) && m_storageClosing.elapsed() < kStorageWaitMs) {
         if (!m_storageWatch.isActive()) m_storageWatch.start();
         return;
     }

@@ -3,6 +3,7 @@
 #include "main_screen/LiveControls.h"
 
 #include <QNetworkAccessManager>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -49,6 +50,7 @@ public:
 
 private:
     static constexpr int kStorageCheckMs = 20;
+    static constexpr qint64 kStorageWaitMs = 10000;
 
     QString userAgent() const;
     void place();
@@ -64,5 +66,6 @@ private:
     std::unique_ptr<WebViewWindow> m_window;
     QString m_storageFolder;  // of the profile that went
     QTimer m_storageWatch;    // running until that profile's stores are closed
+    QElapsedTimer m_storageClosing;
     bool m_openWhenGone = false;
 };
