@@ -38,36 +38,34 @@ QString WebNavigationPolicy::scriptAddressGuardSource() {
     // with the page's default policy before running it, so: a default policy
     // that passes everything else through unchanged and refuses that one
     // sink, and the policy that turns the checks on, given through a <meta>
-    // that is taken out again (the policy stays). The <meta> is made in the
-    // XHTML namespace, so that SVG and XML documents take it as well.
+    // that is taken out again (the policy stays), at once as the document is
+    // made, before the parser meets a frame. The <meta> is made in the XHTML
+    // namespace, so that SVG and XML documents take it as well.
     // Where the page's own Content-Security-Policy allows no policy named
     // "default" (trusted-types none, or other names only), turning the
     // checks on would refuse the page's own scripts their strings; there a
-    // click on a link or a submission whose address is javascript: is
+    // click (left or middle) on a link or a submission whose address is javascript: is
     // cancelled before the engine follows it, also inside closed shadow
     // trees the page attaches.
     return QStringLiteral(
         "(function () {\n"
         "  var xhtml = 'http://www.w3.org/1999/xhtml';\n"
-        "  function whenRooted(then) {\n"
-        "    if (document.documentElement) {\n"
-        "      then(document.documentElement);\n"
-        "      return;\n"
-        "    }\n"
-        "    // Before the parser has made the root: as soon as it has, before any script of the page runs.\n"
-        "    var watch = new MutationObserver(function () {\n"
-        "      if (!document.documentElement) return;\n"
-        "      watch.disconnect();\n"
-        "      then(document.documentElement);\n"
-        "    });\n"
-        "    watch.observe(document, {childList: true});\n"
-        "  }\n"
-        "  function requireTrustedTypes(root) {\n"
+        "  function requireTrustedTypes() {\n"
         "    var head = document.createElementNS(xhtml, 'head');\n"
         "    var meta = document.createElementNS(xhtml, 'meta');\n"
         "    meta.setAttribute('http-equiv', 'Content-Security-Policy');\n"
         "    meta.setAttribute('content', \"require-trusted-types-for 'script'\");\n"
         "    head.appendChild(meta);\n"
+        "    var root = document.documentElement;\n"
+        "    if (!root) {\n"
+        "      // Before the parser has made the root: a root of our own for that moment, so that\n"
+        "      // the policy holds before the parser meets the page's first frame or script.\n"
+        "      root = document.createElementNS(xhtml, 'html');\n"
+        "      root.appendChild(head);\n"
+        "      document.appendChild(root);\n"
+        "      document.removeChild(root);\n"
+        "      return;\n"
+        "    }\n"
         "    root.appendChild(head);\n"
         "    root.removeChild(head);\n"
         "  }\n"
@@ -80,7 +78,7 @@ QString WebNavigationPolicy::scriptAddressGuardSource() {
         "        createScriptURL: same,\n"
         "        createScript: function (value, type, sink) { return sink === 'Location href' ? null : value; }\n"
         "      });\n"
-        "      whenRooted(requireTrustedTypes);\n"
+        "      requireTrustedTypes();\n"
         "      return;\n"
         "    } catch (e) {\n"
         "      // The page's policy names leave no room for ours.\n"
@@ -115,13 +113,16 @@ QString WebNavigationPolicy::scriptAddressGuardSource() {
         "                                                       : event.target.getAttribute('action');\n"
         "    if (address !== null && isScriptAddress(address)) event.preventDefault();\n"
         "  }\n"
+        "  // A middle click follows a link too (auxclick).\n"
         "  window.addEventListener('click', refuseScriptLink, true);\n"
+        "  window.addEventListener('auxclick', refuseScriptLink, true);\n"
         "  window.addEventListener('submit', refuseScriptSubmission, true);\n"
         "  // A closed tree hides its links from the window's listener, not from its own.\n"
         "  var attachShadow = Element.prototype.attachShadow;\n"
         "  Element.prototype.attachShadow = function (init) {\n"
         "    var root = attachShadow.call(this, init);\n"
         "    root.addEventListener('click', refuseScriptLink, true);\n"
+        "    root.addEventListener('auxclick', refuseScriptLink, true);\n"
         "    root.addEventListener('submit', refuseScriptSubmission, true);\n"
         "    return root;\n"
         "  };\n"

@@ -17,7 +17,7 @@ public:
     // Added to every frame before the page's own scripts, in the page's
     // world: the engine refuses every javascript: address the page's markup
     // leads to, in any type of document; where the page's own policy allows
-    // no Trusted Types policy of ours, such a link's click or form's
-    // submission is cancelled instead.
+    // no Trusted Types policy of ours, such a link's click (left or middle)
+    // or form's submission is cancelled instead.
     static QString scriptAddressGuardSource();
 };

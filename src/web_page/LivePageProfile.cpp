@@ -3,7 +3,9 @@
 #include "platform/AppPaths.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QWebEngineProfile>
 
 std::unique_ptr<QWebEngineProfile> makeLivePageProfile(const QString& folder) {
@@ -17,4 +19,14 @@ std::unique_ptr<QWebEngineProfile> makeLivePageProfile(const QString& folder) {
     // A page's sign-in often rests on a cookie without an end date.
     profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
     return profile;
+}
+
+bool livePageStorageInUse(const QString& folder) {
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty()) return false;  // no folder, nothing open
+    const QString inside = canonical + QLatin1Char('/');
+    QDirIterator open(QStringLiteral("/proc/self/fd"), QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    while (open.hasNext())
+        if (QFile::symLinkTarget(open.next()).startsWith(inside)) return true;
+    return false;
 }

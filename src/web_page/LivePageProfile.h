@@ -10,3 +10,8 @@ class QWebEngineProfile;
 // every new screen the page gets. The folder is the user's alone. One
 // profile per folder at a time. GUI thread.
 std::unique_ptr<QWebEngineProfile> makeLivePageProfile(const QString& folder);
+
+// Whether this process still holds a file of the profile's folder open: a
+// profile that went writes its stores out (the cookies among them) and
+// closes them shortly after, in the engine's own threads.
+bool livePageStorageInUse(const QString& folder);

@@ -5,19 +5,23 @@
 #include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
+#include <memory>
 #include <optional>
 
+class QWebEngineUrlRequestInterceptor;
 class WebViewController;
 
 // The live page's web page: every navigation is asked of the controller
 // first (http and https only; a link to another site goes to the browser),
 // a page cannot open windows of its own, and its alert(), confirm() and
-// prompt() wait only in its own window (ScriptDialog), never in the rest of
-// the program. GUI thread.
+// prompt() wait only in its page (ScriptDialog): the page's window keeps its
+// Done and its close, and the rest of the program is never held. Once ended,
+// the page sends no request more. GUI thread.
 class NavigationGuardPage final : public QWebEnginePage {
     Q_OBJECT
 public:
     NavigationGuardPage(WebViewController& controller, QWebEngineProfile* profile, QObject* parent = nullptr);
+    ~NavigationGuardPage() override;
 
     // The navigations refused since the page was made, newest last.
     const QList<QUrl>& refused() const { return m_refused; }
@@ -32,10 +36,15 @@ public:
     // The newest dialog on screen, if any.
     ScriptDialog* openDialog() const;
     // The page's screen went: its dialogs are cancelled, it goes nowhere
-    // more and shows nothing more, and its document is dropped whatever its
-    // handlers say (its timers, requests and sound end with it).
+    // more, shows nothing more and sends no request more, and its document
+    // is dropped whatever its handlers say (its timers, requests and sound
+    // end with it). settled() follows once it has unwound from its dialogs.
     void end();
     bool hasEnded() const { return m_ended; }
+
+signals:
+    // The ended page is dropped and no dialog of its waits: it may be deleted.
+    void settled();
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -50,12 +59,16 @@ private:
     std::optional<QString> ask(ScriptDialog::Kind kind, const QUrl& origin, const QString& message,
                                const QString& defaultValue);
     void discard();
+    // Ends the page's own process at once (a page that went while waiting in its dialog).
+    void stopProcess();
 
     WebViewController& m_controller;
+    std::unique_ptr<QWebEngineUrlRequestInterceptor> m_gate;  // shut at the end
     QList<QUrl> m_refused;
     QPointer<QWidget> m_dialogWindow;
     QList<QPointer<ScriptDialog>> m_dialogs;  // on screen, oldest first (a frame may ask while another waits)
     bool m_dialogsRefused = false;
     bool m_ended = false;
     int m_asking = 0;  // dialogs waiting in the engine's calls
+    bool m_processStopped = false;
 };

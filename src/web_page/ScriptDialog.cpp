@@ -21,8 +21,8 @@ ScriptDialog::ScriptDialog(Kind kind, const QUrl& origin, const QString& message
     : QDialog(pageWindow) {
     setObjectName(QStringLiteral("script-dialog"));
     setWindowTitle(tr("Live Page"));
-    // Only the page's window waits for the answer.
-    setWindowModality(Qt::WindowModal);
+    // Not modal: only the page waits for the answer (its view takes no input
+    // meanwhile); the window's Done and close stay the user's.
     auto* layout = new QVBoxLayout(this);
     const QString host = origin.host();
     layout->addWidget(plainLabel(host.isEmpty() ? tr("The page says:") : tr("The page at %1 says:").arg(host), this));

@@ -6,8 +6,9 @@
 class QCheckBox;
 class QLineEdit;
 
-// A page's alert(), confirm() or prompt(), modal to the page's window only:
-// the camera screen and every other window keep working while it waits. The
+// A page's alert(), confirm() or prompt(), over the page's window and
+// holding only the page: the window's Done and close, the camera screen and
+// every other window keep working while it waits. The
 // page's words are plain text, cut to kMaxShownChars. Its check box refuses
 // the page's further dialogs, so a page that asks again after each answer
 // cannot hold its window either. GUI thread.

@@ -21,6 +21,8 @@ WebPagePresenter::WebPagePresenter(Settings& settings, WebPageSites sites, std::
       m_cameraWindow(std::move(cameraWindow)),
       m_controller(settings, m_network, std::move(sites), NotificationCenter::defaultCenter(), Scheduler::main()) {
     m_controller.setOpenUrl(std::move(openUrl));
+    m_storageWatch.setInterval(kStorageCheckMs);
+    QObject::connect(&m_storageWatch, &QTimer::timeout, [this] { checkStorage(); });
 }
 
 WebPagePresenter::~WebPagePresenter() = default;
@@ -30,15 +32,21 @@ QString WebPagePresenter::userAgent() const {
 }
 
 void WebPagePresenter::open() {
-    if (m_window && m_windowIsStale && !m_window->isVisible()) m_window.reset();
+    // The page that ended is still going: this screen follows once it has.
+    if (m_window && !m_window->isVisible()) m_openWhenGone = true;
+    if (m_openWhenGone || m_storageWatch.isActive()) {
+        m_openWhenGone = true;
+        return;
+    }
     if (!m_window) {
-        // Made at the first opening: the web engine starts only when the page is wanted.
-        if (!m_profile) m_profile = makeLivePageProfile(AppPaths::webProfileDir());
-        // No other screen uses the profile now: the agent is this screen's alone.
+        // Made at each opening: the web engine runs only while the page is wanted.
+        m_profile = makeLivePageProfile(AppPaths::webProfileDir());
         const QString agent = userAgent();
         if (!agent.isEmpty()) m_profile->setHttpUserAgent(agent);
         m_window = std::make_unique<WebViewWindow>(m_controller, *m_profile);
-        m_windowIsStale = false;
+        // Queued: the window goes after the call that ended its page has returned.
+        QObject::connect(m_window.get(), &WebViewWindow::pageSettled, &m_storageWatch,
+                         [this] { letThePageGo(); }, Qt::QueuedConnection);
         RememberedWindowSize::attach(*m_window, QStringLiteral("WindowSize-LivePage"), WebViewWindow::kWantedSize,
                                      m_settings.defaults());
     }
@@ -46,6 +54,35 @@ void WebPagePresenter::open() {
     if (!wasShown) place();
     m_window->present();
     if (!wasShown) WindowPlacement::keepInside(*m_window);
+}
+
+void WebPagePresenter::letThePageGo() {
+    // The window with its pages, then their profile: as the profile goes the
+    // engine stops the page's service workers and writes its cookies out,
+    // which would otherwise wait for a timer or a clean quit.
+    m_storageFolder = m_profile ? m_profile->persistentStoragePath() : QString();
+    m_window.reset();
+    m_profile.reset();
+    m_storageClosing.start();
+    checkStorage();
+}
+
+void WebPagePresenter::checkStorage() {
+    // Bounded: a store the engine kept open must not keep the page from opening again.
+    if (livePageStorageInUse(m_storageFolder) && m_storageClosing.elapsed() < kStorageWaitMs) {
+        if (!m_storageWatch.isActive()) m_storageWatch.start();
+        return;
+    }
+    m_storageWatch.stop();
+    // A new profile opens the same stores: only once the last has closed them.
+    if (m_openWhenGone) {
+        m_openWhenGone = false;
+        open();
+    }
+}
+
+bool WebPagePresenter::pageIsEnding() const {
+    return (m_profile && (!m_window || !m_window->isVisible())) || m_storageWatch.isActive();
 }
 
 void WebPagePresenter::place() {
@@ -63,18 +100,17 @@ void WebPagePresenter::place() {
 }
 
 void WebPagePresenter::dropWindow() {
-    if (m_window && !m_window->isVisible()) m_window.reset();
-    else if (m_window) m_windowIsStale = true;
+    // Each opening makes its screen with the agent of the moment; a screen on show keeps its own.
 }
 
-bool WebPagePresenter::isShown() const { return m_window && m_window->isVisible(); }
+bool WebPagePresenter::isShown() const { return (m_window && m_window->isVisible()) || m_openWhenGone; }
 
 void WebPagePresenter::updateStreamStatus(const QString& text) {
-    if (m_window) m_controller.updateStreamStatus(text);
+    if (m_window && m_window->isVisible()) m_controller.updateStreamStatus(text);
 }
 
 void WebPagePresenter::askForStart() {
-    if (!isShown()) return;
+    if (!m_window || !m_window->isVisible()) return;
     m_window->raise();
     m_window->activateWindow();
     m_controller.askForStart();
@@ -84,6 +120,6 @@ LiveControls::WebPage WebPagePresenter::hooks() {
     return {[this] { open(); }, [this] { return isShown(); },
             [this](const QString& text) { updateStreamStatus(text); }, [this] { askForStart(); },
             [this](const QString& reason) {
-                if (m_window) m_controller.startRefused(reason);
+                if (m_window && m_window->isVisible()) m_controller.startRefused(reason);
             }};
 }

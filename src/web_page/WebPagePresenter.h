@@ -3,7 +3,9 @@
 #include "main_screen/LiveControls.h"
 
 #include <QNetworkAccessManager>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -17,10 +19,12 @@ class WebViewWindow;
 // screen's hooks (LiveControls::WebPage) open it, ask whether it is shown
 // and pass it the live state. It opens over the camera window, inside its
 // screen, and sends the user agent registered under "UserAgent" as it was
-// when the screen was made. Every screen it makes shows the page in one
-// browser profile kept on disk (makeLivePageProfile), so the page's sign-in
-// outlives the screen, a new agent and the program. GUI thread; main.cpp
-// owns it.
+// when the screen was made. Each opening makes a screen and a browser
+// profile kept on disk (makeLivePageProfile); when the screen ends, both go
+// once the page has unwound, so nothing of the page (its service workers
+// too) runs on and its sign-in is on disk at once, outliving the screen, a
+// new agent, the program and a crash. An opening while the last page is
+// still going follows once it has gone. GUI thread; main.cpp owns it.
 class WebPagePresenter {
 public:
     // `cameraWindow`, when given, is the window the page opens over.
@@ -38,20 +42,30 @@ public:
     // The user agent changed: the next opening makes a new screen with it
     // (the sign-in stays). A screen on show stays until it is closed.
     void dropWindow();
+    // A page has ended and is still going: its profile has not yet closed its stores on disk.
+    bool pageIsEnding() const;
 
     WebViewController& controller() { return m_controller; }
     WebViewWindow* window() const { return m_window.get(); }
 
 private:
+    static constexpr int kStorageCheckMs = 20;
+    static constexpr qint64 kStorageWaitMs = 10000;
+
     QString userAgent() const;
     void place();
+    void letThePageGo();
+    void checkStorage();
 
     Settings& m_settings;
     std::function<QWidget*()> m_cameraWindow;
     QNetworkAccessManager m_network;
     WebViewController m_controller;
-    // Made at the first opening; outlives every screen and page that uses it.
+    // Made at each opening; outlives the screen's pages.
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<WebViewWindow> m_window;
-    bool m_windowIsStale = false;  // dropped while on show
+    QString m_storageFolder;  // of the profile that went
+    QTimer m_storageWatch;    // running until that profile's stores are closed
+    QElapsedTimer m_storageClosing;
+    bool m_openWhenGone = false;
 };

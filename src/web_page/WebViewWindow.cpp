@@ -134,6 +134,7 @@ void WebViewWindow::replacePage() {
     if (ended) {
         // Off the view, so that it can be discarded; its answers no longer reach this window.
         ended->disconnect(this);
+        connect(ended.get(), &NavigationGuardPage::settled, this, &WebViewWindow::pageSettled);
         ended->end();
         m_endedPage = std::move(ended);
     }

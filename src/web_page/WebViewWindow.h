@@ -42,6 +42,11 @@ public:
     QLabel& statusLabel() { return *m_statusLabel; }
     QPlainTextEdit& textView() { return *m_textView; }
 
+signals:
+    // The page of the showing that ended is dropped and waits in no dialog:
+    // the window may go, and its profile after it.
+    void pageSettled();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -55,6 +55,9 @@ struct LivePageFixture : ScreenFixture {
     // Opens the screen; true once its page has loaded.
     bool openAndLoad() {
         webPage->open();
+        // After a page that is still going, the screen follows once it has gone.
+        if (!QTest::qWaitFor([&] { return webPage->window() && webPage->window()->isVisible(); }, kWaitMs))
+            return false;
         WebViewController& page = webPage->controller();
         return QTest::qWaitFor([&] { return page.startButtonEnabled() || !page.activitySpinning(); }, kWaitMs) &&
                page.startButtonEnabled();

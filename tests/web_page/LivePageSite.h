@@ -15,9 +15,12 @@
 //   /ticking?name=N a page that asks /tick?name=N every 100 ms, saying when
 //                   (a page that keeps working: polling, as live pages do)
 //   /leaving?name=N a ticking page that asks before it is left (beforeunload)
+//   /worker?name=N  a page whose service worker asks /tick?name=N every 100 ms
+//                   while it installs, for as long as the engine lets it run
 //   /markup         a page whose links and forms lead to javascript: in the
 //                   ways markup alone can (the test runs none of its scripts)
 //   /markup-tt-none the same, sent with "Content-Security-Policy: trusted-types none"
+//   /markup-frame   a page whose markup frames a javascript: address, no script before it
 //   /svg, /xhtml, /xml  a javascript: link in a document of that type
 //   /framed?doc=D   a page that frames the document /D
 //   /signin         a sign-in: a session cookie and a value in the site's storage
@@ -55,6 +58,25 @@ public:
                               "</script></body></html>",
                           "text/html");
         });
+        m_server.Get("/worker", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("<html><head><title>Worker</title></head><body>worker<script>"
+                          "var workerName = new URLSearchParams(location.search).get('name');"
+                          "navigator.serviceWorker.register('/worker.js' + location.search,"
+                          "                                 {scope: '/workers/' + encodeURIComponent(workerName) + '/'});"
+                          "</script></body></html>",
+                          "text/html");
+        });
+        m_server.Get("/worker.js", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(std::string("self.addEventListener('install', function (event) {"
+                                      "  event.waitUntil(new Promise(function () {"
+                                      "    var tickName = new URLSearchParams(location.search).get('name');"
+                                      "    setInterval(function () {"
+                                      "      fetch('/tick?name=' + tickName + '&at=' + Date.now()).catch(function () {});"
+                                      "    }, 100);"
+                                      "  }));"
+                                      "});"),
+                          "text/javascript");
+        });
         m_server.Get("/tick", [this](const httplib::Request& request, httplib::Response& r) {
             {
                 std::lock_guard lock(m_mutex);
@@ -69,6 +91,12 @@ public:
         m_server.Get("/markup-tt-none", [](const httplib::Request&, httplib::Response& r) {
             r.set_header("Content-Security-Policy", "trusted-types none");
             r.set_content(kMarkupPage, "text/html");
+        });
+        m_server.Get("/markup-frame", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("<html><head><title>Markup</title></head><body>"
+                          "<iframe src=\"javascript:void(parent.document.title='script ran')\"></iframe>"
+                          "</body></html>",
+                          "text/html");
         });
         m_server.Get("/svg", [](const httplib::Request&, httplib::Response& r) {
             r.set_content("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='20'><title>Markup</title>"
@@ -168,7 +196,8 @@ public:
         "}, 100);";
 
     // The ways markup alone leads to a javascript: address, by the id of what
-    // the test clicks. Each would set the title to "script ran".
+    // the test clicks. Each would set the title to "script ran". The page
+    // counts the clicks that reach it (clicks), followed or not.
     static constexpr const char* kMarkupPage =
         "<html><head><title>Markup</title></head><body>"
         "<svg width='200' height='20'>"
@@ -182,12 +211,23 @@ public:
         "<form action='/next'><button id='button-formaction' "
         "formaction=\"javascript:void(document.title='script ran')\">formaction</button></form>"
         "<div id='closed-host'></div>"
+        "<div id='open-host'></div>"
+        "<map name='map'><area id='area' shape='rect' coords='0,0,40,20' "
+        "href=\"javascript:void(document.title='script ran')\"></map>"
+        "<img id='area-image' usemap='#map' width='40' height='20' "
+        "src=\"data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'>"
+        "<rect width='40' height='20' fill='gray'/></svg>\">"
         "<a id='link' href=\"javascript:void(document.title='script ran')\">link</a>"
         "<a id='blank' href='about:blank'>blank</a>"
         "<a id='next' href='/next'>next</a>"
         "<script>"
         "var closedRoot = document.getElementById('closed-host').attachShadow({mode: 'closed'});"
         "closedRoot.innerHTML = \"<a id='closed' href=\\\"javascript:void(document.title='script ran')\\\">closed</a>\";"
+        "var openRoot = document.getElementById('open-host').attachShadow({mode: 'open'});"
+        "openRoot.innerHTML = \"<a id='open' href=\\\"javascript:void(document.title='script ran')\\\">open</a>\";"
+        "var clicks = 0;"
+        "window.addEventListener('click', function () { ++clicks; });"
+        "window.addEventListener('auxclick', function () { ++clicks; });"
         "</script>"
         "</body></html>";
 

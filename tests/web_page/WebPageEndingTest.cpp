@@ -1,13 +1,18 @@
 // Every way the live page screen ends (its Done, the window manager's close,
 // a live "Error") ends its page too: a page that polls makes no request once
-// the screen has gone, even one that asks before it is left, and the next
-// showing starts a page of its own.
+// the screen has gone, even one that asks before it is left, one waiting in
+// its own dialog (which leaves the window's Done to the user) or one whose
+// service worker polls, and the next showing starts a page of its own.
 #include "LivePageFixture.h"
 
 #include "web_page/NavigationGuardPage.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <functional>
@@ -32,6 +37,12 @@ void clickInThePage(WebViewWindow& window) {
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, view.mapTo(&window, view.rect().center()));
 }
 
+// Done, clicked through the window system as a real click goes.
+void clickDone(WebViewWindow& window) {
+    QPushButton& done = window.doneButton();
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, done.mapTo(&window, done.rect().center()));
+}
+
 struct WebPageEnding : LivePageFixture {
     enum class Before {
         Nothing,
@@ -42,8 +53,9 @@ struct WebPageEnding : LivePageFixture {
     // `path` polls /tick with its name.
     void expectEveryEndingToEnd(const QString& path, Before before) {
         const Ending endings[] = {
-            {"Done", [](WebPagePresenter& p) { p.window()->doneButton().click(); }},
-            {"the window's close", [](WebPagePresenter& p) { p.window()->close(); }},
+            {"Done", [](WebPagePresenter& p) { clickDone(*p.window()); }},
+            // Through the window system, as the window manager's close goes.
+            {"the window's close", [](WebPagePresenter& p) { p.window()->windowHandle()->close(); }},
             {"a live error", [](WebPagePresenter& p) { p.updateStreamStatus("Error"); }},
         };
         for (const Ending& ending : endings) {
@@ -62,42 +74,57 @@ struct WebPageEnding : LivePageFixture {
                     },
                     kWaitMs));
             }
-            NavigationGuardPage& endingPage = webPage->window()->page();
+            QPointer<NavigationGuardPage> endingPage = &webPage->window()->page();
             Probe probe(site.url("/ticking?name=" + probeName));
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return site.ticksSentAfter(live) >= 3 && site.ticksSentAfter(probeName) >= 1; }, kWaitMs));
 
+            qint64 endedAt = 0;  // by the page's clock, once the screen has ended
             if (before == Before::Alert) {
                 // The page's dialog waits in a loop of its own, so the screen ends from a timer.
                 bool ended = false;
+                bool modalWhileAsking = false;
+                QElapsedTimer sinceEnded;  // a bound on a broken run, never a pace
                 QTimer user;
                 QObject::connect(&user, &QTimer::timeout, [&] {
-                    if (ended || !endingPage.openDialog()) return;
+                    ScriptDialog* open = endingPage ? endingPage->openDialog() : nullptr;
+                    if (ended && open && sinceEnded.elapsed() > kWaitMs) {
+                        open->reject();  // the ending did nothing: the user answers, so the run can go on to fail
+                        return;
+                    }
+                    if (ended || !open) return;
+                    // A window waiting for a modal one gets no close from the window manager.
+                    modalWhileAsking = QGuiApplication::modalWindow() != nullptr;
                     ended = true;
+                    sinceEnded.start();
                     ending.end(*webPage);
+                    endedAt = QDateTime::currentMSecsSinceEpoch();
                 });
                 user.start(50);
-                endingPage.runJavaScript(QStringLiteral("setTimeout(function () { alert('Go live now'); }, 0)"));
+                endingPage->runJavaScript(QStringLiteral("setTimeout(function () { alert('Go live now'); }, 0)"));
                 ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kWaitMs));
+                user.stop();
+                EXPECT_FALSE(modalWhileAsking) << "the page's dialog held the page's window";
             } else {
                 ending.end(*webPage);
+                endedAt = QDateTime::currentMSecsSinceEpoch();
             }
             EXPECT_FALSE(webPage->isShown());
             // The engine takes a moment to end a page: by the time the probe has
             // polled four times the page has stopped, and it polls no more.
-            const qint64 endedAt = QDateTime::currentMSecsSinceEpoch();
             ASSERT_TRUE(QTest::qWaitFor([&] { return site.ticksSentAfter(probeName, endedAt) >= 4; }, kWaitMs));
             const qint64 settledAt = QDateTime::currentMSecsSinceEpoch();
             ASSERT_TRUE(QTest::qWaitFor([&] { return site.ticksSentAfter(probeName, settledAt) >= 4; }, kWaitMs));
-            EXPECT_EQ(site.ticksSentAfter(live, settledAt), 0) << "the page went on polling after its screen ended";
-            EXPECT_EQ(endingPage.openDialog(), nullptr) << "the ended page asked a question";
+            EXPECT_EQ(site.ticksSentAfter(live, endedAt), 0) << "the page went on polling after its screen ended";
+            EXPECT_TRUE(!endingPage || !endingPage->openDialog()) << "the ended page asked a question";
 
             // The next showing is a page of its own, loaded afresh.
             useLivePage("/next");
             ASSERT_TRUE(openAndLoad()) << webPage->controller().statusText().toStdString();
             EXPECT_EQ(webPage->window()->webView().title(), "Next");
             EXPECT_TRUE(webPage->window()->startButton().isEnabled());
-            webPage->window()->doneButton().click();
+            clickDone(*webPage->window());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !webPage->pageIsEnding(); }, kWaitMs));
         }
     }
 };
@@ -114,4 +141,9 @@ TEST_F(WebPageEnding, EveryWayTheScreenEndsEndsAPageThatAsksBeforeItIsLeft) {
 // The page's own dialog is cancelled, and the page ends once it has unwound.
 TEST_F(WebPageEnding, EveryWayTheScreenEndsEndsAPageWaitingInADialog) {
     expectEveryEndingToEnd("/ticking", Before::Alert);
+}
+
+// A service worker of the page stops with it, though it could keep itself running.
+TEST_F(WebPageEnding, EveryWayTheScreenEndsEndsThePagesServiceWorker) {
+    expectEveryEndingToEnd("/worker", Before::Nothing);
 }

@@ -38,7 +38,7 @@ TEST_F(WebPageUserAgent, ThePageSendsTheRegisteredAgentAndAfterResetTheNewOne) {
     webPage->window()->doneButton().click();
     host->controller().userChanged("LSFacebookUserAgentKey", QStringLiteral("VardloTest/3.0 (typed)"));
     registeredAgentBecomes("VardloTest/3.0 (typed)");
-    EXPECT_EQ(webPage->window(), nullptr) << "the closed screen is dropped";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return webPage->window() == nullptr; }, kWaitMs)) << "the closed screen is dropped";
     EXPECT_EQ(agentOfTheOpenedPage(), "VardloTest/3.0 (typed)");
 }
 
