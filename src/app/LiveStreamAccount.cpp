@@ -2,6 +2,7 @@
 
 #include "app/AccountListIdentity.h"
 #include "app/TQAlert.h"
+#include "app/UrlText.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 
@@ -327,13 +328,14 @@ std::optional<LiveStreamAccount> LiveStreamAccount::createAccountFromRtmpLink(co
         toast(kRtmpSchemeMessage);
         return std::nullopt;
     }
-    const QString path = url.path(QUrl::FullyEncoded);
-    if (url.host().isEmpty() || path.isEmpty()) {
+    if (url.host().isEmpty() || url.path().isEmpty()) {
         toast(kRtmpHostOrPathMessage);
         return std::nullopt;
     }
-    // The root, the application and the stream key.
-    const QStringList parts = path.split('/', Qt::SkipEmptyParts);
+    // The root, the application and the stream key, as written: the server
+    // and the key reach the account exactly as the link gave them.
+    const UrlText::Pieces pieces = UrlText::pieces(trimmed);
+    const QStringList parts = pieces.path.split('/', Qt::SkipEmptyParts);
     if (parts.size() != 2) {
         toast(kRtmpComponentsMessage);
         return std::nullopt;
@@ -343,15 +345,11 @@ std::optional<LiveStreamAccount> LiveStreamAccount::createAccountFromRtmpLink(co
     account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
     account.username = url.userName(QUrl::FullyDecoded);
     account.password = url.password(QUrl::FullyDecoded);
-    QUrl link = url;
-    link.setUserInfo(QString());  // credentials never stay in the stored link
-    link.setPath('/' + parts[0] + '/', QUrl::StrictMode);
-    link.setQuery(QString());
-    link.setFragment(QString());
-    account.setStreamLink(link.toString(QUrl::FullyEncoded));
+    // Credentials never stay in the stored link.
+    account.setStreamLink(pieces.origin + '/' + parts[0] + '/');
     // A query belongs to the stream name: link + key gives back the publish URL.
     account.key = parts[1];
-    if (url.hasQuery()) account.key += '?' + url.query(QUrl::FullyEncoded);
+    if (!pieces.query.isEmpty()) account.key += '?' + pieces.query;
     return account;
 }
 

@@ -17,3 +17,20 @@ QString UrlText::withoutCredentials(const QString& url) {
     if (at < hostStart) return url;
     return url.left(hostStart) + url.mid(at + 1);
 }
+
+UrlText::Pieces UrlText::pieces(const QString& url) {
+    const QString plain = withoutCredentials(url);
+    const qsizetype scheme = plain.indexOf(QStringLiteral("://"));
+    const qsizetype hostStart = scheme < 0 ? 0 : scheme + 3;
+    qsizetype fragment = plain.indexOf(QLatin1Char('#'), hostStart);
+    if (fragment < 0) fragment = plain.size();
+    qsizetype query = plain.indexOf(QLatin1Char('?'), hostStart);
+    if (query < 0 || query > fragment) query = fragment;
+    qsizetype path = plain.indexOf(QLatin1Char('/'), hostStart);
+    if (path < 0 || path > query) path = query;
+    Pieces pieces;
+    pieces.origin = plain.left(path);
+    pieces.path = plain.mid(path, query - path);
+    if (query < fragment) pieces.query = plain.mid(query + 1, fragment - query - 1);
+    return pieces;
+}
