@@ -107,6 +107,21 @@ bool takeClearSecrets(QVariantMap& entry, SecretStore& secrets) {
 
 void storeList(UserDefaults& defaults, const QVariantList& list) {
     defaults.setObject(LiveStreamAccount::kAccountsKey, list);
+    if (!defaults.boolForKey(LiveStreamAccount::kServersAsSharedKey))
+        defaults.setBool(LiveStreamAccount::kServersAsSharedKey, true);
+}
+
+// A server an older version read from a link: "live/%D9%85%D9%84%D8%B9%D8%A8/"
+// streams to another application than the "live/\u0645\u0644\u0639\u0628/" that
+// was shared. Escapes the user typed are left alone: only lists stored before
+// this version are repaired, and only their escapes of letters beyond ASCII,
+// which no one types by hand.
+bool repairServer(QVariantMap& entry) {
+    const QString link = entry.value(kLink).toString();
+    const QString repaired = UrlText::withLettersUnescaped(link);
+    if (repaired == link) return false;
+    entry.insert(kLink, repaired);
+    return true;
 }
 
 void toast(const char* message) {
@@ -232,15 +247,17 @@ QVariantList LiveStreamAccount::liveStreamAccounts(UserDefaults& defaults, Secre
     QVariantList list = defaults.arrayForKey(kAccountsKey);
     AccountListIdentity identity(secrets, AccountListIdentity::NamedItems::Adopt);
     bool changed = false;
+    const bool fromAnOlderVersion = !list.isEmpty() && !defaults.boolForKey(kServersAsSharedKey);
     for (QVariant& entry : list) {
         if (entry.typeId() != QMetaType::QVariantMap) continue;
         QVariantMap map = entry.toMap();
         const bool renewed = identity.give(map);
-        if (!takeClearSecrets(map, secrets) && !renewed) continue;
+        const bool repaired = fromAnOlderVersion && repairServer(map);
+        if (!takeClearSecrets(map, secrets) && !renewed && !repaired) continue;
         entry = map;
         changed = true;
     }
-    if (changed) storeList(defaults, list);
+    if (changed || fromAnOlderVersion) storeList(defaults, list);
     // Only once the list that names the new items is stored.
     identity.finish();
     return list;

@@ -16,4 +16,9 @@ struct UrlText {
         QString query;
     };
     static Pieces pieces(const QString& url);
+
+    // The link with each run of percent escapes that spells characters beyond
+    // ASCII in UTF-8 ("%D9%85" for "م") written as those characters; every
+    // other escape and character stays as it is.
+    static QString withLettersUnescaped(const QString& url);
 };
