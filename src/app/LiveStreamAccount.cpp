@@ -2,6 +2,7 @@
 
 #include "app/AccountListIdentity.h"
 #include "app/TQAlert.h"
+#include "app/UrlText.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 
@@ -106,6 +107,21 @@ bool takeClearSecrets(QVariantMap& entry, SecretStore& secrets) {
 
 void storeList(UserDefaults& defaults, const QVariantList& list) {
     defaults.setObject(LiveStreamAccount::kAccountsKey, list);
+    if (!defaults.boolForKey(LiveStreamAccount::kServersAsSharedKey))
+        defaults.setBool(LiveStreamAccount::kServersAsSharedKey, true);
+}
+
+// A server an older version read from a link: "live/%D9%85%D9%84%D8%B9%D8%A8/"
+// streams to another application than the "live/\u0645\u0644\u0639\u0628/" that
+// was shared. Escapes the user typed are left alone: only lists stored before
+// this version are repaired, and only their escapes of letters beyond ASCII,
+// which no one types by hand.
+bool repairServer(QVariantMap& entry) {
+    const QString link = entry.value(kLink).toString();
+    const QString repaired = UrlText::withLettersUnescaped(link);
+    if (repaired == link) return false;
+    entry.insert(kLink, repaired);
+    return true;
 }
 
 void toast(const char* message) {
@@ -231,15 +247,17 @@ QVariantList LiveStreamAccount::liveStreamAccounts(UserDefaults& defaults, Secre
     QVariantList list = defaults.arrayForKey(kAccountsKey);
     AccountListIdentity identity(secrets, AccountListIdentity::NamedItems::Adopt);
     bool changed = false;
+    const bool fromAnOlderVersion = !list.isEmpty() && !defaults.boolForKey(kServersAsSharedKey);
     for (QVariant& entry : list) {
         if (entry.typeId() != QMetaType::QVariantMap) continue;
         QVariantMap map = entry.toMap();
         const bool renewed = identity.give(map);
-        if (!takeClearSecrets(map, secrets) && !renewed) continue;
+        const bool repaired = fromAnOlderVersion && repairServer(map);
+        if (!takeClearSecrets(map, secrets) && !renewed && !repaired) continue;
         entry = map;
         changed = true;
     }
-    if (changed) storeList(defaults, list);
+    if (changed || fromAnOlderVersion) storeList(defaults, list);
     // Only once the list that names the new items is stored.
     identity.finish();
     return list;
@@ -327,13 +345,14 @@ std::optional<LiveStreamAccount> LiveStreamAccount::createAccountFromRtmpLink(co
         toast(kRtmpSchemeMessage);
         return std::nullopt;
     }
-    const QString path = url.path(QUrl::FullyEncoded);
-    if (url.host().isEmpty() || path.isEmpty()) {
+    if (url.host().isEmpty() || url.path().isEmpty()) {
         toast(kRtmpHostOrPathMessage);
         return std::nullopt;
     }
-    // The root, the application and the stream key.
-    const QStringList parts = path.split('/', Qt::SkipEmptyParts);
+    // The root, the application and the stream key, as written: the server
+    // and the key reach the account exactly as the link gave them.
+    const UrlText::Pieces pieces = UrlText::pieces(trimmed);
+    const QStringList parts = pieces.path.split('/', Qt::SkipEmptyParts);
     if (parts.size() != 2) {
         toast(kRtmpComponentsMessage);
         return std::nullopt;
@@ -343,15 +362,11 @@ std::optional<LiveStreamAccount> LiveStreamAccount::createAccountFromRtmpLink(co
     account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
     account.username = url.userName(QUrl::FullyDecoded);
     account.password = url.password(QUrl::FullyDecoded);
-    QUrl link = url;
-    link.setUserInfo(QString());  // credentials never stay in the stored link
-    link.setPath('/' + parts[0] + '/', QUrl::StrictMode);
-    link.setQuery(QString());
-    link.setFragment(QString());
-    account.setStreamLink(link.toString(QUrl::FullyEncoded));
+    // Credentials never stay in the stored link.
+    account.setStreamLink(pieces.origin + '/' + parts[0] + '/');
     // A query belongs to the stream name: link + key gives back the publish URL.
     account.key = parts[1];
-    if (url.hasQuery()) account.key += '?' + url.query(QUrl::FullyEncoded);
+    if (!pieces.query.isEmpty()) account.key += '?' + pieces.query;
     return account;
 }
 

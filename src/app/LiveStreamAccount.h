@@ -28,6 +28,10 @@ class LiveStreamAccount {
 public:
     static constexpr const char* kAccountsKey = "LSAccounts";
     static constexpr const char* kSelectedKey = "LSSelectedServiceKey";
+    // Set with every list this version stores. A list without it was stored by
+    // an older version, whose link reader kept a server's letters beyond ASCII
+    // percent-encoded: they are written as letters again, once.
+    static constexpr const char* kServersAsSharedKey = "LSStreamLinksAsSharedKey";
     // The partner basketball edition's stream quality, written by setVideoQuality().
     static constexpr const char* kArvenzaVideoQualityKey = "SettingsArvenzaVideoQualityKey";
 

@@ -22,3 +22,7 @@ QString StoredText::capped(const QString& text, qsizetype limit) {
     }
     return text.left(cut);
 }
+
+QString StoredText::edited(const QString& before, const QString& after, qsizetype limit) {
+    return capped(after, std::max(limit, before.size()));
+}

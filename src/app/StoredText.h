@@ -17,4 +17,10 @@ struct StoredText {
     // The text cut to at most `limit` units, between whole characters as the
     // reader sees them. A null text stays null.
     static QString capped(const QString& text, qsizetype limit);
+
+    // What an edit of a capped field keeps: `after` when it is no longer than
+    // the limit, or than `before` (a stored text already past the limit is
+    // kept whole and may be shortened, never cut); else `after` cut between
+    // whole characters to the longer of the two.
+    static QString edited(const QString& before, const QString& after, qsizetype limit);
 };

@@ -1,6 +1,7 @@
 #include "live/BasketballSetupLink.h"
 
 #include "app/StoredText.h"
+#include "app/UrlText.h"
 #include "live/LiveStreamAccountLink.h"
 
 #include <QUrl>
@@ -65,18 +66,18 @@ BasketballSetupLink::Reading BasketballSetupLink::read(const Items& items) {
             return refuseSetup(LiveStreamAccount::kRtmpLinkErrorTitle, LiveStreamAccount::kRtmpSchemeMessage);
         if (url.host().isEmpty() || url.path().isEmpty())
             return refuseSetup(LiveStreamAccount::kRtmpLinkErrorTitle, LiveStreamAccount::kRtmpHostOrPathMessage);
-        // The root, the application name and the stream key.
-        const QStringList parts = url.path(QUrl::FullyEncoded).split('/');
+        // The root, the application name and the stream key, as written: the
+        // server and the key go to the account exactly as the page gave them.
+        const UrlText::Pieces pieces = UrlText::pieces(rtmpLink);
+        const QStringList parts = pieces.path.split('/');
         if (parts.size() != 3 || parts[1].isEmpty() || parts[2].isEmpty())
             return refuseSetup(LiveStreamAccount::kRtmpLinkErrorTitle, LiveStreamAccount::kRtmpComponentsMessage);
         LiveStreamAccount account(QStringLiteral("Boxcast"));
         account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
         account.videoQuality = 9;
         account.audioQuality = 3;
-        QUrl link = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
-        link.setPath('/' + parts[1] + '/', QUrl::StrictMode);
-        account.setStreamLink(link.toString(QUrl::FullyEncoded));
-        account.key = QUrl::fromPercentEncoding(parts[2].toLatin1());
+        account.setStreamLink(pieces.origin + '/' + parts[1] + '/');
+        account.key = parts[2];
         reading.account = account;
     }
     reading.accepted = true;

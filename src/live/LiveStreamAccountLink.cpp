@@ -1,5 +1,8 @@
 #include "live/LiveStreamAccountLink.h"
 
+#include "app/AccountText.h"
+#include "app/UrlText.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
@@ -79,13 +82,7 @@ std::optional<int64_t> integer(const QString& text) {
 }  // namespace
 
 bool LiveStreamAccountLink::showsAsWritten(const QString& text) {
-    for (const QChar c : text) {
-        // The joiners shape the letters beside them and move nothing: Persian and
-        // Indic words are written with them.
-        if (c == QChar(0x200C) || c == QChar(0x200D)) continue;
-        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) return false;
-    }
-    return true;
+    return AccountText::accepts(text);
 }
 
 bool LiveStreamAccountLink::isAccountLink(const QString& link) {
@@ -117,11 +114,14 @@ LiveStreamAccountLink::Reading LiveStreamAccountLink::read(const QString& link) 
     for (const char* required : {"service", "name", "link", "key"})
         if (!find(*items, QString::fromLatin1(required))) return invalid();
 
-    const QUrl streamUrl(find(*items, "link").value_or(QString()), QUrl::StrictMode);
+    // The server link is kept as it was shared, character for character: only
+    // its scheme, host and path are looked at here.
+    const QString linkText = find(*items, "link").value_or(QString());
+    const QUrl streamUrl(linkText, QUrl::TolerantMode);
     const QString scheme = streamUrl.scheme().toLower();
-    if (!streamUrl.isValid() || (scheme != QLatin1String("rtmp") && scheme != QLatin1String("rtmps")))
+    if (scheme != QLatin1String("rtmp") && scheme != QLatin1String("rtmps"))
         return cannotAdd(LiveStreamAccount::kRtmpSchemeMessage);
-    if (streamUrl.host().isEmpty() || streamUrl.path().isEmpty())
+    if (!streamUrl.isValid() || streamUrl.host().isEmpty() || streamUrl.path().isEmpty())
         return cannotAdd(LiveStreamAccount::kRtmpHostOrPathMessage);
 
     const auto service = integer(find(*items, "service").value_or("0"));
@@ -151,8 +151,8 @@ LiveStreamAccountLink::Reading LiveStreamAccountLink::read(const QString& link) 
     }
     account.videoQuality = *video < 0 ? 9 : *video;
     account.audioQuality = *audio < 0 ? 3 : *audio;
-    account.setStreamLink(streamUrl.toString(QUrl::RemoveUserInfo | QUrl::FullyEncoded));
-    // Kept percent-encoded: bounded as kept, so the account's own link carries it again.
+    account.setStreamLink(UrlText::withoutCredentials(linkText));
+    // Bounded as kept (with its final "/"), so the account's own link carries it again.
     if (account.streamLink().size() > kMaxServerLinkLength) return invalid();
     return reading;
 }

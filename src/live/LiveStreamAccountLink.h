@@ -16,8 +16,8 @@ public:
     // The longest name, stream key, user name and password a link carries: the
     // longest the account's fields keep.
     static constexpr qsizetype kMaxValueLength = StoredText::kAccountText;
-    // The longest server link: an account keeps a link read from a link
-    // percent-encoded (a character of the field as up to nine) and ending in "/".
+    // The longest server link: a field's text and its final "/", or a link that
+    // older versions kept percent-encoded (a character of the field as up to nine).
     static constexpr qsizetype kMaxServerLinkLength = 9 * StoredText::kAccountText + 1;
     // The longest link read: every value of the longest, percent-encoded (a
     // UTF-16 unit as at most nine characters, an already encoded server link's
@@ -58,10 +58,8 @@ public:
     // an invalid link, never a different link.
     static Reading read(const QString& link);
 
-    // True when the text has no control or format characters (Unicode Cc and
-    // Cf: line breaks, bidirectional overrides, isolates, invisible marks),
-    // which could rearrange or hide what a question built from it shows; the
-    // zero-width non-joiner and joiner, which words of some scripts need, are
-    // allowed.
+    // True when the text holds only characters an account's fields keep
+    // (AccountText): none that could rearrange or hide what a question built
+    // from it shows.
     static bool showsAsWritten(const QString& text);
 };

@@ -129,14 +129,14 @@ void AccountLinkHandler::openUniversalLink(const QList<QPair<QString, QString>>&
     }
     const int64_t minutes = reading.resetTime / 60;
     QString question = QStringLiteral("Request received to set up a basketball game: %1 against %2, game clock %3.")
-                           .arg(reading.home, reading.away,
+                           .arg(ElidedText::inMessage(reading.home), ElidedText::inMessage(reading.away),
                                 QStringLiteral("%1:%2").arg(minutes).arg(reading.resetTime % 60, 2, 10, QChar('0')));
     if (reading.account) {
         const LiveStreamAccount& account = *reading.account;
         question += QStringLiteral("\n\nIt also adds and selects a Live Stream account and switches live streaming "
                                    "on.\n\nAccount: %1\nService: %2\nServer: %3")
-                        .arg(account.name, LiveStreamAccount::serviceTypeName(account.type),
-                             QUrl(account.streamLink()).host());
+                        .arg(ElidedText::inMessage(account.name), LiveStreamAccount::serviceTypeName(account.type),
+                             ElidedText::inMessage(QUrl(account.streamLink()).host()));
         if (LiveStreamAccount::indexOfAccountMatchingName(account.name, m_settings.defaults()))
             question += QStringLiteral("\n\nThis replaces the account of the same name.");
     }

@@ -1,5 +1,6 @@
 #include "settings_screen/AccountListController.h"
 
+#include "app/AccountText.h"
 #include "app/ElidedText.h"
 #include "app/LiveStreamAccount.h"
 #include "app/Settings.h"
@@ -112,11 +113,17 @@ void AccountListController::openPane(std::optional<int> index) {
         pane.insert(A::kFrameIntervalKey, current.keyframeInterval);
     }
     m_pane = pane;
+    m_opened = pane;
     m_needsPrefill = false;
     m_nameIsSet = !text(pane, A::kNameKey).isEmpty();
     if (!m_nameIsSet) m_pane->insert(A::kNameKey, A::freeName(A::serviceTypeName(paneType()), otherNames()));
     m_hidden = hiddenKeysForType(paneType(), A::selectedAcountType(m_defaults, m_secrets));
     emit paneChanged();
+}
+
+bool AccountListController::isAccountText(const QString& key) const {
+    return key == A::kNameKey || key == A::kStreamLinkKey || key == A::kStreamKeyKey || key == A::kUsernameKey ||
+           key == A::kPasswordKey;
 }
 
 QVariant AccountListController::value(const QString& key) const {
@@ -137,10 +144,14 @@ void AccountListController::remember(const char* settingKey, const QString& valu
 
 void AccountListController::userChanged(const QString& key, const QVariant& typed) {
     if (!m_pane) return;
-    // The account's texts are kept at the length its link carries; the field then shows what was kept.
-    const bool isText = key == A::kNameKey || key == A::kStreamLinkKey || key == A::kStreamKeyKey ||
-                        key == A::kUsernameKey || key == A::kPasswordKey;
-    const QVariant value = isText ? QVariant(StoredText::capped(typed.toString(), StoredText::kAccountText)) : typed;
+    // The account's texts keep what its link carries back: the characters the
+    // rule allows, up to the cap; a text already past the cap is never cut.
+    // The field then shows what was kept.
+    const QVariant value =
+        isAccountText(key) ? QVariant(StoredText::edited(m_pane->value(key).toString(),
+                                                         AccountText::allowedPart(typed.toString()),
+                                                         StoredText::kAccountText))
+                           : typed;
     m_pane->insert(key, value);
     if (key == A::kNameKey) {
         m_nameIsSet = !value.toString().isEmpty();
@@ -184,8 +195,11 @@ bool AccountListController::mayClosePane() {
 }
 
 void AccountListController::tidy() {
-    // Stored in the spelling names are compared in, which can be longer than the one typed.
-    m_pane->insert(A::kNameKey, StoredText::capped(A::comparableName(text(*m_pane, A::kNameKey)), StoredText::kAccountText));
+    // A name the user changed is stored in the spelling names are compared in,
+    // which can be longer than the one typed; one left alone stays as it was.
+    const QString name = text(*m_pane, A::kNameKey);
+    if (name != text(m_opened, A::kNameKey))
+        m_pane->insert(A::kNameKey, StoredText::capped(A::comparableName(name), StoredText::kAccountText));
     const int64_t type = paneType();
     if (type != kOther) {
         m_pane->insert(A::kUsernameKey, QString());
@@ -193,6 +207,7 @@ void AccountListController::tidy() {
         m_pane->insert(A::kAuthenticationTypeKey, QVariant::fromValue<qlonglong>(0));
     }
     if (type == kYouTubeApi) return;
+    if (text(*m_pane, A::kStreamLinkKey) == text(m_opened, A::kStreamLinkKey)) return;
     const QString link = text(*m_pane, A::kStreamLinkKey).trimmed();
     m_pane->insert(A::kStreamLinkKey, !link.isEmpty() && !link.endsWith('/') ? link + '/' : link);
 }

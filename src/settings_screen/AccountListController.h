@@ -50,6 +50,7 @@ public:
     QVariant value(const QString& key) const override;
     void userChanged(const QString& key, const QVariant& value) override;
     QSet<QString> hiddenKeys() const override { return m_hidden; }
+    bool isAccountText(const QString& key) const override;
 
     static QSet<QString> hiddenKeysForType(int64_t type, int64_t selectedAccountType);
     // What a pane needs before it may close.
@@ -95,6 +96,7 @@ private:
     SecretStore& m_secrets;
     Settings& m_settings;
     std::optional<QVariantMap> m_pane;
+    QVariantMap m_opened;  // the pane's fields as it opened: what the user did not change stays as it is
     std::optional<int> m_paneIndex;
     QSet<QString> m_hidden;
     bool m_needsPrefill = false;

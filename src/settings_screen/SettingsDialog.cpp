@@ -6,6 +6,7 @@
 #include "app/TQAlert.h"
 #include "platform/UserDefaults.h"
 #include "settings_screen/AccountListController.h"
+#include "settings_screen/AccountTextField.h"
 #include "settings_screen/SettingsEntry.h"
 #include "settings_screen/SettingsScreenController.h"
 
@@ -381,6 +382,22 @@ void SettingsDialog::addEntry(QVBoxLayout* layout, const SettingsEntry& entry, S
             *shown = text;
         });
         row(field);
+        if (source.isAccountText(key)) {
+            // Says beside the field why it took less than was typed or pasted.
+            auto* note = new QLabel(parent);
+            note->setObjectName(key + "-note");
+            note->setTextFormat(Qt::PlainText);
+            note->setWordWrap(true);
+            note->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(AppLook::kErrorText)));
+            note->hide();
+            layout->addWidget(note);
+            auto* rule = new AccountTextField(*edit);
+            connect(rule, &AccountTextField::took, note, [note, title = entry.title](const AccountTextField::Taken& taken) {
+                // Hidden again by the next edit the field takes whole.
+                note->setText(AccountTextField::note(title, taken));
+                note->setVisible(!note->text().isEmpty());
+            });
+        }
         break;
     }
     case SettingsEntry::Kind::TitleValue: {

@@ -18,4 +18,7 @@ public:
     virtual QStringList multiValueTitles(const QString&) const { return {}; }
     virtual QVariantList multiValueValues(const QString&) const { return {}; }
     virtual QString subtitle(const QString&) const { return {}; }
+    // True for the fields of an account's texts: they take the characters
+    // AccountText allows, up to StoredText::kAccountText units.
+    virtual bool isAccountText(const QString&) const { return false; }
 };

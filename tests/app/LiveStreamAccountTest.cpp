@@ -697,3 +697,39 @@ TEST_F(AccountFixture, NamesThatOnlyLookAlikeAreOneAccount) {
                   LSA::comparableName(entry(1).value(LSA::kNameKey).toString()));
     }
 }
+
+namespace {
+// Servers an older version stored from a link, its letters beyond ASCII
+// percent-encoded, are read as they were shared from the first start of this
+// version on; every other escape stays, and escapes typed later stay too.
+TEST_F(AccountFixture, ServersOlderVersionsKeptPercentEncodedAreReadAsShared) {
+    const struct {
+        const char* name;
+        const char* stored;
+        const char* read;
+    } cases[] = {
+        {"arabic application", "rtmp://127.0.0.1:1935/live/%D9%85%D9%84%D8%B9%D8%A8/",
+         "rtmp://127.0.0.1:1935/live/\u0645\u0644\u0639\u0628/"},
+        {"cjk application", "rtmps://h.example/%E6%9D%B1%E4%BA%AC/", "rtmps://h.example/\u6771\u4eac/"},
+        {"escapes of ASCII stay", "rtmp://h.example/a%20b%2F%41/", "rtmp://h.example/a%20b%2F%41/"},
+        {"bytes that are not UTF-8 stay", "rtmp://h.example/%FF%D9/", "rtmp://h.example/%FF%D9/"},
+        {"an escaped percent sign stays", "rtmp://h.example/%25D9%2585/", "rtmp://h.example/%25D9%2585/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults->removeObject(LSA::kServersAsSharedKey);
+        QVariantMap old{{LSA::kNameKey, "Old"}, {LSA::kServiceTypeKey, 5}, {LSA::kStreamLinkKey, QString::fromUtf8(c.stored)}};
+        defaults->setObject(LSA::kAccountsKey, QVariantList{old});
+        relaunch();
+        EXPECT_EQ(LSA::selectedAccount(*defaults, secrets).streamLink(), QString::fromUtf8(c.read));
+        relaunch();
+        EXPECT_EQ(entry(0).value(LSA::kStreamLinkKey).toString(), QString::fromUtf8(c.read)) << "stored so";
+    }
+    // A server typed with such escapes after this version stored the list is the user's own.
+    LSA typed("Typed");
+    typed.setStreamLink("rtmp://h.example/%D9%85/");
+    typed.addToLiveStreamAccounts(*defaults, secrets);
+    relaunch();
+    EXPECT_EQ(LSA::storedAccountNamed("Typed", *defaults, secrets)->streamLink(), "rtmp://h.example/%D9%85/");
+}
+}  // namespace

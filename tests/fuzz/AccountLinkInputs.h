@@ -2,6 +2,7 @@
 // Random and mutated account and set-up links from a fixed seed, and what an
 // accepted account link may hold: shared by the readers' sanitized fuzz case
 // and the settings screen's case through the scheme handler.
+#include "app/AccountText.h"
 #include "live/LiveStreamAccountLink.h"
 
 #include <QString>
@@ -40,14 +41,19 @@ private:
             "vardlo://app/v1?service=5&name=A&link=rtmps%3A%2F%2Fu%3Ap%40h%3A443%2Fa%2F&key=%E2%82%AC&user=x&pass=y&auth=2",
             "vardlo://app/v1?service=0&name=&link=rtmp%3A%2F%2F127.0.0.1%2Flive%2F&key=&video=-1",
             "https://links.vardlo.app/setup?home=Lions&away=Bears&resetTime=480&showClock=NO&rtmpLink=rtmp%3A%2F%2Fh%2Fapp%2Fk",
+            // A non-Latin server, and names with the format characters words are written with.
+            "vardlo://app/v1?service=5&name=%D9%86%D8%A7%D8%AF%D9%8A%E2%80%8F%20FC&link=rtmp%3A%2F%2F127.0.0.1%3A1935%2Flive%2F"
+            "%D9%85%D9%84%D8%B9%D8%A8%2F&key=k1&video=9&audio=3",
+            "vardlo://app/v1?service=3&name=Fu%C3%9Fball%C2%ADclub%E2%81%A0%D8%9C&link=rtmp%3A%2F%2Fh%2Fmy%20live%25zz%2F&key=k",
         };
-        return QString::fromLatin1(seeds[pick(4)]);
+        return QString::fromLatin1(seeds[pick(6)]);
     }
 
     // Characters that change how text is shown without being seen (category Cf).
     QChar formatCharacter() {
-        static const char16_t format[] = {0x200E, 0x200F, 0x202A, 0x202E, 0x2066, 0x2069, 0xFEFF, 0x00AD};
-        return QChar(format[pick(8)]);
+        static const char16_t format[] = {0x200E, 0x200F, 0x202A, 0x202E, 0x2066, 0x2069, 0xFEFF,
+                                          0x00AD, 0x061C, 0x2060, 0x2028, 0x206A, 0xD800, 0xDC00};
+        return QChar(format[pick(14)]);
     }
 
     QString randomText() {
@@ -99,19 +105,13 @@ inline void expectWithinBounds(const Link::Reading& reading, const QString& inpu
     }
     const LiveStreamAccount& a = reading.account;
     const QString scheme = QUrl(a.streamLink()).scheme();
-    auto shownAsWritten = [](const QString& text) {
-        for (const QChar c : text)
-            if (c != QChar(0x200C) && c != QChar(0x200D) &&
-                (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format))
-                return false;
-        return true;
-    };
+    // What an account's fields keep (one rule with the pane), each field at its length.
+    const auto kept = [](const QString& text) { return AccountText::accepts(text); };
     const bool ok = a.type >= 0 && a.type <= 5 && a.videoQuality >= 0 && a.videoQuality <= 16 && a.audioQuality >= 0 &&
                     a.audioQuality <= 3 && (scheme == "rtmp" || scheme == "rtmps") && !a.name.isEmpty() &&
                     a.name.size() <= Link::kMaxValueLength && a.key.size() <= Link::kMaxValueLength &&
-                    input.size() <= Link::kMaxLinkLength && shownAsWritten(a.name) && shownAsWritten(a.key) &&
-                    shownAsWritten(a.username) && shownAsWritten(a.password) &&
-                    shownAsWritten(QUrl::fromPercentEncoding(a.streamLink().toUtf8()));
+                    a.streamLink().size() <= Link::kMaxServerLinkLength && input.size() <= Link::kMaxLinkLength &&
+                    kept(a.name) && kept(a.key) && kept(a.username) && kept(a.password) && kept(a.streamLink());
     EXPECT_TRUE(ok) << input.left(300).toStdString();
 }
 

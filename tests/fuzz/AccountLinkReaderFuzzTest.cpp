@@ -5,6 +5,8 @@
 // link reads back as the same account.
 #include "fuzz/AccountLinkInputs.h"
 
+#include "app/AccountText.h"
+#include "app/StoredText.h"
 #include "live/BasketballSetupLink.h"
 #include "live/LiveStreamAccountLink.h"
 
@@ -60,4 +62,43 @@ TEST(AccountLinkReaderFuzz, RandomAndMutatedLinksAreReadWithinBounds) {
     }
     // The mutations keep some links valid: the accepting side is exercised too.
     EXPECT_GT(accepted, 0);
+}
+
+// Whatever is typed or pasted into an account's fields, what the fields keep
+// (the characters the rule allows, up to the cap) goes through the account's
+// link and back character for character.
+TEST(AccountLinkReaderFuzz, WhatTheFieldsKeepRoundTripsExactly) {
+    std::mt19937 random(20261216);
+    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    // Letters of several scripts, blanks, URL delimiters, format characters and halves of pairs.
+    static const char16_t pool[] = {'a', 'Z', '0', ' ', '%', '&', '=', '?', '#', '/', ':', '@', '+', 0x00E9, 0x0645,
+                                    0x0644, 0x6771, 0x0915, 0x094D, 0x00AD, 0x200B, 0x200C, 0x200E, 0x200F, 0x061C,
+                                    0x2060, 0x202E, 0x2066, 0x2028, 0xFEFF, '\n', '\t', 0xD83C, 0xDFC0, 0x3000, 0x00A0};
+    const auto typed = [&] {
+        QString text;
+        const int size = pick(8) == 0 ? StoredText::kAccountText + pick(40) : pick(40);
+        for (int i = 0; i < size; ++i) text += QChar(pool[pick(int(std::size(pool)))]);
+        return text;
+    };
+    const auto keep = [](const QString& text) {
+        return StoredText::capped(AccountText::allowedPart(text), StoredText::kAccountText);
+    };
+    const int count = std::max(1, fuzz::linkIterations() / 10);
+    for (int i = 0; i < count; ++i) {
+        QString name = keep(typed()).trimmed();
+        if (name.isEmpty()) name = "Club";
+        LiveStreamAccount account(name);
+        account.type = pick(6);
+        account.setStreamLink(keep(pick(2) ? "rtmp://127.0.0.1/" + typed() : "rtmps://h.example/" + typed()));
+        account.key = keep(typed());
+        const QString link = Link::linkForAccount(account, true);
+        const Link::Reading reading = Link::read(link);
+        ASSERT_EQ(reading.outcome, Link::Reading::Outcome::Accepted) << link.left(300).toStdString();
+        EXPECT_EQ(reading.account.name, account.name);
+        EXPECT_EQ(reading.account.streamLink(), account.streamLink());
+        if (!account.key.isEmpty()) {
+            EXPECT_EQ(reading.account.key, account.key);
+        }
+        if (::testing::Test::HasFailure()) break;
+    }
 }

@@ -1,5 +1,6 @@
 // Account links: written percent-encoded so any name, link or key survives a
 // round trip, and read with every outside value checked.
+#include "live/BasketballSetupLink.h"
 #include "live/LiveStreamAccountLink.h"
 #include "platform/SingleInstance.h"
 
@@ -102,7 +103,11 @@ TEST(LiveStreamAccountLink, MalformedLinksAreRefusedWithAReason) {
         // Format characters would rearrange or hide the question's text.
         {"right-to-left override in the name", "vardlo://app/v1?service=1&name=a%E2%80%AEb&link=rtmp%3A%2F%2Fh%2Fa&key=k",
          Outcome::Refused, Link::kInvalidMessage},
-        {"left-to-right mark in the key", "vardlo://app/v1?service=1&name=a&link=rtmp%3A%2F%2Fh%2Fa&key=k%E2%80%8E",
+        {"left-to-right embedding in the key", "vardlo://app/v1?service=1&name=a&link=rtmp%3A%2F%2Fh%2Fa&key=k%E2%80%AA",
+         Outcome::Refused, Link::kInvalidMessage},
+        {"line separator in the name", "vardlo://app/v1?service=1&name=a%E2%80%A8b&link=rtmp%3A%2F%2Fh%2Fa&key=k",
+         Outcome::Refused, Link::kInvalidMessage},
+        {"line break in the server link", "vardlo://app/v1?service=1&name=a&link=rtmp%3A%2F%2Fh%2Fa%0A&key=k",
          Outcome::Refused, Link::kInvalidMessage},
         {"isolate in the user name", "vardlo://app/v1?service=5&name=a&link=rtmp%3A%2F%2Fh%2Fa&key=k&user=%E2%81%A6u&pass=p",
          Outcome::Refused, Link::kInvalidMessage},
@@ -177,8 +182,128 @@ TEST(LiveStreamAccountLink, TheLongestAccountsInEveryScriptRoundTripWhole) {
                 << link.size() << " characters: " << reading.message.toStdString();
             EXPECT_EQ(reading.account.name, account.name);
             EXPECT_EQ(reading.account.key, account.key);
-            EXPECT_EQ(QUrl(reading.account.streamLink()), QUrl(account.streamLink()));
+            // Character for character: a server changed in any way streams somewhere else.
+            EXPECT_EQ(reading.account.streamLink(), account.streamLink());
             shared = reading.account;
         }
+    }
+}
+
+// Every server an account's field keeps arrives as it was shared, character for
+// character, whichever way the link comes (read where it was opened, or handed
+// from a second start to the running one), and again when the copy is shared:
+// a server changed in any way is another application on the server.
+TEST(LiveStreamAccountLink, EveryServerArrivesAsItWasShared) {
+    const struct {
+        const char* name;
+        const char* server;
+        const char* arrives;  // null: as shared
+    } cases[] = {
+        {"arabic application", "rtmp://127.0.0.1:1935/live/ملعب/", nullptr},
+        {"cjk application", "rtmps://ingest.example.net/東京/スポーツ/", nullptr},
+        {"cyrillic application", "rtmp://ingest.example.net/спорт/", nullptr},
+        {"devanagari application", "rtmp://ingest.example.net/खेल/", nullptr},
+        {"emoji application", "rtmp://ingest.example.net/live🏀/", nullptr},
+        {"non-Latin host", "rtmp://ملعب.example/live/", nullptr},
+        {"blank in the application", "rtmp://ingest.example.net/my live/", nullptr},
+        {"percent signs typed by the user", "rtmp://ingest.example.net/a%zz/b%41/%D9%85/", nullptr},
+        {"query of the server", "rtmp://ingest.example.net/live/?token=م 1&x=%2B/", nullptr},
+        {"credentials leave, the rest stays", "rtmp://me:pw@ingest.example.net/ملعب/",
+         "rtmp://ingest.example.net/ملعب/"},
+    };
+    QTemporaryDir dir;
+    const QString socket = QDir(dir.path()).filePath("v.sock");
+    SingleInstance running(socket);
+    ASSERT_TRUE(running.listen());
+    QSignalSpy received(&running, &SingleInstance::messageReceived);
+    for (const auto& c : cases) {
+        LiveStreamAccount account("Club");
+        account.type = 5;
+        account.setStreamLink(QString::fromUtf8(c.server));
+        account.key = "k1";
+        const QString arrives = QString::fromUtf8(c.arrives ? c.arrives : c.server);
+        for (const bool handedOver : {false, true}) {
+            LiveStreamAccount shared = account;
+            for (const char* hop : {"shared", "shared again"}) {
+                SCOPED_TRACE(std::string(c.name) + (handedOver ? ", handed over, " : ", opened, ") + hop);
+                QString link = Link::linkForAccount(shared, true);
+                if (handedOver) {
+                    received.clear();
+                    auto sent = std::async(std::launch::async, [&] { return SingleInstance(socket).sendToRunningInstance({link}); });
+                    while (received.isEmpty() && received.wait(5000)) {}
+                    ASSERT_TRUE(sent.get());
+                    ASSERT_EQ(received.size(), 1);
+                    link = received.at(0).at(0).toString();
+                }
+                const Link::Reading reading = Link::read(link);
+                ASSERT_EQ(reading.outcome, Outcome::Accepted) << reading.message.toStdString();
+                EXPECT_EQ(reading.account.streamLink(), arrives);
+                EXPECT_EQ(reading.account.key, "k1");
+                shared = reading.account;
+            }
+        }
+    }
+}
+
+// The characters the account's fields keep, a link carries back: names, keys and
+// credentials with the format characters words are written with.
+TEST(LiveStreamAccountLink, TextsWithTheFormatCharactersOfWordsRoundTrip) {
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"soft hyphen", "Fußball­club"},
+        {"right-to-left mark", "نادي الفجر‏ FC"},
+        {"left-to-right mark", "Club‎ ملعب"},
+        {"Arabic letter mark", "١؜-٢"},
+        {"word joiner", "Sport⁠TV"},
+        {"zero-width space", "สโมสร​กีฬา"},
+        {"zero-width non-joiner", "می‌رویم"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = QString::fromUtf8(c.text);
+        LiveStreamAccount account(text);
+        account.type = 5;
+        account.setStreamLink("rtmp://ingest.example.net/" + text + "/");
+        account.key = text;
+        const QString link = Link::linkForAccount(account, true) + "&user=" + QUrl::toPercentEncoding(text) +
+                             "&pass=" + QUrl::toPercentEncoding(text);
+        const Link::Reading reading = Link::read(link);
+        ASSERT_EQ(reading.outcome, Outcome::Accepted) << reading.message.toStdString();
+        EXPECT_EQ(reading.account.name, text);
+        EXPECT_EQ(reading.account.key, text);
+        EXPECT_EQ(reading.account.streamLink(), account.streamLink());
+        EXPECT_EQ(reading.account.username, text);
+        EXPECT_EQ(reading.account.password, text);
+    }
+}
+
+// The other ways a server reaches an account keep it as written too: the
+// basketball set-up link's "rtmpLink" and a partner service's publish link.
+TEST(LiveStreamAccountLink, ServersFromPublishLinksAreKeptAsWritten) {
+    const struct {
+        const char* name;
+        const char* publish;
+        const char* server;
+        const char* key;
+    } cases[] = {
+        {"arabic application", "rtmp://127.0.0.1:1935/\u0645\u0644\u0639\u0628/k1", "rtmp://127.0.0.1:1935/\u0645\u0644\u0639\u0628/", "k1"},
+        {"cjk application and key", "rtmps://ingest.example.net/\u6771\u4eac/\u30ad\u30fc", "rtmps://ingest.example.net/\u6771\u4eac/",
+         "\u30ad\u30fc"},
+        {"escapes stay as written", "rtmp://h.example/a%41/k%2B1", "rtmp://h.example/a%41/", "k%2B1"},
+        {"credentials leave", "rtmp://me:pw@h.example/\u0645\u0644\u0639\u0628/k1", "rtmp://h.example/\u0645\u0644\u0639\u0628/", "k1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BasketballSetupLink::Reading setup = BasketballSetupLink::read({{"rtmpLink", QString::fromUtf8(c.publish)}});
+        ASSERT_TRUE(setup.accepted) << setup.message.toStdString();
+        ASSERT_TRUE(setup.account);
+        EXPECT_EQ(setup.account->streamLink(), QString::fromUtf8(c.server));
+        EXPECT_EQ(setup.account->key, QString::fromUtf8(c.key));
+        const std::optional<LiveStreamAccount> partner = LiveStreamAccount::createAccountFromRtmpLink(QString::fromUtf8(c.publish));
+        ASSERT_TRUE(partner);
+        EXPECT_EQ(partner->streamLink(), QString::fromUtf8(c.server));
+        EXPECT_EQ(partner->key, QString::fromUtf8(c.key));
     }
 }

@@ -3,12 +3,16 @@
 // refused links say why and change nothing. The QR code carries the same link.
 #include "main_screen/MainScreenFakes.h"
 
+#include "app/ElidedText.h"
 #include "live/LiveStreamAccountLink.h"
 #include "settings_screen/AccountLinkHandler.h"
+#include "settings_screen/AccountListController.h"
 #include "settings_screen/AccountQrCode.h"
 #include "settings_screen/AccountShareDialog.h"
 #include "support/NginxRtmpServer.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QStandardPaths>
 
 namespace {
@@ -406,5 +410,89 @@ TEST_F(LinkFixture, TheQuestionNamesTheQualitiesTheLinkSets) {
         const LiveStreamAccount after = A::selectedAccount(defaults, secrets);
         EXPECT_EQ(after.videoQuality, c.video);
         EXPECT_EQ(after.audioQuality, c.audio);
+    }
+}
+
+// Every account the pane keeps goes through its link and back equal, opened
+// where it arrived or through the scheme handler: non-Latin servers, and names
+// with the format characters words are written with.
+TEST_F(LinkFixture, EveryAccountThePaneKeepsArrivesEqual) {
+    const struct {
+        const char* name;
+        const char* accountName;
+        const char* server;
+    } cases[] = {
+        {"arabic application", "Club", "rtmp://127.0.0.1:1935/live/\u0645\u0644\u0639\u0628/"},
+        {"cjk application", "Club", "rtmps://ingest.example.net/\u6771\u4eac/"},
+        {"blank and percent sign in the application", "Club", "rtmp://ingest.example.net/my live%zz/"},
+        {"soft hyphen in the name", "Fu\u00dfball\u00adclub", "rtmp://ingest.example.net/live/"},
+        {"right-to-left mark in the name", "\u0646\u0627\u062f\u064a \u0627\u0644\u0641\u062c\u0631\u200f FC",
+         "rtmp://ingest.example.net/\u0645\u0644\u0639\u0628/"},
+        {"Arabic letter mark in the name", "\u0646\u0627\u062f\u064a\u061c 7", "rtmp://ingest.example.net/live/"},
+        {"word joiner in the name", "Sport\u2060TV", "rtmp://ingest.example.net/live/"},
+    };
+    AccountListController pane(defaults, secrets, settings);
+    for (const auto& c : cases) {
+        for (const bool schemeHandler : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (schemeHandler ? ", scheme handler" : ", opened"));
+            defaults.removeObject(A::kAccountsKey);
+            pane.openPane(std::nullopt);
+            pane.userChanged(A::kServiceTypeKey, 5);
+            pane.userChanged(A::kNameKey, QString::fromUtf8(c.accountName));
+            pane.userChanged(A::kStreamLinkKey, QString::fromUtf8(c.server));
+            pane.userChanged(A::kStreamKeyKey, "k1");
+            ASSERT_TRUE(pane.closePane());
+            const auto kept = A::storedAccountNamed(QString::fromUtf8(c.accountName), defaults, secrets);
+            ASSERT_TRUE(kept);
+            const LiveStreamAccount shared = *kept;
+            ASSERT_EQ(shared.streamLink(), QString::fromUtf8(c.server));
+            const QString link = LiveStreamAccountLink::linkForAccount(shared, true);
+            // Received by a program that does not have it yet.
+            defaults.removeObject(A::kAccountsKey);
+            alerts.clear();
+            if (schemeHandler) controller->addLiveStreamAccountFromUrl(link);
+            else handler->openLink(link);
+            ASSERT_TRUE(alerts.lastAlert()) << (alerts.toasts().empty() ? "" : alerts.toasts().back().message.toStdString());
+            ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+            const LiveStreamAccount arrived = A::selectedAccount(defaults, secrets);
+            EXPECT_EQ(arrived.name, shared.name);
+            EXPECT_EQ(arrived.streamLink(), shared.streamLink());
+            EXPECT_EQ(arrived.key, shared.key);
+            EXPECT_EQ(arrived.type, shared.type);
+            EXPECT_EQ(arrived.videoQuality, shared.videoQuality);
+            EXPECT_EQ(arrived.audioQuality, shared.audioQuality);
+            EXPECT_EQ(arrived.streamUrlString(), shared.streamUrlString()) << "streams where the original does";
+        }
+    }
+}
+
+// The set-up link's question quotes its outside texts as the account link's
+// does: a long server host or team name on one line, ending with "…".
+TEST_F(LinkFixture, TheSetUpLinksQuestionShortensLongTextsWithAnEllipsis) {
+    const QString label = QString(50, 'a');
+    const QString host = QStringList{label, label, label, label, "example", "org"}.join('.');
+    const QString team = QString(64, 'W');
+    const struct {
+        const char* name;
+        QList<QPair<QString, QString>> items;
+        QString line;  // the question's line that quotes the text
+    } cases[] = {
+        {"long server host", {{"rtmpLink", "rtmps://" + host + "/app/key-1"}}, "Server: " + ElidedText::inMessage(host)},
+        {"long team names", {{"home", team}, {"away", team}},
+         QStringLiteral("Request received to set up a basketball game: %1 against %2, game clock 10:00.")
+             .arg(ElidedText::inMessage(team), ElidedText::inMessage(team))},
+    };
+    const QFontMetrics metrics(QGuiApplication::font());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        alerts.clear();
+        controller->configureAppFromUniversalLink(c.items);
+        ASSERT_TRUE(alerts.lastAlert());
+        const QStringList lines = alerts.lastAlert()->message.split('\n');
+        EXPECT_TRUE(lines.contains(c.line)) << alerts.lastAlert()->message.toStdString();
+        EXPECT_TRUE(c.line.contains(QChar(0x2026)));
+        for (const QString& quoted : {ElidedText::inMessage(host), ElidedText::inMessage(team)})
+            EXPECT_LE(metrics.horizontalAdvance(quoted), ElidedText::kPreferredWidth);
+        ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "No"));
     }
 }

@@ -4,6 +4,7 @@
 // of the stored list.
 #include "app/LiveStreamAccount.h"
 #include "app/Settings.h"
+#include "app/StoredText.h"
 #include "live/LiveStreamAccountLink.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
@@ -12,6 +13,7 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -371,5 +373,110 @@ TEST_F(AccountListFixture, NamesThatOnlyLookAlikeAreOneName) {
         set(A::kNameKey, c.typed);
         EXPECT_TRUE(list.closePane()) << "its own name, spelled otherwise";
         EXPECT_EQ(list.rows().size(), count);
+    }
+}
+
+// A stored value is never cut or changed by an edit that did not change it: a
+// server older versions stored percent-encoded from a link (far past the
+// field's cap), a server of the longest length with its final "/", a name in a
+// spelling the pane would not store. Shortening the server and putting its "/"
+// back, or editing another field, leaves each as it was, and the account's
+// link still reads back to the same account.
+TEST_F(AccountListFixture, AnEditThatDoesNotChangeAStoredValueKeepsItWhole) {
+    const auto longest = [](const char* letters, qsizetype length) {
+        QString text = "rtmp://127.0.0.1:1935/live/";
+        while (text.size() < length) text += QString::fromUtf8(letters);
+        return text.left(length);
+    };
+    // As older versions kept a server read from a link.
+    const auto encoded = [](const QString& server) { return QUrl(server + "/").toString(QUrl::FullyEncoded); };
+    const QString arabic = encoded(longest("\u0641\u0631\u064a\u0642", StoredText::kAccountText));
+    const QString cjk = encoded(longest("\u6771\u4eac\u30b9\u30dd", StoredText::kAccountText));
+    const struct {
+        const char* name;
+        QString accountName;
+        QString server;
+        const char* edit;  // "server": the last "/" erased; "key": the stream key replaced
+    } cases[] = {
+        {"arabic server stored percent-encoded", "Arabic", arabic, "server"},
+        {"cjk server stored percent-encoded", "CJK", cjk, "server"},
+        {"server of the longest length", "Longest", longest("\u0641", StoredText::kAccountText) + "/", "server"},
+        {"server stored percent-encoded, key edited", "Key", arabic, "key"},
+        {"name with a no-break space, key edited", QString::fromUtf8("Club\u00a0TV"), "rtmp://h/live/", "key"},
+    };
+    ASSERT_GT(arabic.size(), 5 * StoredText::kAccountText);
+    ASSERT_GT(cjk.size(), 8 * StoredText::kAccountText);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.removeObject(A::kAccountsKey);
+        LiveStreamAccount account(c.accountName);
+        account.type = 5;
+        account.setStreamLink(c.server);
+        account.key = "k1";
+        account.addToLiveStreamAccounts(defaults, secrets);
+        list.openPane(0);
+        if (QLatin1String(c.edit) == "server") set(A::kStreamLinkKey, c.server.chopped(1));
+        else set(A::kStreamKeyKey, "k2");
+        ASSERT_TRUE(list.closePane());
+
+        const std::optional<LiveStreamAccount> kept = A::storedAccountNamed(c.accountName, defaults, secrets);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->name, c.accountName);
+        EXPECT_EQ(kept->streamLink().size(), c.server.size());
+        EXPECT_EQ(kept->streamLink(), c.server);
+        const LiveStreamAccountLink::Reading reading =
+            LiveStreamAccountLink::read(LiveStreamAccountLink::linkForAccount(*kept, true));
+        ASSERT_EQ(reading.outcome, LiveStreamAccountLink::Reading::Outcome::Accepted) << reading.message.toStdString();
+        EXPECT_EQ(reading.account.streamLink(), c.server);
+        EXPECT_EQ(reading.account.name, c.accountName);
+    }
+}
+
+// What the pane keeps, a link carries back: names, servers and keys with the
+// format characters words are written with go through the account's link
+// whole; the characters a link refuses (line breaks, direction overrides and
+// isolates) the pane does not keep either.
+TEST_F(AccountListFixture, WhatThePaneKeepsALinkCarriesBack) {
+    const struct {
+        const char* name;
+        const char* typed;
+        const char* kept;  // null: as typed
+    } cases[] = {
+        {"soft hyphen", "Fu\u00dfball\u00adclub", nullptr},
+        {"right-to-left mark", "\u0646\u0627\u062f\u064a \u0627\u0644\u0641\u062c\u0631\u200f FC", nullptr},
+        {"Arabic letter mark", "\u0646\u0627\u062f\u064a\u061c 7", nullptr},
+        {"word joiner", "Sport\u2060TV", nullptr},
+        {"left-to-right mark", "FC\u200e \u0645\u0644\u0639\u0628", nullptr},
+        {"right-to-left override", "Club\u202eVT", "ClubVT"},
+        {"isolate and its end", "Club \u2066TV\u2069", "Club TV"},
+        {"line break and tab", "Club\nT\tV", "ClubTV"},
+        {"byte order mark", "\ufeffClub", "Club"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.removeObject(A::kAccountsKey);
+        const QString typed = QString::fromUtf8(c.typed);
+        const QString kept = QString::fromUtf8(c.kept ? c.kept : c.typed);
+        list.openPane(std::nullopt);
+        set(A::kServiceTypeKey, 5);
+        set(A::kNameKey, typed);
+        set(A::kStreamLinkKey, "rtmp://127.0.0.1/live/" + typed);
+        set(A::kStreamKeyKey, typed);
+        set(A::kUsernameKey, typed);
+        set(A::kPasswordKey, typed);
+        ASSERT_TRUE(list.closePane());
+        const std::optional<LiveStreamAccount> stored = A::storedAccountNamed(kept, defaults, secrets);
+        ASSERT_TRUE(stored) << "kept as " << kept.toStdString();
+        EXPECT_EQ(stored->name, kept);
+        EXPECT_EQ(stored->key, kept);
+        EXPECT_EQ(stored->streamLink(), "rtmp://127.0.0.1/live/" + kept + "/");
+        EXPECT_EQ(stored->username, kept);
+        EXPECT_EQ(stored->password, kept);
+        const LiveStreamAccountLink::Reading reading =
+            LiveStreamAccountLink::read(LiveStreamAccountLink::linkForAccount(*stored, true));
+        ASSERT_EQ(reading.outcome, LiveStreamAccountLink::Reading::Outcome::Accepted) << reading.message.toStdString();
+        EXPECT_EQ(reading.account.name, stored->name);
+        EXPECT_EQ(reading.account.key, stored->key);
+        EXPECT_EQ(reading.account.streamLink(), stored->streamLink());
     }
 }

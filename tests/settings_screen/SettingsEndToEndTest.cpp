@@ -6,6 +6,7 @@
 #include "main_screen/MainScreenFakes.h"
 
 #include "app/LiveStreamAccount.h"
+#include "live/LiveStreamAccountLink.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainScreenLiveSession.h"
 #include "settings_screen/SettingsDialog.h"
@@ -14,7 +15,9 @@
 #include "support/MovieReader.h"
 #include "support/NginxRtmpServer.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -38,7 +41,17 @@ void typeInto(SettingsDialog& dialog, const QString& key, const QString& text) {
     ASSERT_TRUE(edit) << key.toStdString();
     edit->setFocus();
     edit->selectAll();
-    QTest::keyClicks(edit, text);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClicks(edit, QString(c));
+            continue;
+        }
+        // A letter of another script, as a keyboard layout of that script sends it.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(edit, &press);
+        QApplication::sendEvent(edit, &release);
+    }
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
@@ -223,4 +236,88 @@ TEST_F(SettingsEndToEnd, ARecordingSizePickedInTheSettingsIsTheNextMoviesSize) {
     const QImage first = MovieReader::decodePicture(path, 0);
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(first.size(), QSize(1280, 720));
+}
+
+// An account whose server names a non-Latin application, typed into the
+// settings, streams to that application; its link (what Copy Link copies),
+// opened by a program without the account, gives a copy that streams to the
+// same application, which nginx-rtmp has under that name only.
+TEST_F(SettingsEndToEnd, AnAccountsCopyFromItsLinkStreamsWhereTheOriginalDoes) {
+    qputenv("VARDLO_CAMERA", "test");
+    Settings& settings = Settings::getInstance();
+    UserDefaults& defaults = settings.defaults();
+    defaults.removeObject(LiveStreamAccount::kAccountsKey);
+    defaults.setBool("SettingsLiveStreamIsOnKey", true);
+    defaults.setBool("SettingsLiveStreamSaveToDiskKey", false);
+    defaults.setBool("SettingsSoundEffects2Key", false);
+    defaults.setBool("ShowStopConfirmationKey", false);
+    settings.setPreferences();
+
+    const QString application = QString::fromUtf8("live/\u0645\u0644\u0639\u0628");
+    NginxRtmpServer::Options options;
+    options.applications = {application};
+    NginxRtmpServer nginx(options);
+    QString error;
+    ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
+    const QString server = QStringLiteral("rtmp://127.0.0.1:%1/%2/").arg(nginx.rtmpPort()).arg(application);
+
+    ScreenWithSettings app(settings);
+    MainViewController* screen = app.screen.get();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kWaitMs));
+    SettingsDialog* dialog = app.openSettings();
+    ASSERT_TRUE(dialog);
+    onPage<QPushButton>(*dialog, "settings-child-LiveStreamSettings")->click();
+    auto* setup = onPage<QPushButton>(*dialog, "settings-child-Account");
+    ASSERT_TRUE(setup);
+    setup->click();
+    auto* add = onPage<QPushButton>(*dialog, "account-add");
+    ASSERT_TRUE(add);
+    add->click();
+    choose(*dialog, "LSServiceTypeKey", "Other");
+    typeInto(*dialog, "LSAccountNameKey", QString::fromUtf8("\u0645\u0644\u0639\u0628 FC"));
+    typeInto(*dialog, "LSStreamLinkKey", server);
+    typeInto(*dialog, "LSStreamKey", "k1");
+    dialog->findChild<QPushButton*>("settings-back")->click();
+    ASSERT_TRUE(onPage<QPushButton>(*dialog, "account-row-0"));
+    choose(*dialog, "LSSelectedServiceKey", QString::fromUtf8("\u0645\u0644\u0639\u0628 FC"));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_EQ(settings.liveStreamAccount().streamLink(), server);
+
+    QStringList overlayTexts;
+    QObject::connect(screen, &MainViewController::liveStatusRequested,
+                     [&](const QString& text, bool) { overlayTexts << text; });
+    const auto streamOnce = [&](const char* which) {
+        SCOPED_TRACE(which);
+        overlayTexts.clear();
+        const uint64_t before = nginx.bytesIn().value_or(0);
+        screen->toggleStartRecordingFromUI();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return overlayTexts.contains("Connected") || overlayTexts.contains("Problem Connecting"); },
+                                    kWaitMs))
+            << overlayTexts.join(", ").toStdString();
+        EXPECT_TRUE(overlayTexts.contains("Connected")) << overlayTexts.join(", ").toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return nginx.bytesIn().value_or(0) > before + 10000u; }, kWaitMs));
+        // The statistics blank the application's non-Latin letters: it is the one under "live/".
+        const QString stat = nginx.stat();
+        const qsizetype app = stat.indexOf("<name>live/");
+        const qsizetype stream = stat.indexOf("<name>k1</name>", app);
+        EXPECT_TRUE(app >= 0 && stream > app && stream < stat.indexOf("</application>", app))
+            << "streams into the application of that name: " << stat.toStdString();
+        screen->stopRecord();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return overlayTexts.contains("Stopped"); }, kWaitMs));
+    };
+    streamOnce("the original");
+
+    // Copy Link's link, opened where the account is not yet known.
+    const QString link = LiveStreamAccountLink::linkForAccount(settings.liveStreamAccount(), true);
+    LiveStreamAccount::removeLiveStreamAccount(settings.liveStreamAccount().name, defaults, SecretStore::shared());
+    settings.setPreferences();
+    ASSERT_FALSE(LiveStreamAccount::storedAccountNamed(QString::fromUtf8("\u0645\u0644\u0639\u0628 FC"), defaults,
+                                                       SecretStore::shared()));
+    screen->addLiveStreamAccountFromUrl(link);
+    ASSERT_TRUE(app.alerts.lastAlert());
+    ASSERT_TRUE(app.alerts.press(app.alerts.alertCount() - 1, "Yes"));
+    EXPECT_EQ(settings.liveStreamAccount().name, QString::fromUtf8("\u0645\u0644\u0639\u0628 FC"));
+    EXPECT_EQ(settings.liveStreamAccount().streamLink(), server) << "arrives as it was shared";
+    EXPECT_EQ(settings.liveStreamAccount().key, "k1");
+    streamOnce("the copy");
 }

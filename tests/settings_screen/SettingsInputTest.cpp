@@ -10,6 +10,8 @@
 #include "settings_screen/SettingsHost.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -239,4 +241,67 @@ TEST_F(SettingsInput, APageBuiltAnewKeepsTheFieldBeingTypedInto) {
     ASSERT_EQ(focusName(), A::kStreamLinkKey);
     type("x");
     EXPECT_EQ(onPage<QLineEdit>(A::kStreamLinkKey)->text(), "rtmp://xh");
+}
+
+// Each field of an account's texts stops taking text at its cap as the text is
+// typed or pasted, never half a character, and says so beside the field; what
+// it shows is what "< Back" stores. Characters a link would refuse are left
+// out of a paste, and the field says that too.
+TEST_F(SettingsInput, AnAccountFieldStopsTakingTextAtItsCapAndSaysSo) {
+    const struct {
+        const char* key;
+        QChar letter;
+    } fields[] = {{A::kNameKey, 'n'}, {A::kStreamLinkKey, 'l'}, {A::kStreamKeyKey, 'k'}, {A::kUsernameKey, 'u'},
+                  {A::kPasswordKey, 'p'}};
+    const qsizetype cap = 1024;
+    const auto paste = [this](const QString& text) {
+        QApplication::clipboard()->setText(text);
+        press(Qt::Key_V, Qt::ControlModifier);
+    };
+    openAccountEditor();
+    QMap<QString, QString> shown;
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.key);
+        auto* field = onPage<QLineEdit>(f.key);
+        ASSERT_TRUE(field);
+        QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
+        press(Qt::Key_A, Qt::ControlModifier);
+        paste(QString(cap + 76, f.letter));
+        EXPECT_EQ(field->text().size(), cap) << "a paste past the cap";
+        auto* note = onPage<QLabel>(QString::fromLatin1(f.key) + "-note");
+        ASSERT_TRUE(note);
+        EXPECT_TRUE(note->isVisibleTo(dialog));
+        EXPECT_TRUE(note->text().contains("1,024")) << note->text().toStdString();
+
+        press(Qt::Key_Backspace);
+        press(Qt::Key_Backspace);
+        EXPECT_FALSE(note->isVisibleTo(dialog)) << "an edit taken whole";
+        type("b");
+        paste(QString::fromUtf8("\U0001F3C0\U0001F3C0"));  // one unit of room: no half of a pair
+        EXPECT_EQ(field->text().size(), cap - 1);
+        EXPECT_TRUE(note->isVisibleTo(dialog));
+        type("cd");
+        EXPECT_EQ(field->text().size(), cap) << "typing past the cap";
+        EXPECT_TRUE(field->text().endsWith(QString(cap - 3, f.letter) + "bc"));
+        EXPECT_TRUE(note->isVisibleTo(dialog));
+        shown.insert(f.key, field->text());
+    }
+    // Pasted direction controls are left out, and the field says so.
+    auto* name = onPage<QLineEdit>(A::kNameKey);
+    QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
+    press(Qt::Key_A, Qt::ControlModifier);
+    paste(QString::fromUtf8("Club\u202eVT \u2066X\u2069"));
+    EXPECT_EQ(name->text(), "ClubVT X");
+    EXPECT_TRUE(onPage<QLabel>(QString::fromLatin1(A::kNameKey) + "-note")->text().contains("text direction"));
+    shown.insert(A::kNameKey, name->text());
+
+    click("settings-back");
+    ASSERT_EQ(dialog->page()->objectName().toStdString(), "settings-page-Account");
+    const auto stored = A::storedAccountNamed("ClubVT X", defaults, secrets);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, shown.value(A::kNameKey));
+    EXPECT_EQ(stored->streamLink(), shown.value(A::kStreamLinkKey) + "/");
+    EXPECT_EQ(stored->key, shown.value(A::kStreamKeyKey));
+    EXPECT_EQ(stored->username, shown.value(A::kUsernameKey));
+    EXPECT_EQ(stored->password, shown.value(A::kPasswordKey));
 }

@@ -130,6 +130,8 @@ QString NginxRtmpServer::config() const {
     c += QString("rtmp {\n  server {\n    listen 127.0.0.1:%1;\n    chunk_size 4096;\n").arg(m_rtmpPort);
     c += QString("    application live {\n      live on;\n      record all;\n      record_path %1/rec;\n"
                  "      record_unique off;\n    }\n").arg(d);
+    for (const QString& name : m_options.applications)
+        c += QString("    application \"%1\" {\n      live on;\n    }\n").arg(name);
     if (!m_options.onPublishUrl.isEmpty())
         c += QString("    application guarded {\n      live on;\n      on_publish %1;\n    }\n").arg(m_options.onPublishUrl);
     c += "  }\n}\n";

@@ -1,6 +1,7 @@
 #pragma once
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
@@ -17,6 +18,9 @@ public:
     struct Options {
         bool tls = false;
         QString onPublishUrl;
+        // More live applications by name ("live/\u0645\u0644\u0639\u0628"): the
+        // server takes streams only into the applications it has.
+        QStringList applications;
     };
 
     NginxRtmpServer();
