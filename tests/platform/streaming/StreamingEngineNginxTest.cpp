@@ -208,7 +208,7 @@ protected:
         QString error;
         ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
     }
-    NginxRtmpServer nginx{NginxRtmpServer::Options{true, {}}};
+    NginxRtmpServer nginx{NginxRtmpServer::Options{.tls = true}};
     StateRecorder states;
 };
 
