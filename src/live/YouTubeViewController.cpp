@@ -38,6 +38,10 @@ YouTubeViewController::YouTubeViewController(Settings& settings, YouTubeApi& api
         m_goLiveEnabled = false;
         emit changed();
     });
+    // The sign-out an earlier screen began has finished.
+    connect(&m_api, &YouTubeApi::signedOut, this, [this] {
+        if (m_loginEnabled && !m_loginSelected) showAccount();
+    });
 }
 
 YouTubeViewController::~YouTubeViewController() = default;
@@ -70,7 +74,7 @@ void YouTubeViewController::viewDidLoad() {
 
 void YouTubeViewController::showAccount() {
     if (!m_api.isAuthorized()) {
-        setStatus(QStringLiteral("Not Logged In"));
+        setStatus(m_api.isSigningOut() ? QStringLiteral("Signing out of YouTube...") : QStringLiteral("Not Logged In"));
         return;
     }
     emit changed();
@@ -135,10 +139,11 @@ void YouTubeViewController::login() {
 
 void YouTubeViewController::signOut() {
     // The platform takes the request that ends the broadcast only from a
-    // signed-in client: the sign-in is forgotten once it has answered.
-    YouTubeApi& api = m_api;
-    if (m_liveEvent && m_eventStatus != EventStatus::None && !m_ended) finishBroadcast([&api] { api.logout(); });
-    else api.logout();
+    // signed-in client: the sign-in is forgotten once it has answered, and
+    // until then the account makes no new broadcast (a screen opened
+    // meanwhile shows it signed out).
+    if (m_liveEvent && m_eventStatus != EventStatus::None && !m_ended) finishBroadcast({});
+    m_api.signOut();
     dismissMe();  // the camera screen stops the stream that fed the broadcast
     m_loginSelected = false;
     m_goLiveEnabled = false;
