@@ -285,6 +285,52 @@ TEST_F(YouTubeScreen, ASignOutWaitingForTheBroadcastsEndLetsNoScreenMakeABroadca
     EXPECT_FALSE(alerts.visibleToast()) << alerts.visibleToast()->message.toStdString();
 }
 
+// The question to sign out of a live broadcast asks about that broadcast:
+// however the broadcast ends while it is open, it closes unanswered, and a
+// late "Sign Out" on it does nothing.
+namespace {
+struct BroadcastEnd {
+    const char* name;
+    std::function<void(YouTubeViewController&, const std::function<void(TQLiveStreamState)>&)> end;
+};
+}  // namespace
+
+TEST_F(YouTubeScreen, TheSignOutQuestionClosesWhenItsBroadcastEnds) {
+    RecordingAlertPresenter alerts;
+    TQAlert::setPresenter(&alerts);
+    const auto unset = qScopeGuard([] { TQAlert::setPresenter(nullptr); });
+    const std::vector<BroadcastEnd> ends{
+        {"the stream fails", [](YouTubeViewController&, const auto& state) { state(TQLiveStreamState::Failed); }},
+        {"the connection breaks", [](YouTubeViewController&, const auto& state) { state(TQLiveStreamState::Error); }},
+        {"the stream stops", [](YouTubeViewController&, const auto& state) { state(TQLiveStreamState::Stopped); }},
+        {"the stream's sign-in is refused",
+         [](YouTubeViewController&, const auto& state) { state(TQLiveStreamState::AuthenticationError); }},
+        {"End Event", [](YouTubeViewController& s, const auto&) { s.endEvent(); }},
+        {"the screen is closed", [](YouTubeViewController& s, const auto&) { s.dismissMe(); }},
+    };
+    for (const BroadcastEnd& e : ends) {
+        SCOPED_TRACE(e.name);
+        alerts.clear();
+        delegate = RecordingDelegate();
+        open();
+        create();
+        streaming();
+        scheduler.advance(3);
+        ASSERT_TRUE(until([&] { return screen->isLive(); })) << screen->statusText().toStdString();
+        screen->login();
+        ASSERT_EQ(alerts.alertCount(), 1);
+        ASSERT_EQ(alerts.alert(0).title, YouTubeViewController::kSignOutWhileLiveTitle);
+        ASSERT_TRUE(alerts.isOpen(0));
+
+        e.end(*screen, [this](TQLiveStreamState s) { state(s); });
+        EXPECT_FALSE(alerts.isOpen(0)) << "the question outlives its broadcast";
+        alerts.press(0, "Sign Out");
+        event_loop::runFor(std::chrono::milliseconds(50));
+        EXPECT_TRUE(api->isAuthorized()) << "a late answer signed out";
+        EXPECT_FALSE(api->isSigningOut());
+    }
+}
+
 TEST_F(YouTubeScreen, GoingLiveIsTriedThreeTimesThreeSecondsApartThenTheUserIsToldAndALaterRequestTriesThreeTimesAgain) {
     open();
     create();
