@@ -89,6 +89,12 @@ void TQAlert::displayAlertKeepingYes(const QString& title, const QString& messag
               Preferred::Action, Keeping::Action);
 }
 
+void TQAlert::displayAlertKeepingYes(const QString& title, const QString& message, const QString& yesTitle,
+                                     const QString& noTitle, ButtonBlock action, std::shared_ptr<AlertCloser> closer) {
+    showAlert(title, message, localized(yesTitle), localized(noTitle), std::move(action), AlertIcon::Question,
+              Preferred::Action, Keeping::Action, std::move(closer));
+}
+
 void TQAlert::displayAlert(const QString& title, const QString& message, const QString& yesTitle,
                            const QString& noTitle, ButtonBlock action, std::shared_ptr<AlertCloser> closer) {
     showAlert(title, message, localized(yesTitle), localized(noTitle), std::move(action), AlertIcon::Question,

@@ -43,6 +43,8 @@ public:
     // a quit answering for the user, take Yes.
     static void displayAlertKeepingYes(const QString& title, const QString& message, const QString& yesTitle,
                                        const QString& noTitle, ButtonBlock action);
+    static void displayAlertKeepingYes(const QString& title, const QString& message, const QString& yesTitle,
+                                       const QString& noTitle, ButtonBlock action, std::shared_ptr<AlertCloser> closer);
     // The same question, closed unanswered by `closer` once its subject has ended.
     static void displayAlert(const QString& title, const QString& message, const QString& yesTitle,
                              const QString& noTitle, ButtonBlock action, std::shared_ptr<AlertCloser> closer);

@@ -38,9 +38,17 @@ YouTubeViewController::YouTubeViewController(Settings& settings, YouTubeApi& api
         m_goLiveEnabled = false;
         emit changed();
     });
+    // The sign-out an earlier screen began has finished.
+    connect(&m_api, &YouTubeApi::signedOut, this, [this] {
+        if (m_loginEnabled && !m_loginSelected) showAccount();
+    });
 }
 
-YouTubeViewController::~YouTubeViewController() = default;
+YouTubeViewController::~YouTubeViewController() { closeSignOutQuestion(); }
+
+void YouTubeViewController::closeSignOutQuestion() {
+    if (const auto question = std::exchange(m_signOutQuestion, nullptr)) question->close();
+}
 
 // ---- Load
 
@@ -70,7 +78,7 @@ void YouTubeViewController::viewDidLoad() {
 
 void YouTubeViewController::showAccount() {
     if (!m_api.isAuthorized()) {
-        setStatus(QStringLiteral("Not Logged In"));
+        setStatus(m_api.isSigningOut() ? QStringLiteral("Signing out of YouTube...") : QStringLiteral("Not Logged In"));
         return;
     }
     emit changed();
@@ -103,15 +111,25 @@ void YouTubeViewController::login() {
             signOut();
             return;
         }
-        // A live broadcast ends with the sign-out: the user says so first.
+        // A live broadcast ends with the sign-out: the user says so first. The
+        // question is about this broadcast: it closes when the broadcast ends.
         QPointer<YouTubeViewController> guard(this);
+        closeSignOutQuestion();
+        m_signOutQuestion = std::make_shared<AlertCloser>();
         TQAlert::displayAlert(QString::fromLatin1(kSignOutWhileLiveTitle),
                               QStringLiteral("Signing out ends the live broadcast \"%1\" on YouTube first.")
                                   .arg(m_liveEvent->getTitle()),
-                              QStringLiteral("Sign Out"), QStringLiteral("Cancel"), [guard](bool yes) {
-                                  // Signed out, or the screen gone, meanwhile: nothing is left to do.
-                                  if (yes && guard && guard->m_loginSelected) guard->signOut();
-                              });
+                              QStringLiteral("Sign Out"), QStringLiteral("Cancel"),
+                              [guard, asked = std::weak_ptr<AlertCloser>(m_signOutQuestion)](bool yes) {
+                                  // Signed out, the broadcast ended, or the screen gone, meanwhile:
+                                  // nothing is left to do.
+                                  const auto question = asked.lock();
+                                  if (!yes || !guard || !question || question->closed() || !guard->m_loginSelected)
+                                      return;
+                                  guard->m_signOutQuestion.reset();
+                                  guard->signOut();
+                              },
+                              m_signOutQuestion);
         return;
     }
     if (m_api.isAuthorized()) {
@@ -135,10 +153,11 @@ void YouTubeViewController::login() {
 
 void YouTubeViewController::signOut() {
     // The platform takes the request that ends the broadcast only from a
-    // signed-in client: the sign-in is forgotten once it has answered.
-    YouTubeApi& api = m_api;
-    if (m_liveEvent && m_eventStatus != EventStatus::None && !m_ended) finishBroadcast([&api] { api.logout(); });
-    else api.logout();
+    // signed-in client: the sign-in is forgotten once it has answered, and
+    // until then the account makes no new broadcast (a screen opened
+    // meanwhile shows it signed out).
+    if (m_liveEvent && m_eventStatus != EventStatus::None && !m_ended) finishBroadcast({});
+    m_api.signOut();
     dismissMe();  // the camera screen stops the stream that fed the broadcast
     m_loginSelected = false;
     m_goLiveEnabled = false;
@@ -279,6 +298,7 @@ void YouTubeViewController::handleLiveStateDidChange(int state) {
         m_goLiveTimer.reset();
         // The broadcast is deleted: a new one can be made and taken live.
         m_wentLive = false;
+        closeSignOutQuestion();
         setStatus(QStringLiteral("Could not connect. Check internet connection."));
         m_activitySpinning = false;
         if (m_liveEvent && m_eventStatus != EventStatus::None) {
@@ -402,6 +422,7 @@ void YouTubeViewController::mailWatchLink() {
 
 void YouTubeViewController::finishBroadcast(std::function<void()> answered) {
     m_ended = true;
+    closeSignOutQuestion();
     m_goLiveTimer.reset();
     const YouTubeLiveEvent event = *m_liveEvent;
     // A broadcast that went live is completed; one that never did cannot be,
@@ -427,6 +448,7 @@ void YouTubeViewController::dismissMe() {
     // Without waiting: the screen goes now.
     if (m_liveEvent && m_eventStatus != EventStatus::None && !m_ended) finishBroadcast({});
     m_ended = true;
+    closeSignOutQuestion();
     m_shareSheetShown = false;
     if (m_delegate) m_delegate->youTubeViewControllerDoneSelected();
 }

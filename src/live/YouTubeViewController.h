@@ -1,5 +1,6 @@
 #pragma once
 #include "live/youtube/YouTubeLiveEvent.h"
+#include "platform/AlertPresenter.h"
 #include "platform/Result.h"
 #include "platform/Scheduler.h"
 
@@ -9,6 +10,7 @@
 #include <QUrl>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Settings;
@@ -148,6 +150,8 @@ private:
     void report(int64_t code);
     // Completes the broadcast (deletes it when it never went live); `answered` when the platform answered.
     void finishBroadcast(std::function<void()> answered);
+    // The question to sign out of a live broadcast asks about that broadcast: closed unanswered once it ended.
+    void closeSignOutQuestion();
 
     Settings& m_settings;
     YouTubeApi& m_api;
@@ -166,6 +170,7 @@ private:
     int m_goLiveTries = 0;
     bool m_goLiveAsked = false;  // a transition to live waits for its answer
     ScheduledTimer m_goLiveTimer;
+    std::shared_ptr<AlertCloser> m_signOutQuestion;  // open while it asks
 
     QString m_statusText;
     uint64_t m_statusChanges = 0;  // how many texts were shown: a late account line yields to any newer one

@@ -129,7 +129,8 @@ Result<> LiveControls::startPublishing() {
 }
 
 Result<> LiveControls::spaceToRecordTheStream() {
-    if (m_activity.savingVideoToDisk() && m_settings.liveStreamEnabled() && !m_screen.freeSpaceIsAvailable())
+    // With separate controls the stream writes nothing: its recording is the record button's, checked there.
+    if (m_activity.streamStartRecords() && !m_screen.freeSpaceIsAvailable())
         return Result<>::failure(QStringLiteral("Not enough free space to record the stream. Delete files you no "
                                                 "longer need, or empty the trash, then start again."));
     return Result<>::success();

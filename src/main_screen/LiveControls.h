@@ -156,8 +156,9 @@ private:
     // Publishes to the selected account's link and key (steps after the
     // account type); a refusal says why (the user has been told already).
     Result<> startPublishing();
-    // Saving to disk beside the stream needs the space a recording needs;
-    // a refusal has shown the free-space alert.
+    // A stream whose start records (saving to disk with the combined
+    // controls) needs the space a recording needs; a refusal has shown the
+    // free-space alert.
     Result<> spaceToRecordTheStream();
 
     // YouTubeViewControllerDelegate

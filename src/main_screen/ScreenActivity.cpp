@@ -46,3 +46,7 @@ bool ScreenActivity::usesSeparateLiveControls() const {
     // the record button is the stream's.
     return m_settings.liveStreamEnabled() && m_settings.liveStreamSaveToDisk() && m_settings.liveStreamUseSeparateUX();
 }
+
+bool ScreenActivity::streamStartRecords() const {
+    return m_settings.liveStreamEnabled() && m_settings.liveStreamSaveToDisk() && !usesSeparateLiveControls();
+}

@@ -23,6 +23,9 @@ public:
     bool brandingShowOnPauseIsActive() const;
     // Live streaming on with its own start/stop button beside the record button.
     bool usesSeparateLiveControls() const;
+    // Starting the stream starts a recording too (saving to disk with one
+    // button for both): only then does the stream's start need recording space.
+    bool streamStartRecords() const;
 
 private:
     const Settings& m_settings;

@@ -140,6 +140,7 @@ void StrovikApi::createBroadcast(bool stopConcurrentStream) {
                                            "Try again; if it keeps happening, end the broadcast on the service's site."));
             m_broadcast.broadcastId = id;
             m_broadcastStopState = BroadcastStopState::None;
+            m_boxscoreState = BoxscoreState::None;
             m_broadcast.rtmpUrlString = rtmpUrlFromBroadcast(object.value());
             m_broadcast.videoEmbedCode = getVideoEmbedFromDictionay(object.value());
             if (m_delegate)
@@ -222,6 +223,11 @@ void StrovikApi::createAndPostBoxscore(const QString& gameId, const QString& eve
     auto fail = [this](const QString& text) {
         if (m_delegate) m_delegate->strovikApiBoxscoreCouldNotBeCreated(text);
     };
+    if (m_boxscoreState == BoxscoreState::Sent) return;
+    if (m_boxscoreState == BoxscoreState::Posted) {
+        if (m_delegate) m_delegate->strovikApiDidCreateBoxscore(QString(""));
+        return;
+    }
     if (m_events.empty()) return fail(QString::fromLatin1(kNoEventsText));
     if (!m_config) return fail(m_config.errorText());
     if (!acceptable(gameId) || !acceptable(eventId) || !acceptable(m_broadcast.organizationId))
@@ -233,7 +239,9 @@ void StrovikApi::createAndPostBoxscore(const QString& gameId, const QString& eve
                           {"eventId", eventId},      {"provider", "vardlo"}, {"gender", "male"}};
     request.bearerToken = m_accessToken.value_or(QString());
     request.body = compact(createJsonDictionary());
+    m_boxscoreState = BoxscoreState::Sent;
     send(std::move(request), [this, fail](Result<StrovikHttpReply> reply) {
+        m_boxscoreState = BoxscoreState::None;
         if (unauthorized(reply)) {
             if (m_delegate)
                 m_delegate->strovikApiSignInExpired(StrovikApiDelegate::SignedInRequest::Boxscore, refusedText(reply));
@@ -243,6 +251,7 @@ void StrovikApi::createAndPostBoxscore(const QString& gameId, const QString& eve
         if (!object) return fail(object.errorText());
         if (!strovik_reply::isSuccess(object.value()))
             return fail(strovik_reply::refusalText(object.value(), reply.value().status));
+        m_boxscoreState = BoxscoreState::Posted;
         if (m_delegate) m_delegate->strovikApiDidCreateBoxscore(QString(""));
     });
 }
@@ -251,12 +260,14 @@ void StrovikApi::reset() {
     m_events.clear();
     m_broadcast.resetBroadcast();
     m_broadcastStopState = BroadcastStopState::None;
+    m_boxscoreState = BoxscoreState::None;
 }
 
 void StrovikApi::cancelRequests() {
     m_http.cancelAll();
-    // A stop given up was not accepted.
+    // A stop or a post given up was not accepted.
     if (m_broadcastStopState == BroadcastStopState::Sent) m_broadcastStopState = BroadcastStopState::None;
+    if (m_boxscoreState == BoxscoreState::Sent) m_boxscoreState = BoxscoreState::None;
 }
 
 QJsonObject StrovikApi::createJsonDictionary() const {

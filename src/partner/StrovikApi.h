@@ -49,6 +49,13 @@ public:
     // accepted by the service. A new broadcast starts again from None.
     enum class BroadcastStopState { None, Sent, Accepted };
     BroadcastStopState broadcastStopState() const { return m_broadcastStopState; }
+    // Where the current broadcast's box score stands: not posted (or refused),
+    // posted and not answered yet, or taken by the service. A game is posted at
+    // most once: a post asked for while one is on its way sends nothing (that
+    // one's answer reports), and one asked for after the service took it
+    // reports success without sending. A new broadcast starts again from None.
+    enum class BoxscoreState { None, Sent, Posted };
+    BoxscoreState boxscoreState() const { return m_boxscoreState; }
 
     void arvenzaLogin(const QString& userName, const QString& password);
     void arvenzaForgotPassword(const QString& userName);
@@ -96,4 +103,5 @@ private:
     std::vector<StrovikStatEvent> m_events;
     BroadcastObject m_broadcast;
     BroadcastStopState m_broadcastStopState = BroadcastStopState::None;
+    BoxscoreState m_boxscoreState = BoxscoreState::None;
 };

@@ -212,7 +212,7 @@ TEST_F(YouTubeScreen, SigningOutWhileLiveAsksThenCompletesTheBroadcastBeforeForg
     EXPECT_FALSE(screen->loginSelected());
     ASSERT_TRUE(until([&] { return server.broadcastStatus(id) == std::optional<std::string>("complete"); }))
         << server.broadcastStatus(id).value_or("(none)");
-    ASSERT_TRUE(until([&] { return !api->isAuthorized(); }));
+    ASSERT_TRUE(until([&] { return !api->isAuthorized() && !api->isSigningOut(); }));
     EXPECT_FALSE(secrets.value("google_auth").has_value()) << "gone for the next start too";
     EXPECT_FALSE(alerts.visibleToast()) << alerts.visibleToast()->message.toStdString();
 
@@ -220,6 +220,115 @@ TEST_F(YouTubeScreen, SigningOutWhileLiveAsksThenCompletesTheBroadcastBeforeForg
     alerts.press(0, "Sign Out");
     event_loop::runFor(std::chrono::milliseconds(50));
     EXPECT_EQ(delegate.done, 1);
+}
+
+// From Sign Out on, the account is signing out. While the platform has not
+// yet answered the end of the broadcast, a screen opened again (the record
+// button, Go Live) shows the account signed out and makes no broadcast with
+// it, however one is asked for; once the answer came the sign-in is gone and
+// the broadcast that was made is complete.
+namespace {
+struct NextBroadcastAsk {
+    const char* name;
+    std::function<void(YouTubeViewController&)> ask;
+};
+}  // namespace
+
+TEST_F(YouTubeScreen, ASignOutWaitingForTheBroadcastsEndLetsNoScreenMakeABroadcast) {
+    RecordingAlertPresenter alerts;
+    TQAlert::setPresenter(&alerts);
+    const auto unset = qScopeGuard([] { TQAlert::setPresenter(nullptr); });
+    open();
+    create();
+    streaming();
+    scheduler.advance(3);
+    ASSERT_TRUE(until([&] { return delegate.live == 1; })) << screen->statusText().toStdString();
+    const std::string id = broadcastId();
+    server.cannedOnce("/liveBroadcasts/transition", {200, {}, false, true}, "POST");  // "complete", answered late
+    screen->login();
+    ASSERT_TRUE(alerts.press(0, "Sign Out"));
+    ASSERT_TRUE(until([&] { return transitions() == 2; }));
+    const size_t insertsBefore = server.requestsTo("/liveBroadcasts", "POST").size();
+
+    const std::vector<NextBroadcastAsk> asks{
+        {"Go Live", [](YouTubeViewController& s) { s.createStream(YouTubeViewController::kGoLiveTag); }},
+        {"Share", [](YouTubeViewController& s) { s.createStream(YouTubeViewController::kShareTag); }},
+        {"the remote's go-live command", [](YouTubeViewController& s) { s.receivedGoLiveCommandFromRemote(); }},
+    };
+    std::vector<std::unique_ptr<YouTubeViewController>> screens;
+    for (const NextBroadcastAsk& a : asks) {
+        SCOPED_TRACE(a.name);
+        RecordingDelegate next;
+        screens.push_back(std::make_unique<YouTubeViewController>(settings, *api, scheduler));
+        YouTubeViewController& again = *screens.back();
+        again.setDelegate(&next);
+        again.viewDidLoad();
+        again.setEventTitle("The next game");
+        EXPECT_FALSE(again.loginSelected());
+        EXPECT_FALSE(again.goLiveEnabled());
+        EXPECT_EQ(again.statusText(), "Signing out of YouTube...");
+        a.ask(again);
+        ASSERT_TRUE(until([&] { return !next.codes.empty() || next.created > 0; }));
+        EXPECT_EQ(next.created, 0) << "a broadcast was made with an account that is signing out";
+        EXPECT_EQ(next.codes, std::vector<int64_t>{1});
+        EXPECT_EQ(server.requestsTo("/liveBroadcasts", "POST").size(), insertsBefore);
+        again.setDelegate(nullptr);
+    }
+    EXPECT_EQ(server.broadcastStatus(id), "live") << "the end is still on its way";
+
+    server.releaseHeld();
+    ASSERT_TRUE(until([&] { return !secrets.value("google_auth").has_value(); }));
+    EXPECT_EQ(server.broadcastStatus(id), std::optional<std::string>("complete"));
+    EXPECT_FALSE(api->isAuthorized());
+    EXPECT_FALSE(api->isSigningOut());
+    for (const auto& again : screens) EXPECT_EQ(again->statusText(), "Not Logged In");
+    EXPECT_FALSE(alerts.visibleToast()) << alerts.visibleToast()->message.toStdString();
+}
+
+// The question to sign out of a live broadcast asks about that broadcast:
+// however the broadcast ends while it is open, it closes unanswered, and a
+// late "Sign Out" on it does nothing.
+namespace {
+struct BroadcastEnd {
+    const char* name;
+    std::function<void(YouTubeViewController&, const std::function<void(TQLiveStreamState)>&)> end;
+};
+}  // namespace
+
+TEST_F(YouTubeScreen, TheSignOutQuestionClosesWhenItsBroadcastEnds) {
+    RecordingAlertPresenter alerts;
+    TQAlert::setPresenter(&alerts);
+    const auto unset = qScopeGuard([] { TQAlert::setPresenter(nullptr); });
+    const std::vector<BroadcastEnd> ends{
+        {"the stream fails", [](YouTubeViewController&, const auto& state) { state(TQLiveStreamState::Failed); }},
+        {"the connection breaks", [](YouTubeViewController&, const auto& state) { state(TQLiveStreamState::Error); }},
+        {"the stream stops", [](YouTubeViewController&, const auto& state) { state(TQLiveStreamState::Stopped); }},
+        {"the stream's sign-in is refused",
+         [](YouTubeViewController&, const auto& state) { state(TQLiveStreamState::AuthenticationError); }},
+        {"End Event", [](YouTubeViewController& s, const auto&) { s.endEvent(); }},
+        {"the screen is closed", [](YouTubeViewController& s, const auto&) { s.dismissMe(); }},
+    };
+    for (const BroadcastEnd& e : ends) {
+        SCOPED_TRACE(e.name);
+        alerts.clear();
+        delegate = RecordingDelegate();
+        open();
+        create();
+        streaming();
+        scheduler.advance(3);
+        ASSERT_TRUE(until([&] { return screen->isLive(); })) << screen->statusText().toStdString();
+        screen->login();
+        ASSERT_EQ(alerts.alertCount(), 1);
+        ASSERT_EQ(alerts.alert(0).title, YouTubeViewController::kSignOutWhileLiveTitle);
+        ASSERT_TRUE(alerts.isOpen(0));
+
+        e.end(*screen, [this](TQLiveStreamState s) { state(s); });
+        EXPECT_FALSE(alerts.isOpen(0)) << "the question outlives its broadcast";
+        alerts.press(0, "Sign Out");
+        event_loop::runFor(std::chrono::milliseconds(50));
+        EXPECT_TRUE(api->isAuthorized()) << "a late answer signed out";
+        EXPECT_FALSE(api->isSigningOut());
+    }
 }
 
 TEST_F(YouTubeScreen, GoingLiveIsTriedThreeTimesThreeSecondsApartThenTheUserIsToldAndALaterRequestTriesThreeTimesAgain) {

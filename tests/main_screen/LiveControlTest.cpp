@@ -950,3 +950,106 @@ TEST_F(LiveFixture, AnOldSavingPromptStartsNothingAfterItsStreamOrARecordingMove
         EXPECT_EQ(session->starts.size(), c.streamStarts);
     }
 }
+
+// The recording-space rule applies to what a start will write. With one
+// button for both, a stream saved to disk starts its recording, so its start
+// needs the space; with separate live controls the stream writes nothing
+// (the record button starts the recording, and checks then), so every way of
+// starting it goes ahead on a nearly full disk. Each start as the user makes it.
+namespace {
+enum class SpaceStart { RecordButton, GoLive, PageStartPreview, VideoPlatformBroadcast };
+
+struct SpaceRuleRow {
+    const char* name;
+    SpaceStart start;
+    bool liveOn, saving, separate;
+    bool refused;  // the free-space alert, nothing started
+};
+
+struct SpaceRuleFixture : LiveFixture {
+    YouTubeViewControllerDelegate* platform = nullptr;
+    bool pageShown = false;
+
+    void launchRow(const SpaceRuleRow& row) {
+        LiveStreamAccount used("Row");
+        used.type = static_cast<int64_t>(row.start == SpaceStart::PageStartPreview     ? LiveStreamServiceType::Facebook
+                                         : row.start == SpaceStart::VideoPlatformBroadcast ? LiveStreamServiceType::YouTubeAPI
+                                                                                           : LiveStreamServiceType::Other);
+        used.setStreamLink("rtmp://127.0.0.1/live/");
+        used.key = "k";
+        useAccount(used);
+        setLive(row.liveOn, row.saving, row.separate);
+        pageShown = row.start == SpaceStart::PageStartPreview;
+        platform = nullptr;
+        session = nullptr;
+        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, [this] {
+            MainViewController::Services s = services();
+            s.webPage.open = [] {};
+            s.webPage.isShown = [this] { return pageShown; };
+            s.webPage.askForStart = [] {};
+            s.webPage.startRefused = [](const QString&) {};
+            s.videoPlatform.open = [this](YouTubeViewControllerDelegate& d) { platform = &d; };
+            s.videoPlatform.exists = [this] { return platform != nullptr; };
+            s.videoPlatform.drop = [this] { platform = nullptr; };
+            return s;
+        }());
+        controller->viewDidLoad();
+        scheduler.advance(0);
+        alerts.clear();
+    }
+    // True when something started (a stream, a recording, or the broadcast may be made).
+    bool start(const SpaceRuleRow& row) {
+        switch (row.start) {
+        case SpaceStart::RecordButton:
+            controller->toggleStartRecordingFromUI();
+            scheduler.advance(1);
+            return controller->startResumeButton().selected || (session && !session->starts.empty());
+        case SpaceStart::GoLive:
+            if (row.separate) controller->liveStreamStartStopAction();
+            else controller->toggleStartRecordingFromUI();
+            return session && !session->starts.empty();
+        case SpaceStart::PageStartPreview:
+            NotificationCenter::defaultCenter().post(kLiveStreamStartSelected);
+            return session && !session->starts.empty();
+        case SpaceStart::VideoPlatformBroadcast:
+            if (row.separate) controller->liveStreamStartStopAction();
+            else controller->toggleStartRecordingFromUI();
+            scheduler.advance(0);
+            return platform && platform->youTubeViewControllerMayCreateEvent().ok();
+        }
+        return false;
+    }
+    bool spaceAlertShown() const {
+        for (int i = 0; i < alerts.alertCount(); ++i)
+            if (alerts.alert(i).title == "Not Enough Free Space") return true;
+        return false;
+    }
+};
+}  // namespace
+
+TEST_F(SpaceRuleFixture, AStartNeedsRecordingSpaceOnlyWhenItRecords) {
+    const std::vector<SpaceRuleRow> rows{
+        {"Go Live, separate controls", SpaceStart::GoLive, true, true, true, false},
+        {"the page's Start Preview, separate controls", SpaceStart::PageStartPreview, true, true, true, false},
+        {"the video platform's broadcast, separate controls", SpaceStart::VideoPlatformBroadcast, true, true, true,
+         false},
+        {"record, separate controls", SpaceStart::RecordButton, true, true, true, true},
+        {"Go Live saved to disk, one button", SpaceStart::GoLive, true, true, false, true},
+        {"the page's Start Preview saved to disk, one button", SpaceStart::PageStartPreview, true, true, false, true},
+        {"the video platform's broadcast saved to disk, one button", SpaceStart::VideoPlatformBroadcast, true, true,
+         false, true},
+        {"Go Live not saved, one button", SpaceStart::GoLive, true, false, false, false},
+        {"the video platform's broadcast not saved", SpaceStart::VideoPlatformBroadcast, true, false, false, false},
+        {"record without live streaming", SpaceStart::RecordButton, false, true, false, true},
+    };
+    // Just too little for a recording at the chosen bit rate.
+    freeBytes = TQUtils::recordingSpace(0, settings).neededBytes - 1;
+    ASSERT_FALSE(TQUtils::recordingSpace(freeBytes, settings).enough());
+    for (const SpaceRuleRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        launchRow(row);
+        const bool started = start(row);
+        EXPECT_EQ(spaceAlertShown(), row.refused);
+        EXPECT_EQ(started, !row.refused);
+    }
+}

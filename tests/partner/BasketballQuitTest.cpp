@@ -455,3 +455,177 @@ TEST(BasketballQuitFinish, AStopStillOnItsWayIsWaitedForAndNotSentAgain) {
     StopOnItsWayWorld world;
     world.check();
 }
+
+// A quit at End Game's box-score question, or at its retry question after a
+// refused post, over the program's own quit path, question windows and signal
+// handling: the game is posted once, a post on its way is waited for and not
+// sent again, no question claims it was not posted, and the log says what the
+// service took. Ctrl+Q closes the camera window as its close box does.
+namespace {
+enum class QuitBy { Sigterm, CloseBox };
+
+struct BoxscoreQuestionCase {
+    const char* name;
+    bool atTheRetryQuestion;  // the first post was refused (502)
+    QuitBy quitBy;
+    bool slowService;  // the post is answered only after the quit went on
+    size_t posts;      // in all, the refused one included
+};
+
+void PrintTo(const BoxscoreQuestionCase& c, std::ostream* out) { *out << c.name; }
+
+QMessageBox* openQuestion(const QString& text) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible() && box->accessibleName().contains(text))
+            return box;
+    return nullptr;
+}
+
+bool click(QMessageBox* box, const QString& title) {
+    if (!box) return false;
+    for (QAbstractButton* button : box->buttons())
+        if (button->text() == title) {
+            button->click();
+            return true;
+        }
+    return false;
+}
+
+class BasketballQuitAtTheBoxscoreQuestion : public BasketballQuitDuringTheGame {
+protected:
+    // Two baskets and End Game, its stop accepted; the questions from here on
+    // are the program's own windows.
+    void endTheGameOverTheProgramsQuestions() {
+        signInAndStartTheGame();
+        if (::testing::Test::HasFatalFailure()) return;
+        tap("homeScore2");
+        tap("awayScore3");
+        ASSERT_EQ(strovikApi.strovikStatEvents().size(), 2u);
+        QTest::mouseClick(child<QPushButton>(controls(), "liveStream"), Qt::LeftButton);
+        ASSERT_TRUE(answer(BasketballViewController::kStopQuestion, "Yes"));
+        // The stop's answer comes in a later turn, and its question with it.
+        TQAlert::setPresenter(nullptr);
+        window.show();
+        delegate.setMainViewController(screen.get());
+        quitPath.follow(quitSignals);
+    }
+    void quit(QuitBy by) {
+        if (by == QuitBy::Sigterm) {
+            ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+            return;
+        }
+        screen->quitChosenByUser();  // as the camera window's close box and Ctrl+Q are
+        window.close();
+    }
+    bool quitQuestionShown() { return openQuestion(BasketballViewController::kQuitQuestionTitle) != nullptr; }
+
+    MainWindow window;
+    QuitWatchdog watchdog{[](int) {}};
+    bool ended = false;
+    ApplicationQuit quitPath{delegate, window, watchdog, [this](int) { ended = true; }};
+    QuitSignals quitSignals;
+};
+
+class BasketballQuitAtEachBoxscoreQuestion : public BasketballQuitAtTheBoxscoreQuestion,
+                                             public ::testing::WithParamInterface<BoxscoreQuestionCase> {};
+
+}  // namespace
+
+TEST_P(BasketballQuitAtEachBoxscoreQuestion, PostsTheGameOnceAndSaysWhatWasSent) {
+    const BoxscoreQuestionCase& c = GetParam();
+    if (c.atTheRetryQuestion)
+        fake.replyOnce("POST /api/v1/boxscores", {502, "<html>Bad Gateway</html>", {}});
+    endTheGameOverTheProgramsQuestions();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString boxscoreQuestion = QString::fromLatin1(ArvenzaWizardViewController::kBoxscoreQuestion);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openQuestion(boxscoreQuestion) != nullptr; }, kWaitMs));
+    if (c.atTheRetryQuestion) {
+        ASSERT_TRUE(click(openQuestion(boxscoreQuestion), "Yes"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return openQuestion(ArvenzaWizardViewController::kBoxscoreRetryQuestion) != nullptr; }, kWaitMs));
+        ASSERT_EQ(requestsTo("POST", "/api/v1/boxscores").size(), 1u);
+    }
+    if (c.slowService)
+        fake.reply("POST /api/v1/boxscores", {200, R"({"status":"success","data":{}})", {}, false, true});
+    const LogLines quitLog(QStringLiteral("quit during a basketball game"));
+
+    quit(c.quitBy);
+    if (c.slowService) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return requestsTo("POST", "/api/v1/boxscores").size() >= c.posts; }, kWaitMs));
+        // The answer on its way is what the quit waits for.
+        for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
+        EXPECT_FALSE(ended);
+        EXPECT_FALSE(quitQuestionShown()) << "a question claims the game was not posted while its post is on its way";
+        fake.release();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended || quitQuestionShown(); }, kWaitMs));
+    EXPECT_FALSE(quitQuestionShown()) << "a question claims the game was not posted";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kWaitMs));
+
+    EXPECT_EQ(requestsTo("PUT", "/api/v1/streaming/broadcasts/b78").size(), 1u) << "End Game's stop only";
+    const std::vector<RecordedRequest> posts = requestsTo("POST", "/api/v1/boxscores");
+    ASSERT_EQ(posts.size(), c.posts);
+    EXPECT_EQ(posts.back().json().value("playByPlay").toArray().size(), 2);
+    EXPECT_EQ(quitLog.count(), 1) << quitLog.lastLine().toStdString();
+    EXPECT_FALSE(quitLog.lastLine().contains("could not send")) << quitLog.lastLine().toStdString();
+    EXPECT_TRUE(quitLog.lastLine().contains("the service took the boxscore with the game's play-by-play (2 plays)"))
+        << quitLog.lastLine().toStdString();
+    EXPECT_TRUE(QDir(QDir(home.path()).filePath("Documents")).entryList(QDir::Files).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Quits, BasketballQuitAtEachBoxscoreQuestion,
+    ::testing::Values(
+        BoxscoreQuestionCase{"SigtermAtTheBoxscoreQuestion", false, QuitBy::Sigterm, false, 1},
+        BoxscoreQuestionCase{"SigtermAtTheRetryQuestion", true, QuitBy::Sigterm, false, 2},
+        BoxscoreQuestionCase{"CloseBoxAtTheBoxscoreQuestion", false, QuitBy::CloseBox, false, 1},
+        BoxscoreQuestionCase{"CloseBoxAtTheRetryQuestion", true, QuitBy::CloseBox, false, 2},
+        BoxscoreQuestionCase{"SigtermAtTheBoxscoreQuestionWithASlowService", false, QuitBy::Sigterm, true, 1},
+        BoxscoreQuestionCase{"CloseBoxAtTheBoxscoreQuestionWithASlowService", false, QuitBy::CloseBox, true, 1},
+        BoxscoreQuestionCase{"CloseBoxAtTheRetryQuestionWithASlowService", true, QuitBy::CloseBox, true, 2}),
+    [](const ::testing::TestParamInfo<BoxscoreQuestionCase>& info) { return std::string(info.param.name); });
+
+// The user's quit asks first while End Game's stop is still on its way; the
+// stop is accepted while the quit's question is open. Only the quit's answer
+// decides: End Game's box-score question does not open over it, and nothing
+// answers it for the user as the program goes.
+namespace {
+struct QuitQuestionCase {
+    const char* name;
+    const char* answer;  // the quit's question's button; none: a SIGTERM answers it
+    size_t posts;
+};
+
+void PrintTo(const QuitQuestionCase& c, std::ostream* out) { *out << c.name; }
+
+class BasketballQuitQuestionOverEndGamesStop : public BasketballQuitAtTheBoxscoreQuestion,
+                                               public ::testing::WithParamInterface<QuitQuestionCase> {};
+}  // namespace
+
+TEST_P(BasketballQuitQuestionOverEndGamesStop, OnlyTheQuitsAnswerDecides) {
+    const QuitQuestionCase& c = GetParam();
+    fake.reply("PUT /api/v1/streaming/broadcasts/b78", {200, R"({"status":"success","data":{"id":"b78"}})", {}, false, true});
+    endTheGameOverTheProgramsQuestions();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(strovikApi.broadcastStopState(), StrovikApi::BroadcastStopState::Sent);
+    quit(QuitBy::CloseBox);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quitQuestionShown(); }, kWaitMs));
+    fake.release();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return strovikApi.broadcastStopState() == StrovikApi::BroadcastStopState::Accepted; }, kWaitMs));
+    for (int turn = 0; turn < 10; ++turn) QCoreApplication::processEvents();
+    EXPECT_EQ(openQuestion(QString::fromLatin1(ArvenzaWizardViewController::kBoxscoreQuestion)), nullptr)
+        << "two questions decide the same box score";
+    if (c.answer) ASSERT_TRUE(click(openQuestion(BasketballViewController::kQuitQuestionTitle), c.answer));
+    else ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kWaitMs));
+    EXPECT_EQ(requestsTo("PUT", "/api/v1/streaming/broadcasts/b78").size(), 1u);
+    EXPECT_EQ(requestsTo("POST", "/api/v1/boxscores").size(), c.posts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, BasketballQuitQuestionOverEndGamesStop,
+    ::testing::Values(QuitQuestionCase{"PostBoxscoreAndQuit", BasketballViewController::kQuitPostButton, 1},
+                      QuitQuestionCase{"QuitWithoutBoxscore", BasketballViewController::kQuitDiscardButton, 0},
+                      QuitQuestionCase{"SigtermAnswersIt", nullptr, 1}),
+    [](const ::testing::TestParamInfo<QuitQuestionCase>& info) { return std::string(info.param.name); });

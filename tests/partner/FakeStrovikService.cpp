@@ -58,6 +58,14 @@ void FakeStrovikService::replyOnce(const std::string& methodAndPath, CannedReply
     m_script[methodAndPath].push_back(std::move(reply));
 }
 
+void FakeStrovikService::release() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+    }
+    m_stopping.notify_all();
+}
+
 std::vector<RecordedRequest> FakeStrovikService::requests() const {
     std::lock_guard lock(m_mutex);
     return m_requests;
@@ -92,6 +100,10 @@ void FakeStrovikService::handle(const httplib::Request& request, httplib::Respon
         std::unique_lock lock(m_mutex);
         m_stopping.wait(lock, [this] { return m_stopped; });
         return;
+    }
+    if (canned.held) {
+        std::unique_lock lock(m_mutex);
+        m_stopping.wait(lock, [this] { return m_stopped || m_released; });
     }
     response.status = canned.status;
     response.set_header("Connection", "close");

@@ -34,6 +34,7 @@ struct CannedReply {
     std::string body;
     std::string location;  // for redirects
     bool hang = false;     // no answer until the service is stopped
+    bool held = false;     // this answer once the test calls release() (a slow service)
 };
 
 class FakeStrovikService {
@@ -48,6 +49,8 @@ public:
     // Answers the next request to `methodAndPath` with this, once; scripted
     // replies are used in the order given, before the standing reply.
     void replyOnce(const std::string& methodAndPath, CannedReply reply);
+    // Lets the held answers go, now and from now on.
+    void release();
     std::vector<RecordedRequest> requests() const;
     size_t requestCount() const;
 
@@ -63,4 +66,5 @@ private:
     std::vector<RecordedRequest> m_requests;
     std::condition_variable m_stopping;
     bool m_stopped = false;
+    bool m_released = false;
 };

@@ -100,7 +100,9 @@ void YouTubeApi::afterBroadcastRequests(std::function<void()> done) {
 
 // --- sign-in ------------------------------------------------------------------
 
-bool YouTubeApi::isAuthorized() const { return m_tokens && m_tokens->canAuthorize(); }
+bool YouTubeApi::hasSignIn() const { return m_tokens && m_tokens->canAuthorize(); }
+
+bool YouTubeApi::isAuthorized() const { return hasSignIn() && !m_signingOut; }
 
 void YouTubeApi::authenticate(Completion<void> completion) {
     if (!m_config) {
@@ -118,6 +120,8 @@ void YouTubeApi::authenticate(Completion<void> completion) {
         if (tokens) {
             m_tokens = tokens.value();
             (void)m_tokens->save(*m_services.secrets);  // a store that cannot keep it says so itself
+            ++m_signIns;
+            m_signingOut = false;
         }
         if (!completion) return;
         if (tokens) completion(Result<>());
@@ -130,6 +134,17 @@ bool YouTubeApi::resumeAuthorizationFlow(const QUrl& url) { return m_signIn && m
 void YouTubeApi::logout() {
     m_services.secrets->remove(QString::fromLatin1(YouTubeTokens::kSecretItem));
     m_tokens = YouTubeTokens::load(*m_services.secrets);
+}
+
+void YouTubeApi::signOut() {
+    m_signingOut = true;
+    afterBroadcastRequests([this, signIn = m_signIns] {
+        // Signed in again meanwhile, or signed out by an earlier call: nothing left to forget.
+        if (!m_signingOut || signIn != m_signIns) return;
+        m_signingOut = false;
+        logout();
+        emit signedOut();
+    });
 }
 
 void YouTubeApi::forgetSignIn() {
@@ -148,8 +163,14 @@ void YouTubeApi::send(const ApiCall& call, Completion<QJsonObject> done, bool af
         failLater(done, ResultError{int(YouTubeFailure::NotConfigured), m_config.errorText()});
         return;
     }
-    if (!isAuthorized()) {
+    if (!hasSignIn()) {
         failLater(done, ResultError{int(YouTubeFailure::NotSignedIn), notSignedInText()});
+        return;
+    }
+    if (m_signingOut && !call.endsBroadcast) {
+        failLater(done, ResultError{int(YouTubeFailure::NotSignedIn),
+                                    QStringLiteral("Vardlo is signing out of YouTube. Sign in to YouTube again once "
+                                                   "it has finished, and try again.")});
         return;
     }
     if (m_tokens->accessToken.isEmpty() && !afterRefresh) {
@@ -350,6 +371,7 @@ void YouTubeApi::deleteQuietly(const QString& resource, const QString& id) {
     remove.resource = resource;
     remove.query = {{"id", id}};
     remove.what = QStringLiteral("deleting what was made");
+    remove.endsBroadcast = true;
     send(remove, counted<QJsonObject>({}));
 }
 
@@ -363,6 +385,7 @@ void YouTubeApi::transition(const QString& broadcastId, const QString& status, C
                 : status == QLatin1String("complete") ? QStringLiteral("ending the broadcast")
                 : status == QLatin1String("testing")  ? QStringLiteral("preparing the broadcast")
                                                       : QStringLiteral("changing the broadcast");
+    call.endsBroadcast = status == QLatin1String("complete");
     send(call, [completion](Result<QJsonObject> answer) {
         if (!completion) return;
         if (answer) completion(Result<>());
@@ -384,6 +407,7 @@ void YouTubeApi::deleteEventWithId(const QString& broadcastId, Completion<void> 
     call.resource = QStringLiteral("liveBroadcasts");
     call.query = {{"id", broadcastId}};
     call.what = QStringLiteral("deleting the broadcast");
+    call.endsBroadcast = true;
     send(call, [completion = counted(std::move(completion))](Result<QJsonObject> answer) {
         if (!completion) return;
         if (answer) completion(Result<>());

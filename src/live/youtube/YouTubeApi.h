@@ -90,6 +90,14 @@ public:
     bool resumeAuthorizationFlow(const QUrl& url);
     // Deletes the saved sign-in for good.
     void logout();
+    // Signs out once the requests that make, end or delete a broadcast, already
+    // under way, have answered: the platform takes the end of a broadcast only
+    // with the sign-in. From now on the account counts as signed out
+    // (isAuthorized() is false) and nothing but the end or deletion of a
+    // broadcast is sent with it, so no broadcast is made or taken live until
+    // the sign-out has finished (signedOut()). A new sign-in meanwhile is kept.
+    void signOut();
+    bool isSigningOut() const { return m_signingOut; }
     // Forgets the sign-in for this run only; the SecretStore keeps it for the next start.
     void dropAuthorizationForThisRun();
 
@@ -135,6 +143,8 @@ public:
 signals:
     // The platform refused to renew the sign-in: it is gone from memory and the keyring.
     void signInLost();
+    // A sign-out finished: the sign-in is gone from memory and the keyring.
+    void signedOut();
 
 private:
     // A refused renewal: the dead tokens are not tried again.
@@ -148,7 +158,10 @@ private:
         QByteArray rawType;
         bool upload = false;       // to the upload base rather than the API base
         QString what;  // names the step in messages: "creating the broadcast"
+        bool endsBroadcast = false;  // a completion or a deletion: still sent while signing out
     };
+    // Tokens that can authorise a request, signing out or not.
+    bool hasSignIn() const;
     void send(const ApiCall& call, Completion<QJsonObject> done, bool afterRefresh = false);
     void refresh(std::function<void(Result<>)> done);
     void transition(const QString& broadcastId, const QString& status, Completion<void> completion);
@@ -167,6 +180,8 @@ private:
     std::optional<YouTubeTokens> m_tokens;
     std::unique_ptr<YouTubeSignIn> m_signIn;      // the sign-in in progress
     std::unique_ptr<YouTubeSignIn> m_signInDone;  // the last one ended, still answering its browser
+    bool m_signingOut = false;
+    uint64_t m_signIns = 0;  // sign-ins made in this run: a sign-out leaves a newer one alone
     int m_broadcastRequests = 0;
     std::vector<std::function<void()>> m_afterBroadcastRequests;
 };

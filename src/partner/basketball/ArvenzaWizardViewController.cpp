@@ -696,14 +696,18 @@ void ArvenzaWizardViewController::streamInfoUpdatedFromSchedule(const StreamObje
 
 // ---- Broadcast and box score
 
-namespace {
 // Yes posts the game's play-by-play, No discards it for good: Return, Escape
 // and a quit take the keeping answer.
-void askKeepingIsDefault(const QString& question, TQAlert::ButtonBlock answer) {
+void ArvenzaWizardViewController::askAboutBoxscore(const QString& question, TQAlert::ButtonBlock answer) {
+    std::erase_if(m_boxscoreQuestions, [](const auto& closer) { return closer->closed(); });
+    m_boxscoreQuestions.push_back(std::make_shared<AlertCloser>());
     TQAlert::displayAlertKeepingYes(QStringLiteral(""), question, QStringLiteral("Yes"), QStringLiteral("No"),
-                                    std::move(answer));
+                                    std::move(answer), m_boxscoreQuestions.back());
 }
-}  // namespace
+
+void ArvenzaWizardViewController::closeBoxscoreQuestions() {
+    for (const std::shared_ptr<AlertCloser>& closer : std::exchange(m_boxscoreQuestions, {})) closer->close();
+}
 
 void ArvenzaWizardViewController::strovikApiDidCreateBroadcast(const QString&) {
     onMain([this] {
@@ -739,7 +743,7 @@ void ArvenzaWizardViewController::strovikApiDidStopBroadcast(const QString&) {
         m_afterSignIn.reset();
         m_signInRenewed = false;
         QPointer<ArvenzaWizardViewController> guard(this);
-        askKeepingIsDefault(QString::fromLatin1(kBoxscoreQuestion), [guard](bool yes) {
+        askAboutBoxscore(QString::fromLatin1(kBoxscoreQuestion), [guard](bool yes) {
             if (!guard) return;
             if (yes && guard->m_api) return guard->postBoxscore();
             if (guard->m_delegate) guard->m_delegate->azWizardBroadcastWasStopped(QString());
@@ -771,7 +775,7 @@ void ArvenzaWizardViewController::strovikApiBoxscoreCouldNotBeCreated(const QStr
         // while there is one to post, a retry is offered first.
         if (!m_api || m_api->strovikStatEvents().empty()) return reportStopped(failure);
         QPointer<ArvenzaWizardViewController> guard(this);
-        askKeepingIsDefault(QStringLiteral("%1\n\n%2").arg(failure, QString::fromLatin1(kBoxscoreRetryQuestion)),
+        askAboutBoxscore(QStringLiteral("%1\n\n%2").arg(failure, QString::fromLatin1(kBoxscoreRetryQuestion)),
                             [guard, failure](bool yes) {
                                 if (!guard) return;
                                 if (yes && guard->m_api) return guard->postBoxscore();

@@ -5,6 +5,7 @@
 #include "partner/OrganizationDataObject.h"
 #include "partner/StrovikApiDelegate.h"
 #include "partner/StrovikApiScheduleDelegate.h"
+#include "app/TQAlert.h"
 #include "partner/basketball/BasketballWizard.h"
 #include "platform/Scheduler.h"
 
@@ -84,6 +85,7 @@ public:
     void showControls(bool show) override;
     void editGame() override;
     const PartnerLoginStore* storedSignIn() const override;
+    void closeBoxscoreQuestions() override;
 
     bool controlsVisible() const { return m_visible; }
     // The game and broadcast record: the statistics client's (it sends it).
@@ -212,6 +214,7 @@ private:
     void signInPageAfterFailedSignIn();
     void resumeAfterSignIn();
     void postBoxscore();
+    void askAboutBoxscore(const QString& question, TQAlert::ButtonBlock answer);
     void reportStopped(const QString& message);
     static QString scheduleFailureText(ScheduleRequest request, const QString& error);
 
@@ -248,6 +251,7 @@ private:
     std::optional<SignedInRequest> m_afterSignIn;
     bool m_signInRenewed = false;  // the stored sign-in was tried once for it
     bool m_signingIn = false;      // a sign-in is sent and not answered
+    std::vector<std::shared_ptr<AlertCloser>> m_boxscoreQuestions;  // open, or queued to be shown
 
     QStringList m_teamNames;
     int m_teamNameButton = kHomeSelectTag;

@@ -35,10 +35,8 @@ QString BasketballQuitFinish::describe(Step step) const {
     return {};
 }
 
-void BasketballQuitFinish::start(const QString& zembraEventId, bool postBoxscore, std::function<void()> done) {
-    m_done = std::move(done);
-    m_postBoxscore = postBoxscore;
-    m_plays = m_strovik.strovikStatEvents().size();
+void BasketballQuitFinish::hold() {
+    if (m_delegatesTaken) return;
     m_strovikDelegate = m_strovik.delegate();
     m_strovik.setDelegate(this);
     if (m_zembra) {
@@ -46,6 +44,15 @@ void BasketballQuitFinish::start(const QString& zembraEventId, bool postBoxscore
         m_zembra->setDelegate(this);
     }
     m_delegatesTaken = true;
+}
+
+void BasketballQuitFinish::start(const QString& zembraEventId, bool postBoxscore, std::function<void()> done) {
+    m_done = std::move(done);
+    hold();
+    const StrovikApi::BoxscoreState boxscore = m_strovik.boxscoreState();
+    // A post made before the quit was the user's choice and cannot be called back.
+    m_postBoxscore = postBoxscore || boxscore != StrovikApi::BoxscoreState::None;
+    m_plays = m_strovik.strovikStatEvents().size();
     m_bound = ScheduledTimer(m_scheduler, m_scheduler.after(kWaitSeconds, [this] {
         m_bound.release();
         for (const auto& [step, waiting] : m_waiting)
@@ -56,10 +63,17 @@ void BasketballQuitFinish::start(const QString& zembraEventId, bool postBoxscore
         finish();
     }));
     const StrovikApi::BroadcastStopState stop = m_strovik.broadcastStopState();
-    if (stop == StrovikApi::BroadcastStopState::Accepted) {
+    if (stop == StrovikApi::BroadcastStopState::Accepted || boxscore != StrovikApi::BoxscoreState::None) {
+        if (boxscore == StrovikApi::BoxscoreState::Posted) {
+            m_boxscoreSent = true;
+            m_sent << describe(Step::Boxscore);
+            return finish();
+        }
         if (!m_postBoxscore) return finish();
         m_waiting[Step::Boxscore] = true;
-        return send(Step::Boxscore);
+        // One on its way answers here; nothing is sent again.
+        if (boxscore == StrovikApi::BoxscoreState::None) send(Step::Boxscore);
+        return;
     }
     if (m_zembra && !zembraEventId.isEmpty()) {
         m_waiting[Step::PlatformStop] = true;
@@ -81,6 +95,7 @@ void BasketballQuitFinish::answered(Step step, const QString& failure) {
     const auto found = m_waiting.find(step);
     if (found == m_waiting.end() || !found->second || !m_done) return;
     found->second = false;
+    if (failure.isEmpty()) m_sent << describe(step);
     if (!failure.isEmpty()) {
         m_notSent << QStringLiteral("%1 (%2)").arg(describe(step), failure);
         // The box score follows the stop: without it, it is not sent either.
@@ -105,6 +120,9 @@ void BasketballQuitFinish::finish() {
         Log::warning(kLogCategory, QStringLiteral("Vardlo quit during a basketball game and could not send %1. "
                                                   "End the broadcast and post the game at the statistics service.%2")
                                        .arg(m_notSent.join(QStringLiteral("; ")), kept));
+    if (!m_sent.isEmpty())
+        Log::info(kLogCategory, QStringLiteral("Vardlo quit during a basketball game; the service took %1.")
+                                    .arg(m_sent.join(QStringLiteral("; "))));
     std::exchange(m_done, nullptr)();
 }
 

@@ -37,11 +37,16 @@ public:
     BasketballQuitFinish(const BasketballQuitFinish&) = delete;
     BasketballQuitFinish& operator=(const BasketballQuitFinish&) = delete;
 
+    // From now on both clients answer here, not to their delegates: while the
+    // quit's question is open nothing else can answer for the game (End Game's
+    // box-score question gets no stop to follow). start() takes them if not held.
+    void hold();
     // `zembraEventId`: the platform's event to stop; empty when there is none
     // to stop there (or End Game stopped it). The broadcast's stop is sent
     // unless End Game's is on its way (its answer is waited for) or the service
-    // accepted it (End Game's box-score question may be open): then only the
-    // box score is left. `done` runs once, on the GUI thread.
+    // accepted it: then only the box score is left. A box score already on its
+    // way is waited for and never sent again, whatever `postBoxscore` says, and
+    // one the service took is not sent again. `done` runs once, on the GUI thread.
     void start(const QString& zembraEventId, bool postBoxscore, std::function<void()> done);
     bool isDone() const { return !m_done; }
 
@@ -83,6 +88,7 @@ private:
     std::optional<Step> m_afterSignIn;  // the step sent again once signed in
     std::map<Step, bool> m_waiting;     // the steps sent and not answered
     QStringList m_notSent;              // each with why
+    QStringList m_sent;                 // what the service took
     std::function<void()> m_done;
     ScheduledTimer m_bound;
 };

@@ -450,7 +450,19 @@ QString BasketballViewController::quitQuestion() const {
 void BasketballViewController::finishGameBeforeQuit(bool askFirst, std::function<void()> done) {
     if (!gameIsRunning() || m_quitFinish || m_quitDone) return done();
     m_quitDone = std::move(done);
-    if (!askFirst) return endGameForQuit(true);
+    ZembraApi* zembra = m_deps.zembraApi;
+    const bool platformEvent = zembra && !zembra->accessToken().isEmpty();
+    m_quitFinish = std::make_unique<BasketballQuitFinish>(m_deps.strovikApi, platformEvent ? zembra : nullptr,
+                                                          m_wizard ? m_wizard->storedSignIn() : nullptr,
+                                                          m_deps.scheduler, AppPaths::documentsDir());
+    // The quit ends the game from here on: the clients answer it, and End
+    // Game's questions about the box score close unanswered, so only the
+    // quit's answer decides what is sent.
+    m_quitFinish->hold();
+    if (m_wizard) m_wizard->closeBoxscoreQuestions();
+    // A box score already on its way (or taken) leaves nothing to ask: the quit waits for it.
+    if (!askFirst || m_deps.strovikApi.boxscoreState() != StrovikApi::BoxscoreState::None)
+        return endGameForQuit(true);
     // The question cannot keep the program running: unanswered, the keeping answer is taken.
     m_quitQuestionBound = ScheduledTimer(m_deps.scheduler, m_deps.scheduler.after(kQuitQuestionSeconds, [this] {
         m_quitQuestionBound.release();
@@ -468,16 +480,14 @@ void BasketballViewController::endGameForQuit(bool postBoxscore) {
     if (!m_quitDone) return;
     m_quitQuestionBound.reset();
     // The camera's stream and recording were stopped by the quit itself.
-    setFinalStats();
+    // A box score on its way already carries the scores it was made with.
+    if (m_deps.strovikApi.boxscoreState() == StrovikApi::BoxscoreState::None) setFinalStats();
     ZembraApi* zembra = m_deps.zembraApi;
     const bool platformEvent = zembra && !zembra->accessToken().isEmpty();
-    m_quitFinish = std::make_unique<BasketballQuitFinish>(m_deps.strovikApi, platformEvent ? zembra : nullptr,
-                                                          m_wizard ? m_wizard->storedSignIn() : nullptr,
-                                                          m_deps.scheduler, AppPaths::documentsDir());
     // After End Game the platform's stop was sent; the broadcast's stop is sent
     // again unless the service accepted it.
-    m_quitFinish->start(platformEvent && !m_gameEnding ? m_zembraBroadcast->eventId : QString(), postBoxscore,
-                        std::exchange(m_quitDone, nullptr));
+    m_quitFinish->start(platformEvent && !m_gameEnding && m_zembraBroadcast ? m_zembraBroadcast->eventId : QString(),
+                        postBoxscore, std::exchange(m_quitDone, nullptr));
 }
 
 void BasketballViewController::editGame() {

@@ -18,6 +18,9 @@ public:
     virtual void showControls(bool show) = 0;
     // Opens the running game's names, colours and scores for correction.
     virtual void editGame() = 0;
+    // A quit ends the game in its place: its open questions about the box
+    // score close unanswered, so they cannot post it after the quit decided.
+    virtual void closeBoxscoreQuestions() {}
     // The sign-in the wizard keeps for the statistics service; none: it keeps none.
     virtual const PartnerLoginStore* storedSignIn() const { return nullptr; }
 };
