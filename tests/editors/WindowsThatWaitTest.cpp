@@ -215,3 +215,42 @@ TEST_P(HeldBehindAWaitingWindow, TakesTheKeyboardAndGivesItBackToItsOpener) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, HeldBehindAWaitingWindow, ::testing::ValuesIn(kWaitingWindows),
                          [](const ::testing::TestParamInfo<WaitingWindow>& info) { return std::string(info.param.name); });
+
+namespace {
+// A board editor's sub-window, opened from its row of the editor.
+struct SubEditorKind {
+    const char* name;
+    const char* row;  // the editor's button that opens it
+};
+void PrintTo(const SubEditorKind& kind, std::ostream* out) { *out << kind.name; }
+
+class SubEditorClosing : public WaitingWindows, public ::testing::WithParamInterface<SubEditorKind> {};
+}  // namespace
+
+// The keyboard comes back to the board editor, not the camera window, when a
+// sub-window of it closes: Return is then the editor's Done, and R does not
+// start a recording behind it.
+TEST_P(SubEditorClosing, GivesTheKeyboardBackToTheBoardEditor) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a real X11 display";
+    EditScoreboardWidget* editor = openEditor();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(getsTheKeyboard(editor));
+    clickInEditor(QString::fromLatin1(GetParam().row));
+    QPointer<QWidget> sub = host->subEditor();
+    ASSERT_TRUE(sub && sub->isVisible());
+    ASSERT_TRUE(getsTheKeyboard(sub));
+    sub->windowHandle()->close();  // its close box
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sub || !sub->isVisible(); }, kWaitMs));
+    EXPECT_TRUE(getsTheKeyboard(editor)) << GetParam().name << " gave the keyboard to another window";
+    const int before = reach();
+    typeIntoFocusWindow(Qt::Key_R);
+    scheduler.advance(0.5);
+    EXPECT_EQ(reach(), before) << "R acted on the camera screen with the editor open";
+    typeIntoFocusWindow(Qt::Key_Return);
+    EXPECT_TRUE(client.calls.contains(QStringLiteral("done"))) << client.calls.join(", ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, SubEditorClosing,
+                         ::testing::Values(SubEditorKind{"StyleList", "style"},
+                                           SubEditorKind{"TeamNames", "subEditor3"}),
+                         [](const ::testing::TestParamInfo<SubEditorKind>& info) { return std::string(info.param.name); });
