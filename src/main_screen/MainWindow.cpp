@@ -3,6 +3,7 @@
 #include "platform/RememberedWindowSize.h"
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QShortcut>
 
@@ -24,7 +25,11 @@ void MainWindow::setRootViewController(QWidget* screen) {
     QWidget* old = takeCentralWidget();
     setCentralWidget(screen);
     // The root screen has the keyboard: its keys act only while it has the focus.
-    if (screen) screen->setFocus(Qt::OtherFocusReason);
+    // Shown now, not later by the layout: a hidden one's focus is not the window's.
+    if (screen) {
+        screen->show();
+        screen->setFocus(Qt::OtherFocusReason);
+    }
     if (old) old->deleteLater();
 }
 
@@ -38,6 +43,27 @@ void MainWindow::setStatusBarHidden(bool hidden) {
     m_statusBarHidden = hidden;
     const Qt::WindowStates state = windowState();
     setWindowState(hidden ? state | Qt::WindowFullScreen : state & ~Qt::WindowFullScreen);
+}
+
+bool MainWindow::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // Active with no widget of its own focused (the root was replaced while
+    // another window was active, or Qt found none): the root screen takes the
+    // keyboard, so its keys act without a click first.
+    if (event->type() == QEvent::WindowActivate) {
+        QWidget* root = centralWidget();
+        const QWidget* focused = QApplication::focusWidget();
+        if (root && root->isVisible() && root->isEnabled() && (!focused || focused->window() != this))
+            root->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    return handled;
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The keyboard comes to the program's main window as it opens, also where
+    // no window manager gives it.
+    if (!event->spontaneous()) activateWindow();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -22,6 +22,8 @@ public:
     void setStatusBarHidden(bool hidden);
 
 protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:

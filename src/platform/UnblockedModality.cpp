@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QWindow>
+#include <QShortcut>
 #include <QWidget>
 #include <algorithm>
 
@@ -22,10 +25,60 @@ bool isWithin(const QWidget* window, const QWidget* modal) {
     return false;
 }
 
+// `window` and the windows it was opened over.
+std::vector<const QWidget*> windowAndItsOpeners(const QWidget* window) {
+    std::vector<const QWidget*> chain;
+    for (const QWidget* w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        chain.push_back(w);
+    return chain;
+}
+
+// What the user does to a window: keys, clicks, taps, the wheel, gestures, drops.
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::NativeGesture:
+    case QEvent::Gesture:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default: return false;
+    }
+}
+
+// The widget an input event acts on: a shortcut acts on its owner's behalf.
+const QWidget* widgetActedOn(const QObject* receiver) {
+    if (receiver->isWidgetType()) return static_cast<const QWidget*>(receiver);
+    if (const auto* shortcut = qobject_cast<const QShortcut*>(receiver)) {
+        // One that works from every window (the quit) is never held.
+        if (shortcut->context() == Qt::ApplicationShortcut) return nullptr;
+        return qobject_cast<const QWidget*>(shortcut->parent());
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 UnblockedModality::UnblockedModality(QWidget& alwaysClosable) : m_alwaysClosable(&alwaysClosable) {
     QCoreApplication::instance()->installEventFilter(this);
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::focusWindowChanged, this, &UnblockedModality::focusWindowChanged);
 }
 
 UnblockedModality::~UnblockedModality() {
@@ -36,14 +89,28 @@ UnblockedModality::~UnblockedModality() {
 
 bool UnblockedModality::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (isUserInput(type) && !m_held.empty()) {
+        // The widgets on the way to a question stay enabled (a disabled parent
+        // would disable the question), yet they wait as the rest of their window.
+        const QWidget* target = widgetActedOn(watched);
+        if (target && isHeld(target->window())) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
     if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::Close) return false;
     if (!watched->isWidgetType()) return false;
     auto* window = static_cast<QWidget*>(watched);
     if (!window->isWindow()) return false;
     if (type == QEvent::Show) {
+        if (isBlockable(window)) noteOpener(*window);
         shown(*window);
     } else if (type == QEvent::Hide) {
-        if (!event->spontaneous()) release(window);  // not when only minimised
+        if (!event->spontaneous()) {  // not when only minimised
+            release(window);
+            giveKeyboardBack(*window);
+        }
     } else if (event->spontaneous() && window != m_alwaysClosable && isHeld(window)) {
         // The window manager's close of a window that waits, as Qt's modality would drop it.
         event->ignore();
@@ -71,16 +138,68 @@ void UnblockedModality::shown(QWidget& window) {
     }
     if (window.windowModality() != Qt::NonModal) window.setWindowModality(Qt::NonModal);
     hold(window, modality);
+    // It takes the keyboard as it opens, as Qt's modal windows do, also where
+    // no window manager gives it. Once it is on the screen.
+    QMetaObject::invokeMethod(
+        &window,
+        [&window] {
+            QWindow* handle = window.windowHandle();
+            if (window.isVisible() && handle && QGuiApplication::focusWindow() != handle) handle->requestActivate();
+        },
+        Qt::QueuedConnection);
+}
+
+void UnblockedModality::noteOpener(QWidget& window) {
+    QWidget* active = QApplication::activeWindow();
+    std::erase_if(m_openers, [&window](const Opened& o) { return !o.window || o.window == &window; });
+    if (active == &window) active = nullptr;
+    m_openers.push_back({&window, active});
+}
+
+void UnblockedModality::giveKeyboardBack(QWidget& window) {
+    const auto found = std::find_if(m_openers.begin(), m_openers.end(), [&window](const Opened& o) { return o.window == &window; });
+    if (found == m_openers.end()) return;
+    const QPointer<QWidget> opener = found->opener;
+    m_openers.erase(found);
+    // Only the keyboard this window had: one the user took elsewhere stays there.
+    const QWindow* focused = QGuiApplication::focusWindow();
+    if (focused && focused != window.windowHandle()) return;
+    QWidget* to = opener && opener->isVisible() ? opener.data() : nullptr;
+    if (!to && window.parentWidget() && window.parentWidget()->window()->isVisible()) to = window.parentWidget()->window();
+    if (!to || !to->windowHandle()) return;
+    to->windowHandle()->requestActivate();
+    // A window manager may give it to another window as this one goes: asked again then, once.
+    m_handingBackTo = to;
+}
+
+void UnblockedModality::focusWindowChanged(QWindow* focused) {
+    if (!m_handingBackTo) return;
+    QWindow* wanted = m_handingBackTo->windowHandle();
+    if (focused == wanted || !wanted || !m_handingBackTo->isVisible()) {
+        m_handingBackTo = nullptr;
+        return;
+    }
+    if (!focused) return;  // between two windows
+    m_handingBackTo = nullptr;
+    wanted->requestActivate();
 }
 
 void UnblockedModality::hold(QWidget& modal, Qt::WindowModality modality) {
     std::vector<QWidget*> windows;
-    if (modality == Qt::WindowModal) {
-        for (QWidget* p = modal.parentWidget(); p; p = p->window()->parentWidget()) windows.push_back(p->window());
-    } else {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && isBlockable(w) && !isWithin(w, &modal)) windows.push_back(w);
-    }
+    // A window-modal one holds the windows it was opened over and every other
+    // window opened over those (a tool window beside it), as Qt's modality would.
+    const std::vector<const QWidget*> openers =
+        modal.parentWidget() ? windowAndItsOpeners(modal.parentWidget()->window()) : std::vector<const QWidget*>{};
+    const auto sharesAnOpener = [&openers](const QWidget* window) {
+        const std::vector<const QWidget*> chain = windowAndItsOpeners(window);
+        return std::any_of(chain.begin(), chain.end(), [&openers](const QWidget* w) {
+            return std::find(openers.begin(), openers.end(), w) != openers.end();
+        });
+    };
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && isBlockable(w) && !isWithin(w, &modal) &&
+            (modality != Qt::WindowModal || sharesAnOpener(w)))
+            windows.push_back(w);
     for (QWidget* window : windows) holdWindow(*window, modal);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 class QWidget;
+class QWindow;
 
 // The program's modal windows (questions, file dialogs, lists, crop windows)
 // without Qt's window modality. Qt drops the window manager's close of a
@@ -13,8 +14,15 @@ class QWidget;
 // one, and the windows Qt would have blocked (its parent windows, or every
 // other window for an application-modal one) keep their frame but their
 // widgets are disabled until it closes; the keyboard focus they had comes
-// back. Their close boxes stay ignored as under Qt's modality, except the
-// window named at construction, whose close must always be heard.
+// back. The widgets on the way to a question from inside a window stay
+// enabled, yet take no input either: only the quit (an application-wide
+// shortcut, and the close of the window named at construction) passes. Their
+// close boxes stay ignored as under Qt's modality, except that window's, whose
+// close must always be heard.
+//
+// The keyboard follows the windows as with Qt's modality, with or without a
+// window manager: a modal window takes it as it opens, and any window that
+// closes with it gives it back to the window that had it when it opened.
 //
 // GUI thread. Installed on the application while it lives.
 class UnblockedModality final : public QObject {
@@ -45,7 +53,18 @@ private:
         std::vector<QPointer<QWidget>> by;        // the modal windows it waits for
     };
 
+    // The window that had the keyboard as `window` opened.
+    struct Opened {
+        QPointer<QWidget> window;
+        QPointer<QWidget> opener;
+    };
+
     void shown(QWidget& window);
+    void noteOpener(QWidget& window);
+    // `window` closed with the keyboard: it goes back to the window that had it
+    // before, else to the window it was opened over.
+    void giveKeyboardBack(QWidget& window);
+    void focusWindowChanged(QWindow* focused);
     void hold(QWidget& modal, Qt::WindowModality modality);
     void holdWindow(QWidget& window, QWidget& modal);
     void waitAround(Held& held, QWidget& parent);
@@ -55,4 +74,6 @@ private:
     QPointer<QWidget> m_alwaysClosable;
     std::vector<Modal> m_modals;  // in the order they were first shown
     std::vector<Held> m_held;
+    std::vector<Opened> m_openers;
+    QPointer<QWidget> m_handingBackTo;  // the keyboard was sent there, not yet arrived
 };

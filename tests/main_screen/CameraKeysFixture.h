@@ -42,14 +42,14 @@ inline std::string cameraKeyName(const ::testing::TestParamInfo<CameraKey>& info
 // The real camera screen in the real application window over fake services.
 // Every camera key has an effect here that the fakes see: live streaming has
 // its own button, the two- and three-finger taps show branding.
-struct CameraWindowFixture : ScreenFixture, ::testing::WithParamInterface<CameraKey> {
+struct CameraWindowScreen : ScreenFixture {
     static constexpr int kWaitMs = 10000;  // generous: a slow machine only takes longer
     int settingsShown = 0;
     int quitRequests = 0;
     std::unique_ptr<MainWindow> window;
     CameraScreenView* view = nullptr;  // owned by the window
 
-    CameraWindowFixture() {
+    CameraWindowScreen() {
         setLive(true, true, true);
         settings.setScreenTwoFingerTap(GestureOption::GestureOptionBrandingAdTwo);
         settings.setScreenThreeFingerTap(GestureOption::GestureOptionBrandingAdOne);
@@ -67,7 +67,7 @@ struct CameraWindowFixture : ScreenFixture, ::testing::WithParamInterface<Camera
         window->setRootViewController(view);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ~CameraWindowFixture() override { window.reset(); }
+    ~CameraWindowScreen() override { window.reset(); }
 
     // Makes `widget`'s window the active one, as a click on it would. (A window
     // whose transient parent is active counts as active already, so
@@ -88,13 +88,6 @@ struct CameraWindowFixture : ScreenFixture, ::testing::WithParamInterface<Camera
                session->stops + settingsShown;
     }
 
-    // The state in which `key` visibly acts.
-    void prepare(const CameraKey& key) {
-        if (!key.whileRecording) return;
-        startRecordingNow();
-        ASSERT_TRUE(controller->videoRecordingIsActive());
-    }
-
     // Types `key` where the keyboard sends it: to the focused widget of the
     // active window. `alsoToWindow` sends it to the window itself first.
     static void typeInActiveWindow(const CameraKey& key, bool alsoToWindow) {
@@ -103,6 +96,16 @@ struct CameraWindowFixture : ScreenFixture, ::testing::WithParamInterface<Camera
         if (alsoToWindow) QTest::keyClick(active, key.key, key.modifiers);
         QWidget* focused = QApplication::focusWidget();
         QTest::keyClick(focused ? focused : active, key.key, key.modifiers);
+    }
+};
+
+// The camera window with one of the camera screen's keys as the parameter.
+struct CameraWindowFixture : CameraWindowScreen, ::testing::WithParamInterface<CameraKey> {
+    // The state in which `key` visibly acts.
+    void prepare(const CameraKey& key) {
+        if (!key.whileRecording) return;
+        startRecordingNow();
+        ASSERT_TRUE(controller->videoRecordingIsActive());
     }
 
     // Types the key in `other`'s window, which must be the active one and stay
