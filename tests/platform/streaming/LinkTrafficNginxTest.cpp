@@ -42,7 +42,7 @@ protected:
         return f > handshake ? f - handshake : 0;
     }
 
-    NginxRtmpServer nginx{NginxRtmpServer::Options{.tls = GetParam().tls}};
+    NginxRtmpServer nginx{NginxRtmpServer::Options{GetParam().tls, {}, {}}};
     std::unique_ptr<ThrottlingProxy> proxy;
 };
 

@@ -208,7 +208,7 @@ protected:
         QString error;
         ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
     }
-    NginxRtmpServer nginx{NginxRtmpServer::Options{.tls = true}};
+    NginxRtmpServer nginx{NginxRtmpServer::Options{true, {}, {}}};
     StateRecorder states;
 };
 
@@ -297,7 +297,7 @@ TEST(StreamingEngineNginx, OnPublishRefusalEndsTheConnectionWithTheServersDescri
     });
     const int hookPort = hooks.bind_to_any_port("127.0.0.1");
     std::thread serving([&] { hooks.listen_after_bind(); });
-    NginxRtmpServer nginx({false, QString("http://127.0.0.1:%1/publish").arg(hookPort)});
+    NginxRtmpServer nginx({false, QString("http://127.0.0.1:%1/publish").arg(hookPort), {}});
     QString error;
     ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
 
