@@ -1,0 +1,32 @@
+#pragma once
+// Real keys and clicks for tests that run on an X server (Xvfb, with or
+// without a window manager): xdotool sends them through the X server as a
+// keyboard and a mouse would, to whichever window has the keyboard or lies
+// under the pointer. On any other platform the tests skip.
+#include <QGuiApplication>
+#include <QPoint>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace RealInput {
+
+inline bool available() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+inline bool xdotool(const QStringList& arguments) {
+    QProcess run;
+    run.start(QStringLiteral("xdotool"), arguments);
+    // Bounded against a hanging X server only.
+    return run.waitForFinished(10000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
+}
+
+// A key by its X name ("Return", "Escape", "KP_Enter", "r").
+inline bool key(const QString& name) { return xdotool({QStringLiteral("key"), name}); }
+
+// A left click at a point of the screen.
+inline bool click(QPoint global) {
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+                    QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+}  // namespace RealInput
