@@ -20,6 +20,14 @@ inline bool xdotool(const QStringList& arguments) {
     return run.waitForFinished(10000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
 }
 
+// The X window that has the keyboard now, as the X server says (0: none).
+inline unsigned long focusedWindow() {
+    QProcess run;
+    run.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")});
+    if (!run.waitForFinished(10000) || run.exitCode() != 0) return 0;
+    return run.readAllStandardOutput().trimmed().toULong();
+}
+
 // A key by its X name ("Return", "Escape", "KP_Enter", "r").
 inline bool key(const QString& name) { return xdotool({QStringLiteral("key"), name}); }
 
