@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <array>
+#include <vector>
 #include <map>
 
 class BlinkingImage;
@@ -14,6 +15,7 @@ class LiveStreamStatusView;
 class ElidedLabel;
 class QLabel;
 class QPushButton;
+class QShortcut;
 class QTimer;
 class QTouchEvent;
 class RecordingTimeLabel;
@@ -105,6 +107,7 @@ private:
     void buildZoomRow();
     void buildClipDurationPrompt();
     void setupShortcuts();
+    void showClipDurationPrompt(bool shown);
     void flash();
     void pinchBy(double factor);
     void endPinch();
@@ -154,6 +157,7 @@ private:
     std::array<QPushButton*, 4> m_zoomButtons{};
     QWidget* m_prompt = nullptr;
     std::array<QPushButton*, 4> m_promptButtons{};
+    std::vector<QShortcut*> m_promptKeys;  // its children; act only while the prompt is shown
     // A press on the picture: where it began, whether it became a long press or a drag.
     QTimer* m_holdTimer = nullptr;
     QPointF m_pressPos;

@@ -1,7 +1,7 @@
-// The save's message with a button ("Video Not Saved" and the other texts
-// the progress HUD shows over the camera screen's picture), in the real
-// application window on an X server, answered with a real click or real keys.
-// CTest runs these under Xvfb, with and without a window manager.
+// What opens over the camera screen's picture and waits for an answer (the
+// save's message in the progress HUD, the highlight length prompt), in the
+// real application window on an X server, answered with a real click or real
+// keys. CTest runs these under Xvfb, with and without a window manager.
 #include "CameraKeysFixture.h"
 
 #include "capture/ProgressHud.h"
@@ -9,13 +9,15 @@
 #include "support/RealInput.h"
 
 #include <QPushButton>
+#include <functional>
 
 namespace {
 
-struct SaveMessageUnderX11 : ScreenFixture {
+struct CameraWindowOnX11 : ScreenFixture {
     static constexpr int kWaitMs = 10000;  // generous: a slow machine only takes longer
     std::unique_ptr<MainWindow> window;
     CameraScreenView* view = nullptr;  // owned by the window
+    QStringList highlights;            // "start+length" of each one noted
 
     void SetUp() override {
         if (!RealInput::available()) GTEST_SKIP() << "needs an X server; CTest runs this under Xvfb";
@@ -23,7 +25,11 @@ struct SaveMessageUnderX11 : ScreenFixture {
         settings.setPreferences();
         // The screen is in the window before its launch, as in the program,
         // so its splash goes as the launch ends.
-        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, services());
+        MainViewController::Services s = services();
+        s.photo.addHighlight = [this](double start, double length) {
+            highlights << QStringLiteral("%1+%2").arg(start).arg(length);
+        };
+        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
         window = std::make_unique<MainWindow>();
         window->setCloseHandler([] {});
         window->setRootViewController(new QWidget);
@@ -43,7 +49,20 @@ struct SaveMessageUnderX11 : ScreenFixture {
 
     // The picture's host, over which the recording's save shows its HUD.
     QWidget* picture() const { return view->findChild<QWidget*>("pictureHost"); }
+
+    // Waits for what a real key or click does; the screen's delayed steps run.
+    bool waitFor(const std::function<bool()>& done) {
+        return QTest::qWaitFor(
+            [&] {
+                scheduler.advance(0.1);
+                return done();
+            },
+            kWaitMs);
+    }
 };
+
+using SaveMessageUnderX11 = CameraWindowOnX11;
+using HighlightPromptUnderX11 = CameraWindowOnX11;
 
 }  // namespace
 
@@ -105,5 +124,45 @@ TEST_F(SaveMessageUnderX11, EveryMessageWithAButtonIsAnsweredByAClickOrByTheKeys
         controller->stopRecord();
         scheduler.advance(1);
         ASSERT_FALSE(controller->videoRecordingIsActive());
+    }
+}
+
+// The highlight length prompt answers from the keyboard as the other
+// questions do, and gives the keyboard back to the camera screen.
+TEST_F(HighlightPromptUnderX11, EscapeCancelsItAndReturnTakesTheDefaultLength) {
+    struct Case {
+        const char* name;
+        QStringList keys;      // X key names, typed in turn once the prompt is up
+        QString highlight;     // what is noted; empty: nothing
+    };
+    const Case cases[] = {
+        {"Escape cancels", {"Escape"}, {}},
+        {"Return takes the default length", {"Return"}, "10+10"},
+        {"Enter on the keypad takes the default length", {"KP_Enter"}, "10+10"},
+        {"Return takes the length that has the keyboard", {"Tab", "Return"}, "5+15"},
+        {"Return on Cancel cancels", {"Tab", "Tab", "Tab", "Tab", "Return"}, {}},
+    };
+    settings.setHighlightsMode(HighlightsMode::SaveAfter);
+    settings.setHighlightsPromptForDurationIsOn(true);
+    settings.setHighlightsClipDuration(10);
+    settings.setHighlightsClipDuration2(15);
+    settings.setHighlightsClipDuration3(20);
+    settings.setHighlightsClipDuration4(25);
+    startRecordingNow();
+    ASSERT_TRUE(controller->videoRecordingIsActive());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        highlights.clear();
+        session->duration = 20;
+        ASSERT_TRUE(RealInput::key("h"));
+        ASSERT_TRUE(waitFor([&] { return view->clipDurationPrompt()->isVisible(); })) << "H did not open the prompt";
+        for (const QString& key : c.keys) ASSERT_TRUE(RealInput::key(key));
+        if (!waitFor([&] { return !view->clipDurationPrompt()->isVisible(); })) {
+            ADD_FAILURE() << "the keys did not answer the prompt";
+            controller->cancelHighlightPrompt();
+            continue;
+        }
+        EXPECT_EQ(highlights, c.highlight.isEmpty() ? QStringList() : QStringList{c.highlight});
+        EXPECT_EQ(QApplication::focusWidget(), view) << "the keyboard is back on the camera screen";
     }
 }
