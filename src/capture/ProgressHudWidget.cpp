@@ -1,5 +1,7 @@
 #include "capture/ProgressHudWidget.h"
 
+#include "platform/ToastWidget.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -78,7 +80,17 @@ void ProgressHudWidget::setState(const ProgressHud::State& state, std::function<
     stackOverView();
     if (withButton) takeKeyboard();
     else giveKeyboardBack();
+    keepToastsOffTheButton();
     update();
+}
+
+// A toast never covers the message's answer: the window's toasts keep clear of it.
+void ProgressHudWidget::keepToastsOffTheButton() {
+    QWidget* host = window();
+    const bool answerable = isVisible() && !m_button->isHidden();
+    const QRect bezel = bezelRect();
+    ToastWidget::keepClear(host, QStringLiteral("progressHudMessage"),
+                           answerable ? QRect(mapTo(host, bezel.topLeft()), bezel.size()) : QRect());
 }
 
 void ProgressHudWidget::dismiss() {
@@ -87,6 +99,7 @@ void ProgressHudWidget::dismiss() {
         if (w) w->removeEventFilter(this);
     giveKeyboardBack();
     hide();
+    keepToastsOffTheButton();
     deleteLater();
 }
 
@@ -171,6 +184,7 @@ bool ProgressHudWidget::eventFilter(QObject* watched, QEvent* event) {
     if ((type == QEvent::Resize && watched == m_view) || type == QEvent::Move) {
         followView();
         layoutButton();
+        keepToastsOffTheButton();
     }
     return QWidget::eventFilter(watched, event);
 }

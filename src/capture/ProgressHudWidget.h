@@ -41,6 +41,7 @@ private:
     void stackOverView();
     void takeKeyboard();
     void giveKeyboardBack();
+    void keepToastsOffTheButton();
 
     QPointer<QWidget> m_view;
     // The view's ancestors up to this widget's parent: their moves move the view.

@@ -20,6 +20,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include "platform/ToastWidget.h"
+
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -423,6 +425,7 @@ void CameraScreenView::showClipDurationPrompt(bool shown) {
         QWidget* focused = focusWidget();
         const bool hadKeyboard = focused && m_prompt->isAncestorOf(focused);
         m_prompt->hide();
+        keepToastsOffThePrompt();
         if (hadKeyboard) setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -430,7 +433,15 @@ void CameraScreenView::showClipDurationPrompt(bool shown) {
     for (int i = 0; i < int(m_promptButtons.size()) && i < titles.size(); ++i) m_promptButtons[size_t(i)]->setText(titles[i]);
     m_prompt->show();
     m_prompt->raise();
+    keepToastsOffThePrompt();
     if (!wasShown) m_promptButtons[0]->setFocus(Qt::OtherFocusReason);
+}
+
+// A toast never covers the prompt's buttons: the window's toasts keep clear of it.
+void CameraScreenView::keepToastsOffThePrompt() {
+    QWidget* host = window();
+    ToastWidget::keepClear(host, QStringLiteral("clipDurationPrompt"),
+                           m_prompt->isHidden() ? QRect() : QRect(m_prompt->mapTo(host, QPoint(0, 0)), m_prompt->size()));
 }
 
 void CameraScreenView::flash() {
@@ -512,6 +523,7 @@ void CameraScreenView::relayout() {
                                           m_layout.cameraStatus.size()));
     m_prompt->adjustSize();
     m_prompt->move((width() - m_prompt->width()) / 2, (height() - m_prompt->height()) / 2);
+    keepToastsOffThePrompt();
     if (coversScreen()) {
         m_controlsContainer->setGeometry(rect());
         // Over the camera's own controls, but under whatever opens over the

@@ -108,6 +108,7 @@ private:
     void buildClipDurationPrompt();
     void setupShortcuts();
     void showClipDurationPrompt(bool shown);
+    void keepToastsOffThePrompt();
     void flash();
     void pinchBy(double factor);
     void endPinch();

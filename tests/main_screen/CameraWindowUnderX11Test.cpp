@@ -6,6 +6,9 @@
 
 #include "capture/ProgressHud.h"
 #include "capture/ProgressHudWidget.h"
+#include "capture/TQUtils.h"
+#include "platform/QtAlertPresenter.h"
+#include "platform/ToastWidget.h"
 #include "support/RealInput.h"
 
 #include <QPushButton>
@@ -165,4 +168,60 @@ TEST_F(HighlightPromptUnderX11, EscapeCancelsItAndReturnTakesTheDefaultLength) {
         EXPECT_EQ(highlights, c.highlight.isEmpty() ? QStringList() : QStringList{c.highlight});
         EXPECT_EQ(QApplication::focusWidget(), view) << "the keyboard is back on the camera screen";
     }
+}
+
+// A toast never covers the prompt's buttons, whichever came first: where the
+// window has room it moves clear of them, where it has none they show
+// through it. A click on a length right after the start (the launch's
+// "Recovered Videos" toast still up) makes the highlight.
+TEST_F(HighlightPromptUnderX11, AToastNeverCoversItsButtons) {
+    struct Case {
+        const char* name;
+        QSize window;
+        bool toastFirst;
+    };
+    const Case cases[] = {
+        {"the launch's toast, then the prompt", {1280, 720}, true},
+        {"the prompt, then a toast", {1280, 720}, false},
+        {"the launch's toast, then the prompt, in a small window", {640, 400}, true},
+        {"the prompt, then a toast, in a small window", {640, 400}, false},
+    };
+    settings.setHighlightsMode(HighlightsMode::SaveAfter);
+    settings.setHighlightsPromptForDurationIsOn(true);
+    settings.setHighlightsClipDuration(5);
+    TQAlert::setPresenter(&QtAlertPresenter::shared());  // real toasts, as the program shows them
+    startRecordingNow();
+    ASSERT_TRUE(controller->videoRecordingIsActive());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->resize(c.window);
+        ASSERT_TRUE(waitFor([&] { return window->size() == c.window; }));
+        highlights.clear();
+        session->duration = 20;
+        const auto toast = [] {
+            TQAlert::makeOkToast(TQUtils::recoveredVideosMessage(), TQUtils::recoveredVideosTitle(),
+                                 TQUtils::kRecoveredVideosToastDuration);
+        };
+        if (c.toastFirst) toast();
+        ASSERT_TRUE(RealInput::key("h"));
+        ASSERT_TRUE(waitFor([&] { return view->clipDurationPrompt()->isVisible(); }));
+        if (!c.toastFirst) toast();
+        ASSERT_TRUE(waitFor([&] { return QtAlertPresenter::shared().currentToast() != nullptr; }));
+        QCoreApplication::processEvents();
+
+        const QList<QPushButton*> buttons = view->clipDurationPrompt()->findChildren<QPushButton*>();
+        ASSERT_EQ(buttons.size(), 5);
+        for (QPushButton* button : buttons) {
+            const QPoint centre = button->mapToGlobal(button->rect().center());
+            EXPECT_EQ(QApplication::widgetAt(centre), button) << button->text().toStdString() << " is covered";
+        }
+        ASSERT_TRUE(RealInput::click(view->clipDurationButton(0)->mapToGlobal(view->clipDurationButton(0)->rect().center())));
+        EXPECT_TRUE(waitFor([&] { return !highlights.isEmpty(); })) << "the click did not reach the length";
+        EXPECT_EQ(highlights, QStringList{"15+5"});
+        EXPECT_NE(QtAlertPresenter::shared().currentToast(), nullptr) << "the click went to the toast";
+        if (view->clipDurationPrompt()->isVisible()) controller->cancelHighlightPrompt();
+        QtAlertPresenter::shared().removeToast();
+        QCoreApplication::processEvents();
+    }
+    TQAlert::setPresenter(&alerts);
 }

@@ -31,10 +31,11 @@ inline unsigned long focusedWindow() {
 // A key by its X name ("Return", "Escape", "KP_Enter", "r").
 inline bool key(const QString& name) { return xdotool({QStringLiteral("key"), name}); }
 
-// A left click at a point of the screen.
+// A left click at a point of the screen. The X server takes the move and the
+// click in turn (no --sync: it would wait for good when the pointer is there already).
 inline bool click(QPoint global) {
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-                    QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+    return xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
 }
 
 }  // namespace RealInput
