@@ -1,5 +1,7 @@
 #include "platform/ToastWidget.h"
 
+#include "platform/TopWindow.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -221,5 +223,18 @@ void ToastWidget::mouseReleaseEvent(QMouseEvent* event) {
 bool ToastWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_host && (event->type() == QEvent::Resize || event->type() == QEvent::DynamicPropertyChange))
         layoutInHost();
+    // Its window goes (closed, hidden, deleted; not minimised): the toast
+    // stays for its time on the window that stays.
+    if (watched == m_host && event->type() == QEvent::Hide && !event->spontaneous() && !m_leaving) {
+        if (QWidget* stays = TopWindow::outliving(m_host)) {
+            m_host->removeEventFilter(this);
+            m_host = stays;
+            setParent(stays);
+            stays->installEventFilter(this);
+            layoutInHost();
+            raise();
+            show();
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
