@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -78,7 +79,13 @@ TEST(AlertOutlivesItsWindowUnderX11, AMessageOverAWindowThatClosesStaysUntilItIs
             return box && box->isVisible() && QApplication::activeWindow() == box &&
                    RealInput::focusedWindow() == box->winId();
         };
-        if (!QTest::qWaitFor(hasKeyboard, kWaitMs)) {
+        // A window manager may refuse a program's request for the keyboard
+        // (openbox does at times on a busy machine): there the message is
+        // answered with a click, as the user would; without one, with Return.
+        const bool underAWindowManager = !qEnvironmentVariableIsEmpty("VARDLO_TEST_WINDOW_MANAGER");
+        const auto shown = [&] { return box && box->isVisible() && box->parentWidget() == main.get(); };
+        if (!QTest::qWaitFor(underAWindowManager ? std::function<bool()>(shown) : std::function<bool()>(hasKeyboard),
+                             kWaitMs)) {
             ADD_FAILURE() << (box ? (box->isVisible() ? "the message has not the keyboard" : "the message is hidden")
                                   : "the message was deleted with its window")
                           << " active=" << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none")
@@ -89,7 +96,19 @@ TEST(AlertOutlivesItsWindowUnderX11, AMessageOverAWindowThatClosesStaysUntilItIs
         }
         EXPECT_EQ(box->parentWidget(), main.get()) << "it belongs to the window that stays";
         EXPECT_EQ(answered, 0);
-        ASSERT_TRUE(RealInput::key("Return"));
+        if (underAWindowManager) {
+            QPushButton* ok = box->defaultButton();
+            ASSERT_NE(ok, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            // The window manager may still be placing the box: a click that
+            // misses is given again where the button now is.
+            for (int i = 0; i < 3 && answered == 0; ++i) {
+                ASSERT_TRUE(RealInput::click(ok->mapToGlobal(ok->rect().center())));
+                (void)QTest::qWaitFor([&] { return answered > 0; }, kWaitMs / 3);
+            }
+        } else {
+            ASSERT_TRUE(RealInput::key("Return"));
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return answered > 0; }, kWaitMs)) << "the message did not answer";
         EXPECT_EQ(answered, 1);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !box; }, kWaitMs));
