@@ -1,5 +1,6 @@
 #include "capture/HighlightClipMaker.h"
 
+#include "capture/RecordingLeftovers.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
@@ -27,7 +28,10 @@ ClipCutter::Result staged(const QString& targetPath, const std::function<ClipCut
                            QStringLiteral("No working folder in %1: %2").arg(folder, work.errorString()));
     const QString path = work.filePath(QStringLiteral("clip.mp4"));
     ClipCutter::Result result = write(path);
-    if (!result.ok()) return result;
+    // The user may read the error: it names the folder, not the hidden work.
+    if (!result.ok())
+        return ClipCutter::Result::failure(RecordingLeftovers::shownText(result.errorText(), {path, work.path()}, folder),
+                                           result.errorCode());
     if (!QFile::rename(path, targetPath))
         return clipFailure(ClipCutter::ErrorCode::WriteFailed,
                            QStringLiteral("The clip cannot be moved to %1.").arg(targetPath));

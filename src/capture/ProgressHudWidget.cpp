@@ -1,11 +1,15 @@
 #include "capture/ProgressHudWidget.h"
 
+#include "platform/ToastWidget.h"
+
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int kMargin = 20;
@@ -23,13 +27,32 @@ QFont labelFont(const QWidget* w) {
 }
 
 bool hasIndicator(ProgressHud::Mode mode) { return mode != ProgressHud::Mode::Text; }
+
+// The view's highest ancestor-or-self in its window that lets clicks through
+// to what lies behind it (Qt does so for its children too); null when none does.
+QWidget* hudClickThroughTop(QWidget* view) {
+    QWidget* top = nullptr;
+    for (QWidget* w = view; w && !w->isWindow(); w = w->parentWidget())
+        if (w->testAttribute(Qt::WA_TransparentForMouseEvents)) top = w;
+    return top;
+}
+
+QWidget* hudHost(QWidget* view) {
+    QWidget* top = hudClickThroughTop(view);
+    return top ? top->parentWidget() : view;
+}
 }  // namespace
 
-ProgressHudWidget::ProgressHudWidget(QWidget* view) : QWidget(view), m_button(new QPushButton(this)) {
+ProgressHudWidget::ProgressHudWidget(QWidget* view)
+    : QWidget(hudHost(view)), m_view(view), m_button(new QPushButton(this)) {
     setAttribute(Qt::WA_NoSystemBackground);
-    setGeometry(view->rect());
-    view->installEventFilter(this);
+    for (QWidget* w = view; w && w != parentWidget(); w = w->parentWidget()) {
+        w->installEventFilter(this);
+        m_between.emplace_back(w);
+    }
+    followView();
     m_button->hide();
+    m_button->setAutoDefault(false);
     m_button->setStyleSheet(
         "QPushButton { color: white; background: rgba(255,255,255,40); border: 1px solid white; border-radius: 4px;"
         " padding: 4px 18px; }");
@@ -41,7 +64,7 @@ ProgressHudWidget::ProgressHudWidget(QWidget* view) : QWidget(view), m_button(ne
         m_step = (m_step + 1) % 12;
         update();
     });
-    raise();
+    stackOverView();
     show();
 }
 
@@ -51,17 +74,82 @@ void ProgressHudWidget::setState(const ProgressHud::State& state, std::function<
     if (state.mode == ProgressHud::Mode::Indeterminate) m_spin.start();
     else m_spin.stop();
     m_button->setText(state.buttonTitle);
-    m_button->setVisible(state.mode == ProgressHud::Mode::Text && !state.buttonTitle.isEmpty());
+    const bool withButton = state.mode == ProgressHud::Mode::Text && !state.buttonTitle.isEmpty();
+    m_button->setVisible(withButton);
     layoutButton();
-    raise();
+    stackOverView();
+    if (withButton) takeKeyboard();
+    else giveKeyboardBack();
+    keepToastsOffTheButton();
     update();
+}
+
+// A toast never covers the message's answer: the window's toasts keep clear of it.
+void ProgressHudWidget::keepToastsOffTheButton() {
+    QWidget* host = window();
+    const bool answerable = isVisible() && !m_button->isHidden();
+    const QRect bezel = bezelRect();
+    ToastWidget::keepClear(host, QStringLiteral("progressHudMessage"),
+                           answerable ? QRect(mapTo(host, bezel.topLeft()), bezel.size()) : QRect());
 }
 
 void ProgressHudWidget::dismiss() {
     m_spin.stop();
-    if (parentWidget()) parentWidget()->removeEventFilter(this);
+    for (const QPointer<QWidget>& w : m_between)
+        if (w) w->removeEventFilter(this);
+    giveKeyboardBack();
     hide();
+    keepToastsOffTheButton();
     deleteLater();
+}
+
+void ProgressHudWidget::followView() {
+    if (!m_view) return;
+    setGeometry(QRect(m_view->mapTo(parentWidget(), QPoint(0, 0)), m_view->size()));
+}
+
+// Over the view and what it holds, under what the screen lays over the view.
+void ProgressHudWidget::stackOverView() {
+    QWidget* top = m_view ? hudClickThroughTop(m_view) : nullptr;
+    if (!top || top->parentWidget() != parentWidget()) {
+        raise();
+        return;
+    }
+    const QObjectList& siblings = parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(top) + 1; i < siblings.size(); ++i) {
+        auto* above = qobject_cast<QWidget*>(siblings[i]);
+        if (above && above != this && !above->isWindow()) {
+            stackUnder(above);
+            return;
+        }
+    }
+    raise();
+}
+
+void ProgressHudWidget::takeKeyboard() {
+    if (m_button->hasFocus()) return;
+    QWidget* focus = window()->focusWidget();
+    if (focus && !isAncestorOf(focus)) m_focusBefore = focus;
+    m_button->setFocus(Qt::OtherFocusReason);
+}
+
+void ProgressHudWidget::giveKeyboardBack() {
+    QWidget* focus = window()->focusWidget();
+    const bool hadIt = focus && isAncestorOf(focus);
+    QPointer<QWidget> before = std::exchange(m_focusBefore, nullptr);
+    if (!hadIt) return;
+    if (before && before->isVisible() && before->isEnabled()) before->setFocus(Qt::OtherFocusReason);
+    else if (parentWidget()) parentWidget()->setFocus(Qt::OtherFocusReason);
+}
+
+void ProgressHudWidget::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (!m_button->isHidden() && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+        event->accept();
+        m_button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QRect ProgressHudWidget::bezelRect() const {
@@ -92,9 +180,11 @@ void ProgressHudWidget::layoutButton() {
 }
 
 bool ProgressHudWidget::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        setGeometry(parentWidget()->rect());
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Resize && watched == m_view) || type == QEvent::Move) {
+        followView();
         layoutButton();
+        keepToastsOffTheButton();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+#include <algorithm>
 
 namespace {
 constexpr const char* kLeftoversLog = "vardlo.recording";
@@ -40,6 +41,19 @@ void settle(const QString& leftover, const QString& visible, RecordingLeftovers:
 QString RecordingLeftovers::mergingPath(const QString& finalPath) {
     const QFileInfo info(finalPath);
     return info.dir().filePath(QLatin1String(kMergingPrefix) + info.fileName());
+}
+
+QString RecordingLeftovers::shownText(QString text, QStringList hiddenPaths, const QString& folder) {
+    // The longest first: a file inside a hidden folder before the folder.
+    std::sort(hiddenPaths.begin(), hiddenPaths.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    for (const QString& hidden : hiddenPaths) {
+        if (hidden.isEmpty()) continue;
+        text.replace(hidden, shown);
+        text.replace(QDir::toNativeSeparators(hidden), shown);
+    }
+    return text;
 }
 
 RecordingLeftovers::Cleaned RecordingLeftovers::clean(const QString& documentsDir,

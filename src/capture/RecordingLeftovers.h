@@ -2,6 +2,7 @@
 #include "platform/FilesBeingWritten.h"
 
 #include <QString>
+#include <QStringList>
 
 // What a merge or a highlight cut leaves behind when the program is killed
 // in the middle of it. Both work under hidden names in the Documents folder
@@ -23,6 +24,11 @@ public:
 
     // Where a merge into `finalPath` writes until it is finished.
     static QString mergingPath(const QString& finalPath);
+
+    // An error of such work as the user reads it: each hidden path in `text`
+    // (a file or folder the user cannot see) becomes `folder`, which holds it
+    // and which the user can find.
+    static QString shownText(QString text, QStringList hiddenPaths, const QString& folder);
 
     struct Cleaned {
         int kept = 0;     // readable movies given a visible name

@@ -506,7 +506,7 @@ void TQRecordingControl::saveVideoToLibrary() {
                         trRecordingControl("Videos could not be saved to the Photos library but should be accessible "
                                            "from the 'Recovered Videos' area.\n\nMore detail: \n%@")
                             .replace(QStringLiteral("%@"), description));
-                    m_hud.setButton(trRecordingControl("Ok"), [this] { closeHUD(); });
+                    m_hud.setButton(trRecordingControl("Ok"), [this] { m_hud.hide(); });
                 }
                 m_host.movieWasSaved(success);
             });
@@ -550,7 +550,7 @@ void TQRecordingControl::nothingRecorded() {
     } else {
         m_hud.show(m_host.preView(), ProgressHud::Mode::Text, trRecordingControl("Video Not Saved"));
         m_hud.setDetails(trRecordingControl("No pictures were recorded, so there is no video to save."));
-        m_hud.setButton(trRecordingControl("Ok"), [this] { closeHUD(); });
+        m_hud.setButton(trRecordingControl("Ok"), [this] { m_hud.hide(); });
     }
     m_saveUtils.reset();  // no movie to cut the noted highlights from
     saveEnded(false);
@@ -719,9 +719,13 @@ void TQRecordingControl::exportEnded(const Prepared& prepared) {
         return;
     }
     // Nothing is saved or deleted: the recording stays in Documents.
-    const QString error = completed ? trRecordingControl("The merged video cannot be moved to %1.").arg(documentsDirectory())
-                              : m_merger->errorString();
-    Log::warning(kRecordingLog, QStringLiteral("merge failed: %1").arg(error));
+    const QString logged = completed ? QStringLiteral("the merged video cannot be moved to %1").arg(documentsDirectory())
+                                     : m_merger->errorString();
+    Log::warning(kRecordingLog, QStringLiteral("merge failed: %1").arg(logged));
+    // The user is told of the folder, not of the merge's hidden file.
+    const QString error =
+        completed ? trRecordingControl("The merged video cannot be moved to %1.").arg(documentsDirectory())
+                  : RecordingLeftovers::shownText(logged, {m_merger->outputPath()}, documentsDirectory());
     if (cutShort()) reportCutShort(RecordingCutShort::Kept::RecoveredVideos, m_sourceSeconds, error);
     else showMergeFailure(error);
     // The highlights noted for after the stop were this recording's: their notes
@@ -751,7 +755,7 @@ void TQRecordingControl::showMergeFailure(const QString& error) {
                                 .arg(error)
                           : trRecordingControl("The recording could not be made into one video.\n\nMore detail: \n%1")
                                 .arg(error));
-    m_hud.setButton(trRecordingControl("Ok"), [this] { closeHUD(); });
+    m_hud.setButton(trRecordingControl("Ok"), [this] { m_hud.hide(); });
 }
 
 void TQRecordingControl::cutHighlightsThenSave(const QString& movie, const Prepared& prepared) {

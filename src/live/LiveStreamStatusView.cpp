@@ -52,8 +52,8 @@ void LiveStreamStatusView::keepToastsClear() {
     QWidget* host = window();
     if (host == this) return;
     const QRect card = isVisibleTo(host) ? cardRect() : QRect();
-    host->setProperty(ToastWidget::kKeepClearProperty,
-                      card.isEmpty() ? QRect() : QRect(mapTo(host, card.topLeft()), card.size()));
+    ToastWidget::keepClear(host, QStringLiteral("liveStreamStatus"),
+                           card.isEmpty() ? QRect() : QRect(mapTo(host, card.topLeft()), card.size()));
 }
 
 void LiveStreamStatusView::applyState() {

@@ -20,7 +20,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include "platform/ToastWidget.h"
+
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
@@ -336,12 +339,7 @@ void CameraScreenView::apply() {
         other->setCheckable(true);
         other->setChecked(m_controller.audioButton().selected);
     }
-    m_prompt->setVisible(m_controller.clipDurationPromptShown());
-    if (m_prompt->isVisible()) {
-        const QStringList titles = m_controller.clipDurationTitles();
-        for (int i = 0; i < int(m_promptButtons.size()) && i < titles.size(); ++i) m_promptButtons[size_t(i)]->setText(titles[i]);
-        m_prompt->raise();
-    }
+    showClipDurationPrompt(m_controller.clipDurationPromptShown());
     m_paused->setVisible(m_controller.pausedGraphicShown());
     m_sidebar->setVisible(!m_controller.sidebarControlsHidden());
     m_topBar->setVisible(!m_controller.topbarControlsHidden());
@@ -399,6 +397,51 @@ void CameraScreenView::buildClipDurationPrompt() {
     connect(cancel, &QPushButton::clicked, &m_controller, &MainViewController::cancelHighlightPrompt);
     layout->addWidget(cancel, 0, Qt::AlignHCenter);
     m_prompt->hide();
+
+    // Answered from the keyboard as the other questions are: Escape cancels,
+    // Return and Enter press the button that has the keyboard, else the
+    // default length (the first button). Only while the prompt is shown.
+    const auto key = [this](const QKeySequence& keys, std::function<void()> action) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setEnabled(false);
+        connect(shortcut, &QShortcut::activated, this, std::move(action));
+        m_promptKeys.push_back(shortcut);
+    };
+    key(QKeySequence(Qt::Key_Escape), [this] { m_controller.cancelHighlightPrompt(); });
+    const auto answer = [this] {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        (focused && m_prompt->isAncestorOf(focused) ? focused : m_promptButtons[0])->click();
+    };
+    key(QKeySequence(Qt::Key_Return), answer);
+    key(QKeySequence(Qt::Key_Enter), answer);
+}
+
+void CameraScreenView::showClipDurationPrompt(bool shown) {
+    const bool wasShown = !m_prompt->isHidden();
+    for (QShortcut* shortcut : m_promptKeys) shortcut->setEnabled(shown);
+    if (!shown) {
+        // The keyboard goes back to the screen, not to the next button along.
+        QWidget* focused = focusWidget();
+        const bool hadKeyboard = focused && m_prompt->isAncestorOf(focused);
+        m_prompt->hide();
+        keepToastsOffThePrompt();
+        if (hadKeyboard) setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QStringList titles = m_controller.clipDurationTitles();
+    for (int i = 0; i < int(m_promptButtons.size()) && i < titles.size(); ++i) m_promptButtons[size_t(i)]->setText(titles[i]);
+    m_prompt->show();
+    m_prompt->raise();
+    keepToastsOffThePrompt();
+    if (!wasShown) m_promptButtons[0]->setFocus(Qt::OtherFocusReason);
+}
+
+// A toast never covers the prompt's buttons: the window's toasts keep clear of it.
+void CameraScreenView::keepToastsOffThePrompt() {
+    QWidget* host = window();
+    ToastWidget::keepClear(host, QStringLiteral("clipDurationPrompt"),
+                           m_prompt->isHidden() ? QRect() : QRect(m_prompt->mapTo(host, QPoint(0, 0)), m_prompt->size()));
 }
 
 void CameraScreenView::flash() {
@@ -480,6 +523,7 @@ void CameraScreenView::relayout() {
                                           m_layout.cameraStatus.size()));
     m_prompt->adjustSize();
     m_prompt->move((width() - m_prompt->width()) / 2, (height() - m_prompt->height()) / 2);
+    keepToastsOffThePrompt();
     if (coversScreen()) {
         m_controlsContainer->setGeometry(rect());
         // Over the camera's own controls, but under whatever opens over the

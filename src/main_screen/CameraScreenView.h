@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <array>
+#include <vector>
 #include <map>
 
 class BlinkingImage;
@@ -14,6 +15,7 @@ class LiveStreamStatusView;
 class ElidedLabel;
 class QLabel;
 class QPushButton;
+class QShortcut;
 class QTimer;
 class QTouchEvent;
 class RecordingTimeLabel;
@@ -103,6 +105,8 @@ private:
     void buildZoomRow();
     void buildClipDurationPrompt();
     void setupShortcuts();
+    void showClipDurationPrompt(bool shown);
+    void keepToastsOffThePrompt();
     void flash();
     void pinchBy(double factor);
     void endPinch();
@@ -152,6 +156,7 @@ private:
     std::array<QPushButton*, 4> m_zoomButtons{};
     QWidget* m_prompt = nullptr;
     std::array<QPushButton*, 4> m_promptButtons{};
+    std::vector<QShortcut*> m_promptKeys;  // its children; act only while the prompt is shown
     // A press on the picture: where it began, whether it became a long press or a drag.
     QTimer* m_holdTimer = nullptr;
     QPointF m_pressPos;

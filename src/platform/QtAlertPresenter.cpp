@@ -5,13 +5,16 @@
 #include "platform/ToastWidget.h"
 #include "platform/TopWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPainter>
 #include <QSpacerItem>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 // A box closed by its asker (its subject ended): no answer is acted on.
@@ -58,6 +61,64 @@ QString alertHtml(const QString& title, const QString& message) {
     if (!message.isEmpty()) html += QStringLiteral("<p>%1</p>").arg(paragraphs(message));
     return html;
 }
+
+// Keeps a box on screen until it is answered, whichever window it was opened
+// over: as one of its owner windows closes (closed, hidden, deleted), the box
+// moves to the window that stays (TopWindow::outliving), takes the keyboard
+// there, and waits as before. A child of the box, so it goes with it.
+class AlertKeeper final : public QObject {
+public:
+    explicit AlertKeeper(QMessageBox& box) : QObject(&box), m_box(&box) { watchOwners(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Only a window that goes; one minimised by the user (spontaneous) is still there.
+        if (event->type() == QEvent::Hide && !event->spontaneous() && m_box && m_box->isVisible() &&
+            std::any_of(m_owners.begin(), m_owners.end(), [watched](const QPointer<QWidget>& w) { return w == watched; }))
+            moveOff(*static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    void watchOwners() {
+        for (const QPointer<QWidget>& w : m_owners)
+            if (w) w->removeEventFilter(this);
+        m_owners.clear();
+        for (QWidget* p = m_box->parentWidget(); p; p = p->window()->parentWidget()) {
+            QWidget* owner = p->window();
+            owner->installEventFilter(this);
+            m_owners.emplace_back(owner);
+        }
+    }
+
+    void moveOff(QWidget& closing) {
+        // The keyboard was in the box, or in a window going with the closing one.
+        bool hadKeyboard = true;
+        if (QWidget* active = QApplication::activeWindow(); active && active != m_box) {
+            hadKeyboard = false;
+            for (const QWidget* w = active; w && !hadKeyboard; w = w->parentWidget()) hadKeyboard = w == &closing;
+        }
+        QWidget* stays = TopWindow::outliving(&closing, m_box);
+        // Re-parenting hides the box (its answer is not given), then it opens again.
+        m_box->setParent(stays, m_box->windowFlags());
+        watchOwners();
+        m_box->open();
+        // After the closing window has gone (with the windows it owns), so
+        // that their going does not take the keyboard from the box again.
+        if (hadKeyboard)
+            QMetaObject::invokeMethod(
+                m_box,
+                [box = m_box] {
+                    if (!box || !box->isVisible()) return;
+                    box->raise();
+                    box->activateWindow();
+                },
+                Qt::QueuedConnection);
+    }
+
+    QPointer<QMessageBox> m_box;
+    std::vector<QPointer<QWidget>> m_owners;  // the box's owner window, its owner's, ...
+};
 
 }  // namespace
 
@@ -158,6 +219,7 @@ void QtAlertPresenter::presentAlertNow(State& state, AlertRequest request) {
         }
     });
     state.lastAlert = box;
+    new AlertKeeper(*box);
     box->open();  // window-modal, returns at once
     if (request.closer)
         request.closer->attach([box = QPointer<QMessageBox>(box)] {

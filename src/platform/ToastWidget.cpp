@@ -1,11 +1,16 @@
 #include "platform/ToastWidget.h"
 
+#include "platform/TopWindow.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QRegion>
+#include <QVariantMap>
+#include <vector>
 #include <algorithm>
 #include <cmath>
 
@@ -45,6 +50,16 @@ ToastWidget::ToastWidget(ToastRequest request, QWidget* host)
     connect(&m_timer, &QTimer::timeout, this, &ToastWidget::dismiss);
     m_timer.start(std::max(0, px(m_request.duration * 1000.0)));
     fadeTo(1.0, false);
+}
+
+void ToastWidget::keepClear(QWidget* window, const QString& name, const QRect& area) {
+    if (!window) return;
+    QVariantMap areas = window->property(kKeepClearProperty).toMap();
+    const QVariant before = areas.value(name);
+    if (area.isEmpty()) areas.remove(name);
+    else areas.insert(name, area);
+    if (areas.value(name) == before) return;
+    window->setProperty(kKeepClearProperty, areas);
 }
 
 void ToastWidget::setOpacity(qreal opacity) {
@@ -108,14 +123,34 @@ void ToastWidget::layoutInHost() {
     case ToastPosition::Center: y = (area.height() - bubbleHeight) / 2 - kShadow; break;
     case ToastPosition::Bottom: y = area.height() - kEdgeMargin - bubbleHeight - kShadow; break;
     }
-    // Below what the window keeps clear, or else above it, where the bubble fits.
-    const QRect keepClear = m_host->property(kKeepClearProperty).toRect();
-    if (keepClear.isValid() && QRect(x + kShadow, y + kShadow, bubbleWidth, bubbleHeight).intersects(keepClear)) {
-        const int below = keepClear.bottom() + 1 + kEdgeMargin;
-        const int above = keepClear.top() - kEdgeMargin - bubbleHeight;
-        if (below + bubbleHeight <= area.height() - kEdgeMargin) y = below - kShadow;
-        else if (above >= kEdgeMargin) y = above - kShadow;
+    // Clear of what the window keeps clear, as near its place as the window allows.
+    std::vector<QRect> keep;
+    for (const QVariant& area : m_host->property(kKeepClearProperty).toMap())
+        if (const QRect r = area.toRect(); r.isValid() && !r.isEmpty()) keep.push_back(r);
+    const auto clearAt = [&](int top) {
+        const QRect bubble(x + kShadow, top, bubbleWidth, bubbleHeight);
+        if (top < kEdgeMargin || bubble.bottom() >= area.height() - kEdgeMargin) return false;
+        return std::none_of(keep.begin(), keep.end(), [&](const QRect& r) { return r.intersects(bubble); });
+    };
+    if (!keep.empty() && !clearAt(y + kShadow)) {
+        std::vector<int> tops;
+        for (const QRect& r : keep) {
+            tops.push_back(r.bottom() + 1 + kEdgeMargin);
+            tops.push_back(r.top() - kEdgeMargin - bubbleHeight);
+        }
+        std::sort(tops.begin(), tops.end(), [&](int a, int b) { return std::abs(a - y) < std::abs(b - y); });
+        for (int top : tops) {
+            if (clearAt(top)) {
+                y = top - kShadow;
+                break;
+            }
+        }
     }
+    // No room: what is kept clear shows through and takes its own clicks.
+    QRegion shown(QRect(QPoint(0, 0), outer));
+    for (const QRect& r : keep) shown -= r.translated(-x, -y);
+    if (shown == QRegion(QRect(QPoint(0, 0), outer))) clearMask();
+    else setMask(shown);
     setGeometry(QRect(QPoint(x, y), outer));
 }
 
@@ -188,5 +223,18 @@ void ToastWidget::mouseReleaseEvent(QMouseEvent* event) {
 bool ToastWidget::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_host && (event->type() == QEvent::Resize || event->type() == QEvent::DynamicPropertyChange))
         layoutInHost();
+    // Its window goes (closed, hidden, deleted; not minimised): the toast
+    // stays for its time on the window that stays.
+    if (watched == m_host && event->type() == QEvent::Hide && !event->spontaneous() && !m_leaving) {
+        if (QWidget* stays = TopWindow::outliving(m_host)) {
+            m_host->removeEventFilter(this);
+            m_host = stays;
+            setParent(stays);
+            stays->installEventFilter(this);
+            layoutInHost();
+            raise();
+            show();
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }

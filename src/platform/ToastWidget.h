@@ -16,10 +16,14 @@ class ToastWidget final : public QWidget {
     Q_PROPERTY(qreal opacity READ opacity WRITE setOpacity)
 
 public:
-    // A QRect in the host window's coordinates that toasts keep clear of where
-    // the window has room (a status card the window shows); none or an empty
-    // rect: nothing to keep clear. The toast follows its changes.
+    // The areas of the host window that toasts keep clear of (a question's
+    // buttons, a status card), by name, as a map of QRects in the window's
+    // coordinates; set them with keepClear(). The toast follows their changes.
     static constexpr const char* kKeepClearProperty = "toastKeepsClearOf";
+    // Names `area` of `window` (an empty one: none) to keep clear. A toast goes
+    // above or below the areas where the window has room; where it has none,
+    // the areas show through the toast and take their own clicks.
+    static void keepClear(QWidget* window, const QString& name, const QRect& area);
 
     ToastWidget(ToastRequest request, QWidget* host);
 

@@ -1,5 +1,6 @@
 #include "capture/HighlightClipMaker.h"
 #include "support/ClipTestMovies.h"
+#include "support/SmallTmpfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,5 +59,20 @@ TEST_F(HighlightClipMakerTest, TheWorkingFolderIsPrivateAndGoesAwayOnFailure) {
     const ClipCutter::Result result = running.get();
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(ClipCutter::codeOf(result.error()), ClipCutter::ErrorCode::SourceUnreadable);
+    EXPECT_TRUE(everything().isEmpty()) << everything().join(", ").toStdString();
+}
+
+// A clip that cannot be written says why in words the user can follow: the
+// folder it was to go to, never the hidden working folder.
+TEST_F(HighlightClipMakerTest, AClipThatCannotBeWrittenNamesItsFolderNotTheHiddenWork) {
+    SmallTmpfs disk(documents, 64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString target = QDir(documents).filePath("clip.mp4");
+    const ClipCutter::Result result =
+        HighlightClipMaker::make(ClipTestMovies::recording(), target, 30, 20, ClipCutter::Options{});
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(ClipCutter::codeOf(result.error()), ClipCutter::ErrorCode::WriteFailed) << result.errorText().toStdString();
+    EXPECT_FALSE(result.errorText().contains(HighlightClipMaker::kWorkFolderPrefix)) << result.errorText().toStdString();
+    EXPECT_TRUE(result.errorText().contains(QDir::toNativeSeparators(documents))) << result.errorText().toStdString();
     EXPECT_TRUE(everything().isEmpty()) << everything().join(", ").toStdString();
 }

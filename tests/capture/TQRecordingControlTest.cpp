@@ -1,3 +1,4 @@
+#include "capture/RecordingLeftovers.h"
 #include "capture/TQRecordingControl.h"
 
 #include "FakeRecordingHost.h"
@@ -1086,6 +1087,9 @@ TEST_F(TQRecordingControlTest, AMergeThatFindsTheDiskFullSaysSoAtOnceAndWhereThe
                                            "'Recovered Videos' area.\n\nMore detail: \n"))
             << hud.details.toStdString();
         EXPECT_TRUE(hud.details.contains(QString::fromLocal8Bit(std::strerror(c.error)))) << hud.details.toStdString();
+        // It names the folder the user can open, not the merge's hidden file.
+        EXPECT_FALSE(hud.details.contains(RecordingLeftovers::kMergingPrefix)) << hud.details.toStdString();
+        EXPECT_TRUE(hud.details.contains(QDir::toNativeSeparators(documents))) << hud.details.toStdString();
         EXPECT_EQ(hud.buttonTitle, "Ok");
         scheduler.advance(60.0);
         EXPECT_TRUE(control->progressHud().state().visible) << "the message stays until it is read";

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <functional>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -247,3 +249,34 @@ TEST_F(QtAlertPresenterTest, ActivityClosesTheIndicatorItOpenedEvenWhenAnotherWi
 }
 
 }  // namespace
+
+// A toast shown over a window that then goes stays for its time on the
+// window that stays, however the window went.
+TEST_F(QtAlertPresenterTest, AToastOutlivesTheWindowItWasShownOver) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget*)> close;
+    };
+    const Case cases[] = {
+        {"closed, deleted on close", [](QWidget* w) { w->close(); }},
+        {"hidden", [](QWidget* w) { w->hide(); }},
+        {"deleted", [](QWidget* w) { delete w; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QWidget> dialog = new QWidget(window.get(), Qt::Dialog);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->resize(400, 300);
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        // Shown over the dialog, as the presenter shows it over the window in front.
+        QPointer<ToastWidget> shown = new ToastWidget(toast("Highlights Not Saved"), dialog);
+        c.close(dialog);
+        drain();
+        ASSERT_FALSE(shown.isNull()) << "the toast went with its window";
+        EXPECT_EQ(shown->parentWidget(), window.get());
+        EXPECT_TRUE(shown->isVisible());
+        delete shown;
+        delete dialog;
+    }
+}
