@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QSpacerItem>
+#include <QWindow>
 #include <QPushButton>
 #include <algorithm>
 
@@ -101,6 +102,9 @@ private:
         QWidget* stays = TopWindow::outliving(&closing, m_box);
         // Re-parenting hides the box (its answer is not given), then it opens again.
         m_box->setParent(stays, m_box->windowFlags());
+        // On a window of its own: a window manager may not yet have let go of the
+        // old one, and a map of it then is lost (the box would stay hidden).
+        if (QWindow* handle = m_box->windowHandle()) handle->destroy();
         watchOwners();
         m_box->open();
         // After the closing window has gone (with the windows it owns), so
@@ -112,6 +116,10 @@ private:
                     if (!box || !box->isVisible()) return;
                     box->raise();
                     box->activateWindow();
+                    // The box kept the window system's keyboard through its move, so no
+                    // activation comes back for it: Qt's widgets learn it here.
+                    if (QGuiApplication::focusWindow() == box->windowHandle() && QApplication::activeWindow() != box)
+                        QApplication::setActiveWindow(box);
                 },
                 Qt::QueuedConnection);
     }

@@ -167,15 +167,25 @@ void UnblockedModality::giveKeyboardBack(QWidget& window) {
     QWidget* to = opener && opener->isVisible() ? opener.data() : nullptr;
     if (!to && window.parentWidget() && window.parentWidget()->window()->isVisible()) to = window.parentWidget()->window();
     if (!to || !to->windowHandle()) return;
-    to->windowHandle()->requestActivate();
-    // A window manager may give it to another window as this one goes: asked again then, once.
-    m_handingBackTo = to;
+    // Once the closing window's own going has run its course: a message it
+    // owned may move onto `to`, which then waits for it and leaves it the keyboard.
+    QMetaObject::invokeMethod(
+        this,
+        [this, to = QPointer<QWidget>(to)] {
+            if (!to || !to->isVisible() || !to->windowHandle() || isHeld(to)) return;
+            to->windowHandle()->requestActivate();
+            // A window manager may give it to another window as this one goes: asked again then, once.
+            m_handingBackTo = to;
+        },
+        Qt::QueuedConnection);
 }
 
 void UnblockedModality::focusWindowChanged(QWindow* focused) {
     if (!m_handingBackTo) return;
     QWindow* wanted = m_handingBackTo->windowHandle();
-    if (focused == wanted || !wanted || !m_handingBackTo->isVisible()) {
+    // A window that now waits for another's answer (a message moved onto it as
+    // the closing window went) leaves the keyboard with the one it waits for.
+    if (focused == wanted || !wanted || !m_handingBackTo->isVisible() || isHeld(m_handingBackTo)) {
         m_handingBackTo = nullptr;
         return;
     }
