@@ -20,22 +20,10 @@ struct StepLoggingBoard final : Flipboard {
     }
 };
 
-struct FakeEditorHost final : BoardControlsHost {
-    int opened = 0;
-    void openEditor(const QRectF&, bool, BoardEditorClient&) override { ++opened; }
-    void closeEditor() override {}
-    void placePanel(BoardPanel) override {}
-    BoardPanel placedPanel() const override { return BoardPanel::None; }
-    void removePanel() override {}
-    void showGameClockPanelStopped() override {}
-    bool gameClockPanelIsRunning() const override { return false; }
-    void toggleGameClockPanel() override {}
-};
-
 // The screen over a real board laid out on an 800 x 600 landscape picture.
 struct GestureFixture : ScreenFixture {
     static constexpr double kWidth = 800;
-    FakeEditorHost editor;
+    EditorOpenings editor;
     std::shared_ptr<PassThroughFilter> filter;
     std::unique_ptr<StepLoggingBoard> board;
     QRectF area;

@@ -22,21 +22,9 @@ constexpr int kInputWaitMs = 10000;  // generous: a slow machine only takes long
 
 using null_frame_target::NullTarget;
 
-struct EditorCount final : BoardControlsHost {
-    int opened = 0;
-    void openEditor(const QRectF&, bool, BoardEditorClient&) override { ++opened; }
-    void closeEditor() override {}
-    void placePanel(BoardPanel) override {}
-    BoardPanel placedPanel() const override { return BoardPanel::None; }
-    void removePanel() override {}
-    void showGameClockPanelStopped() override {}
-    bool gameClockPanelIsRunning() const override { return false; }
-    void toggleGameClockPanel() override {}
-};
-
 // The screen's widget at 800 x 600 over a flip board laid out for that size.
 struct InputFixture : ScreenFixture {
-    EditorCount editor;
+    EditorOpenings editor;
     std::shared_ptr<PassThroughFilter> filter;
     std::unique_ptr<ScoreboardBase> board;
     std::unique_ptr<CameraScreenView> view;

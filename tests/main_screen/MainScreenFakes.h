@@ -2,6 +2,7 @@
 #include "app/Settings.h"
 #include "app/TQAlert.h"
 #include "main_screen/BasketballControlsHost.h"
+#include "main_screen/BoardControlsHost.h"
 #include "main_screen/BlinkingImage.h"
 #include "main_screen/MainScreenRemote.h"
 #include "main_screen/MainScreenSession.h"
@@ -166,6 +167,19 @@ struct FakeBasketballControlsHost final : BasketballControlsHost {
     std::vector<BasketballCameraStatus> cameraStatuses;
     void gameClockStopped() override { ++clockStops; }
     void cameraStatusChanged(const BasketballCameraStatus& status) override { cameraStatuses.push_back(status); }
+};
+
+// Board controls that only count how often the board asked for its editor.
+struct EditorOpenings final : BoardControlsHost {
+    int opened = 0;
+    void openEditor(const QRectF&, bool, BoardEditorClient&) override { ++opened; }
+    void closeEditor() override {}
+    void placePanel(BoardPanel) override {}
+    BoardPanel placedPanel() const override { return BoardPanel::None; }
+    void removePanel() override {}
+    void showGameClockPanelStopped() override {}
+    bool gameClockPanelIsRunning() const override { return false; }
+    void toggleGameClockPanel() override {}
 };
 
 struct FakeSounds final : SoundPlayer {

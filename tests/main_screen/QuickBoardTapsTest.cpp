@@ -20,18 +20,6 @@
 #include <optional>
 
 namespace {
-struct EditorOpenings final : BoardControlsHost {
-    int opened = 0;
-    void openEditor(const QRectF&, bool, BoardEditorClient&) override { ++opened; }
-    void closeEditor() override {}
-    void placePanel(BoardPanel) override {}
-    BoardPanel placedPanel() const override { return BoardPanel::None; }
-    void removePanel() override {}
-    void showGameClockPanelStopped() override {}
-    bool gameClockPanelIsRunning() const override { return false; }
-    void toggleGameClockPanel() override {}
-};
-
 enum class TapInput { Mouse, Touch };
 
 struct QuickTapCase {
