@@ -30,7 +30,7 @@ struct CameraWindowOnX11 : ScreenFixture {
         // so its splash goes as the launch ends.
         MainViewController::Services s = services();
         s.photo.addHighlight = [this](double start, double length) {
-            highlights << QStringLiteral("%1+%2").arg(start).arg(length);
+            highlights << QStringLiteral("%1+%2").arg(QString::number(start), QString::number(length));
         };
         controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
         window = std::make_unique<MainWindow>();

@@ -259,7 +259,7 @@ TEST_F(SettingsEndToEnd, AnAccountsCopyFromItsLinkStreamsWhereTheOriginalDoes) {
     NginxRtmpServer nginx(options);
     QString error;
     ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
-    const QString server = QStringLiteral("rtmp://127.0.0.1:%1/%2/").arg(nginx.rtmpPort()).arg(application);
+    const QString server = QStringLiteral("rtmp://127.0.0.1:%1/%2/").arg(QString::number(nginx.rtmpPort()), application);
 
     ScreenWithSettings app(settings);
     MainViewController* screen = app.screen.get();
