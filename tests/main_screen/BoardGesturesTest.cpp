@@ -37,11 +37,7 @@ struct GestureFixture : ScreenFixture {
         filter->addTarget(std::make_shared<NullTarget>(), 0);
         filter->addTarget(std::make_shared<NullTarget>(), 0);
         settings.setScoreboardIsVisible(true);
-        MainViewController::Services s = services();
-        s.boardControls = &editor;
-        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
-        controller->viewDidLoad();
-        scheduler.advance(0);
+        launch(&editor);
         board = ScoreboardBase::createWithFilter<StepLoggingBoard>(
             filter, ScoreboardServices{sb, settings, center, scheduler, ImageStore(QDir(dir.path()).filePath("Documents")),
                                        [] { return 3; }, [] { return QSizeF(800, 600); }, {}});

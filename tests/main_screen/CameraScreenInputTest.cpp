@@ -32,11 +32,7 @@ struct InputFixture : ScreenFixture {
 
     InputFixture() {
         settings.setScoreboardIsVisible(true);
-        MainViewController::Services s = services();
-        s.boardControls = &editor;
-        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
-        controller->viewDidLoad();
-        scheduler.advance(0);
+        launch(&editor);
         filter = std::make_shared<PassThroughFilter>();
         filter->addTarget(std::make_shared<NullTarget>(), 0);
         filter->addTarget(std::make_shared<NullTarget>(), 0);

@@ -246,9 +246,12 @@ struct ScreenFixture : ::testing::Test {
         return s;
     }
 
-    // Settings as stored, then a loaded screen whose launch step has run.
-    MainViewController& launch() {
-        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, services());
+    // Settings as stored, then a loaded screen whose launch step has run
+    // (with the board's controls given to `boardControls`, if any).
+    MainViewController& launch(BoardControlsHost* boardControls = nullptr) {
+        MainViewController::Services s = services();
+        if (boardControls) s.boardControls = boardControls;
+        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
         controller->viewDidLoad();
         scheduler.advance(0);
         return *controller;

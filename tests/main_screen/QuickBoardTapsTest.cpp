@@ -70,11 +70,7 @@ struct QuickTaps : ScreenFixture, ::testing::WithParamInterface<QuickTapCase> {
     void open(SBStyle style) {
         sb.setStyle(style);
         settings.setScoreboardIsVisible(true);
-        MainViewController::Services s = services();
-        s.boardControls = &editor;
-        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
-        controller->viewDidLoad();
-        scheduler.advance(0);
+        launch(&editor);
         board = ScoreboardFactory::createBoard(
             style, filter,
             ScoreboardServices{sb, settings, center, scheduler, ImageStore(QDir(dir.path()).filePath("Documents")),

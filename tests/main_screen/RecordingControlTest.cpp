@@ -504,13 +504,7 @@ TEST_F(RecordingFixture, AGameClockRunningWithPauseOnRecordingPauseIsPausedOnlyT
         sb.setPauseGameClockOnRecordingPause(setting);
         RunningClockPanel panel;
         int& toggles = panel.toggles;
-        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, [&] {
-            MainViewController::Services s = services();
-            s.boardControls = &panel;
-            return s;
-        }());
-        controller->viewDidLoad();
-        scheduler.advance(0);
+        launch(&panel);
         startRecordingNow();
         controller->toggleStartRecordingFromUI();  // pause
         controller->toggleStartRecordingFromUI();  // resume
