@@ -33,6 +33,17 @@
 namespace {
 using recording_editor_client::RecordingClient;
 
+// Ways the user leaves a list's add row, shared by the tables below.
+void endAddRowByBack(EditAttributesWidget& attributes, EditableListWidget&) {
+    QTest::mouseClick(attributes.findChild<QPushButton*>("pickerBack"), Qt::LeftButton);
+}
+void endAddRowByEscape(EditAttributesWidget& attributes, EditableListWidget&) {
+    QTest::keyClick(&attributes, Qt::Key_Escape);
+}
+void endAddRowByAClickElsewhere(EditAttributesWidget&, EditableListWidget& list) {
+    QTest::mouseClick(list.findChild<QPushButton*>("edit"), Qt::LeftButton);
+}
+
 // The board editor opened through the host, with pick lists in the test's defaults and
 // a file chooser that answers with the path the test sets.
 struct SubEditorsWorld : ::testing::Test, EditScoreboardWorld {
@@ -165,17 +176,9 @@ TEST_F(SubEditorsWorld, TextTypedOnTheAddRowIsAddedWhateverEndsTheEditing) {
         bool listStaysOpen;
     };
     const Way ways[] = {
-        {"< Back",
-         [](EditAttributesWidget& a, EditableListWidget&) {
-             QTest::mouseClick(a.findChild<QPushButton*>("pickerBack"), Qt::LeftButton);
-         },
-         false},
-        {"Escape", [](EditAttributesWidget& a, EditableListWidget&) { QTest::keyClick(&a, Qt::Key_Escape); }, false},
-        {"a click on another control",
-         [](EditAttributesWidget&, EditableListWidget& list) {
-             QTest::mouseClick(list.findChild<QPushButton*>("edit"), Qt::LeftButton);
-         },
-         true},
+        {"< Back", endAddRowByBack, false},
+        {"Escape", endAddRowByEscape, false},
+        {"a click on another control", endAddRowByAClickElsewhere, true},
     };
     const QString teamOne = openEditor().controller().buffer().awayTeam();
     auto* attributes = openSub<EditAttributesWidget>(BoardSubEditor::Attributes);
@@ -220,17 +223,9 @@ TEST_F(SubEditorsWorld, ANameTypedOnAFullListIsNeverDroppedSilently) {
     const Way ways[] = {
         {"Return", [](EditAttributesWidget&, EditableListWidget& l) { QTest::keyClick(l.addField(), Qt::Key_Return); },
          false},
-        {"< Back",
-         [](EditAttributesWidget& a, EditableListWidget&) {
-             QTest::mouseClick(a.findChild<QPushButton*>("pickerBack"), Qt::LeftButton);
-         },
-         false},
-        {"Escape", [](EditAttributesWidget& a, EditableListWidget&) { QTest::keyClick(&a, Qt::Key_Escape); }, false},
-        {"a click on another control",
-         [](EditAttributesWidget&, EditableListWidget& l) {
-             QTest::mouseClick(l.findChild<QPushButton*>("edit"), Qt::LeftButton);
-         },
-         false},
+        {"< Back", endAddRowByBack, false},
+        {"Escape", endAddRowByEscape, false},
+        {"a click on another control", endAddRowByAClickElsewhere, false},
         {"the attribute editor's window closed", [](EditAttributesWidget& a, EditableListWidget&) { a.close(); },
          true},
         {"the board editor's Done", [this](EditAttributesWidget&, EditableListWidget&) { host.editor()->done(); },
