@@ -5,6 +5,7 @@
 #include "editors/ImageFileLoader.h"
 #include "editors/LogoCropController.h"
 #include "platform/NotificationCenter.h"
+#include "platform/StoreFollowing.h"
 #include "scoreboard/GeometryText.h"
 #include "scoreboard/SBStorage.h"
 #include "scoreboard/VDUtils.h"
@@ -115,10 +116,7 @@ bool EditScoreboardController::followStore() {
     }
     // A value the user left alone shows the stored one; one the user changed stays,
     // and Done writes it because it differs from the stored value it was changed from.
-    const auto follow = [](auto& value, auto& loaded, const auto& stored) {
-        if (value == loaded) value = stored;
-        loaded = stored;
-    };
+    using StoreFollowing::follow;
     follow(m_awayName, m_loadedAwayName, m_sb.awayTeam());
     follow(m_homeName, m_loadedHomeName, m_sb.homeTeam());
     const std::array<int64_t, kBoardNumberFieldCount> numbers = {
@@ -129,11 +127,11 @@ bool EditScoreboardController::followStore() {
     const ScoreboardSettings stored = ScoreboardSettings::copiedFrom(m_sb);
     const auto followText = [&](const QString& (ScoreboardSettings::*get)() const,
                                 void (ScoreboardSettings::*set)(const QString&)) {
-        if ((m_buffer.*get)() == (m_loadedBuffer.*get)()) (m_buffer.*set)((stored.*get)());
+        if (!StoreFollowing::changed((m_buffer.*get)(), (m_loadedBuffer.*get)())) (m_buffer.*set)((stored.*get)());
         (m_loadedBuffer.*set)((stored.*get)());
     };
     const auto followSwitch = [&](bool (ScoreboardSettings::*get)() const, void (ScoreboardSettings::*set)(bool)) {
-        if ((m_buffer.*get)() == (m_loadedBuffer.*get)()) (m_buffer.*set)((stored.*get)());
+        if (!StoreFollowing::changed((m_buffer.*get)(), (m_loadedBuffer.*get)())) (m_buffer.*set)((stored.*get)());
         (m_loadedBuffer.*set)((stored.*get)());
     };
     const QString gameType = m_buffer.gameType();
