@@ -3,6 +3,7 @@
 #include "app/AccountListIdentity.h"
 #include "app/TQAlert.h"
 #include "app/UrlText.h"
+#include "platform/NotificationCenter.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 
@@ -109,6 +110,8 @@ void storeList(UserDefaults& defaults, const QVariantList& list) {
     defaults.setObject(LiveStreamAccount::kAccountsKey, list);
     if (!defaults.boolForKey(LiveStreamAccount::kServersAsSharedKey))
         defaults.setBool(LiveStreamAccount::kServersAsSharedKey, true);
+    // Windows holding a copy of an account follow the store.
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(LiveStreamAccount::kAccountsDidChangeNotification));
 }
 
 // A server an older version read from a link: "live/%D9%85%D9%84%D8%B9%D8%A8/"

@@ -34,6 +34,10 @@ public:
     static constexpr const char* kServersAsSharedKey = "LSStreamLinksAsSharedKey";
     // The partner basketball edition's stream quality, written by setVideoQuality().
     static constexpr const char* kArvenzaVideoQualityKey = "SettingsArvenzaVideoQualityKey";
+    // Posted on NotificationCenter::defaultCenter() after every write of the
+    // list, on the writing thread; secrets and the selection may follow within
+    // the same call, so observers read the list on a later turn.
+    static constexpr const char* kAccountsDidChangeNotification = "LiveStreamAccountsDidChangeNotification";
 
     // Keys of one entry of the list.
     static constexpr const char* kNameKey = "LSAccountNameKey";

@@ -5,7 +5,9 @@
 #include "app/LiveStreamAccount.h"
 #include "app/Settings.h"
 #include "app/StoredText.h"
+#include "platform/NotificationCenter.h"
 #include "platform/SecretStore.h"
+#include "platform/StoreFollowing.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -19,18 +21,65 @@ constexpr int64_t kOther = 5;
 QString text(const QVariantMap& pane, const char* key) {
     return pane.value(QString::fromLatin1(key)).toString();
 }
+
+std::optional<int> indexOfIdentifier(const QVariantList& list, const QString& identifier) {
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (!identifier.isEmpty() && text(list.at(i).toMap(), A::kIdentifierKey) == identifier) return static_cast<int>(i);
+    return std::nullopt;
+}
 }  // namespace
 
 AccountListController::AccountListController(UserDefaults& defaults, SecretStore& secrets, Settings& settings,
                                              QObject* parent)
-    : QObject(parent), m_defaults(defaults), m_secrets(secrets), m_settings(settings) {}
+    : QObject(parent), m_defaults(defaults), m_secrets(secrets), m_settings(settings) {
+    NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(A::kAccountsDidChangeNotification), this,
+                                                    [this](const Notification&) { followStoreLater(); });
+}
+
+void AccountListController::followStoreLater() {
+    // Posted from inside a write (the selection and secrets may come next), perhaps on another thread.
+    QMetaObject::invokeMethod(this, [this] {
+        if (std::exchange(m_followPending, true)) return;
+        QMetaObject::invokeMethod(this, [this] {
+            m_followPending = false;
+            followStore();
+        }, Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+}
+
+std::optional<QVariantMap> AccountListController::storedPane() const {
+    if (!m_paneAccount) return std::nullopt;
+    const QVariantList list = m_defaults.arrayForKey(A::kAccountsKey);
+    const std::optional<int> index = indexOfIdentifier(list, *m_paneAccount);
+    if (!index) return std::nullopt;
+    QVariantMap pane = list.at(*index).toMap();
+    // The pane shows the account's secrets (masked); the list never holds them.
+    const auto account = A::storedAccountNamed(text(pane, A::kNameKey), m_defaults, m_secrets);
+    pane.insert(A::kStreamKeyKey, account ? account->key : QString());
+    pane.insert(A::kPasswordKey, account ? account->password : QString());
+    return pane;
+}
+
+void AccountListController::followStore() {
+    if (m_pane) {
+        if (const std::optional<QVariantMap> stored = storedPane()) {
+            StoreFollowing::followFields(*m_pane, m_opened, *stored);
+            m_nameIsSet = !text(*m_pane, A::kNameKey).isEmpty();
+        }
+        // The list's selection decides what the pane hides too.
+        m_hidden = hiddenKeysForType(paneType(), A::selectedAcountType(m_defaults, m_secrets));
+    }
+    emit accountsChanged();
+    emit paneChanged();
+}
 
 QList<AccountListController::Row> AccountListController::rows() const {
     QList<Row> rows;
     for (const QVariant& item : A::liveStreamAccounts(m_defaults, m_secrets)) {
         const QVariantMap entry = item.toMap();
         rows << Row{text(entry, A::kNameKey),
-                    A::serviceTypeName(UserDefaults::coerceInteger(entry.value(A::kServiceTypeKey)))};
+                    A::serviceTypeName(UserDefaults::coerceInteger(entry.value(A::kServiceTypeKey))),
+                    text(entry, A::kIdentifierKey)};
     }
     return rows;
 }
@@ -62,8 +111,9 @@ int64_t AccountListController::paneType() const {
 }
 
 QStringList AccountListController::otherNames() const {
-    QStringList names = selectionTitles();
-    if (m_paneIndex && *m_paneIndex < names.size()) names.removeAt(*m_paneIndex);
+    QStringList names;
+    for (const Row& row : rows())
+        if (!m_paneAccount || row.identifier != *m_paneAccount) names << row.name;
     return names;
 }
 
@@ -90,15 +140,20 @@ QString AccountListController::keyStorageText() const {
 
 void AccountListController::openPane(std::optional<int> index) {
     const QVariantList list = A::liveStreamAccounts(m_defaults, m_secrets);
-    m_paneIndex.reset();
+    const bool inList = index && *index >= 0 && *index < list.size();
+    openAccountPane(inList ? text(list.at(*index).toMap(), A::kIdentifierKey) : QString());
+}
+
+void AccountListController::openAccountPane(const QString& identifier) {
+    const QVariantList list = A::liveStreamAccounts(m_defaults, m_secrets);
+    const std::optional<int> index = indexOfIdentifier(list, identifier);
+    m_paneAccount.reset();
     QVariantMap pane;
-    if (index && *index >= 0 && *index < list.size()) {
-        m_paneIndex = *index;
-        // The pane shows the account's secrets (masked); the list never holds them.
-        const LiveStreamAccount account = A::LSAccountFromDict(list.at(*index).toMap(), m_defaults, m_secrets);
-        pane = list.at(*index).toMap();
-        pane.insert(A::kStreamKeyKey, account.key);
-        pane.insert(A::kPasswordKey, account.password);
+    if (index) {
+        m_paneAccount = identifier;
+        // Read as the live controls read it (this also sets the partner edition's quality).
+        A::LSAccountFromDict(list.at(*index).toMap(), m_defaults, m_secrets);
+        pane = storedPane().value_or(QVariantMap());
     } else {
         const LiveStreamAccount current = m_settings.liveStreamAccount();
         // Its own from the start: the keyring items of its key and password are named by it.
@@ -201,7 +256,8 @@ void AccountListController::tidy() {
     if (name != text(m_opened, A::kNameKey))
         m_pane->insert(A::kNameKey, StoredText::capped(A::comparableName(name), StoredText::kAccountText));
     const int64_t type = paneType();
-    if (type != kOther) {
+    // Credentials belong to "Other" accounts only: the user's change of type drops them.
+    if (type != kOther && StoreFollowing::changed(m_pane->value(A::kServiceTypeKey), m_opened.value(A::kServiceTypeKey))) {
         m_pane->insert(A::kUsernameKey, QString());
         m_pane->insert(A::kPasswordKey, QString());
         m_pane->insert(A::kAuthenticationTypeKey, QVariant::fromValue<qlonglong>(0));
@@ -218,24 +274,29 @@ bool AccountListController::closePane() {
     tidy();
     const QVariantMap selectedBefore = selectedEntry();
     QVariantList list = A::liveStreamAccounts(m_defaults, m_secrets);
-    if (m_paneIndex && *m_paneIndex < list.size()) list[*m_paneIndex] = *m_pane;
-    else list << *m_pane;
+    // The account wherever it is now, as stored now, with only the user's changes over it.
+    const std::optional<QVariantMap> stored = storedPane();
+    const std::optional<int> index = m_paneAccount ? indexOfIdentifier(list, *m_paneAccount) : std::nullopt;
+    const QVariantMap written = stored ? StoreFollowing::withChangedFields(*stored, *m_pane, m_opened) : *m_pane;
+    if (stored && index) list[*index] = written;
+    // An account removed meanwhile comes back only with what the user typed in its pane.
+    else if (!m_paneAccount || StoreFollowing::changed(*m_pane, m_opened)) list << written;
     // The list moves the typed key and password into the SecretStore.
     A::setLiveStreamAccounts(list, m_defaults, m_secrets);
     // The pane showed the stored key and password, so an empty one was cleared
     // by the user (or by the tidy-up): the old secret must not live on.
-    const QString identifier = A::identifierOfAccountNamed(text(*m_pane, A::kNameKey), m_defaults);
-    if (!identifier.isEmpty() && text(*m_pane, A::kStreamKeyKey).isEmpty()) m_secrets.remove(A::streamKeySecretName(identifier));
-    if (!identifier.isEmpty() && text(*m_pane, A::kPasswordKey).isEmpty()) m_secrets.remove(A::passwordSecretName(identifier));
+    const QString identifier = A::identifierOfAccountNamed(text(written, A::kNameKey), m_defaults);
+    if (!identifier.isEmpty() && text(written, A::kStreamKeyKey).isEmpty()) m_secrets.remove(A::streamKeySecretName(identifier));
+    if (!identifier.isEmpty() && text(written, A::kPasswordKey).isEmpty()) m_secrets.remove(A::passwordSecretName(identifier));
     m_pane.reset();
-    m_paneIndex.reset();
+    m_paneAccount.reset();
     listChanged(selectedBefore);
     return true;
 }
 
 void AccountListController::discardPane() {
     m_pane.reset();
-    m_paneIndex.reset();
+    m_paneAccount.reset();
     m_needsPrefill = false;
     emit paneChanged();
 }
@@ -243,8 +304,15 @@ void AccountListController::discardPane() {
 void AccountListController::removeAccount(int index) {
     const QVariantList list = A::liveStreamAccounts(m_defaults, m_secrets);
     if (index < 0 || index >= list.size()) return;
+    removeAccountWithIdentifier(text(list.at(index).toMap(), A::kIdentifierKey));
+}
+
+void AccountListController::removeAccountWithIdentifier(const QString& identifier) {
+    const QVariantList list = A::liveStreamAccounts(m_defaults, m_secrets);
+    const std::optional<int> index = indexOfIdentifier(list, identifier);
+    if (!index) return;
     const QVariantMap selectedBefore = selectedEntry();
-    A::removeLiveStreamAccount(text(list.at(index).toMap(), A::kNameKey), m_defaults, m_secrets);
+    A::removeLiveStreamAccount(text(list.at(*index).toMap(), A::kNameKey), m_defaults, m_secrets);
     listChanged(selectedBefore);
 }
 

@@ -16,8 +16,13 @@ class UserDefaults;
 // a type change pre-fills the stream link and key last entered for that type,
 // an unnamed pane takes a free name (the service's title, "Twitch 2" when
 // "Twitch" is taken), an incomplete pane or one named like another account
-// refuses to close. Closing a pane stores the whole list;
-// the stream key and the password go to the SecretStore, never into the
+// refuses to close. The pane knows its account by identifier, not by its
+// place in the list: while it is open, another writer of the list (a link
+// the user accepted) may change it, and the fields the user left alone
+// follow the store (StoreFollowing). Closing a pane writes only the fields
+// the user changed, over the account as stored then; an account removed
+// meanwhile comes back only when the user changed something in its pane.
+// The stream key and the password go to the SecretStore, never into the
 // defaults file when a keyring keeps them. GUI thread; nothing owned.
 class AccountListController final : public QObject, public SettingsValueSource {
     Q_OBJECT
@@ -28,6 +33,7 @@ public:
     struct Row {
         QString name;
         QString service;
+        QString identifier;  // the account's, which stays while the list moves
     };
     QList<Row> rows() const;
     // The selection entry's choices: the names, and their indices as values.
@@ -36,6 +42,8 @@ public:
 
     // Panes. index: an account of the list; none: a new account.
     void openPane(std::optional<int> index);
+    // The pane of the account with this identifier; a new account's when none has it.
+    void openAccountPane(const QString& identifier);
     bool paneIsOpen() const { return m_pane.has_value(); }
     // Pre-fills after a type change, then says whether the pane is complete.
     bool mayClosePane();
@@ -45,6 +53,10 @@ public:
     // Leaves the pane without storing it.
     void discardPane();
     void removeAccount(int index);
+    void removeAccountWithIdentifier(const QString& identifier);
+    // The stored list changed: the rows are redrawn, and the open pane's
+    // fields the user left alone take the stored values.
+    void followStore();
 
     // The pane's fields (SettingsValueSource).
     QVariant value(const QString& key) const override;
@@ -82,6 +94,10 @@ signals:
 
 private:
     int64_t paneType() const;
+    // The pane's account as stored now, its secrets included; none for a new
+    // account's pane or when the account left the list.
+    std::optional<QVariantMap> storedPane() const;
+    void followStoreLater();
     // The names of the other accounts than the pane's.
     QStringList otherNames() const;
     bool paneNameIsTaken() const;
@@ -95,10 +111,12 @@ private:
     UserDefaults& m_defaults;
     SecretStore& m_secrets;
     Settings& m_settings;
-    std::optional<QVariantMap> m_pane;
-    QVariantMap m_opened;  // the pane's fields as it opened: what the user did not change stays as it is
-    std::optional<int> m_paneIndex;
+    std::optional<QVariantMap> m_pane;  // what the pane shows, the user's edits included
+    QVariantMap m_opened;  // the pane's account as the store held it when the pane last looked
+    // The identifier of the stored account the pane edits; none for a new account.
+    std::optional<QString> m_paneAccount;
     QSet<QString> m_hidden;
     bool m_needsPrefill = false;
     bool m_nameIsSet = false;
+    bool m_followPending = false;
 };

@@ -214,7 +214,7 @@ QStringList SettingsDialog::shape() const {
             for (const QVariant& value : values.multiValueValues(entry.key)) shape << value.toString();
         }
         if (entry.kind == SettingsEntry::Kind::AccountList)
-            for (const AccountListController::Row& row : m_accounts.rows()) shape << row.name << row.service;
+            for (const AccountListController::Row& row : m_accounts.rows()) shape << row.name << row.service << row.identifier;
     }
     return shape;
 }
@@ -461,11 +461,13 @@ void SettingsDialog::addAccountList(QVBoxLayout* layout) {
         open->setObjectName(QStringLiteral("account-row-%1").arg(i));
         open->setAutoDefault(false);
         open->setStyleSheet("text-align: left; padding: 6px");
-        connect(open, &QPushButton::clicked, this, [this, i] { m_accounts.openPane(i); });
+        // By identity: the list may change under the page (a link the user accepted).
+        connect(open, &QPushButton::clicked, this, [this, id = rows.at(i).identifier] { m_accounts.openAccountPane(id); });
         auto* remove = new QPushButton(tr("Remove"), parent);
         remove->setObjectName(QStringLiteral("account-remove-%1").arg(i));
         remove->setAutoDefault(false);
-        connect(remove, &QPushButton::clicked, this, [this, i] { m_accounts.removeAccount(i); });
+        connect(remove, &QPushButton::clicked, this,
+                [this, id = rows.at(i).identifier] { m_accounts.removeAccountWithIdentifier(id); });
         line->addWidget(open, 1);
         line->addWidget(remove);
         layout->addLayout(line);

@@ -1,0 +1,237 @@
+// An account pane open in the settings while another writer changes the
+// stored accounts (a link the user accepted, the basketball set-up link, the
+// account leaving the list): what the user left alone in the pane follows the
+// store, what the user changed is written to that account wherever it now is,
+// and nothing the user did not change is written back, however the pane ends.
+#include "SettingsScreenFixture.h"
+
+#include "app/LiveStreamAccount.h"
+#include "live/LiveStreamAccountLink.h"
+#include "settings_screen/AccountListController.h"
+#include "settings_screen/SettingsDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+using A = LiveStreamAccount;
+
+const QString kPaneArena = QString::fromUtf8("Arena \u0645\u0644\u0639\u0628");
+const QString kFirstServer = QString::fromUtf8("rtmp://ingest.example.net/live/\u0645\u0644\u0639\u0628/");
+const QString kLinkedServer = QString::fromUtf8("rtmp://ingest.example.net/live/\u4f53\u80b2\u573a/");
+const QString kTypedServer = QStringLiteral("rtmp://own.example.net/app/");
+const QString kBoxcastServer = QStringLiteral("rtmp://box.example.net/one/");
+const QString kSetupServer = QStringLiteral("rtmp://box.example.net/two/");
+
+enum class PaneWriter {
+    UpdatingLink,  // an account link of the pane's account, answered Yes ("UPDATED")
+    AddingLink,    // an account link of another account, answered Yes ("ADDED")
+    SetupLink,     // the basketball set-up link, whose account replaces "Boxcast"
+    Removal,       // the pane's account leaves the stored list
+};
+enum class PaneEdit { None, SameField, OtherField };  // same: the server the writer changes; other: the audio it keeps
+enum class PaneOrder { EditFirst, PaneWriterFirst };
+enum class PaneEnd { Back, Done, WindowClose, Quit };
+
+struct PaneFollowCase {
+    const char* name;
+    PaneWriter writer;
+    PaneEdit edit;
+    PaneOrder order;
+    PaneEnd end;
+    // The pane's account afterwards; no server: not in the list.
+    const char* server;  // "first", "linked", "typed", "boxcast", "setup" or nullptr
+    const char* key;
+    int video;
+    int audio;
+};
+void PrintTo(const PaneFollowCase& c, std::ostream* out) { *out << c.name; }
+
+QString paneServerNamed(const char* name) {
+    const QString n = QString::fromLatin1(name);
+    if (n == "first") return kFirstServer;
+    if (n == "linked") return kLinkedServer;
+    if (n == "typed") return kTypedServer;
+    if (n == "boxcast") return kBoxcastServer;
+    return kSetupServer;
+}
+
+struct AccountPaneFollowing : SettingsScreenFixture, ::testing::WithParamInterface<PaneFollowCase> {
+    void SetUp() override {
+        settings.setLiveStreamEnabled(true);
+        settings.setPreferences();
+        launchWithSettings(services());
+        // The pane's account came by a link; another account follows it in the list.
+        acceptLink(account(kPaneArena, kFirstServer, "k1", 9, 3));
+        A other = account("Other Club", "rtmp://other.example.net/app/", "o1", 5, 1);
+        other.addToLiveStreamAccounts(defaults, secrets);
+        A boxcast = account("Boxcast", kBoxcastServer, "b1", 9, 3);
+        boxcast.addToLiveStreamAccounts(defaults, secrets);
+        settle();
+    }
+    static A account(const QString& name, const QString& server, const char* key, int video, int audio) {
+        A a(name);
+        a.type = 5;
+        a.setStreamLink(server);
+        a.key = QString::fromLatin1(key);
+        a.videoQuality = video;
+        a.audioQuality = audio;
+        return a;
+    }
+    void acceptLink(const A& linked) {
+        host->links().openLink(LiveStreamAccountLink::linkForAccount(linked, true));
+        ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+    }
+    // Queued redraws and the store's notifications, counted in turns of the loop.
+    static void settle() {
+        for (int turn = 0; turn < 6; ++turn) QCoreApplication::processEvents();
+    }
+    SettingsDialog& dialog() { return *host->dialog(); }
+    template <typename W>
+    W* onPage(const QString& name) {
+        settle();
+        return dialog().page()->findChild<W*>(name);
+    }
+    void click(const QString& name) {
+        auto* button = onPage<QPushButton>(name);
+        ASSERT_TRUE(button) << name.toStdString();
+        button->click();
+        settle();
+    }
+    void openPaneOf(const QString& name) {
+        controller->showSettings();
+        click("settings-child-LiveStreamSettings");
+        click("settings-child-Account");
+        const int row = host->accounts().selectionTitles().indexOf(name);
+        ASSERT_GE(row, 0);
+        click(QStringLiteral("account-row-%1").arg(row));
+        ASSERT_TRUE(host->accounts().paneIsOpen());
+    }
+    // Typed into the focused server field, not yet confirmed: the writer may come meanwhile.
+    void typeServer() {
+        auto* server = onPage<QLineEdit>(A::kStreamLinkKey);
+        ASSERT_TRUE(server);
+        server->setFocus();
+        server->selectAll();
+        QTest::keyClicks(server, kTypedServer);
+    }
+    void chooseAudio(int quality) {
+        auto* audio = onPage<QComboBox>(A::kAudioQualityKey);
+        ASSERT_TRUE(audio);
+        const int index = audio->findData(quality);
+        ASSERT_GE(index, 0);
+        audio->setCurrentIndex(index);
+        emit audio->activated(index);
+        settle();
+    }
+    void write(PaneWriter writer) {
+        switch (writer) {
+        case PaneWriter::UpdatingLink:
+            acceptLink(account(kPaneArena, kLinkedServer, "k2", 7, 3));
+            EXPECT_TRUE(alerts.toasts().back().message.contains("UPDATED"));
+            break;
+        case PaneWriter::AddingLink:
+            acceptLink(account("Stadium", "rtmp://stadium.example.net/app/", "s1", 9, 3));
+            EXPECT_TRUE(alerts.toasts().back().message.contains("ADDED"));
+            break;
+        case PaneWriter::SetupLink:
+            host->links().openUniversalLink({{"home", "TIGERS"}, {"away", "LIONS"}, {"rtmpLink", kSetupServer + "b2"}});
+            ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+            break;
+        case PaneWriter::Removal:
+            ASSERT_TRUE(A::removeLiveStreamAccount(kPaneArena, defaults, secrets));
+            break;
+        }
+        settle();
+    }
+    void edit(PaneEdit edit) {
+        if (edit == PaneEdit::SameField) typeServer();
+        if (edit == PaneEdit::OtherField) chooseAudio(2);
+    }
+    void end(PaneEnd end) {
+        switch (end) {
+        case PaneEnd::Back: dialog().findChild<QPushButton*>("settings-back")->click(); break;
+        case PaneEnd::Done: dialog().findChild<QPushButton*>("settings-done")->click(); break;
+        case PaneEnd::WindowClose: dialog().close(); break;
+        case PaneEnd::Quit: host->closeForQuit(); break;
+        }
+        settle();
+    }
+    std::optional<A> stored(const QString& name) { return A::storedAccountNamed(name, defaults, secrets); }
+};
+
+// The account's old values never come back; the other accounts stay as they were.
+TEST_P(AccountPaneFollowing, WhatTheUserLeftAloneFollowsTheStoreAndOnlyTheirChangesAreWritten) {
+    const PaneFollowCase& c = GetParam();
+    const QString paneAccount = c.writer == PaneWriter::SetupLink ? QStringLiteral("Boxcast") : kPaneArena;
+    openPaneOf(paneAccount);
+    if (c.order == PaneOrder::EditFirst) edit(c.edit);
+    write(c.writer);
+
+    // The pane shows the stored values the user left alone, and keeps what the user types.
+    auto* server = onPage<QLineEdit>(A::kStreamLinkKey);
+    ASSERT_TRUE(server);
+    if (c.edit == PaneEdit::SameField && c.order == PaneOrder::EditFirst) {
+        EXPECT_EQ(server->text(), kTypedServer);
+        EXPECT_EQ(QApplication::focusWidget(), server) << "the field being typed into keeps the focus";
+    } else if (c.writer == PaneWriter::UpdatingLink) {
+        EXPECT_EQ(server->text(), kLinkedServer);
+    } else if (c.writer == PaneWriter::SetupLink) {
+        EXPECT_EQ(server->text(), kSetupServer);
+    }
+
+    if (c.order == PaneOrder::PaneWriterFirst) edit(c.edit);
+    end(c.end);
+    EXPECT_FALSE(host->accounts().paneIsOpen());
+
+    const std::optional<A> after = stored(paneAccount);
+    if (!c.server) {
+        EXPECT_FALSE(after) << "an account removed meanwhile and left alone in its pane stays removed";
+    } else {
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->streamLink(), paneServerNamed(c.server));
+        EXPECT_EQ(after->key, QString::fromLatin1(c.key));
+        EXPECT_EQ(after->videoQuality, c.video);
+        EXPECT_EQ(after->audioQuality, c.audio);
+    }
+    const std::optional<A> other = stored("Other Club");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->streamLink(), "rtmp://other.example.net/app/");
+    EXPECT_EQ(other->key, "o1");
+    if (c.writer == PaneWriter::AddingLink) {
+        EXPECT_TRUE(stored("Stadium")) << "the account the link added is kept";
+    }
+    // Each account once.
+    QStringList names = host->accounts().selectionTitles();
+    names.removeDuplicates();
+    EXPECT_EQ(names.size(), host->accounts().selectionTitles().size());
+}
+
+const PaneFollowCase kPaneFollowCases[] = {
+    // The updating link: the steps, every way out.
+    {"UpdateLeftAloneBack", PaneWriter::UpdatingLink, PaneEdit::None, PaneOrder::EditFirst, PaneEnd::Back, "linked", "k2", 7, 3},
+    {"UpdateLeftAloneDone", PaneWriter::UpdatingLink, PaneEdit::None, PaneOrder::EditFirst, PaneEnd::Done, "linked", "k2", 7, 3},
+    {"UpdateLeftAloneWindowClose", PaneWriter::UpdatingLink, PaneEdit::None, PaneOrder::EditFirst, PaneEnd::WindowClose, "linked", "k2", 7, 3},
+    {"UpdateLeftAloneQuit", PaneWriter::UpdatingLink, PaneEdit::None, PaneOrder::EditFirst, PaneEnd::Quit, "linked", "k2", 7, 3},
+    {"UpdateWhileTypingTheServerBack", PaneWriter::UpdatingLink, PaneEdit::SameField, PaneOrder::EditFirst, PaneEnd::Back, "typed", "k2", 7, 3},
+    {"UpdateThenTypedServerDone", PaneWriter::UpdatingLink, PaneEdit::SameField, PaneOrder::PaneWriterFirst, PaneEnd::Done, "typed", "k2", 7, 3},
+    {"AudioChosenThenUpdateQuit", PaneWriter::UpdatingLink, PaneEdit::OtherField, PaneOrder::EditFirst, PaneEnd::Quit, "linked", "k2", 7, 2},
+    {"UpdateThenAudioChosenWindowClose", PaneWriter::UpdatingLink, PaneEdit::OtherField, PaneOrder::PaneWriterFirst, PaneEnd::WindowClose, "linked", "k2", 7, 2},
+    // A link adding another account: both kept.
+    {"AddLeftAloneBack", PaneWriter::AddingLink, PaneEdit::None, PaneOrder::EditFirst, PaneEnd::Back, "first", "k1", 9, 3},
+    {"AddWhileTypingTheServerDone", PaneWriter::AddingLink, PaneEdit::SameField, PaneOrder::EditFirst, PaneEnd::Done, "typed", "k1", 9, 3},
+    // The basketball set-up link replaces the account it names.
+    {"SetupLeftAloneBack", PaneWriter::SetupLink, PaneEdit::None, PaneOrder::EditFirst, PaneEnd::Back, "setup", "b2", 9, 3},
+    {"AudioChosenThenSetupDone", PaneWriter::SetupLink, PaneEdit::OtherField, PaneOrder::EditFirst, PaneEnd::Done, "setup", "b2", 9, 2},
+    // The account leaves the list: left alone it stays gone; what the user typed is kept.
+    {"RemovedLeftAloneBack", PaneWriter::Removal, PaneEdit::None, PaneOrder::EditFirst, PaneEnd::Back, nullptr, "", 0, 0},
+    {"RemovedWhileTypingTheServerQuit", PaneWriter::Removal, PaneEdit::SameField, PaneOrder::EditFirst, PaneEnd::Quit, "typed", "k1", 9, 3},
+    {"RemovedThenAudioChosenDone", PaneWriter::Removal, PaneEdit::OtherField, PaneOrder::PaneWriterFirst, PaneEnd::Done, "first", "k1", 9, 2},
+};
+INSTANTIATE_TEST_SUITE_P(PaneWriters, AccountPaneFollowing, ::testing::ValuesIn(kPaneFollowCases),
+                         [](const ::testing::TestParamInfo<PaneFollowCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
