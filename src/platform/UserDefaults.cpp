@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 #include "platform/MainQueue.h"
+#include "platform/NotificationCenter.h"
 #include "platform/Scheduler.h"
 #include "platform/SerialQueue.h"
 
@@ -210,11 +211,20 @@ void UserDefaults::setObject(const QString& key, const QVariant& value) {
     if (it != m_persistent.cend() && it.value() == value && it.value().typeId() == value.typeId() && m_lastWrite) return;
     m_persistent.insert(key, value);
     changed(lock);
+    postChange(key);
 }
 
 void UserDefaults::removeObject(const QString& key) {
     QMutexLocker lock(&m_mutex);
-    if (m_persistent.remove(key) > 0) changed(lock);
+    if (m_persistent.remove(key) == 0) return;
+    changed(lock);
+    postChange(key);
+}
+
+void UserDefaults::postChange(const QString& key) const {
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kDidChangeNotification),
+                                             QVariant::fromValue(reinterpret_cast<quintptr>(this)),
+                                             QVariantMap{{QStringLiteral("key"), key}});
 }
 
 QVariantMap UserDefaults::persistentDomain() const {

@@ -54,6 +54,15 @@ public:
     bool hasObjectForKey(const QString& key) const { return objectForKey(key).isValid(); }
     bool hasPersistentObjectForKey(const QString& key) const;
 
+    // Posted on NotificationCenter::defaultCenter() after each change of the
+    // persistent domain, on the changing thread with no lock held: the object
+    // is the store (isStore() tells), the user info's "key" the changed key. A
+    // window showing stored values follows them with it.
+    static constexpr const char* kDidChangeNotification = "UserDefaultsDidChangeNotification";
+    bool isStore(const QVariant& notificationObject) const {
+        return notificationObject.value<quintptr>() == reinterpret_cast<quintptr>(this);
+    }
+
     void setObject(const QString& key, const QVariant& value);  // a null value removes the key
     void removeObject(const QString& key);
     void setBool(const QString& key, bool value) { setObject(key, value); }
@@ -116,6 +125,7 @@ private:
     // A change was made under the lock (held on entry, released here): writes
     // at once, or marks the file stale and arms the coalesced write.
     void changed(QMutexLocker<QMutex>& lock);
+    void postChange(const QString& key) const;
     void armWrite();
     // The timer's write: hands what memory holds to the writer thread.
     void writeSoon();

@@ -98,6 +98,12 @@ void CameraSettingsDelegate::refreshHidden(SettingsScreenController& screen) con
     screen.setHiddenKeys(settingsGetHiddenKeysSet(), true);
 }
 
+void CameraSettingsDelegate::storeDidChange(SettingsScreenController& screen) {
+    refreshHidden(screen);
+    screen.setSubtitle("SettingsAutoLockKey", autoLockSubtitle());
+    screen.reloadValues();
+}
+
 void CameraSettingsDelegate::setBitrate(int64_t format, int64_t resolution) {
     const QString rate = defaultBitRate(resolution, format);
     m_defaults.setString("SettingsVideoBitRateKey", rate);

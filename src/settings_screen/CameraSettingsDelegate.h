@@ -57,6 +57,10 @@ public:
     // The account list changed the selected account (renamed, edited or
     // removed): the live controls are rebuilt when the screen closes.
     void selectedAccountDidChange() { m_selectedServiceDidChange = true; }
+    // Another writer (a link, the camera screen, the remote) changed stored
+    // values while the screen is open: the hidden entries and subtitles follow
+    // and the page shows the stored values, except the text being typed.
+    void storeDidChange(SettingsScreenController& screen);
 
     // SettingsScreenDelegate
     void appSettingDidChange(SettingsScreenController& screen, const QString& key, const QVariant& value) override;

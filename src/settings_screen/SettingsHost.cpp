@@ -4,8 +4,10 @@
 #include "app/Settings.h"
 #include "app/TQAlert.h"
 #include "main_screen/MainViewController.h"
+#include "platform/NotificationCenter.h"
 #include "platform/RememberedWindowSize.h"
 #include "platform/SettingsPages.h"
+#include "platform/UserDefaults.h"
 #include "platform/WindowPlacement.h"
 #include "settings_screen/AccountShareDialog.h"
 #include "settings_screen/SettingsDialog.h"
@@ -66,6 +68,21 @@ SettingsHost::SettingsHost(MainViewController& screen, Settings& settings, Secre
     m_controller.setDelegate(&m_delegate);
     connect(&m_accounts, &AccountListController::accountsChanged, &m_controller, &SettingsScreenController::reloadValues);
     connect(&m_accounts, &AccountListController::selectedAccountChanged, this, [this] { m_delegate.selectedAccountDidChange(); });
+    NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(UserDefaults::kDidChangeNotification), this, [this](const Notification& change) {
+            if (!m_settings.defaults().isStore(change.object)) return;
+            // Perhaps from another thread, perhaps inside a write with more to come.
+            QMetaObject::invokeMethod(this, &SettingsHost::followStoreSoon, Qt::QueuedConnection);
+        });
+}
+
+void SettingsHost::followStoreSoon() {
+    if (std::exchange(m_followPending, true)) return;
+    // Once for a burst of changes.
+    QMetaObject::invokeMethod(this, [this] {
+        m_followPending = false;
+        if (m_dialog && m_dialog->isVisible()) m_delegate.storeDidChange(m_controller);
+    }, Qt::QueuedConnection);
 }
 
 SettingsHost::~SettingsHost() {

@@ -46,6 +46,9 @@ public:
     AccountLinkHandler& links() { return m_links; }
 
 private:
+    // The open screen shows what the store holds now (its own edits included).
+    void followStoreSoon();
+
     MainViewController& m_screen;
     Settings& m_settings;
     SecretStore& m_secrets;
@@ -56,4 +59,5 @@ private:
     QNetworkAccessManager m_network;
     WebFlowTexts m_webFlowTexts;
     QPointer<SettingsDialog> m_dialog;
+    bool m_followPending = false;
 };
