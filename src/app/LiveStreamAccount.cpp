@@ -309,6 +309,15 @@ std::optional<LiveStreamAccount> LiveStreamAccount::storedAccountNamed(const QSt
     return fromEntry(list[*index].toMap(), secrets);
 }
 
+std::optional<LiveStreamAccount> LiveStreamAccount::storedAccountWithIdentifier(const QString& identifier,
+                                                                               const UserDefaults& defaults,
+                                                                               SecretStore& secrets) {
+    const QVariantList list = defaults.arrayForKey(kAccountsKey);
+    const std::optional<int> index = indexOfIdentifier(list, identifier);
+    if (!index) return std::nullopt;
+    return fromEntry(list[*index].toMap(), secrets);
+}
+
 std::optional<int64_t> LiveStreamAccount::indexOfAccountMatchingName(const QString& accountName, const UserDefaults& defaults) {
     const std::optional<int> index = indexOfName(defaults.arrayForKey(kAccountsKey), accountName);
     if (!index) return std::nullopt;

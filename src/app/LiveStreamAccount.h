@@ -131,6 +131,9 @@ public:
     // question may show it before the user agreed to any change).
     static std::optional<LiveStreamAccount> storedAccountNamed(const QString& name, const UserDefaults& defaults,
                                                                SecretStore& secrets);
+    // The same by the account's identifier, which a rename or a link's update keeps.
+    static std::optional<LiveStreamAccount> storedAccountWithIdentifier(const QString& identifier,
+                                                                        const UserDefaults& defaults, SecretStore& secrets);
 
     // The selected account; never fails: an empty list gets a "Default"
     // account, an index outside the list is reset to 0 and written back.

@@ -6,6 +6,7 @@
 #include "live/AccountShareText.h"
 #include "live/LiveStreamAccountLink.h"
 #include "platform/AtomicFile.h"
+#include "platform/NotificationCenter.h"
 #include "platform/WindowPlacement.h"
 #include "settings_screen/AccountQrCode.h"
 #include "settings_screen/QrCodeView.h"
@@ -26,12 +27,11 @@ AccountShareDialog::AccountShareDialog(LiveStreamAccount account, Services servi
     setObjectName("qr-code-dialog");
     auto* layout = new QVBoxLayout(this);
     // A name from someone's link is shown as written, shortened to the dialog's width.
-    auto* title = new ElidedLabel(this);
-    title->setObjectName("qr-title");
-    title->setTexts(m_account.name, " (" + LiveStreamAccount::serviceTypeName(m_account.type) + ")");
-    title->setAlignment(Qt::AlignCenter);
-    title->setPreferredWidth(QrCodeView::kPreferredSide);
-    layout->addWidget(title);
+    m_title = new ElidedLabel(this);
+    m_title->setObjectName("qr-title");
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setPreferredWidth(QrCodeView::kPreferredSide);
+    layout->addWidget(m_title);
     m_qrImageView = new QrCodeView(this);
     m_qrImageView->setObjectName("qrImageView");
     layout->addWidget(m_qrImageView, 1);
@@ -66,6 +66,24 @@ AccountShareDialog::AccountShareDialog(LiveStreamAccount account, Services servi
     connect(copy, &QPushButton::clicked, this, &AccountShareDialog::copy);
     connect(save, &QPushButton::clicked, this, &AccountShareDialog::save);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    refresh();
+    NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(LiveStreamAccount::kAccountsDidChangeNotification), this, [this](const Notification&) {
+            // On a later turn: the write that posted it may not be whole yet.
+            QMetaObject::invokeMethod(this, &AccountShareDialog::followStore, Qt::QueuedConnection);
+        });
+}
+
+void AccountShareDialog::followStoredAccount(StoredAccount storedAccount) {
+    m_storedAccount = std::move(storedAccount);
+    followStore();
+}
+
+void AccountShareDialog::followStore() {
+    if (!m_storedAccount) return;
+    const std::optional<LiveStreamAccount> stored = m_storedAccount(m_account.identifier);
+    if (!stored) return;
+    m_account = *stored;
     refresh();
 }
 
@@ -128,6 +146,7 @@ void AccountShareDialog::save() {
 }
 
 void AccountShareDialog::refresh() {
+    m_title->setTexts(m_account.name, " (" + LiveStreamAccount::serviceTypeName(m_account.type) + ")");
     m_warning->setVisible(m_includeKey->isChecked());
     m_linkText->setText(link());
     const QImage grid = AccountQrCode::createQRForString(link());

@@ -14,7 +14,10 @@ class QrCodeView;
 
 // Hands one account to another device: its app link as text (copy) and as a
 // QR code (shown, or saved as a PNG). The stream key goes into the link only
-// when the user ticks the box that warns that the link then carries it.
+// when the user ticks the box that warns that the link then carries it. While
+// it is open, the account follows the store (a link the user accepted may
+// change it), so what is shared is what is stored; one that left the list
+// stays as shown.
 class AccountShareDialog final : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +26,10 @@ public:
         std::function<QString()> chooseSavePath;  // empty: cancelled
         std::function<void(const QString& message, const QString& title)> toast;  // after a copy
     };
+    // Where the account is followed: the account of an identifier as stored
+    // now, none when it left the list. Without it the dialog shows its copy.
+    using StoredAccount = std::function<std::optional<LiveStreamAccount>(const QString& identifier)>;
+    void followStoredAccount(StoredAccount storedAccount);
     AccountShareDialog(LiveStreamAccount account, Services services, QWidget* parent = nullptr);
 
     QString link() const;
@@ -49,12 +56,15 @@ public:
 
 private:
     void refresh();
+    void followStore();
     void copy();
     // "Save QR Code": asks where, saves, and shows a failure in a message box.
     void save();
 
     LiveStreamAccount m_account;
     Services m_services;
+    StoredAccount m_storedAccount;
+    ElidedLabel* m_title = nullptr;
     QCheckBox* m_includeKey = nullptr;
     QLabel* m_warning = nullptr;
     QLineEdit* m_linkText = nullptr;

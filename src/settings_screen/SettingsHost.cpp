@@ -124,6 +124,10 @@ void SettingsHost::shareAccount(const LiveStreamAccount& account, QWidget* paren
     };
     services.toast = [](const QString& message, const QString& title) { TQAlert::makeToast(message, title, kCopiedToastSeconds); };
     auto* share = new AccountShareDialog(account, std::move(services), parent);
+    share->followStoredAccount([host = QPointer<SettingsHost>(this)](const QString& identifier) {
+        if (!host) return std::optional<LiveStreamAccount>();
+        return LiveStreamAccount::storedAccountWithIdentifier(identifier, host->m_settings.defaults(), host->m_secrets);
+    });
     share->setAttribute(Qt::WA_DeleteOnClose);
     share->openInsideScreen();
 }

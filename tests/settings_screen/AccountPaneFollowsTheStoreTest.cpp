@@ -1,16 +1,19 @@
-// An account pane open in the settings while another writer changes the
-// stored accounts (a link the user accepted, the basketball set-up link, the
-// account leaving the list): what the user left alone in the pane follows the
-// store, what the user changed is written to that account wherever it now is,
-// and nothing the user did not change is written back, however the pane ends.
+// The account windows of the settings (the account pane, the account's share
+// dialog) open while another writer changes the stored accounts (a link the
+// user accepted, the basketball set-up link, the account leaving the list):
+// what the user left alone follows the store, what the user changed in the
+// pane is written to that account wherever it now is, and nothing the user
+// did not change is written back, however the window ends.
 #include "SettingsScreenFixture.h"
 
 #include "app/LiveStreamAccount.h"
 #include "live/LiveStreamAccountLink.h"
 #include "settings_screen/AccountListController.h"
+#include "settings_screen/AccountShareDialog.h"
 #include "settings_screen/SettingsDialog.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,7 +36,7 @@ enum class PaneWriter {
     Removal,       // the pane's account leaves the stored list
 };
 enum class PaneEdit { None, SameField, OtherField };  // same: the server the writer changes; other: the audio it keeps
-enum class PaneOrder { EditFirst, PaneWriterFirst };
+enum class PaneOrder { EditFirst, WriterFirst };
 enum class PaneEnd { Back, Done, WindowClose, Quit };
 
 struct PaneFollowCase {
@@ -59,7 +62,8 @@ QString paneServerNamed(const char* name) {
     return kSetupServer;
 }
 
-struct AccountPaneFollowing : SettingsScreenFixture, ::testing::WithParamInterface<PaneFollowCase> {
+// The settings over three stored accounts, and the outside writers of the list.
+struct AccountWriters : SettingsScreenFixture {
     void SetUp() override {
         settings.setLiveStreamEnabled(true);
         settings.setPreferences();
@@ -163,6 +167,8 @@ struct AccountPaneFollowing : SettingsScreenFixture, ::testing::WithParamInterfa
     std::optional<A> stored(const QString& name) { return A::storedAccountNamed(name, defaults, secrets); }
 };
 
+struct AccountPaneFollowing : AccountWriters, ::testing::WithParamInterface<PaneFollowCase> {};
+
 // The account's old values never come back; the other accounts stay as they were.
 TEST_P(AccountPaneFollowing, WhatTheUserLeftAloneFollowsTheStoreAndOnlyTheirChangesAreWritten) {
     const PaneFollowCase& c = GetParam();
@@ -183,7 +189,7 @@ TEST_P(AccountPaneFollowing, WhatTheUserLeftAloneFollowsTheStoreAndOnlyTheirChan
         EXPECT_EQ(server->text(), kSetupServer);
     }
 
-    if (c.order == PaneOrder::PaneWriterFirst) edit(c.edit);
+    if (c.order == PaneOrder::WriterFirst) edit(c.edit);
     end(c.end);
     EXPECT_FALSE(host->accounts().paneIsOpen());
 
@@ -217,9 +223,9 @@ const PaneFollowCase kPaneFollowCases[] = {
     {"UpdateLeftAloneWindowClose", PaneWriter::UpdatingLink, PaneEdit::None, PaneOrder::EditFirst, PaneEnd::WindowClose, "linked", "k2", 7, 3},
     {"UpdateLeftAloneQuit", PaneWriter::UpdatingLink, PaneEdit::None, PaneOrder::EditFirst, PaneEnd::Quit, "linked", "k2", 7, 3},
     {"UpdateWhileTypingTheServerBack", PaneWriter::UpdatingLink, PaneEdit::SameField, PaneOrder::EditFirst, PaneEnd::Back, "typed", "k2", 7, 3},
-    {"UpdateThenTypedServerDone", PaneWriter::UpdatingLink, PaneEdit::SameField, PaneOrder::PaneWriterFirst, PaneEnd::Done, "typed", "k2", 7, 3},
+    {"UpdateThenTypedServerDone", PaneWriter::UpdatingLink, PaneEdit::SameField, PaneOrder::WriterFirst, PaneEnd::Done, "typed", "k2", 7, 3},
     {"AudioChosenThenUpdateQuit", PaneWriter::UpdatingLink, PaneEdit::OtherField, PaneOrder::EditFirst, PaneEnd::Quit, "linked", "k2", 7, 2},
-    {"UpdateThenAudioChosenWindowClose", PaneWriter::UpdatingLink, PaneEdit::OtherField, PaneOrder::PaneWriterFirst, PaneEnd::WindowClose, "linked", "k2", 7, 2},
+    {"UpdateThenAudioChosenWindowClose", PaneWriter::UpdatingLink, PaneEdit::OtherField, PaneOrder::WriterFirst, PaneEnd::WindowClose, "linked", "k2", 7, 2},
     // A link adding another account: both kept.
     {"AddLeftAloneBack", PaneWriter::AddingLink, PaneEdit::None, PaneOrder::EditFirst, PaneEnd::Back, "first", "k1", 9, 3},
     {"AddWhileTypingTheServerDone", PaneWriter::AddingLink, PaneEdit::SameField, PaneOrder::EditFirst, PaneEnd::Done, "typed", "k1", 9, 3},
@@ -229,9 +235,62 @@ const PaneFollowCase kPaneFollowCases[] = {
     // The account leaves the list: left alone it stays gone; what the user typed is kept.
     {"RemovedLeftAloneBack", PaneWriter::Removal, PaneEdit::None, PaneOrder::EditFirst, PaneEnd::Back, nullptr, "", 0, 0},
     {"RemovedWhileTypingTheServerQuit", PaneWriter::Removal, PaneEdit::SameField, PaneOrder::EditFirst, PaneEnd::Quit, "typed", "k1", 9, 3},
-    {"RemovedThenAudioChosenDone", PaneWriter::Removal, PaneEdit::OtherField, PaneOrder::PaneWriterFirst, PaneEnd::Done, "first", "k1", 9, 2},
+    {"RemovedThenAudioChosenDone", PaneWriter::Removal, PaneEdit::OtherField, PaneOrder::WriterFirst, PaneEnd::Done, "first", "k1", 9, 2},
 };
 INSTANTIATE_TEST_SUITE_P(PaneWriters, AccountPaneFollowing, ::testing::ValuesIn(kPaneFollowCases),
                          [](const ::testing::TestParamInfo<PaneFollowCase>& info) { return std::string(info.param.name); });
+
+// The share dialog of the selected account: the link and code it shows are
+// the account's as stored now; the user's "Include Stream Key" stays.
+struct ShareFollowCase {
+    const char* name;
+    PaneWriter writer;
+    PaneOrder order;  // the user ticks "Include Stream Key" before or after the writer
+    bool includeKey;
+    const char* sharedServer;  // the server the shared link carries at the end
+    const char* sharedKey;     // the key it carries, or empty
+};
+void PrintTo(const ShareFollowCase& c, std::ostream* out) { *out << c.name; }
+
+struct AccountShareFollowing : AccountWriters, ::testing::WithParamInterface<ShareFollowCase> {};
+
+TEST_P(AccountShareFollowing, TheSharedLinkIsTheStoredAccountsAndTheUsersChoiceStays) {
+    const ShareFollowCase& c = GetParam();
+    defaults.setInteger(A::kSelectedKey, host->accounts().selectionTitles().indexOf(kPaneArena));
+    controller->showSettings();
+    click("settings-child-LiveStreamSettings");
+    click("settings-child-Account");
+    click("LSShareServiceKey");
+    auto* share = dialog().findChild<AccountShareDialog*>();
+    ASSERT_TRUE(share);
+    auto* include = share->findChild<QCheckBox*>("include-key");
+    ASSERT_TRUE(include);
+    if (c.order == PaneOrder::EditFirst) include->setChecked(c.includeKey);
+    write(c.writer);
+    if (c.order == PaneOrder::WriterFirst) include->setChecked(c.includeKey);
+
+    EXPECT_EQ(include->isChecked(), c.includeKey);
+    const LiveStreamAccountLink::Reading shared = LiveStreamAccountLink::read(share->link());
+    ASSERT_EQ(shared.outcome, LiveStreamAccountLink::Reading::Outcome::Accepted);
+    EXPECT_EQ(shared.account.name, kPaneArena);
+    EXPECT_EQ(shared.account.streamLink(), paneServerNamed(c.sharedServer));
+    EXPECT_EQ(shared.account.key, QString::fromLatin1(c.sharedKey));
+    EXPECT_EQ(share->findChild<QLineEdit*>("link")->text(), share->link());
+
+    const QVariantList before = defaults.arrayForKey(A::kAccountsKey);
+    share->accept();
+    settle();
+    EXPECT_EQ(defaults.arrayForKey(A::kAccountsKey), before) << "sharing writes nothing";
+}
+
+const ShareFollowCase kShareFollowCases[] = {
+    {"UpdateLeftAlone", PaneWriter::UpdatingLink, PaneOrder::EditFirst, false, "linked", ""},
+    {"KeyIncludedThenUpdate", PaneWriter::UpdatingLink, PaneOrder::EditFirst, true, "linked", "k2"},
+    {"UpdateThenKeyIncluded", PaneWriter::UpdatingLink, PaneOrder::WriterFirst, true, "linked", "k2"},
+    {"AnotherAccountAdded", PaneWriter::AddingLink, PaneOrder::EditFirst, true, "first", "k1"},
+    {"RemovedStaysAsShown", PaneWriter::Removal, PaneOrder::WriterFirst, true, "first", "k1"},
+};
+INSTANTIATE_TEST_SUITE_P(ShareWriters, AccountShareFollowing, ::testing::ValuesIn(kShareFollowCases),
+                         [](const ::testing::TestParamInfo<ShareFollowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
