@@ -27,6 +27,9 @@ const QSet<QString>& keysThatRefreshHidden() {
                                     "SettingsShowScoreboardKey", "SettingsShowZoomIndicatorKey"};
     return keys;
 }
+
+int cameraRateOf(int64_t resolution) { return resolution == 3 || resolution == 4 ? 60 : 30; }
+int streamRateOf(int64_t quality) { return quality == 15 || quality == 16 ? 60 : 30; }
 }  // namespace
 
 CameraSettingsDelegate::CameraSettingsDelegate(UserDefaults& defaults, Settings& settings,
@@ -244,22 +247,33 @@ int64_t CameraSettingsDelegate::swapFramerateForLiveStreamVideoQuality(int64_t q
     }
 }
 
-int64_t CameraSettingsDelegate::selectedVideoQuality() const {
+QString CameraSettingsDelegate::selectedAccountIdentifier() const {
     const QVariantList list = m_defaults.arrayForKey(LiveStreamAccount::kAccountsKey);
     const int64_t index = m_defaults.integerForKey(LiveStreamAccount::kSelectedKey);
-    if (index < 0 || index >= list.size()) return 9;
-    const QVariant quality = list.at(index).toMap().value(LiveStreamAccount::kVideoQualityKey);
-    return quality.isValid() ? UserDefaults::coerceInteger(quality) : 9;
+    if (index < 0 || index >= list.size()) return QString();
+    return list.at(index).toMap().value(LiveStreamAccount::kIdentifierKey).toString();
 }
 
-void CameraSettingsDelegate::setSelectedVideoQuality(int64_t quality) {
+std::optional<int64_t> CameraSettingsDelegate::videoQualityOf(const QString& identifier) const {
+    for (const QVariant& item : m_defaults.arrayForKey(LiveStreamAccount::kAccountsKey)) {
+        const QVariantMap entry = item.toMap();
+        if (identifier.isEmpty() || entry.value(LiveStreamAccount::kIdentifierKey).toString() != identifier) continue;
+        const QVariant quality = entry.value(LiveStreamAccount::kVideoQualityKey);
+        return quality.isValid() ? UserDefaults::coerceInteger(quality) : 9;
+    }
+    return std::nullopt;
+}
+
+void CameraSettingsDelegate::setVideoQualityOf(const QString& identifier, int64_t quality) {
     QVariantList list = m_defaults.arrayForKey(LiveStreamAccount::kAccountsKey);
-    const int64_t index = m_defaults.integerForKey(LiveStreamAccount::kSelectedKey);
-    if (index < 0 || index >= list.size()) return;
-    QVariantMap entry = list.at(index).toMap();
-    entry.insert(LiveStreamAccount::kVideoQualityKey, QVariant::fromValue<qlonglong>(quality));
-    list[index] = entry;
-    m_defaults.setObject(LiveStreamAccount::kAccountsKey, list);
+    for (QVariant& item : list) {
+        QVariantMap entry = item.toMap();
+        if (identifier.isEmpty() || entry.value(LiveStreamAccount::kIdentifierKey).toString() != identifier) continue;
+        entry.insert(LiveStreamAccount::kVideoQualityKey, QVariant::fromValue<qlonglong>(quality));
+        item = entry;
+        m_defaults.setObject(LiveStreamAccount::kAccountsKey, list);
+        return;
+    }
 }
 
 void CameraSettingsDelegate::reload() {
@@ -275,10 +289,9 @@ void CameraSettingsDelegate::settingsViewControllerDidEnd(SettingsScreenControll
 }
 
 void CameraSettingsDelegate::matchFrameRatesThenRebuild() {
-    const int64_t resolution = m_defaults.integerForKey(kResolutionKey);
-    const int cameraRate = resolution == 3 || resolution == 4 ? 60 : 30;
-    const int64_t quality = selectedVideoQuality();
-    const int liveRate = quality == 15 || quality == 16 ? 60 : 30;
+    const int cameraRate = cameraRateOf(m_defaults.integerForKey(kResolutionKey));
+    const QString account = selectedAccountIdentifier();
+    const int liveRate = streamRateOf(videoQualityOf(account).value_or(9));
     if (!m_settings.liveStreamEnabled() || cameraRate == liveRate) {
         if (m_screen.rebuildMovieWriter) m_screen.rebuildMovieWriter();
         return;
@@ -288,15 +301,19 @@ void CameraSettingsDelegate::matchFrameRatesThenRebuild() {
         QStringLiteral("Framerates Must Match"),
         QStringLiteral("The Video Camera framerate (%1fps) does not match the Live Stream framerate (%2fps).\n\n"
                        "Pick the framerate to use: ")
-            .arg(cameraRate)
-            .arg(liveRate),
+            .arg(QString::number(cameraRate), QString::number(liveRate)),
         QStringLiteral("%1 FPS").arg(liveRate), QStringLiteral("%1 FPS").arg(cameraRate),
-        [this, resolution, quality](bool keepLiveRate) {
-            if (keepLiveRate) {
+        [this, account](bool keepLiveRate) {
+            // Applied to the values stored at the answer, and to the account
+            // asked about: a link may have changed either while the question was open.
+            const int64_t resolution = m_defaults.integerForKey(kResolutionKey);
+            const std::optional<int64_t> quality = videoQualityOf(account);
+            const bool apart = quality && cameraRateOf(resolution) != streamRateOf(*quality);
+            if (apart && keepLiveRate) {
                 m_defaults.setInteger(kResolutionKey, swapFramerateForCurrentVideoResolution(resolution));
                 m_defaults.setBool("SettingsVideoCustomizeKey", resolution != 3);
-            } else {
-                setSelectedVideoQuality(swapFramerateForLiveStreamVideoQuality(quality));
+            } else if (apart) {
+                setVideoQualityOf(account, swapFramerateForLiveStreamVideoQuality(*quality));
             }
             // The choice is in the stored values only: the recording and the
             // stream are made from the loaded ones, so load them again.

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class AccountListController;
 class Settings;
@@ -71,8 +72,10 @@ public:
 
 private:
     void setBitrate(int64_t format, int64_t resolution);
-    int64_t selectedVideoQuality() const;
-    void setSelectedVideoQuality(int64_t quality);
+    QString selectedAccountIdentifier() const;
+    // The stream quality of the account with this identifier; none when it left the list.
+    std::optional<int64_t> videoQualityOf(const QString& identifier) const;
+    void setVideoQualityOf(const QString& identifier, int64_t quality);
     void refreshHidden(SettingsScreenController& screen) const;
     void formatCheck(int64_t format);
     void reload();

@@ -1,0 +1,85 @@
+// The question asked when the settings close with the camera's and the
+// stream's frame rates apart stays open while a link the user accepts changes
+// the accounts: the answer is applied to the values stored when it is given,
+// and to the account it was asked about, wherever the selection went.
+#include "SettingsScreenFixture.h"
+
+#include "app/LiveStreamAccount.h"
+#include "live/LiveStreamAccountLink.h"
+#include "settings_screen/SettingsDialog.h"
+
+namespace {
+using A = LiveStreamAccount;
+
+enum class RateWriter {
+    None,
+    OtherAccountSelected,  // a link adds an account at 30 fps and selects it
+    AccountAt60,           // a link updates the asked-about account to 1080p at 60 fps: the rates match
+};
+
+struct RateQuestionCase {
+    const char* name;
+    RateWriter writer;
+    const char* answer;  // "60 FPS": the camera's rate wins; "30 FPS": the stream's
+    int clubQuality;     // afterwards
+    int stadiumQuality;  // afterwards; -1: no such account
+    int resolution;      // afterwards
+};
+void PrintTo(const RateQuestionCase& c, std::ostream* out) { *out << c.name; }
+
+A account(const char* name, int quality) {
+    A a(QString::fromLatin1(name));
+    a.type = 5;
+    a.setStreamLink(QStringLiteral("rtmp://%1.example.net/app/").arg(QString::fromLatin1(name).toLower()));
+    a.key = "key";
+    a.videoQuality = quality;
+    return a;
+}
+
+struct FrameRateQuestionFollowing : SettingsScreenFixture, ::testing::WithParamInterface<RateQuestionCase> {
+    void SetUp() override {
+        account("Club", 9).addToLiveStreamAccounts(defaults, secrets);  // 720p at 30 fps
+        settings.setLiveStreamEnabled(true);
+        settings.setPreferences();
+        launchWithSettings(services());
+    }
+    void acceptLink(const A& linked) {
+        host->links().openLink(LiveStreamAccountLink::linkForAccount(linked, true));
+        ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
+    }
+    int qualityOf(const char* name) {
+        const std::optional<A> stored = A::storedAccountNamed(QString::fromLatin1(name), defaults, secrets);
+        return stored ? static_cast<int>(stored->videoQuality) : -1;
+    }
+};
+
+TEST_P(FrameRateQuestionFollowing, TheAnswerAppliesToTheStoredValuesOfTheAccountAskedAbout) {
+    const RateQuestionCase& c = GetParam();
+    controller->showSettings();
+    host->controller().userChanged("SettingsVideoCustomizeKey", true);
+    host->controller().userChanged("SettingsVideoResolutionKey", 3);  // 1080p at 60 fps, the stream at 30
+    host->dialog()->finish();
+    ASSERT_TRUE(alerts.lastAlert());
+    ASSERT_EQ(alerts.lastAlert()->title, "Framerates Must Match");
+    const int question = alerts.alertCount() - 1;
+
+    if (c.writer == RateWriter::OtherAccountSelected) acceptLink(account("Stadium", 9));
+    if (c.writer == RateWriter::AccountAt60) acceptLink(account("Club", 16));
+    ASSERT_TRUE(alerts.press(question, c.answer));
+
+    EXPECT_EQ(qualityOf("Club"), c.clubQuality);
+    EXPECT_EQ(qualityOf("Stadium"), c.stadiumQuality);
+    EXPECT_EQ(defaults.integerForKey("SettingsVideoResolutionKey"), c.resolution);
+}
+
+const RateQuestionCase kRateQuestionCases[] = {
+    {"NothingMeanwhileCameraRate", RateWriter::None, "60 FPS", 15, -1, 3},
+    {"NothingMeanwhileStreamRate", RateWriter::None, "30 FPS", 9, -1, 0},
+    {"OtherAccountSelectedCameraRate", RateWriter::OtherAccountSelected, "60 FPS", 15, 9, 3},
+    {"AccountAt60CameraRate", RateWriter::AccountAt60, "60 FPS", 16, -1, 3},
+    {"AccountAt60StreamRate", RateWriter::AccountAt60, "30 FPS", 16, -1, 3},
+};
+INSTANTIATE_TEST_SUITE_P(RateWriters, FrameRateQuestionFollowing, ::testing::ValuesIn(kRateQuestionCases),
+                         [](const ::testing::TestParamInfo<RateQuestionCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
