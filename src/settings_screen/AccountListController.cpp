@@ -66,6 +66,8 @@ void AccountListController::followStore() {
             StoreFollowing::followFields(*m_pane, m_opened, *stored);
             m_nameIsSet = !text(*m_pane, A::kNameKey).isEmpty();
         }
+        // A name the pane chose itself stays free of the names the list took meanwhile.
+        if (!m_nameIsSet) m_pane->insert(A::kNameKey, A::freeName(A::serviceTypeName(paneType()), otherNames()));
         // The list's selection decides what the pane hides too.
         m_hidden = hiddenKeysForType(paneType(), A::selectedAcountType(m_defaults, m_secrets));
     }

@@ -240,6 +240,37 @@ const PaneFollowCase kPaneFollowCases[] = {
 INSTANTIATE_TEST_SUITE_P(PaneWriters, AccountPaneFollowing, ::testing::ValuesIn(kPaneFollowCases),
                          [](const ::testing::TestParamInfo<PaneFollowCase>& info) { return std::string(info.param.name); });
 
+// A new account's pane the user left unnamed takes a name still free after a
+// link took the one it showed: both accounts are kept.
+TEST_F(AccountWriters, ANewAccountsPaneLeftUnnamedTakesANameTheListLeftFree) {
+    controller->showSettings();
+    click("settings-child-LiveStreamSettings");
+    click("settings-child-Account");
+    click("account-add");
+    ASSERT_TRUE(host->accounts().paneIsOpen());
+    ASSERT_EQ(onPage<QLineEdit>(A::kNameKey)->text(), "Other");
+    typeServer();
+    auto* key = onPage<QLineEdit>(A::kStreamKeyKey);
+    ASSERT_TRUE(key);
+    key->setFocus();
+    QTest::keyClicks(key, "n1");
+
+    acceptLink(account("Other", "rtmp://other.example.net/live/", "l1", 9, 3));
+    settle();
+    EXPECT_EQ(onPage<QLineEdit>(A::kNameKey)->text(), "Other 2");
+    dialog().findChild<QPushButton*>("settings-back")->click();
+    settle();
+
+    EXPECT_FALSE(host->accounts().paneIsOpen());
+    const std::optional<A> linked = stored("Other");
+    ASSERT_TRUE(linked);
+    EXPECT_EQ(linked->key, "l1");
+    const std::optional<A> added = stored("Other 2");
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->streamLink(), kTypedServer);
+    EXPECT_EQ(added->key, "n1");
+}
+
 // The share dialog of the selected account: the link and code it shows are
 // the account's as stored now; the user's "Include Stream Key" stays.
 struct ShareFollowCase {
