@@ -153,8 +153,7 @@ void AccountListController::openAccountPane(const QString& identifier) {
     QVariantMap pane;
     if (index) {
         m_paneAccount = identifier;
-        // Read as the live controls read it (this also sets the partner edition's quality).
-        A::LSAccountFromDict(list.at(*index).toMap(), m_defaults, m_secrets);
+        // Read without writing: opening a pane changes nothing stored.
         pane = storedPane().value_or(QVariantMap());
     } else {
         const LiveStreamAccount current = m_settings.liveStreamAccount();

@@ -240,6 +240,19 @@ const PaneFollowCase kPaneFollowCases[] = {
 INSTANTIATE_TEST_SUITE_P(PaneWriters, AccountPaneFollowing, ::testing::ValuesIn(kPaneFollowCases),
                          [](const ::testing::TestParamInfo<PaneFollowCase>& info) { return std::string(info.param.name); });
 
+// A pane opened and left alone writes nothing, whichever account it shows.
+TEST_F(AccountWriters, APaneLeftAloneWritesNothing) {
+    const QVariantMap before = defaults.persistentDomain();
+    openPaneOf("Other Club");
+    dialog().findChild<QPushButton*>("settings-back")->click();
+    settle();
+    EXPECT_FALSE(host->accounts().paneIsOpen());
+    const QVariantMap after = defaults.persistentDomain();
+    for (const QString& key : after.keys())
+        EXPECT_EQ(after.value(key), before.value(key)) << key.toStdString();
+    EXPECT_EQ(after.keys(), before.keys());
+}
+
 // A new account's pane the user left unnamed takes a name still free after a
 // link took the one it showed: both accounts are kept.
 TEST_F(AccountWriters, ANewAccountsPaneLeftUnnamedTakesANameTheListLeftFree) {
