@@ -7,6 +7,7 @@
 #include "app/ScrolledPageWheel.h"
 #include "editors/ErrorLabel.h"
 #include "editors/ImageFileLoader.h"
+#include "editors/LineEditTyping.h"
 #include "editors/LogoCropWidget.h"
 #include "editors/SelectStyleController.h"
 #include "platform/WindowPlacement.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 constexpr const char* kSectionTitles[kBoardEditorSectionCount] = {
@@ -116,14 +118,12 @@ void EditScoreboardWidget::followStoreLater() {
 void EditScoreboardWidget::followStore() {
     m_followPending = false;
     if (m_finished) return;
-    // Numbers being typed are not yet taken: they stay as typed, beside their team.
-    std::array<std::optional<QString>, kBoardNumberFieldCount> typing;
-    for (size_t n = 0; n < m_numbers.size(); ++n)
-        if (m_numbers[n]->isModified()) typing[n] = m_numbers[n]->text();
-    std::array<std::optional<QString>, 3> typedResets;
-    std::array<QLineEdit*, 3> resets{m_gameClockReset, m_shotResets[0], m_shotResets[1]};
-    for (size_t r = 0; r < resets.size(); ++r)
-        if (resets[r]->isModified()) typedResets[r] = resets[r]->text();
+    // What is being typed is not yet taken: the text, the cursor, the selection and
+    // the focus stay as they are, in the field that now holds their team's value.
+    std::vector<QLineEdit*> fields(m_numbers.begin(), m_numbers.end());
+    fields.insert(fields.end(), {m_gameClockReset, m_shotResets[0], m_shotResets[1]});
+    std::vector<LineEditTyping> typing;
+    for (const QLineEdit* field : fields) typing.push_back(LineEditTyping::of(*field));
     if (m_controller->followStore()) {
         const std::pair<BoardNumberField, BoardNumberField> pairs[] = {
             {BoardNumberField::AwayScore, BoardNumberField::HomeScore},
@@ -133,13 +133,7 @@ void EditScoreboardWidget::followStore() {
             std::swap(typing[static_cast<size_t>(away)], typing[static_cast<size_t>(home)]);
     }
     refresh();
-    const auto keepTyped = [](QLineEdit* edit, const std::optional<QString>& text) {
-        if (!text) return;
-        edit->setText(*text);
-        edit->setModified(true);
-    };
-    for (size_t n = 0; n < m_numbers.size(); ++n) keepTyped(m_numbers[n], typing[n]);
-    for (size_t r = 0; r < resets.size(); ++r) keepTyped(resets[r], typedResets[r]);
+    for (size_t n = 0; n < fields.size(); ++n) typing[n].restore(*fields[n]);
     emit followedStore();
 }
 
