@@ -124,7 +124,8 @@ void EditScoreboardWidget::followStore() {
     fields.insert(fields.end(), {m_gameClockReset, m_shotResets[0], m_shotResets[1]});
     std::vector<LineEditTyping> typing;
     for (const QLineEdit* field : fields) typing.push_back(LineEditTyping::of(*field));
-    if (m_controller->followStore()) {
+    const bool swapped = m_controller->followStore();
+    if (swapped) {
         const std::pair<BoardNumberField, BoardNumberField> pairs[] = {
             {BoardNumberField::AwayScore, BoardNumberField::HomeScore},
             {BoardNumberField::AwaySetScore, BoardNumberField::HomeSetScore},
@@ -134,7 +135,7 @@ void EditScoreboardWidget::followStore() {
     }
     refresh();
     for (size_t n = 0; n < fields.size(); ++n) typing[n].restore(*fields[n]);
-    emit followedStore();
+    emit followedStore(swapped);
 }
 
 EditScoreboardWidget::~EditScoreboardWidget() = default;

@@ -82,8 +82,9 @@ void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, Bo
                 TQAlert::makeOkToast(message, title, duration);
             });
     connect(editor, &EditScoreboardWidget::subEditorRequested, this, &EditorsHost::openSubEditor);
-    connect(editor, &EditScoreboardWidget::followedStore, this, [this] {
-        if (auto* attributes = qobject_cast<EditAttributesWidget*>(m_subEditor.data())) attributes->showBuffer();
+    connect(editor, &EditScoreboardWidget::followedStore, this, [this](bool teamsChangedSides) {
+        if (auto* attributes = qobject_cast<EditAttributesWidget*>(m_subEditor.data()))
+            attributes->showBuffer(teamsChangedSides);
     });
     if (m_deps.chooser) editor->setImageFileChooser(m_deps.chooser);
     if (m_deps.cameraPicture) editor->setCameraPicture(m_deps.cameraPicture);
