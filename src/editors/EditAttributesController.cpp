@@ -140,6 +140,20 @@ void EditAttributesController::listItemSelected(const QString& item) {
     setTitlesAndValues();
 }
 
+QString EditAttributesController::pickerValue() const {
+    if (m_lastSection == kNamesAndColors) {
+        const QString values[] = {m_buffer.awayTeam(),      m_buffer.homeTeam(),    m_buffer.colorAwayTeam(),
+                                  m_buffer.colorHomeTeam(), m_buffer.otherColor1(), m_buffer.otherColor2()};
+        return m_pickFor >= 0 && m_pickFor < 6 ? values[m_pickFor] : QString();
+    }
+    if (m_lastSection != kOtherSettings || m_lastRow < 0 || m_lastRow >= static_cast<int>(m_rows1.size())) return {};
+    const QString& key = m_rows1[static_cast<size_t>(m_lastRow)].listKey;
+    if (key == kGameTypeKey) return m_buffer.gameType();
+    if (key == kDescriptionKey) return m_buffer.gameDescription();
+    if (key == kScoreTypeKey) return m_buffer.scoreType();
+    return {};
+}
+
 bool EditAttributesController::pickingForATeam() const {
     // A team's name or colour; the tennis board's colours are the board's own.
     return m_lastSection == kNamesAndColors && m_pickFor >= 0 && m_pickFor <= 3 &&

@@ -53,6 +53,8 @@ public:
     // (" Color", " Name"); a team without a name is called by its row. Empty for any
     // other row.
     std::pair<QString, QString> pickerTitle() const;
+    // The value the picker for the row tapped last is on, as the buffer holds it now.
+    QString pickerValue() const;
     // A switch row by its title.
     void setSwitch(const QString& title, bool on);
     void resetColorsToDefaults();

@@ -108,6 +108,10 @@ void EditAttributesWidget::showBuffer(bool teamsChangedSides) {
     m_controller.reload();
     rebuild();
     showPickerTitle();
+    // What the open picker is on follows too, until the user picks.
+    if (auto* colours = qobject_cast<SelectColorWidget*>(m_picker.data()))
+        colours->showCurrent(m_controller.pickerValue());
+    if (auto* names = qobject_cast<EditableListWidget*>(m_picker.data())) names->showCurrent(m_controller.pickerValue());
 }
 
 void EditAttributesWidget::showPickerTitle() {

@@ -56,6 +56,9 @@ const PickerCase kPickerCases[] = {
     {"NameTypedAcrossASwapThenDone", "ntRuD", kLions, with(kTigers, "EAGLES", nullptr)},
     {"NamePickedAfterARemoteNameAndASwap", "nNReD", kLions, with(kTigers, "EAGLES", nullptr)},
     {"NameListLeftAfterASwap", "nRbD", kLions, kTigers},
+    {"ColourPickerLeftAfterRemoteColoursAndASwap", "cKRbD", with(kLions, nullptr, "Black"),
+     with(kTigers, nullptr, "Yellow")},
+    {"NameListLeftAfterARemoteName", "nNbD", with(kTigers, "BEARS", nullptr), kLions},
 };
 
 struct PickersStayWithTheirTeam : EditorBesideTheRemote, ::testing::WithParamInterface<PickerCase> {
@@ -77,6 +80,7 @@ struct PickersStayWithTheirTeam : EditorBesideTheRemote, ::testing::WithParamInt
         ASSERT_EQ(QApplication::focusWidget(), field) << "keys go where the focus is";
         QTest::keyClicks(QApplication::focusWidget(), text);
     }
+    QString team(bool home) const { return home ? sb.homeTeam() : sb.awayTeam(); }
     static QString title(const EditAttributesWidget& attributes) {
         const auto* label = attributes.findChild<QLabel*>(QStringLiteral("pickerTitle"));
         if (!label) return {};
@@ -87,7 +91,8 @@ struct PickersStayWithTheirTeam : EditorBesideTheRemote, ::testing::WithParamInt
 
 TEST_P(PickersStayWithTheirTeam, APickWritesToTheTeamThePickerWasOpenedFor) {
     const PickerCase& c = GetParam();
-    ASSERT_TRUE(EditableListController(lists, list_data_keys::kTeamKey, {}).add(QStringLiteral("EAGLES")));
+    EditableListController names(lists, list_data_keys::kTeamKey, {});
+    for (const char* name : {"TIGERS", "LIONS", "BEARS", "EAGLES"}) ASSERT_TRUE(names.add(QString::fromLatin1(name)));
     EditScoreboardWidget& editor = openEditor(SBStyle::Logoboard);
     auto* row = editor.findChild<QPushButton*>(QStringLiteral("subEditor%1").arg(int(BoardSubEditor::Attributes)));
     ASSERT_NE(row, nullptr);
@@ -156,6 +161,19 @@ TEST_P(PickersStayWithTheirTeam, APickWritesToTheTeamThePickerWasOpenedFor) {
             const QString team = pickerForHome ? sb.homeTeam() : sb.awayTeam();
             EXPECT_EQ(title(*attributes), QStringLiteral("%1 %2").arg(team, pickerKind))
                 << "the picker's title names the team it is for";
+        }
+        if (attributes->picker() && !picked) {
+            // The check mark is on the team's value as the store holds it now.
+            const bool colour = pickerKind == QStringLiteral("Color");
+            const QString stored = colour ? (pickerForHome ? sb.colorHomeTeam() : sb.colorAwayTeam()) : team(pickerForHome);
+            const auto* colours = qobject_cast<SelectColorWidget*>(attributes->picker());
+            const auto* names = qobject_cast<EditableListWidget*>(attributes->picker());
+            const QListWidget* list = colours ? colours->list() : names->list();
+            for (int row = 0; row < list->count(); ++row) {
+                const QListWidgetItem* item = list->item(row);
+                if (item->text().isEmpty()) continue;  // the typed colour's row
+                EXPECT_EQ(item->checkState() == Qt::Checked, item->text() == stored) << item->text().toStdString();
+            }
         }
         if (!picked) {
             // Nothing picked yet: the rows show the store as it is now.
