@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int kScaleMin = 25;
@@ -97,8 +98,8 @@ EditScoreboardController::EditScoreboardController(SBStorage& storage, Settings&
 
     refreshGameTypeElements();
 
-    m_brandingOne = m_sb.brandingOne();
-    m_brandingTwo = m_sb.brandingTwo();
+    m_brandingOne = m_loadedBrandingOne = m_sb.brandingOne();
+    m_brandingTwo = m_loadedBrandingTwo = m_sb.brandingTwo();
     m_brandOneImage = m_images.imageFromDocumentsDirectoryWithName(QStringLiteral("BrandingImage"));
     m_brandTwoImage = m_images.imageFromDocumentsDirectoryWithName(QStringLiteral("BrandingTwoImage"));
     m_storeObserver = m_sb.addChangeObserver([this] {
@@ -165,7 +166,26 @@ bool EditScoreboardController::followStore() {
     follow(m_shotReset1, m_loadedShotReset1, static_cast<int64_t>(std::llround(std::max(0.0, m_sb.shotClockResetTime()))));
     follow(m_shotReset2, m_loadedShotReset2, static_cast<int64_t>(std::llround(std::max(0.0, m_sb.shotClockReset2Time()))));
     follow(m_showShotClockControlsSwitch, m_loadedShowShotClockControls, m_sb.showShotClockControls());
+    followBranding();
     return swapped;
+}
+
+void EditScoreboardController::followBranding() {
+    const auto followRecord = [](BrandSettings& shown, BrandSettings& loaded, const BrandSettings& stored) {
+        QVariantMap shownFields = shown.encode(), loadedFields = loaded.encode();
+        StoreFollowing::followFields(shownFields, loadedFields, stored.encode());
+        shown = BrandSettings::decode(shownFields);
+        loaded = stored;
+    };
+    followRecord(m_brandingOne, m_loadedBrandingOne, m_sb.brandingOne());
+    followRecord(m_brandingTwo, m_loadedBrandingTwo, m_sb.brandingTwo());
+}
+
+BrandSettings EditScoreboardController::brandingForEditor(int slot) {
+    followBranding();
+    const BrandSettings& record = branding(slot);
+    if (slot == 1 || slot == 2) m_brandingOpenedWith[static_cast<size_t>(slot - 1)] = record;
+    return record;
 }
 
 void EditScoreboardController::swapSides() {
@@ -458,8 +478,13 @@ void EditScoreboardController::brandingComplete(int slot, const BrandSettings& r
                                                 bool imageChanged) {
     if (slot != 1 && slot != 2) return;
     BrandSettings& working = slot == 2 ? m_brandingTwo : m_brandingOne;
-    if (record == working && !imageChanged) return;
-    working = record;
+    // The fields the user changed in the branding editor, laid over the working record,
+    // which has followed the store since the branding editor opened.
+    const BrandSettings openedWith =
+        std::exchange(m_brandingOpenedWith[static_cast<size_t>(slot - 1)], std::nullopt).value_or(working);
+    if (record == openedWith && !imageChanged) return;
+    working = BrandSettings::decode(
+        StoreFollowing::withChangedFields(working.encode(), record.encode(), openedWith.encode()));
     (slot == 2 ? m_brandTwoImage : m_brandOneImage) = image;
     m_brandSettingsDidChange = true;
 }
@@ -614,8 +639,11 @@ QStringList EditScoreboardController::done() {
     }
 
     if (m_brandSettingsDidChange) {
-        write("brandingOne", true, [&] { m_sb.setBrandingOne(m_brandingOne); });
-        write("brandingTwo", true, [&] { m_sb.setBrandingTwo(m_brandingTwo); });
+        // A record the user left alone is the store's already (followStore above).
+        write("brandingOne", StoreFollowing::changed(m_brandingOne, m_loadedBrandingOne),
+              [&] { m_sb.setBrandingOne(m_brandingOne); });
+        write("brandingTwo", StoreFollowing::changed(m_brandingTwo, m_loadedBrandingTwo),
+              [&] { m_sb.setBrandingTwo(m_brandingTwo); });
         // A branding picture that cannot be saved is left unreported, as before.
         if (!m_brandOneImage.isNull())
             static_cast<void>(m_images.savePNGImageWithName(m_brandOneImage, QStringLiteral("BrandingImage")));

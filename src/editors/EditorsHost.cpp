@@ -371,7 +371,7 @@ QWidget* EditorsHost::makeSubEditor(BoardSubEditor which) {
             m_editor->refresh();
             if (done) m_editor->done();
         };
-        auto controller = std::make_unique<BrandingController>(board.branding(slot), board.brandingImage(slot),
+        auto controller = std::make_unique<BrandingController>(board.brandingForEditor(slot), board.brandingImage(slot),
                                                                canvasSize(), std::move(complete));
         auto* branding =
             new BrandingWidget(std::move(controller), m_deps.chooser ? m_deps.chooser : ImageFileChoosers::standard());
