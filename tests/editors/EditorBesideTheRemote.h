@@ -48,6 +48,7 @@ struct EditorBesideTheRemote : RemoteCommandFixture {
         sb.setAwaySetScore(1);
         sb.setHomeMatchScore(2);
         sb.setAwayMatchScore(0);
+        settings.setScoreboardIsVisible(true);
         launchWithBoard(style);
         host.openEditor(QRectF(10, 10, 200, 60), true, client);
         EditScoreboardWidget* editor = host.editor();
@@ -59,6 +60,14 @@ struct EditorBesideTheRemote : RemoteCommandFixture {
     void remoteSwaps() { remoteSends(QStringLiteral("25:0")); }
     void remoteSends(const QString& text) {
         command(text);
+        QCoreApplication::processEvents();
+    }
+
+    // A tap on the board's left half: a point for the team shown there.
+    void tapOnTheBoardsLeft() {
+        const QRectF area = controller->boardArea();
+        ASSERT_FALSE(area.isEmpty()) << "the board is on the picture";
+        controller->handleSingleTap({area.left() + 1, area.center().y()});
         QCoreApplication::processEvents();
     }
 

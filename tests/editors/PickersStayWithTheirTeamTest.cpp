@@ -19,7 +19,8 @@ struct PickerCase {
     const char* name;
     // c: "Team 2 Color" tapped (TIGERS', at home); n: "Team 2 Name" tapped;
     // R: the remote swaps the teams; K: the remote sends the colours home Yellow,
-    // away Black; N: the remote names the home team BEARS;
+    // away Black; N: the remote names the home team BEARS; T: a tap on the board's
+    // left half (a point for the team shown there);
     // g: Green tapped; e: EAGLES tapped in the list;
     // h: "00F" typed in the colour's hex field; i: "F00" typed there, then Return;
     // t: "EAG" typed in the list's add row; u: "LES" typed there;
@@ -56,6 +57,7 @@ const PickerCase kPickerCases[] = {
     {"NameTypedAcrossASwapThenDone", "ntRuD", kLions, with(kTigers, "EAGLES", nullptr)},
     {"NamePickedAfterARemoteNameAndASwap", "nNReD", kLions, with(kTigers, "EAGLES", nullptr)},
     {"NameListLeftAfterASwap", "nRbD", kLions, kTigers},
+    {"ColourPickedAfterATapAndASwap", "cTRgD", kLions, with(kTigers, nullptr, "Green")},
     {"ColourPickerLeftAfterRemoteColoursAndASwap", "cKRbD", with(kLions, nullptr, "Black"),
      with(kTigers, nullptr, "Yellow")},
     {"NameListLeftAfterARemoteName", "nNbD", with(kTigers, "BEARS", nullptr), kLions},
@@ -125,6 +127,7 @@ TEST_P(PickersStayWithTheirTeam, APickWritesToTheTeamThePickerWasOpenedFor) {
             break;
         case 'K': remoteSends(QStringLiteral("10:16,0")); break;
         case 'N': remoteSends(QStringLiteral("6:BEARS")); break;
+        case 'T': tapOnTheBoardsLeft(); break;
         case 'g':
             ASSERT_NE(colours, nullptr);
             clickRow(colours->list(), QStringLiteral("Green"));

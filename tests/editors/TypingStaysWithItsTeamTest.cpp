@@ -12,6 +12,7 @@ struct TypingCase {
     BoardNumberField field;  // clicked (all its text selected) before the steps
     // Digits: typed where the focus is; <: Left; ^: Home; >: Shift+Right;
     // R: the remote swaps the teams; S: the remote sends the scores home 20, away 5;
+    // T: a tap on the board's left half (a point for the team shown there);
     // D: Done clicked; E: Return; W: the editor's window closed; X: Cancel clicked.
     const char* steps;
     int64_t tigers, lions;  // the pair's stored values, each beside its team
@@ -30,6 +31,9 @@ const TypingCase kTypingCases[] = {
     {"CursorInsideTheNumberAcrossASwap", SBStyle::Logoboard, F::HomeScore, "25<R1D", 215, 3},
     {"PartSelectedAcrossASwap", SBStyle::Logoboard, F::HomeScore, "^>R7D", 72, 3},
     {"RemoteScoresBetweenKeys", SBStyle::Logoboard, F::HomeScore, "2S5D", 25, 5},
+    {"TapBetweenKeys", SBStyle::Logoboard, F::HomeScore, "2T5D", 25, 4},
+    {"TapAndSwapBetweenKeys", SBStyle::Logoboard, F::HomeScore, "2TR5D", 25, 4},
+    {"SwapAndTapBetweenKeys", SBStyle::Logoboard, F::HomeScore, "2RT5D", 25, 3},
     {"CursorInsideTheNumberWhileTheRemoteScores", SBStyle::Logoboard, F::HomeScore, "25<S1D", 215, 5},
     {"SetScoreAcrossASwap", SBStyle::Tennisboard, F::HomeSetScore, "2R5D", 25, 1},
     {"MatchScoreAcrossASwap", SBStyle::Tennisboard, F::HomeMatchScore, "2R5D", 25, 0},
@@ -64,6 +68,7 @@ TEST_P(TypingStaysWithItsTeam, TheNumberTheCursorAndTheSelectionGoWithTheTeam) {
         switch (step) {
         case 'R': remoteSwaps(); break;
         case 'S': remoteSends(QStringLiteral("11:20,5")); break;
+        case 'T': tapOnTheBoardsLeft(); break;
         case '<': QTest::keyClick(focused, Qt::Key_Left); break;
         case '^': QTest::keyClick(focused, Qt::Key_Home); break;
         case '>': QTest::keyClick(focused, Qt::Key_Right, Qt::ShiftModifier); break;
