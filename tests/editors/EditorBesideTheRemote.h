@@ -7,6 +7,7 @@
 #include "editors/EditAttributesWidget.h"
 #include "editors/EditScoreboardWidget.h"
 #include "editors/EditorsHost.h"
+#include "editors/GameClockPanel.h"
 #include "main_screen/RemoteCommandFixture.h"
 #include "platform/UserDefaults.h"
 
@@ -22,6 +23,7 @@ struct EditorBesideTheRemote : RemoteCommandFixture {
     ImageStore images = boardServices().images;
     UserDefaults lists{QDir(dir.path()).filePath("lists.json")};
     EditorsHost host{EditorsHost::Dependencies{sb, settings, center, images, scheduler, {}, &lists}};
+    std::unique_ptr<GameClockPanel> panel;  // the game clock's panel over the board, once used
 
     ~EditorBesideTheRemote() override { delete host.editor(); }
 
@@ -47,6 +49,7 @@ struct EditorBesideTheRemote : RemoteCommandFixture {
         sb.setHomeSetScore(4);
         sb.setAwaySetScore(1);
         sb.setHomeMatchScore(2);
+        sb.setScoreType(QStringLiteral("FOULS"));  // the set scores count fouls
         sb.setAwayMatchScore(0);
         settings.setScoreboardIsVisible(true);
         launchWithBoard(style);
@@ -68,6 +71,19 @@ struct EditorBesideTheRemote : RemoteCommandFixture {
         const QRectF area = controller->boardArea();
         ASSERT_FALSE(area.isEmpty()) << "the board is on the picture";
         controller->handleSingleTap({area.left() + 1, area.center().y()});
+        QCoreApplication::processEvents();
+    }
+
+    // The game clock panel's "+" for the home team's fouls (its set score).
+    void panelAddsAHomeFoul() {
+        if (!panel) {
+            auto controller = std::make_unique<GameClockPanelController>(sb, center, scheduler);
+            controller->setupScoreboard(board.get());
+            panel = std::make_unique<GameClockPanel>(std::move(controller));
+        }
+        auto* plus = panel->findChild<QPushButton*>(QStringLiteral("homeIncrease"));
+        ASSERT_NE(plus, nullptr);
+        QTest::mouseClick(plus, Qt::LeftButton);
         QCoreApplication::processEvents();
     }
 

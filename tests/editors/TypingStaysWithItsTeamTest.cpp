@@ -13,6 +13,7 @@ struct TypingCase {
     // Digits: typed where the focus is; <: Left; ^: Home; >: Shift+Right;
     // R: the remote swaps the teams; S: the remote sends the scores home 20, away 5;
     // T: a tap on the board's left half (a point for the team shown there);
+    // P: the game clock panel's "+" for the home team's fouls (the set score);
     // D: Done clicked; E: Return; W: the editor's window closed; X: Cancel clicked.
     const char* steps;
     int64_t tigers, lions;  // the pair's stored values, each beside its team
@@ -36,6 +37,10 @@ const TypingCase kTypingCases[] = {
     {"SwapAndTapBetweenKeys", SBStyle::Logoboard, F::HomeScore, "2RT5D", 25, 3},
     {"CursorInsideTheNumberWhileTheRemoteScores", SBStyle::Logoboard, F::HomeScore, "25<S1D", 215, 5},
     {"SetScoreAcrossASwap", SBStyle::Tennisboard, F::HomeSetScore, "2R5D", 25, 1},
+    {"FoulsWithAPanelFoulBetweenKeys", SBStyle::Logoboard, F::HomeSetScore, "2P5D", 25, 1},
+    {"FoulsAcrossAPanelFoulAndASwap", SBStyle::Logoboard, F::HomeSetScore, "2PR5D", 25, 1},
+    {"FoulsAcrossASwapAndAPanelFoul", SBStyle::Logoboard, F::HomeSetScore, "2RP5D", 25, 2},
+    {"AwayFoulsAcrossASwapAndAPanelFoul", SBStyle::Logoboard, F::AwaySetScore, "2RP5D", 4, 25},
     {"MatchScoreAcrossASwap", SBStyle::Tennisboard, F::HomeMatchScore, "2R5D", 25, 0},
 };
 
@@ -69,6 +74,7 @@ TEST_P(TypingStaysWithItsTeam, TheNumberTheCursorAndTheSelectionGoWithTheTeam) {
         case 'R': remoteSwaps(); break;
         case 'S': remoteSends(QStringLiteral("11:20,5")); break;
         case 'T': tapOnTheBoardsLeft(); break;
+        case 'P': panelAddsAHomeFoul(); break;
         case '<': QTest::keyClick(focused, Qt::Key_Left); break;
         case '^': QTest::keyClick(focused, Qt::Key_Home); break;
         case '>': QTest::keyClick(focused, Qt::Key_Right, Qt::ShiftModifier); break;
