@@ -71,7 +71,8 @@ EditScoreboardController::EditScoreboardController(SBStorage& storage, Settings&
       m_loadedBuffer(m_buffer),
       m_margins(storage.margins()),
       m_location(storage.scoreboardLocation()),
-      m_styleName(storage.styleToString()) {
+      m_styleName(storage.styleToString()),
+      m_loadedStyleName(m_styleName) {
     m_loadedScale = static_cast<int>(std::clamp<int64_t>(m_sb.scalePercentage(), 0, kScaleMax * 10));
     sliderChanged(m_loadedScale);
 
@@ -115,6 +116,17 @@ bool EditScoreboardController::followStore() {
         m_sidesExchanged = !m_sidesExchanged;
         swapSides();
     }
+    // A style the user has not picked here is the store's (a set-up link puts up its
+    // own board): the editor shows that style's sections and logos.
+    const QString storedStyle = m_sb.styleToString();
+    if (!StoreFollowing::changed(m_styleName, m_loadedStyleName) && storedStyle != m_styleName) {
+        m_styleName = storedStyle;
+        m_buffer.setStyle(m_sb.style());
+        m_loadedBuffer.setStyle(m_sb.style());
+        loadTeamLogos();
+        refreshGameTypeElements();
+    }
+    m_loadedStyleName = storedStyle;
     // A value the user left alone shows the stored one; one the user changed stays,
     // and Done writes it because it differs from the stored value it was changed from.
     using StoreFollowing::follow;

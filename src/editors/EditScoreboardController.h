@@ -200,6 +200,7 @@ private:
     int m_loadedScale = 100;
     int m_scale = 100;
     QString m_styleName;
+    QString m_loadedStyleName;  // the store's, as last followed
 
     QString m_awayName, m_homeName, m_loadedAwayName, m_loadedHomeName;
     QString m_pair3Away, m_pair3Home;
