@@ -7,7 +7,7 @@
 // again, and put back, in the field that now holds the same record's value.
 struct LineEditTyping {
     std::optional<QString> text;  // set while the field holds text the user typed
-    bool focused = false;
+    bool focused = false;  // the window's focus field
     int cursor = 0;
     int selectionStart = -1;
     int selectionLength = 0;
@@ -15,7 +15,8 @@ struct LineEditTyping {
     static LineEditTyping of(const QLineEdit& edit) {
         LineEditTyping typing;
         if (edit.isModified()) typing.text = edit.text();
-        typing.focused = edit.hasFocus();
+        // The field the keyboard goes to, now or when its window is active again.
+        typing.focused = edit.window()->focusWidget() == &edit;
         typing.cursor = edit.cursorPosition();
         typing.selectionStart = edit.selectionStart();
         typing.selectionLength = edit.selectionLength();

@@ -14,6 +14,9 @@ struct TypingCase {
     // R: the remote swaps the teams; S: the remote sends the scores home 20, away 5;
     // T: a tap on the board's left half (a point for the team shown there);
     // P: the game clock panel's "+" for the home team's fouls (the set score);
+    // A: "Team Names, Colors & More" opened (its window takes the keyboard; the
+    // field stays the one the board editor's keys go to);
+    // B: the board editor's window takes the keyboard back;
     // D: Done clicked; E: Return; W: the editor's window closed; X: Cancel clicked.
     const char* steps;
     int64_t tigers, lions;  // the pair's stored values, each beside its team
@@ -31,6 +34,7 @@ const TypingCase kTypingCases[] = {
     {"SwapBeforeTheFirstKey", SBStyle::Logoboard, F::HomeScore, "R25D", 25, 3},
     {"CursorInsideTheNumberAcrossASwap", SBStyle::Logoboard, F::HomeScore, "25<R1D", 215, 3},
     {"PartSelectedAcrossASwap", SBStyle::Logoboard, F::HomeScore, "^>R7D", 72, 3},
+    {"SwapWhileAnotherWindowHasTheKeyboard", SBStyle::Logoboard, F::HomeScore, "2ARB5D", 25, 3},
     {"RemoteScoresBetweenKeys", SBStyle::Logoboard, F::HomeScore, "2S5D", 25, 5},
     {"TapBetweenKeys", SBStyle::Logoboard, F::HomeScore, "2T5D", 25, 4},
     {"TapAndSwapBetweenKeys", SBStyle::Logoboard, F::HomeScore, "2TR5D", 25, 4},
@@ -75,6 +79,18 @@ TEST_P(TypingStaysWithItsTeam, TheNumberTheCursorAndTheSelectionGoWithTheTeam) {
         case 'S': remoteSends(QStringLiteral("11:20,5")); break;
         case 'T': tapOnTheBoardsLeft(); break;
         case 'P': panelAddsAHomeFoul(); break;
+        case 'A': {
+            // As its row asks, without the click that would take the focus from the field.
+            emit editor.subEditorRequested(BoardSubEditor::Attributes);
+            ASSERT_NE(host.subEditor(), nullptr);
+            host.subEditor()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(host.subEditor()));
+            break;
+        }
+        case 'B':
+            editor.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+            break;
         case '<': QTest::keyClick(focused, Qt::Key_Left); break;
         case '^': QTest::keyClick(focused, Qt::Key_Home); break;
         case '>': QTest::keyClick(focused, Qt::Key_Right, Qt::ShiftModifier); break;
