@@ -130,8 +130,17 @@ void EditScoreboardWidget::followStore() {
             {BoardNumberField::AwayScore, BoardNumberField::HomeScore},
             {BoardNumberField::AwaySetScore, BoardNumberField::HomeSetScore},
             {BoardNumberField::AwayMatchScore, BoardNumberField::HomeMatchScore}};
-        for (const auto& [away, home] : pairs)
+        for (const auto& [away, home] : pairs) {
             std::swap(typing[static_cast<size_t>(away)], typing[static_cast<size_t>(home)]);
+            // Why a number typed for a team was refused stays under that team's field.
+            QLabel* awayRefusal = m_numberErrors[static_cast<size_t>(away)];
+            QLabel* homeRefusal = m_numberErrors[static_cast<size_t>(home)];
+            const QString awayText = awayRefusal->text();
+            awayRefusal->setText(homeRefusal->text());
+            homeRefusal->setText(awayText);
+            awayRefusal->setVisible(!awayRefusal->text().isEmpty());
+            homeRefusal->setVisible(!homeRefusal->text().isEmpty());
+        }
     }
     refresh();
     for (size_t n = 0; n < fields.size(); ++n) typing[n].restore(*fields[n]);

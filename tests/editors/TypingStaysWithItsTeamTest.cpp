@@ -117,6 +117,29 @@ TEST_P(TypingStaysWithItsTeam, TheNumberTheCursorAndTheSelectionGoWithTheTeam) {
     EXPECT_EQ(lions.*member(c.field), c.lions);
 }
 
+// A number refused in a team's field: the reason stays under that team's field.
+TEST_F(EditorBesideTheRemote, WhyATeamsNumberWasRefusedStaysUnderItsField) {
+    EditScoreboardWidget& editor = openEditor(SBStyle::Logoboard);
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    const auto field = [&](BoardNumberField f) {
+        return editor.findChild<QLineEdit*>(QStringLiteral("number%1").arg(static_cast<int>(f)));
+    };
+    const auto refusal = [&](BoardNumberField f) {
+        return editor.findChild<QLabel*>(QStringLiteral("number%1Error").arg(static_cast<int>(f)));
+    };
+    field(F::HomeScore)->setFocus(Qt::MouseFocusReason);
+    field(F::HomeScore)->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // leaving the field takes its number
+    ASSERT_FALSE(refusal(F::HomeScore)->isHidden()) << "refused under TIGERS' field";
+
+    remoteSwaps();
+    EXPECT_FALSE(refusal(F::AwayScore)->isHidden()) << "under TIGERS' field, now away";
+    EXPECT_EQ(refusal(F::AwayScore)->text(), QStringLiteral("Type a whole number from 0 to 9999."));
+    EXPECT_TRUE(refusal(F::HomeScore)->isHidden()) << "nothing refused for LIONS";
+}
+
 INSTANTIATE_TEST_SUITE_P(Orders, TypingStaysWithItsTeam, ::testing::ValuesIn(kTypingCases),
                          [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
 
