@@ -88,6 +88,7 @@ TEST_P(TypingStaysWithItsTeam, TheNumberTheCursorAndTheSelectionGoWithTheTeam) {
             break;
         }
         case 'B':
+            EXPECT_EQ(QApplication::activeWindow(), host.subEditor()) << "a swap takes the keyboard from no window";
             editor.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
             break;
