@@ -227,6 +227,7 @@ void EditScoreboardController::swapSides() {
     // picked here or not, goes with its team.
     std::swap(m_awayLogo, m_homeLogo);
     std::swap(m_awayLogoDidChange, m_homeLogoDidChange);
+    ++m_logoSideChanges;
 }
 
 int EditScoreboardController::sliderChanged(double value) {
@@ -313,6 +314,7 @@ void EditScoreboardController::flipTeamsScoresAndColors() {
     // the team it was picked for.
     std::swap(m_awayLogo, m_homeLogo);
     std::swap(m_awayLogoDidChange, m_homeLogoDidChange);
+    ++m_logoSideChanges;
     m_logosSwapped = !m_logosSwapped;
     const bool useAway = m_buffer.useAwayLogo();
     m_buffer.setUseAwayLogo(m_buffer.useHomeLogo());

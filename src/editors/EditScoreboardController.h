@@ -153,6 +153,10 @@ public:
     void chooseCroppedTeamLogo(bool home, const QImage& upright, const QRect& crop);
     // "No Image": the logo is cleared; Done then stores the team's logo as off.
     void clearTeamLogo(bool home) { setTeamLogo(home, QImage()); }
+    // How often the teams' logos changed sides here (a swap followed, a flip with
+    // colours): a side taken for a team before is that team's again when the count
+    // changed by an even number.
+    int logoSideChanges() const { return m_logoSideChanges; }
     // The logo section's footer for the buffer's style; empty for a style without logos.
     QString teamLogoFooter() const;
     const BrandSettings& branding(int slot) const { return slot == 2 ? m_brandingTwo : m_brandingOne; }
@@ -222,7 +226,8 @@ private:
 
     QImage m_awayLogo, m_homeLogo;
     bool m_awayLogoDidChange = false, m_homeLogoDidChange = false;
-    bool m_logosSwapped = false;  // flipped with colours an odd number of times: Done swaps the logos
+    bool m_logosSwapped = false;
+    int m_logoSideChanges = 0;  // flipped with colours an odd number of times: Done swaps the logos
     BrandSettings m_brandingOne, m_brandingTwo, m_loadedBrandingOne, m_loadedBrandingTwo;
     std::array<std::optional<BrandSettings>, 2> m_brandingOpenedWith;  // as handed to the branding editor
     QImage m_brandOneImage, m_brandTwoImage;

@@ -322,11 +322,14 @@ QWidget* EditScoreboardWidget::buildLogoSection() {
     return body;
 }
 
-void EditScoreboardWidget::chooseTeamLogo(bool home, bool fromPhotos) {
+void EditScoreboardWidget::chooseTeamLogo(bool asked, bool fromPhotos) {
     if (!m_chooser) return;
+    const int sides = m_controller->logoSideChanges();
     const QString path =
         m_chooser(this, fromPhotos ? ImageFileChoosers::picturesDir() : ImageFileChoosers::documentsDir());
     if (path.isEmpty()) return;
+    // The teams may have changed sides while the file was chosen.
+    const bool home = asked != ((m_controller->logoSideChanges() - sides) % 2 != 0);
     if (!fromPhotos) {
         showError(refusalText(m_controller->chooseTeamLogoFile(home, path, false)));
         refresh();
@@ -361,10 +364,13 @@ void EditScoreboardWidget::cropTeamLogo(bool home, const QImage& picture) {
     crop->setWindowModality(Qt::WindowModal);
     crop->setAttribute(Qt::WA_DeleteOnClose);
     crop->setWindowTitle(home ? tr("Crop Home Logo") : tr("Crop Away Logo"));
-    connect(crop, &LogoCropWidget::cropped, this, [this, home, style, picture](const QRect& rect) {
+    const int sides = m_controller->logoSideChanges();
+    connect(crop, &LogoCropWidget::cropped, this, [this, home, sides, style, picture](const QRect& rect) {
         // Cut for the shape of the style it was opened for, or not at all.
         if (m_finished || m_controller->buffer().style() != style) return;
-        m_controller->chooseCroppedTeamLogo(home, picture, rect);
+        // For the team it was opened for, wherever the team now stands.
+        const bool moved = (m_controller->logoSideChanges() - sides) % 2 != 0;
+        m_controller->chooseCroppedTeamLogo(home != moved, picture, rect);
         refresh();
     });
     crop->adjustSize();
