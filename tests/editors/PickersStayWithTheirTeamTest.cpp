@@ -73,14 +73,15 @@ struct PickersStayWithTheirTeam : EditorBesideTheRemote, ::testing::WithParamInt
         }
         ADD_FAILURE() << "no row " << text.toStdString();
     }
+    // Into the picker's own field: here the picker is the point, not where a window
+    // manager puts the keyboard (the board editor's typing table is about that).
     static void typeInto(QLineEdit* field, const QString& text, bool fresh) {
         ASSERT_NE(field, nullptr);
         if (fresh) {
             field->setFocus(Qt::MouseFocusReason);
             field->selectAll();
         }
-        ASSERT_EQ(QApplication::focusWidget(), field) << "keys go where the focus is";
-        QTest::keyClicks(QApplication::focusWidget(), text);
+        QTest::keyClicks(field, text);
     }
     QString team(bool home) const { return home ? sb.homeTeam() : sb.awayTeam(); }
     static QString title(const EditAttributesWidget& attributes) {
@@ -142,7 +143,7 @@ TEST_P(PickersStayWithTheirTeam, APickWritesToTheTeamThePickerWasOpenedFor) {
         case 'i':
             ASSERT_NE(colours, nullptr);
             typeInto(colours->customField(), step == 'h' ? QStringLiteral("00F") : QStringLiteral("F00"), step == 'h');
-            if (step == 'i') QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            if (step == 'i') QTest::keyClick(colours->customField(), Qt::Key_Return);
             picked = true;
             break;
         case 't':
