@@ -103,6 +103,7 @@ AttributeRowAction EditAttributesController::tap(int section, int row) {
     m_lastSection = section;
     m_lastRow = row;
     const AttributeRow& r = list[static_cast<size_t>(row)];
+    m_pickFor = section == kNamesAndColors ? styleTitles().indexOf(r.title) : -1;
     switch (r.kind) {
     case AttributeRow::Kind::Reset: resetColorsToDefaults(); return {};
     case AttributeRow::Kind::Switch: return {};
@@ -115,31 +116,61 @@ AttributeRowAction EditAttributesController::tap(int section, int row) {
 
 void EditAttributesController::colorSelected(const QString& color) {
     if (m_lastSection != kNamesAndColors || m_lastRow < 0 || m_lastRow >= static_cast<int>(m_rows0.size())) return;
-    AttributeRow& r = m_rows0[static_cast<size_t>(m_lastRow)];
-    if (r.kind != AttributeRow::Kind::Color) return;
-    r.value = color;
-    const qsizetype position = styleTitles().indexOf(r.title);
-    if (position == 2) m_buffer.setColorAwayTeam(color);
-    if (position == 3) m_buffer.setColorHomeTeam(color);
-    if (position == 4) m_buffer.setOtherColor1(color);
-    if (position == 5) m_buffer.setOtherColor2(color);
+    if (m_rows0[static_cast<size_t>(m_lastRow)].kind != AttributeRow::Kind::Color) return;
+    if (m_pickFor == 2) m_buffer.setColorAwayTeam(color);
+    if (m_pickFor == 3) m_buffer.setColorHomeTeam(color);
+    if (m_pickFor == 4) m_buffer.setOtherColor1(color);
+    if (m_pickFor == 5) m_buffer.setOtherColor2(color);
+    setTitlesAndValues();
 }
 
 void EditAttributesController::listItemSelected(const QString& item) {
     std::vector<AttributeRow>& list = m_lastSection == kNamesAndColors ? m_rows0 : m_rows1;
     if (m_lastSection < 0 || m_lastRow < 0 || m_lastRow >= static_cast<int>(list.size())) return;
-    AttributeRow& r = list[static_cast<size_t>(m_lastRow)];
+    const AttributeRow& r = list[static_cast<size_t>(m_lastRow)];
     if (r.kind != AttributeRow::Kind::Name && r.kind != AttributeRow::Kind::List) return;
-    r.value = item;
     if (m_lastSection == kNamesAndColors) {
-        const qsizetype position = styleTitles().indexOf(r.title);
-        if (position == 0) m_buffer.setAwayTeam(item);
-        if (position == 1) m_buffer.setHomeTeam(item);
-        return;
+        if (m_pickFor == 0) m_buffer.setAwayTeam(item);
+        if (m_pickFor == 1) m_buffer.setHomeTeam(item);
+    } else {
+        if (r.listKey == kGameTypeKey) m_buffer.setGameType(item);
+        if (r.listKey == kDescriptionKey) m_buffer.setGameDescription(item);
+        if (r.listKey == kScoreTypeKey) m_buffer.setScoreType(item);
     }
-    if (r.listKey == kGameTypeKey) m_buffer.setGameType(item);
-    if (r.listKey == kDescriptionKey) m_buffer.setGameDescription(item);
-    if (r.listKey == kScoreTypeKey) m_buffer.setScoreType(item);
+    setTitlesAndValues();
+}
+
+QString EditAttributesController::pickerValue() const {
+    if (m_lastSection == kNamesAndColors) {
+        const QString values[] = {m_buffer.awayTeam(),      m_buffer.homeTeam(),    m_buffer.colorAwayTeam(),
+                                  m_buffer.colorHomeTeam(), m_buffer.otherColor1(), m_buffer.otherColor2()};
+        return m_pickFor >= 0 && m_pickFor < 6 ? values[m_pickFor] : QString();
+    }
+    if (m_lastSection != kOtherSettings || m_lastRow < 0 || m_lastRow >= static_cast<int>(m_rows1.size())) return {};
+    const QString& key = m_rows1[static_cast<size_t>(m_lastRow)].listKey;
+    if (key == kGameTypeKey) return m_buffer.gameType();
+    if (key == kDescriptionKey) return m_buffer.gameDescription();
+    if (key == kScoreTypeKey) return m_buffer.scoreType();
+    return {};
+}
+
+bool EditAttributesController::pickingForATeam() const {
+    // A team's name or colour; the tennis board's colours are the board's own.
+    return m_lastSection == kNamesAndColors && m_pickFor >= 0 && m_pickFor <= 3 &&
+           styleTitles().at(m_pickFor).startsWith(QLatin1String("Team"));
+}
+
+void EditAttributesController::teamsChangedSides() {
+    // Away and home of the same kind sit side by side: 0 and 1, 2 and 3.
+    if (pickingForATeam()) m_pickFor ^= 1;
+}
+
+std::pair<QString, QString> EditAttributesController::pickerTitle() const {
+    if (!pickingForATeam()) return {};
+    const bool home = m_pickFor % 2 == 1;
+    const QString team = home ? m_buffer.homeTeam() : m_buffer.awayTeam();
+    if (team.trimmed().isEmpty()) return {styleTitles().at(m_pickFor), {}};
+    return {team, m_pickFor >= 2 ? QStringLiteral(" Color") : QStringLiteral(" Name")};
 }
 
 void EditAttributesController::setSwitch(const QString& title, bool on) {

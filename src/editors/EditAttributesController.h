@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class ScoreboardSettings;
@@ -40,9 +41,20 @@ public:
 
     // A tap: the reset row resets at once; a name, list or colour row asks for its picker.
     AttributeRowAction tap(int section, int row);
-    // The picked value for the row tapped last.
+    // The picked value for the row tapped last; a team's name or colour goes to the
+    // team the row was tapped for, wherever that team stands now.
     void colorSelected(const QString& color);
     void listItemSelected(const QString& item);
+    // The teams changed sides in the buffer (the board editor followed a swap): a
+    // picker open for a team stays that team's.
+    void teamsChangedSides();
+    // The title of the picker for the row tapped last, when it is a team's name or
+    // colour: the team's name as the buffer holds it now, and what is picked for it
+    // (" Color", " Name"); a team without a name is called by its row. Empty for any
+    // other row.
+    std::pair<QString, QString> pickerTitle() const;
+    // The value the picker for the row tapped last is on, as the buffer holds it now.
+    QString pickerValue() const;
     // A switch row by its title.
     void setSwitch(const QString& title, bool on);
     void resetColorsToDefaults();
@@ -53,10 +65,15 @@ public:
 
 private:
     void setTitlesAndValues();
+    bool pickingForATeam() const;
     QStringList styleTitles() const;
 
     ScoreboardSettings& m_buffer;
     std::function<void()> m_done;
     std::vector<AttributeRow> m_rows0, m_rows1;
     int m_lastSection = -1, m_lastRow = -1;
+    // Of the row tapped last in the names and colours: its place among the style's
+    // titles (away name, home name, away colour, home colour, the two other colours),
+    // its side changed with the teams'; -1 for none.
+    qsizetype m_pickFor = -1;
 };

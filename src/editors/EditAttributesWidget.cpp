@@ -1,5 +1,6 @@
 #include "editors/EditAttributesWidget.h"
 
+#include "app/ElidedText.h"
 #include "app/SBColors.h"
 #include "editors/EditableListWidget.h"
 #include "editors/SelectColorWidget.h"
@@ -102,9 +103,22 @@ void EditAttributesWidget::rebuild() {
     m_rowsLayout->addStretch();
 }
 
-void EditAttributesWidget::showBuffer() {
+void EditAttributesWidget::showBuffer(bool teamsChangedSides) {
+    if (teamsChangedSides) m_controller.teamsChangedSides();
     m_controller.reload();
     rebuild();
+    showPickerTitle();
+    // What the open picker is on follows too, until the user picks.
+    if (auto* colours = qobject_cast<SelectColorWidget*>(m_picker.data()))
+        colours->showCurrent(m_controller.pickerValue());
+    if (auto* names = qobject_cast<EditableListWidget*>(m_picker.data())) names->showCurrent(m_controller.pickerValue());
+}
+
+void EditAttributesWidget::showPickerTitle() {
+    if (!m_picker || !m_pickerTitle) return;
+    // The team the picker is for, by the name it has now; else what is picked.
+    const auto [team, what] = m_controller.pickerTitle();
+    m_pickerTitle->setTexts(team.isEmpty() ? m_picker->windowTitle() : team, what);
 }
 
 QWidget* EditAttributesWidget::row(const QString& title) const { return m_rowsPage->findChild<QWidget*>(title); }
@@ -119,10 +133,10 @@ void EditAttributesWidget::openPicker(const AttributeRowAction& action) {
     auto* back = new QPushButton(tr("< Back"));
     back->setObjectName(QStringLiteral("pickerBack"));
     connect(back, &QPushButton::clicked, this, [this] { goBack(); });
-    auto* title = new QLabel;
+    auto* title = new ElidedLabel;  // plain text, shortened to fit
     title->setObjectName(QStringLiteral("pickerTitle"));
     title->setAlignment(Qt::AlignCenter);
-    title->setTextFormat(Qt::PlainText);
+    m_pickerTitle = title;
     bar->addWidget(back);
     bar->addWidget(title, 1);
     bar->addSpacing(back->sizeHint().width());  // keeps the title centred
@@ -134,7 +148,6 @@ void EditAttributesWidget::openPicker(const AttributeRowAction& action) {
             closePicker();
         });
         layout->addWidget(picker, 1);
-        title->setText(picker->windowTitle());
         m_picker = picker;
     } else {
         auto* picker = new EditableListWidget(m_lists, action.listKey, action.item);
@@ -143,9 +156,9 @@ void EditAttributesWidget::openPicker(const AttributeRowAction& action) {
             closePicker();
         });
         layout->addWidget(picker, 1);
-        title->setText(picker->windowTitle());
         m_picker = picker;
     }
+    showPickerTitle();
     m_stack->addWidget(page);
     m_stack->setCurrentWidget(page);
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class ElidedLabel;
 class QStackedWidget;
 class QVBoxLayout;
 class UserDefaults;
@@ -21,8 +22,9 @@ public:
     QWidget* picker() const { return m_picker; }
     // The button, check box or row of a row title.
     QWidget* row(const QString& title) const;
-    // The rows show the buffer again, after the board editor followed the store.
-    void showBuffer();
+    // The rows show the buffer again, after the board editor followed the store; a
+    // picker open for a team stays that team's when the teams changed sides.
+    void showBuffer(bool teamsChangedSides = false);
     // Why a name typed on a list, when this editor was left, was taken without joining
     // the list (it was full); empty otherwise.
     const QString& leftWithNotice() const { return m_leftWithNotice; }
@@ -38,6 +40,7 @@ private:
     void rebuild();
     void openPicker(const AttributeRowAction& action);
     void closePicker();
+    void showPickerTitle();
     // "< Back" and Escape on a picker: back to the rows, unless a list keeps a name
     // it refused (it is full), which would be lost; the list says why and keeps it.
     void goBack();
@@ -49,6 +52,7 @@ private:
     QWidget* m_rowsPage = nullptr;
     QVBoxLayout* m_rowsLayout = nullptr;
     QPointer<QWidget> m_picker;
+    QPointer<ElidedLabel> m_pickerTitle;
     bool m_left = false;
     QString m_leftWithNotice;
 };

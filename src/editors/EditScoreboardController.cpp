@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 constexpr int kScaleMin = 25;
@@ -70,7 +71,8 @@ EditScoreboardController::EditScoreboardController(SBStorage& storage, Settings&
       m_loadedBuffer(m_buffer),
       m_margins(storage.margins()),
       m_location(storage.scoreboardLocation()),
-      m_styleName(storage.styleToString()) {
+      m_styleName(storage.styleToString()),
+      m_loadedStyleName(m_styleName) {
     m_loadedScale = static_cast<int>(std::clamp<int64_t>(m_sb.scalePercentage(), 0, kScaleMax * 10));
     sliderChanged(m_loadedScale);
 
@@ -97,8 +99,8 @@ EditScoreboardController::EditScoreboardController(SBStorage& storage, Settings&
 
     refreshGameTypeElements();
 
-    m_brandingOne = m_sb.brandingOne();
-    m_brandingTwo = m_sb.brandingTwo();
+    m_brandingOne = m_loadedBrandingOne = m_sb.brandingOne();
+    m_brandingTwo = m_loadedBrandingTwo = m_sb.brandingTwo();
     m_brandOneImage = m_images.imageFromDocumentsDirectoryWithName(QStringLiteral("BrandingImage"));
     m_brandTwoImage = m_images.imageFromDocumentsDirectoryWithName(QStringLiteral("BrandingTwoImage"));
     m_storeObserver = m_sb.addChangeObserver([this] {
@@ -114,6 +116,17 @@ bool EditScoreboardController::followStore() {
         m_sidesExchanged = !m_sidesExchanged;
         swapSides();
     }
+    // A style the user has not picked here is the store's (a set-up link puts up its
+    // own board): the editor shows that style's sections and logos.
+    const QString storedStyle = m_sb.styleToString();
+    if (!StoreFollowing::changed(m_styleName, m_loadedStyleName) && storedStyle != m_styleName) {
+        m_styleName = storedStyle;
+        m_buffer.setStyle(m_sb.style());
+        m_loadedBuffer.setStyle(m_sb.style());
+        loadTeamLogos();
+        refreshGameTypeElements();
+    }
+    m_loadedStyleName = storedStyle;
     // A value the user left alone shows the stored one; one the user changed stays,
     // and Done writes it because it differs from the stored value it was changed from.
     using StoreFollowing::follow;
@@ -165,7 +178,26 @@ bool EditScoreboardController::followStore() {
     follow(m_shotReset1, m_loadedShotReset1, static_cast<int64_t>(std::llround(std::max(0.0, m_sb.shotClockResetTime()))));
     follow(m_shotReset2, m_loadedShotReset2, static_cast<int64_t>(std::llround(std::max(0.0, m_sb.shotClockReset2Time()))));
     follow(m_showShotClockControlsSwitch, m_loadedShowShotClockControls, m_sb.showShotClockControls());
+    followBranding();
     return swapped;
+}
+
+void EditScoreboardController::followBranding() {
+    const auto followRecord = [](BrandSettings& shown, BrandSettings& loaded, const BrandSettings& stored) {
+        QVariantMap shownFields = shown.encode(), loadedFields = loaded.encode();
+        StoreFollowing::followFields(shownFields, loadedFields, stored.encode());
+        shown = BrandSettings::decode(shownFields);
+        loaded = stored;
+    };
+    followRecord(m_brandingOne, m_loadedBrandingOne, m_sb.brandingOne());
+    followRecord(m_brandingTwo, m_loadedBrandingTwo, m_sb.brandingTwo());
+}
+
+BrandSettings EditScoreboardController::brandingForEditor(int slot) {
+    followBranding();
+    const BrandSettings& record = branding(slot);
+    if (slot == 1 || slot == 2) m_brandingOpenedWith[static_cast<size_t>(slot - 1)] = record;
+    return record;
 }
 
 void EditScoreboardController::swapSides() {
@@ -195,6 +227,7 @@ void EditScoreboardController::swapSides() {
     // picked here or not, goes with its team.
     std::swap(m_awayLogo, m_homeLogo);
     std::swap(m_awayLogoDidChange, m_homeLogoDidChange);
+    ++m_logoSideChanges;
 }
 
 int EditScoreboardController::sliderChanged(double value) {
@@ -281,6 +314,7 @@ void EditScoreboardController::flipTeamsScoresAndColors() {
     // the team it was picked for.
     std::swap(m_awayLogo, m_homeLogo);
     std::swap(m_awayLogoDidChange, m_homeLogoDidChange);
+    ++m_logoSideChanges;
     m_logosSwapped = !m_logosSwapped;
     const bool useAway = m_buffer.useAwayLogo();
     m_buffer.setUseAwayLogo(m_buffer.useHomeLogo());
@@ -458,8 +492,13 @@ void EditScoreboardController::brandingComplete(int slot, const BrandSettings& r
                                                 bool imageChanged) {
     if (slot != 1 && slot != 2) return;
     BrandSettings& working = slot == 2 ? m_brandingTwo : m_brandingOne;
-    if (record == working && !imageChanged) return;
-    working = record;
+    // The fields the user changed in the branding editor, laid over the working record,
+    // which has followed the store since the branding editor opened.
+    const BrandSettings openedWith =
+        std::exchange(m_brandingOpenedWith[static_cast<size_t>(slot - 1)], std::nullopt).value_or(working);
+    if (record == openedWith && !imageChanged) return;
+    working = BrandSettings::decode(
+        StoreFollowing::withChangedFields(working.encode(), record.encode(), openedWith.encode()));
     (slot == 2 ? m_brandTwoImage : m_brandOneImage) = image;
     m_brandSettingsDidChange = true;
 }
@@ -614,8 +653,11 @@ QStringList EditScoreboardController::done() {
     }
 
     if (m_brandSettingsDidChange) {
-        write("brandingOne", true, [&] { m_sb.setBrandingOne(m_brandingOne); });
-        write("brandingTwo", true, [&] { m_sb.setBrandingTwo(m_brandingTwo); });
+        // A record the user left alone is the store's already (followStore above).
+        write("brandingOne", StoreFollowing::changed(m_brandingOne, m_loadedBrandingOne),
+              [&] { m_sb.setBrandingOne(m_brandingOne); });
+        write("brandingTwo", StoreFollowing::changed(m_brandingTwo, m_loadedBrandingTwo),
+              [&] { m_sb.setBrandingTwo(m_brandingTwo); });
         // A branding picture that cannot be saved is left unreported, as before.
         if (!m_brandOneImage.isNull())
             static_cast<void>(m_images.savePNGImageWithName(m_brandOneImage, QStringLiteral("BrandingImage")));

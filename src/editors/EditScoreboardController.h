@@ -153,12 +153,20 @@ public:
     void chooseCroppedTeamLogo(bool home, const QImage& upright, const QRect& crop);
     // "No Image": the logo is cleared; Done then stores the team's logo as off.
     void clearTeamLogo(bool home) { setTeamLogo(home, QImage()); }
+    // How often the teams' logos changed sides here (a swap followed, a flip with
+    // colours): a side taken for a team before is that team's again when the count
+    // changed by an even number.
+    int logoSideChanges() const { return m_logoSideChanges; }
     // The logo section's footer for the buffer's style; empty for a style without logos.
     QString teamLogoFooter() const;
     const BrandSettings& branding(int slot) const { return slot == 2 ? m_brandingTwo : m_brandingOne; }
+    // The record for the branding editor as it opens: what the store holds now, with
+    // what the user changed here laid over it. Its return (brandingComplete) counts
+    // as changed only the fields the user changed there.
+    BrandSettings brandingForEditor(int slot);
     const QImage& brandingImage(int slot) const { return slot == 2 ? m_brandTwoImage : m_brandOneImage; }
-    // A record back from the branding editor; ignored when equal to the working one
-    // and the picture was not replaced.
+    // A record back from the branding editor; ignored when equal to the one it was
+    // opened with (or, unopened, the working one) and the picture was not replaced.
     void brandingComplete(int slot, const BrandSettings& record, const QImage& image, bool imageChanged = false);
 
     // Sub-editor returns. Picking a style returns the remote-required alert for
@@ -178,6 +186,9 @@ private:
     void showBufferNames();
     void loadTeamLogos();
     void swapSides();
+    // Branding records follow the store field by field (the board hides and shows
+    // them as the remote and the recording ask).
+    void followBranding();
 
     SBStorage& m_sb;
     Settings& m_settings;
@@ -193,6 +204,7 @@ private:
     int m_loadedScale = 100;
     int m_scale = 100;
     QString m_styleName;
+    QString m_loadedStyleName;  // the store's, as last followed
 
     QString m_awayName, m_homeName, m_loadedAwayName, m_loadedHomeName;
     QString m_pair3Away, m_pair3Home;
@@ -214,8 +226,10 @@ private:
 
     QImage m_awayLogo, m_homeLogo;
     bool m_awayLogoDidChange = false, m_homeLogoDidChange = false;
-    bool m_logosSwapped = false;  // flipped with colours an odd number of times: Done swaps the logos
-    BrandSettings m_brandingOne, m_brandingTwo;
+    bool m_logosSwapped = false;
+    int m_logoSideChanges = 0;  // flipped with colours an odd number of times: Done swaps the logos
+    BrandSettings m_brandingOne, m_brandingTwo, m_loadedBrandingOne, m_loadedBrandingTwo;
+    std::array<std::optional<BrandSettings>, 2> m_brandingOpenedWith;  // as handed to the branding editor
     QImage m_brandOneImage, m_brandTwoImage;
     bool m_brandSettingsDidChange = false;
 };

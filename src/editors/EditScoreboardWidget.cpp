@@ -7,6 +7,7 @@
 #include "app/ScrolledPageWheel.h"
 #include "editors/ErrorLabel.h"
 #include "editors/ImageFileLoader.h"
+#include "editors/LineEditTyping.h"
 #include "editors/LogoCropWidget.h"
 #include "editors/SelectStyleController.h"
 #include "platform/WindowPlacement.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 constexpr const char* kSectionTitles[kBoardEditorSectionCount] = {
@@ -116,31 +118,33 @@ void EditScoreboardWidget::followStoreLater() {
 void EditScoreboardWidget::followStore() {
     m_followPending = false;
     if (m_finished) return;
-    // Numbers being typed are not yet taken: they stay as typed, beside their team.
-    std::array<std::optional<QString>, kBoardNumberFieldCount> typing;
-    for (size_t n = 0; n < m_numbers.size(); ++n)
-        if (m_numbers[n]->isModified()) typing[n] = m_numbers[n]->text();
-    std::array<std::optional<QString>, 3> typedResets;
-    std::array<QLineEdit*, 3> resets{m_gameClockReset, m_shotResets[0], m_shotResets[1]};
-    for (size_t r = 0; r < resets.size(); ++r)
-        if (resets[r]->isModified()) typedResets[r] = resets[r]->text();
-    if (m_controller->followStore()) {
+    // What is being typed is not yet taken: the text, the cursor, the selection and
+    // the focus stay as they are, in the field that now holds their team's value.
+    std::vector<QLineEdit*> fields(m_numbers.begin(), m_numbers.end());
+    fields.insert(fields.end(), {m_gameClockReset, m_shotResets[0], m_shotResets[1]});
+    std::vector<LineEditTyping> typing;
+    for (const QLineEdit* field : fields) typing.push_back(LineEditTyping::of(*field));
+    const bool swapped = m_controller->followStore();
+    if (swapped) {
         const std::pair<BoardNumberField, BoardNumberField> pairs[] = {
             {BoardNumberField::AwayScore, BoardNumberField::HomeScore},
             {BoardNumberField::AwaySetScore, BoardNumberField::HomeSetScore},
             {BoardNumberField::AwayMatchScore, BoardNumberField::HomeMatchScore}};
-        for (const auto& [away, home] : pairs)
+        for (const auto& [away, home] : pairs) {
             std::swap(typing[static_cast<size_t>(away)], typing[static_cast<size_t>(home)]);
+            // Why a number typed for a team was refused stays under that team's field.
+            QLabel* awayRefusal = m_numberErrors[static_cast<size_t>(away)];
+            QLabel* homeRefusal = m_numberErrors[static_cast<size_t>(home)];
+            const QString awayText = awayRefusal->text();
+            awayRefusal->setText(homeRefusal->text());
+            homeRefusal->setText(awayText);
+            awayRefusal->setVisible(!awayRefusal->text().isEmpty());
+            homeRefusal->setVisible(!homeRefusal->text().isEmpty());
+        }
     }
     refresh();
-    const auto keepTyped = [](QLineEdit* edit, const std::optional<QString>& text) {
-        if (!text) return;
-        edit->setText(*text);
-        edit->setModified(true);
-    };
-    for (size_t n = 0; n < m_numbers.size(); ++n) keepTyped(m_numbers[n], typing[n]);
-    for (size_t r = 0; r < resets.size(); ++r) keepTyped(resets[r], typedResets[r]);
-    emit followedStore();
+    for (size_t n = 0; n < fields.size(); ++n) typing[n].restore(*fields[n]);
+    emit followedStore(swapped);
 }
 
 EditScoreboardWidget::~EditScoreboardWidget() = default;
@@ -318,11 +322,14 @@ QWidget* EditScoreboardWidget::buildLogoSection() {
     return body;
 }
 
-void EditScoreboardWidget::chooseTeamLogo(bool home, bool fromPhotos) {
+void EditScoreboardWidget::chooseTeamLogo(bool asked, bool fromPhotos) {
     if (!m_chooser) return;
+    const int sides = m_controller->logoSideChanges();
     const QString path =
         m_chooser(this, fromPhotos ? ImageFileChoosers::picturesDir() : ImageFileChoosers::documentsDir());
     if (path.isEmpty()) return;
+    // The teams may have changed sides while the file was chosen.
+    const bool home = asked != ((m_controller->logoSideChanges() - sides) % 2 != 0);
     if (!fromPhotos) {
         showError(refusalText(m_controller->chooseTeamLogoFile(home, path, false)));
         refresh();
@@ -357,10 +364,13 @@ void EditScoreboardWidget::cropTeamLogo(bool home, const QImage& picture) {
     crop->setWindowModality(Qt::WindowModal);
     crop->setAttribute(Qt::WA_DeleteOnClose);
     crop->setWindowTitle(home ? tr("Crop Home Logo") : tr("Crop Away Logo"));
-    connect(crop, &LogoCropWidget::cropped, this, [this, home, style, picture](const QRect& rect) {
+    const int sides = m_controller->logoSideChanges();
+    connect(crop, &LogoCropWidget::cropped, this, [this, home, sides, style, picture](const QRect& rect) {
         // Cut for the shape of the style it was opened for, or not at all.
         if (m_finished || m_controller->buffer().style() != style) return;
-        m_controller->chooseCroppedTeamLogo(home, picture, rect);
+        // For the team it was opened for, wherever the team now stands.
+        const bool moved = (m_controller->logoSideChanges() - sides) % 2 != 0;
+        m_controller->chooseCroppedTeamLogo(home != moved, picture, rect);
         refresh();
     });
     crop->adjustSize();

@@ -53,8 +53,9 @@ signals:
     void toastRequested(const QString& title, const QString& message, double duration);
     // After Done or Cancel: the opener closes the window.
     void finished();
-    // The window shows what the store holds now (see EditScoreboardController::followStore).
-    void followedStore();
+    // The window shows what the store holds now (see EditScoreboardController::followStore);
+    // `teamsChangedSides` when a swap of the teams was taken up.
+    void followedStore(bool teamsChangedSides);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -23,6 +23,11 @@ public:
     const QString& dataKey() const { return m_dataKey; }
     const QStringList& entries() const { return m_entries; }
     int markedRow() const { return m_marked; }
+    // The value the list is for changed meanwhile (nothing picked yet): the mark goes to it.
+    void showCurrent(const QString& item) {
+        m_item = item;
+        m_marked = static_cast<int>(m_entries.indexOf(item));
+    }
 
     // Each refuses with the reason: an entry is trimmed; empty entries, duplicates and
     // entries beyond the cap are refused and the list stays as it was.

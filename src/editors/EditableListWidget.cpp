@@ -146,4 +146,12 @@ void EditableListWidget::reload() {
     m_reloading = false;
 }
 
+void EditableListWidget::showCurrent(const QString& item) {
+    m_controller.showCurrent(item);
+    m_reloading = true;
+    for (int row = 0; row < m_list->count(); ++row)
+        m_list->item(row)->setCheckState(row == m_controller.markedRow() ? Qt::Checked : Qt::Unchecked);
+    m_reloading = false;
+}
+
 void EditableListWidget::showError(const Result<>& outcome) { m_error->setText(refusalText(outcome)); }

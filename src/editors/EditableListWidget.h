@@ -20,6 +20,9 @@ public:
     EditableListController& controller() { return m_controller; }
     QListWidget* list() const { return m_list; }
     QLineEdit* addField() const { return m_add; }
+    // The value the list is for, as it is now: the check mark moves to it, in place, so
+    // that an entry being renamed and the add row's text stay.
+    void showCurrent(const QString& item);
     // An entry typed in the add row but not yet confirmed is added (or found, when the
     // list has it) and reported as picked, as Return and a click would; the list is
     // being left and the typed name is what the user meant. A full list cannot keep

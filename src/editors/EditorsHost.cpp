@@ -82,8 +82,9 @@ void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, Bo
                 TQAlert::makeOkToast(message, title, duration);
             });
     connect(editor, &EditScoreboardWidget::subEditorRequested, this, &EditorsHost::openSubEditor);
-    connect(editor, &EditScoreboardWidget::followedStore, this, [this] {
-        if (auto* attributes = qobject_cast<EditAttributesWidget*>(m_subEditor.data())) attributes->showBuffer();
+    connect(editor, &EditScoreboardWidget::followedStore, this, [this](bool teamsChangedSides) {
+        if (auto* attributes = qobject_cast<EditAttributesWidget*>(m_subEditor.data()))
+            attributes->showBuffer(teamsChangedSides);
     });
     if (m_deps.chooser) editor->setImageFileChooser(m_deps.chooser);
     if (m_deps.cameraPicture) editor->setCameraPicture(m_deps.cameraPicture);
@@ -370,7 +371,7 @@ QWidget* EditorsHost::makeSubEditor(BoardSubEditor which) {
             m_editor->refresh();
             if (done) m_editor->done();
         };
-        auto controller = std::make_unique<BrandingController>(board.branding(slot), board.brandingImage(slot),
+        auto controller = std::make_unique<BrandingController>(board.brandingForEditor(slot), board.brandingImage(slot),
                                                                canvasSize(), std::move(complete));
         auto* branding =
             new BrandingWidget(std::move(controller), m_deps.chooser ? m_deps.chooser : ImageFileChoosers::standard());

@@ -68,6 +68,12 @@ Result<> SelectColorController::editCustom(const QString& previous, const QStrin
     return {};
 }
 
+void SelectColorController::showCurrent(const QString& item) {
+    const qsizetype named = colorNames().indexOf(item);
+    m_selectedRow = named >= 0 ? static_cast<int>(named) : kCustomRow;
+    if (named < 0 && !item.isEmpty() && !m_customEditing) m_customColor = item;
+}
+
 std::optional<QString> SelectColorController::rowTapped(int row) {
     if (m_customEditing) {
         m_customEditing = false;

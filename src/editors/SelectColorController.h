@@ -22,6 +22,9 @@ public:
     static const QStringList& colorNames();
 
     int selectedRow() const { return m_selectedRow; }
+    // The colour the picker is for changed meanwhile (nothing picked yet): the check
+    // mark goes to it; digits being typed stay.
+    void showCurrent(const QString& item);
     const QString& customColor() const { return m_customColor; }
     // Row title: the name, or the custom text for the custom row.
     QString rowText(int row) const;

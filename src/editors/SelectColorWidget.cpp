@@ -99,6 +99,16 @@ SelectColorWidget::SelectColorWidget(const QString& item, QWidget* parent)
     resize(300, 560);
 }
 
+void SelectColorWidget::showCurrent(const QString& item) {
+    m_controller.showCurrent(item);
+    for (int row = 0; row < m_list->count(); ++row)
+        m_list->item(row)->setCheckState(row == m_controller.selectedRow() ? Qt::Checked : Qt::Unchecked);
+    if (m_controller.customEditing()) return;
+    m_customText = m_controller.customColor();
+    m_custom->setText(m_customText);
+    refreshCustomSwatch();
+}
+
 void SelectColorWidget::refreshCustomSwatch() {
     m_customSwatch->setStyleSheet(swatchStyle(m_controller.swatch(SelectColorController::kCustomRow).toQColor()));
 }

@@ -17,6 +17,8 @@ public:
     SelectColorController& controller() { return m_controller; }
     QListWidget* list() const { return m_list; }
     QLineEdit* customField() const { return m_custom; }
+    // The colour the picker is for, as it is now; see SelectColorController::showCurrent.
+    void showCurrent(const QString& item);
 
 signals:
     void colorSelected(const QString& color);

@@ -523,7 +523,7 @@ TEST_F(SubEditorsWorld, TheColourPickerShowsEverySwatchAndItsHexFieldWhole) {
     EXPECT_GE(back->mapTo(attributes, QPoint(0, 0)).x(), 6) << "not in the window's corner";
     auto* title = attributes->findChild<QLabel*>("pickerTitle");
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->text(), picker->windowTitle());
+    EXPECT_EQ(title->text(), teamOne + " Color") << "the title names the team the colour is for";
     AppLookScope::grab(*attributes, QStringLiteral("colour-picker"));
 }
 
