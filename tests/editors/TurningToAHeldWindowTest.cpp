@@ -132,7 +132,7 @@ TEST_P(TurningToAHeldWindow, BringsTheWaitingWindowForwardWithTheKeyboard) {
     window->setStatusBarHidden(false);
     window->setWindowState(Qt::WindowNoState);
     window->setGeometry(60, 60, 1280, 720);
-    // Clicked once in place (a window manager places it in its own time).
+    // Clicked once it is in place (a window manager places it in its own time).
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const bool framed = window->geometry().top() - window->frameGeometry().top() > 2;
@@ -156,7 +156,8 @@ TEST_P(TurningToAHeldWindow, BringsTheWaitingWindowForwardWithTheKeyboard) {
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return hasTheKeyboard(waiting); }, kWaitMs))
         << kind.name << " did not come forward with the keyboard: " << keyboardIsOn();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return isAbove(waiting, window.get()); }, kWaitMs)) << isAbove(waiting, window.get()).message();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return isAbove(waiting, window.get()); }, kWaitMs))
+        << isAbove(waiting, window.get()).message();
     EXPECT_EQ(reach(), before) << "the click acted on the camera screen";
 
     // Answered: the keyboard is back on the window that had it.
@@ -191,5 +192,4 @@ TEST_P(TurningToAHeldWindow, BringsTheWaitingWindowForwardWithTheKeyboard) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, TurningToAHeldWindow,
-                         ::testing::ValuesIn(turnCases()), turnName);
+INSTANTIATE_TEST_SUITE_P(Windows, TurningToAHeldWindow, ::testing::ValuesIn(turnCases()), turnName);
