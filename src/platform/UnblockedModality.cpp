@@ -108,8 +108,10 @@ bool UnblockedModality::eventFilter(QObject* watched, QEvent* event) {
         shown(*window);
     } else if (type == QEvent::Hide) {
         if (!event->spontaneous()) {  // not when only minimised
+            const bool itsKeyboard = hasTheKeyboard(*window);  // while what it holds is known
             release(window);
-            giveKeyboardBack(*window);
+            if (itsKeyboard) giveKeyboardBack(*window);
+            else forgetOpener(*window);
         }
     } else if (event->spontaneous() && window != m_alwaysClosable && isHeld(window)) {
         // The window manager's close of a window that waits, as Qt's modality would drop it.
@@ -156,14 +158,28 @@ void UnblockedModality::noteOpener(QWidget& window) {
     m_openers.push_back({&window, active});
 }
 
+bool UnblockedModality::hasTheKeyboard(const QWidget& window) const {
+    // On no window (a window system drops it as a window goes), on this one,
+    // or on a window that waits for it (the user turned there, which gives
+    // the keyboard back to this one): the keyboard is this window's. One the
+    // user took to another window stays there.
+    const QWindow* focused = QGuiApplication::focusWindow();
+    if (!focused || focused == window.windowHandle()) return true;
+    const QWidget* turnedTo = heldWindowOf(focused);
+    if (!turnedTo) return false;
+    const auto held = std::find_if(m_held.begin(), m_held.end(), [turnedTo](const Held& h) { return h.window == turnedTo; });
+    return std::any_of(held->by.begin(), held->by.end(), [&window](const QPointer<QWidget>& by) { return by == &window; });
+}
+
+void UnblockedModality::forgetOpener(const QWidget& window) {
+    std::erase_if(m_openers, [&window](const Opened& o) { return !o.window || o.window == &window; });
+}
+
 void UnblockedModality::giveKeyboardBack(QWidget& window) {
     const auto found = std::find_if(m_openers.begin(), m_openers.end(), [&window](const Opened& o) { return o.window == &window; });
     if (found == m_openers.end()) return;
     const QPointer<QWidget> opener = found->opener;
     m_openers.erase(found);
-    // Only the keyboard this window had: one the user took elsewhere stays there.
-    const QWindow* focused = QGuiApplication::focusWindow();
-    if (focused && focused != window.windowHandle()) return;
     QWidget* to = opener && opener->isVisible() ? opener.data() : nullptr;
     if (!to && window.parentWidget() && window.parentWidget()->window()->isVisible()) to = window.parentWidget()->window();
     if (!to || !to->windowHandle()) return;
@@ -181,6 +197,7 @@ void UnblockedModality::giveKeyboardBack(QWidget& window) {
 }
 
 void UnblockedModality::focusWindowChanged(QWindow* focused) {
+    if (QWidget* turnedTo = heldWindowOf(focused)) bringForwardWhatHolds(*turnedTo);
     if (!m_handingBackTo) return;
     QWindow* wanted = m_handingBackTo->windowHandle();
     // A window that now waits for another's answer (a message moved onto it as
@@ -192,6 +209,47 @@ void UnblockedModality::focusWindowChanged(QWindow* focused) {
     if (!focused) return;  // between two windows
     m_handingBackTo = nullptr;
     wanted->requestActivate();
+}
+
+QWidget* UnblockedModality::heldWindowOf(const QWindow* window) const {
+    if (!window) return nullptr;
+    for (const Held& held : m_held)
+        if (held.window && held.window->windowHandle() == window) return held.window;
+    return nullptr;
+}
+
+QWidget* UnblockedModality::waitedFor(const QWidget& window) const {
+    // The latest window that holds it; if that one waits in turn, the one it waits for.
+    QWidget* found = nullptr;
+    const QWidget* at = &window;
+    for (std::size_t step = 0; step <= m_held.size(); ++step) {
+        const auto held = std::find_if(m_held.begin(), m_held.end(), [at](const Held& h) { return h.window == at; });
+        if (held == m_held.end()) break;
+        const auto latest = std::find_if(held->by.rbegin(), held->by.rend(),
+                                         [](const QPointer<QWidget>& by) { return by && by->isVisible(); });
+        if (latest == held->by.rend()) break;
+        found = latest->data();
+        at = found;
+    }
+    return found;
+}
+
+void UnblockedModality::bringForwardWhatHolds(QWidget& turnedTo) {
+    // Once the window system has settled the click or the switch that got here.
+    QMetaObject::invokeMethod(
+        this,
+        [this, turnedTo = QPointer<QWidget>(&turnedTo)] {
+            if (!turnedTo) return;
+            QWidget* waiting = waitedFor(*turnedTo);
+            // One not yet on the screen takes the keyboard itself as it opens.
+            if (!waiting || !waiting->windowHandle() || !waiting->windowHandle()->isExposed()) return;
+            // Unless the user went on to a window that does not wait.
+            const QWindow* focused = QGuiApplication::focusWindow();
+            if (focused && focused != waiting->windowHandle() && !heldWindowOf(focused)) return;
+            waiting->raise();
+            if (focused != waiting->windowHandle()) waiting->windowHandle()->requestActivate();
+        },
+        Qt::QueuedConnection);
 }
 
 void UnblockedModality::hold(QWidget& modal, Qt::WindowModality modality) {

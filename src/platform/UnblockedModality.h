@@ -20,9 +20,12 @@ class QWindow;
 // close boxes stay ignored as under Qt's modality, except that window's, whose
 // close must always be heard.
 //
-// The keyboard follows the windows as with Qt's modality, with or without a
-// window manager: a modal window takes it as it opens, and any window that
-// closes with it gives it back to the window that had it when it opened.
+// The keyboard follows the windows as with a desktop's modal windows, with or
+// without a window manager: a modal window takes it as it opens; a click on a
+// window it holds (or that window's activation any other way, its frame, the
+// task switcher) brings the modal window forward, raised over it, with the
+// keyboard; and any window that closes with it gives it back to the window
+// that had it when it opened.
 //
 // GUI thread. Installed on the application while it lives.
 class UnblockedModality final : public QObject {
@@ -64,6 +67,13 @@ private:
     // `window` closed with the keyboard: it goes back to the window that had it
     // before, else to the window it was opened over.
     void giveKeyboardBack(QWidget& window);
+    void forgetOpener(const QWidget& window);
+    bool hasTheKeyboard(const QWidget& window) const;
+    // The held window shown in `window`; null when it waits for nothing.
+    QWidget* heldWindowOf(const QWindow* window) const;
+    // The modal window the user answers for `window` to work again.
+    QWidget* waitedFor(const QWidget& window) const;
+    void bringForwardWhatHolds(QWidget& turnedTo);
     void focusWindowChanged(QWindow* focused);
     void hold(QWidget& modal, Qt::WindowModality modality);
     void holdWindow(QWidget& window, QWidget& modal);

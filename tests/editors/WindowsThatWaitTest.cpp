@@ -4,169 +4,29 @@
 // to the window that had it as it closes. Each window is opened the way the
 // program opens it. The keyboard cases need a real X11 display (see
 // CMakeLists.txt: without a window manager and under openbox).
-#include "main_screen/CameraKeysFixture.h"
+#include "WaitingWindowsFixture.h"
 
-#include "app/ImageStore.h"
-#include "editors/EditScoreboardWidget.h"
-#include "editors/EditorsHost.h"
-#include "platform/UnblockedModality.h"
-#include "remote/ConnectToRemoteView.h"
-#include "remote/ConnectToRemoteViewController.h"
-#include "remote/ConnectToRemoteWindowPresenter.h"
-
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QTimer>
-#include <QWindow>
-#include <functional>
 
 namespace {
-struct EditorAnswersClient final : BoardEditorClient {
-    QStringList calls;
-    void boardEditorDidSelectDone(bool, bool) override { calls << QStringLiteral("done"); }
-    void boardEditorStyleDidChange() override { calls << QStringLiteral("style"); }
-    void boardEditorDidSelectCancel() override { calls << QStringLiteral("cancel"); }
-};
-
-QWidget* shownWindowOf(const char* className) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->inherits(className)) return w;
-    return nullptr;
-}
-
-struct WaitingWindows : CameraWindowScreen {
-    UnblockedModality modality{*window};
-    ImageStore images{QDir(dir.path()).filePath("Documents")};
-    EditorAnswersClient client;
-    std::unique_ptr<EditorsHost> host;
-    ConnectToRemoteViewController remoteList;
-    std::unique_ptr<QWidget> library;
-
-    WaitingWindows() {
-        EditorsHost::Dependencies dependencies{sb, settings, center, images, scheduler, {}};
-        dependencies.cameraPicture = [] {
-            QImage picture(640, 360, QImage::Format_RGB32);
-            picture.fill(QColor(40, 110, 60));
-            return picture;
-        };
-        host = std::make_unique<EditorsHost>(std::move(dependencies));
-        host->setCameraScreen(view);
-    }
-    ~WaitingWindows() override {
-        // One with a loop of its own returns once closed.
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != window.get()) w->close();
-        host->closeEditor();
-        host.reset();
-    }
-
-    static bool isFocusWindow(const QWidget* w) {
-        return w && w->windowHandle() && QGuiApplication::focusWindow() == w->windowHandle();
-    }
-    // Waits (bounded) until `w` is the window with the keyboard.
-    static ::testing::AssertionResult getsTheKeyboard(const QWidget* w) {
-        if (QTest::qWaitFor([w] { return isFocusWindow(w); }, kWaitMs)) return ::testing::AssertionSuccess();
-        const QWindow* focused = QGuiApplication::focusWindow();
-        return ::testing::AssertionFailure() << "the keyboard is on "
-                                             << (focused ? focused->title().toStdString() : std::string("no window"));
-    }
-
-    EditScoreboardWidget* openEditor() {
-        sb.setStyle(SBStyle::Logoboard);
-        host->openEditor(QRectF(100, 100, 400, 100), false, client);
-        EditScoreboardWidget* editor = host->editor();
-        if (editor) editor->findChild<QScrollArea*>()->setFocus();
-        return editor;
-    }
-    void clickInEditor(const QString& name) {
-        if (auto* button = host->editor()->findChild<QPushButton*>(name)) button->click();
-        else ADD_FAILURE() << "no " << name.toStdString() << " in the board editor";
-    }
-    // Keys typed where the keyboard sends them: into the window that has it.
-    static void typeIntoFocusWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWindow* focused = QGuiApplication::focusWindow();
-        ASSERT_NE(focused, nullptr) << "the keyboard is on no window";
-        QTest::keyClick(focused, key, modifiers);
-    }
-};
-
-// One of the program's windows that wait for an answer, and how the program opens it.
-struct WaitingWindow {
-    const char* name;
-    bool fromTheEditor;  // opened over the board editor, else over the camera window
-    bool escapeCloses;  // else its close box
-    // Opens it; it may not return until it closes (a loop of its own).
-    std::function<void(WaitingWindows&)> open;
-    std::function<QWidget*()> find;
-};
-void PrintTo(const WaitingWindow& w, std::ostream* out) { *out << w.name; }
-
-const WaitingWindow kWaitingWindows[] = {
-    {"ConnectToRemoteList", false, false,
-     [](WaitingWindows& f) { ConnectToRemoteWindowPresenter(f.view).presentDeviceList(f.remoteList); },
-     [] { return shownWindowOf("ConnectToRemoteView"); }},
-    {"LibraryQuestion", false, true,
-     [](WaitingWindows& f) {
-         // As the library asks: a question from a widget inside its window, over the camera screen.
-         f.library = std::make_unique<QWidget>(f.view, Qt::Window);
-         auto* grid = new QWidget(f.library.get());
-         f.library->resize(400, 300);
-         f.library->show();
-         if (!WaitingWindows::activate(f.library.get())) ADD_FAILURE() << "the library did not become active";
-         auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("Delete"),
-                                     QStringLiteral("Move this item to the trash?"), QMessageBox::Cancel, grid);
-         box->setAttribute(Qt::WA_DeleteOnClose);
-         box->open();
-     },
-     [] { return shownWindowOf("QMessageBox"); }},
-    {"LogoCrop", true, true, [](WaitingWindows& f) { f.clickInEditor(QStringLiteral("homeLogoCamera")); },
-     [] { return shownWindowOf("LogoCropWidget"); }},
-    {"DocumentBrowser", true, true,
-     [](WaitingWindows& f) {
-         // The editor's "Document Browser" with Qt's own dialog, application-modal as its
-         // exec() opens it, without the loop of its own that would hold the test's.
-         auto* dialog = new QFileDialog(f.host->editor(), QStringLiteral("Choose a Picture"), f.dir.path());
-         dialog->setAttribute(Qt::WA_DeleteOnClose);
-         dialog->setWindowModality(Qt::ApplicationModal);
-         dialog->show();
-     },
-     [] { return shownWindowOf("QFileDialog"); }},
-};
-
 class HeldBehindAWaitingWindow : public WaitingWindows, public ::testing::WithParamInterface<WaitingWindow> {
 protected:
-    // Opens the case's window over its opener, which has the keyboard; the window once shown.
-    QWidget* openWaitingWindow() {
-        const WaitingWindow& kind = GetParam();
-        QWidget* opener = window.get();
-        if (kind.fromTheEditor) {
-            opener = openEditor();
-            if (!opener) return nullptr;
-        }
-        if (!activate(opener)) return nullptr;
-        QTimer::singleShot(0, [this, &kind] { kind.open(*this); });
-        QWidget* shown = nullptr;
-        if (!QTest::qWaitFor([&] { return (shown = kind.find()) != nullptr; }, kWaitMs)) return nullptr;
-        // It takes the keyboard as it opens.
-        EXPECT_TRUE(getsTheKeyboard(shown)) << kind.name << " did not take the keyboard as it opened";
-        return shown;
-    }
+    QWidget* openWaitingWindow() { return WaitingWindows::openWaitingWindow(GetParam()); }
 };
 }  // namespace
 
 TEST_P(HeldBehindAWaitingWindow, TheCameraScreenTakesNoInputButTheQuit) {
     QPointer<QWidget> waiting = openWaitingWindow();
     ASSERT_TRUE(waiting) << "the window did not open";
-    // The user goes back to the camera window and works it.
-    ASSERT_TRUE(activate(window.get()));
+    // The user turns to the camera window: what it waits for comes forward with the keyboard.
+    window->windowHandle()->requestActivate();
+    EXPECT_TRUE(getsTheKeyboard(waiting)) << GetParam().name << " did not come forward";
+    // The keys the camera window gets all the same (typed before the keyboard moved on) act on nothing.
     const QPoint picture = view->mapTo(window.get(), QPoint(view->width() / 3, view->height() / 3));
     int before = reach();
     for (const CameraKey& key : cameraKeys()) {
         if (key.key == Qt::Key_Space || key.key == Qt::Key_S) continue;  // on a recording, below
-        typeIntoFocusWindow(key.key, key.modifiers);
+        QTest::keyClick(window->windowHandle(), key.key, key.modifiers);
         scheduler.advance(0.5);
         EXPECT_EQ(reach(), before) << key.name << " acted behind " << GetParam().name;
     }
@@ -175,8 +35,8 @@ TEST_P(HeldBehindAWaitingWindow, TheCameraScreenTakesNoInputButTheQuit) {
     startRecordingNow();
     ASSERT_TRUE(controller->videoRecordingIsActive());
     before = reach();
-    typeIntoFocusWindow(Qt::Key_Space);
-    typeIntoFocusWindow(Qt::Key_S);
+    QTest::keyClick(window->windowHandle(), Qt::Key_Space);
+    QTest::keyClick(window->windowHandle(), Qt::Key_S);
     scheduler.advance(0.5);
     EXPECT_EQ(reach(), before) << "Space or S acted on the recording behind " << GetParam().name;
     EXPECT_TRUE(controller->videoRecordingIsActive());
@@ -213,7 +73,7 @@ TEST_P(HeldBehindAWaitingWindow, TakesTheKeyboardAndGivesItBackToItsOpener) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, HeldBehindAWaitingWindow, ::testing::ValuesIn(kWaitingWindows),
+INSTANTIATE_TEST_SUITE_P(Windows, HeldBehindAWaitingWindow, ::testing::ValuesIn(waitingWindows()),
                          [](const ::testing::TestParamInfo<WaitingWindow>& info) { return std::string(info.param.name); });
 
 namespace {
