@@ -23,8 +23,11 @@ protected:
         collector->attach(source);
         ASSERT_TRUE(source.start());
         // Until a flash after the first second's start and a bit of sound after it
-        // have arrived (a late frame may be skipped, so the second one is allowed too).
+        // have arrived (a late frame may be skipped, so the second one is allowed too),
+        // and as many pictures and sounds as the checks below read (a busy machine
+        // skips more of them, so that takes longer).
         collector->waitFor([](Collector& c) {
+            if (c.frames.size() <= size_t(kRate) || c.sounds.size() <= 10u) return false;
             for (const auto& f : c.frames) {
                 const int64_t index = TestPatternCode::read(*f.frame).value_or(0);
                 if ((index > 0 && index % kRate == 0 && !c.sounds.empty() &&
@@ -173,7 +176,8 @@ TEST(TestPatternSource, StopFromInsideACallbackEndsTheRun) {
         }
     });
     ASSERT_TRUE(source.start());
-    for (int i = 0; i < 600 && !stopped; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // 60 s: a bound on a stuck test only.
+    for (int i = 0; i < 12000 && !stopped; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(stopped);
     EXPECT_FALSE(source.isRunning());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -184,7 +188,7 @@ TEST(TestPatternSource, StopFromInsideACallbackEndsTheRun) {
     frames = 0;
     source.setFrameCallback([&](const VideoFramePtr&) { ++frames; });
     ASSERT_TRUE(source.start());
-    for (int i = 0; i < 600 && frames < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 12000 && frames < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(frames, 2);
 }
 
