@@ -79,11 +79,11 @@ void YouTubeSignIn::start(Done done) {
         if (m_openUrl) m_openUrl(url);
     });
     m_ignoredAnswers = 0;
-    m_timeout = ScheduledTimer(m_scheduler, m_scheduler.after(std::chrono::duration<double>(m_timeLimit).count(), [this] {
-                                   m_timeout.release();  // fired: nothing left to cancel
-                                   cancel(QStringLiteral("The sign-in to YouTube was not finished in time. Sign in "
-                                                         "again."));
-                               }));
+    const double limitSeconds = std::chrono::duration<double>(m_timeLimit).count();
+    m_timeout = ScheduledTimer(m_scheduler, m_scheduler.after(limitSeconds, [this] {
+        m_timeout.release();  // fired: nothing left to cancel
+        cancel(QStringLiteral("The sign-in to YouTube was not finished in time. Sign in again."));
+    }));
     m_flow->grant();
 }
 
