@@ -29,6 +29,7 @@ std::unique_ptr<T> required(std::optional<T>& value, const char* reason) {
 
 TQLiveSession::Services withDefaults(TQLiveSession::Services s) {
     if (!s.makeEngine) s.makeEngine = [] { return std::make_unique<StreamingEngineAdapter>(); };
+    if (!s.engineClock) s.engineClock = &SteadyClock::shared();
     if (!s.mainQueue) s.mainQueue = [](std::function<void()> task) { MainQueue::async(std::move(task)); };
     if (!s.audioIsMuted) s.audioIsMuted = [] { return Settings::getInstance().audioIsMuted(); };
     if (!s.selectedAccountAuthType)

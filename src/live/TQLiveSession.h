@@ -50,6 +50,8 @@ struct TQLiveSessionServices {
     // Seconds the GUI thread waits for the engine's part of a start or a stop.
     // Default (0): TQLiveSession::kEngineWait.
     double engineWait = 0;
+    // The clock that wait is measured on. Default: SteadyClock::shared().
+    const Clock* engineClock = nullptr;
 };
 
 // Turns the composed camera picture and the camera's sound into a live
@@ -200,7 +202,7 @@ private:
     // Read on the capture's threads for the forwarded events.
     std::atomic<TQLiveSessionDelegate*> m_delegate{nullptr};
 
-    SerialQueue m_workQueue{QStringLiteral("com.vardloe.liveSession.Queue")};
+    SerialQueue m_workQueue{QStringLiteral("com.vardloe.liveSession.Queue"), *m_services.engineClock};
     // Shared with the buffers handed to the work queue, which may outlive the
     // session when the engine hangs.
     std::shared_ptr<LiveStreamEngine> m_engine;

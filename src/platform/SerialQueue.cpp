@@ -9,7 +9,7 @@ QByteArray SerialQueue::threadName(const QString& label) {
     return name.size() <= kThreadNameBytes ? name : name.right(kThreadNameBytes);
 }
 
-SerialQueue::SerialQueue(QString label) : m_label(std::move(label)) {
+SerialQueue::SerialQueue(QString label, const Clock& waitClock) : m_label(std::move(label)), m_waitClock(waitClock) {
     m_thread = std::thread([tasks = m_tasks] { run(tasks); });
     m_threadId = m_thread.get_id();
     pthread_setname_np(m_thread.native_handle(), threadName(m_label).constData());

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Clock.h"
+
 #include <QByteArray>
 #include <QString>
 #include <chrono>
@@ -14,9 +16,11 @@
 // tells the queues apart, that runs submitted work in order.
 // Destruction finishes the work already queued, then joins the thread (or,
 // after finishFor() let it go, leaves it to end on its own).
+// The bounded waits are measured on `waitClock` (tests pass a manual one, so
+// a bound passes only when the test moves it).
 class SerialQueue {
 public:
-    explicit SerialQueue(QString label);
+    explicit SerialQueue(QString label, const Clock& waitClock = SteadyClock::shared());
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
     ~SerialQueue();
@@ -63,6 +67,7 @@ private:
     static void run(const std::shared_ptr<Tasks>& tasks);
     void stop();
     const QString m_label;
+    const Clock& m_waitClock;
     const std::shared_ptr<Tasks> m_tasks = std::make_shared<Tasks>();
     std::thread m_thread;
     std::thread::id m_threadId;
@@ -93,8 +98,17 @@ std::optional<T> SerialQueue::syncFor(std::chrono::milliseconds timeout, std::fu
         }
         if (late) late(std::move(result));
     });
+    // The clock is read again at each wake: one moved by another thread ends
+    // the wait at the next wake.
+    const double bound = std::chrono::duration<double>(timeout).count();
+    const double deadline = m_waitClock.now() + bound;
     std::unique_lock lock(handover->mutex);
-    if (!handover->done.wait_for(lock, timeout, [&] { return handover->result.has_value(); }))
-        handover->abandoned = true;
+    for (double left = bound; !handover->result.has_value(); left = deadline - m_waitClock.now()) {
+        if (left <= 0) {
+            handover->abandoned = true;
+            break;
+        }
+        handover->done.wait_for(lock, std::chrono::duration<double>(left));
+    }
     return std::move(handover->result);
 }

@@ -4,10 +4,13 @@
 
 #include <QStringList>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <cstdlib>
 
 // A scripted engine: records every call in order (with the conditioner's, so
 // one list shows a whole sequence), answers as told and sends the connection
@@ -103,6 +106,9 @@ public:
         m_holds[call] = std::move(gate);
     }
 
+    // Calls waiting at a gate that is still closed: the engine hangs.
+    int callsHeld() const { return m_callsHeld; }
+
     // Reads and scripting.
     std::atomic<uint64_t> window{0};
     void log(const QString& call) {
@@ -158,6 +164,7 @@ public:
 
 private:
     void waitIfHeld(const QString& call) {
+        if (getenv("SLOW_ENGINE")) std::this_thread::sleep_for(std::chrono::milliseconds(atoi(getenv("SLOW_ENGINE"))));
         std::shared_future<void> gate;
         {
             std::lock_guard lock(m_mutex);
@@ -165,7 +172,10 @@ private:
             if (it == m_holds.end()) return;
             gate = it->second;
         }
+        if (gate.wait_for(std::chrono::seconds(0)) == std::future_status::ready) return;
+        ++m_callsHeld;
         gate.wait();
+        --m_callsHeld;
     }
 
     mutable std::mutex m_mutex;
@@ -183,6 +193,7 @@ private:
     std::atomic<int> m_videoPushes{0};
     std::atomic<int> m_audioPushes{0};
     std::atomic<int> m_pushesOutsideEncoding{0};
+    std::atomic<int> m_callsHeld{0};
 };
 
 // Writes its calls into the engine's list.

@@ -9,6 +9,7 @@
 #include "platform/Scheduler.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
+#include "support/AtomicManualClock.h"
 #include "support/RecordingAlertPresenter.h"
 
 #include <QTemporaryDir>
@@ -16,8 +17,10 @@
 #include <ostream>
 #include <vector>
 
-// A session over a fake engine, a manual clock and recorded toasts. Engine
-// reports run at once on the calling (GUI) thread.
+// A session over a fake engine, manual clocks and recorded toasts. Engine
+// reports run at once on the calling (GUI) thread. The session's bound on the
+// engine is measured on engineClock, which moves only when a test moves it:
+// an engine that answers is never given up on, however busy the machine.
 class LiveSessionFixture : public ::testing::Test {
 protected:
     LiveSessionFixture() { TQAlert::setPresenter(&alerts); }
@@ -54,6 +57,7 @@ protected:
         s.audioIsMuted = [this] { return audioIsMuted; };
         s.selectedAccountAuthType = [this] { return accountAuthType; };
         s.engineWait = engineWait;
+        s.engineClock = &engineClock;
         return s;
     }
 
@@ -89,6 +93,7 @@ protected:
     bool audioIsMuted = false;
     int32_t accountAuthType = 0;
     double engineWait = 0;  // seconds; 0: the session's own bound
+    AtomicManualClock engineClock;
     std::vector<int64_t> conditionerModes;
     FakeLiveStreamEngine* engine = nullptr;
     std::unique_ptr<TQLiveSession> session;

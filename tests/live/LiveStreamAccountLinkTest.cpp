@@ -173,7 +173,7 @@ TEST(LiveStreamAccountLink, TheLongestAccountsInEveryScriptRoundTripWhole) {
             EXPECT_LE(link.size(), Link::kMaxLinkLength);
             received.clear();
             auto sent = std::async(std::launch::async, [&] { return SingleInstance(socket).sendToRunningInstance({link}); });
-            while (received.isEmpty() && received.wait(5000)) {}
+            while (received.isEmpty() && received.wait(60000)) {}  // a bound on a stuck test only
             ASSERT_TRUE(sent.get());
             ASSERT_EQ(received.size(), 1) << "the second start's link reached the running one";
             EXPECT_EQ(received.at(0).at(0).toString(), link);
@@ -230,7 +230,7 @@ TEST(LiveStreamAccountLink, EveryServerArrivesAsItWasShared) {
                 if (handedOver) {
                     received.clear();
                     auto sent = std::async(std::launch::async, [&] { return SingleInstance(socket).sendToRunningInstance({link}); });
-                    while (received.isEmpty() && received.wait(5000)) {}
+                    while (received.isEmpty() && received.wait(60000)) {}  // a bound on a stuck test only
                     ASSERT_TRUE(sent.get());
                     ASSERT_EQ(received.size(), 1);
                     link = received.at(0).at(0).toString();

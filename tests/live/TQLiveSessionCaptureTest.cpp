@@ -7,6 +7,7 @@
 #include "capture/VideoCaptureTestSupport.h"
 #include "live/TQLiveSession.h"
 #include "platform/camera/TestPatternCode.h"
+#include "support/AtomicManualClock.h"
 #include "support/EventLoopWait.h"
 #include "support/MovieReader.h"
 #include "support/NginxRtmpServer.h"
@@ -25,6 +26,9 @@ namespace {
 
 struct World : CaptureWorld {
     RecordingAlertPresenter alerts;
+    // The session's bound on the engine never passes here: no engine hangs,
+    // and a busy machine must not make the session give up on one.
+    AtomicManualClock engineClock;
     World() { TQAlert::setPresenter(&alerts); }
     ~World() { TQAlert::setPresenter(nullptr); }
 
@@ -35,6 +39,7 @@ struct World : CaptureWorld {
         };
         s.audioIsMuted = [] { return false; };
         s.selectedAccountAuthType = [] { return 0; };
+        s.engineClock = &engineClock;
         return s;
     }
 };

@@ -19,12 +19,26 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The test's hold on an engine call. Should the session wait without a bound,
-// a watchdog opens it after a long while, so the test fails instead of hanging.
+// The session's bound on the engine. It is measured on the fixture's engine
+// clock, so its length only sets how often a waiting thread reads that clock.
+constexpr double kHeldEngineBound = 0.25;
+
+// The test's hold on an engine call. While the call hangs there, the engine
+// clock is moved past the session's bound, again for every wait, and never
+// otherwise: the session gives up exactly when the engine hangs, and never on
+// an engine that answers, however busy the machine. Should the session wait
+// without a bound, a watchdog opens the gate after a long while, so the test
+// fails instead of hanging.
 class Gate {
 public:
-    Gate()
-        : m_watchdog([this](std::stop_token stop) {
+    Gate(AtomicManualClock& engineClock, const FakeLiveStreamEngine& engine)
+        : m_hangTime([&engineClock, &engine](std::stop_token stop) {
+              while (!stop.stop_requested()) {
+                  if (engine.callsHeld() > 0) engineClock.advance(kHeldEngineBound);
+                  std::this_thread::sleep_for(1ms);
+              }
+          }),
+          m_watchdog([this](std::stop_token stop) {
               std::unique_lock lock(m_mutex);
               if (m_wake.wait_for(lock, stop, 30s, [] { return false; }) || stop.stop_requested()) return;
               forced = true;
@@ -36,8 +50,13 @@ public:
         m_watchdog.join();
         open();
     }
+    // The clock stops before the call goes on: no later wait is given up on.
     void open() {
-        std::call_once(m_once, [this] { m_promise.set_value(); });
+        std::call_once(m_once, [this] {
+            m_hangTime.request_stop();
+            m_hangTime.join();
+            m_promise.set_value();
+        });
     }
     std::shared_future<void> future() const { return m_future; }
     std::atomic<bool> forced{false};
@@ -48,14 +67,11 @@ private:
     std::once_flag m_once;
     std::mutex m_mutex;
     std::condition_variable_any m_wake;
+    std::jthread m_hangTime;
     std::jthread m_watchdog;
 };
 
 using session_sound::sound;
-
-// Short, so that a held engine call costs the test little; long enough that
-// an engine that is free answers within it even on a loaded machine.
-constexpr double kHeldEngineBound = 0.25;
 
 struct HeldStart {
     const char* name;
@@ -75,7 +91,7 @@ protected:
 TEST_P(LiveSessionEngineWait, StartGivesUpAndTheEngineEndsStopped) {
     TQLiveSession& s = make();
     s.setAdaptiveBitrateMode(0);
-    Gate gate;
+    Gate gate(engineClock, *engine);
     engine->hold(QString::fromLatin1(GetParam().call), gate.future());
     engine->clearCalls();
 
@@ -122,7 +138,7 @@ TEST_F(LiveSessionFixture, StopThatOverrunsItsWaitLeavesTheSessionIdle) {
     const int32_t id = startStreaming();
     s.willOutputAudioSampleBuffer(sound());
     ASSERT_EQ(engine->audioPushes(), 1);
-    Gate gate;
+    Gate gate(engineClock, *engine);
     engine->hold("stopAudioEncoding", gate.future());
     engine->clearCalls();
 
@@ -154,7 +170,7 @@ TEST_F(LiveSessionFixture, SessionEndGivesUpOnAHungEngineAndFreesItAfterItsWork)
     engineWait = kHeldEngineBound;
     TQLiveSession& s = make();
     s.setAdaptiveBitrateMode(0);
-    Gate gate;
+    Gate gate(engineClock, *engine);
     engine->hold("startVideoEncoding", gate.future());
     std::promise<void> destroyed;
     std::atomic<bool> destroyedBeforeItsWorkEnded{false};
@@ -185,7 +201,7 @@ TEST_F(LiveSessionFixture, APictureTheHungEngineDoesNotTakeLetsTheCaptureThreadG
     s.setAdaptiveBitrateMode(0);
     startStreaming();
     ASSERT_TRUE(s.uploading());
-    Gate gate;
+    Gate gate(engineClock, *engine);
     engine->hold("pushVideo", gate.future());
     LogLines warnings("did not take a buffer within");
     std::promise<void> returned;

@@ -5,6 +5,8 @@
 #include "FakeYouTubeServer.h"
 #include "support/QStringPrinter.h"
 #include "live/youtube/YouTubeApi.h"
+#include "platform/Clock.h"
+#include "platform/Scheduler.h"
 #include "platform/SecretStore.h"
 #include "support/EventLoopWait.h"
 
@@ -73,6 +75,7 @@ protected:
         s.openUrl = [this](const QUrl& url) { opened.push_back(url); };
         s.requestTimeout = requestTimeout;
         s.signInTimeout = signInTimeout;
+        s.scheduler = &signInScheduler;
         return s;
     }
 
@@ -106,4 +109,7 @@ protected:
     std::vector<QUrl> opened;
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(30)};
     std::chrono::milliseconds signInTimeout{std::chrono::minutes(10)};
+    // The sign-in's time limit passes only when a test moves this clock.
+    ManualClock signInClock;
+    ManualScheduler signInScheduler{signInClock};
 };

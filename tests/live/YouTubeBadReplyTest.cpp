@@ -3,6 +3,8 @@
 // a request that gets no answer at all.
 #include "YouTubeApiFixture.h"
 
+#include <algorithm>
+
 namespace {
 
 enum class Call { CreateEvent, StreamStatus };
@@ -71,12 +73,19 @@ const BadReply kBadReplies[] = {
 class YouTubeBadReplies : public YouTubeApiFixture {};
 
 TEST_F(YouTubeBadReplies, EachEndsAsAFailureWithTheMessageTheUserSees) {
-    // Short, so that the row without an answer ends soon; no row measures time.
-    requestTimeout = std::chrono::milliseconds(300);
+    const auto program = YouTubeServices{}.requestTimeout;
     for (const BadReply& row : kBadReplies) {
         SCOPED_TRACE(row.name);
+        // Short only where the server never answers, so that row ends soon;
+        // every other row has the program's own bound, which no answer of a
+        // busy machine comes near.
+        const bool answered = std::none_of(row.replies.begin(), row.replies.end(), [](const auto& r) { return r.hang; });
+        requestTimeout = answered ? program : std::chrono::milliseconds(300);
         auto api = signedInApi();
-        for (const auto& reply : row.replies) server.cannedOnce(row.pathEnd, reply);
+        // For the row's own requests only: a delete that an earlier row's
+        // failure sent may arrive late and must not take this row's answer.
+        const std::string method = row.call == Call::CreateEvent ? "POST" : "GET";
+        for (const auto& reply : row.replies) server.cannedOnce(row.pathEnd, reply, method);
         std::optional<ResultError> failure;
         if (row.call == Call::CreateEvent) {
             const auto created = await<YouTubeLiveEvent>([&](auto done) {

@@ -109,28 +109,39 @@ TEST_F(YouTubeLiveBroadcast, AFailedStepDeletesWhatTheEarlierStepsMade) {
         const char* name;
         std::string pathEnd;
         std::string method;
-        bool streamLeft;
+        size_t streamsMade;  // and so deleted again
     };
     const Case cases[] = {
-        {"the stream cannot be made", "/liveStreams", "POST", false},
-        {"the stream cannot be bound", "/liveBroadcasts/bind", "POST", false},
+        {"the stream cannot be made", "/liveStreams", "POST", 0},
+        {"the stream cannot be bound", "/liveBroadcasts/bind", "POST", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto api = signedInApi();
         server.cannedOnce(c.pathEnd, {500, R"({"error":{"code":500,"message":"Backend Error"}})"}, c.method);
         const size_t before = server.broadcastCount();
+        const size_t broadcastDeletesBefore = server.requestsTo("/liveBroadcasts", "DELETE").size();
+        const size_t streamDeletesBefore = server.requestsTo("/liveStreams", "DELETE").size();
         const auto created = create(*api);
         ASSERT_FALSE(created.ok());
         EXPECT_TRUE(created.errorText().startsWith("YouTube had a problem with ")) << created.errorText().toStdString();
+        // The deletes are sent together and may arrive in either order: both
+        // are waited for (the bound only ends a stuck test).
+        const size_t broadcastDeletes = broadcastDeletesBefore + 1;
+        const size_t streamDeletes = streamDeletesBefore + c.streamsMade;
         EXPECT_TRUE(event_loop::runUntil([&] {
-            return server.broadcastCount() == before && !server.requestsTo("/liveBroadcasts", "DELETE").empty();
+            return server.requestsTo("/liveBroadcasts", "DELETE").size() >= broadcastDeletes &&
+                   server.requestsTo("/liveStreams", "DELETE").size() >= streamDeletes &&
+                   server.broadcastCount() == before;
         })) << "no half-made broadcast is left on the channel";
+        EXPECT_EQ(server.requestsTo("/liveBroadcasts", "DELETE").size(), broadcastDeletes);
+        const auto deletes = server.requestsTo("/liveStreams", "DELETE");
+        ASSERT_EQ(deletes.size(), streamDeletes);
+        // The bound-stream case also removed its stream.
+        if (c.streamsMade > 0) {
+            EXPECT_TRUE(event_loop::runUntil([&] { return !server.hasStream(deletes.back().param("id")); }));
+        }
     }
-    // The bound-stream case also removed its stream.
-    const auto streamDeletes = server.requestsTo("/liveStreams", "DELETE");
-    ASSERT_EQ(streamDeletes.size(), 1u);
-    EXPECT_TRUE(event_loop::runUntil([&] { return !server.hasStream(streamDeletes[0].param("id")); }));
 }
 
 TEST_F(YouTubeLiveBroadcast, WithoutACompletionCreateSendsNothingAndATransitionIsStillSent) {

@@ -155,14 +155,21 @@ INSTANTIATE_TEST_SUITE_P(Table, SignInCallbacks, ::testing::ValuesIn(kCallbacks)
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(YouTubeSigningIn, OnlyAnswersOfOtherSignInsEndAtTheTimeLimit) {
-    signInTimeout = std::chrono::milliseconds(1500);
     auto api = makeApi();
     const QUrl page = startSignIn(*api);
     ASSERT_TRUE(page.isValid());
     const QUrl redirect(QUrlQuery(page).queryItemValue("redirect_uri", QUrl::FullyDecoded));
     auto forged = browserReturns(redirect, "4/forged", "not-the-state-we-sent");
-    ASSERT_TRUE(event_loop::runUntil([&] { return signedIn.has_value(); }));
+    // The forged answer is served, however long it takes to come, and ends nothing.
+    ASSERT_TRUE(event_loop::runUntil([&] { return forged.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     EXPECT_EQ(forged.get(), 200);
+    const double limit = std::chrono::duration<double>(signInTimeout).count();
+    signInScheduler.advance(limit - 1);
+    event_loop::runFor(std::chrono::milliseconds(20));
+    EXPECT_FALSE(signedIn.has_value()) << "ended before its time limit";
+
+    signInScheduler.advance(1);
+    ASSERT_TRUE(event_loop::runUntil([&] { return signedIn.has_value(); }));
     ASSERT_FALSE(signedIn->ok());
     EXPECT_EQ(signedIn->errorText(), "The sign-in to YouTube was not finished in time. Sign in again.");
     EXPECT_TRUE(server.requestsTo("/token").empty()) << "a forged redirect's code is never exchanged";

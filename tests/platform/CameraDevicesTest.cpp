@@ -236,7 +236,8 @@ TEST(MicrophoneWorker, DeliversSoundWithOrWithoutAMicrophone) {
     SoundSink sink;
     MicrophoneWorker worker("alsa:no-such-device");
     std::jthread thread([&](std::stop_token stop) { worker.run(stop, CaptureTime::nowUs(), false, sink); });
-    for (int i = 0; i < 1000 && sink.count() < 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // 60 s: a bound on a stuck test only.
+    for (int i = 0; i < 6000 && sink.count() < 5; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     thread.request_stop();
     thread.join();
     std::lock_guard lock(sink.mutex);

@@ -18,6 +18,8 @@ using namespace frametest;
 
 namespace {
 
+constexpr int kShownWaitMs = 60000;  // a bound on a stuck test only: a busy machine only takes longer
+
 VideoFramePtr pictureFrame(int64_t pts) {
     QImage picture(320, 180, QImage::Format_RGB32);
     picture.fill(Qt::red);
@@ -48,7 +50,7 @@ TEST(FramePreviewWidget, ShowsAFrameFromTheProcessingThreadLetterboxed) {
     widget.show();
     FrameTargetPtr target = widget.target();
     std::thread([&] { target->newFrame(pictureFrame(1), 0); }).join();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.shownFrameCount() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.shownFrameCount() == 1; }, kShownWaitMs));
 
     const QImage shot = widget.grab().toImage();
     savePng(shot, "frame_preview.png");
@@ -70,7 +72,7 @@ TEST(FramePreviewWidget, StaleFramesAreSkippedAndOnlyTheNewestIsShown) {
     std::thread([&] {
         for (int pts = 1; pts <= 5; ++pts) target->newFrame(pictureFrame(pts), 0);
     }).join();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.shownFrameCount() >= 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.shownFrameCount() >= 1; }, kShownWaitMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(widget.shownFrameCount(), 1);
     EXPECT_EQ(widget.skippedFrameCount(), 4);
@@ -86,7 +88,7 @@ TEST(FramePreviewWidget, HiddenPreviewWaitsForTheNextShow) {
     widget.show();
     FrameTargetPtr target = widget.target();
     std::thread([&] { target->newFrame(pictureFrame(1), 0); }).join();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.shownFrameCount() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.shownFrameCount() == 1; }, kShownWaitMs));
 
     widget.hide();
     std::thread([&] {
@@ -97,7 +99,7 @@ TEST(FramePreviewWidget, HiddenPreviewWaitsForTheNextShow) {
     EXPECT_EQ(widget.currentFrame()->ptsUs(), 1);
 
     widget.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.shownFrameCount() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.shownFrameCount() == 2; }, kShownWaitMs));
     EXPECT_EQ(widget.currentFrame()->ptsUs(), 4);
     EXPECT_EQ(widget.skippedFrameCount(), 2);
     const QImage shot = widget.grab().toImage();
@@ -180,7 +182,7 @@ TEST(FramePreviewWidget, ShowsTheBoardBlendedOverTheCameraThroughTheChain) {
     auto camera = std::make_shared<VideoFrame>(size.width(), size.height());
     camera->fromImage(picture);
     ASSERT_TRUE(input->pushFrame(camera));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.shownFrameCount() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return widget.shownFrameCount() == 1; }, kShownWaitMs));
 
     const QImage shot = widget.grab().toImage();
     savePng(shot, "frame_preview_board.png");

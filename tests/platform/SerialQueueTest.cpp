@@ -1,6 +1,8 @@
 #include "platform/SerialQueue.h"
+#include "support/AtomicManualClock.h"
 
 #include <future>
+#include <thread>
 #include <pthread.h>
 
 #include <gtest/gtest.h>
@@ -43,6 +45,34 @@ TEST(SerialQueue, BoundedWaitGivesUpOnAHeldQueueAndTheResultGoesToLate) {
     EXPECT_EQ(lateResult->get_future().get(), 42);
     queue.sync([] {});
     EXPECT_TRUE(plainRan) << "not cancelled: it runs after the queue is free";
+}
+
+// Measured on a manual clock, the bound passes when that clock moves, and
+// not while only real time passes (the task here outlasts the bound in real
+// time and is still waited for).
+TEST(SerialQueue, ABoundMeasuredOnAManualClockPassesOnlyWhenThatClockMoves) {
+    AtomicManualClock clock;
+    SerialQueue queue(QStringLiteral("test queue"), clock);
+    EXPECT_EQ(queue.syncFor<int>(1ms,
+                                 [] {
+                                     std::this_thread::sleep_for(50ms);
+                                     return 7;
+                                 }),
+              std::optional<int>(7));
+
+    Gate gate;
+    queue.async(gate.blocker());
+    std::promise<void> waiting;
+    auto waited = std::async(std::launch::async, [&] {
+        waiting.set_value();
+        return queue.syncFor(1ms, [] {});
+    });
+    waiting.get_future().wait();
+    // Moved on until the wait has given up (a wait that starts after a move
+    // measures from there); the queue is held all along.
+    while (waited.wait_for(1ms) != std::future_status::ready) clock.advance(0.001);
+    EXPECT_FALSE(waited.get());
+    gate.open.set_value();
 }
 
 TEST(SerialQueue, BoundedWaitFromTheQueueItselfRunsAtOnce) {

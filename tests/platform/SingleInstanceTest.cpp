@@ -23,7 +23,7 @@ TEST(SingleInstance, SecondStartHandsItsLinksToTheFirst) {
         SingleInstance second(path);
         return second.sendToRunningInstance({"vardlo://app/v1?name=A%20B", "https://example/x"});
     });
-    while (spy.count() < 2 && spy.wait(2000)) {}
+    while (spy.count() < 2 && spy.wait(60000)) {}  // a bound on a stuck test only
     EXPECT_TRUE(sent.get());
     ASSERT_EQ(spy.count(), 2);
     EXPECT_EQ(spy.at(0).at(0).toString(), "vardlo://app/v1?name=A%20B");
@@ -46,7 +46,7 @@ TEST(SingleInstance, LinksArriveExactlyAsGiven) {
         "",  // a start without a link
     };
     auto done = std::async(std::launch::async, [&] { return SingleInstance(path).sendToRunningInstance(links); });
-    while (spy.count() < links.size() && spy.wait(2000)) {}
+    while (spy.count() < links.size() && spy.wait(60000)) {}
     EXPECT_TRUE(done.get());
     ASSERT_EQ(spy.count(), links.size());
     for (int i = 0; i < links.size(); ++i) EXPECT_EQ(spy.at(i).at(0).toString(), links[i]) << i;

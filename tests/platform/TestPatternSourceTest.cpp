@@ -12,6 +12,39 @@ using namespace camera_test;
 namespace {
 constexpr int kRate = 30;
 
+// The sound's first sample number, from its stamp on the run's time line.
+int64_t sampleAt(int64_t startUs, int64_t ptsUs) { return ((ptsUs - startUs) * 48000 + 999999) / 1000000; }
+
+// The run's start time as the pictures tell it: frame i is stamped start + i / rate.
+int64_t startOf(const Collector& c) {
+    const auto& first = c.frames.front();
+    return first.frame->ptsUs() - *TestPatternCode::read(*first.frame) * 1000000 / kRate;
+}
+
+// The sound's stretches without a gap: [first, end) indexes into the sounds.
+// The tone skips ahead only when it fell far behind (a busy machine), so a
+// run may hold more than one.
+std::vector<std::pair<size_t, size_t>> gaplessStretches(const Collector& c) {
+    std::vector<std::pair<size_t, size_t>> stretches;
+    if (c.frames.empty()) return stretches;
+    const int64_t start = startOf(c);
+    int64_t expected = -1;
+    for (size_t i = 0; i < c.sounds.size(); ++i) {
+        const int64_t first = sampleAt(start, c.sounds[i].buffer->ptsUs);
+        if (i == 0 || first != expected) stretches.push_back({i, i});
+        stretches.back().second = i + 1;
+        expected = first + c.sounds[i].buffer->frames();
+    }
+    return stretches;
+}
+
+// Whether a gapless stretch of sound holds `us` with 50 ms on either side.
+bool soundHolds(const Collector& c, int64_t us) {
+    for (const auto& [first, end] : gaplessStretches(c))
+        if (c.sounds[first].buffer->ptsUs + 50000 <= us && c.sounds[end - 1].buffer->ptsUs > us + 50000) return true;
+    return false;
+}
+
 // One run of a bit more than a second, shared by the checks below.
 class TestPatternRun : public ::testing::Test {
 protected:
@@ -22,15 +55,15 @@ protected:
         source.setAudioEnabled(true);
         collector->attach(source);
         ASSERT_TRUE(source.start());
-        // Until a flash after the first second's start and a bit of sound after it
-        // have arrived (a late frame may be skipped, so the second one is allowed too).
+        // Until a flash after the first second's start has arrived with sound
+        // around it (a late frame or stretch of sound may be skipped, so a later
+        // one is taken too), and as many pictures and sounds as the checks below
+        // read: a busy machine skips more of them, so that only takes longer.
         collector->waitFor([](Collector& c) {
+            if (c.frames.size() <= size_t(kRate) || c.sounds.size() <= 10u) return false;
             for (const auto& f : c.frames) {
                 const int64_t index = TestPatternCode::read(*f.frame).value_or(0);
-                if ((index > 0 && index % kRate == 0 && !c.sounds.empty() &&
-                     c.sounds.back().buffer->ptsUs > f.frame->ptsUs() + 50000) ||
-                    index > 2 * kRate + 2)
-                    return true;
+                if (index > 0 && index % kRate == 0 && soundHolds(c, f.frame->ptsUs())) return true;
             }
             return false;
         });
@@ -38,11 +71,7 @@ protected:
     }
     static void TearDownTestSuite() { collector.reset(); }
 
-    // The run's start time as the pictures tell it: frame i is stamped start + i / rate.
-    static int64_t startUs() {
-        const auto& first = collector->frames.front();
-        return first.frame->ptsUs() - *TestPatternCode::read(*first.frame) * 1000000 / kRate;
-    }
+    static int64_t startUs() { return startOf(*collector); }
     static std::unique_ptr<Collector> collector;
 };
 std::unique_ptr<Collector> TestPatternRun::collector;
@@ -66,6 +95,8 @@ TEST_F(TestPatternRun, FramesCarryTheirIndexAndArePacedOnTheClock) {
     }
 }
 
+// Continuous, except where the tone had fallen more than 0.2 s behind: then it
+// skips ahead to now (never back), which shows in when the next sound came.
 TEST_F(TestPatternRun, SoundIsContinuousAndPacedOnTheClock) {
     const auto& sounds = collector->sounds;
     ASSERT_GT(sounds.size(), size_t(10));
@@ -74,11 +105,12 @@ TEST_F(TestPatternRun, SoundIsContinuousAndPacedOnTheClock) {
     for (const auto& s : sounds) {
         EXPECT_EQ(s.buffer->sampleRate, 48000);
         EXPECT_EQ(s.buffer->channels, 2);
-        // The buffer's first sample number, from its stamp.
-        const int64_t first = ((s.buffer->ptsUs - start) * 48000 + 999999) / 1000000;
+        const int64_t first = sampleAt(start, s.buffer->ptsUs);
         EXPECT_EQ(s.buffer->ptsUs, start + first * 1000000 / 48000);
-        if (expectedSample >= 0) {
-            EXPECT_EQ(first, expectedSample) << "a gap or overlap in the sound";
+        if (expectedSample >= 0 && first != expectedSample) {
+            EXPECT_GT(first, expectedSample) << "an overlap in the sound";
+            const int64_t missedEndUs = start + (expectedSample + s.buffer->frames()) * 1000000 / 48000;
+            EXPECT_GE(s.arrivedUs, missedEndUs + 200000) << "a gap in the sound while it was on time";
         }
         expectedSample = first + s.buffer->frames();
         EXPECT_GE(s.arrivedUs, s.buffer->ptsUs + s.buffer->durationUs()) << "sound came before it was heard";
@@ -89,23 +121,27 @@ TEST_F(TestPatternRun, ClickAndFlashShareTheirTimeStamp) {
     std::vector<int64_t> flashes;
     for (const auto& f : collector->frames)
         if (TestPatternCode::isFlash(*f.frame)) flashes.push_back(f.frame->ptsUs());
-    // The sound is continuous (checked above): join it and find the clicks by sample number.
+    // Each gapless stretch of sound joined, its clicks found by sample number.
     const int64_t start = startUs();
     const auto& sounds = collector->sounds;
     ASSERT_FALSE(sounds.empty());
-    const int64_t firstSample = ((sounds.front().buffer->ptsUs - start) * 48000 + 999999) / 1000000;
-    std::vector<int16_t> all;
-    for (const auto& s : sounds) all.insert(all.end(), s.buffer->samples.begin(), s.buffer->samples.end());
     std::vector<int64_t> clicks;
-    for (int64_t at : TestPatternCode::findClicks(all.data(), int64_t(all.size()) / 2, 2, 48000))
-        clicks.push_back(start + (firstSample + at) * 1000000 / 48000);
-    // Every flash after the start has its click at the very same time, to the sample.
+    for (const auto& [first, end] : gaplessStretches(*collector)) {
+        const int64_t firstSample = sampleAt(start, sounds[first].buffer->ptsUs);
+        std::vector<int16_t> all;
+        for (size_t i = first; i < end; ++i)
+            all.insert(all.end(), sounds[i].buffer->samples.begin(), sounds[i].buffer->samples.end());
+        for (int64_t at : TestPatternCode::findClicks(all.data(), int64_t(all.size()) / 2, 2, 48000))
+            clicks.push_back(start + (firstSample + at) * 1000000 / 48000);
+    }
+    // Every flash after the start that has sound around it has its click at
+    // the very same time, to the sample.
     ASSERT_FALSE(flashes.empty());
     int checked = 0;
     for (int64_t flash : flashes) {
         const int64_t second = (flash - start) / 1000000;
         EXPECT_EQ(flash, start + second * 1000000) << "a flash between seconds";
-        if (second == 0 || flash > collector->sounds.back().buffer->ptsUs) continue;
+        if (second == 0 || !soundHolds(*collector, flash)) continue;
         EXPECT_NE(std::find(clicks.begin(), clicks.end(), flash), clicks.end()) << "no click at " << flash - start;
         ++checked;
     }
@@ -173,7 +209,8 @@ TEST(TestPatternSource, StopFromInsideACallbackEndsTheRun) {
         }
     });
     ASSERT_TRUE(source.start());
-    for (int i = 0; i < 600 && !stopped; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // 60 s: a bound on a stuck test only.
+    for (int i = 0; i < 12000 && !stopped; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(stopped);
     EXPECT_FALSE(source.isRunning());
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -184,7 +221,7 @@ TEST(TestPatternSource, StopFromInsideACallbackEndsTheRun) {
     frames = 0;
     source.setFrameCallback([&](const VideoFramePtr&) { ++frames; });
     ASSERT_TRUE(source.start());
-    for (int i = 0; i < 600 && frames < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 12000 && frames < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(frames, 2);
 }
 

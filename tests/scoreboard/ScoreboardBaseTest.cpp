@@ -170,7 +170,7 @@ TEST(ScoreboardBaseTest, SnapshotShowsTheLatestValuesOverTheCamera) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
-    const QImage still = a.board->grabCameraSnapshotImage(5.0);
+    const QImage still = a.board->grabCameraSnapshotImage(60.0);  // a bound on a stuck test only
     done = true;
     camera.join();
     ASSERT_EQ(still.size(), QSize(1080, 1920));

@@ -220,7 +220,9 @@ TEST_F(SettingsEndToEnd, ARecordingSizePickedInTheSettingsIsTheNextMoviesSize) {
     auto saved = [&] { return remote.statuses.contains("10:0") || remote.statuses.contains("11:0"); };
     screen->toggleStartRecordingFromUI();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kWaitMs));
-    QTest::qWait(1500);
+    // More than a second of movie, so the stop saves it (the movie's own
+    // time, which a busy machine does not shorten).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->movieWriterDuration() >= 1.5; }, kWaitMs));
     screen->stopRecord();
     ASSERT_TRUE(QTest::qWaitFor(saved, kWaitMs * 3));
     ASSERT_TRUE(remote.statuses.contains("10:0")) << remote.statuses.join(" ").toStdString();

@@ -23,8 +23,11 @@ public:
         m_changed.notify_all();
     }
 
-    // Waits until `connection` reports `state`; the event, or one with state -1 on time-out.
-    Event waitFor(int32_t connection, int state, double seconds = 15.0) {
+    // Waits until `connection` reports `state`; the event, or one with state -1
+    // on time-out. The default bound only ends a stuck test (a busy machine
+    // only takes longer); a bound of 0 reads what has come so far.
+    static constexpr double kStuck = 60.0;
+    Event waitFor(int32_t connection, int state, double seconds = kStuck) {
         std::unique_lock lock(m_mutex);
         Event found{connection, -1, -1, {}};
         m_changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] {

@@ -247,7 +247,9 @@ TEST_F(WebPageEndToEnd, StartPreviewPublishesToALocalServerAndTheStopNotificatio
     EXPECT_EQ(window.statusLabel().text(), "") << "the state is on the button";
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return nginx.bytesIn().value_or(0) > 20000; }, kWaitMs));
-    QTest::qWait(1500);  // more than a second recorded, so the stop saves it
+    // More than a second recorded, so the stop saves it: counted in the
+    // movie's own time, which a busy machine does not shorten.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->movieWriterDuration() >= 1.5; }, kWaitMs));
     saveRendering(window, "web-page-streaming.png");
 
     // The stop notification ends the stream and the recording.
@@ -286,7 +288,9 @@ QDialog* visibleDialog() {
 TEST_F(WebPageEndToEnd, APageAlertingInALoopCannotKeepTheUserFromStopping) {
     openThePageAndStartPreview();
     if (HasFatalFailure()) return;
-    QTest::qWait(1500);  // more than a second recorded, so the stop saves it
+    // More than a second recorded, so the stop saves it: counted in the
+    // movie's own time, which a busy machine does not shorten.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->movieWriterDuration() >= 1.5; }, kWaitMs));
     WebViewWindow& window = *webPage->window();
     window.page().runJavaScript(QStringLiteral("setTimeout(nag, 0); 'nagging'"));
 

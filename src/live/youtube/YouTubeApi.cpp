@@ -111,7 +111,8 @@ void YouTubeApi::authenticate(Completion<void> completion) {
     }
     if (m_signIn) m_signIn->cancel(QStringLiteral("A new sign-in to YouTube was started."));
     m_signIn = std::make_unique<YouTubeSignIn>(m_config.value(), m_http, m_services.openUrl,
-                                               m_services.signInTimeout);
+                                               m_services.signInTimeout,
+                                               m_services.scheduler ? *m_services.scheduler : Scheduler::main());
     YouTubeSignIn* signIn = m_signIn.get();
     signIn->start([this, signIn, completion](Result<YouTubeTokens> tokens) {
         // The flow ends here. It is kept until the next sign-in: its receiver

@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+class Scheduler;
 class SecretStore;
 class YouTubeSignIn;
 
@@ -28,6 +29,7 @@ struct YouTubeServices {
     std::function<void(const QUrl&)> openUrl;  // opens the sign-in page in the user's browser
     std::chrono::milliseconds requestTimeout{std::chrono::seconds(30)};
     std::chrono::milliseconds signInTimeout{std::chrono::minutes(10)};
+    Scheduler* scheduler = nullptr;          // the sign-in's time limit runs on it; default Scheduler::main()
 
     // The environment and youtube.ini, the shared SecretStore, the desktop's browser.
     static YouTubeServices defaults();

@@ -37,14 +37,13 @@ protected:
 }  // namespace
 
 YouTubeSignIn::YouTubeSignIn(YouTubeConfig config, YouTubeHttp& http, std::function<void(const QUrl&)> openUrl,
-                             std::chrono::milliseconds timeout, QObject* parent)
-    : QObject(parent), m_config(std::move(config)), m_http(http), m_openUrl(std::move(openUrl)) {
-    m_timeout.setSingleShot(true);
-    m_timeout.setInterval(timeout);
-    connect(&m_timeout, &QTimer::timeout, this, [this] {
-        cancel(QStringLiteral("The sign-in to YouTube was not finished in time. Sign in again."));
-    });
-}
+                             std::chrono::milliseconds timeout, Scheduler& scheduler, QObject* parent)
+    : QObject(parent),
+      m_config(std::move(config)),
+      m_http(http),
+      m_openUrl(std::move(openUrl)),
+      m_timeLimit(timeout),
+      m_scheduler(scheduler) {}
 
 YouTubeSignIn::~YouTubeSignIn() = default;
 
@@ -80,7 +79,11 @@ void YouTubeSignIn::start(Done done) {
         if (m_openUrl) m_openUrl(url);
     });
     m_ignoredAnswers = 0;
-    m_timeout.start();
+    const double limitSeconds = std::chrono::duration<double>(m_timeLimit).count();
+    m_timeout = ScheduledTimer(m_scheduler, m_scheduler.after(limitSeconds, [this] {
+        m_timeout.release();  // fired: nothing left to cancel
+        cancel(QStringLiteral("The sign-in to YouTube was not finished in time. Sign in again."));
+    }));
     m_flow->grant();
 }
 
@@ -180,7 +183,7 @@ void YouTubeSignIn::exchange(const QString& code) {
 }
 
 void YouTubeSignIn::finish(Result<YouTubeTokens> result) {
-    m_timeout.stop();
+    m_timeout.reset();
     m_exchanging = false;
     if (m_flow) m_flow->disconnect(this);
     if (m_receiver) {

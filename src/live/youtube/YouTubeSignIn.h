@@ -2,9 +2,9 @@
 #include "live/youtube/YouTubeConfig.h"
 #include "live/youtube/YouTubeHttp.h"
 #include "live/youtube/YouTubeTokens.h"
+#include "platform/Scheduler.h"
 
 #include <QObject>
-#include <QTimer>
 #include <QUrl>
 #include <QVariantMap>
 #include <chrono>
@@ -25,7 +25,7 @@ public:
     using Done = std::function<void(Result<YouTubeTokens>)>;
 
     YouTubeSignIn(YouTubeConfig config, YouTubeHttp& http, std::function<void(const QUrl&)> openUrl,
-                  std::chrono::milliseconds timeout, QObject* parent = nullptr);
+                  std::chrono::milliseconds timeout, Scheduler& scheduler, QObject* parent = nullptr);
     ~YouTubeSignIn() override;
 
     // Opens the browser at the platform's sign-in page; `done` runs once.
@@ -46,7 +46,9 @@ private:
     std::function<void(const QUrl&)> m_openUrl;
     std::unique_ptr<QOAuthHttpServerReplyHandler> m_receiver;
     std::unique_ptr<QOAuth2AuthorizationCodeFlow> m_flow;
-    QTimer m_timeout;
+    const std::chrono::milliseconds m_timeLimit;
+    Scheduler& m_scheduler;  // the time limit's timer
+    ScheduledTimer m_timeout;
     QString m_state;
     QByteArray m_verifier;
     bool m_exchanging = false;

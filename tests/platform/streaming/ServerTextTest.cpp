@@ -120,7 +120,7 @@ TEST_P(ServerTextCleaning, ReachesTheSessionAndTheLogCleaned) {
         nullptr);
     RtmpConnection::start(connection);
 
-    const auto end = states.waitFor(0, 4, 10.0);
+    const auto end = states.waitFor(0, 4);
     ASSERT_EQ(end.state, 4);
     connection->release(5.0);
     EXPECT_EQ(end.status, int(ConnectionStatus::ConnectionFailed));

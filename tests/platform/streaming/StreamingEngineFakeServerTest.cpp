@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -48,8 +49,8 @@ TEST_P(StreamingEngineAuth, AnswersTheChallengeOnceOrReportsTheScheme) {
     engine.setDelegate(&states);
     const int32_t id = engine.createConnection({server.url("live", "key"), 0, c.authType, "bob", c.password});
     ASSERT_GE(id, 0);
-    const auto event = states.waitFor(id, c.finalState, 10.0);
-    ASSERT_EQ(event.state, c.finalState) << infoText(states.waitFor(id, 4, 0.1).info).toStdString();
+    const auto event = states.waitFor(id, c.finalState);
+    ASSERT_EQ(event.state, c.finalState) << infoText(states.waitFor(id, 4, 0).info).toStdString();
     if (c.finalState == 4) {
         EXPECT_EQ(event.status, c.status);
         EXPECT_TRUE(infoText(event.info).contains(c.infoHas)) << infoText(event.info).toStdString();
@@ -88,8 +89,8 @@ TEST(StreamingEngineFakeServer, AChallengeLongerThanAShownStatusIsStillAnswered)
         engine.setDelegate(&states);
         const int32_t id = engine.createConnection({server.url("live", "key"), 0, type, user, "s3cret pass"});
         ASSERT_GE(id, 0);
-        const auto event = states.waitFor(id, 3, 10.0);
-        EXPECT_EQ(event.state, 3) << "auth type " << type << ": " << infoText(states.waitFor(id, 4, 0.1).info).toStdString();
+        const auto event = states.waitFor(id, 3);
+        EXPECT_EQ(event.state, 3) << "auth type " << type << ": " << infoText(states.waitFor(id, 4, 0).info).toStdString();
         EXPECT_EQ(server.publishes(), 1);
         engine.releaseConnection(id);
     }
@@ -102,7 +103,7 @@ TEST(StreamingEngineFakeServer, AnswersThePing) {
     engine.setDelegate(&states);
     const int32_t id = engine.createConnection({server.url("live", "key"), 0, 0, {}, {}});
     ASSERT_EQ(states.waitFor(id, 3).state, 3);
-    for (int i = 0; i < 100 && !server.pongReceived(); ++i) QThread::msleep(20);
+    for (int i = 0; i < 3000 && !server.pongReceived(); ++i) QThread::msleep(20);  // 60 s: a stuck test only
     EXPECT_TRUE(server.pongReceived());
     engine.releaseConnection(id);
 }
@@ -115,7 +116,7 @@ TEST(StreamingEngineFakeServer, UnansweredConnectTimesOutWithStatusOne) {
     StreamingEngine engine(options);
     engine.setDelegate(&states);
     const int32_t id = engine.createConnection({server.url("live", "key"), 0, 0, {}, {}});
-    const auto end = states.waitFor(id, 4, 5.0);
+    const auto end = states.waitFor(id, 4);
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(states.states(id), (std::vector<int>{0, 1, 4}));
     engine.releaseConnection(id);
@@ -124,15 +125,17 @@ TEST(StreamingEngineFakeServer, UnansweredConnectTimesOutWithStatusOne) {
 TEST(StreamingEngineFakeServer, ReleaseWhileWaitingForTheServerReturnsPromptlyWithStatusZero) {
     FakeRtmpServer server({Auth::None, {}, {}, Behaviour::NeverAnswerConnect, false, 0, 0, 0});
     StateRecorder states;
-    StreamingEngine engine;  // a 10 s command timeout
+    // A command timeout far beyond the test's bound: a release that waited
+    // for it could not return within that bound, however fast the machine.
+    StreamingEngine::Options options;
+    options.connection.commandTimeout = 3600;
+    StreamingEngine engine(options);
     engine.setDelegate(&states);
     const int32_t id = engine.createConnection({server.url("live", "key"), 0, 0, {}, {}});
     ASSERT_EQ(states.waitFor(id, 1).state, 1);
-    QElapsedTimer timer;
-    timer.start();
-    engine.releaseConnection(id);
-    EXPECT_LT(timer.elapsed(), 2000);
-    const auto end = states.waitFor(id, 4, 0.5);
+    auto released = std::async(std::launch::async, [&] { engine.releaseConnection(id); });
+    ASSERT_EQ(released.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the release waited for the server";
+    const auto end = states.waitFor(id, 4);
     EXPECT_EQ(end.state, 4);
     EXPECT_EQ(end.status, 0);
 }
@@ -162,7 +165,7 @@ TEST(StreamingEngineFakeServer, StalledWritesEndTheConnectionWithStatusThree) {
         dropped = std::max(dropped, engine.droppedPackets(id));
         QThread::msleep(20);
     }
-    const auto end = states.waitFor(id, 4, 3.0);
+    const auto end = states.waitFor(id, 4);
     EXPECT_EQ(end.status, 3);
     EXPECT_TRUE(end.info.value("error").toString().contains("stalled")) << end.info.value("error").toString().toStdString();
     EXPECT_GT(dropped, 0u);  // the full queue dropped video meanwhile
@@ -223,13 +226,13 @@ TEST(StreamingEngineFakeServer, BitRateUpdateSettlesWithinTwoSeconds) {
     for (int i = 0; i < 8 * 30; ++i) {
         if (i == 4 * 30) {
             // The change lands at second 4: once everything before it is through.
-            for (int wait = 0; wait < 500 && server.videoMessages().size() < size_t(i); ++wait) QThread::msleep(20);
+            for (int wait = 0; wait < 3000 && server.videoMessages().size() < size_t(i); ++wait) QThread::msleep(20);
             engine.updateBitrate(800000);
         }
         engine.pushVideo(TestMedia::grainyFrame(640, 360, i, 1000000 + int64_t(i) * 33333, seed));
         QThread::msleep(2);
     }
-    for (int i = 0; i < 200 && server.videoMessages().size() < 8 * 30 + 1; ++i) QThread::msleep(20);
+    for (int i = 0; i < 3000 && server.videoMessages().size() < 8 * 30 + 1; ++i) QThread::msleep(20);
     std::map<int, double> bitsPerSecond;
     for (const auto& [ms, size] : server.videoMessages()) bitsPerSecond[int(ms / 1000)] += 8.0 * size;
     EXPECT_EQ(engine.droppedPackets(id), 0u);

@@ -171,7 +171,7 @@ TEST(StreamingEngineNginx, ServerKilledMidStreamEndsWithStatusThree) {
     play(1.0);
     nginx.kill();
     play(1.0);
-    const auto end = states.waitFor(id, 4, 5.0);
+    const auto end = states.waitFor(id, 4);
     EXPECT_EQ(end.state, 4);
     EXPECT_EQ(end.status, 3);
     engine.releaseConnection(id);
