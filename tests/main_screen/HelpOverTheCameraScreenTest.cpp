@@ -1,0 +1,176 @@
+// The help pages over the camera screen have the keyboard from the moment they
+// show, whatever came first: the help, the camera screen becoming the window's
+// screen, or the window becoming the active one. Under them the camera
+// screen's keys do nothing and the help's own keys work; once the help goes,
+// the camera screen has its keys again. The window comes up as the program
+// brings it up, the help shows as on a first start, and keys are typed into
+// the window the X server gives the keyboard to. Under X11 with and without a
+// window manager (see CMakeLists.txt); elsewhere skipped.
+#include "main_screen/CameraKeysFixture.h"
+
+#include "app/HelpView.h"
+#include "app/HelpViewController.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QWindow>
+#include <tuple>
+
+namespace {
+// In which order the help, the camera screen and the window's activation come.
+struct HelpOrder {
+    const char* name;
+    bool helpBeforeTheCameraScreen;  // shown over the camera screen before it is the window's screen
+    bool windowActiveFirst;          // the window was active before either came
+};
+
+void PrintTo(const HelpOrder& order, std::ostream* out) { *out << order.name; }
+
+const std::vector<HelpOrder>& helpOrders() {
+    static const std::vector<HelpOrder> orders = {
+        {"HelpOverTheScreenOfTheActiveWindow", false, true},
+        {"HelpOverTheScreenBeforeTheWindowIsActive", false, false},  // a first start
+        {"HelpBeforeItsScreenInTheActiveWindow", true, true},
+        {"HelpBeforeItsScreenBeforeTheWindowIsActive", true, false},
+    };
+    return orders;
+}
+
+struct HelpOverTheCamera : CameraWindowScreen {
+    QPointer<HelpView> help;
+
+    // The window as main() brings it up: shown with its first screen, which
+    // the camera screen replaces; the help comes on the camera screen's first
+    // appearance (or, in `order`, before the screen is the window's).
+    void startFirstTime(const HelpOrder& order) {
+        window = std::make_unique<MainWindow>();
+        window->setCloseHandler([this] { ++quitRequests; });
+        window->setRootViewController(new QWidget);
+        window->show();
+        if (order.windowActiveFirst) {
+            ASSERT_TRUE(activate(window.get()));
+        } else {
+            ASSERT_NE(QApplication::activeWindow(), window.get()) << "the window was active at once";
+        }
+        view = new CameraScreenView(*controller, ui, scheduler);
+        if (order.helpBeforeTheCameraScreen) controller->viewDidAppear();
+        window->setRootViewController(view);
+        if (!order.helpBeforeTheCameraScreen) controller->viewDidAppear();
+        help = view->findChild<HelpView*>();
+        ASSERT_TRUE(help) << "no help on a first start";
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }, kWaitMs))
+            << "the camera window did not become active";
+        ASSERT_EQ(QGuiApplication::focusWindow(), window->windowHandle());
+    }
+
+    // Typed where the keyboard sends it: into the window the X server gave it to.
+    static void type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWindow* focused = QGuiApplication::focusWindow();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key, modifiers);
+    }
+
+    bool helpHasTheKeyboard() const {
+        const QWidget* focused = QApplication::focusWidget();
+        return help && focused && (focused == help || help->isAncestorOf(focused));
+    }
+
+    // Waits for the help to show `page` (pages slide as they do for the user).
+    bool helpShows(int page) const {
+        return QTest::qWaitFor([this, page] { return help && help->controller().currentPage() == page; }, kWaitMs);
+    }
+    bool helpGone() const {
+        return QTest::qWaitFor([this] { return help.isNull(); }, kWaitMs);
+    }
+};
+
+struct CameraKeysUnderTheHelp : HelpOverTheCamera,
+                                ::testing::WithParamInterface<std::tuple<HelpOrder, CameraKey>> {};
+
+std::string orderAndKeyName(const ::testing::TestParamInfo<std::tuple<HelpOrder, CameraKey>>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
+struct TheHelpsKeys : HelpOverTheCamera, ::testing::WithParamInterface<HelpOrder> {};
+
+std::string orderName(const ::testing::TestParamInfo<HelpOrder>& info) { return info.param.name; }
+}  // namespace
+
+TEST_P(CameraKeysUnderTheHelp, DoNothingUntilTheHelpIsGone) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a real X11 display";
+    const auto& [order, key] = GetParam();
+    if (key.whileRecording) {
+        startRecordingNow();
+        ASSERT_TRUE(controller->videoRecordingIsActive());
+    }
+    startFirstTime(order);
+    EXPECT_TRUE(helpHasTheKeyboard()) << "the help shows without the keyboard";
+
+    const int before = reach();
+    type(key.key, key.modifiers);
+    scheduler.advance(0.5);  // a recording's delayed start
+    EXPECT_EQ(reach(), before) << key.name << " acted on the camera screen under the help";
+    EXPECT_TRUE(helpHasTheKeyboard());
+
+    // The help's own keys: a page on, then away.
+    const int page = help->controller().currentPage();
+    type(Qt::Key_Right);
+    EXPECT_TRUE(helpShows(page + 1)) << "Right did not turn the page";
+    type(Qt::Key_Escape);
+    ASSERT_TRUE(helpGone()) << "Escape did not dismiss the help";
+
+    EXPECT_TRUE(QApplication::focusWidget() == view) << "the keyboard did not come back to the camera screen";
+    const int after = reach();
+    type(key.key, key.modifiers);
+    scheduler.advance(0.5);
+    EXPECT_GT(reach(), after) << key.name << " did nothing once the help was gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, CameraKeysUnderTheHelp,
+                         ::testing::Combine(::testing::ValuesIn(helpOrders()), ::testing::ValuesIn(cameraKeys())),
+                         orderAndKeyName);
+
+// Return, Enter and Space press the button in the primary place ("Next", on
+// the last page "Done"), the arrows and Page Up/Down turn the pages, and the
+// keyboard goes back to the camera screen with the help.
+TEST_P(TheHelpsKeys, TurnThePagesAndDoneClosesIt) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a real X11 display";
+    startFirstTime(GetParam());
+    ASSERT_TRUE(helpHasTheKeyboard()) << "the help shows without the keyboard";
+    const int last = help->controller().pageCount() - 1;
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;  // shown after it
+    } steps[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier, 1},   {"Space", Qt::Key_Space, Qt::NoModifier, 2},
+        {"Left", Qt::Key_Left, Qt::NoModifier, 1},       {"Right", Qt::Key_Right, Qt::NoModifier, 2},
+        {"Enter", Qt::Key_Enter, Qt::KeypadModifier, 3}, {"PageDown", Qt::Key_PageDown, Qt::NoModifier, 4},
+        {"PageUp", Qt::Key_PageUp, Qt::NoModifier, 3},   {"Right", Qt::Key_Right, Qt::NoModifier, 4},
+        {"Right", Qt::Key_Right, Qt::NoModifier, last},
+    };
+    for (const auto& step : steps) {
+        type(step.key, step.modifiers);
+        ASSERT_TRUE(helpShows(step.page)) << step.name << " did not lead to page " << step.page;
+    }
+    ASSERT_EQ(help->dismissButton()->text(), QStringLiteral("Done"));
+    type(Qt::Key_Return);
+    ASSERT_TRUE(helpGone()) << "Return did not press Done";
+    EXPECT_EQ(QApplication::focusWidget(), view) << "the keyboard did not come back to the camera screen";
+    type(Qt::Key_R);
+    scheduler.advance(0.5);
+    EXPECT_TRUE(controller->videoRecordingIsActive()) << "R did not record once the help was gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, TheHelpsKeys, ::testing::ValuesIn(helpOrders()), orderName);
+
+// Quit works over the help as from every window of the program.
+TEST_F(HelpOverTheCamera, CtrlQAsksToQuit) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a real X11 display";
+    startFirstTime(helpOrders().at(1));
+    ASSERT_TRUE(helpHasTheKeyboard()) << "the help shows without the keyboard";
+    type(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quitRequests, 1);
+}
