@@ -6,15 +6,9 @@
 // brings it up, the help shows as on a first start, and keys are typed into
 // the window the X server gives the keyboard to. Under X11 with and without a
 // window manager (see CMakeLists.txt); elsewhere skipped.
-#include "main_screen/CameraKeysFixture.h"
+#include "main_screen/HelpOverTheCameraFixture.h"
 
-#include "app/HelpView.h"
-#include "app/HelpViewController.h"
-
-#include <QGuiApplication>
-#include <QPointer>
 #include <QPushButton>
-#include <QWindow>
 #include <tuple>
 
 namespace {
@@ -37,9 +31,7 @@ const std::vector<HelpOrder>& helpOrders() {
     return orders;
 }
 
-struct HelpOverTheCamera : CameraWindowScreen {
-    QPointer<HelpView> help;
-
+struct HelpAtTheStart : HelpOverTheCamera {
     // The window as main() brings it up: shown with its first screen, which
     // the camera screen replaces; the help comes on the camera screen's first
     // appearance (or, in `order`, before the screen is the window's).
@@ -63,36 +55,16 @@ struct HelpOverTheCamera : CameraWindowScreen {
             << "the camera window did not become active";
         ASSERT_EQ(QGuiApplication::focusWindow(), window->windowHandle());
     }
-
-    // Typed where the keyboard sends it: into the window the X server gave it to.
-    static void type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QWindow* focused = QGuiApplication::focusWindow();
-        ASSERT_NE(focused, nullptr);
-        QTest::keyClick(focused, key, modifiers);
-    }
-
-    bool helpHasTheKeyboard() const {
-        const QWidget* focused = QApplication::focusWidget();
-        return help && focused && (focused == help || help->isAncestorOf(focused));
-    }
-
-    // Waits for the help to show `page` (pages slide as they do for the user).
-    bool helpShows(int page) const {
-        return QTest::qWaitFor([this, page] { return help && help->controller().currentPage() == page; }, kWaitMs);
-    }
-    bool helpGone() const {
-        return QTest::qWaitFor([this] { return help.isNull(); }, kWaitMs);
-    }
 };
 
-struct CameraKeysUnderTheHelp : HelpOverTheCamera,
+struct CameraKeysUnderTheHelp : HelpAtTheStart,
                                 ::testing::WithParamInterface<std::tuple<HelpOrder, CameraKey>> {};
 
 std::string orderAndKeyName(const ::testing::TestParamInfo<std::tuple<HelpOrder, CameraKey>>& info) {
     return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
 }
 
-struct TheHelpsKeys : HelpOverTheCamera, ::testing::WithParamInterface<HelpOrder> {};
+struct TheHelpsKeys : HelpAtTheStart, ::testing::WithParamInterface<HelpOrder> {};
 
 std::string orderName(const ::testing::TestParamInfo<HelpOrder>& info) { return info.param.name; }
 }  // namespace
@@ -105,26 +77,7 @@ TEST_P(CameraKeysUnderTheHelp, DoNothingUntilTheHelpIsGone) {
         ASSERT_TRUE(controller->videoRecordingIsActive());
     }
     startFirstTime(order);
-    EXPECT_TRUE(helpHasTheKeyboard()) << "the help shows without the keyboard";
-
-    const int before = reach();
-    type(key.key, key.modifiers);
-    scheduler.advance(0.5);  // a recording's delayed start
-    EXPECT_EQ(reach(), before) << key.name << " acted on the camera screen under the help";
-    EXPECT_TRUE(helpHasTheKeyboard());
-
-    // The help's own keys: a page on, then away.
-    const int page = help->controller().currentPage();
-    type(Qt::Key_Right);
-    EXPECT_TRUE(helpShows(page + 1)) << "Right did not turn the page";
-    type(Qt::Key_Escape);
-    ASSERT_TRUE(helpGone()) << "Escape did not dismiss the help";
-
-    EXPECT_TRUE(QApplication::focusWidget() == view) << "the keyboard did not come back to the camera screen";
-    const int after = reach();
-    type(key.key, key.modifiers);
-    scheduler.advance(0.5);
-    EXPECT_GT(reach(), after) << key.name << " did nothing once the help was gone";
+    expectCameraKeyOnlyOnceTheHelpIsGone(key);
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, CameraKeysUnderTheHelp,
@@ -167,9 +120,9 @@ TEST_P(TheHelpsKeys, TurnThePagesAndDoneClosesIt) {
 INSTANTIATE_TEST_SUITE_P(Orders, TheHelpsKeys, ::testing::ValuesIn(helpOrders()), orderName);
 
 // Quit works over the help as from every window of the program.
-TEST_F(HelpOverTheCamera, CtrlQAsksToQuit) {
+TEST_F(HelpAtTheStart, CtrlQAsksToQuit) {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a real X11 display";
-    startFirstTime(helpOrders().at(1));
+    startFirstTime(helpOrders().at(0));
     ASSERT_TRUE(helpHasTheKeyboard()) << "the help shows without the keyboard";
     type(Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quitRequests, 1);
