@@ -40,6 +40,8 @@ HelpView::HelpView(QWidget* host)
     setObjectName("HelpViewController");
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_AcceptTouchEvents, false);  // touches arrive as mouse drags
+    // It covers its host: a click on it, taken or not, is no click on what lies under it.
+    setAttribute(Qt::WA_NoMousePropagation);
 
     m_dismissButton = new QPushButton(this);
     m_dismissButton->setObjectName("dismissButton");

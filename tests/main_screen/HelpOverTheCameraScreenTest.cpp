@@ -8,6 +8,8 @@
 // window manager (see CMakeLists.txt); elsewhere skipped.
 #include "main_screen/HelpOverTheCameraFixture.h"
 
+#include "support/RealInput.h"
+
 #include <QPushButton>
 #include <tuple>
 
@@ -126,4 +128,31 @@ TEST_F(HelpAtTheStart, CtrlQAsksToQuit) {
     ASSERT_TRUE(helpHasTheKeyboard()) << "the help shows without the keyboard";
     type(Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quitRequests, 1);
+}
+
+// The help covers the camera screen for the mouse too: a click or right-click
+// on it, off its page and its buttons, does not tap or long-press the picture
+// under it. A click on its page turns the page.
+TEST_F(HelpAtTheStart, ClicksOnItDoNotReachTheCameraScreen) {
+    if (!RealInput::available()) GTEST_SKIP() << "needs a real X11 display";
+    // With the status bar the window stays where it opened (full screen, a
+    // window manager would move it after the points below were taken).
+    defaults.setBool("SettingsShowStatusBarKey", true);
+    settings.setPreferences();
+    startFirstTime(helpOrders().at(0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // Beside the page indicator, between "Skip" and the dots.
+    const QRect bar(help->helpArea().left(), help->helpArea().bottom() + 1, help->helpArea().width(),
+                    help->height() - help->helpArea().bottom() - 1);
+    const QPoint offThePage = help->mapToGlobal(QPoint(bar.left() + bar.width() / 4, bar.bottom() - 4));
+    ASSERT_EQ(QApplication::widgetAt(offThePage), help.data());
+    const int before = reach();
+    ASSERT_TRUE(RealInput::xdotool({QStringLiteral("mousemove"), QString::number(offThePage.x()),
+                                    QString::number(offThePage.y()), QStringLiteral("click"), QStringLiteral("3")}));
+    ASSERT_TRUE(RealInput::click(offThePage));
+    // Taken after the clicks above: once the page turns, they have arrived.
+    ASSERT_TRUE(RealInput::click(help->mapToGlobal(help->helpArea().center())));
+    ASSERT_TRUE(helpShows(1)) << "a click on the page did not turn it";
+    scheduler.advance(0.5);
+    EXPECT_EQ(reach(), before) << "a click on the help reached the camera screen";
 }
