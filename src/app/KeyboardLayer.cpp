@@ -9,10 +9,26 @@ void KeyboardLayer::attach(QWidget& layer) {
     if (!layer.findChild<KeyboardLayer*>(QString(), Qt::FindDirectChildrenOnly)) new KeyboardLayer(layer);
 }
 
+void KeyboardLayer::detach(QWidget& layer) {
+    KeyboardLayer* made = layer.findChild<KeyboardLayer*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!made) return;
+    layer.removeEventFilter(made);
+    if (made->m_screen) made->m_screen->removeEventFilter(made);
+    made->setParent(nullptr);  // no longer found by over()
+    made->deleteLater();       // a filter of the layer may be running
+}
+
 KeyboardLayer::KeyboardLayer(QWidget& layer) : QObject(&layer), m_layer(layer), m_screen(layer.parentWidget()) {
     m_layer.installEventFilter(this);
     if (m_screen) m_screen->installEventFilter(this);
-    if (!m_layer.isHidden()) m_layer.setFocus(Qt::OtherFocusReason);
+    if (!m_layer.isHidden()) takeKeyboard();
+}
+
+void KeyboardLayer::takeKeyboard() {
+    // A control of its own that has the keyboard keeps it.
+    const QWidget* focused = m_layer.window()->focusWidget();
+    if (focused && (focused == &m_layer || m_layer.isAncestorOf(focused))) return;
+    m_layer.setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* KeyboardLayer::over(const QWidget& screen) {
@@ -53,7 +69,7 @@ void KeyboardLayer::giveKeyboardBack() {
 bool KeyboardLayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &m_layer) {
         // Shown or hidden with its screen, it stays over the screen: only its own show and hide count.
-        if (event->type() == QEvent::Show && !m_layer.isHidden()) m_layer.setFocus(Qt::OtherFocusReason);
+        if (event->type() == QEvent::Show && !m_layer.isHidden()) takeKeyboard();
         else if (event->type() == QEvent::Hide && m_layer.isHidden()) giveKeyboardBack();
         return false;
     }
@@ -62,7 +78,7 @@ bool KeyboardLayer::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn:
         // Whoever gives the screen the keyboard (the window as it becomes
         // active, the screen becoming the window's) gives it to what lies over it.
-        m_layer.setFocus(Qt::OtherFocusReason);
+        takeKeyboard();
         return false;
     case QEvent::ShortcutOverride:
         // The screen's shortcuts do not fire: the key goes on to the layer as a

@@ -16,8 +16,11 @@ class KeyboardLayer final : public QObject {
     Q_OBJECT
 
 public:
-    // Makes `layer` one for as long as it lives.
+    // Makes `layer` one, for as long as it lives or until detach(); a shown
+    // layer takes the keyboard at once.
     static void attach(QWidget& layer);
+    // No longer one (its keys are gone); where the keyboard goes then is the layer's to say.
+    static void detach(QWidget& layer);
     // The topmost layer shown over `screen`; null while the screen is what the user sees.
     static QWidget* over(const QWidget& screen);
 
@@ -28,6 +31,7 @@ private:
     explicit KeyboardLayer(QWidget& layer);
     bool isTopOverScreen() const;
     bool isScreenShortcut(const QKeyEvent& key) const;
+    void takeKeyboard();
     void giveKeyboardBack();
 
     QWidget& m_layer;
