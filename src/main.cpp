@@ -4,7 +4,6 @@
 #include "app/CommandLineInfo.h"
 #include "app/CustomPhotoAlbum.h"
 #include "app/DesktopPermissionsService.h"
-#include "app/HelpView.h"
 #include "app/ImageStore.h"
 #include "app/PermissionsView.h"
 #include "app/PermissionsViewController.h"
@@ -233,7 +232,7 @@ int main(int argc, char** argv) {
             MediaLibraryWindow::open(cameraScreen, std::move(library));
         };
         services.displayHelpScreen = [&cameraScreen] {
-            if (cameraScreen) (new HelpView(cameraScreen))->present();
+            if (cameraScreen) cameraScreen->displayHelpScreen();
         };
         EditorsHost::Dependencies editors{
             SBStorage::getInstance(), settings, NotificationCenter::defaultCenter(), boardImages, Scheduler::main(),

@@ -3,6 +3,7 @@
 #include "app/HLButton.h"
 #include "app/HelpPageArt.h"
 #include "app/HelpViewController.h"
+#include "app/KeyboardLayer.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -39,6 +40,8 @@ HelpView::HelpView(QWidget* host)
     setObjectName("HelpViewController");
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_AcceptTouchEvents, false);  // touches arrive as mouse drags
+    // It covers its host: a click on it, taken or not, is no click on what lies under it.
+    setAttribute(Qt::WA_NoMousePropagation);
 
     m_dismissButton = new QPushButton(this);
     m_dismissButton->setObjectName("dismissButton");
@@ -79,6 +82,7 @@ HelpView::HelpView(QWidget* host)
     }
     hide();
     refresh();
+    KeyboardLayer::attach(*this);
 }
 
 HelpView::~HelpView() {
@@ -89,7 +93,6 @@ void HelpView::present() {
     if (m_host) setGeometry(m_host->rect());
     show();
     raise();
-    setFocus(Qt::OtherFocusReason);
     if (!m_animate) return;
     auto* effect = new QGraphicsOpacityEffect(this);
     effect->setOpacity(0);
@@ -185,12 +188,10 @@ void HelpView::swipe(bool forward) {
     if (to) slideTo(*to, true);
 }
 
-bool HelpView::event(QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
-        event->accept();
-        return true;
-    }
-    return QWidget::event(event);
+void HelpView::pressPrimaryButton() {
+    // "Done" takes Next's place on the last page.
+    if (m_controller->nextButtonHidden()) m_controller->dismissButtonAction();
+    else m_controller->gotoNextPage();
 }
 
 void HelpView::keyPressEvent(QKeyEvent* event) {
@@ -201,7 +202,7 @@ void HelpView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageUp: swipe(false); break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space: m_controller->gotoNextPage(); break;
+    case Qt::Key_Space: pressPrimaryButton(); break;
     case Qt::Key_Escape: m_controller->dismissButtonAction(); break;
     default: QWidget::keyPressEvent(event); return;
     }

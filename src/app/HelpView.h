@@ -12,9 +12,12 @@ class QVariantAnimation;
 
 // The first-run help over a screen: the pages slide sideways under a page
 // indicator, with "Skip"/"Done" and "Next" below. A page follows a mouse (or
-// touch) drag and settles on the nearest page; a click or Return goes one
-// page on; the arrow keys (and Page Up/Down) swipe; Escape dismisses. It
-// fades out when dismissed, tells the controller, and deletes itself.
+// touch) drag and settles on the nearest page; a click goes one page on;
+// Return, Enter and Space press the button in the primary place ("Next", on
+// the last page "Done"); the arrow keys (and Page Up/Down) swipe; Escape
+// dismisses. It has the keyboard while shown and the host's keys do not act
+// under it (a KeyboardLayer). It fades out when dismissed, tells the
+// controller, and deletes itself.
 class HelpView : public QWidget {
     Q_OBJECT
 public:
@@ -23,7 +26,7 @@ public:
     ~HelpView() override;
 
     HelpViewController& controller() { return *m_controller; }
-    // Shows it over the host, fading in, with the keyboard focus.
+    // Shows it over the host, fading in; it takes the keyboard as it shows.
     void present();
 
     // Page changes and the fades run at once when off (tests).
@@ -43,9 +46,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // While it has the keyboard, every key is the help's: the host's
-    // shortcuts (R records on the camera screen) do not act behind it.
-    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -56,6 +56,7 @@ private:
     void slideTo(int page, bool swipe);
     void finishSlide();
     void swipe(bool forward);
+    void pressPrimaryButton();
     void fadeOutAndClose();
     void refresh();
     void placeButtons();

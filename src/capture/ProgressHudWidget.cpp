@@ -1,5 +1,6 @@
 #include "capture/ProgressHudWidget.h"
 
+#include "app/KeyboardLayer.h"
 #include "platform/ToastWidget.h"
 
 #include <QEvent>
@@ -53,6 +54,7 @@ ProgressHudWidget::ProgressHudWidget(QWidget* view)
     followView();
     m_button->hide();
     m_button->setAutoDefault(false);
+    setFocusProxy(m_button);  // the keyboard given to the message goes to its answer
     m_button->setStyleSheet(
         "QPushButton { color: white; background: rgba(255,255,255,40); border: 1px solid white; border-radius: 4px;"
         " padding: 4px 18px; }");
@@ -78,8 +80,14 @@ void ProgressHudWidget::setState(const ProgressHud::State& state, std::function<
     m_button->setVisible(withButton);
     layoutButton();
     stackOverView();
-    if (withButton) takeKeyboard();
-    else giveKeyboardBack();
+    // While its button shows, the message has keys of its own: the screen's do not act under it.
+    if (withButton) {
+        takeKeyboard();
+        KeyboardLayer::attach(*this);
+    } else {
+        giveKeyboardBack();
+        KeyboardLayer::detach(*this);
+    }
     keepToastsOffTheButton();
     update();
 }
@@ -98,6 +106,7 @@ void ProgressHudWidget::dismiss() {
     for (const QPointer<QWidget>& w : m_between)
         if (w) w->removeEventFilter(this);
     giveKeyboardBack();
+    KeyboardLayer::detach(*this);
     hide();
     keepToastsOffTheButton();
     deleteLater();

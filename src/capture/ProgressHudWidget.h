@@ -15,8 +15,9 @@ class QPushButton;
 // screen's picture) would let them through the HUD too, so the HUD then
 // lies over it as a child of the first widget that takes clicks, stacked
 // just above it. While its button shows, the HUD has the keyboard: Return,
-// Enter and Escape press the button, and the keyboard goes back where it
-// was when the button goes.
+// Enter and Escape press the button, the keys of the screen under it do not
+// act (a KeyboardLayer), and the keyboard goes back where it was when the
+// button goes.
 class ProgressHudWidget final : public QWidget {
 public:
     explicit ProgressHudWidget(QWidget* view);

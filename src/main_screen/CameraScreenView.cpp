@@ -1,6 +1,7 @@
 #include "main_screen/CameraScreenView.h"
 
 #include "app/ElidedText.h"
+#include "app/HelpView.h"
 #include "capture/CameraPreviewView.h"
 #include "live/LiveStreamStatusView.h"
 #include "main_screen/BlinkingImage.h"
@@ -286,6 +287,10 @@ void CameraScreenView::registerStatusWidgets() {
     std::copy(m_zoomButtons.begin(), m_zoomButtons.end(), widgets.zoomButtons.begin());
     widgets.liveStreamStatsLabel = m_stats;
     m_ui.registerStatusWidgets(widgets);
+}
+
+void CameraScreenView::displayHelpScreen() {
+    (new HelpView(this))->present();  // deletes itself once dismissed
 }
 
 void CameraScreenView::showEvent(QShowEvent* event) {

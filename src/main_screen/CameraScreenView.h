@@ -46,6 +46,8 @@ public:
     // The camera screen's own status widgets into UIEngine again (after
     // other controls registered theirs).
     void registerStatusWidgets();
+    // The help pages over this screen, as on a first start or from the settings.
+    void displayHelpScreen();
     QWidget* controlsVC() const { return m_controlsVC; }
     QWidget* controlsContainerView() const { return m_controlsContainer; }
 

@@ -30,7 +30,10 @@ void CameraScreenView::setupShortcuts() {
     // The screen's keys act only while the keyboard is in this screen: never
     // while the library, the settings or an editor is the active window (a
     // window's shortcuts would also fire from a tool window over it, as the
-    // board editor is). So the screen takes the keyboard itself.
+    // board editor is). So the screen takes the keyboard itself. Nor while a
+    // layer with keys of its own lies over the screen (the help, the save's
+    // message): that one has the keyboard, and these keys are its plain keys
+    // (KeyboardLayer).
     setFocusPolicy(Qt::StrongFocus);
     // Touches come here as well as the mouse events Qt makes of one finger.
     setAttribute(Qt::WA_AcceptTouchEvents);

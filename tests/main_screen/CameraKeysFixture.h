@@ -55,6 +55,10 @@ struct CameraWindowScreen : ScreenFixture {
         settings.setScreenThreeFingerTap(GestureOption::GestureOptionBrandingAdOne);
         MainViewController::Services s = services();
         s.showSettings = [this] { ++settingsShown; };
+        // As the program wires it: the help over the camera screen of the moment.
+        s.displayHelpScreen = [this] {
+            if (view) view->displayHelpScreen();
+        };
         controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
         controller->viewDidLoad();
         scheduler.advance(0);

@@ -378,7 +378,7 @@ TEST(BasketballEndToEnd, AFreshStartThroughTheSetUpLinkDismissesTheWelcomeAndLea
     BasketballCamera camera(StrovikServiceConfig::load(), [&camera](MainViewController::Services& s) {
         // The welcome, as the program shows it.
         s.displayHelpScreen = [&camera] {
-            if (camera.view) (new HelpView(camera.view))->present();
+            if (camera.view) camera.view->displayHelpScreen();
         };
     });
     SBStorage& sb = camera.sb;
