@@ -28,7 +28,7 @@ constexpr const char* kTitleKey = "SettingsLiveStreamEventName";
 constexpr const char* kDescriptionKey = "SettingsLiveStreamEventDescription";
 constexpr const char* kPrivacyKey = "SettingsLiveStreamPrivacyStatus";
 
-struct DoneDelegate final : YouTubeViewControllerDelegate {
+struct YouTubeDoneDelegate final : YouTubeViewControllerDelegate {
     int done = 0;
     void youTubeViewControllerDoneSelected() override { ++done; }
     void youTubeViewControllerDidFinish() override {}
@@ -38,7 +38,7 @@ struct DoneDelegate final : YouTubeViewControllerDelegate {
 };
 
 // One step while the screen is open.
-enum class Step {
+enum class YouTubeStep {
     SettingsStoreTitle,        // the settings window stores "Final Four" and closes
     SettingsStoreDescription,  // ... stores "Court 2"
     SettingsStorePrivacy,      // ... picks "private"
@@ -47,7 +47,7 @@ enum class Step {
 
 struct FollowCase {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<YouTubeStep> steps;
     // What is stored once the screen has gone ("Done"), and what its fields showed just before.
     const char* title;
     const char* description;
@@ -77,13 +77,13 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    void perform(Step step) {
+    void perform(YouTubeStep step) {
         YouTubeWindow& window = *presenter->window();
         switch (step) {
-        case Step::SettingsStoreTitle: settingsStore(kTitleKey, "Final Four"); break;
-        case Step::SettingsStoreDescription: settingsStore(kDescriptionKey, "Court 2"); break;
-        case Step::SettingsStorePrivacy: settingsStore(kPrivacyKey, "private"); break;
-        case Step::UserTypesTitle:
+        case YouTubeStep::SettingsStoreTitle: settingsStore(kTitleKey, "Final Four"); break;
+        case YouTubeStep::SettingsStoreDescription: settingsStore(kDescriptionKey, "Court 2"); break;
+        case YouTubeStep::SettingsStorePrivacy: settingsStore(kPrivacyKey, "private"); break;
+        case YouTubeStep::UserTypesTitle:
             window.eventTextField().setFocus();
             window.eventTextField().end(false);
             QTest::keyClicks(&window.eventTextField(), " Day 2");
@@ -96,7 +96,7 @@ protected:
     Settings settings{defaults, secrets, Settings::Probes{[] { return false; }, [] { return false; }}};
     ManualClock clock{0};
     ManualScheduler scheduler{clock};
-    DoneDelegate delegate;
+    YouTubeDoneDelegate delegate;
     std::unique_ptr<YouTubeApi> api;
     std::unique_ptr<YouTubePresenter> presenter;
 };
@@ -105,7 +105,7 @@ TEST_P(YouTubeScreenFollowsStore, WritesOnlyWhatTheUserChangedAndShowsTheRestAsS
     const FollowCase& c = GetParam();
     presenter->open(delegate);
     ASSERT_NE(presenter->window(), nullptr);
-    for (Step step : c.steps) perform(step);
+    for (YouTubeStep step : c.steps) perform(step);
 
     YouTubeWindow& window = *presenter->window();
     EXPECT_EQ(window.eventTextField().text(), c.title) << "the title field";
@@ -131,15 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
     Orders, YouTubeScreenFollowsStore,
     ::testing::Values(
         FollowCase{"NothingChanges", {}, "Spring Game", "Court 1", "public"},
-        FollowCase{"SettingsTitleLeftAloneHere", {Step::SettingsStoreTitle}, "Final Four", "Court 1", "public"},
-        FollowCase{"SettingsDescriptionLeftAloneHere", {Step::SettingsStoreDescription}, "Spring Game", "Court 2", "public"},
-        FollowCase{"SettingsPrivacy", {Step::SettingsStorePrivacy}, "Spring Game", "Court 1", "private"},
-        FollowCase{"SettingsThenUserTitle", {Step::SettingsStoreTitle, Step::UserTypesTitle}, "Final Four Day 2", "Court 1", "public"},
-        FollowCase{"UserTitleThenSettingsTitle", {Step::UserTypesTitle, Step::SettingsStoreTitle}, "Spring Game Day 2", "Court 1", "public"},
-        FollowCase{"UserTitleThenSettingsDescription", {Step::UserTypesTitle, Step::SettingsStoreDescription}, "Spring Game Day 2", "Court 2", "public"},
-        FollowCase{"SettingsDescriptionThenUserTitle", {Step::SettingsStoreDescription, Step::UserTypesTitle}, "Spring Game Day 2", "Court 2", "public"},
+        FollowCase{"SettingsTitleLeftAloneHere", {YouTubeStep::SettingsStoreTitle}, "Final Four", "Court 1", "public"},
+        FollowCase{"SettingsDescriptionLeftAloneHere", {YouTubeStep::SettingsStoreDescription}, "Spring Game", "Court 2", "public"},
+        FollowCase{"SettingsPrivacy", {YouTubeStep::SettingsStorePrivacy}, "Spring Game", "Court 1", "private"},
+        FollowCase{"SettingsThenUserTitle", {YouTubeStep::SettingsStoreTitle, YouTubeStep::UserTypesTitle}, "Final Four Day 2", "Court 1", "public"},
+        FollowCase{"UserTitleThenSettingsTitle", {YouTubeStep::UserTypesTitle, YouTubeStep::SettingsStoreTitle}, "Spring Game Day 2", "Court 1", "public"},
+        FollowCase{"UserTitleThenSettingsDescription", {YouTubeStep::UserTypesTitle, YouTubeStep::SettingsStoreDescription}, "Spring Game Day 2", "Court 2", "public"},
+        FollowCase{"SettingsDescriptionThenUserTitle", {YouTubeStep::SettingsStoreDescription, YouTubeStep::UserTypesTitle}, "Spring Game Day 2", "Court 2", "public"},
         FollowCase{"EverythingFromSettingsAroundTheUsersTitle",
-                   {Step::SettingsStorePrivacy, Step::UserTypesTitle, Step::SettingsStoreDescription, Step::SettingsStoreTitle},
+                   {YouTubeStep::SettingsStorePrivacy, YouTubeStep::UserTypesTitle, YouTubeStep::SettingsStoreDescription, YouTubeStep::SettingsStoreTitle},
                    "Spring Game Day 2", "Court 2", "private"}),
     [](const ::testing::TestParamInfo<FollowCase>& info) { return std::string(info.param.name); });
 
