@@ -183,17 +183,20 @@ QString PhotoViewerController::trashTitle() const {
     return m_album.isEmpty() ? tr("Delete") : tr("Remove from Album");
 }
 
-void PhotoViewerController::handleTrashButtonItem() {
-    if (!inLibrary()) return;
+void PhotoViewerController::trashItem(const QString& identifier) {
+    if (!inLibrary() || identifier.isEmpty() || !m_services.library->fetchAsset(identifier)) return;
     // In an album the item only leaves the album; elsewhere it goes to the trash.
     MediaStoreChangeRequest request;
-    if (!m_album.isEmpty()) request.removeAssets(m_album, {m_asset.identifier});
-    else request.trashAssets({m_asset.identifier});
-    m_services.library->performChanges(std::move(request), [self = QPointer(this)](const MediaChangeResult& result) {
-        MainQueue::async([self, result] {
+    if (!m_album.isEmpty()) request.removeAssets(m_album, {identifier});
+    else request.trashAssets({identifier});
+    m_services.library->performChanges(std::move(request), [self = QPointer(this), identifier](const MediaChangeResult& result) {
+        MainQueue::async([self, result, identifier] {
             if (!self) return;
-            if (result.success) self->reportGone();
-            else emit self->failed(tr("Could Not Delete"), result.error ? result.error->description : QString());
+            if (result.success) {
+                if (self->m_asset.identifier == identifier) self->reportGone();
+            } else {
+                emit self->failed(tr("Could Not Delete"), result.error ? result.error->description : QString());
+            }
         });
     });
 }

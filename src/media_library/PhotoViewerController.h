@@ -76,7 +76,11 @@ public:
     QString trashTitle() const;
     // Takes the item out of the album being browsed, or (browsing everything)
     // moves its file to the trash after the user said yes.
-    void handleTrashButtonItem();
+    void handleTrashButtonItem() { trashItem(m_asset.identifier); }
+    // The same for the item the user was asked about, by its identity: an
+    // edit or revert that ends while the question is open shows another item,
+    // which stays. An item gone meanwhile is left alone.
+    void trashItem(const QString& identifier);
 
 signals:
     void changed();

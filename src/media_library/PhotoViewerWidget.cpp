@@ -151,8 +151,10 @@ void PhotoViewerWidget::confirmTrash() {
     box->setTextFormat(Qt::PlainText);
     QPushButton* remove = box->addButton(tr("Delete"), QMessageBox::DestructiveRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* button) {
-        if (button == remove) m_controller.handleTrashButtonItem();
+    // The answer is about the item asked about, whatever the viewer shows by then.
+    const QString asked = m_controller.asset().identifier;
+    connect(box, &QMessageBox::buttonClicked, this, [this, remove, asked](QAbstractButton* button) {
+        if (button == remove) m_controller.trashItem(asked);
     });
     box->open();
 }
