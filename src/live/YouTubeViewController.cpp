@@ -107,12 +107,9 @@ void YouTubeViewController::followStore() {
     const UserDefaults& defaults = m_settings.defaults();
     StoreFollowing::follow(m_eventTitle, m_loadedTitle, storedText(defaults, kEventNameKey));
     StoreFollowing::follow(m_eventDescription, m_loadedDescription, storedText(defaults, kEventDescriptionKey));
-    // A pick here is stored at once: the picker always shows the store.
-    const QString privacy = storedText(defaults, kPrivacyKey);
-    if (!privacy.isEmpty()) {
-        m_settings.setLiveStreamPrivacyStatus(privacy);
-        m_privacyRow = privacyRowOf(privacy);
-    }
+    // A pick here is stored at once: the picker always shows the store, and
+    // the broadcast is made with what the picker shows.
+    if (const QString privacy = storedText(defaults, kPrivacyKey); !privacy.isEmpty()) m_privacyRow = privacyRowOf(privacy);
     emit changed();
 }
 
@@ -241,9 +238,7 @@ void YouTubeViewController::createStream(int tag) {
     QPointer<YouTubeViewController> guard(this);
     YouTubeApi& api = m_api;
     api.createEvent(m_eventTitle, m_eventDescription, QDateTime::currentDateTimeUtc(),
-                    m_settings.liveStreamPrivacyStatus().isEmpty() ? QString::fromLatin1(kDefaultPrivacy)
-                                                                   : m_settings.liveStreamPrivacyStatus(),
-                    0, [guard, &api](Result<YouTubeLiveEvent> created) {
+                    privacyChoices().value(m_privacyRow, QString::fromLatin1(kDefaultPrivacy)), 0, [guard, &api](Result<YouTubeLiveEvent> created) {
                         if (!guard || guard->m_closed) {
                             // The screen went while the broadcast was made: it is not left behind.
                             if (created) api.deleteEventWithId(created.value().getIdentifier());
