@@ -109,7 +109,8 @@ void YouTubeViewController::followStore() {
     StoreFollowing::follow(m_eventDescription, m_loadedDescription, storedText(defaults, kEventDescriptionKey));
     // A pick here is stored at once: the picker always shows the store, and
     // the broadcast is made with what the picker shows.
-    if (const QString privacy = storedText(defaults, kPrivacyKey); !privacy.isEmpty()) m_privacyRow = privacyRowOf(privacy);
+    if (const QString privacy = storedText(defaults, kPrivacyKey); !privacy.isEmpty())
+        m_privacyRow = privacyRowOf(privacy);
     emit changed();
 }
 
@@ -238,7 +239,8 @@ void YouTubeViewController::createStream(int tag) {
     QPointer<YouTubeViewController> guard(this);
     YouTubeApi& api = m_api;
     api.createEvent(m_eventTitle, m_eventDescription, QDateTime::currentDateTimeUtc(),
-                    privacyChoices().value(m_privacyRow, QString::fromLatin1(kDefaultPrivacy)), 0, [guard, &api](Result<YouTubeLiveEvent> created) {
+                    privacyChoices().value(m_privacyRow, QString::fromLatin1(kDefaultPrivacy)), 0,
+                    [guard, &api](Result<YouTubeLiveEvent> created) {
                         if (!guard || guard->m_closed) {
                             // The screen went while the broadcast was made: it is not left behind.
                             if (created) api.deleteEventWithId(created.value().getIdentifier());

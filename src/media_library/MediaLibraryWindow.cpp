@@ -137,7 +137,8 @@ MediaLibraryWindow::~MediaLibraryWindow() {
 void MediaLibraryWindow::followAlbumName() {
     // Read as the settings read it: a missing key names no album.
     const QString key = QString::fromLatin1(kAlbumNameKey);
-    m_services.albumName = m_services.defaults->hasObjectForKey(key) ? m_services.defaults->stringForKey(key) : QString();
+    m_services.albumName =
+        m_services.defaults->hasObjectForKey(key) ? m_services.defaults->stringForKey(key) : QString();
     m_recovered->setAlbumName(m_services.albumName);
 }
 

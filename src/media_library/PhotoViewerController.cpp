@@ -187,18 +187,21 @@ void PhotoViewerController::trashItem(const QString& identifier) {
     if (!inLibrary() || identifier.isEmpty() || !m_services.library->fetchAsset(identifier)) return;
     // In an album the item only leaves the album; elsewhere it goes to the trash.
     MediaStoreChangeRequest request;
-    if (!m_album.isEmpty()) request.removeAssets(m_album, {identifier});
-    else request.trashAssets({identifier});
-    m_services.library->performChanges(std::move(request), [self = QPointer(this), identifier](const MediaChangeResult& result) {
-        MainQueue::async([self, result, identifier] {
-            if (!self) return;
-            if (result.success) {
-                if (self->m_asset.identifier == identifier) self->reportGone();
-            } else {
-                emit self->failed(tr("Could Not Delete"), result.error ? result.error->description : QString());
-            }
+    if (!m_album.isEmpty())
+        request.removeAssets(m_album, {identifier});
+    else
+        request.trashAssets({identifier});
+    m_services.library->performChanges(
+        std::move(request), [self = QPointer(this), identifier](const MediaChangeResult& result) {
+            MainQueue::async([self, result, identifier] {
+                if (!self) return;
+                if (result.success) {
+                    if (self->m_asset.identifier == identifier) self->reportGone();
+                } else {
+                    emit self->failed(tr("Could Not Delete"), result.error ? result.error->description : QString());
+                }
+            });
         });
-    });
 }
 
 // A trash is heard twice, from the library's change and from the request's

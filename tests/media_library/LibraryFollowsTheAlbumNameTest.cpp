@@ -12,21 +12,21 @@
 #include "platform/UserDefaults.h"
 #include "support/EventLoopWait.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
 enum class AlbumStep {
-    SettingsRename,      // the settings window stores "Playoffs" as the album and closes
+    SettingsRename,            // the settings window stores "Playoffs" as the album and closes
     SettingsRenameToExisting,  // ... stores "Saturday Game", an album the library has
-    ShowRecovered,       // the user opens "Recovered Videos"
-    SelectFirst,         // select mode, the first movie picked
-    Copy,                // "Copy to Photos Library", then its end
-    CopyWithoutWaiting,  // the copy starts; the next step comes while it runs
+    ShowRecovered,             // the user opens "Recovered Videos"
+    SelectFirst,               // select mode, the first movie picked
+    Copy,                      // "Copy to Photos Library", then its end
+    CopyWithoutWaiting,        // the copy starts; the next step comes while it runs
     WaitForCopy,
 };
 
@@ -122,15 +122,28 @@ TEST_P(LibraryFollowsTheAlbumName, ACopyGoesToTheAlbumTheSettingsNameWhenItStart
 using S = AlbumStep;
 INSTANTIATE_TEST_SUITE_P(
     Orders, LibraryFollowsTheAlbumName,
-    ::testing::Values(
-        AlbumCase{"NotRenamed", {S::ShowRecovered, S::SelectFirst, S::Copy}, "Vardlo", "Playoffs"},
-        AlbumCase{"RenamedBeforeTheListIsShown", {S::SettingsRename, S::ShowRecovered, S::SelectFirst, S::Copy}, "Playoffs", "Vardlo"},
-        AlbumCase{"RenamedWhileTheListIsShown", {S::ShowRecovered, S::SettingsRename, S::SelectFirst, S::Copy}, "Playoffs", "Vardlo"},
-        AlbumCase{"RenamedWithAMovieSelected", {S::ShowRecovered, S::SelectFirst, S::SettingsRename, S::Copy}, "Playoffs", "Vardlo"},
-        AlbumCase{"RenamedToAnAlbumTheLibraryHas",
-                  {S::ShowRecovered, S::SelectFirst, S::SettingsRenameToExisting, S::Copy}, "Saturday Game", "Vardlo"},
-        AlbumCase{"RenamedWhileTheCopyRuns",
-                  {S::ShowRecovered, S::SelectFirst, S::CopyWithoutWaiting, S::SettingsRename, S::WaitForCopy}, "Vardlo", "Playoffs"}),
+    ::testing::Values(AlbumCase{"NotRenamed", {S::ShowRecovered, S::SelectFirst, S::Copy}, "Vardlo", "Playoffs"},
+                      AlbumCase{"RenamedBeforeTheListIsShown",
+                                {S::SettingsRename, S::ShowRecovered, S::SelectFirst, S::Copy},
+                                "Playoffs",
+                                "Vardlo"},
+                      AlbumCase{"RenamedWhileTheListIsShown",
+                                {S::ShowRecovered, S::SettingsRename, S::SelectFirst, S::Copy},
+                                "Playoffs",
+                                "Vardlo"},
+                      AlbumCase{"RenamedWithAMovieSelected",
+                                {S::ShowRecovered, S::SelectFirst, S::SettingsRename, S::Copy},
+                                "Playoffs",
+                                "Vardlo"},
+                      AlbumCase{"RenamedToAnAlbumTheLibraryHas",
+                                {S::ShowRecovered, S::SelectFirst, S::SettingsRenameToExisting, S::Copy},
+                                "Saturday Game",
+                                "Vardlo"},
+                      AlbumCase{
+                          "RenamedWhileTheCopyRuns",
+                          {S::ShowRecovered, S::SelectFirst, S::CopyWithoutWaiting, S::SettingsRename, S::WaitForCopy},
+                          "Vardlo",
+                          "Playoffs"}),
     [](const ::testing::TestParamInfo<AlbumCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -13,12 +13,12 @@
 #include "platform/UserDefaults.h"
 #include "support/EventLoopWait.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <atomic>
 #include <memory>
 
@@ -117,11 +117,11 @@ TEST_P(LibraryListFollowsAlbums, AnAlbumMadeWhileTheWindowIsOpenIsListedAndOpens
     EXPECT_EQ(window.browser().items().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, LibraryListFollowsAlbums,
-                         ::testing::Values(ListCase{"RecordingSavedWhileTheListShows", AlbumWriter::RecordingSaved, false},
-                                           ListCase{"OtherWindowCopiesWhileTheListShows",
-                                                    AlbumWriter::OtherWindowCopiesVideos, false},
-                                           ListCase{"RecordingSavedWhileAGridShows", AlbumWriter::RecordingSaved, true}),
-                         [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Orders, LibraryListFollowsAlbums,
+    ::testing::Values(ListCase{"RecordingSavedWhileTheListShows", AlbumWriter::RecordingSaved, false},
+                      ListCase{"OtherWindowCopiesWhileTheListShows", AlbumWriter::OtherWindowCopiesVideos, false},
+                      ListCase{"RecordingSavedWhileAGridShows", AlbumWriter::RecordingSaved, true}),
+    [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/UserDefaults.h"
 #include "support/EventLoopWait.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
@@ -23,7 +24,6 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -31,9 +31,9 @@ namespace {
 // What happens while the question is open.
 enum class Meanwhile {
     Nothing,
-    LookEnds,               // a Sepia look started before the question ends: the viewer shows the new copy
-    RevertEnds,             // a revert of an edited copy started before the question ends: the original shows
-    OtherWindowDeletesIt,   // another library window trashes the item asked about
+    LookEnds,              // a Sepia look started before the question ends: the viewer shows the new copy
+    RevertEnds,            // a revert of an edited copy started before the question ends: the original shows
+    OtherWindowDeletesIt,  // another library window trashes the item asked about
 };
 
 struct QuestionCase {
@@ -68,7 +68,8 @@ protected:
     void openViewerOn(MediaLibraryWindow& window, const QString& identifier) {
         window.browserWidget().showGrid(window.browser().collections(0)[0]);
         const auto& items = window.browser().items();
-        const auto item = std::find_if(items.begin(), items.end(), [&](const MediaAsset& a) { return a.identifier == identifier; });
+        const auto item =
+            std::find_if(items.begin(), items.end(), [&](const MediaAsset& a) { return a.identifier == identifier; });
         ASSERT_NE(item, items.end());
         window.showViewer(static_cast<int>(item - items.begin()));
         ASSERT_TRUE(window.viewer() && window.viewerWidget());
@@ -145,15 +146,16 @@ TEST_P(ViewerDeleteQuestion, DeleteTrashesTheItemTheQuestionNamed) {
         EXPECT_NE(shownWhenAnswered, asked) << "the case must show another item when the answer comes";
     }
     EXPECT_EQ(failed.count(), 0) << "nothing went wrong that the user must hear of";
-    EXPECT_EQ(library.fetchAssets().size(), c.meanwhile == Meanwhile::Nothing || c.meanwhile == Meanwhile::OtherWindowDeletesIt ? 0u : 1u);
+    EXPECT_EQ(library.fetchAssets().size(),
+              c.meanwhile == Meanwhile::Nothing || c.meanwhile == Meanwhile::OtherWindowDeletesIt ? 0u : 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, ViewerDeleteQuestion,
-                         ::testing::Values(QuestionCase{"NothingMeanwhile", Meanwhile::Nothing},
-                                           QuestionCase{"ALookEndsWhileAsked", Meanwhile::LookEnds},
-                                           QuestionCase{"ARevertEndsWhileAsked", Meanwhile::RevertEnds},
-                                           QuestionCase{"AnotherWindowDeletesTheItemWhileAsked",
-                                                        Meanwhile::OtherWindowDeletesIt}),
-                         [](const ::testing::TestParamInfo<QuestionCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ViewerDeleteQuestion,
+    ::testing::Values(QuestionCase{"NothingMeanwhile", Meanwhile::Nothing},
+                      QuestionCase{"ALookEndsWhileAsked", Meanwhile::LookEnds},
+                      QuestionCase{"ARevertEndsWhileAsked", Meanwhile::RevertEnds},
+                      QuestionCase{"AnotherWindowDeletesTheItemWhileAsked", Meanwhile::OtherWindowDeletesIt}),
+    [](const ::testing::TestParamInfo<QuestionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
