@@ -70,19 +70,21 @@ std::vector<PhotoViewerController::MenuItem> PhotoViewerController::editMenu() c
 
 void PhotoViewerController::perform(Action action) {
     switch (action) {
-    case Action::Favorite:
-    case Action::Unfavorite: toggleFavoriteState(); break;
+    case Action::Favorite: setFavorite(true); break;
+    case Action::Unfavorite: setFavorite(false); break;
     case Action::Sepia: applyFilterWithName(PhotoFilters::kSepia); break;
     case Action::Chrome: applyFilterWithName(PhotoFilters::kChrome); break;
     case Action::Revert: revertToOriginal(); break;
     }
 }
 
-void PhotoViewerController::toggleFavoriteState() {
+void PhotoViewerController::toggleFavoriteState() { setFavorite(!m_asset.favorite); }
+
+void PhotoViewerController::setFavorite(bool favorite) {
     if (!inLibrary()) return;
     // The screen follows when the library reports the change.
     MediaStoreChangeRequest request;
-    request.setFavorite(m_asset.identifier, !m_asset.favorite);
+    request.setFavorite(m_asset.identifier, favorite);
     m_services.library->performChanges(std::move(request), {});
 }
 

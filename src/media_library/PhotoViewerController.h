@@ -48,6 +48,8 @@ public:
     Result<QImage> staticImage(const QSize& targetSize) const;
 
     std::vector<MenuItem> editMenu() const;
+    // Favorite and Unfavorite store what they say, whatever another window
+    // stored since the menu was shown.
     void perform(Action action);
     void toggleFavoriteState();
     // Renders the named look into a new JPEG item beside this one (in the
@@ -88,6 +90,7 @@ signals:
     void failed(const QString& title, const QString& message);
 
 private:
+    void setFavorite(bool favorite);
     void reportGone();
     void libraryChanged(const MediaStoreChange& change);
 
