@@ -5,6 +5,9 @@
 #include "app/TQAlert.h"
 #include "live/TQLiveStreamState.h"
 #include "live/youtube/YouTubeApi.h"
+#include "platform/NotificationCenter.h"
+#include "platform/StoreFollowing.h"
+#include "platform/UserDefaults.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -12,6 +15,20 @@
 
 namespace {
 constexpr const char* kDefaultPrivacy = "unlisted";
+// The settings keys of the fields this screen shows.
+constexpr const char* kEventNameKey = "SettingsLiveStreamEventName";
+constexpr const char* kEventDescriptionKey = "SettingsLiveStreamEventDescription";
+constexpr const char* kPrivacyKey = "SettingsLiveStreamPrivacyStatus";
+
+// A text as the settings read it: a missing key reads as none.
+QString storedText(const UserDefaults& defaults, const char* key) {
+    const QString name = QString::fromLatin1(key);
+    return defaults.hasObjectForKey(name) ? defaults.stringForKey(name) : QString();
+}
+
+int privacyRowOf(const QString& privacy) {
+    return std::max<int>(0, static_cast<int>(YouTubeViewController::privacyChoices().indexOf(privacy.toLower())));
+}
 // The stream answers "ready" once it has its settings and "active" once the
 // platform receives its data; either lets the broadcast go live.
 bool streamCanGoLive(const QString& status) {
@@ -42,6 +59,16 @@ YouTubeViewController::YouTubeViewController(Settings& settings, YouTubeApi& api
     connect(&m_api, &YouTubeApi::signedOut, this, [this] {
         if (m_loginEnabled && !m_loginSelected) showAccount();
     });
+    NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(UserDefaults::kDidChangeNotification), this, [this](const Notification& change) {
+            if (!m_settings.defaults().isStore(change.object)) return;
+            const QString key = change.userInfo.value(QStringLiteral("key")).toString();
+            if (key != QLatin1String(kEventNameKey) && key != QLatin1String(kEventDescriptionKey) &&
+                key != QLatin1String(kPrivacyKey))
+                return;
+            // Perhaps from another thread.
+            QMetaObject::invokeMethod(this, &YouTubeViewController::followStore, Qt::QueuedConnection);
+        });
 }
 
 YouTubeViewController::~YouTubeViewController() { closeSignOutQuestion(); }
@@ -58,9 +85,9 @@ void YouTubeViewController::viewDidLoad() {
     m_eventStatus = EventStatus::None;
     if (m_settings.liveStreamPrivacyStatus().isEmpty())
         m_settings.setLiveStreamPrivacyStatus(QString::fromLatin1(kDefaultPrivacy));
-    m_privacyRow = std::max<int>(0, static_cast<int>(privacyChoices().indexOf(m_settings.liveStreamPrivacyStatus().toLower())));
-    m_eventTitle = m_settings.liveStreamEventName();
-    m_eventDescription = m_settings.liveStreamEventDescription();
+    m_privacyRow = privacyRowOf(m_settings.liveStreamPrivacyStatus());
+    m_eventTitle = m_loadedTitle = m_settings.liveStreamEventName();
+    m_eventDescription = m_loadedDescription = m_settings.liveStreamEventDescription();
     if (const Result<> configured = m_api.configuration(); !configured) {
         // Nothing can be signed in or created: the text says how to configure.
         m_loginEnabled = false;
@@ -74,6 +101,17 @@ void YouTubeViewController::viewDidLoad() {
     m_loginSelected = m_api.isAuthorized();
     m_goLiveEnabled = m_loginSelected;
     showAccount();
+}
+
+void YouTubeViewController::followStore() {
+    const UserDefaults& defaults = m_settings.defaults();
+    StoreFollowing::follow(m_eventTitle, m_loadedTitle, storedText(defaults, kEventNameKey));
+    StoreFollowing::follow(m_eventDescription, m_loadedDescription, storedText(defaults, kEventDescriptionKey));
+    // A pick here is stored at once: the picker always shows the store, and
+    // the broadcast is made with what the picker shows.
+    if (const QString privacy = storedText(defaults, kPrivacyKey); !privacy.isEmpty())
+        m_privacyRow = privacyRowOf(privacy);
+    emit changed();
 }
 
 void YouTubeViewController::showAccount() {
@@ -201,9 +239,8 @@ void YouTubeViewController::createStream(int tag) {
     QPointer<YouTubeViewController> guard(this);
     YouTubeApi& api = m_api;
     api.createEvent(m_eventTitle, m_eventDescription, QDateTime::currentDateTimeUtc(),
-                    m_settings.liveStreamPrivacyStatus().isEmpty() ? QString::fromLatin1(kDefaultPrivacy)
-                                                                   : m_settings.liveStreamPrivacyStatus(),
-                    0, [guard, &api](Result<YouTubeLiveEvent> created) {
+                    privacyChoices().value(m_privacyRow, QString::fromLatin1(kDefaultPrivacy)), 0,
+                    [guard, &api](Result<YouTubeLiveEvent> created) {
                         if (!guard || guard->m_closed) {
                             // The screen went while the broadcast was made: it is not left behind.
                             if (created) api.deleteEventWithId(created.value().getIdentifier());
@@ -461,8 +498,11 @@ void YouTubeViewController::endEvent() {
 }
 
 void YouTubeViewController::viewWillDisappear() {
-    m_settings.setLiveStreamEventName(m_eventTitle);
-    m_settings.setLiveStreamEventDescription(m_eventDescription);
+    // Only what the user changed here; the rest stays as the store has it.
+    if (StoreFollowing::changed(m_eventTitle, m_loadedTitle))
+        m_settings.setLiveStreamEventName(m_loadedTitle = m_eventTitle);
+    if (StoreFollowing::changed(m_eventDescription, m_loadedDescription))
+        m_settings.setLiveStreamEventDescription(m_loadedDescription = m_eventDescription);
     m_settings.setPreferences();
 }
 

@@ -79,7 +79,9 @@ public:
     void setShareServices(ShareServices share) { m_share = std::move(share); }
 
     void viewDidLoad();
-    // The fields as the user edits them; stored when the screen goes.
+    // The fields as the user edits them; what the user changed is stored when
+    // the screen goes. A field the user left alone follows what another
+    // window (the settings) stores meanwhile, and is not written back.
     void setEventTitle(const QString& title) { m_eventTitle = title; }
     void setEventDescription(const QString& description) { m_eventDescription = description; }
     void privacySelected(int row);
@@ -152,6 +154,8 @@ private:
     void finishBroadcast(std::function<void()> answered);
     // The question to sign out of a live broadcast asks about that broadcast: closed unanswered once it ended.
     void closeSignOutQuestion();
+    // The event's title, description and privacy as the store holds them now.
+    void followStore();
 
     Settings& m_settings;
     YouTubeApi& m_api;
@@ -178,7 +182,10 @@ private:
     bool m_loginEnabled = true;
     bool m_goLiveEnabled = false;
     bool m_activitySpinning = false;
+    // Shown (with the user's edits) and as last read from the store.
     QString m_eventTitle;
+    QString m_loadedTitle;
     QString m_eventDescription;
+    QString m_loadedDescription;
     int m_privacyRow = 0;
 };

@@ -128,6 +128,11 @@ void YouTubeWindow::showState() {
     m_shareButton->setEnabled(m_controller.shareEnabled());
     m_endButton->setEnabled(m_controller.endEnabled());
     m_privacyPicker->setCurrentIndex(m_controller.privacyRow());
+    // A field the user left alone shows what another window stored meanwhile;
+    // one being typed in already holds the controller's text, cursor and all.
+    if (m_eventTextField->text() != m_controller.eventTitle()) m_eventTextField->setText(m_controller.eventTitle());
+    if (m_descriptionTextField->text() != m_controller.eventDescription())
+        m_descriptionTextField->setText(m_controller.eventDescription());
     m_status->setText(m_controller.statusText());
     m_activityIndicator->setVisible(m_controller.activitySpinning());
     m_shareSheet->setVisible(m_controller.shareSheetShown());

@@ -14,6 +14,7 @@
 #include "capture/TQPhotosManager.h"
 #include "platform/AppPaths.h"
 #include "platform/MediaStore.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowPlacement.h"
 
@@ -24,6 +25,9 @@
 #include <QVBoxLayout>
 
 namespace {
+// The settings' key of the library's album.
+constexpr const char* kAlbumNameKey = "SettingsAlbumName";
+
 // Thumbnail pixels: a quarter of the window's width at the screen's scale.
 int thumbnailSide(const QWidget& window) {
     const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
@@ -93,6 +97,14 @@ MediaLibraryWindow::MediaLibraryWindow(Services services, QWidget* parent)
     };
     m_recovered = std::make_unique<RecoveredVideosController>(recovered);
     m_recovered->setAlbumName(m_services.albumName);
+    NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(UserDefaults::kDidChangeNotification), this, [this](const Notification& change) {
+            if (!m_services.defaults->isStore(change.object) ||
+                change.userInfo.value(QStringLiteral("key")).toString() != QLatin1String(kAlbumNameKey))
+                return;
+            // Perhaps from another thread.
+            QMetaObject::invokeMethod(this, &MediaLibraryWindow::followAlbumName, Qt::QueuedConnection);
+        });
     m_recovered->setSortVideosAscending(true);
     m_recoveredWidget = new RecoveredVideosWidget(*m_recovered, *m_thumbnails);
     m_pages.addWidget(m_recoveredWidget);
@@ -120,6 +132,14 @@ MediaLibraryWindow::MediaLibraryWindow(Services services, QWidget* parent)
 MediaLibraryWindow::~MediaLibraryWindow() {
     // The widgets draw the controllers: they go first.
     while (m_pages.count() > 0) delete m_pages.widget(0);
+}
+
+void MediaLibraryWindow::followAlbumName() {
+    // Read as the settings read it: a missing key names no album.
+    const QString key = QString::fromLatin1(kAlbumNameKey);
+    m_services.albumName =
+        m_services.defaults->hasObjectForKey(key) ? m_services.defaults->stringForKey(key) : QString();
+    m_recovered->setAlbumName(m_services.albumName);
 }
 
 void MediaLibraryWindow::showBrowser() {

@@ -28,7 +28,9 @@ public:
         MediaStore* library = nullptr;  // none: MediaStore::sharedLibrary()
         QString documentsDir;           // empty: AppPaths::documentsDir()
         UserDefaults* defaults = nullptr;  // none: the standard user defaults
-        QString albumName;                 // the album recovered videos are copied into
+        // The album recovered videos are copied into; it follows the settings'
+        // album name stored while the window is open.
+        QString albumName;
         std::function<QString()> freeSpaceGB;           // none: TQDisk
         // None: the desktop's file manager. A failure's text is shown.
         std::function<Result<>(const QString& path)> showInFolder;
@@ -64,6 +66,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The settings' album name as stored now: the user may rename it in the
+    // settings while the library is open.
+    void followAlbumName();
+
     Services m_services;
     QStackedWidget m_pages;
     std::unique_ptr<ThumbnailCache> m_thumbnails;

@@ -70,19 +70,21 @@ std::vector<PhotoViewerController::MenuItem> PhotoViewerController::editMenu() c
 
 void PhotoViewerController::perform(Action action) {
     switch (action) {
-    case Action::Favorite:
-    case Action::Unfavorite: toggleFavoriteState(); break;
+    case Action::Favorite: setFavorite(true); break;
+    case Action::Unfavorite: setFavorite(false); break;
     case Action::Sepia: applyFilterWithName(PhotoFilters::kSepia); break;
     case Action::Chrome: applyFilterWithName(PhotoFilters::kChrome); break;
     case Action::Revert: revertToOriginal(); break;
     }
 }
 
-void PhotoViewerController::toggleFavoriteState() {
+void PhotoViewerController::toggleFavoriteState() { setFavorite(!m_asset.favorite); }
+
+void PhotoViewerController::setFavorite(bool favorite) {
     if (!inLibrary()) return;
     // The screen follows when the library reports the change.
     MediaStoreChangeRequest request;
-    request.setFavorite(m_asset.identifier, !m_asset.favorite);
+    request.setFavorite(m_asset.identifier, favorite);
     m_services.library->performChanges(std::move(request), {});
 }
 
@@ -183,19 +185,25 @@ QString PhotoViewerController::trashTitle() const {
     return m_album.isEmpty() ? tr("Delete") : tr("Remove from Album");
 }
 
-void PhotoViewerController::handleTrashButtonItem() {
-    if (!inLibrary()) return;
+void PhotoViewerController::trashItem(const QString& identifier) {
+    if (!inLibrary() || identifier.isEmpty() || !m_services.library->fetchAsset(identifier)) return;
     // In an album the item only leaves the album; elsewhere it goes to the trash.
     MediaStoreChangeRequest request;
-    if (!m_album.isEmpty()) request.removeAssets(m_album, {m_asset.identifier});
-    else request.trashAssets({m_asset.identifier});
-    m_services.library->performChanges(std::move(request), [self = QPointer(this)](const MediaChangeResult& result) {
-        MainQueue::async([self, result] {
-            if (!self) return;
-            if (result.success) self->reportGone();
-            else emit self->failed(tr("Could Not Delete"), result.error ? result.error->description : QString());
+    if (!m_album.isEmpty())
+        request.removeAssets(m_album, {identifier});
+    else
+        request.trashAssets({identifier});
+    m_services.library->performChanges(
+        std::move(request), [self = QPointer(this), identifier](const MediaChangeResult& result) {
+            MainQueue::async([self, result, identifier] {
+                if (!self) return;
+                if (result.success) {
+                    if (self->m_asset.identifier == identifier) self->reportGone();
+                } else {
+                    emit self->failed(tr("Could Not Delete"), result.error ? result.error->description : QString());
+                }
+            });
         });
-    });
 }
 
 // A trash is heard twice, from the library's change and from the request's

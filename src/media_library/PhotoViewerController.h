@@ -48,6 +48,8 @@ public:
     Result<QImage> staticImage(const QSize& targetSize) const;
 
     std::vector<MenuItem> editMenu() const;
+    // Favorite and Unfavorite store what they say, whatever another window
+    // stored since the menu was shown.
     void perform(Action action);
     void toggleFavoriteState();
     // Renders the named look into a new JPEG item beside this one (in the
@@ -76,7 +78,11 @@ public:
     QString trashTitle() const;
     // Takes the item out of the album being browsed, or (browsing everything)
     // moves its file to the trash after the user said yes.
-    void handleTrashButtonItem();
+    void handleTrashButtonItem() { trashItem(m_asset.identifier); }
+    // The same for the item the user was asked about, by its identity: an
+    // edit or revert that ends while the question is open shows another item,
+    // which stays. An item gone meanwhile is left alone.
+    void trashItem(const QString& identifier);
 
 signals:
     void changed();
@@ -84,6 +90,7 @@ signals:
     void failed(const QString& title, const QString& message);
 
 private:
+    void setFavorite(bool favorite);
     void reportGone();
     void libraryChanged(const MediaStoreChange& change);
 

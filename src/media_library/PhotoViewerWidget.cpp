@@ -137,6 +137,12 @@ void PhotoViewerWidget::showEditMenu() {
         menu->addAction(item.title, this, [this, action = item.action] { m_controller.perform(action); });
     menu->addSeparator();
     menu->addAction(tr("Cancel"));
+    // The menu is about the item shown: an edit or revert that ends while it
+    // is open shows another, and the menu goes rather than act on that one.
+    connect(&m_controller, &PhotoViewerController::changed, menu,
+            [this, menu, shown = m_controller.asset().identifier] {
+                if (m_controller.asset().identifier != shown) menu->close();
+            });
     menu->popup(m_edit->mapToGlobal(QPoint(0, m_edit->height())));
 }
 
@@ -151,8 +157,10 @@ void PhotoViewerWidget::confirmTrash() {
     box->setTextFormat(Qt::PlainText);
     QPushButton* remove = box->addButton(tr("Delete"), QMessageBox::DestructiveRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* button) {
-        if (button == remove) m_controller.handleTrashButtonItem();
+    // The answer is about the item asked about, whatever the viewer shows by then.
+    const QString asked = m_controller.asset().identifier;
+    connect(box, &QMessageBox::buttonClicked, this, [this, remove, asked](QAbstractButton* button) {
+        if (button == remove) m_controller.trashItem(asked);
     });
     box->open();
 }

@@ -82,6 +82,7 @@ void PhotosBrowserController::libraryChanged(const MediaStoreChange& change) {
     });
     emit itemsChanged();
     if (before != m_selected) emit selectionChanged();
+    if (!change.insertedAlbums.isEmpty()) emit collectionsChanged();
 }
 
 QString PhotosBrowserController::filePath(int item) const {

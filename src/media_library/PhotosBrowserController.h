@@ -67,6 +67,8 @@ public:
 
 signals:
     void itemsChanged();
+    // The library gained an album (a recording saved meanwhile made it): the list follows.
+    void collectionsChanged();
     void selectionChanged();
     void openItem(int item);
     // Files of the grid that left the library.

@@ -56,6 +56,10 @@ PhotosBrowserWidget::PhotosBrowserWidget(PhotosBrowserController& controller, Th
     connect(&m_grid, &QListView::clicked, this, [this](const QModelIndex& index) { m_controller.tapItem(index.row()); });
 
     connect(&m_controller, &PhotosBrowserController::itemsChanged, this, &PhotosBrowserWidget::updateGrid);
+    // The list shown is filled again; a hidden one is filled when it shows.
+    connect(&m_controller, &PhotosBrowserController::collectionsChanged, this, [this] {
+        if (m_pages.currentWidget() == &m_listPage) fillList();
+    });
     connect(&m_controller, &PhotosBrowserController::filesRemoved, this, [&thumbnails](const QStringList& paths) {
         for (const QString& path : paths) thumbnails.forget(path);
     });
