@@ -1,5 +1,8 @@
 #include "editors/ImageFileChooser.h"
 
+#include "platform/ForeignWindowFocus.h"
+
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -10,8 +13,12 @@
 #include <QObject>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QPointer>
 #include <QUrl>
+#include <QWidget>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -34,9 +41,35 @@ public slots:
     }
 };
 
+// How the portal names the window its dialog belongs to (and stays over): only an X
+// window can be named without more ado.
+QString portalParentWindow(const QWidget* parent) {
+    if (!parent || QGuiApplication::platformName() != QLatin1String("xcb")) return {};
+    return QStringLiteral("x11:%1").arg(parent->window()->winId(), 0, 16);
+}
+
+std::vector<QPointer<QWidget>> shownWindows() {
+    std::vector<QPointer<QWidget>> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) shown.emplace_back(w);
+    return shown;
+}
+
+// The portal's dialog is another program's window, whose close nothing here sees:
+// the window system may leave the keyboard on none of our windows or give it to
+// another. It goes back to the window that asked, unless one of ours has opened
+// since (a question, which has it then).
+void giveKeyboardBackAfterPortal(const QWidget* parent, const std::vector<QPointer<QWidget>>& shownBefore) {
+    QWidget* asked = parent ? parent->window() : nullptr;
+    if (!asked || !asked->isVisible()) return;
+    for (const QPointer<QWidget>& now : shownWindows())
+        if (std::find(shownBefore.begin(), shownBefore.end(), now) == shownBefore.end()) return;
+    takeKeyboardAfterForeignWindow(*asked);
+}
+
 // The desktop's file chooser through the XDG portal; nothing when no portal runs (then
 // the caller uses Qt's own dialog). An empty path when the user cancels.
-std::optional<QString> portalOpenFile(const QString& title, const QString& startDir) {
+std::optional<QString> portalOpenFile(const QWidget* parent, const QString& title, const QString& startDir) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kPortalService))
         return std::nullopt;
@@ -57,7 +90,7 @@ std::optional<QString> portalOpenFile(const QString& title, const QString& start
     if (!startDir.isEmpty()) options.insert(QStringLiteral("current_folder"), QFile::encodeName(startDir) + '\0');
     QDBusMessage call = QDBusMessage::createMethodCall(
         kPortalService, kPortalPath, QStringLiteral("org.freedesktop.portal.FileChooser"), QStringLiteral("OpenFile"));
-    call << QString() << title << options;
+    call << portalParentWindow(parent) << title << options;
     const QDBusMessage reply = bus.call(call);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
     const QString handle = reply.arguments().constFirst().value<QDBusObjectPath>().path();
@@ -74,7 +107,11 @@ std::optional<QString> portalOpenFile(const QString& title, const QString& start
 ImageFileChooser ImageFileChoosers::standard() {
     return [](QWidget* parent, const QString& startDir) {
         const QString title = QObject::tr("Select Image From:");
-        if (const std::optional<QString> picked = portalOpenFile(title, startDir)) return *picked;
+        const std::vector<QPointer<QWidget>> shownBefore = shownWindows();
+        if (const std::optional<QString> picked = portalOpenFile(parent, title, startDir)) {
+            giveKeyboardBackAfterPortal(parent, shownBefore);
+            return *picked;
+        }
         return QFileDialog::getOpenFileName(parent, title, startDir,
                                             QObject::tr("Images (*.png *.jpg *.jpeg *.heic *.gif *.bmp *.webp);;"
                                                         "All files (*)"));

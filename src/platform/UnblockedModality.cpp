@@ -104,13 +104,14 @@ bool UnblockedModality::eventFilter(QObject* watched, QEvent* event) {
     auto* window = static_cast<QWidget*>(watched);
     if (!window->isWindow()) return false;
     if (type == QEvent::Show) {
-        if (isBlockable(window)) noteOpener(*window);
+        // A popup's too: it has the keyboard on behalf of the window it was opened from.
+        if (isBlockable(window) || window->windowType() == Qt::Popup) noteOpener(*window);
         shown(*window);
     } else if (type == QEvent::Hide) {
         if (!event->spontaneous()) {  // not when only minimised
             const bool itsKeyboard = hasTheKeyboard(*window);  // while what it holds is known
             release(window);
-            if (itsKeyboard) giveKeyboardBack(*window);
+            if (itsKeyboard && isBlockable(window)) giveKeyboardBack(*window);
             else forgetOpener(*window);
         }
     } else if (event->spontaneous() && window != m_alwaysClosable && isHeld(window)) {
@@ -162,13 +163,23 @@ bool UnblockedModality::hasTheKeyboard(const QWidget& window) const {
     // On no window (a window system drops it as a window goes), on this one,
     // or on a window that waits for it (the user turned there, which gives
     // the keyboard back to this one): the keyboard is this window's. One the
-    // user took to another window stays there.
+    // user took to another window stays there. A popup has it on behalf of the
+    // window it was opened from (a name's completion, still up as its Return
+    // closes a file dialog).
     const QWindow* focused = QGuiApplication::focusWindow();
+    const QWidget* popup = QApplication::activePopupWidget();
+    const QWidget* popupOpener = popup && focused == popup->windowHandle() ? openerOf(*popup) : nullptr;
+    if (popupOpener) focused = popupOpener->windowHandle();
     if (!focused || focused == window.windowHandle()) return true;
     const QWidget* turnedTo = heldWindowOf(focused);
     if (!turnedTo) return false;
     const auto held = std::find_if(m_held.begin(), m_held.end(), [turnedTo](const Held& h) { return h.window == turnedTo; });
     return std::any_of(held->by.begin(), held->by.end(), [&window](const QPointer<QWidget>& by) { return by == &window; });
+}
+
+QWidget* UnblockedModality::openerOf(const QWidget& window) const {
+    const auto found = std::find_if(m_openers.begin(), m_openers.end(), [&window](const Opened& o) { return o.window == &window; });
+    return found != m_openers.end() ? found->opener.data() : nullptr;
 }
 
 void UnblockedModality::forgetOpener(const QWidget& window) {

@@ -68,6 +68,8 @@ private:
     // before, else to the window it was opened over.
     void giveKeyboardBack(QWidget& window);
     void forgetOpener(const QWidget& window);
+    // The window that had the keyboard as `window` opened; null if none or unknown.
+    QWidget* openerOf(const QWidget& window) const;
     bool hasTheKeyboard(const QWidget& window) const;
     // The held window shown in `window`; null when it waits for nothing.
     QWidget* heldWindowOf(const QWindow* window) const;

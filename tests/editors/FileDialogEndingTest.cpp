@@ -7,6 +7,8 @@
 #include "support/RealInput.h"
 
 #include <QAction>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -41,6 +43,22 @@ void clickButton(QFileDialog& dialog, QDialogButtonBox::StandardButton which) {
     EXPECT_TRUE(RealInput::click(button->mapToGlobal(button->rect().center())));
 }
 
+// The file's name typed, and Return pressed while the name's completion is up
+// and has the keyboard: the dialog closes under it.
+void typeThenReturnOnTheCompletion(QFileDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QWidget* popup = name && name->completer() ? name->completer()->popup() : nullptr;
+    if (!popup) {
+        ADD_FAILURE() << "the file dialog's name has no completion";
+        return;
+    }
+    EXPECT_TRUE(RealInput::xdotool({QStringLiteral("type"), dialog.property("file").toString()}));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [popup] { return popup->isVisible() && QGuiApplication::focusWindow() == popup->windowHandle(); }, kWaitMs))
+        << "the completion did not come up with the keyboard";
+    EXPECT_TRUE(RealInput::key("Return"));
+}
+
 const FileDialogEnding kEndings[] = {
     {"OpenClicked", "awayLogoChange", "awayLogoDocuments", true, [](QFileDialog& d) { clickButton(d, QDialogButtonBox::Open); }, false},
     {"ReturnOnTheName", "awayLogoChange", "awayLogoDocuments", true, [](QFileDialog&) { EXPECT_TRUE(RealInput::key("Return")); }, false},
@@ -51,6 +69,8 @@ const FileDialogEnding kEndings[] = {
          EXPECT_TRUE(RealInput::key("Return"));
      },
      false},
+    {"TypedThenReturnOnTheCompletion", "awayLogoChange", "awayLogoDocuments", false, typeThenReturnOnTheCompletion, false},
+    {"PhotoTypedThenReturnOnTheCompletion", "homeLogoChange", "homeLogoPhotos", false, typeThenReturnOnTheCompletion, true},
     {"CancelClicked", "awayLogoChange", "awayLogoDocuments", false, [](QFileDialog& d) { clickButton(d, QDialogButtonBox::Cancel); },
      false},
     {"Escape", "awayLogoChange", "awayLogoDocuments", false, [](QFileDialog&) { EXPECT_TRUE(RealInput::key("Escape")); }, false},
