@@ -164,7 +164,6 @@ TEST(ScoreboardBaseTest, SnapshotGivesUpWhenNoFrameComes) {
 
 TEST(ScoreboardBaseTest, SnapshotShowsTheLatestValuesOverTheCamera) {
     Attached a;
-    a.board->setHomeScore(42);  // not yet rendered: the snapshot renders it first
     std::atomic<bool> done{false};
     std::thread camera([&] {
         while (!done) {
@@ -172,16 +171,24 @@ TEST(ScoreboardBaseTest, SnapshotShowsTheLatestValuesOverTheCamera) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
-    const QImage still = a.board->grabCameraSnapshotImage(60.0);  // a bound on a stuck test only
+    const QImage former = a.board->grabCameraSnapshotImage(60.0);  // a bound on a stuck test only
+    a.board->setHomeScore(42, 0);  // not yet rendered: the snapshot renders it first
+    const QImage still = a.board->grabCameraSnapshotImage(60.0);
     done = true;
     camera.join();
+    ASSERT_EQ(former.size(), QSize(1080, 1920));
     ASSERT_EQ(still.size(), QSize(1080, 1920));
     const QRectF score = a.board->homeScoreLabel().frame();
-    // The white digits of "42" are somewhere in the score label's area.
-    int white = 0;
+    // The white digits of "42" are somewhere in the score label's area, and they are not
+    // the former score's.
+    int white = 0, changed = 0;
     for (int y = int(score.top()); y < int(score.bottom()); y += 2)
-        for (int x = int(score.left()); x < int(score.right()); x += 2) white += qGray(still.pixel(x, y)) > 230;
+        for (int x = int(score.left()); x < int(score.right()); x += 2) {
+            white += qGray(still.pixel(x, y)) > 230;
+            changed += still.pixel(x, y) != former.pixel(x, y);
+        }
     EXPECT_GT(white, 100);
+    EXPECT_GT(changed, 50);
 }
 
 // Holds the first frame leaving the blend, already laid over with the overlay of its time,
