@@ -315,7 +315,8 @@ void TQVideoCapture::useTestPattern() {
 
 QImage TQVideoCapture::currentImage() {
     if (!m_output) return {};
-    if (m_scoreboard && !m_scoreboard->scoreboardHidden()) return m_scoreboard->grabCameraSnapshotImage();
+    // Through the board even when it is hidden: the render that hides it may still be pending.
+    if (m_scoreboard && m_scoreboard->isAttached()) return m_scoreboard->grabCameraSnapshotImage();
     std::future<VideoFramePtr> next = m_output->nextFrame();
     if (next.wait_for(std::chrono::seconds(1)) != std::future_status::ready) return {};
     const VideoFramePtr frame = next.get();

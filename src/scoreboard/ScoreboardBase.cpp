@@ -137,9 +137,10 @@ void ScoreboardBase::attachScoreboardToFilter(const FrameOutputPtr& filter) {
 
 QImage ScoreboardBase::grabCameraSnapshotImage(double timeoutSeconds) {
     if (!m_outputBlendFilter) return {};
-    // The still shows what was last set, not the overlay of a render still waiting its turn.
+    // The still shows what was last set, not the overlay of a render still waiting its turn,
+    // nor a frame that was being blended with an older overlay when this was asked.
     m_dynamicElement->displayIfNeeded(true);
-    std::future<VideoFramePtr> next = m_outputBlendFilter->nextFrame();
+    std::future<VideoFramePtr> next = m_outputBlendFilter->nextFrame(m_dynamicElement->source()->generation());
     const auto timeout = std::chrono::duration<double>(std::isfinite(timeoutSeconds) ? std::max(timeoutSeconds, 0.0) : 0.0);
     if (next.wait_for(timeout) != std::future_status::ready) return {};
     const VideoFramePtr frame = next.get();

@@ -82,9 +82,10 @@ public:
     // The filter's targets when the board was attached.
     const std::vector<FrameTargetLink>& targets() const { return m_targets; }
 
-    // A still of the next composited frame (camera, board and branding), or a null image
-    // when no frame comes within the timeout or the board is not attached. The latest
-    // values are rendered first.
+    // A still of the first composited frame (camera, board and branding) laid over with the
+    // latest values, which are rendered first; a frame already being blended with an older
+    // overlay is passed over. A null image when no such frame comes within the timeout or
+    // the board is not attached.
     QImage grabCameraSnapshotImage(double timeoutSeconds = 1.0);
 
     // --- Showing -----------------------------------------------------------------------

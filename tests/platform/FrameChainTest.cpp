@@ -261,3 +261,33 @@ TEST(OverlaySource, NewestRenderingWinsAndNewTargetsGetTheCurrentOverlay) {
     EXPECT_EQ(late->overlays().size(), 1u);
     EXPECT_EQ(blend->overlay(), source->overlay());
 }
+
+TEST(FrameChain, StillOfARenderingIsNotTakenFromAFrameBlendedWithAnOlderOne) {
+    const QSize size(128, 64);
+    auto source = OverlaySource::create();
+    auto blend = std::make_shared<AlphaBlendFilter>();
+    source->addTarget(blend, AlphaBlendFilter::kOverlayInput);
+    const auto camera = solidFrame(size.width(), size.height(), Qt::black);
+    source->update(boardImage(size, Qt::white, QRect(0, 0, 8, 8)), size);
+    EXPECT_EQ(source->generation(), 1u);
+    EXPECT_EQ(source->overlay()->generation(), 1u);
+
+    // Asked for while the second rendering is still converting.
+    auto anyFrame = blend->nextFrame();
+    source->updateAsync(boardImage(size, Qt::white, QRect(0, 0, 16, 16)), size);
+    const uint64_t latest = source->generation();
+    EXPECT_EQ(latest, 2u);
+    auto still = blend->nextFrame(latest);
+    source->waitForPending();
+    blend->setOverlay(FrameOverlay::fromImage(boardImage(size, Qt::white, QRect(0, 0, 8, 8)), size, 1));
+    blend->newFrame(camera, AlphaBlendFilter::kCameraInput);  // blended with the first rendering
+    ASSERT_EQ(anyFrame.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(lumaAt(*anyFrame.get(), 4, 4), 235);
+    EXPECT_NE(still.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+
+    blend->setOverlay(source->overlay());
+    blend->newFrame(camera, AlphaBlendFilter::kCameraInput);
+    ASSERT_EQ(still.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    const VideoFramePtr frame = still.get();
+    EXPECT_EQ(lumaAt(*frame, 12, 12), 235);  // the second rendering's wider patch
+}

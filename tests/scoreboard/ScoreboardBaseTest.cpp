@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <cmath>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -162,7 +164,6 @@ TEST(ScoreboardBaseTest, SnapshotGivesUpWhenNoFrameComes) {
 
 TEST(ScoreboardBaseTest, SnapshotShowsTheLatestValuesOverTheCamera) {
     Attached a;
-    a.board->setHomeScore(42);  // not yet rendered: the snapshot renders it first
     std::atomic<bool> done{false};
     std::thread camera([&] {
         while (!done) {
@@ -170,16 +171,92 @@ TEST(ScoreboardBaseTest, SnapshotShowsTheLatestValuesOverTheCamera) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
+    const QImage former = a.board->grabCameraSnapshotImage(60.0);  // a bound on a stuck test only
+    a.board->setHomeScore(42, 0);  // not yet rendered: the snapshot renders it first
+    const QImage still = a.board->grabCameraSnapshotImage(60.0);
+    done = true;
+    camera.join();
+    ASSERT_EQ(former.size(), QSize(1080, 1920));
+    ASSERT_EQ(still.size(), QSize(1080, 1920));
+    const QRectF score = a.board->homeScoreLabel().frame();
+    // The white digits of "42" are somewhere in the score label's area, and they are not
+    // the former score's.
+    int white = 0, changed = 0;
+    for (int y = int(score.top()); y < int(score.bottom()); y += 2)
+        for (int x = int(score.left()); x < int(score.right()); x += 2) {
+            white += qGray(still.pixel(x, y)) > 230;
+            changed += still.pixel(x, y) != former.pixel(x, y);
+        }
+    EXPECT_GT(white, 100);
+    EXPECT_GT(changed, 50);
+}
+
+// Holds the first frame leaving the blend, already laid over with the overlay of its time,
+// until it is let go; later frames pass.
+class FirstFrameGate : public FrameTarget {
+public:
+    void newFrame(const VideoFramePtr& frame, int) override {
+        std::unique_lock lock(m_mutex);
+        if (m_held) return;
+        m_held = frame;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_letGo; });
+    }
+    VideoFramePtr waitForHeldFrame() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_held != nullptr; });
+        return m_held;
+    }
+    void letGo() {
+        std::lock_guard lock(m_mutex);
+        m_letGo = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    VideoFramePtr m_held;
+    bool m_letGo = false;
+};
+
+TEST(ScoreboardBaseTest, SnapshotSkipsAFrameBlendedBeforeTheBoardWasShown) {
+    Attached a;
+    a.board->setScoreboardHidden(true);
+    a.world.settle(*a.board);
+    const auto blend = a.board->outputBlendFilter();
+    auto gate = std::make_shared<FirstFrameGate>();
+    blend->addTarget(gate, 0);
+    // The frame in flight finishes only once the snapshot waits for a frame.
+    blend->setStillAskedHook([gate] { gate->letGo(); });
+    std::atomic<bool> done{false};
+    std::thread camera([&] {
+        while (!done) {
+            a.chain.passThrough->newFrame(greyFrame(QSize(1080, 1920)), 0);
+            std::this_thread::yield();
+        }
+    });
+    const VideoFramePtr inFlight = gate->waitForHeldFrame();  // blended without the board
+
+    a.board->setScoreboardHidden(false);
     const QImage still = a.board->grabCameraSnapshotImage(60.0);  // a bound on a stuck test only
     done = true;
     camera.join();
+
     ASSERT_EQ(still.size(), QSize(1080, 1920));
-    const QRectF score = a.board->homeScoreLabel().frame();
-    // The white digits of "42" are somewhere in the score label's area.
-    int white = 0;
-    for (int y = int(score.top()); y < int(score.bottom()); y += 2)
-        for (int x = int(score.left()); x < int(score.right()); x += 2) white += qGray(still.pixel(x, y)) > 230;
-    EXPECT_GT(white, 100);
+    const QImage before = inFlight->toImage();
+    const QRect board = a.board->canvasScoreboardArea().toAlignedRect().intersected(still.rect());
+    ASSERT_FALSE(board.isEmpty());
+    const QRgb grey = before.pixel(2, 2);
+    int beforeOff = 0, stillOff = 0, samples = 0;
+    for (int y = board.top(); y <= board.bottom(); y += 3)
+        for (int x = board.left(); x <= board.right(); x += 3) {
+            ++samples;
+            beforeOff += before.pixel(x, y) != grey;
+            stillOff += still.pixel(x, y) != grey;
+        }
+    EXPECT_EQ(beforeOff, 0) << "the frame in flight had no board";
+    EXPECT_GT(stillOff, samples / 4) << "of " << samples << " samples of the board's area";
 }
 
 TEST(ScoreboardBaseTest, BrandingRequestThatAgreesWithTheRecordDoesNothing) {

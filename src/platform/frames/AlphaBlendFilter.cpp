@@ -30,9 +30,10 @@ void AlphaBlendFilter::newOverlay(const OverlayPtr& overlay, int index) {
 void AlphaBlendFilter::newFrame(const VideoFramePtr& frame, int index) {
     if (index != kCameraInput || !frame) return;
     const OverlayPtr current = overlay();
+    const uint64_t generation = current ? current->generation() : 0;
     const double mix = m_mix.load();
     if (!current || current->isEmpty() || mix <= 0.0) {
-        sendFrame(frame);
+        sendFrame(frame, generation);
         return;
     }
     // The movie writer's queue alone may hold 8 blended frames, and it hands
@@ -44,5 +45,5 @@ void AlphaBlendFilter::newFrame(const VideoFramePtr& frame, int index) {
     std::memcpy(out->data(0), frame->data(0), frame->byteSize());
     out->setPtsUs(frame->ptsUs());
     current->blendInto(*out, mix);
-    sendFrame(out);
+    sendFrame(out, generation);
 }

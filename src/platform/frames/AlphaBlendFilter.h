@@ -10,7 +10,9 @@
 // Input 0 takes the camera frames, input 1 the overlays (from an
 // OverlaySource, or setOverlay). Each output frame is a copy of the camera
 // frame (one memcpy into a pooled frame) with only the overlay's patches
-// blended; without patches the camera frame goes on as it is.
+// blended; without patches the camera frame goes on as it is. Each frame is
+// sent with the generation of the overlay it got, so a still can wait for a
+// given rendering (FrameOutput::nextFrame).
 class AlphaBlendFilter : public FrameOutput, public FrameTarget {
 public:
     static constexpr int kCameraInput = 0;

@@ -1,7 +1,10 @@
 #include "platform/frames/FrameOutput.h"
 
+#include <algorithm>
+#include <iterator>
+
 FrameOutput::~FrameOutput() {
-    for (auto& capture : m_captures) capture.set_value(nullptr);
+    for (auto& capture : m_captures) capture.promise.set_value(nullptr);
 }
 
 void FrameOutput::addTarget(FrameTargetPtr target, int index) { m_targets.add(std::move(target), index); }
@@ -15,22 +18,38 @@ void FrameOutput::setFrameProcessingCompletion(std::function<void(const VideoFra
     m_completion = std::move(completion);
 }
 
-std::future<VideoFramePtr> FrameOutput::nextFrame() {
+void FrameOutput::setStillAskedHook(std::function<void()> hook) {
     std::lock_guard lock(m_mutex);
-    m_captures.emplace_back();
-    return m_captures.back().get_future();
+    m_stillAsked = std::move(hook);
 }
 
-void FrameOutput::sendFrame(const VideoFramePtr& frame) {
+std::future<VideoFramePtr> FrameOutput::nextFrame(uint64_t overlayGeneration) {
+    std::future<VideoFramePtr> still;
+    std::function<void()> asked;
+    {
+        std::lock_guard lock(m_mutex);
+        m_captures.push_back({overlayGeneration, {}});
+        still = m_captures.back().promise.get_future();
+        asked = m_stillAsked;
+    }
+    if (asked) asked();
+    return still;
+}
+
+void FrameOutput::sendFrame(const VideoFramePtr& frame, uint64_t overlayGeneration) {
     if (!frame) return;
     for (const auto& link : m_targets.links()) link.target->newFrame(frame, link.index);
     std::function<void(const VideoFramePtr&)> completion;
-    std::vector<std::promise<VideoFramePtr>> captures;
+    std::vector<Capture> captures;
     {
         std::lock_guard lock(m_mutex);
         completion = m_completion;
-        captures.swap(m_captures);
+        const auto older = std::stable_partition(m_captures.begin(), m_captures.end(), [&](const Capture& c) {
+            return c.overlayGeneration > overlayGeneration;
+        });
+        captures.assign(std::make_move_iterator(older), std::make_move_iterator(m_captures.end()));
+        m_captures.erase(older, m_captures.end());
     }
     if (completion) completion(frame);
-    for (auto& capture : captures) capture.set_value(frame);
+    for (auto& capture : captures) capture.promise.set_value(frame);
 }

@@ -27,17 +27,28 @@ public:
     void setFrameProcessingCompletion(std::function<void(const VideoFramePtr&)> completion);
 
     // The next frame this output sends, for stills. Wait with a timeout; an
-    // output destroyed first yields a null frame.
-    std::future<VideoFramePtr> nextFrame();
+    // output destroyed first yields a null frame. With `overlayGeneration`, the
+    // next frame laid over with that overlay rendering or a later one: a frame
+    // still in flight with an older overlay doesn't count.
+    std::future<VideoFramePtr> nextFrame(uint64_t overlayGeneration = 0);
+    // Runs on the asking thread whenever a still is asked for: lets a test hold a
+    // frame in flight until a still waits for it.
+    void setStillAskedHook(std::function<void()> hook);
 
 protected:
-    void sendFrame(const VideoFramePtr& frame);
+    // `overlayGeneration`: the generation of the overlay laid over the frame, if any.
+    void sendFrame(const VideoFramePtr& frame, uint64_t overlayGeneration = 0);
 
 private:
     FrameTargetList m_targets;
     std::mutex m_mutex;
     std::function<void(const VideoFramePtr&)> m_completion;
-    std::vector<std::promise<VideoFramePtr>> m_captures;
+    std::function<void()> m_stillAsked;
+    struct Capture {
+        uint64_t overlayGeneration = 0;
+        std::promise<VideoFramePtr> promise;
+    };
+    std::vector<Capture> m_captures;
 };
 
 using FrameOutputPtr = std::shared_ptr<FrameOutput>;

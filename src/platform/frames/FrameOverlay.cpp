@@ -110,8 +110,8 @@ OverlayPatch OverlayPatch::fromImage(const QImage& source, const QRect& rect) {
     return patch;
 }
 
-FrameOverlay::FrameOverlay(QSize frameSize, std::vector<OverlayPatch> patches)
-    : m_frameSize(frameSize), m_patches(std::move(patches)) {}
+FrameOverlay::FrameOverlay(QSize frameSize, std::vector<OverlayPatch> patches, uint64_t generation)
+    : m_frameSize(frameSize), m_patches(std::move(patches)), m_generation(generation) {}
 
 namespace {
 
@@ -218,13 +218,13 @@ std::vector<QRect> FrameOverlay::coveredAreas(const QImage& source) {
     return areas;
 }
 
-OverlayPtr FrameOverlay::fromImage(const QImage& source, QSize frameSize) {
+OverlayPtr FrameOverlay::fromImage(const QImage& source, QSize frameSize, uint64_t generation) {
     QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (frameSize.isValid() && !frameSize.isEmpty() && image.size() != frameSize)
         image = image.scaled(frameSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     std::vector<OverlayPatch> patches;
     for (const QRect& area : coveredAreas(image)) patches.push_back(OverlayPatch::fromImage(image, area));
-    return std::make_shared<const FrameOverlay>(image.size(), std::move(patches));
+    return std::make_shared<const FrameOverlay>(image.size(), std::move(patches), generation);
 }
 
 int64_t FrameOverlay::pixelCount() const {

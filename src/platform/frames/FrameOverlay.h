@@ -30,12 +30,13 @@ struct OverlayPatch {
 // and then laid over every camera frame until the next rendering.
 class FrameOverlay {
 public:
-    FrameOverlay(QSize frameSize, std::vector<OverlayPatch> patches);
+    // `generation` numbers the rendering the overlay was made from (0: none given).
+    FrameOverlay(QSize frameSize, std::vector<OverlayPatch> patches, uint64_t generation = 0);
 
     // The image (premultiplied ARGB, any size) is scaled to `frameSize` and
     // its non-transparent areas become patches. A fully transparent image
     // gives an overlay without patches.
-    static OverlayPtr fromImage(const QImage& image, QSize frameSize);
+    static OverlayPtr fromImage(const QImage& image, QSize frameSize, uint64_t generation = 0);
     // The even-aligned, non-overlapping rectangles that hold every
     // non-transparent pixel of an image.
     static std::vector<QRect> coveredAreas(const QImage& image);
@@ -43,6 +44,7 @@ public:
     QSize frameSize() const { return m_frameSize; }
     const std::vector<OverlayPatch>& patches() const { return m_patches; }
     bool isEmpty() const { return m_patches.empty(); }
+    uint64_t generation() const { return m_generation; }
     int64_t pixelCount() const;
 
     // Lays the overlay over `frame` in place, at full strength for mix 1:
@@ -52,4 +54,5 @@ public:
 private:
     QSize m_frameSize;
     std::vector<OverlayPatch> m_patches;
+    uint64_t m_generation;
 };

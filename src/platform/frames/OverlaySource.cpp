@@ -26,7 +26,7 @@ void OverlaySource::update(const QImage& image, QSize frameSize) {
         std::lock_guard lock(m_mutex);
         generation = ++m_generation;
     }
-    deliver(FrameOverlay::fromImage(image, frameSize), generation);
+    deliver(FrameOverlay::fromImage(image, frameSize, generation), generation);
 }
 
 void OverlaySource::updateAsync(QImage image, QSize frameSize) {
@@ -56,8 +56,13 @@ void OverlaySource::drain() {
             job = std::move(*m_pending);
             m_pending.reset();
         }
-        deliver(FrameOverlay::fromImage(job.image, job.frameSize), job.generation);
+        deliver(FrameOverlay::fromImage(job.image, job.frameSize, job.generation), job.generation);
     }
+}
+
+uint64_t OverlaySource::generation() const {
+    std::lock_guard lock(m_mutex);
+    return m_generation;
 }
 
 void OverlaySource::waitForPending() {

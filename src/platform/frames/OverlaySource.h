@@ -33,6 +33,9 @@ public:
     void updateAsync(QImage image, QSize frameSize);
     // Waits until the renderings given so far are handed on.
     void waitForPending();
+    // The number of the latest rendering given; its overlay (or a later one) carries it
+    // once handed on, even if it is still converting now.
+    uint64_t generation() const;
 
     OverlayPtr overlay() const;
 
