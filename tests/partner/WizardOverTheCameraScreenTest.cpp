@@ -218,6 +218,25 @@ TEST_F(WizardOverTheCamera, ItsFieldsTakeTheTypingAndQuitStillWorks) {
     EXPECT_EQ(quitRequests, 1);
 }
 
+// Tab goes round the wizard's own controls: however often it is pressed, the
+// keyboard stays in the wizard and the camera screen's keys do nothing.
+TEST_F(WizardOverTheCamera, TabKeepsTheKeyboardInIt) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs a real X11 display";
+    showTheWizard();
+    ASSERT_TRUE(hasTheKeyboard(child<QLineEdit>(wizardWidget(), "username")));
+    for (Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)})
+        for (int i = 0; i < 30; ++i) {
+            type(modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, modifiers);
+            const QWidget* focused = QApplication::focusWidget();
+            ASSERT_TRUE(focused && presenter->overlay()->isAncestorOf(focused))
+                << "Tab " << i + 1 << " took the keyboard out of the wizard, to "
+                << (focused ? focused->metaObject()->className() : "nothing");
+        }
+    for (const CameraKey& key : basketballCameraKeys())
+        if (!key.whileRecording) expectKeyDoesNothing(key, "the wizard");
+}
+
 // The streaming platform's sign-in over the wizard has the keyboard in turn;
 // as it closes, the keyboard goes back to the wizard, and with the wizard to
 // the camera screen.
