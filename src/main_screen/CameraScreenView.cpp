@@ -2,6 +2,7 @@
 
 #include "app/ElidedText.h"
 #include "app/HelpView.h"
+#include "app/KeyboardLayer.h"
 #include "capture/CameraPreviewView.h"
 #include "live/LiveStreamStatusView.h"
 #include "main_screen/BlinkingImage.h"
@@ -405,9 +406,11 @@ void CameraScreenView::buildClipDurationPrompt() {
 
     // Answered from the keyboard as the other questions are: Escape cancels,
     // Return and Enter press the button that has the keyboard, else the
-    // default length (the first button). Only while the prompt is shown.
+    // default length (the first button). Only while the prompt is shown: it
+    // has the keyboard then, and the screen's own keys do nothing under it.
+    KeyboardLayer::attach(*m_prompt);
     const auto key = [this](const QKeySequence& keys, std::function<void()> action) {
-        auto* shortcut = new QShortcut(keys, this);
+        auto* shortcut = new QShortcut(keys, m_prompt);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         shortcut->setEnabled(false);
         connect(shortcut, &QShortcut::activated, this, std::move(action));

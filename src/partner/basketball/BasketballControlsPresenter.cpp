@@ -1,5 +1,6 @@
 #include "partner/basketball/BasketballControlsPresenter.h"
 
+#include "app/KeyboardLayer.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/UIEngine.h"
 #include "media_library/Sharing.h"
@@ -66,9 +67,11 @@ BasketballViewController& BasketballControlsPresenter::controls() {
     // token lets the end of the game stop the platform's event.
     m_zembraSetup = std::make_unique<ZembraSetupPresenter>(
         *m_zembraApi, m_deps.zembraLogins ? *m_deps.zembraLogins : ZembraUserDefaults::getInstance(),
-        [overlay = m_overlay](QWidget* widget) {
-            if (overlay) overlay->addPanel(widget);
-            else delete widget;
+        [this, overlay = m_overlay](QWidget* widget) {
+            if (!overlay) return delete widget;
+            overlay->addPanel(widget);
+            // Over the wizard, with fields of its own.
+            if (m_screen) KeyboardLayer::attach(*widget, *m_screen);
         });
     auto* platformButton = new QPushButton(tr("Streaming Platform Sign-In"));
     platformButton->setObjectName(QStringLiteral("zembraSetupButton"));
@@ -110,8 +113,15 @@ void BasketballControlsPresenter::showControls(bool show) {
     BasketballViewController& controller = controls();
     m_shown = show;
     if (m_screen && m_frame) {
-        if (show) m_screen->addControlsToContainerView(m_frame);
-        else if (m_screen->controlsVC() == m_frame.data()) m_screen->removeCurrentControls();
+        if (show) {
+            m_screen->addControlsToContainerView(m_frame);
+            // The wizard lies over the whole camera screen with keys of its
+            // own, though inside the screen's controls: the screen's keys do
+            // not act under it.
+            if (m_overlay) KeyboardLayer::attach(*m_overlay, *m_screen);
+        } else if (m_screen->controlsVC() == m_frame.data()) {
+            m_screen->removeCurrentControls();
+        }
     }
     // The recording time, light, zoom, mute, battery and statistics are the controls' while they show.
     if (show && m_widget) m_widget->statusWidget()->registerWith(ui());
