@@ -3,7 +3,7 @@
 // made after the rename goes into the album the settings name then, in
 // whichever order the rename, the listing and the selection come; a copy
 // already under way keeps the album it started for.
-#include "LibraryTestSupport.h"
+#include "LibraryWindowFixture.h"
 #include "app/Settings.h"
 #include "media_library/MediaLibraryWindow.h"
 #include "media_library/RecoveredVideosController.h"
@@ -39,7 +39,7 @@ struct AlbumCase {
 
 void PrintTo(const AlbumCase& c, std::ostream* os) { *os << c.name; }
 
-class LibraryFollowsTheAlbumName : public ::testing::TestWithParam<AlbumCase> {
+class LibraryFollowsTheAlbumName : public ::testing::TestWithParam<AlbumCase>, protected library_test::LibraryFolder {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(documents));
@@ -50,15 +50,7 @@ protected:
     }
 
     // As main.cpp opens it: the album the settings name at the time.
-    MediaLibraryWindow::Services services() {
-        MediaLibraryWindow::Services s;
-        s.library = &library;
-        s.documentsDir = documents;
-        s.defaults = &defaults;
-        s.albumName = settings.libraryAlbumName();
-        s.freeSpaceGB = [] { return QString("42.5"); };
-        return s;
-    }
+    MediaLibraryWindow::Services services() { return LibraryFolder::services(settings.libraryAlbumName()); }
 
     void settingsRename(const char* album) {
         defaults.setString("SettingsAlbumName", album);
@@ -96,10 +88,6 @@ protected:
         return count;
     }
 
-    QTemporaryDir dir;
-    QString documents = QDir(dir.path()).filePath("Documents");
-    MediaStore library{QDir(dir.path()).filePath("Library")};
-    UserDefaults defaults{QDir(dir.path()).filePath("defaults.json")};
     MemorySecretStore secrets;
     Settings settings{defaults, secrets, Settings::Probes{[] { return false; }, [] { return false; }}};
     QString existingAlbum;

@@ -1,6 +1,7 @@
 // The library opened from the camera screen is a window of its own: while it
 // is the active window, none of the camera screen's keys reaches the hidden
 // camera screen (R once started a recording nobody saw).
+#include "LibraryWindowFixture.h"
 #include "main_screen/CameraKeysFixture.h"
 
 #include "media_library/MediaLibraryWindow.h"
@@ -17,12 +18,7 @@ struct LibraryOverCamera : CameraWindowFixture {
     // Opened as the camera screen's library button opens it.
     MediaLibraryWindow* openLibrary() {
         EXPECT_TRUE(QDir().mkpath(documents));
-        MediaLibraryWindow::Services s;
-        s.library = &library;
-        s.documentsDir = documents;
-        s.defaults = &defaults;
-        s.albumName = "Vardlo";
-        s.freeSpaceGB = [] { return QString("42.5"); };
+        MediaLibraryWindow::Services s = library_test::windowServices(library, documents, defaults, "Vardlo");
         s.showInFolder = [](const QString&) { return Result<>::success(); };
         return MediaLibraryWindow::open(view, std::move(s));
     }

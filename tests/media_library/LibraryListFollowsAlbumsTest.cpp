@@ -3,7 +3,7 @@
 // another library window copying recovered videos into one, lists that album,
 // and a click on it opens its grid. Through the library window as the camera
 // screen opens it, with the save the camera makes.
-#include "LibraryTestSupport.h"
+#include "LibraryWindowFixture.h"
 #include "capture/TQPhotosManager.h"
 #include "media_library/MediaLibraryWindow.h"
 #include "media_library/PhotosBrowserController.h"
@@ -37,22 +37,12 @@ struct ListCase {
 
 void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 
-class LibraryListFollowsAlbums : public ::testing::TestWithParam<ListCase> {
+class LibraryListFollowsAlbums : public ::testing::TestWithParam<ListCase>, protected library_test::LibraryFolder {
 protected:
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(documents));
         ASSERT_TRUE(library.createAlbum("Saturday Game", &existingAlbum).success);
         ASSERT_TRUE(library_test::writeMovie(QDir(documents).filePath("left behind.mp4"), "purple", 2));
-    }
-
-    MediaLibraryWindow::Services services() {
-        MediaLibraryWindow::Services s;
-        s.library = &library;
-        s.documentsDir = documents;
-        s.defaults = &defaults;
-        s.albumName = "Playoffs";
-        s.freeSpaceGB = [] { return QString("42.5"); };
-        return s;
     }
 
     void makeAlbum(AlbumWriter writer) {
@@ -67,7 +57,7 @@ protected:
             transfer->saveVideos([&saved](const Result<>&) { saved = true; });
             ASSERT_TRUE(event_loop::runUntil([&] { return saved.load(); }));
         } else {
-            MediaLibraryWindow other(services());
+            MediaLibraryWindow other(services("Playoffs"));
             other.showRecoveredVideos();
             RecoveredVideosController& recovered = other.recoveredVideos();
             ASSERT_FALSE(recovered.assets().isEmpty());
@@ -86,16 +76,12 @@ protected:
         return nullptr;
     }
 
-    QTemporaryDir dir;
-    QString documents = QDir(dir.path()).filePath("Documents");
-    MediaStore library{QDir(dir.path()).filePath("Library")};
-    UserDefaults defaults{QDir(dir.path()).filePath("defaults.json")};
     QString existingAlbum;
 };
 
 TEST_P(LibraryListFollowsAlbums, AnAlbumMadeWhileTheWindowIsOpenIsListedAndOpens) {
     const ListCase& c = GetParam();
-    MediaLibraryWindow window(services());
+    MediaLibraryWindow window(services("Playoffs"));
     window.resize(720, 560);
     window.show();
     PhotosBrowserWidget& browser = window.browserWidget();

@@ -4,7 +4,7 @@
 // trashes the item the question named, by its identity, and no other; an
 // item already gone is left alone without an error. Through the library
 // window as the camera screen opens it.
-#include "LibraryTestSupport.h"
+#include "LibraryWindowFixture.h"
 #include "media_library/MediaLibraryWindow.h"
 #include "media_library/PhotoFilters.h"
 #include "media_library/PhotoViewerController.h"
@@ -43,26 +43,13 @@ struct QuestionCase {
 
 void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.name; }
 
-class ViewerDeleteQuestion : public ::testing::TestWithParam<QuestionCase> {
+class ViewerDeleteQuestion : public ::testing::TestWithParam<QuestionCase>, protected library_test::LibraryFolder {
 protected:
     void SetUp() override {
         qputenv("XDG_DATA_HOME", QDir(dir.path()).filePath("data").toUtf8());
-        ASSERT_TRUE(QDir().mkpath(documents));
-        const QString photo = QDir(dir.path()).filePath("team.jpg");
-        ASSERT_TRUE(library_test::writePhoto(photo, QColor(90, 150, 220), QDateTime::currentDateTime(), {320, 240}));
-        ASSERT_TRUE(library.createAsset(photo, MediaType::Image, MediaTransferMode::Copy, {}, &photoId).success);
+        addTeamPhoto(photoId);
     }
     void TearDown() override { qunsetenv("XDG_DATA_HOME"); }
-
-    MediaLibraryWindow::Services services() {
-        MediaLibraryWindow::Services s;
-        s.library = &library;
-        s.documentsDir = documents;
-        s.defaults = &defaults;
-        s.albumName = "Vardlo";
-        s.freeSpaceGB = [] { return QString("42.5"); };
-        return s;
-    }
 
     // The viewer on the item, browsing the whole library (where a delete is asked about).
     void openViewerOn(MediaLibraryWindow& window, const QString& identifier) {
@@ -75,18 +62,6 @@ protected:
         ASSERT_TRUE(window.viewer() && window.viewerWidget());
     }
 
-    // Every change asked of the library so far has been answered on the GUI thread.
-    void settle() {
-        bool answered = false;
-        library.async([&] { MainQueue::async([&] { answered = true; }); });
-        ASSERT_TRUE(event_loop::runUntil([&] { return answered; }));
-        QApplication::processEvents();
-    }
-
-    QTemporaryDir dir;
-    QString documents = QDir(dir.path()).filePath("Documents");
-    MediaStore library{QDir(dir.path()).filePath("Library")};
-    UserDefaults defaults{QDir(dir.path()).filePath("defaults.json")};
     QString photoId;
 };
 

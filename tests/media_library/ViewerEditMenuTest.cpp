@@ -4,7 +4,7 @@
 // then stores favourite and "Unfavorite" not, whatever was stored meanwhile,
 // and a menu whose item is no longer shown goes without acting on the one
 // that is. Through the library window as the camera screen opens it.
-#include "LibraryTestSupport.h"
+#include "LibraryWindowFixture.h"
 #include "media_library/MediaLibraryWindow.h"
 #include "media_library/PhotoFilters.h"
 #include "media_library/PhotoViewerController.h"
@@ -45,23 +45,10 @@ struct MenuCase {
 
 void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
 
-class ViewerEditMenu : public ::testing::TestWithParam<MenuCase> {
+class ViewerEditMenu : public ::testing::TestWithParam<MenuCase>, protected library_test::LibraryFolder {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(QDir().mkpath(documents));
-        const QString photo = QDir(dir.path()).filePath("team.jpg");
-        ASSERT_TRUE(library_test::writePhoto(photo, QColor(90, 150, 220), QDateTime::currentDateTime(), {320, 240}));
-        ASSERT_TRUE(library.createAsset(photo, MediaType::Image, MediaTransferMode::Copy, {}, &photoId).success);
-    }
-
-    MediaLibraryWindow::Services services() {
-        MediaLibraryWindow::Services s;
-        s.library = &library;
-        s.documentsDir = documents;
-        s.defaults = &defaults;
-        s.albumName = "Vardlo";
-        s.freeSpaceGB = [] { return QString("42.5"); };
-        return s;
+        addTeamPhoto(photoId);
     }
 
     // Another window's change of the item's favourite state.
@@ -71,18 +58,6 @@ protected:
         ASSERT_TRUE(library.performChanges(request).success);
     }
 
-    // Every change asked of the library so far has been answered on the GUI thread.
-    void settle() {
-        bool answered = false;
-        library.async([&] { MainQueue::async([&] { answered = true; }); });
-        ASSERT_TRUE(event_loop::runUntil([&] { return answered; }));
-        QApplication::processEvents();
-    }
-
-    QTemporaryDir dir;
-    QString documents = QDir(dir.path()).filePath("Documents");
-    MediaStore library{QDir(dir.path()).filePath("Library")};
-    UserDefaults defaults{QDir(dir.path()).filePath("defaults.json")};
     QString photoId;
 };
 
