@@ -4,7 +4,7 @@
 // what the user left alone follows the store, what the user changed in the
 // pane is written to that account wherever it now is, and nothing the user
 // did not change is written back, however the window ends.
-#include "SettingsScreenFixture.h"
+#include "SettingsPagesFixture.h"
 
 #include "app/LiveStreamAccount.h"
 #include "live/LiveStreamAccountLink.h"
@@ -63,7 +63,7 @@ QString paneServerNamed(const char* name) {
 }
 
 // The settings over three stored accounts, and the outside writers of the list.
-struct AccountWriters : SettingsScreenFixture {
+struct AccountWriters : SettingsPagesFixture {
     void SetUp() override {
         settings.setLiveStreamEnabled(true);
         settings.setPreferences();
@@ -88,16 +88,6 @@ struct AccountWriters : SettingsScreenFixture {
     void acceptLink(const A& linked) {
         host->links().openLink(LiveStreamAccountLink::linkForAccount(linked, true));
         ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
-    }
-    // Queued redraws and the store's notifications, counted in turns of the loop.
-    static void settle() {
-        for (int turn = 0; turn < 6; ++turn) QCoreApplication::processEvents();
-    }
-    SettingsDialog& dialog() { return *host->dialog(); }
-    template <typename W>
-    W* onPage(const QString& name) {
-        settle();
-        return dialog().page()->findChild<W*>(name);
     }
     void click(const QString& name) {
         auto* button = onPage<QPushButton>(name);

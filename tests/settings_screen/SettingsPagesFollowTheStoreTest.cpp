@@ -3,7 +3,7 @@
 // the controls the user left alone show the stored values at once, the text
 // being typed stays with its focus, and however the settings end the store
 // keeps the writer's values and the user's text.
-#include "SettingsScreenFixture.h"
+#include "SettingsPagesFixture.h"
 
 #include "app/LiveStreamAccount.h"
 #include "live/LiveStreamAccountLink.h"
@@ -37,7 +37,7 @@ void PrintTo(const PageFollowCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr const char* kTyped = "Saturday Final";
 
-struct SettingsPageFollowing : SettingsScreenFixture, ::testing::WithParamInterface<PageFollowCase> {
+struct SettingsPageFollowing : SettingsPagesFixture, ::testing::WithParamInterface<PageFollowCase> {
     void SetUp() override {
         A club("Club");
         club.type = 5;
@@ -49,15 +49,6 @@ struct SettingsPageFollowing : SettingsScreenFixture, ::testing::WithParamInterf
         settings.setPreferences();
         launchWithSettings(services());
         settle();
-    }
-    static void settle() {
-        for (int turn = 0; turn < 6; ++turn) QCoreApplication::processEvents();
-    }
-    SettingsDialog& dialog() { return *host->dialog(); }
-    template <typename W>
-    W* onPage(const QString& name) {
-        settle();
-        return dialog().page()->findChild<W*>(name);
     }
     void open(const QString& page) {
         controller->showSettings();
