@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -50,15 +51,33 @@ struct CameraWindowScreen : ScreenFixture {
     CameraScreenView* view = nullptr;  // owned by the window
 
     CameraWindowScreen() {
-        setLive(true, true, true);
-        settings.setScreenTwoFingerTap(GestureOption::GestureOptionBrandingAdTwo);
-        settings.setScreenThreeFingerTap(GestureOption::GestureOptionBrandingAdOne);
+        giveEveryKeyAnEffect();
         MainViewController::Services s = services();
-        s.showSettings = [this] { ++settingsShown; };
         // As the program wires it: the help over the camera screen of the moment.
         s.displayHelpScreen = [this] {
             if (view) view->displayHelpScreen();
         };
+        showCameraScreen(std::move(s));
+    }
+    ~CameraWindowScreen() override { window.reset(); }
+
+protected:
+    // For a fixture with parts of its own that the camera screen's services
+    // need: its constructor makes them, then calls showCameraScreen.
+    struct ShownLater {};
+    explicit CameraWindowScreen(ShownLater) {}
+
+    void giveEveryKeyAnEffect() {
+        setLive(true, true, true);
+        settings.setScreenTwoFingerTap(GestureOption::GestureOptionBrandingAdTwo);
+        settings.setScreenThreeFingerTap(GestureOption::GestureOptionBrandingAdOne);
+    }
+
+    // The controller over `s`, and its camera screen in the window as at
+    // start-up. `beforeShown` is given the screen before the window shows it.
+    void showCameraScreen(MainViewController::Services s,
+                          const std::function<void(CameraScreenView&)>& beforeShown = {}) {
+        s.showSettings = [this] { ++settingsShown; };
         controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
         controller->viewDidLoad();
         scheduler.advance(0);
@@ -68,10 +87,12 @@ struct CameraWindowScreen : ScreenFixture {
         window->setRootViewController(new QWidget);
         window->show();
         view = new CameraScreenView(*controller, ui, scheduler);
+        if (beforeShown) beforeShown(*view);
         window->setRootViewController(view);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ~CameraWindowScreen() override { window.reset(); }
+
+public:
 
     // Makes `widget`'s window the active one, as a click on it would. (A window
     // whose transient parent is active counts as active already, so

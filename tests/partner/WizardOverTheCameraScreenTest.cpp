@@ -27,10 +27,7 @@
 
 namespace {
 // The camera screen of the basketball edition in the application's window.
-struct WizardOverTheCamera : ScreenFixture {
-    static constexpr int kWaitMs = 10000;  // generous: a slow machine only takes longer
-    int settingsShown = 0;
-    int quitRequests = 0;
+struct WizardOverTheCamera : CameraWindowScreen {
     UserDefaults partnerDefaults{dir.filePath("partner.json")};
     FakeKeyring keyring{dir.filePath("keyring.json")};
     ArvenzaUserDefaults partnerStore{partnerDefaults, keyring};
@@ -40,13 +37,9 @@ struct WizardOverTheCamera : ScreenFixture {
                                                      "abcdefghij0123456789ABCDEFGHIJ0123456789"),
                           network, scheduler};
     std::unique_ptr<BasketballControlsPresenter> presenter;
-    std::unique_ptr<MainWindow> window;
-    CameraScreenView* view = nullptr;  // owned by the window
 
-    WizardOverTheCamera() {
-        setLive(true, true, true);
-        settings.setScreenTwoFingerTap(GestureOption::GestureOptionBrandingAdTwo);
-        settings.setScreenThreeFingerTap(GestureOption::GestureOptionBrandingAdOne);
+    WizardOverTheCamera() : CameraWindowScreen(ShownLater{}) {
+        giveEveryKeyAnEffect();
         BasketballWizardFactory wizardFactory;
         wizardFactory.makeWizard = [this]() -> std::unique_ptr<BasketballWizard> {
             return std::make_unique<ArvenzaWizardViewController>(partnerStore, scheduler);
@@ -69,19 +62,7 @@ struct WizardOverTheCamera : ScreenFixture {
                                                       &ui});
         MainViewController::Services s = services();
         s.basketballControls = presenter.get();
-        s.showSettings = [this] { ++settingsShown; };
-        controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
-        controller->viewDidLoad();
-        scheduler.advance(0);
-        window = std::make_unique<MainWindow>();
-        window->setCloseHandler([this] { ++quitRequests; });
-        // As at start-up: the window is up with its first screen, then the camera screen replaces it.
-        window->setRootViewController(new QWidget);
-        window->show();
-        view = new CameraScreenView(*controller, ui, scheduler);
-        presenter->setCameraScreen(view);
-        window->setRootViewController(view);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        showCameraScreen(std::move(s), [this](CameraScreenView& shown) { presenter->setCameraScreen(&shown); });
     }
     ~WizardOverTheCamera() override {
         window.reset();
@@ -92,12 +73,6 @@ struct WizardOverTheCamera : ScreenFixture {
         QWindow* focused = QGuiApplication::focusWindow();
         ASSERT_NE(focused, nullptr);
         QTest::keyClick(focused, key, modifiers);
-    }
-
-    int reach() const {
-        return static_cast<int>(session->statusLog.size() + session->calls.size() + session->starts.size() +
-                                alerts.calls().size() + sounds.played.size()) +
-               session->stops + settingsShown;
     }
 
     // The window active, then the basketball controls with their wizard over the picture.
