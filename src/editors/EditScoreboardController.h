@@ -157,6 +157,8 @@ public:
     // colours): a side taken for a team before is that team's again when the count
     // changed by an even number.
     int logoSideChanges() const { return m_logoSideChanges; }
+    // The teams' logos changed sides an odd number of times since logoSideChanges() read `since`.
+    bool logoSidesChangedSince(int since) const { return (m_logoSideChanges - since) % 2 != 0; }
     // The logo section's footer for the buffer's style; empty for a style without logos.
     QString teamLogoFooter() const;
     const BrandSettings& branding(int slot) const { return slot == 2 ? m_brandingTwo : m_brandingOne; }

@@ -329,7 +329,7 @@ void EditScoreboardWidget::chooseTeamLogo(bool asked, bool fromPhotos) {
         m_chooser(this, fromPhotos ? ImageFileChoosers::picturesDir() : ImageFileChoosers::documentsDir());
     if (path.isEmpty()) return;
     // The teams may have changed sides while the file was chosen.
-    const bool home = asked != ((m_controller->logoSideChanges() - sides) % 2 != 0);
+    const bool home = asked != m_controller->logoSidesChangedSince(sides);
     if (!fromPhotos) {
         showError(refusalText(m_controller->chooseTeamLogoFile(home, path, false)));
         refresh();
@@ -369,8 +369,7 @@ void EditScoreboardWidget::cropTeamLogo(bool home, const QImage& picture) {
         // Cut for the shape of the style it was opened for, or not at all.
         if (m_finished || m_controller->buffer().style() != style) return;
         // For the team it was opened for, wherever the team now stands.
-        const bool moved = (m_controller->logoSideChanges() - sides) % 2 != 0;
-        m_controller->chooseCroppedTeamLogo(home != moved, picture, rect);
+        m_controller->chooseCroppedTeamLogo(home != m_controller->logoSidesChangedSince(sides), picture, rect);
         refresh();
     });
     crop->adjustSize();

@@ -5,7 +5,6 @@
 #include "app/TQAlert.h"
 #include "live/TQLiveStreamState.h"
 #include "live/youtube/YouTubeApi.h"
-#include "platform/NotificationCenter.h"
 #include "platform/StoreFollowing.h"
 #include "platform/UserDefaults.h"
 
@@ -19,12 +18,6 @@ constexpr const char* kDefaultPrivacy = "unlisted";
 constexpr const char* kEventNameKey = "SettingsLiveStreamEventName";
 constexpr const char* kEventDescriptionKey = "SettingsLiveStreamEventDescription";
 constexpr const char* kPrivacyKey = "SettingsLiveStreamPrivacyStatus";
-
-// A text as the settings read it: a missing key reads as none.
-QString storedText(const UserDefaults& defaults, const char* key) {
-    const QString name = QString::fromLatin1(key);
-    return defaults.hasObjectForKey(name) ? defaults.stringForKey(name) : QString();
-}
 
 int privacyRowOf(const QString& privacy) {
     return std::max<int>(0, static_cast<int>(YouTubeViewController::privacyChoices().indexOf(privacy.toLower())));
@@ -59,16 +52,9 @@ YouTubeViewController::YouTubeViewController(Settings& settings, YouTubeApi& api
     connect(&m_api, &YouTubeApi::signedOut, this, [this] {
         if (m_loginEnabled && !m_loginSelected) showAccount();
     });
-    NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(UserDefaults::kDidChangeNotification), this, [this](const Notification& change) {
-            if (!m_settings.defaults().isStore(change.object)) return;
-            const QString key = change.userInfo.value(QStringLiteral("key")).toString();
-            if (key != QLatin1String(kEventNameKey) && key != QLatin1String(kEventDescriptionKey) &&
-                key != QLatin1String(kPrivacyKey))
-                return;
-            // Perhaps from another thread.
-            QMetaObject::invokeMethod(this, &YouTubeViewController::followStore, Qt::QueuedConnection);
-        });
+    m_settings.defaults().whenChanged(
+        *this, {QString::fromLatin1(kEventNameKey), QString::fromLatin1(kEventDescriptionKey), QString::fromLatin1(kPrivacyKey)},
+        [this] { followStore(); });
 }
 
 YouTubeViewController::~YouTubeViewController() { closeSignOutQuestion(); }
@@ -105,11 +91,12 @@ void YouTubeViewController::viewDidLoad() {
 
 void YouTubeViewController::followStore() {
     const UserDefaults& defaults = m_settings.defaults();
-    StoreFollowing::follow(m_eventTitle, m_loadedTitle, storedText(defaults, kEventNameKey));
-    StoreFollowing::follow(m_eventDescription, m_loadedDescription, storedText(defaults, kEventDescriptionKey));
+    StoreFollowing::follow(m_eventTitle, m_loadedTitle, defaults.stringForKey(QString::fromLatin1(kEventNameKey)));
+    StoreFollowing::follow(m_eventDescription, m_loadedDescription,
+                           defaults.stringForKey(QString::fromLatin1(kEventDescriptionKey)));
     // A pick here is stored at once: the picker always shows the store, and
     // the broadcast is made with what the picker shows.
-    if (const QString privacy = storedText(defaults, kPrivacyKey); !privacy.isEmpty())
+    if (const QString privacy = defaults.stringForKey(QString::fromLatin1(kPrivacyKey)); !privacy.isEmpty())
         m_privacyRow = privacyRowOf(privacy);
     emit changed();
 }

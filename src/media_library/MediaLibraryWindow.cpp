@@ -14,7 +14,6 @@
 #include "capture/TQPhotosManager.h"
 #include "platform/AppPaths.h"
 #include "platform/MediaStore.h"
-#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowPlacement.h"
 
@@ -97,14 +96,7 @@ MediaLibraryWindow::MediaLibraryWindow(Services services, QWidget* parent)
     };
     m_recovered = std::make_unique<RecoveredVideosController>(recovered);
     m_recovered->setAlbumName(m_services.albumName);
-    NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(UserDefaults::kDidChangeNotification), this, [this](const Notification& change) {
-            if (!m_services.defaults->isStore(change.object) ||
-                change.userInfo.value(QStringLiteral("key")).toString() != QLatin1String(kAlbumNameKey))
-                return;
-            // Perhaps from another thread.
-            QMetaObject::invokeMethod(this, &MediaLibraryWindow::followAlbumName, Qt::QueuedConnection);
-        });
+    m_services.defaults->whenChanged(*this, {QString::fromLatin1(kAlbumNameKey)}, [this] { followAlbumName(); });
     m_recovered->setSortVideosAscending(true);
     m_recoveredWidget = new RecoveredVideosWidget(*m_recovered, *m_thumbnails);
     m_pages.addWidget(m_recoveredWidget);
@@ -135,10 +127,7 @@ MediaLibraryWindow::~MediaLibraryWindow() {
 }
 
 void MediaLibraryWindow::followAlbumName() {
-    // Read as the settings read it: a missing key names no album.
-    const QString key = QString::fromLatin1(kAlbumNameKey);
-    m_services.albumName =
-        m_services.defaults->hasObjectForKey(key) ? m_services.defaults->stringForKey(key) : QString();
+    m_services.albumName = m_services.defaults->stringForKey(QString::fromLatin1(kAlbumNameKey));
     m_recovered->setAlbumName(m_services.albumName);
 }
 

@@ -227,6 +227,18 @@ void UserDefaults::postChange(const QString& key) const {
                                              QVariantMap{{QStringLiteral("key"), key}});
 }
 
+void UserDefaults::whenChanged(QObject& context, QStringList keys, std::function<void()> changed) const {
+    NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(kDidChangeNotification), &context,
+        [store = reinterpret_cast<quintptr>(this), &context, keys = std::move(keys),
+         changed = std::move(changed)](const Notification& change) {
+            if (change.object.value<quintptr>() != store) return;
+            if (!keys.isEmpty() && !keys.contains(change.userInfo.value(QStringLiteral("key")).toString())) return;
+            // Posted on the writing thread, perhaps inside a write with more to come.
+            QMetaObject::invokeMethod(&context, changed, Qt::QueuedConnection);
+        });
+}
+
 QVariantMap UserDefaults::persistentDomain() const {
     QMutexLocker lock(&m_mutex);
     return m_persistent;

@@ -2,7 +2,9 @@
 #include "platform/Result.h"
 
 #include <QMutex>
+#include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QVariant>
 #include <QVariantList>
@@ -56,12 +58,12 @@ public:
 
     // Posted on NotificationCenter::defaultCenter() after each change of the
     // persistent domain, on the changing thread with no lock held: the object
-    // is the store (isStore() tells), the user info's "key" the changed key. A
-    // window showing stored values follows them with it.
+    // is the store's address, the user info's "key" the changed key. A window
+    // showing stored values follows them with whenChanged().
     static constexpr const char* kDidChangeNotification = "UserDefaultsDidChangeNotification";
-    bool isStore(const QVariant& notificationObject) const {
-        return notificationObject.value<quintptr>() == reinterpret_cast<quintptr>(this);
-    }
+    // Calls `changed` on a later turn of `context`'s thread after each change of
+    // one of `keys` (of any key when empty) in this store, while `context` lives.
+    void whenChanged(QObject& context, QStringList keys, std::function<void()> changed) const;
 
     void setObject(const QString& key, const QVariant& value);  // a null value removes the key
     void removeObject(const QString& key);

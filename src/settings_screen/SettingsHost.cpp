@@ -4,7 +4,6 @@
 #include "app/Settings.h"
 #include "app/TQAlert.h"
 #include "main_screen/MainViewController.h"
-#include "platform/NotificationCenter.h"
 #include "platform/RememberedWindowSize.h"
 #include "platform/SettingsPages.h"
 #include "platform/UserDefaults.h"
@@ -68,12 +67,7 @@ SettingsHost::SettingsHost(MainViewController& screen, Settings& settings, Secre
     m_controller.setDelegate(&m_delegate);
     connect(&m_accounts, &AccountListController::accountsChanged, &m_controller, &SettingsScreenController::reloadValues);
     connect(&m_accounts, &AccountListController::selectedAccountChanged, this, [this] { m_delegate.selectedAccountDidChange(); });
-    NotificationCenter::defaultCenter().addObserver(
-        QString::fromLatin1(UserDefaults::kDidChangeNotification), this, [this](const Notification& change) {
-            if (!m_settings.defaults().isStore(change.object)) return;
-            // Perhaps from another thread, perhaps inside a write with more to come.
-            QMetaObject::invokeMethod(this, &SettingsHost::followStoreSoon, Qt::QueuedConnection);
-        });
+    m_settings.defaults().whenChanged(*this, {}, [this] { followStoreSoon(); });
 }
 
 void SettingsHost::followStoreSoon() {
