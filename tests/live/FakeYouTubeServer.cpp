@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 
 #include <httplib.h>
+#include "support/ServedInBackground.h"
 
 namespace {
 const std::string kApi = "/youtube/v3/";
@@ -28,9 +29,7 @@ FakeYouTubeServer::FakeYouTubeServer() : m_server(std::make_unique<httplib::Serv
     m_server->Post(".*", handler);
     m_server->Delete(".*", handler);
     m_port = m_server->bind_to_any_port("127.0.0.1");
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    // A stop before the loop runs would be lost, and the join would wait for ever.
-    while (!m_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_thread = servedInBackground(*m_server);
 }
 
 FakeYouTubeServer::~FakeYouTubeServer() {

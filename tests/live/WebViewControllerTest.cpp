@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include "support/ServedInBackground.h"
 
 namespace {
 constexpr int kWaitMs = 20000;  // a bound on a hung fetch, never a pace
@@ -46,7 +47,7 @@ struct SupportSite {
         // ends) must not hold the serving thread, and so the join below, forever.
         server.set_write_timeout(2, 0);
         port = server.bind_to_any_port("127.0.0.1");
-        serving = std::thread([this] { server.listen_after_bind(); });
+        serving = servedInBackground(server);
     }
     ~SupportSite() {
         server.stop();
@@ -317,7 +318,7 @@ struct TricklingSite {
             });
         });
         port = server.bind_to_any_port("127.0.0.1");
-        serving = std::thread([this] { server.listen_after_bind(); });
+        serving = servedInBackground(server);
     }
     ~TricklingSite() {
         stopping = true;

@@ -15,6 +15,7 @@
 #include <httplib.h>
 #include <optional>
 #include <thread>
+#include "support/ServedInBackground.h"
 
 namespace {
 
@@ -53,8 +54,7 @@ public:
             });
         });
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        m_thread = servedInBackground(m_server);
     }
     ~MisbehavingServer() {
         m_stopping = true;

@@ -4,6 +4,7 @@
 #include <QUrlQuery>
 
 #include <chrono>
+#include "support/ServedInBackground.h"
 
 std::string RecordedRequest::query(const std::string& key) const {
     const auto mark = target.find('?');
@@ -25,9 +26,7 @@ FakeStrovikService::FakeStrovikService() {
     m_server.Put(".*", handler);
     m_server.Delete(".*", handler);
     m_port = m_server.bind_to_any_port("127.0.0.1");
-    m_thread = std::thread([this] { m_server.listen_after_bind(); });
-    // stop() only ends a server that is already running.
-    while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_thread = servedInBackground(m_server);
 }
 
 FakeStrovikService::~FakeStrovikService() {

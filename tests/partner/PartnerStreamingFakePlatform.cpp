@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <httplib.h>
+#include "support/ServedInBackground.h"
 
 namespace zembra_test {
 
@@ -30,9 +31,7 @@ FakePlatform::FakePlatform() : m_server(std::make_unique<httplib::Server>()) {
     m_server->Post(".*", handle);
     m_server->Patch(".*", handle);
     m_port = m_server->bind_to_any_port("127.0.0.1");
-    m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    // A stop() before the loop runs would be lost and the join would hang.
-    while (!m_server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_thread = servedInBackground(*m_server);
 }
 
 FakePlatform::~FakePlatform() {

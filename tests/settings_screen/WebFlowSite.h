@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <string>
 #include <thread>
+#include "support/ServedInBackground.h"
 
 // Our support site's two web-flow texts (the page's user agent and its go-live
 // link), served on 127.0.0.1 as the site serves them, until the site is gone.
@@ -14,7 +15,7 @@ public:
         serve("/livestreaming/useragent.txt", userAgent);
         serve("/livestreaming/facebook_live_link.txt", goLiveLink);
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_serving = std::thread([this] { m_server.listen_after_bind(); });
+        m_serving = servedInBackground(m_server);
     }
     ~WebFlowSite() { stop(); }
     WebFlowSite(const WebFlowSite&) = delete;

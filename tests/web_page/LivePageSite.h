@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include "support/ServedInBackground.h"
 
 // A stand-in on 127.0.0.1 for an account's live page and for our web site:
 //   /agent          a page that shows the User-Agent its request came with
@@ -159,7 +160,7 @@ public:
         // two pages never wait for one.
         m_server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
         m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_serving = std::thread([this] { m_server.listen_after_bind(); });
+        m_serving = servedInBackground(m_server);
     }
     ~LivePageSite() {
         m_server.stop();

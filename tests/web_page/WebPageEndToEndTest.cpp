@@ -31,6 +31,7 @@
 #include <QWebEngineView>
 #include <httplib.h>
 #include <thread>
+#include "support/ServedInBackground.h"
 
 namespace {
 constexpr int kWaitMs = 30000;  // generous: a slow machine must not fail, only take longer
@@ -71,7 +72,7 @@ struct LocalSite {
             r.set_content("1) Sign in on the page below\n2) Press 'Start Preview'\n<b>not bold</b>", "text/plain");
         });
         port = server.bind_to_any_port("127.0.0.1");
-        serving = std::thread([this] { server.listen_after_bind(); });
+        serving = servedInBackground(server);
     }
     ~LocalSite() {
         server.stop();

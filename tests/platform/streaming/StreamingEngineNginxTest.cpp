@@ -13,6 +13,7 @@
 #include <httplib.h>
 #include <atomic>
 #include <thread>
+#include "support/ServedInBackground.h"
 
 namespace {
 
@@ -296,7 +297,7 @@ TEST(StreamingEngineNginx, OnPublishRefusalEndsTheConnectionWithTheServersDescri
         response.status = request.get_param_value("name") == "welcome" ? 200 : 403;
     });
     const int hookPort = hooks.bind_to_any_port("127.0.0.1");
-    std::thread serving([&] { hooks.listen_after_bind(); });
+    std::thread serving = servedInBackground(hooks);
     NginxRtmpServer nginx({false, QString("http://127.0.0.1:%1/publish").arg(hookPort), {}});
     QString error;
     ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
