@@ -5,6 +5,7 @@
 #include "platform/QtAlertPresenter.h"
 #include "platform/ToastWidget.h"
 #include "platform/UserDefaults.h"
+#include "support/WindowActivation.h"
 
 #include <QDir>
 #include <QImage>
@@ -67,8 +68,7 @@ protected:
         screen = std::make_unique<FakeCameraScreen>();
         screen->resize(size);
         screen->show();
-        screen->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+        ASSERT_TRUE(WindowActivation::activate(screen.get()));
     }
     ToastWidget* settledToast() {
         drainOnScreenEvents();

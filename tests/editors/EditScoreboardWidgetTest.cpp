@@ -2,6 +2,7 @@
 #include "EditScoreboardTestSupport.h"
 #include "editors/EditScoreboardWidget.h"
 #include "scoreboard/VDUtils.h"
+#include "support/WindowActivation.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -237,8 +238,7 @@ TEST_F(EditScoreboardWindow, ANumberThatDoesNotReadIsRefusedBesideItsFieldAsTheF
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         make();
-        widget->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(widget.get()));
+        ASSERT_TRUE(WindowActivation::activate(widget.get()));
         QLineEdit* edit = child<QLineEdit>(field(c.field));
         ASSERT_TRUE(edit);
         const QString before = edit->text();

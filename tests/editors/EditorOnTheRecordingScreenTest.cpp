@@ -25,6 +25,7 @@
 #include "support/TestPatternFeed.h"
 
 #include "EditScoreboardTestSupport.h"
+#include "support/WindowActivation.h"
 
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -151,8 +152,7 @@ TEST(EditorOnTheRecordingScreen, AScoreTypedIntoTheEditorIsInTheRecordedMovie) {
     QLineEdit* home = field(BoardNumberField::HomeScore);
     QLineEdit* period = field(BoardNumberField::Period);
     ASSERT_TRUE(home && period);
-    editor->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+    ASSERT_TRUE(WindowActivation::activate(editor));
     // Select a field's number, type over it, go to the next; Enter is Done.
     QTest::mouseDClick(home, Qt::LeftButton);
     home->selectAll();

@@ -10,6 +10,7 @@
 #include "editors/EditableListWidget.h"
 #include "editors/ListDataKeys.h"
 #include "editors/SelectColorWidget.h"
+#include "support/WindowActivation.h"
 
 #include <QLabel>
 
@@ -102,8 +103,7 @@ TEST_P(PickersStayWithTheirTeam, APickWritesToTheTeamThePickerWasOpenedFor) {
     QTest::mouseClick(row, Qt::LeftButton);
     QPointer<EditAttributesWidget> attributes = qobject_cast<EditAttributesWidget*>(host.subEditor());
     ASSERT_TRUE(attributes);
-    attributes->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(attributes)) << "keys reach only the active window";
+    ASSERT_TRUE(WindowActivation::activate(attributes)) << "keys reach only the active window";
 
     bool picked = false;        // the user has picked or typed something
     bool pickerForHome = true;  // where the team the picker is for stands now

@@ -16,6 +16,7 @@
 #include "scoreboard/VDUtils.h"
 #include "support/ImageFixtures.h"
 #include "support/RecordingAlertPresenter.h"
+#include "support/WindowActivation.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -184,8 +185,7 @@ TEST_F(SubEditorsWorld, TextTypedOnTheAddRowIsAddedWhateverEndsTheEditing) {
     auto* attributes = openSub<EditAttributesWidget>(BoardSubEditor::Attributes);
     ASSERT_NE(attributes, nullptr);
     attributes->show();
-    attributes->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(attributes)) << "a click moves the focus only in the active window";
+    ASSERT_TRUE(WindowActivation::activate(attributes)) << "a click moves the focus only in the active window";
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         const QString typed = QStringLiteral("Eagles %1").arg(QLatin1String(way.name));
@@ -241,8 +241,7 @@ TEST_F(SubEditorsWorld, ANameTypedOnAFullListIsNeverDroppedSilently) {
         auto* attributes = openSub<EditAttributesWidget>(BoardSubEditor::Attributes);
         ASSERT_NE(attributes, nullptr);
         attributes->show();
-        attributes->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(attributes)) << "a click moves the focus only in the active window";
+        ASSERT_TRUE(WindowActivation::activate(attributes)) << "a click moves the focus only in the active window";
         QTest::mouseClick(qobject_cast<QPushButton*>(attributes->row("Team 1 Name")), Qt::LeftButton);
         QPointer<EditableListWidget> list = qobject_cast<EditableListWidget*>(attributes->picker());
         ASSERT_NE(list, nullptr);

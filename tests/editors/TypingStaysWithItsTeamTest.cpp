@@ -3,6 +3,7 @@
 // was for, wherever that team now stands, so the keys that follow a swap go on
 // with the same number. Keys go to the widget that has the keyboard focus.
 #include "EditorBesideTheRemote.h"
+#include "support/WindowActivation.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ struct TypingStaysWithItsTeam : EditorBesideTheRemote, ::testing::WithParamInter
 TEST_P(TypingStaysWithItsTeam, TheNumberTheCursorAndTheSelectionGoWithTheTeam) {
     const TypingCase& c = GetParam();
     EditScoreboardWidget& editor = openEditor(c.style);
-    editor.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor)) << "keys reach only the active window";
+    ASSERT_TRUE(WindowActivation::activate(&editor)) << "keys reach only the active window";
     auto* field = editor.findChild<QLineEdit*>(QStringLiteral("number%1").arg(static_cast<int>(c.field)));
     ASSERT_NE(field, nullptr);
     ASSERT_TRUE(field->isVisible());
@@ -83,14 +83,12 @@ TEST_P(TypingStaysWithItsTeam, TheNumberTheCursorAndTheSelectionGoWithTheTeam) {
             // As its row asks, without the click that would take the focus from the field.
             emit editor.subEditorRequested(BoardSubEditor::Attributes);
             ASSERT_NE(host.subEditor(), nullptr);
-            host.subEditor()->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(host.subEditor()));
+            ASSERT_TRUE(WindowActivation::activate(host.subEditor()));
             break;
         }
         case 'B':
             EXPECT_EQ(QApplication::activeWindow(), host.subEditor()) << "a swap takes the keyboard from no window";
-            editor.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+            ASSERT_TRUE(WindowActivation::activate(&editor));
             break;
         case '<': QTest::keyClick(focused, Qt::Key_Left); break;
         case '^': QTest::keyClick(focused, Qt::Key_Home); break;
@@ -121,8 +119,7 @@ TEST_P(TypingStaysWithItsTeam, TheNumberTheCursorAndTheSelectionGoWithTheTeam) {
 // A number refused in a team's field: the reason stays under that team's field.
 TEST_F(EditorBesideTheRemote, WhyATeamsNumberWasRefusedStaysUnderItsField) {
     EditScoreboardWidget& editor = openEditor(SBStyle::Logoboard);
-    editor.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    ASSERT_TRUE(WindowActivation::activate(&editor));
     const auto field = [&](BoardNumberField f) {
         return editor.findChild<QLineEdit*>(QStringLiteral("number%1").arg(static_cast<int>(f)));
     };

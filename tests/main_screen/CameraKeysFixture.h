@@ -6,6 +6,7 @@
 
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainWindow.h"
+#include "support/WindowActivation.h"
 
 #include <QApplication>
 #include <QTest>
@@ -94,17 +95,8 @@ protected:
 
 public:
 
-    // Makes `widget`'s window the active one, as a click on it would. (A window
-    // whose transient parent is active counts as active already, so
-    // QWidget::activateWindow() and qWaitForWindowActive() would pass it by.)
-    static ::testing::AssertionResult activate(QWidget* widget) {
-        QWidget* target = widget->window();
-        if (!target->windowHandle()) return ::testing::AssertionFailure() << "the window is not shown";
-        target->windowHandle()->requestActivate();
-        if (!QTest::qWaitFor([target] { return QApplication::activeWindow() == target; }, kWaitMs))
-            return ::testing::AssertionFailure() << "the window did not become active";
-        return ::testing::AssertionSuccess();
-    }
+    // Makes `widget`'s window the active one, as a click on it would.
+    static ::testing::AssertionResult activate(QWidget* widget) { return WindowActivation::activate(widget); }
 
     // Everything the camera screen's controller does that a user or a peer would notice.
     int reach() const {

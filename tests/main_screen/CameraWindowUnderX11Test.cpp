@@ -10,6 +10,7 @@
 #include "platform/QtAlertPresenter.h"
 #include "platform/ToastWidget.h"
 #include "support/RealInput.h"
+#include "support/WindowActivation.h"
 
 #include <QPushButton>
 #include <functional>
@@ -45,7 +46,7 @@ struct CameraWindowOnX11 : ScreenFixture {
         scheduler.advance(0);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->splashShown(); }, kWaitMs));
-        ASSERT_TRUE(CameraWindowFixture::activate(view));
+        ASSERT_TRUE(WindowActivation::activate(view));
         view->setFocus();
     }
     void TearDown() override { window.reset(); }

@@ -13,6 +13,7 @@
 #include "support/FakeKeyring.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/TricklingHttpServer.h"
+#include "support/WindowActivation.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -244,8 +245,7 @@ TEST_F(PartnerStreamingSetupScreen, ReturnMovesToTheNextFieldOfThePage) {
     for (const auto& c : cases) EXPECT_EQ(Screen::nextFieldTag(c.page, c.tag), c.next) << c.name;
 
     widget.show();
-    QApplication::setActiveWindow(&widget);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
+    ASSERT_TRUE(WindowActivation::activate(&widget));
     QLineEdit* user = widget.field(Screen::LoginPage, Screen::UsernameField);
     QLineEdit* password = widget.field(Screen::LoginPage, Screen::PasswordField);
     user->setFocus();

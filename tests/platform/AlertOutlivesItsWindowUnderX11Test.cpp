@@ -6,6 +6,7 @@
 #include "platform/QtAlertPresenter.h"
 #include "platform/UnblockedModality.h"
 #include "support/RealInput.h"
+#include "support/WindowActivation.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,11 +21,6 @@
 
 namespace {
 constexpr int kWaitMs = 10000;  // generous: a slow machine only takes longer
-
-bool activate(QWidget* window) {
-    window->windowHandle()->requestActivate();
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }, kWaitMs);
-}
 
 QPointer<QWidget> openOver(QWidget* owner, QSize size, bool deleteOnClose) {
     auto* window = owner ? new QDialog(owner) : new QDialog;
@@ -62,7 +58,7 @@ TEST(AlertOutlivesItsWindowUnderX11, AMessageOverAWindowThatClosesStaysUntilItIs
         SCOPED_TRACE(c.name);
         QPointer<QWidget> first = openOver(c.overAnOwnedWindow ? main.get() : nullptr, {500, 400}, true);
         QPointer<QWidget> over = c.nested ? openOver(first, {400, 300}, false) : first;
-        ASSERT_TRUE(activate(over));
+        ASSERT_TRUE(WindowActivation::activate(over));
 
         int answered = 0;
         presenter.presentAlert({"Not Enough Free Space", "The recording was stopped.",

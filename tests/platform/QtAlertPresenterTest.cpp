@@ -1,6 +1,7 @@
 #include "platform/ActivityIndicatorWidget.h"
 #include "platform/QtAlertPresenter.h"
 #include "platform/ToastWidget.h"
+#include "support/WindowActivation.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -27,9 +28,8 @@ std::unique_ptr<QWidget> openWindow(QSize size) {
     auto window = std::make_unique<QWidget>();
     window->resize(size);
     window->show();
-    window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(WindowActivation::activate(window.get()));
     return window;
 }
 
