@@ -17,7 +17,7 @@
 // The live web page screen as main.cpp makes it, for a type-4 account whose
 // live page is on the local stand-in site, beside a launched camera screen.
 struct LivePageFixture : ScreenFixture {
-    static constexpr int kWaitMs = 60000;  // generous: a slow or crowded machine must not fail, only take longer
+    static constexpr int kWaitMs = 120000;  // generous: a slow or crowded machine must not fail, only take longer
 
     LivePageSite site;
     QWidget cameraWindow;

@@ -50,8 +50,16 @@ struct WebPageEnding : LivePageFixture {
         Alert,  // the page's alert() waits for an answer
     };
 
+    enum class Polls {
+        InThePage,
+        // The engine stops a service worker as the page's profile goes, once the
+        // page has been dropped: a request it makes meanwhile is one already under
+        // way at the end; it must make none once the end has settled.
+        InAServiceWorker,
+    };
+
     // `path` polls /tick with its name.
-    void expectEveryEndingToEnd(const QString& path, Before before) {
+    void expectEveryEndingToEnd(const QString& path, Before before, Polls polls = Polls::InThePage) {
         const Ending endings[] = {
             {"Done", [](WebPagePresenter& p) { clickDone(*p.window()); }},
             // Through the window system, as the window manager's close goes.
@@ -113,9 +121,14 @@ struct WebPageEnding : LivePageFixture {
             // The engine takes a moment to end a page: by the time the probe has
             // polled four times the page has stopped, and it polls no more.
             ASSERT_TRUE(QTest::qWaitFor([&] { return site.ticksSentAfter(probeName, endedAt) >= 4; }, kWaitMs));
+            if (polls == Polls::InAServiceWorker) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return webPage->window() == nullptr; }, kWaitMs))
+                    << "the page's window and its profile go";
+            }
             const qint64 settledAt = QDateTime::currentMSecsSinceEpoch();
             ASSERT_TRUE(QTest::qWaitFor([&] { return site.ticksSentAfter(probeName, settledAt) >= 4; }, kWaitMs));
-            EXPECT_EQ(site.ticksSentAfter(live, endedAt), 0) << "the page went on polling after its screen ended";
+            const qint64 quietFrom = polls == Polls::InThePage ? endedAt : settledAt;
+            EXPECT_EQ(site.ticksSentAfter(live, quietFrom), 0) << "the page went on polling after its screen ended";
             EXPECT_TRUE(!endingPage || !endingPage->openDialog()) << "the ended page asked a question";
 
             // The next showing is a page of its own, loaded afresh.
@@ -145,5 +158,5 @@ TEST_F(WebPageEnding, EveryWayTheScreenEndsEndsAPageWaitingInADialog) {
 
 // A service worker of the page stops with it, though it could keep itself running.
 TEST_F(WebPageEnding, EveryWayTheScreenEndsEndsThePagesServiceWorker) {
-    expectEveryEndingToEnd("/worker", Before::Nothing);
+    expectEveryEndingToEnd("/worker", Before::Nothing, Polls::InAServiceWorker);
 }
