@@ -28,8 +28,7 @@ struct CameraKeysAtStart : CameraWindowFixture {
             QTimer::singleShot(0, window.get(), replace);
             return;
         }
-        window->windowHandle()->requestActivate();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }, kWaitMs));
+        ASSERT_TRUE(activate(window.get(), kWaitMs));
         replace();
     }
     void typeRightAfterTheStart(bool activeFirst) {

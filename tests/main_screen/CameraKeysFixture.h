@@ -96,7 +96,9 @@ protected:
 public:
 
     // Makes `widget`'s window the active one, as a click on it would.
-    static ::testing::AssertionResult activate(QWidget* widget) { return WindowActivation::activate(widget); }
+    static ::testing::AssertionResult activate(QWidget* widget, int waitMs = WindowActivation::kWaitMs) {
+        return WindowActivation::activate(widget, waitMs);
+    }
 
     // Everything the camera screen's controller does that a user or a peer would notice.
     int reach() const {

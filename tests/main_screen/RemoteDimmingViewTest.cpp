@@ -7,6 +7,7 @@
 #include "main_screen/ScreenDimmingView.h"
 #include "remote/ConnectToRemoteView.h"
 #include "remote/ConnectToRemoteWindowPresenter.h"
+#include "support/WindowActivation.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -42,8 +43,7 @@ struct DimmingWindowFixture : RemoteToggleFixture {
         window->show();
         view->splash()->hide();  // its fade runs on real time
         controller->splashRemoved();
-        window->windowHandle()->requestActivate();
-        active = QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }, kWaitMs);
+        active = static_cast<bool>(WindowActivation::activate(window.get(), kWaitMs));
     }
     ~DimmingWindowFixture() override { window.reset(); }
 

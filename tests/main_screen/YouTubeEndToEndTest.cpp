@@ -31,6 +31,7 @@
 #include "support/MovieReader.h"
 #include "support/NginxRtmpServer.h"
 #include "support/SmallTmpfs.h"
+#include "support/WindowActivation.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -600,8 +601,7 @@ TEST_P(YouTubeSetUpQuit, QuitsAndLeavesNoBroadcastBehind) {
         statusAtQuit = c.made ? camera.platform.broadcastStatus(id) : std::nullopt;
     });
     if (c.byCtrlQ) {
-        window.windowHandle()->requestActivate();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, kYouTubeWaitMs));
+        ASSERT_TRUE(WindowActivation::activate(&window, kYouTubeWaitMs));
         QTest::keyClick(&window.eventTextField(), Qt::Key_Q, Qt::ControlModifier);
     } else {
         // Qt drops a window manager's close of a window that a modal window blocks.

@@ -77,9 +77,7 @@ struct WizardOverTheCamera : CameraWindowScreen {
 
     // The window active, then the basketball controls with their wizard over the picture.
     void showTheWizard() {
-        window->windowHandle()->requestActivate();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window.get(); }, kWaitMs))
-            << "the camera window did not become active";
+        ASSERT_TRUE(activate(window.get(), kWaitMs)) << "the camera window did not become active";
         controller->showBasketballControls(true);
         ASSERT_NE(presenter->overlay(), nullptr);
         ASSERT_TRUE(QTest::qWaitFor([this] { return presenter->overlay()->isVisible(); }, kWaitMs));

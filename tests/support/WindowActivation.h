@@ -15,12 +15,12 @@ namespace WindowActivation {
 
 constexpr int kWaitMs = 20000;  // only an upper bound: a slow machine takes longer, never fails
 
-inline ::testing::AssertionResult activate(QWidget* widget) {
+inline ::testing::AssertionResult activate(QWidget* widget, int waitMs = kWaitMs) {
     if (!widget) return ::testing::AssertionFailure() << "no window to activate";
     QWidget* target = widget->window();
     if (!target->windowHandle() || !target->isVisible()) return ::testing::AssertionFailure() << "the window is not shown";
     target->windowHandle()->requestActivate();
-    if (!QTest::qWaitFor([target] { return QApplication::activeWindow() == target; }, kWaitMs))
+    if (!QTest::qWaitFor([target] { return QApplication::activeWindow() == target; }, waitMs))
         return ::testing::AssertionFailure() << "the window did not become active";
     return ::testing::AssertionSuccess();
 }
