@@ -1,5 +1,7 @@
 #include "app/ImagePixelLimit.h"
 
+#include "app/ImageDecoding.h"
+
 #include <QImageReader>
 
 bool ImagePixelLimit::exceeds(const QSize& size, int64_t pixelLimit) {
@@ -16,5 +18,5 @@ QImage ImagePixelLimit::readFullSize(QImageReader& reader, int64_t pixelLimit) {
     if (const QImage::Format format = reader.imageFormat(); size.isValid() && format != QImage::Format_Invalid)
         image = QImage(size, format);
     if (!reader.read(&image)) return {};
-    return image;
+    return ImageDecoding::drawable(std::move(image));
 }

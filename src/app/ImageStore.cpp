@@ -1,6 +1,7 @@
 #include "app/ImageStore.h"
 
 #include "app/AppResources.h"
+#include "app/ImageDecoding.h"
 #include "platform/AppPaths.h"
 #include "platform/AtomicFile.h"
 
@@ -18,7 +19,7 @@ QImage readImage(const QString& path) {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    return reader.read();
+    return ImageDecoding::read(reader);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/OrientedImage.h"
 
+#include "app/ImageDecoding.h"
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -34,7 +36,7 @@ QImage transparentImage(int width, int height, double scale = 1.0) {
 OrientedImage readOriented(QImageReader& reader) {
     reader.setAutoTransform(false);
     const QImageIOHandler::Transformations transformation = reader.transformation();
-    QImage image = reader.read();
+    QImage image = ImageDecoding::read(reader);
     if (image.isNull()) return {};
     return {std::move(image), OrientedImage::orientationFromTransformation(transformation)};
 }
