@@ -29,6 +29,7 @@ BrandingWidget::BrandingWidget(std::unique_ptr<BrandingController> controller, I
     // A fixed size: rows that show and hide must not move the canvas under a drag.
     m_preview->setFixedSize(m_preview->sizeHint());
     m_selected = new QLabel;
+    m_selected->setObjectName(QStringLiteral("selectedImage"));
     m_selected->setFixedSize(64, 64);
     m_selected->setAlignment(Qt::AlignCenter);
     m_selected->setStyleSheet(QStringLiteral("border: 1px solid #888"));
