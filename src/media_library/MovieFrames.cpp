@@ -1,5 +1,6 @@
 #include "media_library/MovieFrames.h"
 
+#include "app/ImageDecoding.h"
 #include "platform/camera/MediaDecoder.h"
 
 #include <QImageReader>
@@ -44,9 +45,9 @@ QImage MovieFrames::photo(const QString& path, int side) {
     const QSize size = reader.size();
     if (size.isValid() && side > 0) {
         const int shortEdge = std::min(size.width(), size.height());
-        if (shortEdge > side) reader.setScaledSize(size * (static_cast<double>(side) / shortEdge));
+        if (shortEdge > side) return ImageDecoding::readScaled(reader, size * (static_cast<double>(side) / shortEdge));
     }
-    return reader.read();
+    return ImageDecoding::read(reader);
 }
 
 QImage MovieFrames::squareCover(const QImage& image, int side) {

@@ -1,5 +1,6 @@
 #include "media_library/PhotoFileReader.h"
 
+#include "app/ImageDecoding.h"
 #include "app/ImagePixelLimit.h"
 #include "app/OrientedImage.h"
 
@@ -49,8 +50,7 @@ Result<QImage> PhotoFileReader::readFitting(const QString& path, const QSize& bo
     if (stored.isValid() && !fitsInto(shown(stored), bounds) && reader.supportsOption(QImageIOHandler::ScaledSize)) {
         // Decoded straight at the screen's size (JPEG, PNG): no full-size
         // image is made, however large the photo.
-        reader.setScaledSize(storedSizeFitting(stored, transposed, bounds));
-        bitmap = reader.read();
+        bitmap = ImageDecoding::readScaled(reader, storedSizeFitting(stored, transposed, bounds));
     } else {
         // Other formats are decoded in full, up to the pixel limit, and shrunk.
         bitmap = ImagePixelLimit::readFullSize(reader);

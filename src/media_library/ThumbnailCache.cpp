@@ -1,10 +1,12 @@
 #include "media_library/ThumbnailCache.h"
 
+#include "app/ImageDecoding.h"
 #include "media_library/MovieFrames.h"
 #include "platform/FilesBeingWritten.h"
 #include "platform/Log.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMetaObject>
 #include <QSaveFile>
 #include <QThread>
@@ -67,7 +69,10 @@ QImage ThumbnailCache::thumbnail(const Source& source) {
         // Taken first: a file that changes while it is read is read again next time.
         const FileStamp stamp = stampOf(source.path);
         QImage image;
-        if (!source.diskPath.isEmpty() && QFileInfo::exists(source.diskPath)) image.load(source.diskPath, "PNG");
+        if (!source.diskPath.isEmpty() && QFileInfo::exists(source.diskPath)) {
+            QImageReader kept(source.diskPath, "PNG");
+            image = ImageDecoding::read(kept);
+        }
         if (image.isNull()) {
             image = MovieFrames::squareCover(m_reader(source, m_side), m_side);
             // A movie deleted meanwhile, or one a writer took up meanwhile, leaves no thumbnail beside it.
