@@ -56,11 +56,9 @@ TEST(PictureFormatsRead, EveryKindDrawsAsItLooksScaled) {
             ASSERT_FALSE(read.isNull());
             // As the board's logo view and the editors' previews shrink a picture.
             const QImage drawn = read.scaled(50, 50, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            int wrong = 0;
-            for (int y = 15; y < 35; ++y)
-                for (int x = 15; x < 35; ++x) wrong += PictureFormats::near(drawn.pixelColor(x, y), p.centre) ? 0 : 1;
-            EXPECT_EQ(wrong, 0) << "of 400 centre pixels; one is " << drawn.pixelColor(25, 25).name().toStdString()
-                                << ", not " << p.centre.name().toStdString();
+            EXPECT_EQ(PictureFormats::wrongPixels(drawn, drawn.rect(), p.centre), 0)
+                << "of the centre's pixels; its middle is " << drawn.pixelColor(25, 25).name().toStdString()
+                << ", not " << p.centre.name().toStdString();
             EXPECT_EQ(drawn.pixelColor(1, 1).alpha(), p.transparentEdge ? 0 : 255) << "the edge";
         }
     }

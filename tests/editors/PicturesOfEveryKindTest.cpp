@@ -18,19 +18,9 @@
 namespace {
 
 using PictureFormats::Picture;
+using PictureFormats::wrongPixels;
 
 const QSize kFrameSize(1080, 1920);
-
-// Pixels in the middle half of `area` that are not near the colour.
-int wrongPixels(const QImage& image, const QRect& area, const QColor& colour) {
-    const QRect inner =
-        area.adjusted(area.width() / 4, area.height() / 4, -area.width() / 4, -area.height() / 4) & image.rect();
-    int wrong = inner.isEmpty() ? 1 : 0;
-    for (int y = inner.top(); y <= inner.bottom(); ++y)
-        for (int x = inner.left(); x <= inner.right(); ++x)
-            wrong += PictureFormats::near(image.pixelColor(x, y), colour) ? 0 : 1;
-    return wrong;
-}
 
 // Kept for a look at what the test saw.
 void keep(const QImage& image, const QString& name) {

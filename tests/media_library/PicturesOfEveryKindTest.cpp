@@ -17,17 +17,7 @@
 namespace {
 
 using PictureFormats::Picture;
-
-// Pixels in the middle half of the image that are not near the colour.
-int wrongPixels(const QImage& image, const QColor& colour, int tolerance = 16) {
-    const QRect inner = image.rect().adjusted(image.width() / 4, image.height() / 4, -image.width() / 4,
-                                              -image.height() / 4);
-    int wrong = inner.isEmpty() ? 1 : 0;
-    for (int y = inner.top(); y <= inner.bottom(); ++y)
-        for (int x = inner.left(); x <= inner.right(); ++x)
-            wrong += PictureFormats::near(image.pixelColor(x, y), colour, tolerance) ? 0 : 1;
-    return wrong;
-}
+using PictureFormats::wrongPixels;
 
 // The look's colour of a plain picture of `colour`.
 QColor withLook(const QString& look, const QColor& colour) {
@@ -72,7 +62,7 @@ TEST_F(EveryKindInTheLibrary, TheViewerAndTheThumbnailsShowEachKindInItsColours)
             SCOPED_TRACE(s.name);
             const Result<QImage> shown = viewer.staticImage(s.size);
             ASSERT_TRUE(shown) << shown.errorText().toStdString();
-            EXPECT_EQ(wrongPixels(shown.value(), p.centre), 0);
+            EXPECT_EQ(wrongPixels(shown.value(), shown.value().rect(), p.centre), 0);
         }
         {
             PhotoViewerWidget screen(viewer);
@@ -89,7 +79,7 @@ TEST_F(EveryKindInTheLibrary, TheViewerAndTheThumbnailsShowEachKindInItsColours)
         ASSERT_TRUE(event_loop::runUntil([&] { return ready.count() > before && thumbnails.pending() == 0; }));
         const QImage thumbnail = thumbnails.thumbnail(source);
         ASSERT_EQ(thumbnail.size(), QSize(50, 50));
-        EXPECT_EQ(wrongPixels(thumbnail, p.centre), 0) << "the thumbnail";
+        EXPECT_EQ(wrongPixels(thumbnail, thumbnail.rect(), p.centre), 0) << "the thumbnail";
     }
 }
 
@@ -107,7 +97,7 @@ TEST_F(EveryKindInTheLibrary, SepiaAndChromeKeepEachKindsColours) {
             ASSERT_NE(viewer.asset().identifier, id);
             const QImage edited(viewer.filePath());
             ASSERT_FALSE(edited.isNull());
-            EXPECT_EQ(wrongPixels(edited, withLook(look, p.centre), 20), 0) << "the saved look";
+            EXPECT_EQ(wrongPixels(edited, edited.rect(), withLook(look, p.centre), 20), 0) << "the saved look";
         }
     }
 }

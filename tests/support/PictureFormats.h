@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -35,6 +37,18 @@ struct Picture {
 inline bool near(const QColor& got, const QColor& expected, int tolerance = 16) {
     return std::abs(got.red() - expected.red()) <= tolerance && std::abs(got.green() - expected.green()) <= tolerance &&
            std::abs(got.blue() - expected.blue()) <= tolerance;
+}
+
+// Pixels in the middle half of `area` (clipped to the image) that are not near
+// the colour: the edges of a scaled picture are blended with what is around it.
+inline int wrongPixels(const QImage& image, const QRect& area, const QColor& colour, int tolerance = 16) {
+    const QRect inner =
+        area.adjusted(area.width() / 4, area.height() / 4, -area.width() / 4, -area.height() / 4) & image.rect();
+    int wrong = inner.isEmpty() ? 1 : 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            wrong += near(image.pixelColor(x, y), colour, tolerance) ? 0 : 1;
+    return wrong;
 }
 
 namespace detail {
