@@ -61,30 +61,43 @@ struct EveryKindOfPicture : ::testing::Test, EditScoreboardWorld {
 
 }  // namespace
 
+// The away logo through the Document Browser (at its own size), the home logo
+// as a photo cut to the logo's shape (the crop as it opens).
 TEST_F(EveryKindOfPicture, ATeamLogoDrawsAsItLooksInTheEditorAndOnTheBoard) {
     for (const Picture& p : pictures) {
         SCOPED_TRACE(p.name);
         storage.setStyle(SBStyle::Logoboard);
         storage.setUseAwayLogo(false);
+        storage.setUseHomeLogo(false);
         EditScoreboardWidget editor(
             std::make_unique<EditScoreboardController>(storage, settings, center, images, delegate));
         editor.setImageFileChooser([&](QWidget*, const QString&) { return p.path; });
         editor.show();
         editor.findChild<QAction*>("awayLogoDocuments")->trigger();
+        ASSERT_TRUE(editor.controller().chooseTeamLogoFile(true, p.path, true));
+        editor.refresh();
 
-        const QLabel* preview = editor.findChild<QLabel*>("awayLogo");
-        ASSERT_NE(preview, nullptr);
-        const QImage shown = preview->pixmap().toImage();
-        EXPECT_EQ(wrongPixels(shown, shown.rect(), p.centre), 0) << "the editor's logo preview";
-        keep(shown, keptName(p, "editor logo"));
+        for (const char* side : {"awayLogo", "homeLogo"}) {
+            SCOPED_TRACE(side);
+            const QLabel* preview = editor.findChild<QLabel*>(side);
+            ASSERT_NE(preview, nullptr);
+            const QImage shown = preview->pixmap().toImage();
+            EXPECT_EQ(wrongPixels(shown, shown.rect(), p.centre), 0) << "the editor's logo preview";
+            keep(shown, keptName(p, side));
+        }
 
         editor.controller().done();
         ASSERT_TRUE(storage.useAwayLogo());
+        ASSERT_TRUE(storage.useHomeLogo());
         const Composite drawn = composite();
         ASSERT_FALSE(drawn.frame.isNull());
-        const QRect logo = drawn.pixels(drawn.board->awayTeamLogoImageView());
-        EXPECT_EQ(wrongPixels(drawn.frame, logo, p.centre), 0) << "the logo on the board over the camera picture";
-        keep(drawn.frame.copy(logo), keptName(p, "board logo"));
+        for (const bool home : {false, true}) {
+            SCOPED_TRACE(home ? "home" : "away");
+            const QRect logo = drawn.pixels(home ? drawn.board->homeTeamLogoImageView()
+                                                 : drawn.board->awayTeamLogoImageView());
+            EXPECT_EQ(wrongPixels(drawn.frame, logo, p.centre), 0) << "the logo on the board over the camera picture";
+            keep(drawn.frame.copy(logo), keptName(p, home ? "board home logo" : "board away logo"));
+        }
     }
 }
 
