@@ -102,10 +102,14 @@ void TQAlert::displayAlert(const QString& title, const QString& message, const Q
 }
 
 void TQAlert::displayYesNoAlert(const QString& message, ButtonBlock action) {
+    displayYesNoAlert(message, std::move(action), nullptr);
+}
+
+void TQAlert::displayYesNoAlert(const QString& message, ButtonBlock action, std::shared_ptr<AlertCloser> closer) {
     // No is marked: unmarked, the presenter makes Yes (the first button that
     // is not Cancel) the one Return presses.
     showAlert(QStringLiteral(""), message, localized(QStringLiteral("Yes")), localized(QStringLiteral("No")),
-              std::move(action), AlertIcon::Question, Preferred::Cancel);
+              std::move(action), AlertIcon::Question, Preferred::Cancel, Keeping::Cancel, std::move(closer));
 }
 
 void TQAlert::displayAlert(const QString& title, const QString& message) {

@@ -51,6 +51,8 @@ public:
     // Asks about a request from outside (a link): No is the default button,
     // so Return or a stray key press never accepts it.
     static void displayYesNoAlert(const QString& message, ButtonBlock action);
+    // The same question, closed unanswered by `closer` (to be asked again, or once its subject has ended).
+    static void displayYesNoAlert(const QString& message, ButtonBlock action, std::shared_ptr<AlertCloser> closer);
     static void displayAlert(const QString& title, const QString& message);  // one "OK" button
     static void displayAltRecordingModeAlertWithButton(ButtonBlock button);
     static void displayNoLiveStreamDataAlertWithButton(ButtonBlock button);

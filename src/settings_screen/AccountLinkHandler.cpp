@@ -12,7 +12,6 @@
 #include "settings_screen/SettingsEntry.h"
 
 #include <QDir>
-#include <QPointer>
 
 namespace {
 // A link without user info: a password typed into a server link is never shown.
@@ -85,6 +84,11 @@ void AccountLinkHandler::openLink(const QString& link) {
         TQAlert::makeOkToast(reading.message, reading.title, LiveStreamAccountLink::kInvalidToastSeconds);
         return;
     }
+    // The question is this handler's child: it goes with it.
+    LinkQuestion::ask(*this, [this, reading] { return accountOffer(reading); });
+}
+
+LinkQuestion::Offer AccountLinkHandler::accountOffer(const LiveStreamAccountLink::Reading& reading) {
     const LiveStreamAccount& linked = reading.account;
     const QString service = LiveStreamAccount::serviceTypeName(linked.type);
     // One multi-argument arg(): the link's own text may hold "%1".
@@ -92,27 +96,23 @@ void AccountLinkHandler::openLink(const QString& link) {
         QStringLiteral("Request received to Add & Activate a Live Stream account. Would you like to proceed?\n\n"
                        "Account: %1\nService: %2\nServer: %3")
             .arg(ElidedText::inMessage(linked.name), service, ElidedText::inMessage(QUrl(linked.streamLink()).host()));
-    if (const auto existing = LiveStreamAccount::storedAccountNamed(linked.name, m_settings.defaults(), m_secrets))
+    const auto existing = LiveStreamAccount::storedAccountNamed(linked.name, m_settings.defaults(), m_secrets);
+    if (existing)
         question += QStringLiteral("\n\n") + changesText(*existing, reading);
     else
         question += QStringLiteral("\nVideo: %1\nAudio: %2").arg(videoTitle(linked), audioTitle(linked));
-    QPointer<AccountLinkHandler> guard(this);
-    TQAlert::displayYesNoAlert(question, [guard, reading, service](bool yes) {
-        if (!yes || !guard) return;
-        AccountLinkHandler& self = *guard;
-        // The account as it is now: the question waited for the user.
-        const auto existing =
-            LiveStreamAccount::storedAccountNamed(reading.account.name, self.m_settings.defaults(), self.m_secrets);
-        const LiveStreamAccount account = existing ? reading.appliedTo(*existing) : reading.account;
-        const bool updated = account.addToLiveStreamAccounts(self.m_settings.defaults(), self.m_secrets);
-        self.reloadAfterChange();
-        TQAlert::makeOkToast(
-            QStringLiteral("Account name '%1' with service '%2' has been %3 and is now the selected service. To verify "
-                           "or change account information go to Settings > Live Streaming Setup.")
-                .arg(ElidedText::inMessage(account.name), service,
-                     updated ? QStringLiteral("UPDATED") : QStringLiteral("ADDED")),
-            updated ? kUpdatedTitle : kAddedTitle, kAddedToastSeconds);
-    });
+    // The account the text describes: the link laid over the stored one of that name, if any.
+    const LiveStreamAccount account = existing ? reading.appliedTo(*existing) : linked;
+    return {question, [this, account, service] {
+                const bool updated = account.addToLiveStreamAccounts(m_settings.defaults(), m_secrets);
+                reloadAfterChange();
+                TQAlert::makeOkToast(
+                    QStringLiteral("Account name '%1' with service '%2' has been %3 and is now the selected service. "
+                                   "To verify or change account information go to Settings > Live Streaming Setup.")
+                        .arg(ElidedText::inMessage(account.name), service,
+                             updated ? QStringLiteral("UPDATED") : QStringLiteral("ADDED")),
+                    updated ? kUpdatedTitle : kAddedTitle, kAddedToastSeconds);
+            }};
 }
 
 void AccountLinkHandler::reloadAfterChange() {
@@ -127,6 +127,10 @@ void AccountLinkHandler::openUniversalLink(const QList<QPair<QString, QString>>&
         TQAlert::makeOkToast(reading.message, reading.title, LiveStreamAccountLink::kInvalidToastSeconds);
         return;
     }
+    LinkQuestion::ask(*this, [this, reading] { return setupOffer(reading); });
+}
+
+LinkQuestion::Offer AccountLinkHandler::setupOffer(const BasketballSetupLink::Reading& reading) {
     const int64_t minutes = reading.resetTime / 60;
     QString question = QStringLiteral("Request received to set up a basketball game: %1 against %2, game clock %3.")
                            .arg(ElidedText::inMessage(reading.home), ElidedText::inMessage(reading.away),
@@ -148,10 +152,8 @@ void AccountLinkHandler::openUniversalLink(const QList<QPair<QString, QString>>&
         screen += QStringLiteral(" The Settings button is hidden; Ctrl+, still opens the Settings.");
     question += screen;
     question += QStringLiteral("\n\nWould you like to proceed?");
-    QPointer<AccountLinkHandler> guard(this);
-    TQAlert::displayYesNoAlert(question, [guard, reading](bool yes) {
-        if (!yes || !guard) return;
-        AccountLinkHandler& self = *guard;
+    return {question, [this, reading] {
+        AccountLinkHandler& self = *this;
         // The partner's controls take over the camera screen first: their first
         // load forces their own board and streaming settings, which the link's
         // then replace, so the first link ends on the same game as every later one.
@@ -190,5 +192,5 @@ void AccountLinkHandler::openUniversalLink(const QList<QPair<QString, QString>>&
         settings.setShowExternalScreenScoreboard(true);
         settings.setPreferences();
         self.m_screen.settingsReloaded();
-    });
+    }};
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include "live/BasketballSetupLink.h"
 #include "live/LiveStreamAccountLink.h"
+#include "settings_screen/LinkQuestion.h"
 
 #include <QList>
 #include <QObject>
@@ -15,8 +17,8 @@ class Settings;
 // handler, which any local program can fire, or a scanned QR code) and the
 // basketball set-up link. A link is checked first; a good one changes nothing
 // before the user confirmed a question that says what it sets up, naming the
-// account, its service, its server and what it would replace. GUI thread;
-// holds references only.
+// account, its service, its server and what it would replace, as the store
+// is when it is answered (a LinkQuestion). GUI thread; holds references only.
 class AccountLinkHandler final : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +42,9 @@ public:
     static QString changesText(const LiveStreamAccount& existing, const LiveStreamAccountLink::Reading& reading);
 
 private:
+    // Each question's text and its Yes, made from the store as it is now.
+    LinkQuestion::Offer accountOffer(const LiveStreamAccountLink::Reading& reading);
+    LinkQuestion::Offer setupOffer(const BasketballSetupLink::Reading& reading);
     // The settings, the selected account and the live controls, after the link changed them.
     void reloadAfterChange();
 

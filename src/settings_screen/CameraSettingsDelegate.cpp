@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/SettingsSnapshot.h"
 #include "app/TQAlert.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "settings_screen/AccountListController.h"
 #include "settings_screen/SettingsScreenController.h"
@@ -272,6 +273,8 @@ void CameraSettingsDelegate::setVideoQualityOf(const QString& identifier, int64_
         entry.insert(LiveStreamAccount::kVideoQualityKey, QVariant::fromValue<qlonglong>(quality));
         item = entry;
         m_defaults.setObject(LiveStreamAccount::kAccountsKey, list);
+        // As after every write of the list: what shows an account (an open link's question, the pane) follows it.
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(LiveStreamAccount::kAccountsDidChangeNotification));
         return;
     }
 }
