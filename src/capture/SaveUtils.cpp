@@ -329,8 +329,8 @@ void SaveUtils::saveHighlight(const QString& source, double start, double durati
     saveHighlight({MovieMerger::Range{source, start, duration}}, 0);
 }
 
-void SaveUtils::saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate,
-                              std::function<void()> cutEnded, std::optional<QString> album) {
+void SaveUtils::saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate, std::function<void()> cutEnded,
+                              std::optional<QString> album) {
     if (!album) album = albumNamedNow();
     MainQueue::async([weak = std::weak_ptr<Engine>(m_engine), settings = m_settings, documents = m_documentsDirectory,
                       photos = m_photos, files = &m_files, pieces = std::move(pieces), sourceBitRate,
@@ -445,7 +445,8 @@ void SaveUtils::cutNotedHighlights() {
     if (!cuts.empty()) {
         Log::info(kHighlightsLog, QStringLiteral("cutting %1 highlights noted before the program ended")
                                       .arg(QString::number(cuts.size())));
-        saveBatch(std::move(cuts), [](const Result<>&) {}, albumNamedNow());
+        saveBatch(
+            std::move(cuts), [](const Result<>&) {}, albumNamedNow());
     }
     for (const auto& [name, count] : lost) {
         const QString message =

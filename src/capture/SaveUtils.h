@@ -101,8 +101,8 @@ public:
     // highlight reaching back over pauses), joined in order into one clip.
     // `sourceBitRate`: of the recording's pictures (0: not known). `cutEnded`
     // runs on a worker once the pieces are no longer read (cut or not).
-    void saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate,
-                       std::function<void()> cutEnded = {}, std::optional<QString> album = std::nullopt);
+    void saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate, std::function<void()> cutEnded = {},
+                       std::optional<QString> album = std::nullopt);
 
     // New Documents file names; a file already there is deleted.
     QUrl urlFromUUID() const;

@@ -18,9 +18,9 @@
 #include "support/EventLoopWait.h"
 #include "support/FileSizeLimit.h"
 #include "support/HangingLatch.h"
-#include "support/SmallTmpfs.h"
 #include "support/MovieReader.h"
 #include "support/RecordingAlertPresenter.h"
+#include "support/SmallTmpfs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -1406,8 +1406,7 @@ TEST_F(TQRecordingControlTest, ASaveKeepsTheAlbumsItStartedFor) {
         {"plain, a highlight asked for during the recording, renamed before its clip is cut", Mode::Plain,
          AltRecordingModeOption::None, HighlightsMode::SaveDuring, RenameAt::TheHighlightAsked, 1, 1, "AlbumD"},
         {"clips, a highlight asked for during the recording, renamed before its clip is cut", Mode::Clips,
-         AltRecordingModeOption::SpaceSaver, HighlightsMode::SaveDuring, RenameAt::TheHighlightAsked, 1, 1,
-         "AlbumD"},
+         AltRecordingModeOption::SpaceSaver, HighlightsMode::SaveDuring, RenameAt::TheHighlightAsked, 1, 1, "AlbumD"},
     };
     const auto rename = [&] {
         settings.setLibraryAlbumName("AlbumD");
@@ -1425,10 +1424,12 @@ TEST_F(TQRecordingControlTest, ASaveKeepsTheAlbumsItStartedFor) {
         // The first change that brings a file in waits there until released.
         std::atomic<bool> firstFileIn = false;
         auto hold = std::make_shared<HangingLatch>();
-        const MediaStore::ObserverToken observer = library->addChangeObserver([&, hold](const MediaStoreChange& change) {
-            if (c.at != RenameAt::TheFirstFileIn || change.insertedAssets.isEmpty() || firstFileIn.exchange(true)) return;
-            hold->wait();
-        });
+        const MediaStore::ObserverToken observer =
+            library->addChangeObserver([&, hold](const MediaStoreChange& change) {
+                if (c.at != RenameAt::TheFirstFileIn || change.insertedAssets.isEmpty() || firstFileIn.exchange(true))
+                    return;
+                hold->wait();
+            });
         const auto release = qScopeGuard([&] {
             hold->release();
             library->removeChangeObserver(observer);

@@ -16,13 +16,13 @@
 #include "support/EventLoopWait.h"
 #include "support/HangingLatch.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
-#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -176,16 +176,17 @@ TEST_P(ACopyKeepsItsAlbum, AndTheNextCopyTakesTheNewName) {
     EXPECT_FALSE(busy->forced());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Orders, ACopyKeepsItsAlbum,
-    ::testing::Values(
-        CopyCase{"SettingsOpenBeforeRenamedWhileAsked", SettingsOpen::BeforeTheCopy, RenameAt::WhileAsked},
-        CopyCase{"SettingsOpenBeforeRenamedBeforeTheFirstMovie", SettingsOpen::BeforeTheCopy, RenameAt::BeforeTheFirstItem},
-        CopyCase{"SettingsOpenBeforeRenamedAfterTheLastMovie", SettingsOpen::BeforeTheCopy, RenameAt::AfterTheLastItem},
-        CopyCase{"SettingsOpenedDuringRenamedBeforeTheFirstMovie", SettingsOpen::WhileTheCopyRuns,
-                 RenameAt::BeforeTheFirstItem},
-        CopyCase{"SettingsOpenedDuringRenamedAfterTheLastMovie", SettingsOpen::WhileTheCopyRuns,
-                 RenameAt::AfterTheLastItem}),
-    [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Orders, ACopyKeepsItsAlbum,
+                         ::testing::Values(CopyCase{"SettingsOpenBeforeRenamedWhileAsked", SettingsOpen::BeforeTheCopy,
+                                                    RenameAt::WhileAsked},
+                                           CopyCase{"SettingsOpenBeforeRenamedBeforeTheFirstMovie",
+                                                    SettingsOpen::BeforeTheCopy, RenameAt::BeforeTheFirstItem},
+                                           CopyCase{"SettingsOpenBeforeRenamedAfterTheLastMovie",
+                                                    SettingsOpen::BeforeTheCopy, RenameAt::AfterTheLastItem},
+                                           CopyCase{"SettingsOpenedDuringRenamedBeforeTheFirstMovie",
+                                                    SettingsOpen::WhileTheCopyRuns, RenameAt::BeforeTheFirstItem},
+                                           CopyCase{"SettingsOpenedDuringRenamedAfterTheLastMovie",
+                                                    SettingsOpen::WhileTheCopyRuns, RenameAt::AfterTheLastItem}),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
