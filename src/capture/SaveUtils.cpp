@@ -238,7 +238,13 @@ void SaveUtils::reset() {
     removeNotes(notes);
 }
 
-void SaveUtils::saveHighlights(const QUrl& url, CompletionHandler handler) {
+std::optional<QString> SaveUtils::albumNamedNow() const {
+    if (!MainQueue::isMainThread()) return std::nullopt;
+    return m_settings->highlightsAlbumName();
+}
+
+void SaveUtils::saveHighlights(const QUrl& url, CompletionHandler handler, std::optional<QString> album) {
+    if (!album) album = albumNamedNow();
     std::vector<Highlight> highlights;
     std::vector<QString> notes;
     {
@@ -256,10 +262,10 @@ void SaveUtils::saveHighlights(const QUrl& url, CompletionHandler handler) {
         cuts.push_back({{{source, h.start + kNotedLeadIn, h.duration - kNotedLeadIn}},
                         i < notes.size() ? notes[i] : QString()});
     }
-    saveBatch(std::move(cuts), std::move(handler));
+    saveBatch(std::move(cuts), std::move(handler), std::move(album));
 }
 
-void SaveUtils::saveBatch(std::vector<Cut> cuts, CompletionHandler handler) {
+void SaveUtils::saveBatch(std::vector<Cut> cuts, CompletionHandler handler, std::optional<QString> album) {
     auto batch = std::make_shared<Batch>();
     for (Cut& cut : cuts) {
         batch->pieces.push_back(std::move(cut.pieces));
@@ -270,8 +276,8 @@ void SaveUtils::saveBatch(std::vector<Cut> cuts, CompletionHandler handler) {
     TQAlert::makeActivity(trSaveUtils("Creating Highlights..."));
 
     MainQueue::async([weak = std::weak_ptr<Engine>(m_engine), settings = m_settings, documents = m_documentsDirectory,
-                      files = &m_files, batch] {
-        batch->album = settings->highlightsAlbumName();
+                      files = &m_files, batch, album = std::move(album)] {
+        batch->album = album ? *album : settings->highlightsAlbumName();
         const bool withAudio = settings->highlightsAudioIsOn();
         const std::shared_ptr<Engine> engine = weak.lock();
         if (!engine) {
@@ -323,12 +329,13 @@ void SaveUtils::saveHighlight(const QString& source, double start, double durati
     saveHighlight({MovieMerger::Range{source, start, duration}}, 0);
 }
 
-void SaveUtils::saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate,
-                              std::function<void()> cutEnded) {
+void SaveUtils::saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate, std::function<void()> cutEnded,
+                              std::optional<QString> album) {
+    if (!album) album = albumNamedNow();
     MainQueue::async([weak = std::weak_ptr<Engine>(m_engine), settings = m_settings, documents = m_documentsDirectory,
                       photos = m_photos, files = &m_files, pieces = std::move(pieces), sourceBitRate,
-                      cutEnded = std::move(cutEnded)] {
-        const QString album = settings->highlightsAlbumName();
+                      cutEnded = std::move(cutEnded), named = std::move(album)] {
+        const QString album = named ? *named : settings->highlightsAlbumName();
         const bool withAudio = settings->highlightsAudioIsOn();
         const std::shared_ptr<Engine> engine = weak.lock();
         if (!engine) {
@@ -438,7 +445,8 @@ void SaveUtils::cutNotedHighlights() {
     if (!cuts.empty()) {
         Log::info(kHighlightsLog, QStringLiteral("cutting %1 highlights noted before the program ended")
                                       .arg(QString::number(cuts.size())));
-        saveBatch(std::move(cuts), [](const Result<>&) {});
+        saveBatch(
+            std::move(cuts), [](const Result<>&) {}, albumNamedNow());
     }
     for (const auto& [name, count] : lost) {
         const QString message =

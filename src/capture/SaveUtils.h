@@ -87,7 +87,12 @@ public:
     // transfer's outcome. A highlight that cannot be cut is left out; when
     // none can be, the handler hears NO with the reason. Several batches may
     // run at once, each with its own list and handler.
-    void saveHighlights(const QUrl& url, CompletionHandler handler);
+    //
+    // Every clip goes into `album`, the highlights album named when the save
+    // was asked for; none: the one the settings name now (on the GUI thread;
+    // called from another, on its next turn). A rename while clips are cut
+    // or moved changes nothing of them.
+    void saveHighlights(const QUrl& url, CompletionHandler handler, std::optional<QString> album = std::nullopt);
     // Cuts one highlight from the recording in progress now ("Save During").
     void saveHighlight(double start, double duration);
     // The same from `source`, a file of the recording in progress that holds the range.
@@ -96,8 +101,8 @@ public:
     // highlight reaching back over pauses), joined in order into one clip.
     // `sourceBitRate`: of the recording's pictures (0: not known). `cutEnded`
     // runs on a worker once the pieces are no longer read (cut or not).
-    void saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate,
-                       std::function<void()> cutEnded = {});
+    void saveHighlight(std::vector<MovieMerger::Range> pieces, int sourceBitRate, std::function<void()> cutEnded = {},
+                       std::optional<QString> album = std::nullopt);
 
     // New Documents file names; a file already there is deleted.
     QUrl urlFromUUID() const;
@@ -130,7 +135,10 @@ private:
         std::vector<MovieMerger::Range> pieces;
         QString note;
     };
-    void saveBatch(std::vector<Cut> cuts, CompletionHandler handler);
+    void saveBatch(std::vector<Cut> cuts, CompletionHandler handler, std::optional<QString> album);
+    // The highlights album as the settings name it now, when this is the GUI
+    // thread, where they are read; none elsewhere.
+    std::optional<QString> albumNamedNow() const;
 
     mutable std::mutex m_mutex;  // guards the lists, the locator and the recording's address
     std::vector<Highlight> m_allHighlights;

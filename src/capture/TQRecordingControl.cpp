@@ -245,14 +245,18 @@ void TQRecordingControl::saveHighlight(double start, double duration) {
     const std::vector<MovieMerger::Range> pieces = highlightPieces(start, duration);
     if (pieces.empty()) return;
     ++m_highlightCuts;
-    auto cut = [alive = alive(), this, pieces, bitRate = m_recordedBitRate](bool held) {
-        onMain(alive, [this, alive, pieces, bitRate, held] {
+    // The clip goes to the album named as it is asked for, though its cut
+    // may wait for the recording to reach its end.
+    auto cut = [alive = alive(), this, pieces, bitRate = m_recordedBitRate,
+                album = m_settings.highlightsAlbumName()](bool held) {
+        onMain(alive, [this, alive, pieces, bitRate, held, album] {
             // A failed recording has been reported already.
             if (!held) {
                 highlightCutEnded();
                 return;
             }
-            m_saveUtils.saveHighlight(pieces, bitRate, [alive, this] { onMain(alive, [this] { highlightCutEnded(); }); });
+            m_saveUtils.saveHighlight(
+                pieces, bitRate, [alive, this] { onMain(alive, [this] { highlightCutEnded(); }); }, album);
         });
     };
     // Only the file being written may not hold its piece yet (a paused
@@ -357,6 +361,10 @@ void TQRecordingControl::setMovieWriterStatus(TQMovieWriterStatus status) {
     case TQMovieWriterStatus::Stopped: {
         m_movieDuration = 0;
         m_saving = true;
+        // Every file of this save goes to the album named as it starts,
+        // whatever the settings name before its last file is in.
+        m_saveAlbum = m_settings.libraryAlbumName();
+        m_saveHighlightsAlbum = m_settings.highlightsAlbumName();
         if (m_mode == PauseMode::PauseFree && !m_isPaused)
             m_spans.push_back({m_startTime, m_writer->duration() - m_startTime, m_spanAfterPicture});
         if (m_mode == PauseMode::Clips && (m_isPaused || m_startPending)) {
@@ -457,9 +465,10 @@ void TQRecordingControl::saveVideo() {
         return;
     }
     if (m_settings.highlightsMode() == HighlightsMode::SaveAfter && m_saveUtils.highlightsAvailable()) {
-        m_saveUtils.saveHighlights(QUrl::fromLocalFile(m_saveVideoUrl), [alive = alive(), this](const Result<>&) {
-            onMain(alive, [this] { showSavingThenSave(); });
-        });
+        m_saveUtils.saveHighlights(
+            QUrl::fromLocalFile(m_saveVideoUrl),
+            [alive = alive(), this](const Result<>&) { onMain(alive, [this] { showSavingThenSave(); }); },
+            m_saveHighlightsAlbum);
         return;
     }
     showSavingThenSave();
@@ -475,7 +484,7 @@ void TQRecordingControl::saveVideoToLibrary() {
     const bool keepFull = m_keepUncut && m_merged;
     m_hud.setCustomView(QStringLiteral("Checkmark"));
     if (m_mode == PauseMode::Plain || keepFull) {
-        TQPhotosManager transfer(transferView(), m_settings.libraryAlbumName(), {m_saveVideoUrl}, photoServices());
+        TQPhotosManager transfer(transferView(), m_saveAlbum, {m_saveVideoUrl}, photoServices());
         transfer.setShouldMoveFile(true);
         transfer.setDisplayBeginHud(false);
         transfer.setDisplayEndHud(false);
@@ -568,7 +577,7 @@ void TQRecordingControl::reportCutShort(RecordingCutShort::Kept kept, double sec
     report.error = m_failure;
     report.kept = kept;
     report.seconds = seconds;
-    report.album = m_settings.libraryAlbumName();
+    report.album = m_saveAlbum;
     report.albumError = albumError;
     Log::warning(kRecordingLog,
                  QStringLiteral("recording cut short by \"%1\": %2 s kept (%3)")
@@ -759,9 +768,8 @@ void TQRecordingControl::showMergeFailure(const QString& error) {
 }
 
 void TQRecordingControl::cutHighlightsThenSave(const QString& movie, const Prepared& prepared) {
-    const QString album = m_settings.libraryAlbumName();
     if (m_settings.highlightsMode() != HighlightsMode::SaveAfter || !m_saveUtils.highlightsAvailable()) {
-        saveVideosWithAssets({movie}, true, album);
+        saveVideosWithAssets({movie}, true);
         return;
     }
     // Highlights were noted in recorded seconds, pauses left out; the merged
@@ -773,15 +781,16 @@ void TQRecordingControl::cutHighlightsThenSave(const QString& movie, const Prepa
         moved.push_back({clip.start, clip.duration});
     }
     m_saveUtils.setAllHighlights(std::move(moved));
-    m_saveUtils.saveHighlights(QUrl::fromLocalFile(movie),
-                               [alive = alive(), this, movie, album](const Result<>&) {
-                                   onMain(alive, [this, movie, album] { saveVideosWithAssets({movie}, true, album); });
-                               });
+    m_saveUtils.saveHighlights(
+        QUrl::fromLocalFile(movie),
+        [alive = alive(), this, movie](const Result<>&) {
+            onMain(alive, [this, movie] { saveVideosWithAssets({movie}, true); });
+        },
+        m_saveHighlightsAlbum);
 }
 
-void TQRecordingControl::saveVideosWithAssets(const QStringList& assets, bool savePauseFreeVersion,
-                                              const QString& album) {
-    TQPhotosManager transfer(transferView(), album, assets, photoServices());
+void TQRecordingControl::saveVideosWithAssets(const QStringList& assets, bool savePauseFreeVersion) {
+    TQPhotosManager transfer(transferView(), m_saveAlbum, assets, photoServices());
     transfer.setShouldMoveFile(true);
     transfer.setDisplayBeginHud(false);
     transfer.setDisplayEndHud(false);

@@ -137,7 +137,7 @@ private:
     void showMergeFailure(const QString& error);
     static bool movedIntoPlace(const QString& merging, const QString& visible);
     void saveMergedMovie(const QString& path);
-    void saveVideosWithAssets(const QStringList& assets, bool savePauseFreeVersion, const QString& album);
+    void saveVideosWithAssets(const QStringList& assets, bool savePauseFreeVersion);
     void saveEnded(bool saved);
     void closeHUD();
     // The recording's files (its movie, clips, merged movie) stay among the
@@ -181,6 +181,9 @@ private:
     bool m_startPending = false;
     bool m_stopPending = false;
     bool m_saving = false;
+    // The albums of the save under way (the recording, its highlights), read as the recording stopped.
+    QString m_saveAlbum;
+    QString m_saveHighlightsAlbum;
     // "Save During" cuts still to read the recording's files: the save,
     // which moves or removes them, waits for these.
     int m_highlightCuts = 0;

@@ -380,7 +380,11 @@ void RecordingControls::movieRecordingFailedWithError(const QString& error) {
     if (remote().isConnectedToRemote()) sendStatus(RemoteStatusCode::RecordingError, 0);
     // The user is told once the save has ended, in one alert: what stopped
     // the recording, what was kept of it and where.
-    if (!std::exchange(m_saveReportPending, true)) m_recordingError = error;
+    if (!std::exchange(m_saveReportPending, true)) {
+        m_recordingError = error;
+        // The save about to start goes there, whatever the settings name by its end.
+        m_recordingErrorAlbum = m_settings.libraryAlbumName();
+    }
     stopRecording();
 }
 
@@ -398,7 +402,7 @@ void RecordingControls::tqVideoCaptureMovieWasSaved(bool saved) {
         report = RecordingCutShort{};
         report->error = m_recordingError;
         report->kept = saved ? RecordingCutShort::Kept::Album : RecordingCutShort::Kept::RecoveredVideos;
-        report->album = m_settings.libraryAlbumName();
+        report->album = m_recordingErrorAlbum;
     }
     if (report->error.isEmpty()) report->error = m_recordingError;
     m_recordingError.clear();

@@ -150,6 +150,7 @@ private:
     bool m_didStopFromMovieRecordingError = false;
     bool m_saveReportPending = false;  // a recording error waits for its save to be told
     QString m_recordingError;          // the first error of the recording being saved
+    QString m_recordingErrorAlbum;     // the album that recording is saved to
     std::optional<RecordingCutShort> m_cutShort;  // what its save kept
     bool m_userStartedRecordingActionFromVardlo = false;
     bool m_pausedGraphicShown = false;

@@ -120,7 +120,7 @@ void RecoveredVideosController::deleteFiles() {
     setupMediaAssets();
 }
 
-void RecoveredVideosController::copySelection() {
+void RecoveredVideosController::copySelection(const CopyRequest& request) {
     if (m_selected.isEmpty() || !m_services.copyToAlbum || m_copying) return;
     // The copy's own list.
     const QStringList files = withoutFilesBeingWritten(
@@ -135,7 +135,7 @@ void RecoveredVideosController::copySelection() {
     m_copying = true;
     emit changed();
     // The pointer is only looked at on the GUI thread.
-    m_services.copyToAlbum(files, m_albumName, [self = QPointer(this)] {
+    m_services.copyToAlbum(files, request.album, [self = QPointer(this)] {
         MainQueue::async([self] {
             if (self) self->refreshMediaOnMainQueue();
         });

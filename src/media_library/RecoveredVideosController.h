@@ -61,9 +61,18 @@ public:
     QString deleteMessage() const;
     // Deletes the selection, except movies being written, which `failed` names.
     void deleteFiles();
+    // A copy the user asked for: it goes into the album named when it was
+    // asked for (the Copy button), whatever the settings name by the time
+    // its question is answered or while it runs.
+    struct CopyRequest {
+        QString album;
+    };
+    CopyRequest askToCopy() const { return {m_albumName}; }
     // Copies the selection as it is now, except movies being written, which
     // `failed` names; changing the selection meanwhile changes nothing of the copy.
-    void copySelection();
+    void copySelection(const CopyRequest& request);
+    // Asked for and answered at once.
+    void copySelection() { copySelection(askToCopy()); }
     bool isCopying() const { return m_copying; }
     // Stores the number of listed movies as the number the user has seen.
     void handleDoneButtonItem();

@@ -78,9 +78,12 @@ void RecoveredVideosWidget::confirmCopy() {
     auto* box = new QMessageBox(QMessageBox::NoIcon, tr("Copy"), {}, QMessageBox::Cancel, this);
     QPushButton* copy = box->addButton(tr("Copy to Photos Library"), QMessageBox::AcceptRole);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::buttonClicked, this, [this, copy](QAbstractButton* button) {
-        if (button == copy) m_controller.copySelection();
-    });
+    // The album is the one named as the user asked; a rename while the
+    // question is up does not move the copy.
+    connect(box, &QMessageBox::buttonClicked, this,
+            [this, copy, request = m_controller.askToCopy()](QAbstractButton* button) {
+                if (button == copy) m_controller.copySelection(request);
+            });
     box->open();
 }
 

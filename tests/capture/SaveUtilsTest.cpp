@@ -248,6 +248,44 @@ TEST_F(SaveUtilsTest, AnImmediateHighlightIsCutFromTheRecordingInProgress) {
     EXPECT_TRUE(leftovers().isEmpty());
 }
 
+// A highlight goes into the highlights album the settings name as it is
+// asked for, though its cut and its move come later: settings loaded again
+// with another name meanwhile (the settings window's end) move none of it.
+TEST_F(SaveUtilsTest, AHighlightGoesToTheAlbumNamedAsItIsAsked) {
+    struct Case {
+        const char* name;
+        std::function<void(SaveUtils&)> ask;
+        size_t clips;
+    };
+    const Case cases[] = {
+        {"cut at once from the recording in progress",
+         [](SaveUtils& saver) {
+             saver.setVideoUrl(QUrl::fromLocalFile(ClipTestMovies::recording()));
+             saver.saveHighlight(30, 4);
+         },
+         1},
+        {"two noted highlights cut from the finished recording",
+         [](SaveUtils& saver) {
+             saver.addHighlight(10, 4);
+             saver.addHighlight(20, 4);
+             saver.saveHighlights(QUrl::fromLocalFile(ClipTestMovies::recording()), [](const Result<>&) {});
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = albumClips().size();
+        const size_t inLibrary = library.fetchAssets().size();
+        settings.setHighlightsAlbumName("Kaldrun Highlights");
+        c.ask(*saver);
+        settings.setHighlightsAlbumName("Renamed Highlights");
+        ASSERT_TRUE(waitUntil([&] { return library.fetchAssets().size() == inLibrary + c.clips; }));
+        EXPECT_EQ(albumClips().size(), before + c.clips) << "the clips' album";
+        EXPECT_TRUE(library.fetchAlbumsWithTitle("Renamed Highlights").empty())
+            << "a clip went to the album named after it was asked for";
+    }
+}
+
 TEST_F(SaveUtilsTest, AnImmediateHighlightEndsWithItsSound) {
     saver->setVideoUrl(QUrl::fromLocalFile(ClipTestMovies::recordingWithShortSound()));  // sound stops at 35 s
     saver->saveHighlight(30, 10);

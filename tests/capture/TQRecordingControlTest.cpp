@@ -17,9 +17,10 @@
 #include "platform/media/MovieMerger.h"
 #include "support/EventLoopWait.h"
 #include "support/FileSizeLimit.h"
-#include "support/SmallTmpfs.h"
+#include "support/HangingLatch.h"
 #include "support/MovieReader.h"
 #include "support/RecordingAlertPresenter.h"
+#include "support/SmallTmpfs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -1354,3 +1355,110 @@ TEST_F(TQRecordingControlTest, AHighlightNotedInARecordingThatCannotBeReadIsSaid
     EXPECT_TRUE(album("Kaldrun Highlights").empty());
 }
 }  // namespace
+
+// --- The album of a save
+
+// A save goes into the albums the settings named as the recording stopped,
+// and a highlight asked for during the recording into the one named as it
+// was asked: settings loaded again meanwhile (the settings window's end)
+// before the first file is in, between the files of one save or after the
+// last never split a save nor move any of it. The pacing is by the
+// library's own changes: the first file in holds the library until the
+// settings are loaded again.
+TEST_F(TQRecordingControlTest, ASaveKeepsTheAlbumsItStartedFor) {
+    using Mode = TQRecordingControl::PauseMode;
+    enum class RenameAt {
+        TheStop,           // right as the recording stops, before any file is in
+        TheFirstFileIn,    // between the first file of the save and the next
+        TheSaveEnd,        // after the last
+        TheHighlightAsked  // right after a highlight is asked for during the recording
+    };
+    struct Case {
+        const char* name;
+        Mode mode;
+        AltRecordingModeOption option;
+        HighlightsMode highlights;
+        RenameAt at;
+        size_t movies;            // recording files in the library album
+        size_t clips;             // highlight clips in the highlights album
+        const char* moviesAlbum;  // where the recording goes
+    };
+    const std::vector<Case> cases = {
+        {"plain, renamed at the stop", Mode::Plain, AltRecordingModeOption::None, HighlightsMode::Off,
+         RenameAt::TheStop, 1, 0, "AlbumC"},
+        {"clips, renamed at the stop", Mode::Clips, AltRecordingModeOption::SpaceSaver, HighlightsMode::Off,
+         RenameAt::TheStop, 1, 0, "AlbumC"},
+        {"pause-free kept uncut, renamed at the stop", Mode::PauseFree, AltRecordingModeOption::PauseFree,
+         HighlightsMode::Off, RenameAt::TheStop, 2, 0, "AlbumC"},
+        {"pause-free kept uncut, renamed between the merged movie and the uncut one", Mode::PauseFree,
+         AltRecordingModeOption::PauseFree, HighlightsMode::Off, RenameAt::TheFirstFileIn, 2, 0, "AlbumC"},
+        {"pause-free kept uncut, renamed after the save", Mode::PauseFree, AltRecordingModeOption::PauseFree,
+         HighlightsMode::Off, RenameAt::TheSaveEnd, 2, 0, "AlbumC"},
+        {"plain with a noted highlight, renamed at the stop", Mode::Plain, AltRecordingModeOption::None,
+         HighlightsMode::SaveAfter, RenameAt::TheStop, 1, 1, "AlbumC"},
+        {"plain with a noted highlight, renamed between its clip and the movie", Mode::Plain,
+         AltRecordingModeOption::None, HighlightsMode::SaveAfter, RenameAt::TheFirstFileIn, 1, 1, "AlbumC"},
+        {"pause-free with a noted highlight, renamed at the stop", Mode::PauseFree, AltRecordingModeOption::None,
+         HighlightsMode::SaveAfter, RenameAt::TheStop, 1, 1, "AlbumC"},
+        {"pause-free with a noted highlight, renamed between its clip and the merged movie", Mode::PauseFree,
+         AltRecordingModeOption::None, HighlightsMode::SaveAfter, RenameAt::TheFirstFileIn, 1, 1, "AlbumC"},
+        // The recording stops after the rename: it is a save of its own.
+        {"plain, a highlight asked for during the recording, renamed before its clip is cut", Mode::Plain,
+         AltRecordingModeOption::None, HighlightsMode::SaveDuring, RenameAt::TheHighlightAsked, 1, 1, "AlbumD"},
+        {"clips, a highlight asked for during the recording, renamed before its clip is cut", Mode::Clips,
+         AltRecordingModeOption::SpaceSaver, HighlightsMode::SaveDuring, RenameAt::TheHighlightAsked, 1, 1, "AlbumD"},
+    };
+    const auto rename = [&] {
+        settings.setLibraryAlbumName("AlbumD");
+        settings.setHighlightsAlbumName("HighlightsD");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startRow(c.mode, QStringLiteral("Library-album-%1").arg(c.name));
+        setMode(c.mode, c.option);
+        make();
+        settings.setLibraryAlbumName("AlbumC");
+        settings.setHighlightsAlbumName("HighlightsC");
+        settings.setHighlightsMode(c.highlights);
+
+        // The first change that brings a file in waits there until released.
+        std::atomic<bool> firstFileIn = false;
+        auto hold = std::make_shared<HangingLatch>();
+        const MediaStore::ObserverToken observer =
+            library->addChangeObserver([&, hold](const MediaStoreChange& change) {
+                if (c.at != RenameAt::TheFirstFileIn || change.insertedAssets.isEmpty() || firstFileIn.exchange(true))
+                    return;
+                hold->wait();
+            });
+        const auto release = qScopeGuard([&] {
+            hold->release();
+            library->removeChangeObserver(observer);
+        });
+
+        play({{WriterStatus::Recording, 30}, {WriterStatus::Paused, 20}, {WriterStatus::Recording, 31}});
+        if (c.highlights == HighlightsMode::SaveAfter) saver->addHighlight(control->movieDuration() - 0.75, 0.75);
+        if (c.highlights == HighlightsMode::SaveDuring) {
+            control->saveHighlight(control->movieDuration() - 0.75, 0.75);
+            if (c.at == RenameAt::TheHighlightAsked) rename();
+            play({{WriterStatus::Recording, 60}});
+            ASSERT_TRUE(waitUntil([&] { return !album("HighlightsC").empty() || !album("HighlightsD").empty(); }));
+        }
+        play({{WriterStatus::Stopped}});
+        if (c.at == RenameAt::TheStop) rename();
+        if (c.at == RenameAt::TheFirstFileIn) {
+            ASSERT_TRUE(waitUntil([&] { return firstFileIn.load(); }));
+            rename();
+            hold->release();
+        }
+        ASSERT_TRUE(waitForSave());
+        if (c.at == RenameAt::TheSaveEnd) rename();
+        EXPECT_FALSE(hold->forced());
+
+        EXPECT_EQ(host.savedResults, std::vector<bool>{true});
+        EXPECT_EQ(album(c.moviesAlbum).size(), c.movies) << "the recording's files in " << c.moviesAlbum;
+        EXPECT_EQ(album("AlbumC").size() + album("AlbumD").size(), c.movies) << "a file went elsewhere";
+        EXPECT_EQ(album("HighlightsC").size(), c.clips) << "the highlight clips";
+        EXPECT_TRUE(album("HighlightsD").empty()) << "a clip went to the album named after it was asked for";
+        EXPECT_TRUE(documentMovies().isEmpty()) << documentMovies().join(",").toStdString();
+    }
+}

@@ -433,6 +433,23 @@ TEST_F(RecordingFixture, ARecordingErrorIsToldInOneAlertOnceItsSaveHasEnded) {
     }
 }
 
+// The alert names the album the save went to: the one named as the error
+// stopped the recording, though the settings are loaded again with another
+// name (the settings window's end) before the save ends.
+TEST_F(RecordingFixture, ARecordingErrorNamesTheAlbumNamedAsItStopped) {
+    defaults.setString("SettingsAlbumName", "AlbumC");
+    launch();
+    alerts.clear();
+    startRecordingNow();
+    controller->movieRecordingFailedWithError("cannot write the movie");
+    settings.setLibraryAlbumName("AlbumD");
+    controller->tqVideoCaptureMovieWasSaved(true);
+    ASSERT_EQ(alerts.alertCount(), 1);
+    const QString message = alerts.alert(0).message;
+    EXPECT_TRUE(message.contains("was saved to the album \"AlbumC\"")) << message.toStdString();
+    EXPECT_FALSE(message.contains("AlbumD")) << message.toStdString();
+}
+
 // The alert says what stopped the recording and what to do: a full disk
 // wants space, not the alternate recording mode.
 TEST_F(RecordingFixture, ARecordingErrorAlertNamesItsCause) {
