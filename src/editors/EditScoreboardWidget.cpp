@@ -331,10 +331,12 @@ QWidget* EditScoreboardWidget::buildLogoSection() {
 void EditScoreboardWidget::chooseTeamLogo(bool asked, bool fromPhotos) {
     if (!m_chooser) return;
     const int sides = m_controller->teamSideChanges();
+    // The desktop's chooser holds no window of ours: the editor may end, and go, while
+    // it is open. The chooser called is a copy, so it outlives this window.
     const QPointer<EditScoreboardWidget> self(this);
+    const ImageFileChooser chooser = m_chooser;
     const QString path =
-        m_chooser(this, fromPhotos ? ImageFileChoosers::picturesDir() : ImageFileChoosers::documentsDir());
-    // The desktop's chooser holds no window of ours: the editor may have ended meanwhile.
+        chooser(this, fromPhotos ? ImageFileChoosers::picturesDir() : ImageFileChoosers::documentsDir());
     if (!self || m_finished || path.isEmpty()) return;
     // The teams may have changed sides while the file was chosen.
     const bool home = asked != m_controller->teamsChangedSidesSince(sides);

@@ -85,6 +85,8 @@ void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, Bo
     connect(editor, &EditScoreboardWidget::valuesChanged, this, [this](bool teamsChangedSides) {
         if (auto* attributes = qobject_cast<EditAttributesWidget*>(m_subEditor.data()))
             attributes->showBuffer(teamsChangedSides);
+        if (auto* picker = qobject_cast<SelectStyleWidget*>(m_subEditor.data()))
+            picker->showCurrent(m_editor->controller().styleName());
         if (auto* position = qobject_cast<PositionWidget*>(m_subEditor.data())) {
             // The board at the editor's scale (its slider), in the editor's style.
             const PositionBoard shown = positionBoard(m_positionBoard);

@@ -15,6 +15,7 @@
 #include "editors/LogoCropWidget.h"
 #include "editors/PositionWidget.h"
 #include "editors/SelectColorWidget.h"
+#include "editors/SelectStyleWidget.h"
 #include "main_screen/TeamLogoSides.h"
 #include "scoreboard/BoardPlacement.h"
 
@@ -28,11 +29,13 @@ using Team = EditorBesideTheRemote::Team;
 struct HeldCase {
     const char* name;
     // Windows opened: A "Team Names, Colors & More"; c its "Team 2 Color" (TIGERS');
-    // n its "Team 2 Name"; P the position editor; 1 "Branding Image 1"; F the home
+    // n its "Team 2 Name"; P the position editor; S the style picker; 1 "Branding
+    // Image 1"; F the home
     // logo's photo chosen, "Flip with Colors" clicked in the editor while the file
     // is chosen, then the crop opens; G the same with "Flip"; H the editor's Done
     // clicked while the file is chosen.
-    // The editor's own changes: f "Flip"; k "Flip with Colors"; s the scale to 150%.
+    // The editor's own changes: f "Flip"; k "Flip with Colors"; s the scale to 150%;
+    // L the style it takes up from the store (Hockeyboard, stored elsewhere).
     // The user's in the other windows: g Green picked; e EAGLES picked; o "50" typed
     // as the branding's opacity; O the crop's OK.
     // Ways out: b the open window's Back; d its Done (the position's and the
@@ -90,6 +93,10 @@ const HeldCase kHeldCases[] = {
     {"PositionThenScaleThenItsDone", "Psd", kTigers, kLions, "red", "blue", 0.85, 150},
     {"PositionThenScaleThenBackThenDone", "PsbD", kTigers, kLions, "red", "blue", 0.85, 150},
     {"PositionThenFlipWithColoursThenEditorClosed", "PkE", kLions, kTigers, "red", "blue"},
+    {"PositionThenTheStoresStyleThenScaleThenBackThenDone", "PLsbD", kTigers, kLions, "red", "blue", 0.85, 150},
+    // The style picker.
+    {"StylePickerThenTheStoresStyleThenDone", "SLD", kTigers, kLions, "red", "blue"},
+    {"StylePickerThenFlipWithColoursThenItsWindowClosedThenDone", "SkWD", kLions, kTigers, "red", "blue"},
     // The branding editor.
     {"BrandingThenFlipWithColoursThenOpacityThenItsDone", "1kod", kLions, kTigers, "red", "blue", 0.5},
     {"BrandingThenFlipThenOpacityThenClosedThenDone", "1foWD", kLionsHome, kTigersAway, "blue", "red", 0.5},
@@ -120,7 +127,9 @@ struct HeldValuesFollowTheEditor : EditorBesideTheRemote, ::testing::WithParamIn
         sb.setUseAwayLogo(true);
     }
     void openSubEditor(BoardSubEditor which) {
-        auto* row = editor->findChild<QPushButton*>(QStringLiteral("subEditor%1").arg(int(which)));
+        const QString name = which == BoardSubEditor::StylePicker ? QStringLiteral("style")
+                                                                  : QStringLiteral("subEditor%1").arg(int(which));
+        auto* row = editor->findChild<QPushButton*>(name);
         ASSERT_NE(row, nullptr);
         QTest::mouseClick(row, Qt::LeftButton);
         held = host.subEditor();
@@ -138,7 +147,7 @@ struct HeldValuesFollowTheEditor : EditorBesideTheRemote, ::testing::WithParamIn
     }
 
     // What the open windows show, after each step.
-    void expectHeldValuesFollow(double boardWidthPerScale) {
+    void expectHeldValuesFollow() {
         const EditScoreboardController& e = editor->controller();
         if (attributes) {
             const auto& rows = attributes->controller().rows(EditAttributesController::kNamesAndColors);
@@ -167,9 +176,17 @@ struct HeldValuesFollowTheEditor : EditorBesideTheRemote, ::testing::WithParamIn
             }
         }
         if (auto* position = qobject_cast<PositionWidget*>(held.data())) {
+            // The board of the editor's style at the editor's scale; its picture has the stored scale.
             EXPECT_DOUBLE_EQ(position->controller().scale(), positionScale()) << "the board at the editor's scale";
-            EXPECT_DOUBLE_EQ(position->controller().boardSize().width() / position->controller().scale(),
-                             boardWidthPerScale);
+            const QImage picture = host.styleThumbnail(VDUtils::stringToStyle(e.styleName()));
+            const double stored = BoardPlacement::scaleFactor(QSizeF(host.canvasSize()), 3, sb.scalePercentage());
+            EXPECT_DOUBLE_EQ(position->controller().boardSize().width(), picture.width() * positionScale() / stored)
+                << "the board of the editor's style";
+        }
+        if (auto* picker = qobject_cast<SelectStyleWidget*>(held.data())) {
+            ASSERT_NE(picker->list()->currentItem(), nullptr);
+            EXPECT_EQ(picker->list()->currentItem()->text(), SelectStyleController::title(e.styleName()))
+                << "the editor's style is marked";
         }
     }
 };
@@ -190,13 +207,12 @@ TEST_P(HeldValuesFollowTheEditor, TheEditorsEndStoresWhatItShowsWithEachTeamsOwn
     const QString file = QDir(dir.path()).filePath(QStringLiteral("logo.png"));
     ASSERT_TRUE(picture.save(file));
     const char* clickWhileChoosing = nullptr;
-    double boardWidthPerScale = 0;
     editor->setImageFileChooser([&](QWidget*, const QString&) {
         click(clickWhileChoosing);  // while the file dialog is open
         QCoreApplication::processEvents();
         // The desktop's chooser runs a loop of its own, in which a closed window goes.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (host.editor()) expectHeldValuesFollow(boardWidthPerScale);
+        if (host.editor()) expectHeldValuesFollow();
         return file;
     });
 
@@ -205,11 +221,9 @@ TEST_P(HeldValuesFollowTheEditor, TheEditorsEndStoresWhatItShowsWithEachTeamsOwn
         ASSERT_TRUE(host.editor() || std::string("DXEQdH").find(step) != std::string::npos);
         switch (step) {
         case 'A': openSubEditor(BoardSubEditor::Attributes); break;
-        case 'P':
-            openSubEditor(BoardSubEditor::Position);
-            boardWidthPerScale = qobject_cast<PositionWidget*>(held.data())->controller().boardSize().width() /
-                                 positionScale();
-            break;
+        case 'P': openSubEditor(BoardSubEditor::Position); break;
+        case 'S': openSubEditor(BoardSubEditor::StylePicker); break;
+        case 'L': sb.setStyle(SBStyle::Hockeyboard); break;
         case '1': openSubEditor(BoardSubEditor::BrandingOne); break;
         case 'c':
         case 'n':
@@ -273,7 +287,7 @@ TEST_P(HeldValuesFollowTheEditor, TheEditorsEndStoresWhatItShowsWithEachTeamsOwn
         }
         QCoreApplication::processEvents();
         if (!host.editor()) break;
-        expectHeldValuesFollow(boardWidthPerScale);
+        expectHeldValuesFollow();
     }
     QCoreApplication::processEvents();
     ASSERT_EQ(host.editor(), nullptr) << "the editor has closed";
