@@ -107,6 +107,15 @@ struct EditorBesideTheRemote : RemoteCommandFixture {
         return label->text();
     }
 
+    // A percentage typed as the open branding editor's opacity, then Return.
+    static void typeBrandingOpacity(QWidget& branding, const QString& percent) {
+        auto* opacity = branding.findChild<QLineEdit*>(QStringLiteral("opacity"));
+        ASSERT_NE(opacity, nullptr);
+        opacity->selectAll();
+        QTest::keyClicks(opacity, percent);
+        QTest::keyClick(opacity, Qt::Key_Return);
+    }
+
     static QPushButton* button(QWidget& window, const QString& text) {
         for (QPushButton* b : window.findChildren<QPushButton*>())
             if (b->text() == text) return b;

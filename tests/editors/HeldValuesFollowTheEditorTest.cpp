@@ -255,15 +255,10 @@ TEST_P(HeldValuesFollowTheEditor, TheEditorsEndStoresWhatItShowsWithEachTeamsOwn
             clickRow(qobject_cast<EditableListWidget*>(attributes->picker())->list(), QStringLiteral("EAGLES"));
             namePicked = true;
             break;
-        case 'o': {
+        case 'o':
             ASSERT_TRUE(held);
-            auto* opacity = held->findChild<QLineEdit*>(QStringLiteral("opacity"));
-            ASSERT_NE(opacity, nullptr);
-            opacity->selectAll();
-            QTest::keyClicks(opacity, QStringLiteral("50"));
-            QTest::keyClick(opacity, Qt::Key_Return);
+            typeBrandingOpacity(*held, QStringLiteral("50"));
             break;
-        }
         case 'O': {
             auto* crop = editor->findChild<LogoCropWidget*>(QStringLiteral("logoCrop"));
             ASSERT_NE(crop, nullptr);
