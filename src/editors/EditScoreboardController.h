@@ -106,6 +106,8 @@ public:
     void numberChanged(int tag);
     void resetScores();
     void resetAllScores();
+    // The teams change sides as in a swap from the store, the buffer's names too, so
+    // that the attribute editor shows and changes each team where it now stands.
     void flipTeamsAndScores();
     void flipTeamsScoresAndColors();
 
