@@ -235,7 +235,7 @@ TEST_P(HeldValuesFollowTheEditor, TheEditorsEndStoresWhatItShowsWithEachTeamsOwn
         case 'n':
             ASSERT_TRUE(attributes);
             QTest::mouseClick(qobject_cast<QPushButton*>(attributes->row(step == 'c' ? QStringLiteral("Team 2 Color")
-                                                                                       : QStringLiteral("Team 2 Name"))),
+                                                                                     : QStringLiteral("Team 2 Name"))),
                               Qt::LeftButton);
             ASSERT_NE(attributes->picker(), nullptr);
             break;
@@ -279,7 +279,10 @@ TEST_P(HeldValuesFollowTheEditor, TheEditorsEndStoresWhatItShowsWithEachTeamsOwn
             ASSERT_TRUE(held);
             QTest::mouseClick(held->findChild<QPushButton*>(QStringLiteral("done")), Qt::LeftButton);
             break;
-        case 'W': ASSERT_TRUE(held); held->close(); break;
+        case 'W':
+            ASSERT_TRUE(held);
+            held->close();
+            break;
         case 'D': click("Done"); break;
         case 'X': click("Cancel"); break;
         case 'E': editor->close(); break;
