@@ -114,7 +114,7 @@ bool EditScoreboardController::followStore() {
     const bool swapped = m_sb.teamLogoFilesExchanged() != m_sidesExchanged;
     if (swapped) {
         m_sidesExchanged = !m_sidesExchanged;
-        swapSides();
+        changeSides(true, true);
     }
     // A style the user has not picked here is the store's (a set-up link puts up its
     // own board): the editor shows that style's sections and logos.
@@ -200,34 +200,47 @@ BrandSettings EditScoreboardController::brandingForEditor(int slot) {
     return record;
 }
 
-void EditScoreboardController::swapSides() {
-    // Both what the editor shows and what it loaded change sides, so what the user
-    // changed for a team stays that team's change.
+void EditScoreboardController::changeSides(bool withColours, bool inTheStore) {
+    // What the editor shows changes sides; what it loaded only when the store's teams
+    // changed sides, so that what the user changed for a team stays that team's change.
+    // The user's own flip leaves what was loaded, so Done stores it.
     std::swap(m_awayName, m_homeName);
-    std::swap(m_loadedAwayName, m_loadedHomeName);
+    if (inTheStore) std::swap(m_loadedAwayName, m_loadedHomeName);
     const std::pair<BoardNumberField, BoardNumberField> pairs[] = {
         {BoardNumberField::AwayScore, BoardNumberField::HomeScore},
         {BoardNumberField::AwaySetScore, BoardNumberField::HomeSetScore},
         {BoardNumberField::AwayMatchScore, BoardNumberField::HomeMatchScore}};
     for (const auto& [away, home] : pairs) {
         std::swap(m_numbers[index(away)], m_numbers[index(home)]);
-        std::swap(m_loadedNumbers[index(away)], m_loadedNumbers[index(home)]);
+        if (inTheStore) std::swap(m_loadedNumbers[index(away)], m_loadedNumbers[index(home)]);
     }
-    for (ScoreboardSettings* settings : {&m_buffer, &m_loadedBuffer}) {
-        ScoreboardSettings& b = *settings;
+    // The buffer's names go too: the attribute editor, open beside the editor or
+    // opened later, shows and changes each team on the side it now stands.
+    const auto swapTeams = [withColours](ScoreboardSettings& b) {
         const ScoreboardSettings was = b;
         b.setAwayTeam(was.homeTeam());
         b.setHomeTeam(was.awayTeam());
+        if (!withColours) return;
         b.setColorAwayTeam(was.colorHomeTeam());
         b.setColorHomeTeam(was.colorAwayTeam());
         b.setUseAwayLogo(was.useHomeLogo());
         b.setUseHomeLogo(was.useAwayLogo());
+    };
+    swapTeams(m_buffer);
+    if (inTheStore) swapTeams(m_loadedBuffer);
+    if (m_buffer.style() != SBStyle::BaseboardII) {
+        m_pair3Away = m_awayName;
+        m_pair3Home = m_homeName;
     }
-    // The logo files change sides with the teams in the store; each logo shown,
-    // picked here or not, goes with its team.
-    std::swap(m_awayLogo, m_homeLogo);
-    std::swap(m_awayLogoDidChange, m_homeLogoDidChange);
-    ++m_logoSideChanges;
+    if (withColours) {
+        // Each logo shown, picked here or not, goes with its team. The store's swap
+        // has moved the files already; for the user's own flip Done swaps them, as
+        // the remote does, without rewriting a file.
+        std::swap(m_awayLogo, m_homeLogo);
+        std::swap(m_awayLogoDidChange, m_homeLogoDidChange);
+        if (!inTheStore) m_logosSwapped = !m_logosSwapped;
+    }
+    ++m_teamSideChanges;
 }
 
 int EditScoreboardController::sliderChanged(double value) {
@@ -290,36 +303,9 @@ void EditScoreboardController::resetAllScores() {
     m_numbers[index(BoardNumberField::HomeSetScore)] = 0;
 }
 
-void EditScoreboardController::flipTeamsAndScores() {
-    std::swap(m_awayName, m_homeName);
-    if (m_buffer.style() != SBStyle::BaseboardII) {
-        m_pair3Away = m_awayName;
-        m_pair3Home = m_homeName;
-    }
-    const auto swapFields = [this](BoardNumberField a, BoardNumberField b) {
-        std::swap(m_numbers[index(a)], m_numbers[index(b)]);
-    };
-    swapFields(BoardNumberField::AwayScore, BoardNumberField::HomeScore);
-    swapFields(BoardNumberField::AwaySetScore, BoardNumberField::HomeSetScore);
-    swapFields(BoardNumberField::AwayMatchScore, BoardNumberField::HomeMatchScore);
-}
+void EditScoreboardController::flipTeamsAndScores() { changeSides(false, false); }
 
-void EditScoreboardController::flipTeamsScoresAndColors() {
-    flipTeamsAndScores();
-    const QString away = m_buffer.colorAwayTeam();
-    m_buffer.setColorAwayTeam(m_buffer.colorHomeTeam());
-    m_buffer.setColorHomeTeam(away);
-    // Each logo goes with its team: Done swaps them in the store as the
-    // remote does, without rewriting a file; a logo picked since goes with
-    // the team it was picked for.
-    std::swap(m_awayLogo, m_homeLogo);
-    std::swap(m_awayLogoDidChange, m_homeLogoDidChange);
-    ++m_logoSideChanges;
-    m_logosSwapped = !m_logosSwapped;
-    const bool useAway = m_buffer.useAwayLogo();
-    m_buffer.setUseAwayLogo(m_buffer.useHomeLogo());
-    m_buffer.setUseHomeLogo(useAway);
-}
+void EditScoreboardController::flipTeamsScoresAndColors() { changeSides(true, false); }
 
 bool EditScoreboardController::periodShown() const {
     const SBStyle style = m_buffer.style();

@@ -106,6 +106,8 @@ public:
     void numberChanged(int tag);
     void resetScores();
     void resetAllScores();
+    // The teams change sides as in a swap from the store, the buffer's names too, so
+    // that the attribute editor shows and changes each team where it now stands.
     void flipTeamsAndScores();
     void flipTeamsScoresAndColors();
 
@@ -153,12 +155,12 @@ public:
     void chooseCroppedTeamLogo(bool home, const QImage& upright, const QRect& crop);
     // "No Image": the logo is cleared; Done then stores the team's logo as off.
     void clearTeamLogo(bool home) { setTeamLogo(home, QImage()); }
-    // How often the teams' logos changed sides here (a swap followed, a flip with
-    // colours): a side taken for a team before is that team's again when the count
-    // changed by an even number.
-    int logoSideChanges() const { return m_logoSideChanges; }
-    // The teams' logos changed sides an odd number of times since logoSideChanges() read `since`.
-    bool logoSidesChangedSince(int since) const { return (m_logoSideChanges - since) % 2 != 0; }
+    // How often the teams changed sides here (a swap followed, either flip): a side
+    // taken for a team before is that team's again when the count changed by an even
+    // number.
+    int teamSideChanges() const { return m_teamSideChanges; }
+    // The teams changed sides an odd number of times since teamSideChanges() read `since`.
+    bool teamsChangedSidesSince(int since) const { return (m_teamSideChanges - since) % 2 != 0; }
     // The logo section's footer for the buffer's style; empty for a style without logos.
     QString teamLogoFooter() const;
     const BrandSettings& branding(int slot) const { return slot == 2 ? m_brandingTwo : m_brandingOne; }
@@ -187,7 +189,10 @@ private:
     void refreshGameTypeElements();
     void showBufferNames();
     void loadTeamLogos();
-    void swapSides();
+    // The one way the teams change sides here: their names and numbers, and with
+    // `withColours` their colours and logos. `inTheStore`: a swap the store holds
+    // already, taken up; else the user's own flip, which Done stores.
+    void changeSides(bool withColours, bool inTheStore);
     // Branding records follow the store field by field (the board hides and shows
     // them as the remote and the recording ask).
     void followBranding();
@@ -228,8 +233,8 @@ private:
 
     QImage m_awayLogo, m_homeLogo;
     bool m_awayLogoDidChange = false, m_homeLogoDidChange = false;
-    bool m_logosSwapped = false;
-    int m_logoSideChanges = 0;  // flipped with colours an odd number of times: Done swaps the logos
+    bool m_logosSwapped = false;  // flipped with colours an odd number of times: Done swaps the logos
+    int m_teamSideChanges = 0;
     BrandSettings m_brandingOne, m_brandingTwo, m_loadedBrandingOne, m_loadedBrandingTwo;
     std::array<std::optional<BrandSettings>, 2> m_brandingOpenedWith;  // as handed to the branding editor
     QImage m_brandOneImage, m_brandTwoImage;

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -118,13 +119,19 @@ void EditScoreboardWidget::followStoreLater() {
 void EditScoreboardWidget::followStore() {
     m_followPending = false;
     if (m_finished) return;
+    showChange([this] { m_controller->followStore(); });
+}
+
+void EditScoreboardWidget::showChange(const std::function<void()>& change) {
     // What is being typed is not yet taken: the text, the cursor, the selection and
     // the focus stay as they are, in the field that now holds their team's value.
     std::vector<QLineEdit*> fields(m_numbers.begin(), m_numbers.end());
     fields.insert(fields.end(), {m_gameClockReset, m_shotResets[0], m_shotResets[1]});
     std::vector<LineEditTyping> typing;
     for (const QLineEdit* field : fields) typing.push_back(LineEditTyping::of(*field));
-    const bool swapped = m_controller->followStore();
+    const int sides = m_controller->teamSideChanges();
+    change();
+    const bool swapped = m_controller->teamsChangedSidesSince(sides);
     if (swapped) {
         const std::pair<BoardNumberField, BoardNumberField> pairs[] = {
             {BoardNumberField::AwayScore, BoardNumberField::HomeScore},
@@ -144,7 +151,7 @@ void EditScoreboardWidget::followStore() {
     }
     refresh();
     for (size_t n = 0; n < fields.size(); ++n) typing[n].restore(*fields[n]);
-    emit followedStore(swapped);
+    emit valuesChanged(swapped);
 }
 
 EditScoreboardWidget::~EditScoreboardWidget() = default;
@@ -232,6 +239,7 @@ QWidget* EditScoreboardWidget::buildBoardSection() {
             m_scaleSlider->setValue(snapped);
         }
         m_scaleLabel->setText(m_controller->scaleText());
+        emit valuesChanged(false);  // the position editor, if open, shows the board at this scale
     });
     scaleRow->addWidget(new QLabel(tr("Scale")));
     scaleRow->addWidget(m_scaleSlider, 1);
@@ -294,10 +302,8 @@ QWidget* EditScoreboardWidget::buildLogoSection() {
         menu->addAction(tr("Cancel"));
         connect(photos, &QAction::triggered, this, [this, home] { chooseTeamLogo(home, true); });
         connect(documents, &QAction::triggered, this, [this, home] { chooseTeamLogo(home, false); });
-        connect(none, &QAction::triggered, this, [this, home] {
-            m_controller->clearTeamLogo(home);
-            refresh();
-        });
+        connect(none, &QAction::triggered, this,
+                [this, home] { showChange([this, home] { m_controller->clearTeamLogo(home); }); });
         change->setMenu(menu);
         auto* camera = new QPushButton(tr("Camera"));
         camera->setObjectName(side + QStringLiteral("Camera"));
@@ -324,15 +330,18 @@ QWidget* EditScoreboardWidget::buildLogoSection() {
 
 void EditScoreboardWidget::chooseTeamLogo(bool asked, bool fromPhotos) {
     if (!m_chooser) return;
-    const int sides = m_controller->logoSideChanges();
+    const int sides = m_controller->teamSideChanges();
+    // The desktop's chooser holds no window of ours: the editor may end, and go, while
+    // it is open. The chooser called is a copy, so it outlives this window.
+    const QPointer<EditScoreboardWidget> self(this);
+    const ImageFileChooser chooser = m_chooser;
     const QString path =
-        m_chooser(this, fromPhotos ? ImageFileChoosers::picturesDir() : ImageFileChoosers::documentsDir());
-    if (path.isEmpty()) return;
+        chooser(this, fromPhotos ? ImageFileChoosers::picturesDir() : ImageFileChoosers::documentsDir());
+    if (!self || m_finished || path.isEmpty()) return;
     // The teams may have changed sides while the file was chosen.
-    const bool home = asked != m_controller->logoSidesChangedSince(sides);
+    const bool home = asked != m_controller->teamsChangedSidesSince(sides);
     if (!fromPhotos) {
-        showError(refusalText(m_controller->chooseTeamLogoFile(home, path, false)));
-        refresh();
+        showChange([&] { showError(refusalText(m_controller->chooseTeamLogoFile(home, path, false))); });
         return;
     }
     const Result<QImage> loaded = ImageFileLoader::load(path);
@@ -364,13 +373,13 @@ void EditScoreboardWidget::cropTeamLogo(bool home, const QImage& picture) {
     crop->setWindowModality(Qt::WindowModal);
     crop->setAttribute(Qt::WA_DeleteOnClose);
     crop->setWindowTitle(home ? tr("Crop Home Logo") : tr("Crop Away Logo"));
-    const int sides = m_controller->logoSideChanges();
+    const int sides = m_controller->teamSideChanges();
     connect(crop, &LogoCropWidget::cropped, this, [this, home, sides, style, picture](const QRect& rect) {
         // Cut for the shape of the style it was opened for, or not at all.
         if (m_finished || m_controller->buffer().style() != style) return;
         // For the team it was opened for, wherever the team now stands.
-        m_controller->chooseCroppedTeamLogo(home != m_controller->logoSidesChangedSince(sides), picture, rect);
-        refresh();
+        const bool forHome = home != m_controller->teamsChangedSidesSince(sides);
+        showChange([&] { m_controller->chooseCroppedTeamLogo(forHome, picture, rect); });
     });
     crop->adjustSize();
     const QPoint centre = isVisible() ? frameGeometry().center() : crop->geometry().center();
@@ -464,10 +473,10 @@ QWidget* EditScoreboardWidget::buildScoringSection() {
             actionRows->addLayout(actionRow);
         }
         auto* button = new QPushButton(text);
-        connect(button, &QPushButton::clicked, this, [this, run] {
-            (m_controller.get()->*run)();
-            refresh();
-        });
+        // A flip changes the teams' sides as a swap in the store does: the windows
+        // holding the editor's values follow it the same way.
+        connect(button, &QPushButton::clicked, this,
+                [this, run] { showChange([this, run] { (m_controller.get()->*run)(); }); });
         actionRow->addWidget(button);
     };
     action(tr("Reset Scores"), &EditScoreboardController::resetScores);

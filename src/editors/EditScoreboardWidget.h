@@ -53,9 +53,11 @@ signals:
     void toastRequested(const QString& title, const QString& message, double duration);
     // After Done or Cancel: the opener closes the window.
     void finished();
-    // The window shows what the store holds now (see EditScoreboardController::followStore);
-    // `teamsChangedSides` when a swap of the teams was taken up.
-    void followedStore(bool teamsChangedSides);
+    // The values the window shows changed other than by typing: it took up what the
+    // store holds now (see EditScoreboardController::followStore), or the user flipped
+    // the teams, scaled the board or changed a logo here. `teamsChangedSides` when the
+    // teams changed sides. The windows that hold the editor's values follow it.
+    void valuesChanged(bool teamsChangedSides);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -92,6 +94,9 @@ private:
     // takes up what the store holds, keeping what is being typed.
     void followStoreLater();
     void followStore();
+    // Runs a change of the editor's values and shows it, keeping what is being typed
+    // with its team, and tells the windows that hold the editor's values.
+    void showChange(const std::function<void()>& change);
 
     std::unique_ptr<EditScoreboardController> m_controller;
     QScrollArea* m_scroll = nullptr;

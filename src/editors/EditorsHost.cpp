@@ -82,9 +82,18 @@ void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, Bo
                 TQAlert::makeOkToast(message, title, duration);
             });
     connect(editor, &EditScoreboardWidget::subEditorRequested, this, &EditorsHost::openSubEditor);
-    connect(editor, &EditScoreboardWidget::followedStore, this, [this](bool teamsChangedSides) {
+    connect(editor, &EditScoreboardWidget::valuesChanged, this, [this](bool teamsChangedSides) {
         if (auto* attributes = qobject_cast<EditAttributesWidget*>(m_subEditor.data()))
             attributes->showBuffer(teamsChangedSides);
+        if (auto* picker = qobject_cast<SelectStyleWidget*>(m_subEditor.data()))
+            picker->showCurrent(m_editor->controller().styleName());
+        if (auto* position = qobject_cast<PositionWidget*>(m_subEditor.data())) {
+            // The board at the editor's scale (its slider), in the editor's style.
+            const PositionBoard shown = positionBoard(m_positionBoard);
+            if (shown.style == m_positionBoard.style && shown.scale == m_positionBoard.scale) return;
+            m_positionBoard = shown;
+            position->setBoard(shown.picture, shown.scale, shown.size);
+        }
     });
     if (m_deps.chooser) editor->setImageFileChooser(m_deps.chooser);
     if (m_deps.cameraPicture) editor->setCameraPicture(m_deps.cameraPicture);
@@ -290,6 +299,20 @@ QImage EditorsHost::styleThumbnail(SBStyle style) {
                                                             {}});
 }
 
+EditorsHost::PositionBoard EditorsHost::positionBoard(const std::optional<PositionBoard>& before) {
+    const EditScoreboardController& editor = m_editor->controller();
+    const QSize canvas = canvasSize();
+    PositionBoard board;
+    board.style = VDUtils::stringToStyle(editor.styleName());
+    board.scale = BoardPlacement::scaleFactor(QSizeF(canvas), orientation(), editor.scalePercentage());
+    // The picture has the stored scale; the editor may have moved the slider since.
+    board.picture = before && before->style == board.style ? before->picture : styleThumbnail(board.style);
+    const double stored = BoardPlacement::scaleFactor(QSizeF(canvas), orientation(), m_deps.storage.scalePercentage());
+    board.size = board.picture.isNull() ? QSizeF(480, 120) * board.scale
+                                        : QSizeF(board.picture.size()) * (board.scale / stored);
+    return board;
+}
+
 void EditorsHost::openSubEditor(BoardSubEditor which) {
     if (!m_editor) return;
     if (m_subEditor) m_subEditor->close();
@@ -333,18 +356,13 @@ QWidget* EditorsHost::makeSubEditor(BoardSubEditor which) {
         return picker;
     }
     case BoardSubEditor::Position: {
-        const QSize canvas = canvasSize();
-        const SBStyle style = VDUtils::stringToStyle(board.styleName());
-        const double scale = BoardPlacement::scaleFactor(QSizeF(canvas), orientation(), board.scalePercentage());
-        QImage picture = styleThumbnail(style);
-        // The thumbnail has the stored scale; the editor may have moved the slider since.
-        const double stored =
-            BoardPlacement::scaleFactor(QSizeF(canvas), orientation(), m_deps.storage.scalePercentage());
-        QSizeF size = picture.isNull() ? QSizeF(480, 120) * scale : QSizeF(picture.size()) * (scale / stored);
-        auto controller = std::make_unique<PositionController>(m_deps.storage, QSizeF(canvas), scale, size, [this] {
-            if (m_editor) m_editor->done();
-        });
-        auto* position = new PositionWidget(std::move(controller), picture);
+        const PositionBoard shown = positionBoard(std::nullopt);
+        auto controller = std::make_unique<PositionController>(m_deps.storage, QSizeF(canvasSize()), shown.scale,
+                                                               shown.size, [this] {
+                                                                   if (m_editor) m_editor->done();
+                                                               });
+        auto* position = new PositionWidget(std::move(controller), shown.picture);
+        m_positionBoard = shown;
         connect(position, &PositionWidget::finished, position, &QWidget::close);
         connect(position, &PositionWidget::finished, editor, &EditScoreboardWidget::refresh);
         return position;

@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSizeF>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CameraScreenView;
 class ImageStore;
@@ -85,6 +87,15 @@ private:
     // The placed panel's start/pause button of the game clock; none without such a panel.
     QPushButton* clockStartButton() const;
     void openSubEditor(BoardSubEditor which);
+    // The board the position editor shows: the board editor's style at the editor's
+    // scale; the picture is made again only for another style than `before`'s.
+    struct PositionBoard {
+        SBStyle style = SBStyle::Flipboard;
+        QImage picture;
+        double scale = 1;
+        QSizeF size;
+    };
+    PositionBoard positionBoard(const std::optional<PositionBoard>& before);
     QWidget* makeSubEditor(BoardSubEditor which);
     int64_t orientation() const;
     void dropPanel();
@@ -97,6 +108,7 @@ private:
     BoardPanel m_panelKind = BoardPanel::None;
     QPointer<GameClockPanel> m_gameClockPanel;
     QPointer<QWidget> m_subEditor;
+    PositionBoard m_positionBoard;  // as the open position editor shows it
     // Thumbnail boards post on their own centre, so no screen reacts to them.
     NotificationCenter m_thumbnailCenter;
     std::unique_ptr<QTemporaryDir> m_thumbnailFolder;  // the sample boards' own store

@@ -11,10 +11,9 @@ PositionController::PositionController(SBStorage& storage, const QSizeF& canvas,
                                        std::function<void()> doneSelected)
     : m_sb(storage),
       m_canvas(canvas),
-      m_scale(std::isfinite(scale) && scale > 0 ? scale : 1.0),
-      m_boardSize(boardSize),
       m_doneSelected(std::move(doneSelected)),
       m_location(storage.scoreboardLocation()) {
+    setBoard(scale, boardSize);
     const EdgeInsets stored = GeometryText::edgeInsetsFromString(storage.margins());
     const auto wholeInRange = [this](double value, MarginSide side) {
         // The fields show whole numbers of what was stored.
@@ -23,6 +22,11 @@ PositionController::PositionController(SBStorage& storage, const QSizeF& canvas,
     };
     m_margins = {wholeInRange(stored.top, MarginSide::Top), wholeInRange(stored.left, MarginSide::Left),
                  wholeInRange(stored.right, MarginSide::Right), wholeInRange(stored.bottom, MarginSide::Bottom)};
+}
+
+void PositionController::setBoard(double scale, const QSizeF& boardSize) {
+    m_scale = std::isfinite(scale) && scale > 0 ? scale : 1.0;
+    m_boardSize = boardSize;
 }
 
 void PositionController::selectLocation(ScoreboardLocation location) {

@@ -40,6 +40,11 @@ public:
     double marginLimit(MarginSide side) const;
 
     const QSizeF& canvas() const { return m_canvas; }
+    double scale() const { return m_scale; }
+    const QSizeF& boardSize() const { return m_boardSize; }
+    // The board editor's scale changed while this editor is open: the board is shown,
+    // and dragged, at the new scale; location and margins stay.
+    void setBoard(double scale, const QSizeF& boardSize);
     // Where the board lands on the canvas with the current location and margins.
     QRectF boardRect() const;
     // The board dragged so its top-left corner is at `topLeft` on the canvas: the
@@ -57,7 +62,7 @@ private:
 
     SBStorage& m_sb;
     QSizeF m_canvas;
-    double m_scale;
+    double m_scale = 1.0;
     QSizeF m_boardSize;
     std::function<void()> m_doneSelected;
     ScoreboardLocation m_location;

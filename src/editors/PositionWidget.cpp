@@ -65,6 +65,12 @@ PositionWidget::PositionWidget(std::unique_ptr<PositionController> controller, c
 
 PositionWidget::~PositionWidget() = default;
 
+void PositionWidget::setBoard(const QImage& board, double scale, const QSizeF& size) {
+    m_board = board;
+    m_controller->setBoard(scale, size);
+    refresh();
+}
+
 void PositionWidget::refresh() {
     m_preview->setPicture(m_board, m_controller->boardRect());
     m_locations->setLocation(m_controller->location());

@@ -21,6 +21,9 @@ public:
 
     PositionController& controller() { return *m_controller; }
     CanvasPreview* preview() const { return m_preview; }
+    // The board as the board editor shows it now: its picture, its scale on the canvas
+    // and its size there (see PositionController).
+    void setBoard(const QImage& board, double scale, const QSizeF& size);
 
 signals:
     void finished();

@@ -47,11 +47,16 @@ SelectStyleWidget::SelectStyleWidget(const Thumbnail& thumbnail, const QString& 
         entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         m_list->addItem(entry);
     }
-    if (const int row = SelectStyleController::rowOfName(current); row >= 0) m_list->setCurrentRow(row);
+    showCurrent(current);
     onListRowChosen(m_list, this, [this](int row) { m_controller.tap(row); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list);
     resize(420, 640);
+}
+
+void SelectStyleWidget::showCurrent(const QString& name) {
+    // Marked, not chosen: only a click or Enter reports a style.
+    if (const int row = SelectStyleController::rowOfName(name); row >= 0) m_list->setCurrentRow(row);
 }
 
 void SelectStyleWidget::keyPressEvent(QKeyEvent* event) {

@@ -17,6 +17,8 @@ public:
 
     SelectStyleController& controller() { return m_controller; }
     QListWidget* list() const { return m_list; }
+    // The style the board editor shows, which it took up from the store meanwhile.
+    void showCurrent(const QString& name);
 
 signals:
     void styleSelected(const QString& name);

@@ -119,7 +119,9 @@ TEST_F(EditScoreboardFields, PeriodIsHiddenWhereTheStyleHasNoneOrCountsGames) {
 TEST_F(EditScoreboardFields, AttributesTurnNoneIntoEmptyAndShowTheBufferNames) {
     storage.setStyle(SBStyle::Logoboard);
     EditScoreboardController& e = open();
+    // A flip moves the buffer's names too: the attribute editor's return keeps it.
     e.flipTeamsAndScores();
+    EXPECT_EQ(e.buffer().awayTeam(), storage.homeTeam());
     e.buffer().setGameType("<none>");
     e.buffer().setScoreType("<none>");
     e.buffer().setGameDescription("<none>");
@@ -128,7 +130,8 @@ TEST_F(EditScoreboardFields, AttributesTurnNoneIntoEmptyAndShowTheBufferNames) {
     EXPECT_EQ(e.buffer().scoreType(), "");
     EXPECT_EQ(e.buffer().gameDescription(), "");
     EXPECT_EQ(e.periodCaption(), "");
-    EXPECT_EQ(e.awayName(2), "AWAY");
+    EXPECT_EQ(e.awayName(2), storage.homeTeam());
+    EXPECT_EQ(e.homeName(2), storage.awayTeam());
 }
 
 TEST_F(EditScoreboardFields, ClocksStepNeverBelowZeroAndResetFromTheirFields) {

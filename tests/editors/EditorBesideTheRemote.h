@@ -3,6 +3,7 @@
 // home in red, LIONS 3 away in blue. The remote's commands go through the camera
 // screen's real handler to the same store; the pick lists live in the test's folder.
 #include "RecordingEditorClient.h"
+#include "app/ElidedText.h"
 #include "app/ImageStore.h"
 #include "editors/EditAttributesWidget.h"
 #include "editors/EditScoreboardWidget.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -85,6 +87,33 @@ struct EditorBesideTheRemote : RemoteCommandFixture {
         ASSERT_NE(plus, nullptr);
         QTest::mouseClick(plus, Qt::LeftButton);
         QCoreApplication::processEvents();
+    }
+
+    // A click on a list's row by its text, as the user picks in a picker.
+    static void clickRow(QListWidget* list, const QString& text) {
+        for (int row = 0; row < list->count(); ++row) {
+            if (list->item(row)->text() != text) continue;
+            list->scrollToItem(list->item(row));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+            return;
+        }
+        ADD_FAILURE() << "no row " << text.toStdString();
+    }
+    // The title over the picker open in "Team Names, Colors & More", in full.
+    static QString title(const EditAttributesWidget& attributes) {
+        const auto* label = attributes.findChild<QLabel*>(QStringLiteral("pickerTitle"));
+        if (!label) return {};
+        if (const auto* elided = qobject_cast<const ElidedLabel*>(label)) return elided->fullText();
+        return label->text();
+    }
+
+    // A percentage typed as the open branding editor's opacity, then Return.
+    static void typeBrandingOpacity(QWidget& branding, const QString& percent) {
+        auto* opacity = branding.findChild<QLineEdit*>(QStringLiteral("opacity"));
+        ASSERT_NE(opacity, nullptr);
+        opacity->selectAll();
+        QTest::keyClicks(opacity, percent);
+        QTest::keyClick(opacity, Qt::Key_Return);
     }
 
     static QPushButton* button(QWidget& window, const QString& text) {

@@ -5,14 +5,12 @@
 // windows are the real ones, opened through the host; the remote's commands go
 // through the camera screen's real handler; the store is read afresh at the end.
 #include "EditorBesideTheRemote.h"
-#include "app/ElidedText.h"
 #include "editors/EditableListController.h"
 #include "editors/EditableListWidget.h"
 #include "editors/ListDataKeys.h"
 #include "editors/SelectColorWidget.h"
 #include "support/WindowActivation.h"
 
-#include <QLabel>
 
 namespace {
 
@@ -65,15 +63,6 @@ const PickerCase kPickerCases[] = {
 };
 
 struct PickersStayWithTheirTeam : EditorBesideTheRemote, ::testing::WithParamInterface<PickerCase> {
-    static void clickRow(QListWidget* list, const QString& text) {
-        for (int row = 0; row < list->count(); ++row) {
-            if (list->item(row)->text() != text) continue;
-            list->scrollToItem(list->item(row));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-            return;
-        }
-        ADD_FAILURE() << "no row " << text.toStdString();
-    }
     // Into the picker's own field: here the picker is the point, not where a window
     // manager puts the keyboard (the board editor's typing table is about that).
     static void typeInto(QLineEdit* field, const QString& text, bool fresh) {
@@ -85,12 +74,6 @@ struct PickersStayWithTheirTeam : EditorBesideTheRemote, ::testing::WithParamInt
         QTest::keyClicks(field, text);
     }
     QString team(bool home) const { return home ? sb.homeTeam() : sb.awayTeam(); }
-    static QString title(const EditAttributesWidget& attributes) {
-        const auto* label = attributes.findChild<QLabel*>(QStringLiteral("pickerTitle"));
-        if (!label) return {};
-        if (const auto* elided = qobject_cast<const ElidedLabel*>(label)) return elided->fullText();
-        return label->text();
-    }
 };
 
 TEST_P(PickersStayWithTheirTeam, APickWritesToTheTeamThePickerWasOpenedFor) {
