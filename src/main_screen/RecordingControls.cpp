@@ -195,8 +195,9 @@ void RecordingControls::setBrandingImagesHidden(bool hidden) {
         changed();
         return;
     }
-    if (m_sb.brandingOne().showOnPause()) liveSession().setBrandingOneHidden(hidden);
-    if (m_sb.brandingTwo().showOnPause()) liveSession().setBrandingTwoHidden(hidden);
+    // Shown for the pause only: the records keep what the user stored.
+    if (m_sb.brandingOne().showOnPause()) liveSession().setBrandingOneHiddenForAWhile(hidden);
+    if (m_sb.brandingTwo().showOnPause()) liveSession().setBrandingTwoHiddenForAWhile(hidden);
     changed();
 }
 
