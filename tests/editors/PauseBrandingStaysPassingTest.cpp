@@ -82,6 +82,17 @@ struct PausedBrandingScreen : EditorBesideTheRemote {
     // A stream account, live streaming on with saving to disk, the record button
     // recording both; the branding image's picture in the documents.
     void streamAndRecord() {
+        ASSERT_NO_FATAL_FAILURE(launchStreaming(false, true, false));
+        startRecordingNow();
+        ASSERT_EQ(session->status, TQMovieWriterStatus::Recording);
+        ASSERT_TRUE(brandingView().isHidden()) << "not drawn while recording";
+        ASSERT_EQ(drawnOpacity(), 0.0);
+    }
+
+    // The branding image stored with "Show on Pause" on and "Show Branding" as given,
+    // its picture in the documents; a stream account, live streaming on; the screen
+    // launched and its stream up.
+    void launchStreaming(bool storedShown, bool saveToDisk, bool separateButtons) {
         LiveStreamAccount account(QStringLiteral("Club"));
         account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
         account.setStreamLink(QStringLiteral("rtmp://127.0.0.1/live/"));
@@ -89,10 +100,10 @@ struct PausedBrandingScreen : EditorBesideTheRemote {
         account.addToLiveStreamAccounts(defaults, secrets);
         defaults.setBool("ShowStopConfirmationKey", false);
         defaults.setInteger("SettingsLiveStreamSavingStateKey", 1);  // no question when the stream comes up
-        setLive(true, true, false);
+        setLive(true, saveToDisk, separateButtons);
 
         BrandSettings record;
-        record.setIsShown(false);
+        record.setIsShown(storedShown);
         record.setShowOnPause(true);
         record.setOpacity(kStoredOpacity);
         slot() == 2 ? sb.setBrandingTwo(record) : sb.setBrandingOne(record);
@@ -103,10 +114,16 @@ struct PausedBrandingScreen : EditorBesideTheRemote {
 
         launchWithBoard(SBStyle::Logoboard, &host);
         liveState(TQLiveStreamState::Streaming);
-        startRecordingNow();
-        ASSERT_EQ(session->status, TQMovieWriterStatus::Recording);
-        ASSERT_TRUE(brandingView().isHidden()) << "not drawn while recording";
-        ASSERT_EQ(drawnOpacity(), 0.0);
+    }
+
+    // "50" typed as the open branding editor's opacity, then its Done (the board editor's too).
+    void newOpacityAndDone(BrandingWidget& branding) {
+        auto* opacity = branding.findChild<QLineEdit*>(QStringLiteral("opacity"));
+        opacity->selectAll();
+        QTest::keyClicks(opacity, QStringLiteral("50"));
+        QTest::keyClick(opacity, Qt::Key_Return);
+        QTest::mouseClick(branding.findChild<QPushButton*>(QStringLiteral("done")), Qt::LeftButton);
+        QCoreApplication::processEvents();
     }
 
     // The branding's picture in the overlay the board last rendered over the camera
@@ -268,6 +285,49 @@ TEST_F(PausedBrandingScreen, BrandingOnPauseChangedInTheSettingsDuringThePauseSt
     EXPECT_FALSE(sb.brandingIsDrawn(1));
     EXPECT_FALSE(sb.brandingIsDrawn(2));
     EXPECT_EQ(drawnOpacity(), 0.0);
+}
+
+// Streaming without saving to disk, the record button shows the pause's branding
+// and hides it again: shown for a while, as a pause does.
+TEST_F(PausedBrandingScreen, TheStreamOnlyRecordButtonsBrandingIsNeverWrittenAsStored) {
+    ASSERT_NO_FATAL_FAILURE(launchStreaming(false, false, false));
+    ASSERT_EQ(controller->startResumeButton().image, "Sidebar-BrandingShow");
+    pressRecord();
+    EXPECT_NEAR(drawnOpacity(), kStoredOpacity, 0.01) << "the button shows it";
+
+    QPointer<BrandingWidget> branding = openEditors();
+    ASSERT_TRUE(branding);
+    EXPECT_FALSE(branding->findChild<QCheckBox*>(QStringLiteral("shown"))->isChecked());
+    EXPECT_EQ(rowSays(*host.editor()), "Hidden");
+    newOpacityAndDone(*branding);
+    ASSERT_EQ(host.editor(), nullptr);
+    EXPECT_NEAR(drawnOpacity(), 0.5, 0.01);
+
+    pressRecord();
+    EXPECT_EQ(drawnOpacity(), 0.0) << "the button hides it again";
+    const SBStorage restarted(defaults, settings);
+    EXPECT_FALSE(restarted.brandingOne().isShown());
+    EXPECT_DOUBLE_EQ(restarted.brandingOne().opacity(), 0.5);
+}
+
+// With separate buttons a stream coming up hides a stored branding image that shows
+// on pause: hidden for a while, so an editor's change keeps it stored shown.
+TEST_F(PausedBrandingScreen, AStreamHidingAStoredImageLeavesItStoredShown) {
+    ASSERT_NO_FATAL_FAILURE(launchStreaming(true, true, true));
+    EXPECT_EQ(drawnOpacity(), 0.0) << "the stream hides it until a pause";
+
+    QPointer<BrandingWidget> branding = openEditors();
+    ASSERT_TRUE(branding);
+    EXPECT_EQ(rowSays(*host.editor()), "Shown") << "the row says what is stored";
+    newOpacityAndDone(*branding);
+    ASSERT_EQ(host.editor(), nullptr);
+    EXPECT_EQ(drawnOpacity(), 0.0) << "still hidden while the stream goes on";
+    EXPECT_TRUE(sb.brandingOne().isShown());
+
+    const SBStorage restarted(defaults, settings);
+    EXPECT_TRUE(restarted.brandingOne().isShown()) << "after a restart";
+    EXPECT_DOUBLE_EQ(restarted.brandingOne().opacity(), 0.5);
+    EXPECT_TRUE(restarted.brandingIsDrawn(1)) << "a new start draws it, as stored";
 }
 
 }  // namespace
