@@ -330,4 +330,19 @@ TEST_F(PausedBrandingScreen, AStreamHidingAStoredImageLeavesItStoredShown) {
     EXPECT_TRUE(restarted.brandingIsDrawn(1)) << "a new start draws it, as stored";
 }
 
+// The board's branding gesture turns over what is drawn: during the pause it hides
+// the pause's branding, and the record stays as stored.
+TEST_F(PausedBrandingScreen, TheBrandingGestureDuringThePauseHidesWhatThePauseShows) {
+    ASSERT_NO_FATAL_FAILURE(streamAndRecord());
+    pressRecord();
+    ASSERT_NEAR(drawnOpacity(), kStoredOpacity, 0.01);
+    session->calls.clear();
+    controller->handleGestureOption(int(GestureOption::GestureOptionBrandingAdOne));
+    ASSERT_EQ(session->calls, QStringList{"branding1 hidden 1"});
+    board->setBrandingOneHidden(true);  // as the camera's session hands it to its board
+    EXPECT_EQ(drawnOpacity(), 0.0);
+    EXPECT_FALSE(sb.brandingOne().isShown());
+    EXPECT_FALSE(SBStorage(defaults, settings).brandingOne().isShown());
+}
+
 }  // namespace
