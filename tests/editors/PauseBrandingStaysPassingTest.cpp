@@ -36,6 +36,7 @@ struct PauseBrandingCase {
     bool opacityChanged;  // "50" typed as the branding editor's opacity
     Closing closing;
     Ending ending;
+    bool separateButtons = false;  // the stream and the recording each on a button of its own
 };
 void PrintTo(const PauseBrandingCase& c, std::ostream* out) { *out << c.name; }
 
@@ -63,6 +64,9 @@ std::vector<PauseBrandingCase> pauseBrandingCases() {
                 for (const auto& [ending, endingName] : otherEndings)
                     cases.push_back(
                         {start + "BrandingDone_" + endingName, slot, opened, changed, Closing::BrandingDone, ending});
+                for (const auto& [ending, endingName] : endings)
+                    cases.push_back({start + "BrandingDone_" + endingName + "_SeparateButtons", slot, opened, changed,
+                                     Closing::BrandingDone, ending, true});
                 cases.push_back(
                     {start + "QuitWithBothOpen", slot, opened, changed, Closing::QuitWithBothOpen, Ending::Quit});
             }
@@ -81,8 +85,8 @@ struct PausedBrandingScreen : EditorBesideTheRemote {
 
     // A stream account, live streaming on with saving to disk, the record button
     // recording both; the branding image's picture in the documents.
-    void streamAndRecord() {
-        ASSERT_NO_FATAL_FAILURE(launchStreaming(false, true, false));
+    void streamAndRecord(bool separateButtons = false) {
+        ASSERT_NO_FATAL_FAILURE(launchStreaming(false, true, separateButtons));
         startRecordingNow();
         ASSERT_EQ(session->status, TQMovieWriterStatus::Recording);
         ASSERT_TRUE(brandingView().isHidden()) << "not drawn while recording";
@@ -170,7 +174,7 @@ struct PauseBrandingStaysPassing : PausedBrandingScreen, ::testing::WithParamInt
 TEST_P(PauseBrandingStaysPassing, ThePausesBrandingIsNeverWrittenNorShownAsStored) {
     const PauseBrandingCase& c = GetParam();
     brandingSlot = c.slot;
-    ASSERT_NO_FATAL_FAILURE(streamAndRecord());
+    ASSERT_NO_FATAL_FAILURE(streamAndRecord(c.separateButtons));
     QPointer<BrandingWidget> branding;
     if (c.opened == Opened::BeforeThePause) branding = openEditors();
 
