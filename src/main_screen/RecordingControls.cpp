@@ -192,6 +192,9 @@ void RecordingControls::setBrandingImagesHidden(bool hidden) {
         setMutedForPause(false);
     }
     if (!live) {
+        // The stream went during the pause: what the pause showed still ends with it.
+        if (hidden && m_sb.brandingShownForAWhile(1).value_or(false)) liveSession().setBrandingOneHiddenForAWhile(true);
+        if (hidden && m_sb.brandingShownForAWhile(2).value_or(false)) liveSession().setBrandingTwoHiddenForAWhile(true);
         changed();
         return;
     }

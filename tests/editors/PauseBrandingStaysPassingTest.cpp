@@ -27,7 +27,7 @@ enum class Closing {
     CancelWithBrandingOpen,
     QuitWithBothOpen
 };
-enum class Ending { Resume, RemoteResume, Stop, LiveStop, Failure, Quit };
+enum class Ending { Resume, RemoteResume, Stop, LiveStop, Failure, StreamLostThenResume, Quit };
 
 struct PauseBrandingCase {
     std::string name;
@@ -49,8 +49,10 @@ std::vector<PauseBrandingCase> pauseBrandingCases() {
                                                         {Closing::CancelWithBrandingOpen, "CancelWithBrandingOpen"}};
     const std::pair<Ending, const char*> endings[] = {
         {Ending::Resume, "Resume"}, {Ending::Stop, "Stop"}, {Ending::Quit, "Quit"}};
-    const std::pair<Ending, const char*> otherEndings[] = {
-        {Ending::RemoteResume, "RemoteResume"}, {Ending::LiveStop, "LiveStop"}, {Ending::Failure, "Failure"}};
+    const std::pair<Ending, const char*> otherEndings[] = {{Ending::RemoteResume, "RemoteResume"},
+                                                           {Ending::LiveStop, "LiveStop"},
+                                                           {Ending::Failure, "Failure"},
+                                                           {Ending::StreamLostThenResume, "StreamLostThenResume"}};
     std::vector<PauseBrandingCase> cases;
     for (const int slot : {1, 2})
         for (const auto& [opened, openedName] : openings)
@@ -241,6 +243,11 @@ TEST_P(PauseBrandingStaysPassing, ThePausesBrandingIsNeverWrittenNorShownAsStore
         break;
     case Ending::Stop: controller->stopRecord(); break;
     case Ending::LiveStop: controller->liveStopAction(); break;
+    case Ending::StreamLostThenResume:
+        liveState(TQLiveStreamState::Reconnecting);
+        pressRecord();
+        ASSERT_EQ(session->status, TQMovieWriterStatus::Recording);
+        break;
     case Ending::Failure: controller->movieRecordingFailedWithError(QStringLiteral("The disk failed.")); break;
     case Ending::Quit: break;  // the program ends in the pause
     }
