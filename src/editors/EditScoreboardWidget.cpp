@@ -254,6 +254,7 @@ QWidget* EditScoreboardWidget::buildBoardSection() {
                                1);
         m_brandingStatus[static_cast<size_t>(slot - 1)] = new QLabel;
         m_brandingStatus[static_cast<size_t>(slot - 1)]->setTextFormat(Qt::PlainText);
+        m_brandingStatus[static_cast<size_t>(slot - 1)]->setObjectName(QStringLiteral("brandingStatus%1").arg(slot));
         brandingRow->addWidget(m_brandingStatus[static_cast<size_t>(slot - 1)]);
         layout->addWidget(branding);
     }

@@ -121,6 +121,16 @@ void MainScreenLiveSession::setBrandingTwoHidden(bool hidden) {
     if (ScoreboardBase* board = m_session->videoCaptureSource().scoreboard()) board->setBrandingTwoHidden(hidden);
 }
 
+void MainScreenLiveSession::setBrandingOneHiddenForAWhile(bool hidden) {
+    if (ScoreboardBase* board = m_session->videoCaptureSource().scoreboard())
+        board->setBrandingOneHiddenForAWhile(hidden);
+}
+
+void MainScreenLiveSession::setBrandingTwoHiddenForAWhile(bool hidden) {
+    if (ScoreboardBase* board = m_session->videoCaptureSource().scoreboard())
+        board->setBrandingTwoHiddenForAWhile(hidden);
+}
+
 void MainScreenLiveSession::useTestPattern() {
     m_session->videoCaptureSource().useTestPattern();
 }

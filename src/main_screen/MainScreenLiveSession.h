@@ -50,6 +50,8 @@ public:
     void toggleCamera() override;
     void setBrandingOneHidden(bool hidden) override;
     void setBrandingTwoHidden(bool hidden) override;
+    void setBrandingOneHiddenForAWhile(bool hidden) override;
+    void setBrandingTwoHiddenForAWhile(bool hidden) override;
     void useTestPattern() override;
     ScoreboardBase* scoreboard() const override;
     void scoreboardStyleChanged() override;

@@ -63,6 +63,9 @@ public:
     virtual void toggleCamera() = 0;
     virtual void setBrandingOneHidden(bool hidden) = 0;
     virtual void setBrandingTwoHidden(bool hidden) = 0;
+    // The same for a while (a paused recording's "Show on Pause"): what is stored stays.
+    virtual void setBrandingOneHiddenForAWhile(bool hidden) = 0;
+    virtual void setBrandingTwoHiddenForAWhile(bool hidden) = 0;
     // The test pattern in place of the camera that failed.
     virtual void useTestPattern() = 0;
     // The board of the stored style; none before the capture made one.

@@ -71,7 +71,7 @@ void PhotoHighlightControls::setupTopButton() {
         m_photoButton.image = QStringLiteral("Sidebar-BrandingShow");
         m_photoButton.selectedImage = QStringLiteral("Sidebar-BrandingHide");
         const bool one = m_settings.photoButtonSingleTap() == GestureOption::GestureOptionBrandingAdOne;
-        m_photoButton.selected = one ? m_sb.brandingOne().isShown() : m_sb.brandingTwo().isShown();
+        m_photoButton.selected = m_sb.brandingIsDrawn(one ? 1 : 2);
         break;
     }
     }
@@ -108,7 +108,8 @@ void PhotoHighlightControls::handleGestureOption(int option) {
 
 void PhotoHighlightControls::toggleBranding(int option, bool followButton) {
     const bool one = option == int(GestureOption::GestureOptionBrandingAdOne);
-    bool hidden = one ? m_sb.brandingOne().isShown() : m_sb.brandingTwo().isShown();
+    // What is drawn now, a pause's branding included, is what the toggle turns over.
+    bool hidden = m_sb.brandingIsDrawn(one ? 1 : 2);
     if (followButton) {
         // The button's selected state is what the user sees: the image follows it.
         m_photoButton.selected = !m_photoButton.selected;

@@ -192,11 +192,15 @@ void RecordingControls::setBrandingImagesHidden(bool hidden) {
         setMutedForPause(false);
     }
     if (!live) {
+        // The stream went during the pause: what the pause showed still ends with it.
+        if (hidden && m_sb.brandingShownForAWhile(1).value_or(false)) liveSession().setBrandingOneHiddenForAWhile(true);
+        if (hidden && m_sb.brandingShownForAWhile(2).value_or(false)) liveSession().setBrandingTwoHiddenForAWhile(true);
         changed();
         return;
     }
-    if (m_sb.brandingOne().showOnPause()) liveSession().setBrandingOneHidden(hidden);
-    if (m_sb.brandingTwo().showOnPause()) liveSession().setBrandingTwoHidden(hidden);
+    // Shown for the pause only: the records keep what the user stored.
+    if (m_sb.brandingOne().showOnPause()) liveSession().setBrandingOneHiddenForAWhile(hidden);
+    if (m_sb.brandingTwo().showOnPause()) liveSession().setBrandingTwoHiddenForAWhile(hidden);
     changed();
 }
 

@@ -20,6 +20,11 @@ void storeString(UserDefaults& d, const QString& key, const QString& value) {
     if (value.isNull()) d.removeObject(key);
     else d.setString(key, value);
 }
+
+// The user's word on when a branding image shows ends what was shown for a while.
+bool showingChanged(const BrandSettings& before, const BrandSettings& after) {
+    return before.isShown() != after.isShown() || before.showOnPause() != after.showOnPause();
+}
 }  // namespace
 
 SBStorage::SBStorage(UserDefaults& defaults, const Settings& settings) : m_defaults(defaults), m_settings(settings) {
@@ -134,15 +139,31 @@ void SBStorage::setScoreboardLocation(ScoreboardLocation location) {
 }
 
 void SBStorage::setBrandingOne(const BrandSettings& branding) {
+    if (showingChanged(m_brandingOne, branding)) m_brandingShownForAWhile[0].reset();
     m_brandingOne = branding;
     BrandSettings::setBranding(m_brandingOne, kBrandingOneKey, m_defaults);
     changed();
 }
 
 void SBStorage::setBrandingTwo(const BrandSettings& branding) {
+    if (showingChanged(m_brandingTwo, branding)) m_brandingShownForAWhile[1].reset();
     m_brandingTwo = branding;
     BrandSettings::setBranding(m_brandingTwo, kBrandingTwoKey, m_defaults);
     changed();
+}
+
+std::optional<bool> SBStorage::brandingShownForAWhile(int slot) const {
+    if (slot != 1 && slot != 2) return std::nullopt;
+    return m_brandingShownForAWhile[static_cast<size_t>(slot - 1)];
+}
+
+void SBStorage::setBrandingShownForAWhile(int slot, std::optional<bool> shown) {
+    if (slot == 1 || slot == 2) m_brandingShownForAWhile[static_cast<size_t>(slot - 1)] = shown;
+}
+
+bool SBStorage::brandingIsDrawn(int slot) const {
+    const BrandSettings& record = slot == 2 ? m_brandingTwo : m_brandingOne;
+    return brandingShownForAWhile(slot).value_or(record.isShown());
 }
 
 void SBStorage::setScoreboardSettings(const QVariantMap& settings) {

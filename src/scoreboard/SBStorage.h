@@ -6,8 +6,10 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -67,6 +69,17 @@ public:
     BrandSettings& brandingTwo() { return m_brandingTwo; }
     const BrandSettings& brandingTwo() const { return m_brandingTwo; }
     void setBrandingTwo(const BrandSettings& branding);
+
+    // A branding image (slot 1 or 2) shown or hidden for a while over what its record
+    // says: the paused recording's "Show on Pause", and the streaming-only record button
+    // that stands in for the pause. Kept beside the records and never written, so no
+    // editor reads it as the user's and a quit leaves the record as the user stored it.
+    // Ends when a stored record's shown or show-on-pause flag changes.
+    std::optional<bool> brandingShownForAWhile(int slot) const;
+    void setBrandingShownForAWhile(int slot, std::optional<bool> shown);
+    // What the board draws of a branding image: the passing state while there is one,
+    // the record's shown flag otherwise.
+    bool brandingIsDrawn(int slot) const;
 
     // Per-style preferences: style display name -> dictionary.
     const QVariantMap& scoreboardSettings() const { return m_scoreboardSettings; }
@@ -142,6 +155,7 @@ private:
     ScoreboardLocation m_scoreboardLocation = ScoreboardLocation::BottomCenter;
     BrandSettings m_brandingOne;
     BrandSettings m_brandingTwo;
+    std::array<std::optional<bool>, 2> m_brandingShownForAWhile;
     QVariantMap m_scoreboardSettings;
     bool m_teamLogoFilesExchanged = false;
     std::vector<std::pair<int, std::function<void()>>> m_changeObservers;

@@ -174,30 +174,52 @@ void ScoreboardBase::setBrandingOneHidden(bool hidden) { setBrandingHidden(hidde
 
 void ScoreboardBase::setBrandingTwoHidden(bool hidden) { setBrandingHidden(hidden, false); }
 
+void ScoreboardBase::setBrandingOneHiddenForAWhile(bool hidden) { setBrandingHiddenForAWhile(hidden, true); }
+
+void ScoreboardBase::setBrandingTwoHiddenForAWhile(bool hidden) { setBrandingHiddenForAWhile(hidden, false); }
+
 void ScoreboardBase::setBrandingHidden(bool hidden, bool one) {
-    BrandSettings& record = one ? sb().brandingOne() : sb().brandingTwo();
+    const int slot = one ? 1 : 2;
+    const bool wasDrawn = sb().brandingIsDrawn(slot);
+    (one ? sb().brandingOne() : sb().brandingTwo()).setIsShown(!hidden);
+    sb().setBrandingShownForAWhile(slot, std::nullopt);
+    showBrandingAsDrawn(one, wasDrawn);
+}
+
+void ScoreboardBase::setBrandingHiddenForAWhile(bool hidden, bool one) {
+    const int slot = one ? 1 : 2;
+    const bool wasDrawn = sb().brandingIsDrawn(slot);
+    const bool stored = (one ? sb().brandingOne() : sb().brandingTwo()).isShown();
+    sb().setBrandingShownForAWhile(slot, stored == !hidden ? std::nullopt : std::optional<bool>(!hidden));
+    showBrandingAsDrawn(one, wasDrawn);
+}
+
+void ScoreboardBase::showBrandingAsDrawn(bool one, bool wasDrawn) {
+    const bool drawn = sb().brandingIsDrawn(one ? 1 : 2);
+    if (drawn == wasDrawn) return;  // already as asked
+    const BrandSettings& record = one ? sb().brandingOne() : sb().brandingTwo();
     ImageView& view = one ? *m_brandOneImageView : *m_brandTwoImageView;
-    if (record.isShown() != hidden) return;  // already as asked
-    record.setIsShown(!hidden);
     if (view.image().isNull() || record.updatedNeeded()) updateBrandingViews();
-    view.setHidden(hidden);
+    view.setHidden(!drawn);
     m_dynamicElement->setNeedsDisplay();
 }
 
-void ScoreboardBase::loadBrandingView(BrandSettings& record, ImageView& view, const QString& imageName) {
-    if (record.isShown()) {
+void ScoreboardBase::loadBrandingView(BrandSettings& record, bool drawn, ImageView& view, const QString& imageName) {
+    if (drawn) {
         view.setImage(m_services.images.imageFromDocumentsDirectoryWithName(imageName));
         view.setContentMode(record.imageIsFullScreen() ? ContentMode::ScaleAspectFill : ContentMode::ScaleAspectFit);
         view.setFrame(record.frameForBrandingImage(m_scoreboardCanvasSize));
         view.setAlpha(record.opacity());
         record.setUpdatedNeeded(false);
     }
-    view.setHidden(!record.isShown());
+    view.setHidden(!drawn);
 }
 
 void ScoreboardBase::updateBrandingViews() {
-    loadBrandingView(sb().brandingOne(), *m_brandOneImageView, QStringLiteral("BrandingImage"));
-    loadBrandingView(sb().brandingTwo(), *m_brandTwoImageView, QStringLiteral("BrandingTwoImage"));
+    loadBrandingView(sb().brandingOne(), sb().brandingIsDrawn(1), *m_brandOneImageView,
+                     QStringLiteral("BrandingImage"));
+    loadBrandingView(sb().brandingTwo(), sb().brandingIsDrawn(2), *m_brandTwoImageView,
+                     QStringLiteral("BrandingTwoImage"));
 }
 
 QString ScoreboardBase::awayLogoName() const {

@@ -92,8 +92,14 @@ public:
     bool scoreboardHidden() const { return m_scoreboardHidden; }
     // Hides the board's own views (branding stays) and renders once; no change, no render.
     void setScoreboardHidden(bool hidden);
+    // Shows or hides a branding image as the user asks (the remote, the photo button):
+    // its record's shown flag, in memory, and the end of what was shown for a while.
     void setBrandingOneHidden(bool hidden);
     void setBrandingTwoHidden(bool hidden);
+    // Shows or hides a branding image for a while (a paused recording's "Show on
+    // Pause"), leaving its record alone; hiding back to the record ends the while.
+    void setBrandingOneHiddenForAWhile(bool hidden);
+    void setBrandingTwoHiddenForAWhile(bool hidden);
     void updateBrandingViews();
     // Each team's logo while its switch is on, laid out with its name as the board lays
     // them out when it is made, so that a switch turned on later (the teams swapped) shows
@@ -338,7 +344,10 @@ private:
     void storeAwayScore(int64_t awayScore);
     void replaceLabel(std::shared_ptr<Label>& slot, std::shared_ptr<Label> label);
     void setBrandingHidden(bool hidden, bool one);
-    void loadBrandingView(BrandSettings& record, ImageView& view, const QString& imageName);
+    void setBrandingHiddenForAWhile(bool hidden, bool one);
+    // Draws the image as its record and the passing state now say; no change, no render.
+    void showBrandingAsDrawn(bool one, bool wasDrawn);
+    void loadBrandingView(BrandSettings& record, bool drawn, ImageView& view, const QString& imageName);
     void frameSizeChanged();
     // Where a view laid out at `design` (the board's own units, as createLabels uses them)
     // sits now that the board has been moved into place and scaled onto the canvas.

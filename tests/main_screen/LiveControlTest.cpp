@@ -850,7 +850,7 @@ TEST_F(LiveFixture, WithoutSavingTheTimerCountsTheStreamAndTheBrandingButtonAppe
     EXPECT_EQ(light->light().mode(), BlinkingLight::Mode::Blinking);
     EXPECT_EQ(controller->startResumeButton().image, "Sidebar-BrandingShow");
     EXPECT_TRUE(controller->startResumeButton().enabled);
-    EXPECT_TRUE(session->calls.contains("branding1 hidden 1"));
+    EXPECT_TRUE(session->calls.contains("branding1 hidden for a while 1"));
 }
 
 // The user's stop ends the recording in every state of the stream; only a

@@ -14,6 +14,7 @@
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "scoreboard/SBStorage.h"
+#include "scoreboard/ScoreboardBase.h"
 #include "support/RecordingAlertPresenter.h"
 
 #include <QDir>
@@ -74,6 +75,15 @@ struct FakeSession final : MainScreenSession {
     void toggleCamera() override { calls << QStringLiteral("toggle camera"); }
     void setBrandingOneHidden(bool h) override { calls << QStringLiteral("branding1 hidden %1").arg(h); }
     void setBrandingTwoHidden(bool h) override { calls << QStringLiteral("branding2 hidden %1").arg(h); }
+    // A pause's branding reaches the board, as the camera's session hands it on.
+    void setBrandingOneHiddenForAWhile(bool h) override {
+        calls << QStringLiteral("branding1 hidden for a while %1").arg(h);
+        if (board) board->setBrandingOneHiddenForAWhile(h);
+    }
+    void setBrandingTwoHiddenForAWhile(bool h) override {
+        calls << QStringLiteral("branding2 hidden for a while %1").arg(h);
+        if (board) board->setBrandingTwoHiddenForAWhile(h);
+    }
     void useTestPattern() override { calls << QStringLiteral("test pattern"); }
     bool clips = false;  // records in clips
     bool captureAndSaveUsingVideoClips() const override { return clips; }

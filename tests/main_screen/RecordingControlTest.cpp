@@ -91,13 +91,13 @@ TEST_F(RecordingFixture, TheRecordButtonDecidesBetweenRecordingStreamingAndBrand
             EXPECT_EQ(controller->startResumeButton().image, "Sidebar-Record");
             EXPECT_EQ(light->light().mode(), BlinkingLight::Mode::Steady);
             // The pause branding shows only on a paused stream.
-            EXPECT_EQ(session->calls.contains("branding1 hidden 0"), c.brandingOnPause && c.streaming);
+            EXPECT_EQ(session->calls.contains("branding1 hidden for a while 0"), c.brandingOnPause && c.streaming);
             break;
         case Outcome::Resumes:
             EXPECT_EQ(status, TQMovieWriterStatus::Recording);
             EXPECT_FALSE(controller->pausedGraphicShown());
             EXPECT_EQ(light->light().mode(), BlinkingLight::Mode::Blinking);
-            EXPECT_EQ(session->calls.contains("branding1 hidden 1"), c.brandingOnPause && c.streaming);
+            EXPECT_EQ(session->calls.contains("branding1 hidden for a while 1"), c.brandingOnPause && c.streaming);
             break;
         case Outcome::StartsLive:
             EXPECT_EQ(session->starts.size(), liveStarts + 1);
@@ -105,10 +105,11 @@ TEST_F(RecordingFixture, TheRecordButtonDecidesBetweenRecordingStreamingAndBrand
             break;
         case Outcome::TogglesBranding:
             EXPECT_TRUE(session->statusLog.empty());
-            EXPECT_EQ(session->calls, QStringList{"branding1 hidden 0"});
+            EXPECT_EQ(session->calls, QStringList{"branding1 hidden for a while 0"});
             EXPECT_EQ(controller->startResumeButton().image, "Sidebar-BrandingHide");
             controller->toggleStartRecordingFromUI();
-            EXPECT_EQ(session->calls, (QStringList{"branding1 hidden 0", "branding1 hidden 1"}));
+            EXPECT_EQ(session->calls,
+                      (QStringList{"branding1 hidden for a while 0", "branding1 hidden for a while 1"}));
             EXPECT_EQ(controller->startResumeButton().image, "Sidebar-BrandingShow");
             break;
         case Outcome::Nothing:

@@ -81,8 +81,9 @@ struct RemoteCommandFixture : ScreenFixture {
                                   {}};
     }
 
-    // A launched screen showing a board of `style`.
-    RemoteCommandHandler& launchWithBoard(SBStyle style) {
+    // A launched screen showing a board of `style`, its editor and panels placed by
+    // `boardControls` (none: logged only).
+    RemoteCommandHandler& launchWithBoard(SBStyle style, BoardControlsHost* boardControls = nullptr) {
         if (session) session->board = nullptr;
         controller.reset();
         board.reset();
@@ -90,7 +91,7 @@ struct RemoteCommandFixture : ScreenFixture {
         MainViewController::Services s = services();
         s.remoteSync = &sync;
         s.remoteScreen = &remoteScreen;
-        s.boardControls = &panels;
+        s.boardControls = boardControls ? boardControls : &panels;
         s.photo.addHighlight = [this](double start, double length) { highlights.emplace_back(start, length); };
         controller = std::make_unique<MainViewController>(settings, sb, secrets, ui, scheduler, s);
         controller->viewDidLoad();
