@@ -50,23 +50,6 @@ std::vector<WId> stackingOrder() {
                                          << lower->windowTitle().toStdString();
 }
 
-// Whether the global `point` lies on a shown window other than `window` (frames included).
-bool coveredByAnother(QPoint point, const QWidget& window) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != &window && w->isVisible() && w->frameGeometry().contains(point)) return true;
-    return false;
-}
-
-// A point of `area` (global) that only `window` shows.
-std::optional<QPoint> pointOnlyOn(const QWidget& window, const QRect& area) {
-    for (int y = 1; y < 8; ++y)
-        for (int x = 1; x < 8; ++x) {
-            const QPoint point(area.left() + area.width() * x / 8, area.top() + area.height() * y / 8);
-            if (!coveredByAnother(point, window)) return point;
-        }
-    return std::nullopt;
-}
-
 // Counts the presses a window gets from the window system.
 struct PressCounter final : QObject {
     int presses = 0;
@@ -80,14 +63,6 @@ using TurnCase = std::tuple<WaitingWindow, Where, Answer>;
 
 class TurningToAHeldWindow : public WaitingWindows, public ::testing::WithParamInterface<TurnCase> {
 protected:
-    static bool hasTheKeyboard(const QWidget* w) {
-        return w && w->isVisible() && isFocusWindow(w) && RealInput::focusedWindow() == w->winId();
-    }
-    static std::string keyboardIsOn() {
-        const QWindow* focused = QGuiApplication::focusWindow();
-        return "the keyboard is on " + (focused ? focused->title().toStdString() : std::string("no window")) +
-               " (X: " + std::to_string(RealInput::focusedWindow()) + ")";
-    }
     std::optional<QPoint> whereTheUserClicks() const {
         if (std::get<Where>(GetParam()) == Where::Picture)
             return pointOnlyOn(*window, QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
