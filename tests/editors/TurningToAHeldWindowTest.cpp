@@ -22,8 +22,6 @@ enum class Answer { Click, Escape };
 void PrintTo(Where where, std::ostream* out) { *out << (where == Where::Picture ? "Picture" : "TitleBar"); }
 void PrintTo(Answer answer, std::ostream* out) { *out << (answer == Answer::Click ? "Click" : "Escape"); }
 
-bool underAWindowManager() { return !qEnvironmentVariableIsEmpty("VARDLO_TEST_WINDOW_MANAGER"); }
-
 // The program's windows as the X server stacks them, the lowest first: the
 // window manager's list where one runs, else the root's children.
 std::vector<WId> stackingOrder() {

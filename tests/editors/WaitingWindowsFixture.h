@@ -42,6 +42,9 @@ inline QWidget* shownWindowOf(const char* className) {
     return nullptr;
 }
 
+// The test runs under a window manager (tests/support/with-openbox).
+inline bool underAWindowManager() { return !qEnvironmentVariableIsEmpty("VARDLO_TEST_WINDOW_MANAGER"); }
+
 // Whether the global `point` lies on a shown window other than `window` (frames included).
 inline bool coveredByAnother(QPoint point, const QWidget& window) {
     for (QWidget* w : QApplication::topLevelWidgets())
