@@ -13,6 +13,7 @@
 #include "remote/ConnectToRemoteViewController.h"
 #include "remote/ConnectToRemoteWindowPresenter.h"
 #include "support/RealInput.h"
+#include "support/WindowFrameOnScreen.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -41,9 +42,6 @@ inline QWidget* shownWindowOf(const char* className) {
         if (w->isVisible() && w->inherits(className)) return w;
     return nullptr;
 }
-
-// The test runs under a window manager (tests/support/with-openbox).
-inline bool underAWindowManager() { return !qEnvironmentVariableIsEmpty("VARDLO_TEST_WINDOW_MANAGER"); }
 
 // Whether the global `point` lies on a shown window other than `window` (frames included).
 inline bool coveredByAnother(QPoint point, const QWidget& window) {
