@@ -70,15 +70,7 @@ protected:
     // The keys act on the window that has the keyboard.
     void expectKeysActOn(Owner owner) {
         if (owner == Owner::CameraWindow) {
-            const int before = reach();
-            ASSERT_TRUE(RealInput::key(QStringLiteral("r")));
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] {
-                    scheduler.advance(0.1);
-                    return reach() > before;
-                },
-                kWaitMs))
-                << "R did not reach the camera screen";
+            EXPECT_TRUE(keyReachesTheCameraScreen(QStringLiteral("r"))) << "R did not reach the camera screen";
         } else {
             ASSERT_TRUE(RealInput::key(QStringLiteral("Return")));
             EXPECT_TRUE(QTest::qWaitFor([&] { return client.calls.contains(QStringLiteral("done")); }, kWaitMs))

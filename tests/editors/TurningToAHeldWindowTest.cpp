@@ -149,15 +149,7 @@ TEST_P(TurningToAHeldWindow, BringsTheWaitingWindowForwardWithTheKeyboard) {
     ASSERT_TRUE(RealInput::key(QStringLiteral("ctrl+q")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return quitRequests > 0; }, kWaitMs)) << "Ctrl+Q did not reach the program";
     if (opener == window.get()) {
-        before = reach();
-        ASSERT_TRUE(RealInput::key(QStringLiteral("space")));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                scheduler.advance(0.1);
-                return reach() > before;
-            },
-            kWaitMs))
-            << "Space did not pause the recording";
+        EXPECT_TRUE(keyReachesTheCameraScreen(QStringLiteral("space"))) << "Space did not pause the recording";
     } else if (opener == host->editor()) {
         ASSERT_TRUE(RealInput::key(QStringLiteral("Return")));
         EXPECT_TRUE(QTest::qWaitFor([&] { return client.calls.contains(QStringLiteral("done")); }, kWaitMs))

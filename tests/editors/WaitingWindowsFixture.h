@@ -100,6 +100,16 @@ struct WaitingWindows : CameraWindowScreen {
         return "the keyboard is on " + (focused ? focused->title().toStdString() : std::string("no window")) +
                " (X: " + std::to_string(RealInput::focusedWindow()) + ")";
     }
+    // A real key (its X name) acts on the camera screen: bounded wait, the screen's delayed steps run.
+    bool keyReachesTheCameraScreen(const QString& key) {
+        const int before = reach();
+        return RealInput::key(key) && QTest::qWaitFor(
+                                          [&] {
+                                              scheduler.advance(0.1);
+                                              return reach() > before;
+                                          },
+                                          kWaitMs);
+    }
     // Waits (bounded) until `w` is the window with the keyboard.
     static ::testing::AssertionResult getsTheKeyboard(const QWidget* w) {
         if (QTest::qWaitFor([w] { return isFocusWindow(w); }, kWaitMs)) return ::testing::AssertionSuccess();
