@@ -1,6 +1,7 @@
 #include "platform/RememberedWindowSize.h"
 
 #include "platform/UserDefaults.h"
+#include "platform/WindowPlacement.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -47,7 +48,10 @@ RememberedWindowSize::RememberedWindowSize(QWidget& window, QString key, UserDef
     : QObject(&window), m_window(window), m_key(std::move(key)), m_defaults(defaults) {}
 
 bool RememberedWindowSize::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &m_window && (event->type() == QEvent::Hide || event->type() == QEvent::Close)) save();
+    if (watched != &m_window) return false;
+    if (event->type() == QEvent::Hide || event->type() == QEvent::Close) save();
+    // Its frame included, once the window manager has framed it.
+    else if (event->type() == QEvent::Show && !event->spontaneous()) WindowPlacement::keepInside(m_window);
     return false;
 }
 

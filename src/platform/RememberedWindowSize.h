@@ -9,7 +9,7 @@ class UserDefaults;
 
 // A window opens at the size the user last gave it (under its own key in the
 // user defaults), else at a size that shows its content; either way inside
-// its screen. The size is kept when the window is hidden or closed. Lives on
+// its screen, its frame included. The size is kept when the window is hidden or closed. Lives on
 // the GUI thread as the window's child.
 class RememberedWindowSize : public QObject {
 public:

@@ -62,6 +62,12 @@ bool isUserInput(QEvent::Type type) {
     }
 }
 
+// The user turns to where they press: a click, a tap, a pen.
+bool isPress(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::TouchBegin ||
+           type == QEvent::TabletPress;
+}
+
 // The widget an input event acts on: a shortcut acts on its owner's behalf.
 const QWidget* widgetActedOn(const QObject* receiver) {
     if (receiver->isWidgetType()) return static_cast<const QWidget*>(receiver);
@@ -89,6 +95,10 @@ UnblockedModality::~UnblockedModality() {
 
 bool UnblockedModality::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (isPress(type) && watched->isWidgetType()) {
+        m_userOn = static_cast<QWidget*>(watched)->window();
+        m_focusAtPress = QGuiApplication::focusWindow();
+    }
     if (isUserInput(type) && !m_held.empty()) {
         // The widgets on the way to a question stay enabled (a disabled parent
         // would disable the question), yet they wait as the rest of their window.
@@ -109,7 +119,10 @@ bool UnblockedModality::eventFilter(QObject* watched, QEvent* event) {
         shown(*window);
     } else if (type == QEvent::Hide) {
         if (!event->spontaneous()) {  // not when only minimised
-            const bool itsKeyboard = hasTheKeyboard(*window);  // while what it holds is known
+            // It had the keyboard, or the user was on it: a click on its Done asks
+            // the window system for the keyboard, which may not have said yet
+            // where it went, and leaves it on no window as this one goes.
+            const bool itsKeyboard = hasTheKeyboard(*window) || isTheUsersSinceTheirPress(*window);
             release(window);
             if (itsKeyboard && isBlockable(window)) giveKeyboardBack(*window);
             else forgetOpener(*window);
@@ -177,6 +190,10 @@ bool UnblockedModality::hasTheKeyboard(const QWidget& window) const {
     return std::any_of(held->by.begin(), held->by.end(), [&window](const QPointer<QWidget>& by) { return by == &window; });
 }
 
+bool UnblockedModality::isTheUsersSinceTheirPress(const QWidget& window) const {
+    return m_userOn == &window && QGuiApplication::focusWindow() == m_focusAtPress;
+}
+
 QWidget* UnblockedModality::openerOf(const QWidget& window) const {
     const auto found = std::find_if(m_openers.begin(), m_openers.end(), [&window](const Opened& o) { return o.window == &window; });
     return found != m_openers.end() ? found->opener.data() : nullptr;
@@ -194,6 +211,7 @@ void UnblockedModality::giveKeyboardBack(QWidget& window) {
     QWidget* to = opener && opener->isVisible() ? opener.data() : nullptr;
     if (!to && window.parentWidget() && window.parentWidget()->window()->isVisible()) to = window.parentWidget()->window();
     if (!to || !to->windowHandle()) return;
+    m_userOn = to;  // as the user goes back there: a window closing with this one gives it on
     // Once the closing window's own going has run its course: a message it
     // owned may move onto `to`, which then waits for it and leaves it the keyboard.
     QMetaObject::invokeMethod(

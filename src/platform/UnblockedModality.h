@@ -24,7 +24,9 @@ class QWindow;
 // without a window manager: a modal window takes it as it opens; a click on a
 // window it holds (or that window's activation any other way, its frame, the
 // task switcher) brings the modal window forward, raised over it, with the
-// keyboard; and any window that closes with it gives it back to the window
+// keyboard; and any window that closes with it, or as the user's click on it
+// closes it (the window system may not have said yet that the click gave it
+// the keyboard, as without a window manager), gives it back to the window
 // that had it when it opened.
 //
 // GUI thread. Installed on the application while it lives.
@@ -71,6 +73,8 @@ private:
     // The window that had the keyboard as `window` opened; null if none or unknown.
     QWidget* openerOf(const QWidget& window) const;
     bool hasTheKeyboard(const QWidget& window) const;
+    // The user's last press was in `window`, and no window took the keyboard since.
+    bool isTheUsersSinceTheirPress(const QWidget& window) const;
     // The held window shown in `window`; null when it waits for nothing.
     QWidget* heldWindowOf(const QWindow* window) const;
     // The modal window the user answers for `window` to work again.
@@ -87,5 +91,7 @@ private:
     std::vector<Modal> m_modals;  // in the order they were first shown
     std::vector<Held> m_held;
     std::vector<Opened> m_openers;
+    QPointer<QWidget> m_userOn;        // the window the user last pressed in
+    QPointer<QWindow> m_focusAtPress;  // the window with the keyboard then, as the window system last said
     QPointer<QWidget> m_handingBackTo;  // the keyboard was sent there, not yet arrived
 };

@@ -1,8 +1,10 @@
 #include "platform/WindowPlacement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -72,12 +74,62 @@ void WindowPlacement::place(QWidget& window, const std::vector<QPoint>& topLefts
     window.move(placed.topLeft());
 }
 
+namespace {
+// The window with its frame as the window system has it now; the window
+// manager's frame is asked for afresh, not taken from what the widget kept.
+QRect frameNow(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameGeometry() : window.frameGeometry();
+}
+
+// A shown window checked again as it first appears on the screen: a window
+// manager that frames windows (X11) does so only after the program shows one,
+// before it appears, so its frame is known from then on. Gone with the check,
+// or as the window hides first.
+class InsideOnceOnScreen final : public QObject {
+public:
+    explicit InsideOnceOnScreen(QWidget& window) : QObject(&window), m_window(window) {
+        setObjectName(kName);
+        m_window.installEventFilter(this);
+        if (QWindow* handle = m_window.windowHandle()) handle->installEventFilter(this);
+    }
+    static bool isWatching(const QWidget& window) {
+        return window.findChild<QObject*>(kName, Qt::FindDirectChildrenOnly) != nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool appeared =
+            event->type() == QEvent::Expose && watched == m_window.windowHandle() && m_window.windowHandle()->isExposed();
+        if (appeared || (event->type() == QEvent::Hide && watched == &m_window)) {
+            m_window.removeEventFilter(this);
+            if (QWindow* handle = m_window.windowHandle()) handle->removeEventFilter(this);
+            setParent(nullptr);
+            deleteLater();
+            if (appeared) WindowPlacement::keepInside(m_window);
+        }
+        return false;
+    }
+
+private:
+    static constexpr QLatin1StringView kName{"insideOnceOnScreen"};
+    QWidget& m_window;
+};
+}  // namespace
+
 void WindowPlacement::keepInside(QWidget& window) {
     QScreen* screen = window.screen();
-    if (!screen) return;
-    const QRect frame = window.frameGeometry();
+    if (!screen || !window.isWindow()) return;
+    // The window system places those itself.
+    if (window.isMaximized() || window.isFullScreen() || window.isMinimized()) return;
+    const QWindow* handle = window.windowHandle();
+    if (window.isVisible() && (!handle || !handle->isExposed()) && !InsideOnceOnScreen::isWatching(window))
+        new InsideOnceOnScreen(window);
+    const QRect frame = frameNow(window);
     const QRect placed = fitted(frame, screen->availableGeometry());
     if (placed == frame) return;
-    if (placed.size() != frame.size()) window.resize(window.size() - (frame.size() - placed.size()));
-    window.move(placed.topLeft());
+    // The inside moved and shrunk with its frame: the widget may not know of the frame yet.
+    const QRect inside = handle ? handle->geometry() : window.geometry();
+    window.setGeometry(inside.translated(placed.topLeft() - frame.topLeft())
+                           .adjusted(0, 0, placed.width() - frame.width(), placed.height() - frame.height()));
 }

@@ -32,6 +32,8 @@ public:
     static void place(QWidget& window, const std::vector<QPoint>& topLefts, QPoint anchor,
                       const std::vector<QRect>& keepClear);
     // Moves (and if need be shrinks) a shown top-level window back inside its screen, for
-    // when its frame turned out larger than was known when it was placed.
+    // when its frame turned out larger than was known when it was placed. One not on the
+    // screen yet is checked again as it appears there, with the frame the window manager
+    // gave it by then. A maximised or full-screen one is left to the window system.
     static void keepInside(QWidget& window);
 };

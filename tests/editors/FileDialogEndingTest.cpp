@@ -80,10 +80,6 @@ const FileDialogEnding kEndings[] = {
 
 class FileDialogClosing : public WaitingWindows, public ::testing::WithParamInterface<FileDialogEnding> {
 protected:
-    // The window the X server and Qt both send the keys to is `w`.
-    static bool hasTheKeyboard(const QWidget* w) {
-        return w && w->isVisible() && isFocusWindow(w) && RealInput::focusedWindow() == w->winId();
-    }
     // As the user: once the logo button's menu is up, a click on `entry`; once
     // the file dialog is up with the keyboard, `file` named (if so) and the
     // dialog ended. Run from inside the menu's and the dialog's own loops.

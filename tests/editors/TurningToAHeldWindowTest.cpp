@@ -22,8 +22,6 @@ enum class Answer { Click, Escape };
 void PrintTo(Where where, std::ostream* out) { *out << (where == Where::Picture ? "Picture" : "TitleBar"); }
 void PrintTo(Answer answer, std::ostream* out) { *out << (answer == Answer::Click ? "Click" : "Escape"); }
 
-bool underAWindowManager() { return !qEnvironmentVariableIsEmpty("VARDLO_TEST_WINDOW_MANAGER"); }
-
 // The program's windows as the X server stacks them, the lowest first: the
 // window manager's list where one runs, else the root's children.
 std::vector<WId> stackingOrder() {
@@ -50,23 +48,6 @@ std::vector<WId> stackingOrder() {
                                          << lower->windowTitle().toStdString();
 }
 
-// Whether the global `point` lies on a shown window other than `window` (frames included).
-bool coveredByAnother(QPoint point, const QWidget& window) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != &window && w->isVisible() && w->frameGeometry().contains(point)) return true;
-    return false;
-}
-
-// A point of `area` (global) that only `window` shows.
-std::optional<QPoint> pointOnlyOn(const QWidget& window, const QRect& area) {
-    for (int y = 1; y < 8; ++y)
-        for (int x = 1; x < 8; ++x) {
-            const QPoint point(area.left() + area.width() * x / 8, area.top() + area.height() * y / 8);
-            if (!coveredByAnother(point, window)) return point;
-        }
-    return std::nullopt;
-}
-
 // Counts the presses a window gets from the window system.
 struct PressCounter final : QObject {
     int presses = 0;
@@ -80,14 +61,6 @@ using TurnCase = std::tuple<WaitingWindow, Where, Answer>;
 
 class TurningToAHeldWindow : public WaitingWindows, public ::testing::WithParamInterface<TurnCase> {
 protected:
-    static bool hasTheKeyboard(const QWidget* w) {
-        return w && w->isVisible() && isFocusWindow(w) && RealInput::focusedWindow() == w->winId();
-    }
-    static std::string keyboardIsOn() {
-        const QWindow* focused = QGuiApplication::focusWindow();
-        return "the keyboard is on " + (focused ? focused->title().toStdString() : std::string("no window")) +
-               " (X: " + std::to_string(RealInput::focusedWindow()) + ")";
-    }
     std::optional<QPoint> whereTheUserClicks() const {
         if (std::get<Where>(GetParam()) == Where::Picture)
             return pointOnlyOn(*window, QRect(view->mapToGlobal(QPoint(0, 0)), view->size()));
@@ -176,15 +149,7 @@ TEST_P(TurningToAHeldWindow, BringsTheWaitingWindowForwardWithTheKeyboard) {
     ASSERT_TRUE(RealInput::key(QStringLiteral("ctrl+q")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return quitRequests > 0; }, kWaitMs)) << "Ctrl+Q did not reach the program";
     if (opener == window.get()) {
-        before = reach();
-        ASSERT_TRUE(RealInput::key(QStringLiteral("space")));
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                scheduler.advance(0.1);
-                return reach() > before;
-            },
-            kWaitMs))
-            << "Space did not pause the recording";
+        EXPECT_TRUE(keyReachesTheCameraScreen(QStringLiteral("space"))) << "Space did not pause the recording";
     } else if (opener == host->editor()) {
         ASSERT_TRUE(RealInput::key(QStringLiteral("Return")));
         EXPECT_TRUE(QTest::qWaitFor([&] { return client.calls.contains(QStringLiteral("done")); }, kWaitMs))

@@ -12,6 +12,8 @@
 #include "remote/ConnectToRemoteView.h"
 #include "remote/ConnectToRemoteViewController.h"
 #include "remote/ConnectToRemoteWindowPresenter.h"
+#include "support/RealInput.h"
+#include "support/WindowFrameOnScreen.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -22,6 +24,7 @@
 #include <QScrollArea>
 #include <QWindow>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -38,6 +41,23 @@ inline QWidget* shownWindowOf(const char* className) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->inherits(className)) return w;
     return nullptr;
+}
+
+// Whether the global `point` lies on a shown window other than `window` (frames included).
+inline bool coveredByAnother(QPoint point, const QWidget& window) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &window && w->isVisible() && w->frameGeometry().contains(point)) return true;
+    return false;
+}
+
+// A point of `area` (global) that only `window` shows, of those that cut it into `steps` each way.
+inline std::optional<QPoint> pointOnlyOn(const QWidget& window, const QRect& area, int steps = 8) {
+    for (int y = 1; y < steps; ++y)
+        for (int x = 1; x < steps; ++x) {
+            const QPoint point(area.left() + area.width() * x / steps, area.top() + area.height() * y / steps);
+            if (!coveredByAnother(point, window)) return point;
+        }
+    return std::nullopt;
 }
 
 struct WaitingWindow;
@@ -70,6 +90,25 @@ struct WaitingWindows : CameraWindowScreen {
 
     static bool isFocusWindow(const QWidget* w) {
         return w && w->windowHandle() && QGuiApplication::focusWindow() == w->windowHandle();
+    }
+    // `w` has the keyboard, as the program and the X server both say.
+    static bool hasTheKeyboard(const QWidget* w) {
+        return w && w->isVisible() && isFocusWindow(w) && RealInput::focusedWindow() == w->winId();
+    }
+    static std::string keyboardIsOn() {
+        const QWindow* focused = QGuiApplication::focusWindow();
+        return "the keyboard is on " + (focused ? focused->title().toStdString() : std::string("no window")) +
+               " (X: " + std::to_string(RealInput::focusedWindow()) + ")";
+    }
+    // A real key (its X name) acts on the camera screen: bounded wait, the screen's delayed steps run.
+    bool keyReachesTheCameraScreen(const QString& key) {
+        const int before = reach();
+        return RealInput::key(key) && QTest::qWaitFor(
+                                          [&] {
+                                              scheduler.advance(0.1);
+                                              return reach() > before;
+                                          },
+                                          kWaitMs);
     }
     // Waits (bounded) until `w` is the window with the keyboard.
     static ::testing::AssertionResult getsTheKeyboard(const QWidget* w) {
