@@ -76,7 +76,10 @@ void CameraScreenView::setupShortcuts() {
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, key] {
             const ScreenButton* button = key.button();
-            if (button && !(button->isVisibleTo(this) && button->isEnabled())) return;
+            // While the partner's controls replace the camera's own, the keys
+            // stand in for the buttons those hide, dimmed or not as they are.
+            const bool shown = button && (button->isVisibleTo(this) || m_controller.whiteLabelUserInterfaceIsShown());
+            if (button && !(shown && button->isEnabled())) return;
             if (key.called()) key.action();
         });
     }

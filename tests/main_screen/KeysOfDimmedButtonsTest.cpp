@@ -30,6 +30,11 @@ void record(CameraWindowScreen& f) {
 
 void hideTheControls(CameraWindowScreen& f) { f.controller->setControlViewsHidden(true); }
 
+void recordWithTheControlsHidden(CameraWindowScreen& f) {
+    record(f);
+    hideTheControls(f);
+}
+
 void photoButtonClick(CameraWindowScreen& f, GestureOption option) {
     f.settings.setPhotoButtonSingleTap(option);
     f.controller->setupTopButton();
@@ -40,12 +45,10 @@ const std::vector<KeyOfADimmedButton> kKeys = {
      stopButton},
     {"SWithoutTheConfirmationAndNothingRecording", Qt::Key_S,
      [](CameraWindowScreen& f) { f.settings.setShowStopConfirmation(false); }, stopButton},
-    {"SWhileTheControlsAreHidden", Qt::Key_S,
-     [](CameraWindowScreen& f) {
-         record(f);
-         hideTheControls(f);
-     },
-     stopButton},
+    {"SWhileTheControlsAreHidden", Qt::Key_S, recordWithTheControlsHidden, stopButton},
+    // The partner's controls in place of the camera's: S stands in for the stop button they hide, dimmed.
+    {"SUnderThePartnersControlsWithNothingRecording", Qt::Key_S,
+     [](CameraWindowScreen& f) { f.controller->showBasketballControls(true); }, stopButton},
     {"RWhileTheControlsAreHidden", Qt::Key_R, hideTheControls, recordButton},
     {"SpaceWhileTheResumeIsUnderWay", Qt::Key_Space,
      [](CameraWindowScreen& f) {
@@ -56,12 +59,7 @@ const std::vector<KeyOfADimmedButton> kKeys = {
          f.controller->toggleStartRecordingFromUI();  // resume, under way
      },
      recordButton},
-    {"SpaceWhileTheControlsAreHidden", Qt::Key_Space,
-     [](CameraWindowScreen& f) {
-         record(f);
-         hideTheControls(f);
-     },
-     recordButton},
+    {"SpaceWhileTheControlsAreHidden", Qt::Key_Space, recordWithTheControlsHidden, recordButton},
     {"LWhileTheControlsAreHidden", Qt::Key_L, hideTheControls, liveButton},
     {"HWithTheHighlightButtonDimmedAsNothingRecords", Qt::Key_H,
      [](CameraWindowScreen& f) {
@@ -73,8 +71,7 @@ const std::vector<KeyOfADimmedButton> kKeys = {
      [](CameraWindowScreen& f) {
          f.settings.setHighlightsMode(HighlightsMode::SaveAfter);
          photoButtonClick(f, GestureOption::GestureOptionHighlights);
-         record(f);
-         hideTheControls(f);
+         recordWithTheControlsHidden(f);
      },
      photoButton},
     {"PWithThePhotoButtonHidden", Qt::Key_P,

@@ -53,19 +53,12 @@ struct OpenLibrary {
     }
 };
 
-// The shown button titled `title` in `page`.
-QPushButton* button(QWidget& page, const QString& title) {
-    for (QPushButton* b : page.findChildren<QPushButton*>())
-        if (b->text() == title && b->isVisible()) return b;
-    return nullptr;
-}
-
 // The library at the screen `go` leads to; the cancel button titled `cancel`.
 EscapeSubject library(const std::function<QWidget*(OpenLibrary&)>& go, const QString& cancel) {
     auto opened = std::make_shared<OpenLibrary>();
     if (!opened->open()) return {};
     QWidget* keyboard = go(*opened);
-    EscapeSubject s{opened->window.data(), button(*opened->window, cancel), keyboard, {}, opened};
+    EscapeSubject s{opened->window.data(), buttonTitled(*opened->window, cancel), keyboard, {}, opened};
     s.outcome = [opened] { return opened->shown(); };
     return s;
 }
@@ -75,11 +68,7 @@ EscapeSubject shareSheet() {
     auto* dialog = new ShareSheetDialog(ShareSheetController(" Hawks 3 - Owls 2", QImage(), {}));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
-    QPointer<QWidget> shown(dialog);
-    auto keep = std::shared_ptr<void>(nullptr, [shown](void*) { delete shown.data(); });
-    EscapeSubject s{dialog, button(*dialog, "Done"), nullptr, {}, keep};
-    s.outcome = [shown] { return QString(shown && shown->isVisible() ? "open" : "closed"); };
-    return s;
+    return closingWindow(dialog, "Done");
 }
 
 const std::vector<EscapeCase> kScreens = {

@@ -4,7 +4,6 @@
 #include "support/EscapeIsCancel.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 // An account's QR code and link, the link's field holding the keyboard.
@@ -15,14 +14,7 @@ EscapeSubject accountQrCode() {
     auto* dialog = new AccountShareDialog(account, {});
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
-    QPointer<QWidget> shown(dialog);
-    QPushButton* done = nullptr;
-    for (QPushButton* button : dialog->findChildren<QPushButton*>())
-        if (button->text() == "Done") done = button;
-    auto keep = std::shared_ptr<void>(nullptr, [shown](void*) { delete shown.data(); });
-    EscapeSubject s{dialog, done, dialog->findChild<QLineEdit*>("link"), {}, keep};
-    s.outcome = [shown] { return QString(shown && shown->isVisible() ? "open" : "closed"); };
-    return s;
+    return closingWindow(dialog, "Done", dialog->findChild<QLineEdit*>("link"));
 }
 
 const std::vector<EscapeCase> kWindows = {

@@ -28,6 +28,23 @@ struct EscapeCase {
     std::function<EscapeSubject()> open;
 };
 
+// The shown button of `window` titled `title`.
+inline QAbstractButton* buttonTitled(QWidget& window, const QString& title) {
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>())
+        if (b->text() == title && b->isVisible()) return b;
+    return nullptr;
+}
+
+// A shown window that goes as it closes (a dialog, a sheet), its cancel
+// button titled `cancel`: it ends open or closed.
+inline EscapeSubject closingWindow(QWidget* window, const QString& cancel, QWidget* keyboard = nullptr) {
+    QPointer<QWidget> shown(window);
+    EscapeSubject s{window, buttonTitled(*window, cancel), keyboard, {}, {}};
+    s.outcome = [shown] { return QString(shown && shown->isVisible() ? "open" : "closed"); };
+    s.keep = std::shared_ptr<void>(nullptr, [shown](void*) { delete shown.data(); });
+    return s;
+}
+
 inline void PrintTo(const EscapeCase& c, std::ostream* out) { *out << c.name; }
 inline std::string escapeCaseName(const ::testing::TestParamInfo<EscapeCase>& info) { return info.param.name; }
 
