@@ -1,5 +1,7 @@
 #include "live/YouTubeWindow.h"
 
+#include "platform/EscapeButton.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -104,6 +106,10 @@ YouTubeWindow::YouTubeWindow(YouTubeViewController& controller, QWidget* parent)
     connect(open, &QPushButton::clicked, this, [this] { m_controller.openWatchLink(); });
     connect(mail, &QPushButton::clicked, this, [this] { m_controller.mailWatchLink(); });
     connect(closeShare, &QPushButton::clicked, this, [this] { m_controller.closeShareSheet(); });
+    // The link shown is hidden first, then the window goes as with Done.
+    EscapeButton::attach(*this, [this, closeShare] {
+        return m_controller.shareSheetShown() ? closeShare : static_cast<QAbstractButton*>(m_doneButton);
+    });
     connect(&m_controller, &YouTubeViewController::changed, this, &YouTubeWindow::showState);
 }
 

@@ -37,26 +37,52 @@ void CameraScreenView::setupShortcuts() {
     setFocusPolicy(Qt::StrongFocus);
     // Touches come here as well as the mouse events Qt makes of one finger.
     setAttribute(Qt::WA_AcceptTouchEvents);
-    const auto add = [this](const QKeySequence& keys, std::function<void()> action,
-                            Qt::ShortcutContext context = Qt::WidgetWithChildrenShortcut) {
-        auto* shortcut = new QShortcut(keys, this);
-        shortcut->setContext(context);
-        connect(shortcut, &QShortcut::activated, this, std::move(action));
+    // Each key stands for a button and acts only where a click on it would:
+    // while that button is shown and enabled, and then as the click does. A
+    // dimmed stop button stops nothing, so S asks nothing either. P and H
+    // name the photo and the highlight, which the gestures on the picture
+    // also give: they follow the photo button where its click is theirs.
+    // Keys with no button: the two- and three-finger taps, and the settings,
+    // which Ctrl+, opens also while a partner's set-up hides their button.
+    struct Key {
+        QKeySequence keys;
+        std::function<ScreenButton*()> button;  // the one it stands for now; none: no button
+        std::function<bool()> called;            // the button's state calls for this key's action
+        std::function<void()> action;
     };
     MainViewController& c = m_controller;
-    add(QKeySequence(Qt::Key_R), [&c] {
-        if (!c.startResumeButton().selected) c.toggleStartRecordingFromUI();
-    });
-    add(QKeySequence(Qt::Key_Space), [&c] {
-        if (c.videoRecordingIsActive() || c.videoRecordingIsPaused()) c.toggleStartRecordingFromUI();
-    });
-    add(QKeySequence(Qt::Key_S), [&c] { c.stopRecord(); });
-    add(QKeySequence(Qt::Key_P), [&c] { c.handleGestureOption(int(GestureOption::GestureOptionPhotoCapture)); });
-    add(QKeySequence(Qt::Key_H), [&c] { c.captureHighlightClip(); });
-    add(QKeySequence(Qt::Key_L), [&c] { c.liveStreamStartStopAction(); });
-    add(QKeySequence(Qt::CTRL | Qt::Key_Comma), [&c] { c.showSettings(); });
-    add(QKeySequence(Qt::Key_2), [&c] { c.handleTwoFingerTap(); });
-    add(QKeySequence(Qt::Key_3), [&c] { c.handleThreeFingerTap(); });
+    const auto always = [] { return true; };
+    const auto none = [] { return static_cast<ScreenButton*>(nullptr); };
+    const auto photoButtonWhenItsClickIs = [this](GestureOption option) {
+        return [this, option] { return m_controller.photoButtonSingleTap() == option ? m_photo : nullptr; };
+    };
+    const std::vector<Key> keys = {
+        {QKeySequence(Qt::Key_R), [this] { return m_record; }, [&c] { return !c.startResumeButton().selected; },
+         [&c] { c.toggleStartRecordingFromUI(); }},
+        {QKeySequence(Qt::Key_Space), [this] { return m_record; },
+         [&c] { return c.videoRecordingIsActive() || c.videoRecordingIsPaused(); }, [&c] { c.toggleStartRecordingFromUI(); }},
+        {QKeySequence(Qt::Key_S), [this] { return m_stop; }, always, [&c] { c.stopRecord(); }},
+        {QKeySequence(Qt::Key_L), [this] { return m_live; }, always, [&c] { c.liveStreamStartStopAction(); }},
+        {QKeySequence(Qt::Key_P), photoButtonWhenItsClickIs(GestureOption::GestureOptionPhotoCapture), always,
+         [&c] { c.handleGestureOption(int(GestureOption::GestureOptionPhotoCapture)); }},
+        {QKeySequence(Qt::Key_H), photoButtonWhenItsClickIs(GestureOption::GestureOptionHighlights), always,
+         [&c] { c.captureHighlightClip(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Comma), none, always, [&c] { c.showSettings(); }},
+        {QKeySequence(Qt::Key_2), none, always, [&c] { c.handleTwoFingerTap(); }},
+        {QKeySequence(Qt::Key_3), none, always, [&c] { c.handleThreeFingerTap(); }},
+    };
+    for (const Key& key : keys) {
+        auto* shortcut = new QShortcut(key.keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, key] {
+            const ScreenButton* button = key.button();
+            // While the partner's controls replace the camera's own, the keys
+            // stand in for the buttons those hide, dimmed or not as they are.
+            const bool shown = button && (button->isVisibleTo(this) || m_controller.whiteLabelUserInterfaceIsShown());
+            if (button && !(shown && button->isEnabled())) return;
+            if (key.called()) key.action();
+        });
+    }
 
     m_holdTimer = new QTimer(this);
     m_holdTimer->setSingleShot(true);

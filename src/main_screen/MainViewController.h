@@ -306,6 +306,8 @@ public:
     void handleGestureOption(int option) { m_photo.handleGestureOption(option); }
     // What the photo button does on a click and on a long press, with its key.
     QString photoButtonToolTip() const;
+    // What a click on the photo button does.
+    GestureOption photoButtonSingleTap() const;
     void handleLongPressOnButton();
     void handleTwoFingerTap();
     void handleThreeFingerTap();

@@ -74,3 +74,5 @@ QString MainViewController::photoButtonToolTip() const {
     return QStringLiteral("%1\nPress and hold or right-click: %2")
         .arg(gestureOptionName(m_settings.photoButtonSingleTap()), gestureOptionName(m_settings.photoButtonLongPress()));
 }
+
+GestureOption MainViewController::photoButtonSingleTap() const { return m_settings.photoButtonSingleTap(); }

@@ -1,6 +1,7 @@
 #include "media_library/PhotoViewerWidget.h"
 
 #include "media_library/LibraryTexts.h"
+#include "platform/EscapeButton.h"
 
 #include <QMenu>
 #include <QMessageBox>
@@ -48,10 +49,12 @@ PhotoViewerWidget::PhotoViewerWidget(PhotoViewerController& controller, Schedule
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    connect(m_bar.addButton(tr("‹ Back"), true), &QPushButton::clicked, this, [this] {
+    QPushButton* back = m_bar.addButton(tr("‹ Back"), true);
+    connect(back, &QPushButton::clicked, this, [this] {
         if (m_player) m_player->pause();
         emit backRequested();
     });
+    EscapeButton::attach(*this, *back);
     m_edit = m_bar.addButton(tr("Edit"), false);
     connect(m_edit, &QPushButton::clicked, this, &PhotoViewerWidget::showEditMenu);
     layout->addWidget(&m_bar);

@@ -1,5 +1,7 @@
 #include "media_library/PhotosBrowserWidget.h"
 
+#include "platform/EscapeButton.h"
+
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -24,7 +26,9 @@ PhotosBrowserWidget::PhotosBrowserWidget(PhotosBrowserController& controller, Th
 
     // The list of collections.
     QVBoxLayout* list = column(&m_listPage);
-    connect(m_listBar.addButton(tr("Done"), true), &QPushButton::clicked, this, &PhotosBrowserWidget::doneRequested);
+    QPushButton* done = m_listBar.addButton(tr("Done"), true);
+    connect(done, &QPushButton::clicked, this, &PhotosBrowserWidget::doneRequested);
+    EscapeButton::attach(m_listPage, *done);
     connect(m_listBar.addButton(tr("Recovered Videos"), false), &QPushButton::clicked, this,
             &PhotosBrowserWidget::recoveredVideosRequested);
     m_listBar.setTitle(tr("Photos"));
@@ -42,8 +46,11 @@ PhotosBrowserWidget::PhotosBrowserWidget(PhotosBrowserController& controller, Th
 
     // The grid of one collection.
     QVBoxLayout* grid = column(&m_gridPage);
-    connect(m_gridBar.addButton(tr("‹ Photos"), true), &QPushButton::clicked, this, &PhotosBrowserWidget::showList);
+    QPushButton* back = m_gridBar.addButton(tr("‹ Photos"), true);
+    connect(back, &QPushButton::clicked, this, &PhotosBrowserWidget::showList);
     m_select = m_gridBar.addButton(m_controller.selectButtonTitle(), false);
+    // While choosing, the select button reads Cancel: Escape leaves the choosing first.
+    EscapeButton::attach(m_gridPage, [this, back] { return m_controller.selectModeIsOn() ? m_select : back; });
     connect(m_select, &QPushButton::clicked, &m_controller, &PhotosBrowserController::handleSelectButtonItem);
     grid->addWidget(&m_gridBar);
     grid->addWidget(&m_grid, 1);

@@ -1,6 +1,7 @@
 #include "media_library/RecoveredVideosWidget.h"
 
 #include "media_library/LibraryTexts.h"
+#include "platform/EscapeButton.h"
 
 #include <QFileInfo>
 #include <QMenu>
@@ -13,11 +14,14 @@ RecoveredVideosWidget::RecoveredVideosWidget(RecoveredVideosController& controll
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    connect(m_bar.addButton(tr("Done"), true), &QPushButton::clicked, this, [this] {
+    QPushButton* done = m_bar.addButton(tr("Done"), true);
+    connect(done, &QPushButton::clicked, this, [this] {
         m_controller.handleDoneButtonItem();
         emit doneRequested();
     });
     m_select = m_bar.addButton(m_controller.selectButtonTitle(), false);
+    // While choosing, the select button reads Cancel: Escape leaves the choosing first.
+    EscapeButton::attach(*this, [this, done] { return m_controller.selectModeIsOn() ? m_select : done; });
     connect(m_select, &QPushButton::clicked, &m_controller, &RecoveredVideosController::handleSelectButtonItem);
     layout->addWidget(&m_bar);
     layout->addWidget(&m_grid, 1);

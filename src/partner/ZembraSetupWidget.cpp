@@ -1,6 +1,7 @@
 #include "partner/ZembraSetupWidget.h"
 
 #include "partner/ZembraSetupViewController.h"
+#include "platform/EscapeButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,6 +44,11 @@ ZembraSetupWidget::ZembraSetupWidget(ZembraSetupViewController& controller, QWid
     connect(m_previous, &QPushButton::clicked, this, [this] { m_controller.previousPage(); });
     connect(m_next, &QPushButton::clicked, this, [this] { m_controller.nextPage(); });
     connect(&m_controller, &ZembraSetupViewController::changed, this, &ZembraSetupWidget::refresh);
+    // Escape gives up a request under way, else goes back a page, else closes (the sign-in page's "Close").
+    EscapeButton::attach(*this, [this] {
+        if (m_controller.isWorking()) return m_cancelWork;
+        return m_controller.previousButtonVisible() ? m_previous : m_next;
+    });
     refresh();
 }
 

@@ -2,6 +2,8 @@
 
 #include "remote/ConnectToRemoteViewController.h"
 
+#include "platform/EscapeButton.h"
+
 #include <QCloseEvent>
 #include <QGraphicsOpacityEffect>
 #include <QParallelAnimationGroup>
@@ -48,6 +50,7 @@ ConnectToRemoteView::ConnectToRemoteView(ConnectToRemoteViewController& controll
     connect(m_cancelButton, &QPushButton::clicked, this, [this] {
         if (m_controller) m_controller->cancelAction();
     });
+    EscapeButton::attach(*this, *m_cancelButton);
     connect(&controller, &ConnectToRemoteViewController::changed, this, &ConnectToRemoteView::reload);
     connect(&controller, &ConnectToRemoteViewController::dismissRequested, this, &QWidget::close);
     connect(&controller, &QObject::destroyed, this, &QWidget::close);

@@ -9,8 +9,8 @@ class QPushButton;
 // The device list's window: one row per remote (name, address, signal), a
 // busy row while the scan runs, and Cancel. It draws its controller and
 // forwards clicks; it closes when the controller dismisses it or goes, and
-// closing it by hand counts as Cancel. Each time it is shown its contents
-// rise 50 px into place while fading in, over 0.4 s.
+// closing it by hand, or Escape, counts as Cancel. Each time it is shown its
+// contents rise 50 px into place while fading in, over 0.4 s.
 class ConnectToRemoteView final : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "web_page/WebViewWindow.h"
 
 #include "web_page/NavigationGuardPage.h"
+#include "platform/EscapeButton.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -87,6 +88,7 @@ WebViewWindow::WebViewWindow(WebViewController& controller, QWebEngineProfile& p
 
     connect(m_startButton, &QPushButton::clicked, &m_controller, &WebViewController::startSelected);
     connect(m_doneButton, &QPushButton::clicked, &m_controller, &WebViewController::doneSelected);
+    EscapeButton::attach(*this, *m_doneButton);
     connect(&m_controller, &WebViewController::changed, this, &WebViewWindow::showState);
     m_controller.setWebView(this);
     showState();

@@ -187,3 +187,24 @@ TEST_F(YouTubeWindowTest, ThePlatformsTextsAreShownAsTheyAreNeverAsMarkup) {
 }
 
 }  // namespace
+
+// Escape is the window's way out: it hides the watch link first, as
+// "Hide Link" does, then it is "Done".
+TEST_F(YouTubeWindowTest, EscapeHidesTheLinkFirstThenIsDone) {
+    make(signedInApi());
+    window->eventTextField().clear();
+    QTest::keyClicks(&window->eventTextField(), "Semi-final");
+    window->shareButton().click();
+    ASSERT_TRUE(event_loop::runUntil([&] { return delegate.created == 1; })) << window->status().text().toStdString();
+    server.setStreamsStatus("active");
+    controller->liveStateDidChange(static_cast<int>(TQLiveStreamState::Streaming));
+    scheduler.advance(0);
+    ASSERT_TRUE(event_loop::runUntil([&] { return controller->shareSheetShown(); }));
+
+    window->eventTextField().setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&window->eventTextField(), Qt::Key_Escape);
+    EXPECT_FALSE(controller->shareSheetShown()) << "as Hide Link";
+    EXPECT_EQ(delegate.done, 0);
+    QTest::keyClick(&window->eventTextField(), Qt::Key_Escape);
+    EXPECT_EQ(delegate.done, 1) << "as Done";
+}

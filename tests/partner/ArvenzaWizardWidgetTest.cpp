@@ -178,3 +178,34 @@ TEST_F(ArvenzaWizardWidgetTest, TheScoreFieldsTakeDigitsOnly) {
     QTest::keyClicks(home, "-23");
     EXPECT_EQ(wizard.score(Wizard::Home), "123") << "no sign, at most three digits";
 }
+
+// Escape on each page does what the page's way out does: on the sign-in page
+// its "Close", on a later page Back, while a request runs its Cancel.
+TEST_F(ArvenzaWizardWidgetTest, EscapeIsThePagesWayOut) {
+    widget->show();
+    const auto escapeIn = [&](const char* name) {
+        QWidget* field = find<QWidget>(name);
+        field->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    };
+    reachSchedule();
+    escapeIn("scheduleTableView");
+    EXPECT_EQ(wizard.currentPage(), Wizard::OrganizationState) << "Back";
+    escapeIn("eventTableView");
+    EXPECT_EQ(wizard.currentPage(), Wizard::SignInState) << "Back";
+    EXPECT_TRUE(owner.heard.empty());
+
+    wizard.loginAction();
+    scheduler.advance(0);
+    ASSERT_TRUE(wizard.isWorking());
+    // The pages take no input meanwhile: the keyboard is on the wizard itself.
+    QTest::keyClick(widget.get(), Qt::Key_Escape);
+    EXPECT_FALSE(wizard.isWorking()) << "the request is given up, as its Cancel does";
+    EXPECT_TRUE(owner.heard.empty());
+
+    ASSERT_EQ(wizard.currentPage(), Wizard::SignInState);
+    ASSERT_EQ(find<QPushButton>("nextButton")->text(), "Close");
+    escapeIn("username");
+    EXPECT_EQ(owner.heard, std::vector<std::string>{"closed"});
+}

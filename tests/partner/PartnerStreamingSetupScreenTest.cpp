@@ -295,3 +295,20 @@ TEST(PartnerStreamingSetupScreenUnconfigured, SignInSaysThePlatformIsNotConfigur
 }
 
 }  // namespace
+
+// Escape does what the page's way out does: on the sign-up page Back, on the
+// sign-in page "Close".
+TEST_F(PartnerStreamingSetupScreen, EscapeIsThePagesWayOut) {
+    widget.show();
+    click(Screen::LoginPage, Screen::ShowSignupButton);
+    ASSERT_EQ(screen.currentPage(), Screen::SignupPage);
+    QLineEdit* email = widget.field(Screen::SignupPage, Screen::EmailField);
+    email->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(email, Qt::Key_Escape);
+    EXPECT_EQ(screen.currentPage(), Screen::LoginPage) << "Back";
+    EXPECT_EQ(owner.closes, 0);
+    QLineEdit* username = widget.field(Screen::LoginPage, Screen::UsernameField);
+    username->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(username, Qt::Key_Escape);
+    EXPECT_EQ(owner.closes, 1) << "Close";
+}

@@ -1,4 +1,4 @@
-// Every way the live page screen ends (its Done, the window manager's close,
+// Every way the live page screen ends (its Done, Escape, the window manager's close,
 // a live "Error") ends its page too: a page that polls makes no request once
 // the screen has gone, even one that asks before it is left, one waiting in
 // its own dialog (which leaves the window's Done to the user) or one whose
@@ -62,6 +62,13 @@ struct WebPageEnding : LivePageFixture {
     void expectEveryEndingToEnd(const QString& path, Before before, Polls polls = Polls::InThePage) {
         const Ending endings[] = {
             {"Done", [](WebPagePresenter& p) { clickDone(*p.window()); }},
+            // Escape on the window's own controls is Done (one typed in the page is the page's).
+            {"Escape",
+             [](WebPagePresenter& p) {
+                 QPushButton& start = p.window()->startButton();
+                 start.setFocus(Qt::OtherFocusReason);
+                 QTest::keyClick(&start, Qt::Key_Escape);
+             }},
             // Through the window system, as the window manager's close goes.
             {"the window's close", [](WebPagePresenter& p) { p.window()->windowHandle()->close(); }},
             {"a live error", [](WebPagePresenter& p) { p.updateStreamStatus("Error"); }},

@@ -4,6 +4,7 @@
 #include "app/HLButton.h"
 #include "app/SBRgba.h"
 #include "partner/basketball/ArvenzaWizardViewController.h"
+#include "platform/EscapeButton.h"
 
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -83,6 +84,12 @@ ArvenzaWizardWidget::ArvenzaWizardWidget(ArvenzaWizardViewController& controller
     workingLayout->addStretch(2);
     connect(cancelWork, &QPushButton::clicked, this, [this] { m_controller.cancelWork(); });
     m_working->hide();
+    // Escape gives up a request under way, else goes back a page (the last one's
+    // "Cancel"), else closes (the sign-in page's "Close").
+    EscapeButton::attach(*this, [this, cancelWork] {
+        if (m_controller.isWorking()) return cancelWork;
+        return m_controller.previousButtonHidden() ? m_next : m_previous;
+    });
 
     connect(&m_controller, &ArvenzaWizardViewController::changed, this, &ArvenzaWizardWidget::refresh);
     setMinimumSize(560, 400);
