@@ -1,7 +1,9 @@
-// Every way of asking for a highlight gives a clip of the length asked, in
-// both highlight modes, with and without a pause that the clip reaches back
-// over: the camera screen over the real capture, fed by the test pattern one
-// picture at a time, its delays on a manual clock, the clips decoded.
+// Every way of asking for a highlight (the remote's command, alone or in a
+// batch, the H key with and without the length prompt) gives a clip of the
+// length asked, in both highlight modes and every way of pausing, without a
+// pause, reaching back over one and asked during one: the camera screen over
+// the real capture, fed by the test pattern one picture at a time, its delays
+// on a manual clock, the clips decoded.
 // The camera stands still while the screen's delayed cut is asked for, as a
 // loaded machine's would, so a cut that does not wait for the file to hold
 // the clip finds it short; nothing here depends on the machine's speed.
@@ -38,8 +40,7 @@ struct Ask {
     int seconds;
 };
 
-// Asked in this order within one recording, each a little later: the 10 s
-// clips first, so that with a pause every clip reaches back over it.
+// Asked in this order within one recording, each a little later.
 const Ask kAsks[] = {
     {"remote command, 10 s", Entry::RemoteCommand, 10},
     {"remote command in a batch, 10 s", Entry::RemoteBatch, 10},
@@ -51,18 +52,48 @@ const Ask kAsks[] = {
     {"H key with a fixed length, 20 s", Entry::KeyWithoutPrompt, 20},
 };
 
+// How the recording pauses: the pauses cut out of the file, the uncut file
+// kept ("Pause-Free"), or one file per clip ("Space Saver").
+enum class Pausing { Plain, PauseFree, Clips };
+
+// Where the recording pauses against the highlights asked from 20.4 s to
+// 27.4 s of recording.
+enum class Pause {
+    None,
+    ReachedBackOver,  // at 19.4 s: every clip reaches back over it
+    AskedDuring,      // at 30.4 s, every highlight asked while paused
+};
+constexpr double kReachedBackOverAt = 19.4;
+constexpr double kAskedDuringAt = 30.4;
+
 struct Recording {
     const char* name;
-    HighlightsMode mode;
-    bool pause;  // paused at kPausedAt seconds of recording for a while
+    Pause pause;
 };
-constexpr double kPausedAt = 18;
 
 const Recording kRecordings[] = {
-    {"save during", HighlightsMode::SaveDuring, false},
-    {"save during, reaching back over a pause", HighlightsMode::SaveDuring, true},
-    {"save after", HighlightsMode::SaveAfter, false},
-    {"save after, reaching back over a pause", HighlightsMode::SaveAfter, true},
+    {"no pause", Pause::None},
+    {"reaching back over a pause", Pause::ReachedBackOver},
+    {"asked during a pause", Pause::AskedDuring},
+};
+
+struct Modes {
+    const char* name;
+    Pausing pausing;
+    HighlightsMode mode;
+};
+
+void PrintTo(const Modes& modes, std::ostream* out) {
+    *out << modes.name;
+}
+
+const Modes kModes[] = {
+    {"SaveDuring", Pausing::Plain, HighlightsMode::SaveDuring},
+    {"SaveAfter", Pausing::Plain, HighlightsMode::SaveAfter},
+    {"SaveDuringPauseFree", Pausing::PauseFree, HighlightsMode::SaveDuring},
+    {"SaveAfterPauseFree", Pausing::PauseFree, HighlightsMode::SaveAfter},
+    {"SaveDuringInClips", Pausing::Clips, HighlightsMode::SaveDuring},
+    {"SaveAfterInClips", Pausing::Clips, HighlightsMode::SaveAfter},
 };
 
 std::vector<MediaAsset> albumAssets(MediaStore& library) {
@@ -70,7 +101,7 @@ std::vector<MediaAsset> albumAssets(MediaStore& library) {
     return albums.empty() ? std::vector<MediaAsset>{} : library.fetchAssetsInAlbum(albums.front().identifier);
 }
 
-struct HighlightLengthEndToEnd : ::testing::Test {
+struct HighlightLengthEndToEnd : ::testing::TestWithParam<Modes> {
     ManualClock clock;
     ManualScheduler scheduler{clock};
     NotificationCenter center;
@@ -86,6 +117,8 @@ struct HighlightLengthEndToEnd : ::testing::Test {
         view.reset();
         screen.reset();
         TQAlert::setPresenter(nullptr);
+        Settings::getInstance().setAlternativeRecordingIsOn(false);
+        Settings::getInstance().setAltRecordingModeOption(AltRecordingModeOption::None);
     }
 
     // Waits for `done`, the screen's delays running on as the time passes.
@@ -177,65 +210,96 @@ struct HighlightLengthEndToEnd : ::testing::Test {
     }
 };
 
-TEST_F(HighlightLengthEndToEnd, EveryWayOfAskingGivesTheLengthAskedInEveryMode) {
+TEST_P(HighlightLengthEndToEnd, EveryWayOfAskingGivesTheLengthAsked) {
+    const Modes& modes = GetParam();
     launch();
-    MediaStore& library = MediaStore::sharedLibrary();
     Settings& settings = Settings::getInstance();
+    settings.setAlternativeRecordingIsOn(modes.pausing != Pausing::Plain);
+    settings.setAltRecordingModeOption(modes.pausing == Pausing::Clips ? AltRecordingModeOption::SpaceSaver
+                                                                       : AltRecordingModeOption::PauseFree);
+    settings.setHighlightsMode(modes.mode);
+    settings.setHighlightsClipDuration(0);
+    settings.setHighlightsClipDuration2(10);
+    settings.setHighlightsClipDuration3(15);
+    settings.setHighlightsClipDuration4(20);
+    MediaStore& library = MediaStore::sharedLibrary();
+    const bool during = modes.mode == HighlightsMode::SaveDuring;
     for (const Recording& r : kRecordings) {
         SCOPED_TRACE(r.name);
-        settings.setHighlightsMode(r.mode);
-        settings.setHighlightsClipDuration(0);
-        settings.setHighlightsClipDuration2(10);
-        settings.setHighlightsClipDuration3(15);
-        settings.setHighlightsClipDuration4(20);
         const size_t before = albumAssets(library).size();
         ASSERT_TRUE(waitFor([&] { return !screen->videoRecordingIsActive() && capture->readyToResumeRecording(); }));
         remote.statuses.clear();
         screen->toggleStartRecordingFromUI();
         ASSERT_TRUE(waitFor([&] { return screen->videoRecordingIsActive() && capture->movieWriterIsSet(); }));
-        if (r.pause) {
-            ASSERT_TRUE(recordTo(kPausedAt));
+        const auto pause = [&](double at) {
+            ASSERT_TRUE(recordTo(at));
             screen->pauseRecording();
             ASSERT_TRUE(waitFor([&] { return screen->videoRecordingIsPaused(); }));
             ASSERT_TRUE(play(45));
+        };
+        if (r.pause == Pause::ReachedBackOver) {
+            pause(kReachedBackOverAt);
             screen->resumeRecording();
             ASSERT_TRUE(waitFor([&] { return screen->videoRecordingIsActive(); }));
         }
-        // Each asked 0.4 s past a whole second: its start is rounded up, so
-        // the clip ends 0.6 s after the moment asked.
+        if (r.pause == Pause::AskedDuring) pause(kAskedDuringAt);
+        // Each asked 0.4 s past a whole second, a second after the one before:
+        // its start is rounded up, so the clip would end 0.6 s after the
+        // moment asked, and no two clips start together (but while paused).
+        struct Asked {
+            const Ask* ask;
+            double start;  // where the clip starts in recorded seconds
+        };
+        std::vector<Asked> asked;
         double at = 20.4;
-        std::vector<const Ask*> made;  // in the order their clips were made
         for (const Ask& a : kAsks) {
             SCOPED_TRACE(a.name);
-            ASSERT_TRUE(recordTo(at));
-            if (r.pause) {
-                ASSERT_LT(std::ceil(capture->movieDuration() - a.seconds), kPausedAt) << "no pause inside";
+            if (r.pause != Pause::AskedDuring) {
+                ASSERT_TRUE(recordTo(at));
+            }
+            at += 1;
+            const double t = capture->movieDuration();
+            // A clip asked while paused ends within what was recorded.
+            asked.push_back({&a, r.pause == Pause::AskedDuring ? std::floor(t - a.seconds) : std::ceil(t - a.seconds)});
+            if (r.pause == Pause::ReachedBackOver) {
+                ASSERT_LT(asked.back().start, kReachedBackOverAt) << "no pause inside";
             }
             ask(a);
             // The delayed cut is asked for while the camera stands still.
             scheduler.advance(0.2);
-            made.push_back(&a);
-            if (r.mode == HighlightsMode::SaveDuring) {
-                // The file lags behind the camera: the camera goes on until the clip is there.
-                for (int i = 0; i < 240 && albumAssets(library).size() < before + made.size(); ++i) ASSERT_TRUE(play(1));
-                ASSERT_TRUE(waitFor([&] { return albumAssets(library).size() == before + made.size(); }, kWaitMs * 2));
-            }
-            at = std::floor(capture->movieDuration()) + 1.4;
         }
+        if (r.pause == Pause::AskedDuring) {
+            screen->resumeRecording();
+            ASSERT_TRUE(waitFor([&] { return screen->videoRecordingIsActive(); }));
+        }
+        // The file lags behind the camera: the camera goes on until the clips are there.
+        const auto allMade = [&] { return albumAssets(library).size() == before + asked.size(); };
+        for (int i = 0; i < 240 && during && !allMade(); ++i) ASSERT_TRUE(play(1));
         ASSERT_TRUE(play(30));
         screen->stopRecord();
         ASSERT_TRUE(waitFor([&] { return remote.statuses.contains("10:0") || remote.statuses.contains("11:0"); },
                             kWaitMs * 3));
-        ASSERT_TRUE(waitFor([&] { return albumAssets(library).size() == before + made.size(); }, kWaitMs * 2));
-        // In the order asked ("Save After" clips are cut in the order noted).
+        ASSERT_TRUE(waitFor(allMade, kWaitMs * 2));
+        // Each clip is told by its first picture: clips in the order of their
+        // first pictures, asks in the order of their starts.
+        std::vector<MovieReader::Movie> clips;
         const std::vector<MediaAsset> all = albumAssets(library);
-        for (size_t i = 0; i < made.size(); ++i) {
-            SCOPED_TRACE(made[i]->name);
-            const MovieReader::Movie clip = MovieReader::read(library.filePath(all[before + i]), true);
-            ASSERT_TRUE(clip.error.isEmpty()) << clip.error.toStdString();
-            const double asked = made[i]->seconds - (r.mode == HighlightsMode::SaveAfter ? kNotedLeadIn : 0);
-            EXPECT_NEAR(double(clip.pictures.size()) * kFrame, asked, 2 * kFrame + 1e-6);
+        for (size_t i = before; i < all.size(); ++i) {
+            clips.push_back(MovieReader::read(library.filePath(all[i]), true));
+            ASSERT_TRUE(clips.back().error.isEmpty()) << clips.back().error.toStdString();
+            ASSERT_FALSE(clips.back().pictures.empty());
+            ASSERT_TRUE(clips.back().pictures.front().index.has_value());
+        }
+        std::ranges::stable_sort(clips, {}, [](const MovieReader::Movie& m) { return *m.pictures.front().index; });
+        std::ranges::stable_sort(asked, {}, &Asked::start);
+        for (size_t i = 0; i < asked.size(); ++i) {
+            SCOPED_TRACE(asked[i].ask->name);
+            const double length = asked[i].ask->seconds - (during ? 0 : kNotedLeadIn);
+            EXPECT_NEAR(double(clips[i].pictures.size()) * kFrame, length, 2 * kFrame + 1e-6);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, HighlightLengthEndToEnd, ::testing::ValuesIn(kModes),
+                         [](const ::testing::TestParamInfo<Modes>& info) { return std::string(info.param.name); });
 }  // namespace
