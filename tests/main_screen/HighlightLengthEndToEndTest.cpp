@@ -7,18 +7,11 @@
 // The camera stands still while the screen's delayed cut is asked for, as a
 // loaded machine's would, so a cut that does not wait for the file to hold
 // the clip finds it short; nothing here depends on the machine's speed.
-#include "MainScreenFakes.h"
+#include "FedCamera.h"
 
-#include "app/LiveStreamAccount.h"
-#include "capture/CaptureMovieWriter.h"
-#include "capture/CaptureVideoCamera.h"
-#include "capture/TQVideoCapture.h"
-#include "main_screen/CameraScreenView.h"
-#include "main_screen/MainScreenLiveSession.h"
 #include "main_screen/RemoteCommandHandler.h"
 #include "platform/MediaStore.h"
 #include "support/MovieReader.h"
-#include "support/TestPatternFeed.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -108,8 +101,8 @@ struct HighlightLengthEndToEnd : ::testing::TestWithParam<Modes> {
     UIEngine ui{center, nullptr};
     RecordingAlertPresenter alerts;
     FakeRemote remote;
-    TestPatternFeed feed;
-    TQVideoCapture* capture = nullptr;
+    FedCamera camera;
+    TQVideoCapture*& capture = camera.capture;
     std::unique_ptr<MainViewController> screen;
     std::unique_ptr<CameraScreenView> view;
 
@@ -131,16 +124,7 @@ struct HighlightLengthEndToEnd : ::testing::TestWithParam<Modes> {
             ms);
     }
 
-    // Each picture goes through the chain and to the writer before the next.
-    bool play(int pictures) {
-        for (int i = 0; i < pictures; ++i) {
-            if (!feed.step()) return false;
-            capture->videoCamera().waitForProcessing();
-            if (capture->movieWriterIsSet()) capture->movieWriter()->waitUntilQueueIsEmpty();
-            QCoreApplication::processEvents();
-        }
-        return true;
-    }
+    bool play(int pictures) { return camera.play(pictures); }
     // Plays until the recording holds `seconds`.
     bool recordTo(double seconds) {
         while (capture->movieDuration() < seconds)
@@ -159,17 +143,7 @@ struct HighlightLengthEndToEnd : ::testing::TestWithParam<Modes> {
         TQAlert::setPresenter(&alerts);
         MainViewController::Services services;
         services.remote = &remote;
-        services.makeSession = [&](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
-            TQLiveSessionServices live;
-            live.makeVideoCapture = [&](TQLiveVideoConfiguration& configuration) {
-                TQVideoCaptureServices captureServices = TQVideoCaptureServices::standard();
-                captureServices.cameras = [this] { return CameraDevices({feed.device(1), feed.device(2)}); };
-                auto made = std::make_unique<TQVideoCapture>(configuration, captureServices);
-                capture = made.get();
-                return made;
-            };
-            return MainScreenLiveSession::make(account, settings, *screen, view.get(), live);
-        };
+        services.makeSession = camera.sessionMaker(settings, screen, view);
         screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
                                                       scheduler, services);
         view = std::make_unique<CameraScreenView>(*screen, ui, scheduler);
