@@ -237,6 +237,11 @@ bool PhotoHighlightControls::captureHighlight(double seconds, const Moment& mome
     double length = seconds;
     if (seconds != 0) {
         start = seconds > t ? 0 : std::ceil(t - seconds);
+        // Rounded up, the clip ends up to a second past the moment. A paused
+        // recording holds nothing past its pause until a resume that may never
+        // come: the clip then ends within what it holds, still whole.
+        if (seconds <= t && m_activity.videoRecordingIsPaused() && start + length > m_activity.movieWriterDuration())
+            start = std::floor(t - seconds);
     } else {
         start = std::ceil(moment.lastPause);
         length = t - start;
@@ -250,6 +255,13 @@ bool PhotoHighlightControls::captureHighlight(double seconds, const Moment& mome
         m_services.addHighlight(start, length);
     } else {
         if (start == 0) start = 0.5;
+        // A recording shorter than the length asked gives what it held then.
+        if (seconds > t) length = t - start;
+        if (length <= 0) {
+            toast(QStringLiteral("Too little has been recorded yet: there is no clip to save."),
+                  QStringLiteral("Highlight Not Captured"), kNotCapturedToastSeconds);
+            return false;
+        }
         TQAlert::makeToast(QStringLiteral("Saving Highlight..."), QString(), kSavingToastSeconds);
         m_scheduler.after(kSaveDuringDelay,
                           m_alive.wrap([this, moment, start, length] { saveDuring(moment, start, length); }));
@@ -266,10 +278,11 @@ void PhotoHighlightControls::saveDuring(const Moment& moment, double start, doub
               QStringLiteral("Highlight Not Captured"), kNotCapturedToastSeconds);
         return;
     }
-    // The clip cannot reach past what the file holds now.
-    const double now = m_activity.movieWriterDuration();
-    if (start + length > now) length = now - start;
-    // By default the recording cuts it: it knows where its file holds that stretch.
+    // The clip keeps its length even where it ends past what the file holds
+    // yet (its start was rounded up, the writer lags behind the camera): the
+    // recording cuts it once its file holds that stretch, by the movie's own
+    // time, however long that takes. By default the recording cuts it: it
+    // knows where its file holds that stretch.
     if (m_services.saveHighlight) m_services.saveHighlight(start, length);
     else if (MainScreenSession* session = m_activity.session()) session->saveHighlight(start, length);
 }

@@ -48,7 +48,7 @@ QString cleanText(const QString& text, qsizetype limit) {
 std::optional<double> highlightSeconds(double seconds, double recordedSeconds) {
     if (!std::isfinite(seconds) || seconds < 0 || !std::isfinite(recordedSeconds) || recordedSeconds <= 0)
         return std::nullopt;
-    return std::min(seconds, recordedSeconds);
+    return seconds;
 }
 
 }  // namespace RemoteCommandChecks

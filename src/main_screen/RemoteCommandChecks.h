@@ -34,8 +34,9 @@ std::optional<double> clockSeconds(double seconds);
 // The text without control characters, cut to `limit` (StoredText units).
 QString cleanText(const QString& text, qsizetype limit);
 
-// The length of a highlight clip the remote asked for, cut to what has been
-// recorded; none while nothing is recorded or for a length below 0.
+// The length of a highlight clip the remote asked for, as asked (the screen
+// fits it to the recording, as it does for its own highlight button); none
+// while nothing is recorded or for a length below 0.
 std::optional<double> highlightSeconds(double seconds, double recordedSeconds);
 
 }  // namespace RemoteCommandChecks

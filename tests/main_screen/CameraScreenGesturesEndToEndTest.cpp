@@ -2,7 +2,7 @@
 // picture at a time: a click on the board shows in the next recorded
 // picture, a photo lands in the album, Ctrl+wheel zooms the camera and not
 // the board, and a highlight becomes a clip.
-#include "MainScreenFakes.h"
+#include "FedCamera.h"
 
 #include "app/LiveStreamAccount.h"
 #include "capture/CaptureVideoCamera.h"
@@ -112,23 +112,14 @@ TEST(CameraScreenGesturesEndToEnd, ClickPhotoZoomAndHighlightOnARunningCamera) {
     RecordingAlertPresenter alerts;
     TQAlert::setPresenter(&alerts);
     FakeRemote remote;
-    TestPatternFeed feed;
-    TQVideoCapture* capture = nullptr;
+    FedCamera camera;
+    TestPatternFeed& feed = camera.feed;
+    TQVideoCapture*& capture = camera.capture;
     std::unique_ptr<MainViewController> screen;
     std::unique_ptr<CameraScreenView> view;
     MainViewController::Services services;
     services.remote = &remote;
-    services.makeSession = [&](const LiveStreamAccount& account) -> std::unique_ptr<MainScreenSession> {
-        TQLiveSessionServices live;
-        live.makeVideoCapture = [&](TQLiveVideoConfiguration& configuration) {
-            TQVideoCaptureServices captureServices = TQVideoCaptureServices::standard();
-            captureServices.cameras = [&feed] { return CameraDevices({feed.device(1), feed.device(2)}); };
-            auto made = std::make_unique<TQVideoCapture>(configuration, captureServices);
-            capture = made.get();
-            return made;
-        };
-        return MainScreenLiveSession::make(account, settings, *screen, view.get(), live);
-    };
+    services.makeSession = camera.sessionMaker(settings, screen, view);
     screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
                                                   Scheduler::main(), services);
     view = std::make_unique<CameraScreenView>(*screen, ui, Scheduler::main());
@@ -149,16 +140,7 @@ TEST(CameraScreenGesturesEndToEnd, ClickPhotoZoomAndHighlightOnARunningCamera) {
     const auto watchOutput = [&] { capture->output()->addTarget(composites, 0); };
     watchOutput();
 
-    // Each picture goes through the chain (and to the writer) before the next.
-    const auto play = [&](int pictures) {
-        for (int i = 0; i < pictures; ++i) {
-            if (!feed.step()) return false;
-            capture->videoCamera().waitForProcessing();
-            if (capture->movieWriterIsSet()) capture->movieWriter()->waitUntilQueueIsEmpty();
-            QCoreApplication::processEvents();
-        }
-        return true;
-    };
+    const auto play = [&](int pictures) { return camera.play(pictures); };
     ASSERT_TRUE(play(20));
     const QRect boardOnCanvas = board->canvasScoreboardArea().toAlignedRect().intersected(QRect(QPoint(0, 0), canvas));
     ASSERT_FALSE(boardOnCanvas.isEmpty());

@@ -178,7 +178,7 @@ struct HighlightCase {
     double at;           // recorded seconds when asked
     double resumedAt;    // -1: no pause
     bool clips;
-    double recordedWhenCut;  // "Save During": the file's length 0.1 s later
+    double recordedWhenCut;  // "Save During": the file's length 0.1 s later (the cut never reads it)
     QStringList made;
     QStringList toasts;
 };
@@ -187,8 +187,16 @@ TEST_F(PhotoFixture, HighlightLengthsAndStarts) {
     const HighlightCase cases[] = {
         {"10 s at 7.3 s starts at 0 and keeps its length", HighlightsMode::SaveAfter, 10, 7.3, -1, false, 0,
          {"after 0+10"}, {}},
-        {"the same during: starts at 0.5 and is cut to what is recorded", HighlightsMode::SaveDuring, 10, 7.3, -1, false,
-         7.4, {"during 0.5+6.9"}, {"Saving Highlight..."}},
+        {"the same during: starts at 0.5 and is cut to what was recorded when asked", HighlightsMode::SaveDuring, 10, 7.3,
+         -1, false, 7.4, {"during 0.5+6.8"}, {"Saving Highlight..."}},
+        {"during, the file behind its whole-second end when cut: the clip keeps its length", HighlightsMode::SaveDuring,
+         10, 25.4, -1, false, 25.5, {"during 16+10"}, {"Saving Highlight..."}},
+        {"during, the file even behind the moment asked (a loaded machine): the clip keeps its length",
+         HighlightsMode::SaveDuring, 20, 25.4, -1, false, 25.1, {"during 6+20"}, {"Saving Highlight..."}},
+        {"during, reaching back over a pause: the clip keeps its length", HighlightsMode::SaveDuring, 10, 45.4, 40.2,
+         false, 45.45, {"during 36+10"}, {"Saving Highlight..."}},
+        {"during, under half a second in: nothing to cut", HighlightsMode::SaveDuring, 10, 0.4, -1, false, 0.5, {},
+         {"Highlight Not Captured"}},
         {"10 s at 25.4 s starts at the whole second at or above 15.4", HighlightsMode::SaveAfter, 10, 25.4, -1, false, 0,
          {"after 16+10"}, {}},
         {"last pause: from the whole second after the resume", HighlightsMode::SaveAfter, 0, 60, 42.2, false, 0,
@@ -223,6 +231,44 @@ TEST_F(PhotoFixture, HighlightLengthsAndStarts) {
         scheduler.advance(0.1);
         EXPECT_EQ(highlights, c.made);
         EXPECT_EQ(toastTitles(), c.toasts);
+        controller.reset();
+    }
+}
+
+// Asked while the recording is paused, a clip whose rounded-up start would
+// take it past the pause ends within what was recorded, still whole: a
+// paused recording may never go on. In every mode and from every entry.
+TEST_F(PhotoFixture, AHighlightAskedDuringAPauseEndsWithinWhatWasRecordedAndKeepsItsLength) {
+    struct Case {
+        const char* name;
+        HighlightsMode mode;
+        bool fromRemote;
+        double seconds;
+        double pausedAt;
+        QString made;
+    };
+    const Case cases[] = {
+        {"save after, the button", HighlightsMode::SaveAfter, false, 10, 25.4, "after 15+10"},
+        {"save after, the remote", HighlightsMode::SaveAfter, true, 20, 25.4, "after 5+20"},
+        {"save during, the button", HighlightsMode::SaveDuring, false, 10, 25.4, "during 15+10"},
+        {"save during, the remote", HighlightsMode::SaveDuring, true, 20, 25.4, "during 5+20"},
+        {"on a whole second it is the same start", HighlightsMode::SaveDuring, true, 10, 25, "during 15+10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        highlights.clear();
+        launchWithPhotos();
+        settings.setHighlightsMode(c.mode);
+        settings.setHighlightsPromptForDurationIsOn(false);
+        settings.setHighlightsClipDuration(int64_t(c.seconds));
+        startRecordingNow();
+        recordingAt(c.pausedAt);
+        controller->pauseRecording();
+        session->status = TQMovieWriterStatus::Paused;
+        if (c.fromRemote) ASSERT_TRUE(controller->captureHighlight(c.seconds, true));
+        else controller->captureHighlightClip();
+        scheduler.advance(0.1);
+        EXPECT_EQ(highlights, QStringList{c.made});
         controller.reset();
     }
 }

@@ -370,13 +370,14 @@ TEST_F(RemoteCommandFixture, HighlightSendsStatus13OnlyWhenAClipIsQueued) {
             session->duration = 20;
         }
         remote.statuses.clear();
-        // The clip is cut to what has been recorded.
+        // The length goes to the screen as asked: it fits it to the recording
+        // as it does its own button's ("Save After" notes the length asked).
         command("28:30");
         EXPECT_EQ(remote.statuses.contains("13:0"), c.status13) << remote.statuses.join(' ').toStdString();
         ASSERT_EQ(int(highlights.size()), c.queued);
         if (c.queued) {
             EXPECT_DOUBLE_EQ(highlights[0].first, 0);
-            EXPECT_DOUBLE_EQ(highlights[0].second, 20);
+            EXPECT_DOUBLE_EQ(highlights[0].second, 30);
         }
         if (controller->videoRecordingIsActive()) controller->stopRecording();
     }
