@@ -2,6 +2,7 @@
 
 #include "app/OrientedImage.h"
 #include "editors/ImageFileLoader.h"
+#include "platform/StoreFollowing.h"
 #include "scoreboard/GeometryText.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ std::optional<double> numberIn(const QString& text) {
 
 BrandingController::BrandingController(const BrandSettings& record, const QImage& image, const QSize& canvas,
                                        Complete complete)
-    : m_record(record), m_image(image), m_canvas(canvas), m_complete(std::move(complete)) {
+    : m_record(record), m_loaded(record), m_image(image), m_canvas(canvas), m_complete(std::move(complete)) {
     const EdgeInsets m = GeometryText::edgeInsetsFromString(record.margins());
     const auto fit = [](double v, double limit) {
         return std::isfinite(v) ? std::clamp(std::trunc(v), 0.0, limit) : 0.0;
@@ -32,8 +33,22 @@ BrandingController::BrandingController(const BrandSettings& record, const QImage
     const double opacity = std::isfinite(record.opacity()) ? record.opacity() : 0.85;
     m_opacityPercent = std::clamp(static_cast<int>(std::lround(opacity * 100)), 0, 100);
     m_record.setUpdatedNeeded(false);
-    m_shownSwitch = m_record.showOnPause() ? false : m_record.isShown();
     setFullScreen(m_record.imageIsFullScreen());
+}
+
+void BrandingController::follow(const BrandSettings& held) {
+    // The values this editor shows, as it showed the record last looked at and as it
+    // would show the record held now.
+    const BrandingController loaded(m_loaded, m_image, m_canvas, {});
+    const BrandingController stored(held, m_image, m_canvas, {});
+    const auto followValue = [](auto& shown, auto was, const auto& now) { StoreFollowing::follow(shown, was, now); };
+    followValue(m_margins, loaded.m_margins, stored.m_margins);
+    followValue(m_squareSize, loaded.m_squareSize, stored.m_squareSize);
+    followValue(m_opacityPercent, loaded.m_opacityPercent, stored.m_opacityPercent);
+    QVariantMap shownFields = m_record.encode(), loadedFields = loaded.m_record.encode();
+    StoreFollowing::followFields(shownFields, loadedFields, stored.m_record.encode());
+    m_record = BrandSettings::decode(shownFields);
+    m_loaded = held;
 }
 
 void BrandingController::selectLocation(ScoreboardLocation location) {

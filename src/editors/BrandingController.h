@@ -14,7 +14,8 @@
 // The branding editor without widgets: one branding record and its picture, edited on a
 // copy. Closing (Done or leaving) hands the record, the picture and whether the picture
 // was replaced back to the board editor, which stores them at its Done; a new picture
-// alone counts as a change.
+// alone counts as a change. While open, what the user left alone follows the record as
+// the board editor holds it (follow).
 class BrandingController {
 public:
     // Done tapped, the edited record, the picture, the picture was replaced.
@@ -52,12 +53,14 @@ public:
     void setFullScreen(bool on);
     bool showOnPause() const { return m_record.showOnPause(); }
     void setShowOnPause(bool on) { m_record.setShowOnPause(on); }
-    // Starts off while the picture is shown on pause; the record changes only when switched.
-    bool isShown() const { return m_shownSwitch; }
-    void setShown(bool on) {
-        m_shownSwitch = on;
-        m_record.setIsShown(on);
-    }
+    // The record's own switch, never what a pause shows for a while.
+    bool isShown() const { return m_record.isShown(); }
+    void setShown(bool on) { m_record.setIsShown(on); }
+
+    // The board editor now holds `held`: every value the user has not changed here
+    // shows it; what the user changed stays.
+    void follow(const BrandSettings& held);
+    bool closed() const { return m_closed; }
 
     // A picture file the user chose, decoded upright. As a photo it is scaled to cover a
     // square of 1200 pixels (or of its own width when narrower); as a document it keeps
@@ -78,6 +81,7 @@ private:
     void refreshFrame();
 
     BrandSettings m_record;
+    BrandSettings m_loaded;  // as the board editor held it when this editor last looked
     QImage m_image;
     QSize m_canvas;
     Complete m_complete;
@@ -85,6 +89,5 @@ private:
     int m_squareSize = 200;
     int m_opacityPercent = 85;
     bool m_imageChanged = false;
-    bool m_shownSwitch = false;
     bool m_closed = false;
 };

@@ -151,6 +151,11 @@ void BrandingWidget::chooseImage(bool fromPhotos) {
     refresh();
 }
 
+void BrandingWidget::follow(const BrandSettings& held) {
+    m_controller->follow(held);
+    refresh();
+}
+
 void BrandingWidget::refresh() {
     BrandingController& c = *m_controller;
     const double opacity = c.opacityPercent() / 100.0;

@@ -26,6 +26,8 @@ public:
     CanvasPreview* preview() const { return m_preview; }
     // Asks for a picture file, as the button does.
     void chooseImage(bool fromPhotos);
+    // The board editor now holds `held`; what the user left alone here shows it.
+    void follow(const BrandSettings& held);
 
 signals:
     void finished();

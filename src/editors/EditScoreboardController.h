@@ -164,9 +164,10 @@ public:
     // The logo section's footer for the buffer's style; empty for a style without logos.
     QString teamLogoFooter() const;
     const BrandSettings& branding(int slot) const { return slot == 2 ? m_brandingTwo : m_brandingOne; }
-    // The record for the branding editor as it opens: what the store holds now, with
-    // what the user changed here laid over it. Its return (brandingComplete) counts
-    // as changed only the fields the user changed there.
+    // The record for the branding editor as it opens, and each time it follows while
+    // open: what the store holds now, with what the user changed here laid over it.
+    // Its return (brandingComplete) counts as changed only the fields the user
+    // changed there.
     BrandSettings brandingForEditor(int slot);
     const QImage& brandingImage(int slot) const { return slot == 2 ? m_brandTwoImage : m_brandOneImage; }
     // A record back from the branding editor; ignored when equal to the one it was

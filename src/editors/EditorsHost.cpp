@@ -395,6 +395,12 @@ QWidget* EditorsHost::makeSubEditor(BoardSubEditor which) {
             new BrandingWidget(std::move(controller), m_deps.chooser ? m_deps.chooser : ImageFileChoosers::standard());
         branding->setWindowTitle(slot == 2 ? tr("Branding Image 2") : tr("Branding Image 1"));
         connect(branding, &BrandingWidget::finished, branding, &QWidget::close);
+        // The board editor follows the store and its own changes; the branding editor
+        // follows the record as the board editor then holds it.
+        connect(editor, &EditScoreboardWidget::valuesChanged, branding, [this, branding, slot] {
+            if (m_editor && !branding->controller().closed())
+                branding->follow(m_editor->controller().brandingForEditor(slot));
+        });
         return branding;
     }
     case BoardSubEditor::TeamLogo:

@@ -152,6 +152,13 @@ void SBStorage::setBrandingTwo(const BrandSettings& branding) {
     changed();
 }
 
+void SBStorage::setBrandingIsShown(int slot, bool shown) {
+    if (slot != 1 && slot != 2) return;
+    (slot == 2 ? m_brandingTwo : m_brandingOne).setIsShown(shown);
+    m_brandingShownForAWhile[static_cast<size_t>(slot - 1)].reset();
+    changed();
+}
+
 std::optional<bool> SBStorage::brandingShownForAWhile(int slot) const {
     if (slot != 1 && slot != 2) return std::nullopt;
     return m_brandingShownForAWhile[static_cast<size_t>(slot - 1)];

@@ -69,6 +69,10 @@ public:
     BrandSettings& brandingTwo() { return m_brandingTwo; }
     const BrandSettings& brandingTwo() const { return m_brandingTwo; }
     void setBrandingTwo(const BrandSettings& branding);
+    // "Show Branding" of branding image 1 or 2 switched on the board (the remote, the
+    // board's branding gesture): the live record changes in memory, as above, and what
+    // was shown for a while ends; the open editors hear of it.
+    void setBrandingIsShown(int slot, bool shown);
 
     // A branding image (slot 1 or 2) shown or hidden for a while over what its record
     // says: the paused recording's "Show on Pause", and the streaming-only record button

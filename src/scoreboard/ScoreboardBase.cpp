@@ -181,8 +181,7 @@ void ScoreboardBase::setBrandingTwoHiddenForAWhile(bool hidden) { setBrandingHid
 void ScoreboardBase::setBrandingHidden(bool hidden, bool one) {
     const int slot = one ? 1 : 2;
     const bool wasDrawn = sb().brandingIsDrawn(slot);
-    (one ? sb().brandingOne() : sb().brandingTwo()).setIsShown(!hidden);
-    sb().setBrandingShownForAWhile(slot, std::nullopt);
+    sb().setBrandingIsShown(slot, !hidden);
     showBrandingAsDrawn(one, wasDrawn);
 }
 

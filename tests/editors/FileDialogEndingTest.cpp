@@ -54,7 +54,7 @@ void typeThenReturnOnTheCompletion(QFileDialog& dialog) {
     }
     EXPECT_TRUE(RealInput::xdotool({QStringLiteral("type"), dialog.property("file").toString()}));
     EXPECT_TRUE(QTest::qWaitFor(
-        [popup] { return popup->isVisible() && QGuiApplication::focusWindow() == popup->windowHandle(); }, kWaitMs))
+        [popup] { return popup->isVisible() && QGuiApplication::focusWindow() == popup->windowHandle(); }, WindowActivation::kWaitMs))
         << "the completion did not come up with the keyboard";
     EXPECT_TRUE(RealInput::key("Return"));
 }

@@ -254,8 +254,11 @@ TEST_F(ImageChoiceWorld, BrandingSwitchesStartFromTheRecord) {
     BrandSettings paused = recordAt(ScoreboardLocation::TopRight);
     paused.setShowOnPause(true);
     BrandingController onPause(paused, QImage(), QSize(1920, 1080), {});
-    EXPECT_FALSE(onPause.isShown()) << "shown on pause starts with the show switch off";
+    // The switch says what the record says: a pause's showing is no part of it.
+    EXPECT_TRUE(onPause.isShown()) << "shown on pause, the show switch still shows the record";
     EXPECT_TRUE(onPause.record().isShown()) << "the record changes only when switched";
+    onPause.setShown(false);
+    EXPECT_FALSE(onPause.record().isShown());
 
     BrandSettings full = recordAt(ScoreboardLocation::TopRight);
     full.setImageIsFullScreen(true);
@@ -266,6 +269,39 @@ TEST_F(ImageChoiceWorld, BrandingSwitchesStartFromTheRecord) {
     fullScreen.setFullScreen(false);
     // Fitted into its 300 square, 50 from the right and 20 from the top.
     EXPECT_EQ(fullScreen.imageRectOnCanvas(), QRectF(1920 - 300 - 50, 20, 300, 150));
+}
+
+// The board editor's record changes while the branding editor is open: what the
+// user left alone shows it, what the user changed stays and is all that differs
+// from it at the end.
+TEST_F(ImageChoiceWorld, BrandingFollowsTheHeldRecordForWhatTheUserLeftAlone) {
+    const BrandSettings opened = recordAt(ScoreboardLocation::TopRight);
+    BrandingController branding(opened, QImage(), QSize(1920, 1080), {});
+    branding.setOpacityPercent(70);
+    branding.setShowOnPause(true);
+
+    BrandSettings held = opened;
+    held.setIsShown(false);
+    held.setShowOnPause(false);
+    held.setOpacity(0.2);
+    held.setSquareSize(120);
+    held.setMargins("{5, 6, 7, 8}");
+    held.setLocation(ScoreboardLocation::BottomLeft);
+    branding.follow(held);
+
+    EXPECT_FALSE(branding.isShown()) << "left alone";
+    EXPECT_EQ(branding.squareSize(), 120) << "left alone";
+    EXPECT_EQ(branding.location(), ScoreboardLocation::BottomLeft) << "left alone";
+    EXPECT_EQ(branding.margin(MarginSide::Top), 5);
+    EXPECT_EQ(branding.margin(MarginSide::Left), 6);
+    EXPECT_TRUE(branding.showOnPause()) << "the user's";
+    EXPECT_EQ(branding.opacityPercent(), 70) << "the user's";
+
+    // The user's opacity set back to what is held now is no longer a change: it follows.
+    branding.setOpacityPercent(20);
+    held.setOpacity(0.4);
+    branding.follow(held);
+    EXPECT_EQ(branding.opacityPercent(), 40);
 }
 
 }  // namespace
