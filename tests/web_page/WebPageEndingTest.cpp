@@ -73,10 +73,12 @@ struct WebPageEnding : LivePageFixture {
             {"the window's close", [](WebPagePresenter& p) { p.window()->windowHandle()->close(); }},
             {"a live error", [](WebPagePresenter& p) { p.updateStreamStatus("Error"); }},
         };
+        // One probe paces every ending: a page of its own costs the engine a start.
+        const QString probeName = QStringLiteral("probe");
+        Probe probe(site.url("/ticking?name=" + probeName));
         for (const Ending& ending : endings) {
             SCOPED_TRACE(ending.name);
             const QString live = QStringLiteral("live-%1").arg(QLatin1String(ending.name));
-            const QString probeName = QStringLiteral("probe-%1").arg(QLatin1String(ending.name));
             useLivePage(QStringLiteral("%1?name=%2").arg(path, live));
             ASSERT_TRUE(openAndLoad()) << webPage->controller().statusText().toStdString();
             if (before == Before::Click) {
@@ -90,7 +92,6 @@ struct WebPageEnding : LivePageFixture {
                     kWaitMs));
             }
             QPointer<NavigationGuardPage> endingPage = &webPage->window()->page();
-            Probe probe(site.url("/ticking?name=" + probeName));
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return site.ticksSentAfter(live) >= 3 && site.ticksSentAfter(probeName) >= 1; }, kWaitMs));
 
