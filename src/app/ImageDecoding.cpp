@@ -1,6 +1,7 @@
 #include "app/ImageDecoding.h"
 
 #include "app/ImagePixelLimit.h"
+#include "app/PictureCompleteness.h"
 
 #include <QImageReader>
 
@@ -16,7 +17,13 @@ bool scalesInColour(QImage::Format format) { return isDrawable(format) || format
 
 }  // namespace
 
-QImage ImageDecoding::read(QImageReader& reader) { return drawable(reader.read()); }
+QImage ImageDecoding::read(QImageReader& reader) {
+    if (!PictureCompleteness::isComplete(reader)) return {};
+    // A decoder that fails part way leaves what it drew in the image.
+    QImage image;
+    if (!reader.read(&image)) return {};
+    return drawable(std::move(image));
+}
 
 QImage ImageDecoding::readScaled(QImageReader& reader, const QSize& stored) {
     if (!stored.isValid() || scalesInColour(reader.imageFormat())) {

@@ -20,7 +20,8 @@ public:
     ImageDecoding() = delete;
 
     // The reader's next picture (turned if the reader is told to), or a null
-    // image when it cannot be decoded.
+    // image when it cannot be decoded or its file is damaged (cut short: see
+    // PictureCompleteness), never the part a decoder drew before it stopped.
     static QImage read(QImageReader& reader);
     // The same, scaled smoothly to `stored` (the stored picture's size, as
     // QImageReader::setScaledSize takes it). A decoder is asked to scale only

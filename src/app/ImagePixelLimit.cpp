@@ -1,6 +1,7 @@
 #include "app/ImagePixelLimit.h"
 
 #include "app/ImageDecoding.h"
+#include "app/PictureCompleteness.h"
 
 #include <QImageReader>
 
@@ -10,7 +11,7 @@ bool ImagePixelLimit::exceeds(const QSize& size, int64_t pixelLimit) {
 
 QImage ImagePixelLimit::readFullSize(QImageReader& reader, int64_t pixelLimit) {
     const QSize size = reader.size();
-    if (exceeds(size, pixelLimit)) return {};
+    if (exceeds(size, pixelLimit) || !PictureCompleteness::isComplete(reader)) return {};
     // A decoder fills an image of the picture's own size and format without
     // allocating one, so Qt's process-wide limit is not asked; the header's
     // size has been checked against ours instead.

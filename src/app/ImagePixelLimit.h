@@ -25,7 +25,7 @@ public:
     static int64_t megapixels(int64_t pixels) { return pixels / 1000000; }
 
     // The reader's next picture at full size (and turned if the reader is
-    // told to), drawable as ImageDecoding makes it, or a null image when it cannot be decoded or its header says
-    // it is over the limit. Any thread.
+    // told to), drawable as ImageDecoding makes it, or a null image when it cannot be decoded, its file is
+    // damaged or its header says it is over the limit. Any thread.
     static QImage readFullSize(QImageReader& reader, int64_t pixelLimit = kDefaultPixelLimit);
 };

@@ -8,5 +8,9 @@ inline QLabel* makeErrorLabel() {
     label->setTextFormat(Qt::PlainText);  // the reasons name files and values as typed
     label->setObjectName(QStringLiteral("error"));
     label->setStyleSheet(QStringLiteral("color: #b00020"));
+    // A long reason (one naming a file) wraps inside the window's width: it never
+    // widens the window, whose size is remembered as the user's.
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
 }

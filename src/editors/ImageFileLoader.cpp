@@ -2,8 +2,21 @@
 
 #include "app/OrientedImage.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
+
+namespace {
+
+// Why the reader gave no picture. A damaged file is refused before the decoder
+// is asked, so the reader has no error of its own: it gets the one a decoder
+// gives a file it cannot finish.
+QString decodingError(const QImageReader& reader) {
+    if (reader.error() != QImageReader::UnknownError) return reader.errorString();
+    return QCoreApplication::translate("QImageReader", "Unable to read image data");
+}
+
+}  // namespace
 
 Result<QImage> ImageFileLoader::load(const QString& path, int64_t pixelLimit) {
     const QString name = QFileInfo(path).fileName();
@@ -21,7 +34,7 @@ Result<QImage> ImageFileLoader::load(const QString& path, int64_t pixelLimit) {
     const QImageIOHandler::Transformations transformation = reader.transformation();
     QImage bitmap = ImagePixelLimit::readFullSize(reader, pixelLimit);
     if (bitmap.isNull() || ImagePixelLimit::exceeds(bitmap.size(), pixelLimit))
-        return Result<QImage>::failure(QStringLiteral("\"%1\" could not be decoded: %2").arg(name, reader.errorString()));
+        return Result<QImage>::failure(QStringLiteral("\"%1\" could not be decoded: %2").arg(name, decodingError(reader)));
     const OrientedImage oriented(std::move(bitmap), OrientedImage::orientationFromTransformation(transformation));
     return oriented.normalizedImage();
 }

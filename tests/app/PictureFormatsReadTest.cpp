@@ -6,6 +6,7 @@
 #include "app/ImageStore.h"
 #include "app/OrientedImage.h"
 
+#include "support/DamagedPictures.h"
 #include "support/PictureFormats.h"
 
 #include <QFile>
@@ -62,4 +63,31 @@ TEST(PictureFormatsRead, EveryKindDrawsAsItLooksScaled) {
             EXPECT_EQ(drawn.pixelColor(1, 1).alpha(), p.transparentEdge ? 0 : 255) << "the edge";
         }
     }
+}
+
+// A file cut short reads as no picture by every reader, never as the part a
+// decoder drew with the rest filled grey; a whole file of the same kind reads
+// in full.
+TEST(PictureFormatsRead, ADamagedFileIsNoPictureAWholeOneReadsInFull) {
+    QTemporaryDir dir;
+    const QString documents = QDir(dir.path()).filePath("Documents");
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const QString path = QDir(dir.path()).filePath("picture");
+    const auto readAll = [&](const DamagedPictures::File& f, const std::function<void(const Reader&, QImage)>& check) {
+        QFile::remove(path);
+        ASSERT_TRUE(ImageFixtures::write(path, f.bytes));
+        for (const Reader& r : kReaders) {
+            SCOPED_TRACE(std::string(f.name) + ", " + r.name);
+            check(r, r.read(path, documents));
+        }
+    };
+    for (const DamagedPictures::File& f : DamagedPictures::damaged())
+        readAll(f, [](const Reader&, const QImage& read) { EXPECT_TRUE(read.isNull()) << read.width(); });
+    for (const DamagedPictures::File& f : DamagedPictures::whole())
+        readAll(f, [](const Reader& r, const QImage& read) {
+            ASSERT_FALSE(read.isNull());
+            if (std::string(r.name) != "a picture read scaled") {
+                EXPECT_EQ(read.size(), QSize(64, 48));
+            }
+        });
 }

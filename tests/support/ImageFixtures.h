@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QList>
 #include <QString>
 
 // Picture files for the tests that read them: two-coloured so a turn or a crop
@@ -60,6 +61,79 @@ inline bool writeSolidJpeg(const QString& path, QSize size, QColor colour) {
     QImageWriter writer(path, "jpeg");
     writer.setQuality(85);
     return writer.write(image);
+}
+
+// A GIF of the picture in its own colours (at most 256), as Qt writes none. The
+// codes are stored without compression: each pixel a 9-bit code, the table
+// cleared before it could need wider codes.
+inline QByteArray gif(const QImage& image) {
+    const QImage indexed = image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    QByteArray out("GIF89a");
+    const auto word = [&out](int value) { out += char(value & 0xff); out += char(value >> 8); };
+    word(indexed.width());
+    word(indexed.height());
+    out += char(0xf7);  // a colour table of 256 entries
+    out += QByteArray(2, '\0');
+    QList<QRgb> colours = indexed.colorTable();
+    colours.resize(256);
+    for (const QRgb c : colours) {
+        out += char(qRed(c));
+        out += char(qGreen(c));
+        out += char(qBlue(c));
+    }
+    out += char(0x2c);
+    word(0);
+    word(0);
+    word(indexed.width());
+    word(indexed.height());
+    out += char(0);
+    out += char(8);  // 8-bit pixels, 9-bit codes
+    QByteArray codes;
+    uint32_t bits = 0;
+    int bitCount = 0;
+    const auto code = [&](int value) {
+        bits |= uint32_t(value) << bitCount;
+        for (bitCount += 9; bitCount >= 8; bitCount -= 8, bits >>= 8) codes += char(bits & 0xff);
+    };
+    constexpr int kClear = 256, kEnd = 257, kCodesBetweenClears = 250;
+    int sinceClear = kCodesBetweenClears;
+    for (int y = 0; y < indexed.height(); ++y)
+        for (int x = 0; x < indexed.width(); ++x) {
+            if (sinceClear == kCodesBetweenClears) code(kClear), sinceClear = 0;
+            code(indexed.pixelIndex(x, y));
+            ++sinceClear;
+        }
+    code(kEnd);
+    if (bitCount > 0) codes += char(bits & 0xff);
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        out += char(block.size());
+        out += block;
+    }
+    out += char(0);
+    out += char(0x3b);
+    return out;
+}
+
+// A JPEG written progressively: a coarse scan first, then refining ones.
+inline QByteArray progressiveJpeg(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(95);
+    writer.setProgressiveScanWrite(true);
+    writer.write(image);
+    return bytes;
+}
+
+// Colours that change from pixel to pixel, so a picture's data fills its file
+// and a file cut anywhere loses pixels.
+inline QImage speckled(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y * 7) % 256, (x * 5 + y * 53) % 256));
+    return image;
 }
 
 }  // namespace ImageFixtures
