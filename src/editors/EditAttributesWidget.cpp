@@ -74,6 +74,7 @@ void EditAttributesWidget::rebuild() {
                 toggle->setChecked(row.value == QLatin1String("YES"));
                 connect(toggle, &QCheckBox::toggled, this, [this, title = row.title](bool on) {
                     m_controller.setSwitch(title, on);
+                    emit bufferChanged();
                     QMetaObject::invokeMethod(
                         this, [this] { rebuild(); }, Qt::QueuedConnection);
                 });
@@ -86,6 +87,7 @@ void EditAttributesWidget::rebuild() {
                 connect(button, &QPushButton::clicked, this, [this, section, r] {
                     const AttributeRowAction action = m_controller.tap(section, r);
                     if (action.kind == AttributeRowAction::Kind::None) {
+                        emit bufferChanged();  // the colours' reset
                         QMetaObject::invokeMethod(
                             this, [this] { rebuild(); }, Qt::QueuedConnection);
                         return;
@@ -146,6 +148,7 @@ void EditAttributesWidget::openPicker(const AttributeRowAction& action) {
         connect(picker, &SelectColorWidget::colorSelected, this, [this](const QString& color) {
             m_controller.colorSelected(color);
             closePicker();
+            emit bufferChanged();
         });
         layout->addWidget(picker, 1);
         m_picker = picker;
@@ -154,6 +157,7 @@ void EditAttributesWidget::openPicker(const AttributeRowAction& action) {
         connect(picker, &EditableListWidget::itemSelected, this, [this](const QString& item) {
             m_controller.listItemSelected(item);
             closePicker();
+            emit bufferChanged();
         });
         layout->addWidget(picker, 1);
         m_picker = picker;

@@ -31,6 +31,9 @@ public:
 
 signals:
     void finished();
+    // The user changed the buffer here (a name, a colour, a list value, a switch, the
+    // colours' reset): the board editor shows it while this window is open.
+    void bufferChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

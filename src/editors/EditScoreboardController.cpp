@@ -20,6 +20,10 @@ constexpr int kScaleMax = 200;
 
 QString gNumber(double value) { return QString::number(value, 'g', 6); }
 
+// A pick list's "nothing", which the buffer holds until the attribute editor is left.
+constexpr char kNoListValue[] = "<none>";
+QString listValueShown(const QString& value) { return value == QLatin1String(kNoListValue) ? QString() : value; }
+
 // The field and step of each step button, by tag.
 struct NumberStep {
     int tag;
@@ -129,15 +133,15 @@ bool EditScoreboardController::followStore() {
     m_loadedStyleName = storedStyle;
     // A value the user left alone shows the stored one; one the user changed stays,
     // and Done writes it because it differs from the stored value it was changed from.
+    // The user's own flips are kept as a move of sides: each side here follows the
+    // store's values of the team the flip put there.
     using StoreFollowing::follow;
-    follow(m_awayName, m_loadedAwayName, m_sb.awayTeam());
-    follow(m_homeName, m_loadedHomeName, m_sb.homeTeam());
-    const std::array<int64_t, kBoardNumberFieldCount> numbers = {
-        m_sb.awayScore(),    m_sb.homeScore(),      m_sb.period(),        m_sb.awaySetScore(),
-        m_sb.homeSetScore(), m_sb.awayMatchScore(), m_sb.homeMatchScore()};
+    follow(m_awayName, m_loadedAwayName, m_sidesFlipped ? m_sb.homeTeam() : m_sb.awayTeam());
+    follow(m_homeName, m_loadedHomeName, m_sidesFlipped ? m_sb.awayTeam() : m_sb.homeTeam());
+    const std::array<int64_t, kBoardNumberFieldCount> numbers = storedNumbersShownHere();
     for (size_t i = 0; i < numbers.size(); ++i) follow(m_numbers[i], m_loadedNumbers[i], numbers[i]);
 
-    const ScoreboardSettings stored = ScoreboardSettings::copiedFrom(m_sb);
+    const ScoreboardSettings stored = storedSettingsShownHere();
     const auto followText = [&](const QString& (ScoreboardSettings::*get)() const,
                                 void (ScoreboardSettings::*set)(const QString&)) {
         if (!StoreFollowing::changed((m_buffer.*get)(), (m_loadedBuffer.*get)())) (m_buffer.*set)((stored.*get)());
@@ -200,34 +204,62 @@ BrandSettings EditScoreboardController::brandingForEditor(int slot) {
     return record;
 }
 
-void EditScoreboardController::changeSides(bool withColours, bool inTheStore) {
-    // What the editor shows changes sides; what it loaded only when the store's teams
-    // changed sides, so that what the user changed for a team stays that team's change.
-    // The user's own flip leaves what was loaded, so Done stores it.
-    std::swap(m_awayName, m_homeName);
-    if (inTheStore) std::swap(m_loadedAwayName, m_loadedHomeName);
+namespace {
+void exchangeNumbers(std::array<int64_t, kBoardNumberFieldCount>& numbers) {
     const std::pair<BoardNumberField, BoardNumberField> pairs[] = {
         {BoardNumberField::AwayScore, BoardNumberField::HomeScore},
         {BoardNumberField::AwaySetScore, BoardNumberField::HomeSetScore},
         {BoardNumberField::AwayMatchScore, BoardNumberField::HomeMatchScore}};
-    for (const auto& [away, home] : pairs) {
-        std::swap(m_numbers[index(away)], m_numbers[index(home)]);
-        if (inTheStore) std::swap(m_loadedNumbers[index(away)], m_loadedNumbers[index(home)]);
-    }
-    // The buffer's names go too: the attribute editor, open beside the editor or
-    // opened later, shows and changes each team on the side it now stands.
-    const auto swapTeams = [withColours](ScoreboardSettings& b) {
-        const ScoreboardSettings was = b;
+    for (const auto& [away, home] : pairs) std::swap(numbers[static_cast<size_t>(away)], numbers[static_cast<size_t>(home)]);
+}
+
+// The teams' names and, with `withColours`, their colours and logo switches change sides.
+void exchangeTeams(ScoreboardSettings& b, bool names, bool withColours) {
+    const ScoreboardSettings was = b;
+    if (names) {
         b.setAwayTeam(was.homeTeam());
         b.setHomeTeam(was.awayTeam());
-        if (!withColours) return;
-        b.setColorAwayTeam(was.colorHomeTeam());
-        b.setColorHomeTeam(was.colorAwayTeam());
-        b.setUseAwayLogo(was.useHomeLogo());
-        b.setUseHomeLogo(was.useAwayLogo());
-    };
-    swapTeams(m_buffer);
-    if (inTheStore) swapTeams(m_loadedBuffer);
+    }
+    if (!withColours) return;
+    b.setColorAwayTeam(was.colorHomeTeam());
+    b.setColorHomeTeam(was.colorAwayTeam());
+    b.setUseAwayLogo(was.useHomeLogo());
+    b.setUseHomeLogo(was.useAwayLogo());
+}
+}  // namespace
+
+std::array<int64_t, kBoardNumberFieldCount> EditScoreboardController::storedNumbersShownHere() const {
+    std::array<int64_t, kBoardNumberFieldCount> numbers = {
+        m_sb.awayScore(),    m_sb.homeScore(),      m_sb.period(),        m_sb.awaySetScore(),
+        m_sb.homeSetScore(), m_sb.awayMatchScore(), m_sb.homeMatchScore()};
+    if (m_sidesFlipped) exchangeNumbers(numbers);
+    return numbers;
+}
+
+ScoreboardSettings EditScoreboardController::storedSettingsShownHere() const {
+    ScoreboardSettings stored = ScoreboardSettings::copiedFrom(m_sb);
+    exchangeTeams(stored, m_sidesFlipped, m_coloursFlipped);
+    return stored;
+}
+
+void EditScoreboardController::changeSides(bool withColours, bool inTheStore) {
+    // What the editor shows and what it loaded change sides together, so that what
+    // the user changed for a team stays that team's change, and what the user left
+    // alone goes on following the store for its team. The user's own flip is kept
+    // as a move of sides (the store still has the teams where they were), which
+    // followStore reads the store through and Done stores.
+    std::swap(m_awayName, m_homeName);
+    std::swap(m_loadedAwayName, m_loadedHomeName);
+    exchangeNumbers(m_numbers);
+    exchangeNumbers(m_loadedNumbers);
+    // The buffer's names go too: the attribute editor, open beside the editor or
+    // opened later, shows and changes each team on the side it now stands.
+    exchangeTeams(m_buffer, true, withColours);
+    exchangeTeams(m_loadedBuffer, true, withColours);
+    if (!inTheStore) {
+        m_sidesFlipped = !m_sidesFlipped;
+        if (withColours) m_coloursFlipped = !m_coloursFlipped;
+    }
     if (m_buffer.style() != SBStyle::BaseboardII) {
         m_pair3Away = m_awayName;
         m_pair3Home = m_homeName;
@@ -238,7 +270,6 @@ void EditScoreboardController::changeSides(bool withColours, bool inTheStore) {
         // the remote does, without rewriting a file.
         std::swap(m_awayLogo, m_homeLogo);
         std::swap(m_awayLogoDidChange, m_homeLogoDidChange);
-        if (!inTheStore) m_logosSwapped = !m_logosSwapped;
     }
     ++m_teamSideChanges;
 }
@@ -320,7 +351,7 @@ bool EditScoreboardController::periodShown() const {
 
 QString EditScoreboardController::gameTypeText() const {
     if (m_buffer.style() == SBStyle::BaseboardII) return {};
-    return VDUtils::hasScoreType(m_buffer.style()) ? m_buffer.scoreType() : m_buffer.gameType();
+    return listValueShown(VDUtils::hasScoreType(m_buffer.style()) ? m_buffer.scoreType() : m_buffer.gameType());
 }
 
 void EditScoreboardController::refreshGameTypeElements() {
@@ -411,8 +442,8 @@ void EditScoreboardController::loadTeamLogos() {
     m_awayLogo = m_homeLogo = QImage();
     if (!VDUtils::hasTeamLogos(style)) return;
     // A flip not yet done shows each team's file on its new side.
-    m_awayLogo = m_images.imageFromDocumentsDirectoryWithName(m_sb.teamLogoFile(style, m_logosSwapped));
-    m_homeLogo = m_images.imageFromDocumentsDirectoryWithName(m_sb.teamLogoFile(style, !m_logosSwapped));
+    m_awayLogo = m_images.imageFromDocumentsDirectoryWithName(m_sb.teamLogoFile(style, m_coloursFlipped));
+    m_homeLogo = m_images.imageFromDocumentsDirectoryWithName(m_sb.teamLogoFile(style, !m_coloursFlipped));
 }
 
 void EditScoreboardController::setTeamLogo(bool home, const QImage& image) {
@@ -515,12 +546,16 @@ void EditScoreboardController::showBufferNames() {
 }
 
 void EditScoreboardController::attributesDone() {
-    const QString none = QStringLiteral("<none>");
+    const QString none = QString::fromLatin1(kNoListValue);
     if (m_buffer.gameType() == none) m_buffer.setGameType(QString());
     if (m_buffer.gameDescription() == none) m_buffer.setGameDescription(QString());
     if (m_buffer.scoreType() == none) m_buffer.setScoreType(QString());
+    attributesChanged();
+}
+
+void EditScoreboardController::attributesChanged() {
     showBufferNames();
-    m_periodCaption = m_buffer.gameType();
+    m_periodCaption = listValueShown(m_buffer.gameType());
     refreshGameTypeElements();
 }
 
@@ -528,8 +563,10 @@ QStringList EditScoreboardController::done() {
     // What the store holds at this moment, changed sides included.
     followStore();
     QStringList written;
-    // Each value is written only when the user changed it here, so a value stored
-    // meanwhile by the remote or a panel is not replaced by the one loaded at opening.
+    // Each value is written only when it differs from the store's: the user changed
+    // it here, or the user's flip moved it to the other side. What the user left
+    // alone shows the store's value for its team (followStore above), so a value
+    // stored meanwhile by the remote or a panel is kept, on its team's side.
     const auto write = [&written](const char* field, bool changed, const auto& store) {
         if (!changed) return;
         store();
@@ -537,19 +574,22 @@ QStringList EditScoreboardController::done() {
     };
     const SBStyle style = m_buffer.style();
 
-    write("homeTeam", m_homeName != m_loadedHomeName, [&] { m_sb.setHomeTeam(m_homeName); });
-    write("awayTeam", m_awayName != m_loadedAwayName, [&] { m_sb.setAwayTeam(m_awayName); });
+    write("homeTeam", m_homeName != m_sb.homeTeam(), [&] { m_sb.setHomeTeam(m_homeName); });
+    write("awayTeam", m_awayName != m_sb.awayTeam(), [&] { m_sb.setAwayTeam(m_awayName); });
 
-    const auto numberWrite = [&](const char* field, BoardNumberField f, void (SBStorage::*set)(int64_t)) {
-        write(field, m_numbers[index(f)] != m_loadedNumbers[index(f)], [&] { (m_sb.*set)(m_numbers[index(f)]); });
+    const auto numberWrite = [&](const char* field, BoardNumberField f, int64_t (SBStorage::*get)() const,
+                                 void (SBStorage::*set)(int64_t)) {
+        write(field, m_numbers[index(f)] != (m_sb.*get)(), [&] { (m_sb.*set)(m_numbers[index(f)]); });
     };
-    numberWrite("homeScore", BoardNumberField::HomeScore, &SBStorage::setHomeScore);
-    numberWrite("awayScore", BoardNumberField::AwayScore, &SBStorage::setAwayScore);
-    numberWrite("homeSetScore", BoardNumberField::HomeSetScore, &SBStorage::setHomeSetScore);
-    numberWrite("awaySetScore", BoardNumberField::AwaySetScore, &SBStorage::setAwaySetScore);
-    numberWrite("homeMatchScore", BoardNumberField::HomeMatchScore, &SBStorage::setHomeMatchScore);
-    numberWrite("awayMatchScore", BoardNumberField::AwayMatchScore, &SBStorage::setAwayMatchScore);
-    numberWrite("period", BoardNumberField::Period, &SBStorage::setPeriod);
+    numberWrite("homeScore", BoardNumberField::HomeScore, &SBStorage::homeScore, &SBStorage::setHomeScore);
+    numberWrite("awayScore", BoardNumberField::AwayScore, &SBStorage::awayScore, &SBStorage::setAwayScore);
+    numberWrite("homeSetScore", BoardNumberField::HomeSetScore, &SBStorage::homeSetScore, &SBStorage::setHomeSetScore);
+    numberWrite("awaySetScore", BoardNumberField::AwaySetScore, &SBStorage::awaySetScore, &SBStorage::setAwaySetScore);
+    numberWrite("homeMatchScore", BoardNumberField::HomeMatchScore, &SBStorage::homeMatchScore,
+                &SBStorage::setHomeMatchScore);
+    numberWrite("awayMatchScore", BoardNumberField::AwayMatchScore, &SBStorage::awayMatchScore,
+                &SBStorage::setAwayMatchScore);
+    numberWrite("period", BoardNumberField::Period, &SBStorage::period, &SBStorage::setPeriod);
 
     struct TextField {
         const char* name;
@@ -567,9 +607,7 @@ QStringList EditScoreboardController::done() {
         {"otherColor1", &ScoreboardSettings::otherColor1, &SBStorage::otherColor1, &SBStorage::setOtherColor1},
         {"otherColor2", &ScoreboardSettings::otherColor2, &SBStorage::otherColor2, &SBStorage::setOtherColor2},
     };
-    const auto textChanged = [&](const TextField& t) {
-        return (m_buffer.*t.get)() != (m_loadedBuffer.*t.get)() && (m_buffer.*t.get)() != (m_sb.*t.stored)();
-    };
+    const auto textChanged = [&](const TextField& t) { return (m_buffer.*t.get)() != (m_sb.*t.stored)(); };
     bool redraw = false;
     for (const TextField& t : texts) redraw = redraw || textChanged(t);
     for (const TextField& t : texts) write(t.name, textChanged(t), [&] { (m_sb.*t.set)((m_buffer.*t.get)()); });
@@ -613,15 +651,17 @@ QStringList EditScoreboardController::done() {
           [&] { m_sb.setShowShotClockControls(shotControls); });
 
     const auto switchWrite = [&](const char* field, bool (ScoreboardSettings::*get)() const,
-                                 void (SBStorage::*set)(bool)) {
-        write(field, (m_buffer.*get)() != (m_loadedBuffer.*get)(), [&] { (m_sb.*set)((m_buffer.*get)()); });
+                                 bool (SBStorage::*stored)() const, void (SBStorage::*set)(bool)) {
+        write(field, (m_buffer.*get)() != (m_sb.*stored)(), [&] { (m_sb.*set)((m_buffer.*get)()); });
     };
-    switchWrite("tennisScoring", &ScoreboardSettings::tennisScoring, &SBStorage::setTennisScoring);
+    switchWrite("tennisScoring", &ScoreboardSettings::tennisScoring, &SBStorage::tennisScoring,
+                &SBStorage::setTennisScoring);
     switchWrite("normalizeTeamFontSizes", &ScoreboardSettings::normalizeTeamFontSizes,
-                &SBStorage::setNormalizeTeamFontSizes);
-    write("teamLogoFiles", m_logosSwapped, [&] { m_sb.swapTeamLogos(); });
-    switchWrite("useAwayLogo", &ScoreboardSettings::useAwayLogo, &SBStorage::setUseAwayLogo);
-    switchWrite("useHomeLogo", &ScoreboardSettings::useHomeLogo, &SBStorage::setUseHomeLogo);
+                &SBStorage::normalizeTeamFontSizes, &SBStorage::setNormalizeTeamFontSizes);
+    // The logo files and switches go with their teams, as in the remote's swap.
+    write("teamLogoFiles", m_coloursFlipped, [&] { m_sb.swapTeamLogos(); });
+    switchWrite("useAwayLogo", &ScoreboardSettings::useAwayLogo, &SBStorage::useAwayLogo, &SBStorage::setUseAwayLogo);
+    switchWrite("useHomeLogo", &ScoreboardSettings::useHomeLogo, &SBStorage::useHomeLogo, &SBStorage::setUseHomeLogo);
 
     for (const bool home : {false, true}) {
         const QString file = m_sb.teamLogoFile(style, home);
@@ -639,11 +679,13 @@ QStringList EditScoreboardController::done() {
     }
 
     if (m_brandSettingsDidChange) {
-        // A record the user left alone is the store's already (followStore above).
+        // A record the user left alone is the store's already (followStore above); of
+        // one the user changed, only the fields the user changed are stored, so what
+        // the board shows or hides in memory (the remote) is not written as the user's.
         write("brandingOne", StoreFollowing::changed(m_brandingOne, m_loadedBrandingOne),
-              [&] { m_sb.setBrandingOne(m_brandingOne); });
+              [&] { m_sb.storeBrandingChanges(1, m_brandingOne, m_loadedBrandingOne); });
         write("brandingTwo", StoreFollowing::changed(m_brandingTwo, m_loadedBrandingTwo),
-              [&] { m_sb.setBrandingTwo(m_brandingTwo); });
+              [&] { m_sb.storeBrandingChanges(2, m_brandingTwo, m_loadedBrandingTwo); });
         // A branding picture that cannot be saved is left unreported, as before.
         if (!m_brandOneImage.isNull())
             static_cast<void>(m_images.savePNGImageWithName(m_brandOneImage, QStringLiteral("BrandingImage")));

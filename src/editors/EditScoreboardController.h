@@ -178,6 +178,9 @@ public:
     // the style that needs the remote.
     std::optional<BoardEditorNotice> selectStyle(const QString& name);
     void attributesDone();
+    // The attribute editor changed the buffer while open: the names, the period's
+    // caption and the game type here show it as it holds it.
+    void attributesChanged();
 
     // Writes what changed, tells the delegate, posts the notification. The names of
     // the stored fields, in writing order, are returned for checking.
@@ -194,6 +197,9 @@ private:
     // `withColours` their colours and logos. `inTheStore`: a swap the store holds
     // already, taken up; else the user's own flip, which Done stores.
     void changeSides(bool withColours, bool inTheStore);
+    // The store's values on the sides the user's flips put their teams here.
+    std::array<int64_t, kBoardNumberFieldCount> storedNumbersShownHere() const;
+    ScoreboardSettings storedSettingsShownHere() const;
     // Branding records follow the store field by field (the board hides and shows
     // them as the remote and the recording ask).
     void followBranding();
@@ -234,7 +240,11 @@ private:
 
     QImage m_awayLogo, m_homeLogo;
     bool m_awayLogoDidChange = false, m_homeLogoDidChange = false;
-    bool m_logosSwapped = false;  // flipped with colours an odd number of times: Done swaps the logos
+    // The user's own flips, as moves of sides against the store: names and numbers
+    // (either flip an odd number of times), colours and logos ("Flip with Colors" an
+    // odd number of times; Done swaps the logo files).
+    bool m_sidesFlipped = false;
+    bool m_coloursFlipped = false;
     int m_teamSideChanges = 0;
     BrandSettings m_brandingOne, m_brandingTwo, m_loadedBrandingOne, m_loadedBrandingTwo;
     std::array<std::optional<BrandSettings>, 2> m_brandingOpenedWith;  // as handed to the branding editor

@@ -122,7 +122,14 @@ void EditScoreboardWidget::followStore() {
     showChange([this] { m_controller->followStore(); });
 }
 
-void EditScoreboardWidget::showChange(const std::function<void()>& change) {
+void EditScoreboardWidget::showAttributes() {
+    if (m_finished) return;
+    // The attribute editor's window holds the same buffer: its change reaches this
+    // window's rows at once, and it needs no word back.
+    showChange([this] { m_controller->attributesChanged(); }, false);
+}
+
+void EditScoreboardWidget::showChange(const std::function<void()>& change, bool tellHeldWindows) {
     // What is being typed is not yet taken: the text, the cursor, the selection and
     // the focus stay as they are, in the field that now holds their team's value.
     std::vector<QLineEdit*> fields(m_numbers.begin(), m_numbers.end());
@@ -151,7 +158,7 @@ void EditScoreboardWidget::showChange(const std::function<void()>& change) {
     }
     refresh();
     for (size_t n = 0; n < fields.size(); ++n) typing[n].restore(*fields[n]);
-    emit valuesChanged(swapped);
+    if (tellHeldWindows) emit valuesChanged(swapped);
 }
 
 EditScoreboardWidget::~EditScoreboardWidget() = default;
@@ -498,6 +505,7 @@ QWidget* EditScoreboardWidget::buildCounterSection(BoardNumberField away, BoardN
         name->setTextFormat(Qt::PlainText);  // team names, as typed or sent
         name->setAlignment(Qt::AlignCenter);
         *(isHome ? homeName : awayName) = name;
+        name->setObjectName(QStringLiteral("number%1Name").arg(static_cast<int>(isHome ? home : away)));
         column->addWidget(name);
         column->addWidget(numberField(isHome ? home : away, isHome ? awayUpTag + 2 : awayUpTag));
         column->addStretch(1);  // a refusal under one field leaves the other side where it was

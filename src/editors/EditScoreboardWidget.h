@@ -44,6 +44,8 @@ public:
     void setCameraPicture(std::function<QImage()> camera);
     // A team's camera button: the camera's picture, through the crop window.
     void takePhotoForTeamLogo(bool home);
+    // "Team Names, Colors & More" changed the buffer: the rows here show it at once.
+    void showAttributes();
     // A word from a sub-editor that has closed, at the foot of the window.
     void showNotice(const QString& text) { showError(text); }
 
@@ -95,8 +97,9 @@ private:
     void followStoreLater();
     void followStore();
     // Runs a change of the editor's values and shows it, keeping what is being typed
-    // with its team, and tells the windows that hold the editor's values.
-    void showChange(const std::function<void()>& change);
+    // with its team, and tells the windows that hold the editor's values unless
+    // the change came from one of them.
+    void showChange(const std::function<void()>& change, bool tellHeldWindows = true);
 
     std::unique_ptr<EditScoreboardController> m_controller;
     QScrollArea* m_scroll = nullptr;

@@ -370,6 +370,9 @@ QWidget* EditorsHost::makeSubEditor(BoardSubEditor which) {
     case BoardSubEditor::Attributes: {
         UserDefaults& lists = m_deps.lists ? *m_deps.lists : UserDefaults::standardUserDefaults();
         auto* attributes = new EditAttributesWidget(board.buffer(), lists);
+        connect(attributes, &EditAttributesWidget::bufferChanged, this, [this] {
+            if (m_editor) m_editor->showAttributes();
+        });
         connect(attributes, &EditAttributesWidget::finished, this, [this, attributes] {
             if (m_editor) {
                 m_editor->controller().attributesDone();

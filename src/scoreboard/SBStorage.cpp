@@ -1,6 +1,7 @@
 #include "scoreboard/SBStorage.h"
 
 #include "app/Settings.h"
+#include "platform/StoreFollowing.h"
 #include "platform/UserDefaults.h"
 #include "scoreboard/VDUtils.h"
 #include "scoreboard/YesNoText.h"
@@ -149,6 +150,21 @@ void SBStorage::setBrandingTwo(const BrandSettings& branding) {
     if (showingChanged(m_brandingTwo, branding)) m_brandingShownForAWhile[1].reset();
     m_brandingTwo = branding;
     BrandSettings::setBranding(m_brandingTwo, kBrandingTwoKey, m_defaults);
+    changed();
+}
+
+void SBStorage::storeBrandingChanges(int slot, const BrandSettings& shown, const BrandSettings& loaded) {
+    if (slot != 1 && slot != 2) return;
+    const QString key = QLatin1String(slot == 2 ? kBrandingTwoKey : kBrandingOneKey);
+    BrandSettings& live = slot == 2 ? m_brandingTwo : m_brandingOne;
+    const QVariantMap shownFields = shown.encode(), loadedFields = loaded.encode();
+    const auto withChanges = [&](const BrandSettings& record) {
+        return BrandSettings::decode(StoreFollowing::withChangedFields(record.encode(), shownFields, loadedFields));
+    };
+    const BrandSettings now = withChanges(live);
+    if (showingChanged(live, now)) m_brandingShownForAWhile[static_cast<size_t>(slot - 1)].reset();
+    live = now;
+    BrandSettings::setBranding(withChanges(BrandSettings::brandingForKey(key, m_defaults)), key, m_defaults);
     changed();
 }
 

@@ -69,6 +69,11 @@ public:
     BrandSettings& brandingTwo() { return m_brandingTwo; }
     const BrandSettings& brandingTwo() const { return m_brandingTwo; }
     void setBrandingTwo(const BrandSettings& branding);
+    // The fields of branding record 1 or 2 that an editor changed (`shown` against
+    // `loaded`, the live record as the editor last took it up), laid over the record
+    // as stored and over the live one: a "Show Branding" switched on the board stays
+    // in memory only, unless the editor changed it.
+    void storeBrandingChanges(int slot, const BrandSettings& shown, const BrandSettings& loaded);
     // "Show Branding" of branding image 1 or 2 switched on the board (the remote, the
     // board's branding gesture): the live record changes in memory, as above, and what
     // was shown for a while ends; the open editors hear of it.

@@ -8,6 +8,7 @@
 // windows are the real ones, opened through the host; the store is read afresh at
 // the end and the board drawn from it.
 #include "EditorBesideTheRemote.h"
+#include "app/SBColors.h"
 #include "editors/BrandingWidget.h"
 #include "editors/EditableListController.h"
 #include "editors/EditableListWidget.h"
@@ -122,7 +123,6 @@ struct HeldValuesFollowTheEditor : EditorBesideTheRemote, ::testing::WithParamIn
     EditScoreboardWidget* editor = nullptr;
     QPointer<QWidget> held;  // the window open beside the editor, if any
     QPointer<EditAttributesWidget> attributes;
-    bool namePicked = false;  // a name was picked in the attribute editor's list
 
     void saveLogos() {
         const QSize size = VDUtils::sizeForTeamLogos(SBStyle::Logoboard);
@@ -157,14 +157,26 @@ struct HeldValuesFollowTheEditor : EditorBesideTheRemote, ::testing::WithParamIn
         const EditScoreboardController& e = editor->controller();
         if (attributes) {
             const auto& rows = attributes->controller().rows(EditAttributesController::kNamesAndColors);
-            // The rows show the teams where the editor shows them (a picked name is
-            // the editor's once the attribute editor is left).
-            if (!namePicked) {
-                EXPECT_EQ(rows[0].value, e.awayName(2)) << "Team 1 Name";
-                EXPECT_EQ(rows[1].value, e.homeName(2)) << "Team 2 Name";
-            }
+            // The rows show the teams where the editor shows them, and the editor's
+            // own rows show what the rows hold, a picked name or colour at once.
+            EXPECT_EQ(rows[0].value, e.awayName(2)) << "Team 1 Name";
+            EXPECT_EQ(rows[1].value, e.homeName(2)) << "Team 2 Name";
             EXPECT_EQ(rows[2].value, e.buffer().colorAwayTeam()) << "Team 1 Color";
             EXPECT_EQ(rows[3].value, e.buffer().colorHomeTeam()) << "Team 2 Color";
+            for (const auto& [field, name, colour] :
+                 {std::tuple{BoardNumberField::AwayScore, rows[0].value, rows[2].value},
+                  std::tuple{BoardNumberField::HomeScore, rows[1].value, rows[3].value},
+                  std::tuple{BoardNumberField::AwaySetScore, rows[0].value, rows[2].value},
+                  std::tuple{BoardNumberField::HomeSetScore, rows[1].value, rows[3].value}}) {
+                const QString number = QStringLiteral("number%1").arg(int(field));
+                const auto* label = editor->findChild<QLabel*>(number + QStringLiteral("Name"));
+                ASSERT_NE(label, nullptr);
+                EXPECT_EQ(label->text(), name) << "the editor's name over " << number.toStdString();
+                const QString worn =
+                    QStringLiteral("background: %1;").arg(SBColors::sbColorFromString(colour).toQColor().name());
+                EXPECT_TRUE(editor->findChild<QLineEdit*>(number)->styleSheet().contains(worn))
+                    << "the editor's " << number.toStdString() << " wears " << colour.toStdString();
+            }
             if (attributes->picker()) {
                 const bool colour = qobject_cast<SelectColorWidget*>(attributes->picker()) != nullptr;
                 EXPECT_EQ(title(*attributes), colour ? QStringLiteral("TIGERS Color") : QStringLiteral("TIGERS Name"))
@@ -259,7 +271,6 @@ TEST_P(HeldValuesFollowTheEditor, TheEditorsEndStoresWhatItShowsWithEachTeamsOwn
         case 'e':
             ASSERT_TRUE(attributes && qobject_cast<EditableListWidget*>(attributes->picker()));
             clickRow(qobject_cast<EditableListWidget*>(attributes->picker())->list(), QStringLiteral("EAGLES"));
-            namePicked = true;
             break;
         case 'o':
             ASSERT_TRUE(held);
