@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <pthread.h>
-#include <thread>
 
 namespace {
 
@@ -62,7 +60,7 @@ void CaptureMovieWriter::closeFileOnQueue() {
     m_mp4.reset();
 }
 
-void CaptureMovieWriter::release(CaptureMovieWriter* writer) {
+void CaptureMovieWriter::release(CaptureMovieWriter* writer, MovieWriterReleases& releases) {
     std::unique_ptr<CaptureMovieWriter> owned(writer);
     owned->stopTimeline();
     if (owned->m_queue.isCurrent()) return;
@@ -75,10 +73,7 @@ void CaptureMovieWriter::release(CaptureMovieWriter* writer) {
                                 "once it answers")
                      .arg(kReleaseWait)
                      .arg(QFileInfo(owned->m_path).fileName()));
-    // Destroyed (its wait for the queue included) on a thread of its own.
-    std::thread releasing([owned = std::move(owned)]() mutable { owned.reset(); });
-    pthread_setname_np(releasing.native_handle(), "writer release");
-    releasing.detach();
+    releases.finishLater(std::move(owned));
 }
 
 void CaptureMovieWriter::applyOutputSettings(const QVariantMap& outputSettings) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/media/MovieWriterKeys.h"
 #include "capture/CaptureMovieWriterDelegate.h"
+#include "capture/MovieWriterReleases.h"
 #include "capture/MovieTimeline.h"
 #include "platform/FrameDropCounter.h"
 #include "platform/SerialQueue.h"
@@ -60,12 +61,15 @@ public:
 
     // A shared writer whose last release waits for the file to be finished at
     // most kReleaseWait: a file that hangs (a stalled disk) is logged and
-    // finished and freed later on a thread of its own, so the releasing thread
-    // (the GUI thread) never waits longer. The application makes its writers here.
+    // handed to `releases`, which finishes and frees it later on a thread of
+    // its own, so the releasing thread (the GUI thread) never waits longer,
+    // and whose owner waits for it before the program ends. The application
+    // makes its writers here.
     template <class... Args>
-    static std::shared_ptr<CaptureMovieWriter> make(Args&&... args) {
+    static std::shared_ptr<CaptureMovieWriter> make(std::shared_ptr<MovieWriterReleases> releases, Args&&... args) {
         auto writer = std::make_unique<CaptureMovieWriter>(std::forward<Args>(args)...);
-        return std::shared_ptr<CaptureMovieWriter>(writer.release(), &CaptureMovieWriter::release);
+        return std::shared_ptr<CaptureMovieWriter>(
+            writer.release(), [releases = std::move(releases)](CaptureMovieWriter* let) { release(let, *releases); });
     }
 
     // H.264 at size, in an MPEG-4 file.
@@ -155,7 +159,7 @@ public:
     void waitUntilQueueIsEmpty();
 
 private:
-    static void release(CaptureMovieWriter* writer);
+    static void release(CaptureMovieWriter* writer, MovieWriterReleases& releases);
     void stopTimeline();
     void closeFileOnQueue();
     void applyOutputSettings(const QVariantMap& outputSettings);

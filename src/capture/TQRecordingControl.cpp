@@ -89,6 +89,9 @@ TQRecordingControl::~TQRecordingControl() {
     // The host is being torn down around us: the writer goes without telling it.
     if (m_writer) m_writer->setDelegate(nullptr);
     m_writer.reset();
+    // Every writer let go with its file still hanging ends before the capture
+    // does: the program never quits with a movie half written.
+    m_releases->waitForAll();
 }
 
 // --- Writer
@@ -112,10 +115,11 @@ std::shared_ptr<CaptureMovieWriter> TQRecordingControl::movieWriter() {
     verifyCustomVideoSettingsAreNeeded();
     const QString path = saveVideoUrl();
     if (m_settings.customizeVideoOutputSettings())
-        m_writer = CaptureMovieWriter::make(
-            path, size, QString::fromLatin1(CaptureMovieWriter::kFileTypeQuickTimeMovie), m_host.movieWriterCustomSettings());
+        m_writer = CaptureMovieWriter::make(m_releases, path, size,
+                                            QString::fromLatin1(CaptureMovieWriter::kFileTypeQuickTimeMovie),
+                                            m_host.movieWriterCustomSettings());
     else
-        m_writer = CaptureMovieWriter::make(path, size);
+        m_writer = CaptureMovieWriter::make(m_releases, path, size);
     m_writer->setEncodingLiveVideo(true);
     m_writer->setShouldPassthroughAudio(false);
     m_writer->setMuteRecordedAudio(m_settings.audioIsMuted());
@@ -129,6 +133,10 @@ std::shared_ptr<CaptureMovieWriter> TQRecordingControl::movieWriter() {
 }
 
 bool TQRecordingControl::movieWriterIsSet() const { return m_writer != nullptr; }
+
+void TQRecordingControl::setMuteRecordedAudio(bool mute) {
+    if (m_writer) m_writer->setMuteRecordedAudio(mute);
+}
 
 void TQRecordingControl::dropWriter() {
     if (!m_writer) return;
@@ -287,6 +295,12 @@ double TQRecordingControl::movieDuration() const {
 }
 
 void TQRecordingControl::setMovieWriterStatus(TQMovieWriterStatus status) {
+    // A start with no writer set (the settings asked for none when the last
+    // one was made: a stream without saving to disk) gets one made for the
+    // settings of now, so a start never leaves a recording that writes nothing.
+    if (status == TQMovieWriterStatus::Recording && !m_writer && !m_clipFinishing && !m_saving &&
+        !isRecordingOrPaused())
+        if (const auto writer = movieWriter()) m_host.attachMovieWriterToOutput(writer);
     // A clip being finished still counts as the recording's writer.
     if ((!m_writer && !m_clipFinishing) || status == m_status) return;
     if (m_saving) {
@@ -304,6 +318,9 @@ void TQRecordingControl::setMovieWriterStatus(TQMovieWriterStatus status) {
     m_status = status;
     switch (status) {
     case TQMovieWriterStatus::Recording: {
+        // The sound is recorded as the stored mute says at each start and
+        // resume, whatever it said when the writer was made.
+        if (m_writer) m_writer->setMuteRecordedAudio(m_settings.audioIsMuted());
         if (previous != TQMovieWriterStatus::Paused) {
             // A new recording keeps its mode to its save.
             m_mode = pauseMode();

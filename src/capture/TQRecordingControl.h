@@ -3,6 +3,7 @@
 #include "capture/ExportProgressPoll.h"
 #include "capture/HighlightNotes.h"
 #include "capture/HighlightTimeline.h"
+#include "capture/MovieWriterReleases.h"
 #include "capture/ProgressHud.h"
 #include "capture/RecordingCutShort.h"
 #include "capture/TQMovieWriterStatus.h"
@@ -58,6 +59,9 @@ public:
     std::shared_ptr<CaptureMovieWriter> movieWriter();
     bool movieWriterIsSet() const;
     void resetMovieWriter();
+    // The sound of the recording in progress muted or not from now on (the
+    // audio button); a start takes the stored mute again.
+    void setMuteRecordedAudio(bool mute);
 
     void setMovieWriterStatus(TQMovieWriterStatus status);
     TQMovieWriterStatus movieWriterStatus() const;
@@ -159,6 +163,8 @@ private:
     std::map<QString, FilesBeingWritten::Token> m_recordingFiles;
     std::unique_ptr<WriterEvents> m_writerEvents;
 
+    // The writers let go with their files still hanging: waited for as the control goes.
+    const std::shared_ptr<MovieWriterReleases> m_releases = std::make_shared<MovieWriterReleases>();
     std::shared_ptr<CaptureMovieWriter> m_writer;
     TQMovieWriterStatus m_status = TQMovieWriterStatus::None;
     PauseMode m_mode = PauseMode::Plain;

@@ -164,6 +164,8 @@ public:
     std::shared_ptr<CaptureMovieWriter> movieWriter();
     bool movieWriterIsSet() const;
     void resetMovieWriter();
+    // The recording in progress records its sound muted or not from now on.
+    void setMuteRecordedAudio(bool mute) { m_recording.setMuteRecordedAudio(mute); }
     void setMovieWriterStatus(TQMovieWriterStatus status);
     TQMovieWriterStatus movieWriterStatus() const;
     bool readyToResumeRecording() const;

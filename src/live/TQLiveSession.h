@@ -147,7 +147,7 @@ public:
     bool mirror();
     void setMirror(bool mirror);
     bool muted();
-    // Mutes the audio capture and silences the engine.
+    // Mutes the audio capture, silences the engine and mutes the recording in progress.
     void setMuted(bool muted);
 
     // What the engine is given for a stream.

@@ -20,6 +20,8 @@ bool TQLiveSession::muted() { return audioCaptureSource().muted(); }
 void TQLiveSession::setMuted(bool muted) {
     audioCaptureSource().setMuted(muted);
     m_engine->setSilence(muted);
+    // The recording's writer takes the camera's sound itself: it is muted with the stream.
+    if (m_videoCaptureSource) m_videoCaptureSource->setMuteRecordedAudio(muted);
 }
 
 TQVideoCapture& TQLiveSession::videoCaptureSource() {

@@ -45,6 +45,9 @@ bool MainViewController::applyClosedSettings(const SettingsSnapshot& before, boo
     const SettingsSnapshot after = SettingsSnapshot::of(m_settings);
 
     m_audioButton.hidden = m_topbarHidden || !m_settings.showAudioControl();
+    // "Mute Audio" stored on the settings pages: the button, the stream, the
+    // recording and the remote follow it as the audio button would.
+    if (m_settings.audioIsMuted() != m_audioButton.selected) setMutedByAudioButton(m_settings.audioIsMuted());
     m_zoom.reloadZoomIndicatorSetting();
     m_zoom.updateZoomUx();
     if (m_settings.hideControlsWhenConnectedToRemote() && remote().isConnectedToRemote()) setControlViewsHidden(true);

@@ -467,10 +467,11 @@ TEST(CaptureMovieWriterSettings, OutputSettingsAreRead) {
 // A writer whose work hangs (a stalled disk, here a completion that does not
 // return) does not hold the thread that lets it go: the release gives up after
 // the bound and says so in the log, and the file is still finished, on a
-// thread of its own, once the work answers.
+// thread of its own that the writer's owner waits for, once the work answers.
 TEST_F(CaptureMovieWriterTest, LastReleaseGivesUpOnAHungQueueAndTheFileIsFinishedLater) {
     auto hang = std::make_shared<HangingLatch>();
-    std::shared_ptr<CaptureMovieWriter> writer = CaptureMovieWriter::make(path("hung.mp4"), QSizeF(320, 240));
+    auto releases = std::make_shared<MovieWriterReleases>();
+    std::shared_ptr<CaptureMovieWriter> writer = CaptureMovieWriter::make(releases, path("hung.mp4"), QSizeF(320, 240));
     writer->setEncodingLiveVideo(false);  // every picture is written
     FastCamera camera(320, 240, 30);
     writer->startRecording();
@@ -485,12 +486,9 @@ TEST_F(CaptureMovieWriterTest, LastReleaseGivesUpOnAHungQueueAndTheFileIsFinishe
     EXPECT_EQ(warnings.count(), 1);
 
     hang->release();
-    MovieReader::Movie movie;
-    for (int i = 0; i < 300; ++i) {
-        movie = MovieReader::read(path("hung.mp4"));
-        if (movie.error.isEmpty() && movie.pictures.size() >= 30u) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    // The owner of the writers let go waits for them: the file is whole then.
+    releases->waitForAll();
+    const MovieReader::Movie movie = MovieReader::read(path("hung.mp4"));
     EXPECT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
     EXPECT_EQ(movie.pictures.size(), 30u);
 }

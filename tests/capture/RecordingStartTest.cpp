@@ -69,7 +69,8 @@ TEST(RecordingStart, A4KRecordingKeepsEveryPictureFromTheFirstOn) {
     QTemporaryDir dir;
     const QString path = dir.filePath("match.mp4");
     // As the recording control makes its writer.
-    auto writer = CaptureMovieWriter::make(path, size);
+    auto releases = std::make_shared<MovieWriterReleases>();
+    auto writer = CaptureMovieWriter::make(releases, path, size);
     writer->setEncodingLiveVideo(true);
 
     constexpr int kAtOnce = kRate;
@@ -119,7 +120,8 @@ TEST(RecordingStart, AnEncoderThatNeverCatchesUpLeavesTheSetUpRoomAfterItsSpan) 
     constexpr int kAfterSpan = 10;
     QTemporaryDir dir;
     const QString path = dir.filePath("slow.mp4");
-    auto writer = CaptureMovieWriter::make(path, QSizeF(640, 360));
+    auto releases = std::make_shared<MovieWriterReleases>();
+    auto writer = CaptureMovieWriter::make(releases, path, QSizeF(640, 360));
     writer->setEncodingLiveVideo(true);
     ASSERT_GT(writer->videoQueueRoom(), kInSpan) << "the set-up room would fill before the span ends";
 
@@ -149,7 +151,8 @@ TEST(RecordingStart, SoundDuringASlowSetUpIsKept) {
     constexpr int kSampleRate = 48000;
     QTemporaryDir dir;
     const QString path = dir.filePath("sound.mp4");
-    auto writer = CaptureMovieWriter::make(path, QSizeF(640, 360));
+    auto releases = std::make_shared<MovieWriterReleases>();
+    auto writer = CaptureMovieWriter::make(releases, path, QSizeF(640, 360));
     writer->setEncodingLiveVideo(true);
     writer->setHasAudioTrack(true);
 

@@ -18,6 +18,7 @@
 #include "support/EventLoopWait.h"
 #include "support/FileSizeLimit.h"
 #include "support/HangingLatch.h"
+#include "support/LogLines.h"
 #include "support/MovieReader.h"
 #include "support/RecordingAlertPresenter.h"
 #include "support/SmallTmpfs.h"
@@ -1462,3 +1463,141 @@ TEST_F(TQRecordingControlTest, ASaveKeepsTheAlbumsItStartedFor) {
         EXPECT_TRUE(documentMovies().isEmpty()) << documentMovies().join(",").toStdString();
     }
 }
+
+namespace {
+// --- What a start records when the settings changed after the writer was made
+
+// A stream without saving to disk leaves no writer; saving switched on while
+// the stream runs (the settings close without rebuilding anything then)
+// leaves none either. Every start after it records, in every mode: a start
+// never shows a recording that writes nothing.
+TEST_F(TQRecordingControlTest, AStartWithNoWriterMadeForItRecordsInEveryMode) {
+    const struct {
+        const char* name;
+        TQRecordingControl::PauseMode mode;
+    } cases[] = {
+        {"plain", TQRecordingControl::PauseMode::Plain},
+        {"pause-free", TQRecordingControl::PauseMode::PauseFree},
+        {"clips", TQRecordingControl::PauseMode::Clips},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.setLiveStreamEnabled(true);
+        settings.setLiveStreamSaveToDisk(false);
+        startRow(c.mode, QString("Library-%1").arg(c.name));
+        ASSERT_FALSE(control->movieWriterIsSet());
+        settings.setLiveStreamSaveToDisk(true);
+        host.clearFailures();
+        std::vector<std::vector<int64_t>> expectedMovies;
+        for (int recording = 0; recording < 2; ++recording) {
+            recorded.clear();
+            host.savedResults.clear();
+            play({{WriterStatus::Recording, 20}, {WriterStatus::Paused, 5}, {WriterStatus::Recording, 15}});
+            ASSERT_EQ(control->movieWriterStatus(), WriterStatus::Recording) << "recording " << recording;
+            play({{WriterStatus::Stopped}});
+            ASSERT_TRUE(waitForSave());
+            ASSERT_EQ(host.savedResults, std::vector<bool>{true});
+            // The clips mode joins its clips without each one's last frames.
+            expectedMovies.push_back(c.mode == TQRecordingControl::PauseMode::Clips ? std::vector<int64_t>{}
+                                                                                     : expected(recorded));
+        }
+        const auto saved = album("Kaldrun");
+        ASSERT_EQ(saved.size(), 2u);
+        for (size_t i = 0; i < saved.size(); ++i) {
+            const MovieReader::Movie movie = MovieReader::read(pathOf(saved[i]), true);
+            ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+            // 35 frames recorded; joined clips lose a tenth of a second each.
+            EXPECT_GE(movie.pictures.size(), 29u) << "movie " << i;
+        }
+        for (const auto& wanted : expectedMovies) {
+            if (wanted.empty()) continue;
+            bool found = false;
+            for (const MediaAsset& asset : saved) found = found || indices(pathOf(asset)) == wanted;
+            EXPECT_TRUE(found) << "every recorded frame is in a saved movie";
+        }
+        EXPECT_TRUE(host.failureList().isEmpty()) << host.failureList().join("; ").toStdString();
+    }
+}
+
+// The recorded sound is muted exactly when "Mute Audio" is stored so as the
+// recording starts, whatever it said when the writer was made (at the end of
+// the recording before), in both directions and in every mode.
+TEST_F(TQRecordingControlTest, TheRecordedSoundFollowsTheMuteStoredAtTheStart) {
+    const struct {
+        const char* name;
+        bool mutedAsTheWriterWasMade;
+        bool mutedAtTheStart;
+        TQRecordingControl::PauseMode mode;
+    } cases[] = {
+        {"switched on, plain", false, true, TQRecordingControl::PauseMode::Plain},
+        {"switched off, plain", true, false, TQRecordingControl::PauseMode::Plain},
+        {"switched on, pause-free", false, true, TQRecordingControl::PauseMode::PauseFree},
+        {"switched off, clips", true, false, TQRecordingControl::PauseMode::Clips},
+        {"left on", true, true, TQRecordingControl::PauseMode::Plain},
+        {"left off", false, false, TQRecordingControl::PauseMode::Plain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.setAudioIsMuted(c.mutedAsTheWriterWasMade);
+        startRow(c.mode, QString("Library-%1").arg(c.name));
+        settings.setAudioIsMuted(c.mutedAtTheStart);
+        play({{WriterStatus::Recording, 30}, {WriterStatus::Stopped}});
+        ASSERT_TRUE(waitForSave());
+        const auto saved = album("Kaldrun");
+        ASSERT_EQ(saved.size(), 1u);
+        const MovieReader::Movie movie = MovieReader::read(pathOf(saved[0]));
+        ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+        ASSERT_TRUE(movie.hasAudio);
+        ASSERT_GT(movie.audioSeconds(), 0.5);
+        const double peak = movie.peak(movie.audioStart, movie.audioStart + movie.audioSeconds());
+        if (c.mutedAtTheStart) EXPECT_LT(peak, 0.01) << "muted";
+        else EXPECT_GT(peak, 0.2) << "the tone is heard";
+    }
+}
+
+// The audio button during a recording mutes what is recorded from then on, and unmutes it.
+TEST_F(TQRecordingControlTest, TheAudioButtonMutesTheRecordingInProgress) {
+    settings.setAudioIsMuted(false);
+    make();
+    play({{WriterStatus::Recording, 30}});
+    control->setMuteRecordedAudio(true);
+    host.feed(30);
+    control->setMuteRecordedAudio(false);
+    host.feed(30);
+    play({{WriterStatus::Stopped}});
+    ASSERT_TRUE(waitForSave());
+    const auto saved = album("Kaldrun");
+    ASSERT_EQ(saved.size(), 1u);
+    const MovieReader::Movie movie = MovieReader::read(pathOf(saved[0]));
+    ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+    const double a = movie.audioStart;
+    EXPECT_GT(movie.peak(a + 0.1, a + 0.9), 0.2) << "before the mute";
+    EXPECT_LT(movie.peak(a + 1.1, a + 1.9), 0.01) << "muted";
+    EXPECT_GT(movie.peak(a + 2.1, a + 2.9), 0.2) << "after the mute";
+}
+
+// A writer let go while its file hangs (a stalled disk) is finished on a
+// thread of its own; the control, as it goes (the program's quit), waits for
+// it, so its file is whole once the control is gone and no writer outlives it.
+TEST_F(TQRecordingControlTest, TheControlWaitsForAWriterItLetGoBeforeItGoes) {
+    auto hang = std::make_shared<HangingLatch>();
+    play({{WriterStatus::Recording, 30}});
+    std::shared_ptr<CaptureMovieWriter> writer = control->movieWriter();
+    const QString path = writer->moviePath();
+    writer->whenFileHolds(0, [hang](bool) { hang->wait(); });
+    ASSERT_TRUE(hang->waitEntered());
+    LogLines warnings("the movie writer did not answer within");
+    control->resetMovieWriter();
+    host.targets.clear();
+    writers.clear();
+    writer.reset();  // the last hold: let go after the bound
+    ASSERT_EQ(warnings.count(), 1);
+    EXPECT_FALSE(hang->forced()) << "the release waited for the hung writer";
+
+    hang->release();
+    control.reset();
+    const MovieReader::Movie movie = MovieReader::read(path, true);
+    EXPECT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+    EXPECT_EQ(movie.pictures.size(), 30u);
+}
+}  // namespace

@@ -5,6 +5,7 @@
 #include "MainScreenFakes.h"
 
 #include "app/LiveStreamAccount.h"
+#include "app/SettingsSnapshot.h"
 #include "app/TQDisk.h"
 #include "capture/TQUtils.h"
 #include "capture/ProgressHudWidget.h"
@@ -182,6 +183,83 @@ TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
     EXPECT_FALSE(screen->liveStreamIconButton().selected);
     EXPECT_GT(nginx.bytesIn().value_or(0), 10000u);
 
+}
+
+// Saving to disk switched on in the settings while a stream runs: the settings
+// close without touching the writer then (nothing that runs is disturbed), and
+// every recording that follows, in that stream and in the next, is a movie in
+// the album, never a running timer over a writer that writes nothing.
+TEST(MainScreenEndToEnd, SavingSwitchedOnDuringAStreamRecordsEveryLaterRecording) {
+    qputenv("VARDLO_CAMERA", "test");
+    useMemorySecretStore();
+    Settings& settings = Settings::getInstance();
+    UserDefaults& defaults = settings.defaults();
+    defaults.setBool("ShowStopConfirmationKey", false);
+    defaults.setBool("SettingsSoundEffects2Key", false);
+    defaults.setBool("SettingsRecordingModeKey", false);
+    defaults.setString("SettingsAlbumName", "Saved During A Stream");
+    NginxRtmpServer nginx;
+    QString error;
+    ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
+    LiveStreamAccount account("Local");
+    account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
+    account.setStreamLink(nginx.rtmpUrl("live", QString()));
+    account.key = "saving";
+    account.addToLiveStreamAccounts(defaults, SecretStore::shared());
+    defaults.setBool("SettingsLiveStreamIsOnKey", true);
+    defaults.setBool("SettingsLiveStreamSaveToDiskKey", false);
+    defaults.setBool("SettingsLiveStreamUseSeparateUX", false);
+    defaults.setInteger("SettingsLiveStreamSavingStateKey", 1);  // the record button starts the recording
+    settings.setPreferences();
+
+    LiveCameraScreen camera(settings);
+    std::unique_ptr<MainViewController>& screen = camera.screen;
+    screen->settingsSetLiveStreamAccounts();
+    screen->setupLiveStreamUI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kEndToEndWaitMs));
+
+    // The stream goes up with no writer (nothing is saved), then the settings
+    // switch saving on and close as the settings window closes them.
+    screen->toggleStartRecordingFromUI();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->liveStreamingIsActive(); }, kEndToEndWaitMs));
+    const SettingsSnapshot before = SettingsSnapshot::of(settings);
+    defaults.setBool("SettingsLiveStreamSaveToDiskKey", true);
+    settings.setPreferences();
+    EXPECT_FALSE(screen->applyClosedSettings(before, false)) << "nothing is rebuilt while streaming";
+
+    for (int recording = 1; recording <= 2; ++recording) {
+        SCOPED_TRACE(recording == 1 ? "in the stream the settings changed" : "in the next stream");
+        if (recording == 2) {
+            screen->toggleStartRecordingFromUI();  // the stream first
+            ASSERT_TRUE(QTest::qWaitFor([&] { return screen->liveStreamingIsActive(); }, kEndToEndWaitMs));
+        }
+        camera.remote.statuses.clear();
+        screen->toggleStartRecordingFromUI();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kEndToEndWaitMs))
+            << "the record button shows a recording that the capture does not make";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->movieWriterDuration() >= 2; }, kEndToEndWaitMs * 3));
+        screen->stopRecord();  // the stream and the recording
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return camera.remote.statuses.contains("10:0") || camera.remote.statuses.contains("11:0"); },
+            kEndToEndWaitMs * 3));
+        EXPECT_TRUE(camera.remote.statuses.contains("10:0")) << camera.remote.statuses.join(" ").toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->liveStreamingIsActive(); }, kEndToEndWaitMs));
+        EXPECT_TRUE(!camera.alerts.lastAlert() || camera.alerts.lastAlert()->title != "Video Recording Error");
+    }
+
+    MediaStore& library = MediaStore::sharedLibrary();
+    const auto albums = library.fetchAlbumsWithTitle("Saved During A Stream");
+    ASSERT_EQ(albums.size(), 1u);
+    const auto movies = library.fetchAssetsInAlbum(albums[0].identifier);
+    ASSERT_EQ(movies.size(), 2u);
+    for (const MediaAsset& asset : movies) {
+        const QString path = library.filePath(asset);
+        const MovieReader::Movie movie = MovieReader::read(path, true);
+        ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+        EXPECT_FALSE(movie.pictures.empty());
+        // Two seconds of the movie's own time were recorded (a busy machine drops pictures, not time).
+        EXPECT_GE(MovieReader::probeDuration(path), 1.5);
+    }
 }
 
 // The disk fills during a recording (its file may not grow any more: writes

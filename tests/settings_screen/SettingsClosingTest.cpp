@@ -9,6 +9,7 @@
 #include "settings_screen/SettingsHost.h"
 
 #include <QRegularExpression>
+#include <QTest>
 
 namespace {
 using A = LiveStreamAccount;
@@ -246,4 +247,51 @@ TEST_F(ClosingFixture, RenamingOrRemovingTheSelectedAccountRebuildsTheLiveContro
         EXPECT_EQ(remote.statuses.filter(QRegularExpression("^15:")),
                   QStringList{QStringLiteral("15:%1").arg(controller->liveStreamStatusMask())});
     }
+}
+
+// "Mute Audio" switched on the settings pages, whatever runs and however the
+// window closes: the audio button shows the stored value, and the stream and
+// the recording (the session) and the remote follow it as after the button.
+TEST_F(ClosingFixture, MuteAudioStoredOnThePagesReachesTheButtonTheSessionAndTheRemote) {
+    enum class Running { Nothing, Recording, Paused, Live, LiveAndRecording };
+    const struct {
+        const char* name;
+        Running running;
+    } states[] = {{"idle", Running::Nothing},
+                  {"recording", Running::Recording},
+                  {"paused", Running::Paused},
+                  {"live", Running::Live},
+                  {"live and recording", Running::LiveAndRecording}};
+    const struct {
+        const char* name;
+        std::function<void(SettingsDialog&)> close;
+    } ways[] = {{"Done", [](SettingsDialog& d) { d.finish(); }},
+                {"Escape", [](SettingsDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+                {"window manager's close", [](SettingsDialog& d) { d.close(); }}};
+    const QString mutedStatus = QString::number(int64_t(RemoteStatusCode::AudioMuted));
+    for (const auto& state : states) {
+        for (const auto& way : ways) {
+            for (const bool muted : {true, false}) {
+                SCOPED_TRACE(std::string(state.name) + ", " + way.name + (muted ? ", switched on" : ", switched off"));
+                if (controller->audioButton().selected == muted) controller->toggleAudio();
+                ASSERT_EQ(settings.audioIsMuted(), !muted);
+                const bool recording = state.running == Running::Recording || state.running == Running::LiveAndRecording;
+                session->status = recording                           ? TQMovieWriterStatus::Recording
+                                  : state.running == Running::Paused ? TQMovieWriterStatus::Paused
+                                                                      : TQMovieWriterStatus::None;
+                const bool live = state.running == Running::Live || state.running == Running::LiveAndRecording;
+                session->state = live ? TQLiveStreamState::Streaming : TQLiveStreamState::None;
+                open();
+                edit("SettingsAudioIsMutedKey", muted);
+                way.close(*host->dialog());
+                EXPECT_EQ(controller->audioButton().selected, muted);
+                EXPECT_EQ(session->muted, muted);
+                EXPECT_EQ(settings.audioIsMuted(), muted);
+                EXPECT_TRUE(remote.statuses.contains(QStringLiteral("%1:%2").arg(mutedStatus).arg(muted ? 1 : 0)))
+                    << remote.statuses.join(" ").toStdString();
+            }
+        }
+    }
+    session->status = TQMovieWriterStatus::None;
+    session->state = TQLiveStreamState::None;
 }
