@@ -2,9 +2,12 @@
 
 #include "app/SettingsDump.h"
 #include "app/TQDevice.h"
+#include "platform/NotificationCenter.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 
+#include <QThread>
+#include <algorithm>
 #include <cmath>
 
 extern "C" {
@@ -83,7 +86,18 @@ VARDLO_SETTINGS_FIELDS(VARDLO_DEFINE, VARDLO_DEFINE_ENUM, VARDLO_DEFINE_U)
 #undef VARDLO_DEFINE_U
 
 Settings::Settings(UserDefaults& defaults, SecretStore& secrets, Probes probes)
-    : m_defaults(&defaults), m_secrets(&secrets) {
+    : m_defaults(&defaults), m_secrets(&secrets), m_storeFollower(std::make_unique<QObject>()) {
+    // Posted on the writing thread: a write from another thread is followed
+    // on a later turn of this one.
+    NotificationCenter::defaultCenter().addObserver(
+        QString::fromLatin1(UserDefaults::kDidChangeNotification), m_storeFollower.get(),
+        [this, follower = m_storeFollower.get()](const Notification& change) {
+            if (change.object.value<quintptr>() != reinterpret_cast<quintptr>(m_defaults)) return;
+            const QString key = change.userInfo.value(QStringLiteral("key")).toString();
+            if (!followedKeys().contains(key)) return;
+            if (QThread::currentThread() == follower->thread()) followStoredKey(key);
+            else QMetaObject::invokeMethod(follower, [this, key] { followStoredKey(key); }, Qt::QueuedConnection);
+        });
     // Ultra-wide lens: decides the zoom presets.
     setDeviceSupportsUltraWideCamera(probes.ultraWideCameraSupported && probes.ultraWideCameraSupported());
     if (m_deviceSupportsUltraWideCamera) {
@@ -150,15 +164,7 @@ void Settings::setPreferences() {
 #define VARDLO_LOAD_U(name, Name, key, builtin, persists) set##Name(d.integerForKey(key));
     VARDLO_SETTINGS_FIELDS_A(VARDLO_LOAD, VARDLO_LOAD_ENUM, VARDLO_LOAD_U)
 
-    // Bit-rate rule: a bit rate that is not above 0 becomes 8 Mbit/s.
-    const float rate = d.floatForKey(kVideoBitRateKey);
-    if (!(rate > 0.0f) || !std::isfinite(rate)) {
-        m_videoBitRate = 8.0f;
-        d.setFloat(kVideoBitRateKey, 8.0f);
-        d.setString(kVideoSizeKey, storageTextForBitRate(8.0));
-    } else {
-        m_videoBitRate = rate;
-    }
+    loadVideoBitRate();
 
     m_liveStreamAccount = LiveStreamAccount::selectedAccount(d, *m_secrets);
 
@@ -176,6 +182,64 @@ void Settings::setPreferences() {
 #undef VARDLO_LOAD
 #undef VARDLO_LOAD_ENUM
 #undef VARDLO_LOAD_U
+}
+
+void Settings::loadVideoBitRate() {
+    UserDefaults& d = *m_defaults;
+    // Bit-rate rule: a bit rate that is not above 0 becomes 8 Mbit/s.
+    const float rate = d.floatForKey(kVideoBitRateKey);
+    if (!(rate > 0.0f) || !std::isfinite(rate)) {
+        m_videoBitRate = 8.0f;
+        d.setFloat(kVideoBitRateKey, 8.0f);
+        d.setString(kVideoSizeKey, storageTextForBitRate(8.0));
+    } else {
+        m_videoBitRate = rate;
+    }
+}
+
+const QStringList& Settings::followedKeys() {
+    static const QStringList keys = [] {
+        QStringList list;
+#define VARDLO_KEY(type, name, Name, key, builtin, persists) list << QStringLiteral(key);
+#define VARDLO_KEY_U(name, Name, key, builtin, persists) list << QStringLiteral(key);
+        VARDLO_SETTINGS_FIELDS(VARDLO_KEY, VARDLO_KEY, VARDLO_KEY_U)
+#undef VARDLO_KEY
+#undef VARDLO_KEY_U
+        list << QString::fromLatin1(kVideoBitRateKey) << QString::fromLatin1(kLiveStreamLinksKey)
+             << QString::fromLatin1(LiveStreamAccount::kAccountsKey) << QString::fromLatin1(LiveStreamAccount::kSelectedKey);
+        return list;
+    }();
+    return keys;
+}
+
+void Settings::followStoredKey(const QString& key) {
+    UserDefaults& d = *m_defaults;
+    if (key == QLatin1String(kVideoBitRateKey)) return loadVideoBitRate();
+    if (key == QLatin1String(kLiveStreamLinksKey)) {
+        m_liveStreamLinks = d.dictionaryForKey(kLiveStreamLinksKey);
+        return;
+    }
+    if (key == QLatin1String(LiveStreamAccount::kAccountsKey) || key == QLatin1String(LiveStreamAccount::kSelectedKey)) {
+        // An emptied list gets its default account at the next full load, not
+        // in the middle of the write that emptied it.
+        if (!d.arrayForKey(LiveStreamAccount::kAccountsKey).isEmpty())
+            m_liveStreamAccount = LiveStreamAccount::selectedAccount(d, *m_secrets);
+        return;
+    }
+    if (key == QLatin1String("SettingsShowBrandingOnPauseKey")) {
+        m_showBrandingOnPause = std::clamp<int64_t>(d.integerForKey(key), 0, 3);
+        return;
+    }
+#define VARDLO_FOLLOW(type, name, Name, k, builtin, persists) \
+    if (key == QLatin1String(k)) return set##Name(read<type>(d, key));
+#define VARDLO_FOLLOW_ENUM(type, name, Name, k, builtin, persists) \
+    if (key == QLatin1String(k)) return set##Name(readEnum<type>(d, key, builtin));
+#define VARDLO_FOLLOW_U(name, Name, k, builtin, persists) \
+    if (key == QLatin1String(k)) return set##Name(d.integerForKey(key));
+    VARDLO_SETTINGS_FIELDS(VARDLO_FOLLOW, VARDLO_FOLLOW_ENUM, VARDLO_FOLLOW_U)
+#undef VARDLO_FOLLOW
+#undef VARDLO_FOLLOW_ENUM
+#undef VARDLO_FOLLOW_U
 }
 
 void Settings::loadLiveStreamKeys() {

@@ -3,7 +3,9 @@
 #include "app/SettingsFields.h"
 #include "app/SettingsTypes.h"
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <cstdint>
 #include <functional>
@@ -13,9 +15,11 @@ class UserDefaults;
 class SecretStore;
 
 // The application-wide settings: one typed property per setting, each tied to
-// its own user-defaults key. The settings screen writes user defaults; then
-// setPreferences() reloads every property. Setters marked "writes at once" in
-// SettingsFields.h also store their key; the others change memory only.
+// its own user-defaults key. setPreferences() loads every property; from then
+// on each property follows its key as it is written (by the settings screen,
+// a link, the remote), so the program acts on what is stored at the moment it
+// acts. Setters marked "writes at once" in SettingsFields.h also store their
+// key; the others change memory only, until their key is written.
 // Stream keys are kept in the SecretStore when it keeps them for good (a
 // keyring); without one they stay in the defaults file so they outlive the run.
 class Settings {
@@ -35,6 +39,9 @@ public:
     static Settings& getInstance();
 
     void setPreferences();
+    // The stored keys the properties follow (the selected account's and the
+    // recording bit rate's included).
+    static const QStringList& followedKeys();
     // The support dump of every setting; the board store's dump goes in its own section.
     QString settingsString(const QString& boardDump = {}) const;
 
@@ -90,6 +97,10 @@ public:
     static constexpr const char* kZoomFactorsHaveBeenSetKey = "SettingsZoomFactorsHaveBeenSet";
 
 private:
+    // A key of the store was written: its property takes the stored value
+    // (on the thread the settings were made on).
+    void followStoredKey(const QString& key);
+    void loadVideoBitRate();
     void loadLiveStreamKeys();
     // The keys only the defaults file keeps; none removes the entry.
     void storeClearLiveStreamKeys(const QVariantMap& keys);
@@ -107,4 +118,6 @@ private:
     LiveStreamAccount m_liveStreamAccount;
     QVariantMap m_liveStreamKeys;
     QVariantMap m_liveStreamLinks;
+    // The context of the store's change observer: it goes with the settings.
+    std::unique_ptr<QObject> m_storeFollower;
 };

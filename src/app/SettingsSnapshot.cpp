@@ -19,6 +19,9 @@ SettingsSnapshot SettingsSnapshot::of(const Settings& settings) {
     s.audioQuality = account.audioQuality;
     s.savingState = settings.liveStreamSavingState();
     s.brandingOnPause = settings.showBrandingOnPause();
+    s.externalScreenBoard = settings.showExternalScreenScoreboard();
+    s.accountName = account.name;
+    s.accountType = account.type;
     return s;
 }
 
@@ -30,5 +33,6 @@ bool SettingsSnapshot::sameRecordingOutput(const SettingsSnapshot& o) const {
 
 bool SettingsSnapshot::sameLiveControls(const SettingsSnapshot& o) const {
     return liveStreamOn == o.liveStreamOn && saveToDiskWhileStreaming == o.saveToDiskWhileStreaming &&
-           separateLiveControls == o.separateLiveControls && savingState == o.savingState;
+           separateLiveControls == o.separateLiveControls && savingState == o.savingState &&
+           accountName == o.accountName && accountType == o.accountType;
 }

@@ -1,12 +1,13 @@
 #pragma once
 #include "app/SettingsTypes.h"
 
+#include <QString>
 #include <cstdint>
 
 class Settings;
 
-// The settings that closing the settings screen compares before and after it
-// reloads them, to apply only what the user changed.
+// The settings the camera screen compares before and after a change was
+// stored, to apply only what changed.
 struct SettingsSnapshot {
     bool boardVisible = false;
     bool customVideoOutput = false;
@@ -21,6 +22,9 @@ struct SettingsSnapshot {
     int64_t audioQuality = 0;
     LiveStreamSavingState savingState = LiveStreamSavingState::Prompt;
     int64_t brandingOnPause = 0;
+    bool externalScreenBoard = false;
+    QString accountName;  // of the selected account, as the live controls show it
+    int64_t accountType = 0;
 
     static SettingsSnapshot of(const Settings& settings);
 

@@ -51,6 +51,7 @@ MainViewController::MainViewController(Settings& settings, SBStorage& sb, Secret
     m_audioButton.selectedImage = QStringLiteral("Sidebar-AudioOff");
     m_audioButton.hidden = true;
     m_showScoreboardButton.image = QStringLiteral("Topbar-Scoreboard");
+    m_shownSettings = m_capturedSettings = SettingsSnapshot::of(m_settings);
 }
 
 MainViewController::~MainViewController() = default;
@@ -96,6 +97,7 @@ void MainViewController::initializeController() {
     settingsSetLiveStreamAccounts();
     setupLiveStreamUI();
     updateTopbarConstraints();
+    followStoredSettings();
 
     NotificationCenter& center = NotificationCenter::defaultCenter();
     m_observers.emplace_back(center, center.addObserver(kLiveStreamStartSelected, this, [this](const Notification& n) {
@@ -235,6 +237,7 @@ void MainViewController::changed() {
     m_live.closeQuestionsOfEndedStream();
     const bool running = isRecordingOrStreaming();
     if (running != std::exchange(m_reportedRecordingOrStreaming, running)) emit recordingOrStreamingChanged(running);
+    if (m_capturedSettingsDeferred) applyCapturedSettings();
     if (BasketballControlsHost* host = basketballControls()) {
         BasketballCameraStatus status;
         status.streaming = liveStreamingIsActive();

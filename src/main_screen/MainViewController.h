@@ -1,5 +1,6 @@
 #pragma once
 #include "app/MainScreen.h"
+#include "app/SettingsSnapshot.h"
 #include "main_screen/BasketballControlsHost.h"
 #include "main_screen/BoardControlsHost.h"
 #include "main_screen/CameraZoomControls.h"
@@ -37,7 +38,6 @@ class SBStorage;
 class SecretStore;
 class Settings;
 class TQTimerLabel;
-struct SettingsSnapshot;
 class UIEngine;
 
 // The main camera screen's controller: no widgets here, only state and rules.
@@ -116,11 +116,15 @@ public:
     void settingsSetLiveStreamAccounts();
     // The settings were reloaded: the external display and the selected account follow them.
     void settingsReloaded();
-    // After the settings closed and were reloaded: shows what they changed on
-    // the screen, the remote and, while nothing records or streams, in the
-    // capture. True when the recording's output changed, so the movie writer
-    // must be rebuilt (rebuildMovieWriterForSettings) once the frame rates agree.
-    bool applyClosedSettings(const SettingsSnapshot& before, bool selectedServiceChanged);
+    // Each stored setting is applied as it is written (applyStoredSettings).
+    // After the settings closed and were reloaded: what is still on its way is
+    // applied; true when, with nothing recording or streaming, the recording's
+    // output differs from the one `opened` with, so the frame rates are checked
+    // and the movie writer rebuilt (rebuildMovieWriterForSettings).
+    bool applyClosedSettings(const SettingsSnapshot& opened, bool selectedServiceChanged);
+    // Shows the stored settings on the screen and, while nothing records,
+    // streams or saves, in the capture and the live controls.
+    void applyStoredSettings();
     // The selected account's stream presets, given to the capture again.
     void applyStreamQuality();
     void rebuildMovieWriterForSettings();
@@ -378,6 +382,10 @@ signals:
 
 private:
     void initializeController();
+    // From the load on, the screen applies the settings as they are written.
+    void followStoredSettings();
+    // The capture's and the live controls' part, deferred while something runs.
+    void applyCapturedSettings();
     void makeRemoteToggleAndDimmer();
     void setupUserInterfaceEngine();
     void launchStep();
@@ -456,6 +464,10 @@ private:
     std::vector<std::function<void()>> m_pendingWorkDone;
     bool m_capturesPausedForBackground = false;
     bool m_reportedRecordingOrStreaming = false;
+    SettingsSnapshot m_shownSettings;     // what the screen shows
+    SettingsSnapshot m_capturedSettings;  // what the capture and the live controls were set up with
+    bool m_storedSettingsPending = false;
+    bool m_capturedSettingsDeferred = false;
 
     QString m_cameraButtonImage = QStringLiteral("Topbar-Camera");
     ButtonState m_audioButton;

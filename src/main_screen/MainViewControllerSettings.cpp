@@ -1,6 +1,6 @@
-// What the camera screen applies when the settings screen closes: only what
-// the user changed there, and nothing that would disturb a running recording
-// or stream.
+// What the camera screen applies as each stored setting is written, Settings
+// window open or not: only what changed, and nothing that would disturb a
+// running recording or stream (that waits for its end).
 #include "main_screen/MainViewController.h"
 
 #include "app/LiveStreamAccount.h"
@@ -41,8 +41,19 @@ void MainViewController::settingsReloaded() {
     settingsSetLiveStreamAccounts();
 }
 
-bool MainViewController::applyClosedSettings(const SettingsSnapshot& before, bool selectedServiceChanged) {
+void MainViewController::followStoredSettings() {
+    m_shownSettings = m_capturedSettings = SettingsSnapshot::of(m_settings);
+    m_settings.defaults().whenChanged(*this, Settings::followedKeys(), [this] {
+        // Once for a burst of writes (a correction writes several keys).
+        if (std::exchange(m_storedSettingsPending, true)) return;
+        QMetaObject::invokeMethod(this, [this] { applyStoredSettings(); }, Qt::QueuedConnection);
+    });
+}
+
+void MainViewController::applyStoredSettings() {
+    m_storedSettingsPending = false;
     const SettingsSnapshot after = SettingsSnapshot::of(m_settings);
+    const SettingsSnapshot before = std::exchange(m_shownSettings, after);
 
     m_audioButton.hidden = m_topbarHidden || !m_settings.showAudioControl();
     // "Mute Audio" stored on the settings pages: the button, the stream, the
@@ -64,27 +75,46 @@ bool MainViewController::applyClosedSettings(const SettingsSnapshot& before, boo
         setBrandingImagesHidden(!videoRecordingIsPaused());
     }
 
-    if (!after.sameLiveControls(before) || selectedServiceChanged) {
-        setupLiveStreamUI();
-        sendStatus(RemoteStatusCode::LiveStatusFlags, int64_t(liveStreamStatusMask()));
-    }
-
     // The board's switch is no recording setting: it applies even while
     // recording, so the board, its button and the stored value agree.
     if (after.boardVisible != before.boardVisible) setScoreboardHidden(!after.boardVisible);
+    if (after.externalScreenBoard != before.externalScreenBoard && m_services.setupExternalScreen)
+        m_services.setupExternalScreen(after.externalScreenBoard);
 
     emit controlViewsVisibilityChanged();
+    applyCapturedSettings();
     changed();
-    if (isRecordingOrStreaming()) return false;
+}
 
-    if (m_session) {
-        m_session->setAdaptiveBitrateMode(int64_t(m_settings.liveStreamAdaptiveBitrate()));
-        if (after.stabilisation != before.stabilisation) m_session->setVideoCameraStablization();
-        if (after.videoQuality != before.videoQuality || after.keyframeIntervalFactor != before.keyframeIntervalFactor)
-            m_session->setVideoQuality(after.videoQuality);
-        if (after.audioQuality != before.audioQuality) m_session->setAudioQuality(after.audioQuality);
+void MainViewController::applyCapturedSettings() {
+    // What runs keeps what it started with: the capture and the live
+    // controls take the change once the recording, the stream and the save end.
+    m_capturedSettingsDeferred = isRecordingOrStreaming() || (m_session && m_session->isSaving());
+    if (m_capturedSettingsDeferred) return;
+    const SettingsSnapshot after = SettingsSnapshot::of(m_settings);
+    const SettingsSnapshot before = std::exchange(m_capturedSettings, after);
+    if (!after.sameLiveControls(before)) {
+        setupLiveStreamUI();
+        sendStatus(RemoteStatusCode::LiveStatusFlags, int64_t(liveStreamStatusMask()));
     }
-    return !after.sameRecordingOutput(before);
+    if (!m_session) return;  // made from the stored settings at its first use
+    m_session->setAdaptiveBitrateMode(int64_t(m_settings.liveStreamAdaptiveBitrate()));
+    if (after.stabilisation != before.stabilisation) m_session->setVideoCameraStablization();
+    if (after.videoQuality != before.videoQuality || after.keyframeIntervalFactor != before.keyframeIntervalFactor)
+        m_session->setVideoQuality(after.videoQuality);
+    if (after.audioQuality != before.audioQuality) m_session->setAudioQuality(after.audioQuality);
+    if (!after.sameRecordingOutput(before)) m_session->resetMovieWriter();
+}
+
+bool MainViewController::applyClosedSettings(const SettingsSnapshot& opened, bool selectedServiceChanged) {
+    // Each change was applied as it was written; what is still on its way is applied now.
+    applyStoredSettings();
+    if (selectedServiceChanged && !m_capturedSettingsDeferred) {
+        setupLiveStreamUI();
+        sendStatus(RemoteStatusCode::LiveStatusFlags, int64_t(liveStreamStatusMask()));
+    }
+    if (isRecordingOrStreaming()) return false;
+    return !SettingsSnapshot::of(m_settings).sameRecordingOutput(opened);
 }
 
 void MainViewController::applyStreamQuality() {

@@ -94,12 +94,22 @@ QString CameraSettingsDelegate::autoLockSubtitle() const {
 
 void CameraSettingsDelegate::prepare(SettingsScreenController& screen) {
     m_selectedServiceDidChange = false;
+    // The settings follow the store as it is written: what closing compares
+    // is what they were as the screen opened.
+    m_opened = SettingsSnapshot::of(m_settings);
     screen.setHiddenKeys(settingsGetHiddenKeysSet(), false);
+    showRunningNotice(screen);
     screen.setSubtitle("SettingsAutoLockKey", autoLockSubtitle());
 }
 
 void CameraSettingsDelegate::refreshHidden(SettingsScreenController& screen) const {
     screen.setHiddenKeys(settingsGetHiddenKeysSet(), true);
+    showRunningNotice(screen);
+}
+
+void CameraSettingsDelegate::showRunningNotice(SettingsScreenController& screen) const {
+    const bool running = m_screen.isRecordingOrStreaming && m_screen.isRecordingOrStreaming();
+    screen.setNotice(running ? QString::fromLatin1(kAppliesFromNextNotice) : QString());
 }
 
 void CameraSettingsDelegate::storeDidChange(SettingsScreenController& screen) {
@@ -285,7 +295,8 @@ void CameraSettingsDelegate::reload() {
 }
 
 void CameraSettingsDelegate::settingsViewControllerDidEnd(SettingsScreenController&) {
-    const SettingsSnapshot before = SettingsSnapshot::of(m_settings);
+    const SettingsSnapshot before = m_opened ? *m_opened : SettingsSnapshot::of(m_settings);
+    m_opened.reset();
     reload();
     if (!m_screen.applyClosedSettings || !m_screen.applyClosedSettings(before, m_selectedServiceDidChange)) return;
     matchFrameRatesThenRebuild();

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/SettingsSnapshot.h"
 #include "settings_screen/SettingsScreenDelegate.h"
 
 #include <QSet>
@@ -8,7 +9,6 @@
 
 class AccountListController;
 class Settings;
-struct SettingsSnapshot;
 class UserDefaults;
 
 // The camera screen's side of the settings screen: which entries show in
@@ -62,6 +62,13 @@ public:
     // values while the screen is open: the hidden entries and subtitles follow
     // and the page shows the stored values, except the text being typed.
     void storeDidChange(SettingsScreenController& screen);
+    // A recording or stream started or ended: the entries it locks hide or
+    // show, and the notice says what a change waits for.
+    void activityDidChange(SettingsScreenController& screen) const { refreshHidden(screen); }
+    // Shown while something records or streams: the program acts on each
+    // change as it is stored, but what runs keeps what it started with.
+    static constexpr const char* kAppliesFromNextNotice =
+        "Changes to recording and live streaming apply from the next recording or stream.";
 
     // SettingsScreenDelegate
     void appSettingDidChange(SettingsScreenController& screen, const QString& key, const QVariant& value) override;
@@ -77,6 +84,7 @@ private:
     std::optional<int64_t> videoQualityOf(const QString& identifier) const;
     void setVideoQualityOf(const QString& identifier, int64_t quality);
     void refreshHidden(SettingsScreenController& screen) const;
+    void showRunningNotice(SettingsScreenController& screen) const;
     void formatCheck(int64_t format);
     void reload();
     // Asks which frame rate wins when the camera's and the stream's differ; then rebuilds the writer.
@@ -88,4 +96,5 @@ private:
     AccountListController& m_accounts;
     Screen m_screen;
     bool m_selectedServiceDidChange = false;
+    std::optional<SettingsSnapshot> m_opened;  // the settings as the screen opened
 };

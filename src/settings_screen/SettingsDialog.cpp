@@ -91,6 +91,13 @@ SettingsDialog::SettingsDialog(SettingsScreenController& controller, AccountList
     m_message->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(AppLook::kErrorText)));
     m_message->hide();
     layout->addWidget(m_message);
+    m_notice = new QLabel(this);
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setObjectName("settings-notice");
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(AppLook::kSecondaryText)));
+    layout->addWidget(m_notice);
+    showNotice();
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
     layout->addWidget(m_scroll, 1);
@@ -228,7 +235,13 @@ void SettingsDialog::refresh() {
     }
     m_title->setTexts(m_accounts.paneIsOpen() ? m_accounts.value("LSAccountNameKey").toString()
                                               : m_controller.title(pageName()));
+    showNotice();
     for (const auto& redraw : m_redraws) redraw();
+}
+
+void SettingsDialog::showNotice() {
+    m_notice->setText(m_controller.notice());
+    m_notice->setVisible(!m_controller.notice().isEmpty());
 }
 
 void SettingsDialog::rebuild() {

@@ -46,6 +46,7 @@ protected:
 private:
     // Values changed: redraws in place, or rebuilds when the page's entries changed.
     void refresh();
+    void showNotice();
     void rebuild();
     // What the page is built from; a page of the same shape is redrawn in place.
     QStringList shape() const;
@@ -66,6 +67,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     QWidget* m_page = nullptr;
     QLabel* m_message = nullptr;
+    QLabel* m_notice = nullptr;  // the controller's notice
     std::vector<std::function<void(bool evenTheFocusedOne)>> m_pendingEdits;  // text fields not yet stored
     std::vector<std::function<void()>> m_redraws;  // each control of the page takes its value again
     QStringList m_shape;

@@ -68,6 +68,9 @@ SettingsHost::SettingsHost(MainViewController& screen, Settings& settings, Secre
     connect(&m_accounts, &AccountListController::accountsChanged, &m_controller, &SettingsScreenController::reloadValues);
     connect(&m_accounts, &AccountListController::selectedAccountChanged, this, [this] { m_delegate.selectedAccountDidChange(); });
     m_settings.defaults().whenChanged(*this, {}, [this] { followStoreSoon(); });
+    connect(&screen, &MainViewController::recordingOrStreamingChanged, this, [this] {
+        if (m_dialog && m_dialog->isVisible()) m_delegate.activityDidChange(m_controller);
+    });
 }
 
 void SettingsHost::followStoreSoon() {

@@ -72,6 +72,12 @@ void SettingsScreenController::setSubtitle(const QString& key, const QString& te
     emit valuesChanged();
 }
 
+void SettingsScreenController::setNotice(const QString& text) {
+    if (m_notice == text) return;
+    m_notice = text;
+    emit valuesChanged();
+}
+
 void SettingsScreenController::tapButton(const QString& key) {
     if (m_delegate) m_delegate->buttonTapped(*this, key);
 }

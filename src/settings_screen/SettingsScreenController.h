@@ -42,6 +42,9 @@ public:
 
     void setHiddenKeys(const QSet<QString>& keys, bool animated);
     void setSubtitle(const QString& key, const QString& text);
+    // A line the window shows above every page (none when empty).
+    QString notice() const { return m_notice; }
+    void setNotice(const QString& text);
     void tapButton(const QString& key);
     // Values were written to user defaults by someone else than the user: redraw.
     void reloadValues() { emit valuesChanged(); }
@@ -65,4 +68,5 @@ private:
     QStringList m_stack{QStringLiteral("Root")};
     QSet<QString> m_hidden;
     QHash<QString, QString> m_subtitles;
+    QString m_notice;
 };

@@ -11,7 +11,9 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
 Settings::Probes probes(bool hevc, bool ultraWide = false) {
@@ -262,4 +264,65 @@ TEST_F(SettingsFixture, WithoutAKeyringStreamKeysStayInTheDefaultsFile) {
     again.mutableLiveStreamKeys()["4"] = "";
     again.saveLiveStreamKeys();
     EXPECT_FALSE(UserDefaults(defaults->filePath()).hasPersistentObjectForKey("SettingsLiveStreamKeysKey"));
+}
+
+// The program acts on what is stored at the moment it acts: each property
+// takes its key's value as the key is written, whoever writes it, with no
+// reload in between; the others keep what they hold, memory-only values too.
+TEST_F(SettingsFixture, EachPropertyFollowsItsKeyAsItIsWritten) {
+    register_();
+    Settings settings(*defaults, secrets, probes(true));
+    settings.setPreferences();
+    LiveStreamAccount gym("Gym");
+    gym.addToLiveStreamAccounts(*defaults, secrets);
+    LiveStreamAccount("Hall").addToLiveStreamAccounts(*defaults, secrets);
+    settings.setAudioIsMuted(true);  // memory only: no write of another key undoes it
+    struct Row {
+        const char* name;
+        QString key;
+        QVariant written;
+        std::function<bool(const Settings&)> follows;
+    };
+    const std::vector<Row> rows{
+        {"save stream to disk", "SettingsLiveStreamSaveToDiskKey", true,
+         [](const Settings& s) { return s.liveStreamSaveToDisk(); }},
+        {"live streaming off", "SettingsLiveStreamIsOnKey", false, [](const Settings& s) { return !s.liveStreamEnabled(); }},
+        {"separate live controls", "SettingsLiveStreamUseSeparateUX", false,
+         [](const Settings& s) { return !s.liveStreamUseSeparateUX(); }},
+        {"alternative recording", "SettingsRecordingModeKey", true,
+         [](const Settings& s) { return s.alternativeRecordingIsOn(); }},
+        {"pause-free version", "SettingsRecordingModeOptionKey", 1,
+         [](const Settings& s) { return s.altRecordingModeOption() == AltRecordingModeOption(1); }},
+        {"mute audio on pause", "SettingsMuteAudioOnPauseKey", true, [](const Settings& s) { return s.muteAudioOnPause(); }},
+        {"highlights save after", "SettingsHighlightsModeKey", 2,
+         [](const Settings& s) { return s.highlightsMode() == HighlightsMode(2); }},
+        {"highlights out of range", "SettingsHighlightsModeKey", 9,
+         [](const Settings& s) { return s.highlightsMode() == HighlightsMode::Off; }},
+        {"confirm stop off", "ShowStopConfirmationKey", false, [](const Settings& s) { return !s.showStopConfirmation(); }},
+        {"album renamed", "SettingsAlbumName", "Finals", [](const Settings& s) { return s.libraryAlbumName() == "Finals"; }},
+        {"highlights album renamed", "SettingsHighlightsAlbumName", "Finals Clips",
+         [](const Settings& s) { return s.highlightsAlbumName() == "Finals Clips"; }},
+        {"custom output", "SettingsVideoCustomizeKey", true,
+         [](const Settings& s) { return s.customizeVideoOutputSettings(); }},
+        {"resolution 720p", "SettingsVideoResolutionKey", 1,
+         [](const Settings& s) { return s.videoResolutionType() == VideoResolutionType(1); }},
+        {"bit rate", "SettingsVideoBitRateKey", "12", [](const Settings& s) { return s.videoBitRate() == 12.0f; }},
+        {"bit rate of none keeps the rule", "SettingsVideoBitRateKey", "0",
+         [](const Settings& s) { return s.videoBitRate() == 8.0f; }},
+        {"branding on pause", "SettingsShowBrandingOnPauseKey", 1,
+         [](const Settings& s) { return s.showBrandingOnPause() == 1; }},
+        {"branding on pause past both", "SettingsShowBrandingOnPauseKey", 7,
+         [](const Settings& s) { return s.showBrandingOnPause() == 3; }},
+        {"selected account", "LSSelectedServiceKey", 1,
+         [](const Settings& s) { return s.liveStreamAccount().name == "Gym"; }},
+    };
+    for (const Row& row : rows) {
+        defaults->setObject(row.key, row.written);
+        EXPECT_TRUE(row.follows(settings)) << row.name;
+        EXPECT_TRUE(settings.audioIsMuted()) << row.name;
+    }
+    // Another store's write is not this one's.
+    UserDefaults other(QDir(dir.path()).filePath("other.json"));
+    other.setString("SettingsAlbumName", "Elsewhere");
+    EXPECT_EQ(settings.libraryAlbumName(), "Finals");
 }

@@ -2,6 +2,7 @@
 // corrections of impossible format and resolution choices with the default
 // bit rate that follows, the size text, zoom presets and the lock subtitle.
 #include "app/Settings.h"
+#include "app/SettingsSnapshot.h"
 #include "platform/SecretStore.h"
 #include "platform/SettingsPages.h"
 #include "platform/UserDefaults.h"
@@ -12,6 +13,7 @@
 #include "app/TQAlert.h"
 
 #include <QTemporaryDir>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -209,4 +211,45 @@ TEST_F(DelegateFixture, PickingTheAccountToStreamToGoesBackOneLevel) {
     EXPECT_EQ(screen.currentPage(), "LiveStreamSettings");
     EXPECT_EQ(defaults.integerForKey(A::kSelectedKey), picked);
     EXPECT_EQ(defaults.integerForKey("LSServiceTypeKey"), 3);
+}
+
+// The settings follow each change as it is stored, so closing compares with
+// what they were as the window opened: the frame rates are still checked once
+// the user is done, however many changes were made.
+TEST_F(DelegateFixture, ClosingComparesWithTheSettingsAsTheWindowOpened) {
+    std::optional<SettingsSnapshot> compared;
+    CameraSettingsDelegate::Screen actions;
+    actions.isRecordingOrStreaming = [] { return false; };
+    actions.applyClosedSettings = [&](const SettingsSnapshot& opened, bool) {
+        compared = opened;
+        return false;
+    };
+    CameraSettingsDelegate own(defaults, settings, accounts, actions);
+    screen.setDelegate(&own);
+    defaults.setBool("SettingsVideoCustomizeKey", true);
+    defaults.setInteger("SettingsVideoResolutionKey", 0);
+    own.prepare(screen);
+    edit("SettingsVideoResolutionKey", 1);
+    EXPECT_EQ(settings.videoResolutionType(), VideoResolutionType::HD720);
+    screen.done();
+    ASSERT_TRUE(compared);
+    EXPECT_EQ(compared->resolution, VideoResolutionType::HD1080);
+    screen.setDelegate(delegate.get());
+}
+
+// While something records or streams the window says that a change waits for
+// the next recording or stream; the notice goes with what caused it.
+TEST_F(DelegateFixture, WhileSomethingRunsTheWindowSaysChangesApplyFromTheNext) {
+    delegate->prepare(screen);
+    EXPECT_TRUE(screen.notice().isEmpty());
+    recording = true;
+    delegate->activityDidChange(screen);
+    EXPECT_EQ(screen.notice(), "Changes to recording and live streaming apply from the next recording or stream.");
+    recording = false;
+    delegate->activityDidChange(screen);
+    EXPECT_TRUE(screen.notice().isEmpty());
+    // Opened while recording: said from the start.
+    recording = true;
+    delegate->prepare(screen);
+    EXPECT_FALSE(screen.notice().isEmpty());
 }
