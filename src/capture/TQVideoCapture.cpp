@@ -529,7 +529,20 @@ int64_t TQVideoCapture::videoFrameRate() const {
 std::shared_ptr<CaptureMovieWriter> TQVideoCapture::movieWriter() { return m_recording.movieWriter(); }
 bool TQVideoCapture::movieWriterIsSet() const { return m_recording.movieWriterIsSet(); }
 void TQVideoCapture::resetMovieWriter() { m_recording.resetMovieWriter(); }
-void TQVideoCapture::setMovieWriterStatus(TQMovieWriterStatus status) { m_recording.setMovieWriterStatus(status); }
+void TQVideoCapture::setMovieWriterStatus(TQMovieWriterStatus status) {
+    if (status == TQMovieWriterStatus::Recording && m_recording.movieWriterStatus() != status && m_scoreboard &&
+        m_scoreboard->isAttached()) {
+        // The movie goes on with the board as it is now (a resume has just ended what its
+        // pause showed): the render still waiting its turn is laid over the pictures from
+        // here on, and a picture blended with the older board reaches the writer first.
+        m_scoreboard->displayPendingRender(true);
+        if (!m_processingQueue.syncFor(std::chrono::milliseconds(std::llround(kBoardSwapWait * 1000)), [] {}))
+            Log::warning(kCaptureLog, QStringLiteral("the picture chain did not answer within %1 s as the recording "
+                                                     "went on; a picture under way may show the board before")
+                                          .arg(kBoardSwapWait));
+    }
+    m_recording.setMovieWriterStatus(status);
+}
 TQMovieWriterStatus TQVideoCapture::movieWriterStatus() const { return m_recording.movieWriterStatus(); }
 bool TQVideoCapture::readyToResumeRecording() const { return m_recording.readyToResumeRecording(); }
 double TQVideoCapture::movieDuration() const { return m_recording.movieDuration(); }

@@ -356,7 +356,7 @@ void LiveControls::handleLiveStateDidChange(int state) {
             m_screen.setStartResumeEnabled(true);
         } else {
             if (m_activity.brandingShowOnPauseIsActive() && !saving) {
-                m_screen.setBrandingImagesHidden(true);
+                m_screen.hideBrandingForTheStream();
                 m_screen.setStartResumeImage(QStringLiteral("Sidebar-BrandingShow"));
                 m_screen.setStartResumeEnabled(true);
             } else {
@@ -366,7 +366,7 @@ void LiveControls::handleLiveStateDidChange(int state) {
         }
         m_liveStreamErrorOccurred = false;
         startWritingToDisk();
-        if (separate && !m_activity.videoRecordingIsPaused()) m_screen.setBrandingImagesHidden(true);
+        if (separate && !m_activity.videoRecordingIsPaused()) m_screen.hideBrandingForTheStream();
         setupHealthStatusCheck();
         if (separate) {
             sendResponse(
@@ -420,6 +420,7 @@ void LiveControls::liveStreamStopped() {
     const bool separate = m_activity.usesSeparateLiveControls();
     m_liveStreamIconButton.selected = false;
     showNotStreaming();
+    m_screen.brandingStreamEnded();
     m_screen.setStartResumeEnabled(true);
     // After a failure the recording goes on without its stream until the user
     // stops it; otherwise it ends with the stream, however short it is.
@@ -453,6 +454,7 @@ void LiveControls::liveStreamFailed() {
     m_liveStreamErrorOccurred = true;
     // No stopped state follows the last try: the figures of the lost stream go now.
     showNotStreaming();
+    m_screen.brandingStreamEnded();
     if (m_activity.savingVideoToDisk() || separate) {
         liveStopAction();
         QString message = QStringLiteral(

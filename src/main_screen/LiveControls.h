@@ -48,6 +48,10 @@ public:
         // The recording to the device starts as the stream starts connecting.
         virtual bool recordsFromStreamStart() const { return false; }
         virtual void setBrandingImagesHidden(bool hidden) = 0;
+        // The images that show on pause hidden while the stream is up, and shown as
+        // stored once it has ended.
+        virtual void hideBrandingForTheStream() = 0;
+        virtual void brandingStreamEnded() = 0;
         virtual bool userStartedRecordingActionFromVardlo() const = 0;
         // The record and stop buttons, which the stream's states enable.
         virtual void setRecordButtonImage(const QString& image) = 0;

@@ -121,14 +121,9 @@ void MainScreenLiveSession::setBrandingTwoHidden(bool hidden) {
     if (ScoreboardBase* board = m_session->videoCaptureSource().scoreboard()) board->setBrandingTwoHidden(hidden);
 }
 
-void MainScreenLiveSession::setBrandingOneHiddenForAWhile(bool hidden) {
+void MainScreenLiveSession::setBrandingShownForAWhile(int slot, BrandingWhile cause, std::optional<bool> shown) {
     if (ScoreboardBase* board = m_session->videoCaptureSource().scoreboard())
-        board->setBrandingOneHiddenForAWhile(hidden);
-}
-
-void MainScreenLiveSession::setBrandingTwoHiddenForAWhile(bool hidden) {
-    if (ScoreboardBase* board = m_session->videoCaptureSource().scoreboard())
-        board->setBrandingTwoHiddenForAWhile(hidden);
+        board->setBrandingShownForAWhile(slot, cause, shown);
 }
 
 void MainScreenLiveSession::useTestPattern() {

@@ -50,8 +50,7 @@ public:
     void toggleCamera() override;
     void setBrandingOneHidden(bool hidden) override;
     void setBrandingTwoHidden(bool hidden) override;
-    void setBrandingOneHiddenForAWhile(bool hidden) override;
-    void setBrandingTwoHiddenForAWhile(bool hidden) override;
+    void setBrandingShownForAWhile(int slot, BrandingWhile cause, std::optional<bool> shown) override;
     void useTestPattern() override;
     ScoreboardBase* scoreboard() const override;
     void scoreboardStyleChanged() override;

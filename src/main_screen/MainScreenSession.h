@@ -3,11 +3,13 @@
 #include "capture/TQMovieWriterStatus.h"
 #include "live/TQLiveStreamInfo.h"
 #include "live/TQLiveStreamState.h"
+#include "scoreboard/BrandingWhile.h"
 
 #include <QImage>
 #include <QPointF>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QWidget;
 class ScoreboardBase;
@@ -63,9 +65,9 @@ public:
     virtual void toggleCamera() = 0;
     virtual void setBrandingOneHidden(bool hidden) = 0;
     virtual void setBrandingTwoHidden(bool hidden) = 0;
-    // The same for a while (a paused recording's "Show on Pause"): what is stored stays.
-    virtual void setBrandingOneHiddenForAWhile(bool hidden) = 0;
-    virtual void setBrandingTwoHiddenForAWhile(bool hidden) = 0;
+    // Shown (true) or hidden (false) for a while by a cause (a stream, a pause), or what
+    // the cause showed or hid ended (nullopt): what is stored stays.
+    virtual void setBrandingShownForAWhile(int slot, BrandingWhile cause, std::optional<bool> shown) = 0;
     // The test pattern in place of the camera that failed.
     virtual void useTestPattern() = 0;
     // The board of the stored style; none before the capture made one.

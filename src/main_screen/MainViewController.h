@@ -125,6 +125,11 @@ public:
     // Shows the stored settings on the screen and, while nothing records,
     // streams or saves, in the capture and the live controls.
     void applyStoredSettings();
+    // "Branding on Pause" as stored now: both records' show-on-pause switches follow
+    // it, and what the old setting showed or hid for a while ends (a running pause or
+    // stream shows or hides as the new one says). Applied on the settings' close and
+    // as the setting is written.
+    void brandingOnPauseChanged();
     // The selected account's stream presets, given to the capture again.
     void applyStreamQuality();
     void rebuildMovieWriterForSettings();
@@ -181,6 +186,8 @@ public:
     void pauseRecording() { m_recording.pauseRecording(); }
     void resumeRecording() { m_recording.resumeRecording(); }
     void setBrandingImagesHidden(bool hidden) override { m_recording.setBrandingImagesHidden(hidden); }
+    void hideBrandingForTheStream() override { m_recording.hideBrandingForTheStream(); }
+    void brandingStreamEnded() override { m_recording.brandingStreamEnded(); }
     bool freeSpaceIsAvailable() override { return m_recording.freeSpaceIsAvailable(); }
     void startCheckingDiskSpace() { m_recording.startCheckingDiskSpace(); }
     void warningCheckForFreeSpace() { m_recording.warningCheckForFreeSpace(); }

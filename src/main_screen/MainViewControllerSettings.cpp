@@ -65,15 +65,7 @@ void MainViewController::applyStoredSettings() {
     // The photo button's action and the highlight lengths of its prompt.
     setupTopButton();
 
-    if (after.brandingOnPause != before.brandingOnPause) {
-        BrandSettings one = m_sb.brandingOne();
-        one.setShowOnPause(after.brandingOnPause == 1 || after.brandingOnPause == 3);
-        m_sb.setBrandingOne(one);
-        BrandSettings two = m_sb.brandingTwo();
-        two.setShowOnPause(after.brandingOnPause == 2 || after.brandingOnPause == 3);
-        m_sb.setBrandingTwo(two);
-        setBrandingImagesHidden(!videoRecordingIsPaused());
-    }
+    if (after.brandingOnPause != before.brandingOnPause) brandingOnPauseChanged();
 
     // The board's switch is no recording setting: it applies even while
     // recording, so the board, its button and the stored value agree.
@@ -115,6 +107,19 @@ bool MainViewController::applyClosedSettings(const SettingsSnapshot& opened, boo
     }
     if (isRecordingOrStreaming()) return false;
     return !SettingsSnapshot::of(m_settings).sameRecordingOutput(opened);
+}
+
+void MainViewController::brandingOnPauseChanged() {
+    const int64_t onPause = m_settings.showBrandingOnPause();
+    const auto follow = [](BrandSettings record, bool showOnPause) {
+        record.setShowOnPause(showOnPause);
+        return record;
+    };
+    if (const bool one = onPause == 1 || onPause == 3; m_sb.brandingOne().showOnPause() != one)
+        m_sb.setBrandingOne(follow(m_sb.brandingOne(), one));
+    if (const bool two = onPause == 2 || onPause == 3; m_sb.brandingTwo().showOnPause() != two)
+        m_sb.setBrandingTwo(follow(m_sb.brandingTwo(), two));
+    m_recording.brandingOnPauseChanged();
 }
 
 void MainViewController::applyStreamQuality() {

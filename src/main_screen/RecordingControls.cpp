@@ -11,6 +11,7 @@
 #include "main_screen/SoundPlayer.h"
 #include "main_screen/UIEngine.h"
 #include "scoreboard/SBStorage.h"
+#include "scoreboard/ScoreboardBase.h"
 
 #include <limits>
 #include <utility>
@@ -191,17 +192,56 @@ void RecordingControls::setBrandingImagesHidden(bool hidden) {
         // still ends with the pause, so the next recording is not silent.
         setMutedForPause(false);
     }
-    if (!live) {
-        // The stream went during the pause: what the pause showed still ends with it.
-        if (hidden && m_sb.brandingShownForAWhile(1).value_or(false)) liveSession().setBrandingOneHiddenForAWhile(true);
-        if (hidden && m_sb.brandingShownForAWhile(2).value_or(false)) liveSession().setBrandingTwoHiddenForAWhile(true);
-        changed();
-        return;
+    if (hidden) {
+        // The pause (or the button standing in for it) ends: what it showed ends with
+        // it, stream or not, and each image is drawn as stored, or as the stream hides it.
+        endBrandingForAWhile(BrandingWhile::Pause);
+    } else if (live) {
+        // Shown for the pause only: the records keep what the user stored.
+        for (const int slot : {1, 2})
+            if (brandingShowsOnPause(slot)) showBrandingForAWhile(slot, BrandingWhile::Pause, true);
     }
-    // Shown for the pause only: the records keep what the user stored.
-    if (m_sb.brandingOne().showOnPause()) liveSession().setBrandingOneHiddenForAWhile(hidden);
-    if (m_sb.brandingTwo().showOnPause()) liveSession().setBrandingTwoHiddenForAWhile(hidden);
     changed();
+}
+
+void RecordingControls::hideBrandingForTheStream() {
+    if (!m_activity.liveStreamingIsActive()) return;
+    for (const int slot : {1, 2})
+        if (brandingShowsOnPause(slot)) showBrandingForAWhile(slot, BrandingWhile::Stream, false);
+    changed();
+}
+
+void RecordingControls::brandingStreamEnded() {
+    endBrandingForAWhile(BrandingWhile::Stream);
+    // The streaming-only record button's branding has no pause to end it.
+    if (!m_activity.videoRecordingIsPaused()) endBrandingForAWhile(BrandingWhile::Pause);
+    changed();
+}
+
+void RecordingControls::brandingOnPauseChanged() {
+    // The store ended what the old setting showed or hid; the board draws the records.
+    if (ScoreboardBase* board = liveSession().scoreboard()) board->showBrandingAsStored();
+    const bool live = m_activity.liveStreamingIsActive();
+    const bool buttonShowsBranding = live && !m_activity.savingVideoToDisk() && m_startResumeButton.selected;
+    if (m_activity.videoRecordingIsPaused() || buttonShowsBranding) setBrandingImagesHidden(false);
+    else hideBrandingForTheStream();
+}
+
+bool RecordingControls::brandingShowsOnPause(int slot) const {
+    return (slot == 2 ? m_sb.brandingTwo() : m_sb.brandingOne()).showOnPause();
+}
+
+void RecordingControls::showBrandingForAWhile(int slot, BrandingWhile cause, bool shown) {
+    m_brandingForAWhile[size_t(cause)][size_t(slot - 1)] = true;
+    liveSession().setBrandingShownForAWhile(slot, cause, shown);
+}
+
+void RecordingControls::endBrandingForAWhile(BrandingWhile cause) {
+    for (const int slot : {1, 2}) {
+        const bool asked = std::exchange(m_brandingForAWhile[size_t(cause)][size_t(slot - 1)], false);
+        if (asked || m_sb.brandingShownForAWhile(slot, cause))
+            liveSession().setBrandingShownForAWhile(slot, cause, std::nullopt);
+    }
 }
 
 void RecordingControls::setMutedForPause(bool muted) {
@@ -290,8 +330,9 @@ void RecordingControls::stopRecordingWithStream() {
 }
 
 void RecordingControls::recordingStopped() {
-    // The pause's mute never outlives the recording.
+    // The pause's mute and branding never outlive the recording.
     if (m_mutedForPause) setMutedForPause(false);
+    endBrandingForAWhile(BrandingWhile::Pause);
     // One free-space timer per recording: a stopped one needs none. A
     // recording that ends with its stream keeps it until then.
     if (!m_activity.videoRecordingIsActive() && !m_activity.videoRecordingIsPaused()) m_freeSpaceTimer.reset();

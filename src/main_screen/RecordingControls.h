@@ -4,10 +4,12 @@
 #include "main_screen/RemoteCodes.h"
 #include "main_screen/ScreenButtonState.h"
 #include "main_screen/SubjectQuestions.h"
+#include "scoreboard/BrandingWhile.h"
 #include "platform/LifetimeGuard.h"
 #include "platform/Scheduler.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -84,7 +86,15 @@ public:
     void startRecording();
     void pauseRecording();
     void resumeRecording();
+    // The pause's branding and mute: shown (false) while a paused recording streams,
+    // ended (true) with the pause, however it ends.
     void setBrandingImagesHidden(bool hidden);
+    // A stream that is up hides the images that show on pause, until it ends.
+    void hideBrandingForTheStream();
+    void brandingStreamEnded();
+    // "Branding on Pause" changed: what the old setting showed or hid ends, and the
+    // pause, the streaming-only button and the stream show or hide as the new one says.
+    void brandingOnPauseChanged();
     bool freeSpaceIsAvailable();
     void startCheckingDiskSpace();
     void warningCheckForFreeSpace();
@@ -127,6 +137,10 @@ private:
     void removePausedGraphic();
     // Mutes or unmutes the stream for a pause of a live recording.
     void setMutedForPause(bool muted);
+    bool brandingShowsOnPause(int slot) const;
+    void showBrandingForAWhile(int slot, BrandingWhile cause, bool shown);
+    // Ends what the cause showed or hid of either image.
+    void endBrandingForAWhile(BrandingWhile cause);
     void checkDiskSpace();
     void cancelPendingStart();
     void sendStatus(RemoteStatusCode code, int64_t value);
@@ -155,6 +169,8 @@ private:
     bool m_userStartedRecordingActionFromVardlo = false;
     bool m_pausedGraphicShown = false;
     bool m_mutedForPause = false;  // the pause of a live recording muted the sound
+    // Each cause's (stream, pause) show or hide asked of each branding image, until it ends.
+    std::array<std::array<bool, 2>, 2> m_brandingForAWhile{};
     double m_pauseClipStartTime = 0;
     QString m_recordButtonImage = QStringLiteral("Sidebar-Record");
 

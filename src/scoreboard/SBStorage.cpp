@@ -140,14 +140,14 @@ void SBStorage::setScoreboardLocation(ScoreboardLocation location) {
 }
 
 void SBStorage::setBrandingOne(const BrandSettings& branding) {
-    if (showingChanged(m_brandingOne, branding)) m_brandingShownForAWhile[0].reset();
+    if (showingChanged(m_brandingOne, branding)) m_brandingShownForAWhile[0] = {};
     m_brandingOne = branding;
     BrandSettings::setBranding(m_brandingOne, kBrandingOneKey, m_defaults);
     changed();
 }
 
 void SBStorage::setBrandingTwo(const BrandSettings& branding) {
-    if (showingChanged(m_brandingTwo, branding)) m_brandingShownForAWhile[1].reset();
+    if (showingChanged(m_brandingTwo, branding)) m_brandingShownForAWhile[1] = {};
     m_brandingTwo = branding;
     BrandSettings::setBranding(m_brandingTwo, kBrandingTwoKey, m_defaults);
     changed();
@@ -171,17 +171,26 @@ void SBStorage::storeBrandingChanges(int slot, const BrandSettings& shown, const
 void SBStorage::setBrandingIsShown(int slot, bool shown) {
     if (slot != 1 && slot != 2) return;
     (slot == 2 ? m_brandingTwo : m_brandingOne).setIsShown(shown);
-    m_brandingShownForAWhile[static_cast<size_t>(slot - 1)].reset();
+    m_brandingShownForAWhile[static_cast<size_t>(slot - 1)] = {};
     changed();
 }
 
 std::optional<bool> SBStorage::brandingShownForAWhile(int slot) const {
     if (slot != 1 && slot != 2) return std::nullopt;
-    return m_brandingShownForAWhile[static_cast<size_t>(slot - 1)];
+    const BrandingForAWhile& states = m_brandingShownForAWhile[static_cast<size_t>(slot - 1)];
+    return states.pause ? states.pause : states.stream;
 }
 
-void SBStorage::setBrandingShownForAWhile(int slot, std::optional<bool> shown) {
-    if (slot == 1 || slot == 2) m_brandingShownForAWhile[static_cast<size_t>(slot - 1)] = shown;
+std::optional<bool> SBStorage::brandingShownForAWhile(int slot, BrandingWhile cause) const {
+    if (slot != 1 && slot != 2) return std::nullopt;
+    const BrandingForAWhile& states = m_brandingShownForAWhile[static_cast<size_t>(slot - 1)];
+    return cause == BrandingWhile::Pause ? states.pause : states.stream;
+}
+
+void SBStorage::setBrandingShownForAWhile(int slot, BrandingWhile cause, std::optional<bool> shown) {
+    if (slot != 1 && slot != 2) return;
+    BrandingForAWhile& states = m_brandingShownForAWhile[static_cast<size_t>(slot - 1)];
+    (cause == BrandingWhile::Pause ? states.pause : states.stream) = shown;
 }
 
 bool SBStorage::brandingIsDrawn(int slot) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include "scoreboard/BrandSettings.h"
+#include "scoreboard/BrandingWhile.h"
 #include "scoreboard/SBStorageFields.h"
 #include "scoreboard/ScoreboardTypes.h"
 
@@ -80,12 +81,15 @@ public:
     void setBrandingIsShown(int slot, bool shown);
 
     // A branding image (slot 1 or 2) shown or hidden for a while over what its record
-    // says: the paused recording's "Show on Pause", and the streaming-only record button
-    // that stands in for the pause. Kept beside the records and never written, so no
-    // editor reads it as the user's and a quit leaves the record as the user stored it.
-    // Ends when a stored record's shown or show-on-pause flag changes.
+    // says, by a cause: the paused recording's "Show on Pause" (and the streaming-only
+    // record button that stands in for the pause), over a stream hiding the images that
+    // show on pause. Kept beside the records and never written, so no editor reads it
+    // as the user's and a quit leaves the record as the user stored it. Ends with its
+    // cause, and for every cause when a stored record's shown or show-on-pause flag
+    // changes.
     std::optional<bool> brandingShownForAWhile(int slot) const;
-    void setBrandingShownForAWhile(int slot, std::optional<bool> shown);
+    std::optional<bool> brandingShownForAWhile(int slot, BrandingWhile cause) const;
+    void setBrandingShownForAWhile(int slot, BrandingWhile cause, std::optional<bool> shown);
     // What the board draws of a branding image: the passing state while there is one,
     // the record's shown flag otherwise.
     bool brandingIsDrawn(int slot) const;
@@ -164,7 +168,11 @@ private:
     ScoreboardLocation m_scoreboardLocation = ScoreboardLocation::BottomCenter;
     BrandSettings m_brandingOne;
     BrandSettings m_brandingTwo;
-    std::array<std::optional<bool>, 2> m_brandingShownForAWhile;
+    struct BrandingForAWhile {
+        std::optional<bool> stream;
+        std::optional<bool> pause;
+    };
+    std::array<BrandingForAWhile, 2> m_brandingShownForAWhile;
     QVariantMap m_scoreboardSettings;
     bool m_teamLogoFilesExchanged = false;
     std::vector<std::pair<int, std::function<void()>>> m_changeObservers;

@@ -174,30 +174,42 @@ void ScoreboardBase::setBrandingOneHidden(bool hidden) { setBrandingHidden(hidde
 
 void ScoreboardBase::setBrandingTwoHidden(bool hidden) { setBrandingHidden(hidden, false); }
 
-void ScoreboardBase::setBrandingOneHiddenForAWhile(bool hidden) { setBrandingHiddenForAWhile(hidden, true); }
+void ScoreboardBase::setBrandingOneHiddenForAWhile(bool hidden) {
+    setBrandingShownForAWhile(1, BrandingWhile::Pause, !hidden);
+}
 
-void ScoreboardBase::setBrandingTwoHiddenForAWhile(bool hidden) { setBrandingHiddenForAWhile(hidden, false); }
+void ScoreboardBase::setBrandingTwoHiddenForAWhile(bool hidden) {
+    setBrandingShownForAWhile(2, BrandingWhile::Pause, !hidden);
+}
 
 void ScoreboardBase::setBrandingHidden(bool hidden, bool one) {
-    const int slot = one ? 1 : 2;
-    const bool wasDrawn = sb().brandingIsDrawn(slot);
-    sb().setBrandingIsShown(slot, !hidden);
-    showBrandingAsDrawn(one, wasDrawn);
+    sb().setBrandingIsShown(one ? 1 : 2, !hidden);
+    showBrandingAsDrawn(one);
 }
 
-void ScoreboardBase::setBrandingHiddenForAWhile(bool hidden, bool one) {
-    const int slot = one ? 1 : 2;
-    const bool wasDrawn = sb().brandingIsDrawn(slot);
-    const bool stored = (one ? sb().brandingOne() : sb().brandingTwo()).isShown();
-    sb().setBrandingShownForAWhile(slot, stored == !hidden ? std::nullopt : std::optional<bool>(!hidden));
-    showBrandingAsDrawn(one, wasDrawn);
+void ScoreboardBase::setBrandingShownForAWhile(int slot, BrandingWhile cause, std::optional<bool> shown) {
+    if (slot != 1 && slot != 2) return;
+    if (shown) {
+        // What would be drawn without this cause: the pause lies over the stream.
+        const bool stored = (slot == 1 ? sb().brandingOne() : sb().brandingTwo()).isShown();
+        const std::optional<bool> under =
+            cause == BrandingWhile::Pause ? sb().brandingShownForAWhile(slot, BrandingWhile::Stream) : std::nullopt;
+        if (*shown == under.value_or(stored)) shown.reset();
+    }
+    sb().setBrandingShownForAWhile(slot, cause, shown);
+    showBrandingAsDrawn(slot == 1);
 }
 
-void ScoreboardBase::showBrandingAsDrawn(bool one, bool wasDrawn) {
+void ScoreboardBase::showBrandingAsStored() {
+    showBrandingAsDrawn(true);
+    showBrandingAsDrawn(false);
+}
+
+void ScoreboardBase::showBrandingAsDrawn(bool one) {
     const bool drawn = sb().brandingIsDrawn(one ? 1 : 2);
-    if (drawn == wasDrawn) return;  // already as asked
-    const BrandSettings& record = one ? sb().brandingOne() : sb().brandingTwo();
     ImageView& view = one ? *m_brandOneImageView : *m_brandTwoImageView;
+    if (view.isHidden() == !drawn) return;  // already as asked
+    const BrandSettings& record = one ? sb().brandingOne() : sb().brandingTwo();
     if (view.image().isNull() || record.updatedNeeded()) updateBrandingViews();
     view.setHidden(!drawn);
     m_dynamicElement->setNeedsDisplay();

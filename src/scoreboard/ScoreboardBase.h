@@ -4,6 +4,7 @@
 #include "platform/LifetimeGuard.h"
 #include "platform/NotificationCenter.h"
 #include "platform/frames/FrameOutput.h"
+#include "scoreboard/BrandingWhile.h"
 #include "scoreboard/EdgeInsets.h"
 #include "scoreboard/ScoreboardServices.h"
 #include "scoreboard/ScoreboardTypes.h"
@@ -96,11 +97,17 @@ public:
     // its record's shown flag, in memory, and the end of what was shown for a while.
     void setBrandingOneHidden(bool hidden);
     void setBrandingTwoHidden(bool hidden);
-    // Shows or hides a branding image for a while (a paused recording's "Show on
-    // Pause"), leaving its record alone; hiding back to the record ends the while.
+    // Shows (true) or hides (false) a branding image (slot 1 or 2) for a while by its
+    // cause, leaving its record alone; nullopt ends what that cause showed or hid. A
+    // state that draws what would be drawn without it is none.
+    void setBrandingShownForAWhile(int slot, BrandingWhile cause, std::optional<bool> shown);
+    // The pause's show or hide of one image, as above.
     void setBrandingOneHiddenForAWhile(bool hidden);
     void setBrandingTwoHiddenForAWhile(bool hidden);
     void updateBrandingViews();
+    // Draws both images as the store now says, after a change there (a setting that
+    // ended what was shown for a while); no change, no render.
+    void showBrandingAsStored();
     // Each team's logo while its switch is on, laid out with its name as the board lays
     // them out when it is made, so that a switch turned on later (the teams swapped) shows
     // its logo in place.
@@ -344,9 +351,8 @@ private:
     void storeAwayScore(int64_t awayScore);
     void replaceLabel(std::shared_ptr<Label>& slot, std::shared_ptr<Label> label);
     void setBrandingHidden(bool hidden, bool one);
-    void setBrandingHiddenForAWhile(bool hidden, bool one);
-    // Draws the image as its record and the passing state now say; no change, no render.
-    void showBrandingAsDrawn(bool one, bool wasDrawn);
+    // Draws the image as its record and the passing states now say; no change, no render.
+    void showBrandingAsDrawn(bool one);
     void loadBrandingView(BrandSettings& record, bool drawn, ImageView& view, const QString& imageName);
     void frameSizeChanged();
     // Where a view laid out at `design` (the board's own units, as createLabels uses them)

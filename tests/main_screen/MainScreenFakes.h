@@ -75,14 +75,12 @@ struct FakeSession final : MainScreenSession {
     void toggleCamera() override { calls << QStringLiteral("toggle camera"); }
     void setBrandingOneHidden(bool h) override { calls << QStringLiteral("branding1 hidden %1").arg(h); }
     void setBrandingTwoHidden(bool h) override { calls << QStringLiteral("branding2 hidden %1").arg(h); }
-    // A pause's branding reaches the board, as the camera's session hands it on.
-    void setBrandingOneHiddenForAWhile(bool h) override {
-        calls << QStringLiteral("branding1 hidden for a while %1").arg(h);
-        if (board) board->setBrandingOneHiddenForAWhile(h);
-    }
-    void setBrandingTwoHiddenForAWhile(bool h) override {
-        calls << QStringLiteral("branding2 hidden for a while %1").arg(h);
-        if (board) board->setBrandingTwoHiddenForAWhile(h);
+    // A pause's or a stream's branding reaches the board, as the camera's session hands it on.
+    void setBrandingShownForAWhile(int slot, BrandingWhile cause, std::optional<bool> shown) override {
+        const QString by = cause == BrandingWhile::Pause ? QStringLiteral("pause") : QStringLiteral("stream");
+        if (shown) calls << QStringLiteral("branding%1 hidden for a while %2").arg(slot).arg(!*shown);
+        else calls << QStringLiteral("branding%1 %2's while ends").arg(QString::number(slot), by);
+        if (board) board->setBrandingShownForAWhile(slot, cause, shown);
     }
     void useTestPattern() override { calls << QStringLiteral("test pattern"); }
     bool clips = false;  // records in clips

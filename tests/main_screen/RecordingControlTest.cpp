@@ -97,7 +97,9 @@ TEST_F(RecordingFixture, TheRecordButtonDecidesBetweenRecordingStreamingAndBrand
             EXPECT_EQ(status, TQMovieWriterStatus::Recording);
             EXPECT_FALSE(controller->pausedGraphicShown());
             EXPECT_EQ(light->light().mode(), BlinkingLight::Mode::Blinking);
-            EXPECT_EQ(session->calls.contains("branding1 hidden for a while 1"), c.brandingOnPause && c.streaming);
+            // The resume ends what the pause showed; it hides nothing of its own.
+            EXPECT_EQ(session->calls.contains("branding1 pause's while ends"), c.brandingOnPause && c.streaming);
+            EXPECT_FALSE(session->calls.contains("branding1 hidden for a while 1"));
             break;
         case Outcome::StartsLive:
             EXPECT_EQ(session->starts.size(), liveStarts + 1);
@@ -109,7 +111,7 @@ TEST_F(RecordingFixture, TheRecordButtonDecidesBetweenRecordingStreamingAndBrand
             EXPECT_EQ(controller->startResumeButton().image, "Sidebar-BrandingHide");
             controller->toggleStartRecordingFromUI();
             EXPECT_EQ(session->calls,
-                      (QStringList{"branding1 hidden for a while 0", "branding1 hidden for a while 1"}));
+                      (QStringList{"branding1 hidden for a while 0", "branding1 pause's while ends"}));
             EXPECT_EQ(controller->startResumeButton().image, "Sidebar-BrandingShow");
             break;
         case Outcome::Nothing:
