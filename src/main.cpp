@@ -55,6 +55,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/SleepMonitor.h"
 #include "platform/UserDefaults.h"
+#include "platform/WindowKeyboard.h"
 #include "remote/BleCentralFactory.h"
 #include "remote/ConnectToRemoteWindowPresenter.h"
 
@@ -174,8 +175,7 @@ int main(int argc, char** argv) {
     auto handleLink = [&](const QString& text) {
         if (text.isEmpty()) {  // another start without a link: bring the window forward
             window.showNormal();
-            window.raise();
-            window.activateWindow();
+            WindowKeyboard::takeAsItOpens(window);
             return;
         }
         if (!controller) {  // held until the main camera screen exists

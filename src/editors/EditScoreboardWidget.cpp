@@ -12,6 +12,7 @@
 #include "editors/SelectStyleController.h"
 #include "platform/WindowPlacement.h"
 #include "scoreboard/VDUtils.h"
+#include "platform/WindowKeyboard.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -395,8 +396,7 @@ void EditScoreboardWidget::cropTeamLogo(bool home, const QImage& picture) {
     WindowPlacement::place(*crop, {centre - QPoint(size.width() / 2, size.height() / 2)}, centre);
     crop->show();
     WindowPlacement::keepInside(*crop);
-    crop->raise();
-    crop->activateWindow();
+    WindowKeyboard::takeAsItOpens(*crop);
 }
 
 QWidget* EditScoreboardWidget::numberField(BoardNumberField field, int upTag) {

@@ -20,6 +20,7 @@
 #include "scoreboard/ScoreboardBase.h"
 #include "scoreboard/ScoreboardServices.h"
 #include "scoreboard/VDUtils.h"
+#include "platform/WindowKeyboard.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -61,8 +62,7 @@ void EditorsHost::setCameraScreen(CameraScreenView* screen) { m_screen = screen;
 void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, BoardEditorClient& client) {
     m_client = &client;
     if (m_editor) {
-        m_editor->raise();
-        m_editor->activateWindow();
+        WindowKeyboard::takeAsItOpens(*m_editor);
         return;
     }
     auto controller = std::make_unique<EditScoreboardController>(
@@ -103,8 +103,7 @@ void EditorsHost::openEditor(const QRectF& boardArea, bool connectedToRemote, Bo
     if (m_screen) placeEditor(*editor, boardArea);
     editor->show();
     WindowPlacement::keepInside(*editor);
-    editor->raise();
-    editor->activateWindow();
+    WindowKeyboard::takeAsItOpens(*editor);
 }
 
 void EditorsHost::placeEditor(QWidget& editor, const QRectF& boardArea) const {
@@ -335,8 +334,7 @@ void EditorsHost::openSubEditor(BoardSubEditor which) {
     m_subEditor = sub;
     sub->show();
     WindowPlacement::keepInside(*sub);
-    sub->raise();
-    sub->activateWindow();
+    WindowKeyboard::takeAsItOpens(*sub);
 }
 
 QWidget* EditorsHost::makeSubEditor(BoardSubEditor which) {

@@ -48,6 +48,7 @@ void WebViewController::viewWillAppear() {
     m_startButtonTitle = QString::fromLatin1(kStartTitle);
     m_startButtonEnabled = false;
     m_statusText = QString::fromLatin1(kLoadingText);
+    m_statusIsTheLoads = true;
     m_activitySpinning = true;
     m_webViewHidden = true;
     m_started = false;
@@ -78,9 +79,12 @@ void WebViewController::navigationFinished() {
     m_activitySpinning = false;
     m_webViewHidden = false;
     // After the start a page of the sign-in finishing must not offer a second start.
-    if (!m_started) {
-        m_startButtonEnabled = true;
+    if (!m_started) m_startButtonEnabled = true;
+    // Only what the loading said ends with it: a stop's, a refusal's or a
+    // pointer at the button stays until the next start, whatever loads after.
+    if (m_statusIsTheLoads) {
         m_statusText.clear();
+        m_statusIsTheLoads = false;
     }
     emit changed();
 }
@@ -92,6 +96,7 @@ void WebViewController::navigationFailed(const QString& reason) {
     m_statusText = QStringLiteral("The live page did not load: %1 Check the network connection, then close and "
                                   "start again.")
                        .arg(reason.isEmpty() ? QStringLiteral("no reason was given.") : reason);
+    m_statusIsTheLoads = true;
     emit changed();
 }
 
@@ -113,6 +118,7 @@ void WebViewController::startSelected() {
     m_started = true;
     m_startButtonEnabled = false;
     m_statusText = QString::fromLatin1(kStartingText);
+    m_statusIsTheLoads = false;
     m_webViewHidden = true;
     emit changed();
     m_center.post(QString::fromLatin1(kLiveStreamStartSelected), QVariant::fromValue<QObject*>(this));
@@ -127,6 +133,7 @@ void WebViewController::updateStreamStatus(const QString& text) {
         m_startButtonTitle = QString::fromLatin1(kStartTitle);
         m_startButtonEnabled = m_pageLoaded;
         m_statusText = QString::fromLatin1(kStoppedText);
+        m_statusIsTheLoads = false;
         emit changed();
         return;
     }
@@ -134,12 +141,14 @@ void WebViewController::updateStreamStatus(const QString& text) {
     m_startButtonTitle = text;
     m_startButtonEnabled = false;
     m_statusText.clear();  // the state is on the button
+    m_statusIsTheLoads = false;
     emit changed();
 }
 
 void WebViewController::askForStart() {
     if (m_started) return;  // a start is under way
     m_statusText = QString::fromLatin1(kPressStartText);
+    m_statusIsTheLoads = false;
     emit changed();
 }
 
@@ -149,6 +158,7 @@ void WebViewController::startRefused(const QString& reason) {
     m_startButtonEnabled = m_pageLoaded;
     m_webViewHidden = !m_pageLoaded;
     m_statusText = reason;
+    m_statusIsTheLoads = false;
     emit changed();
 }
 

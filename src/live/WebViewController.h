@@ -103,6 +103,7 @@ private:
     uint64_t m_showing = 0;
     bool m_started = false;  // "Start Preview" or a live state since this showing began
     bool m_pageLoaded = false;  // a load finished since this showing began
+    bool m_statusIsTheLoads = false;  // the status line says how the page's loading went
 
     QUrl m_url;
     QString m_startButtonTitle = QString::fromLatin1(kStartTitle);

@@ -1,6 +1,7 @@
 #include "live/YouTubeWindow.h"
 
 #include "platform/EscapeButton.h"
+#include "platform/WindowKeyboard.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -123,8 +124,7 @@ void YouTubeWindow::present() {
     m_descriptionTextField->setText(m_controller.eventDescription());
     showState();
     show();
-    raise();
-    activateWindow();
+    WindowKeyboard::takeAsItOpens(*this);
 }
 
 void YouTubeWindow::showState() {

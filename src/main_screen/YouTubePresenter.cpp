@@ -3,6 +3,7 @@
 #include "live/YouTubeWindow.h"
 #include "live/youtube/YouTubeApi.h"
 #include "platform/Log.h"
+#include "platform/WindowKeyboard.h"
 
 #include <memory>
 #include <utility>
@@ -58,8 +59,7 @@ void YouTubePresenter::open(YouTubeViewControllerDelegate& delegate) {
     m_controller->setDelegate(&delegate);
     if (!m_window) return;
     m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    WindowKeyboard::takeAsItOpens(*m_window);
 }
 
 YouTubeWindow* YouTubePresenter::window() const { return m_window.data(); }

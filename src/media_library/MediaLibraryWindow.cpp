@@ -16,6 +16,7 @@
 #include "platform/MediaStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/WindowPlacement.h"
+#include "platform/WindowKeyboard.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -55,8 +56,7 @@ MediaLibraryWindow* MediaLibraryWindow::open(QWidget* parent, Services services)
     }
     window->show();
     WindowPlacement::keepInside(*window);
-    window->raise();
-    window->activateWindow();
+    WindowKeyboard::takeAsItOpens(*window);
     return window;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/WindowPlacement.h"
 
-#include <QEvent>
+#include "platform/OnceOnScreen.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -81,40 +82,6 @@ QRect frameNow(const QWidget& window) {
     const QWindow* handle = window.windowHandle();
     return handle ? handle->frameGeometry() : window.frameGeometry();
 }
-
-// A shown window checked again as it first appears on the screen: a window
-// manager that frames windows (X11) does so only after the program shows one,
-// before it appears, so its frame is known from then on. Gone with the check,
-// or as the window hides first.
-class InsideOnceOnScreen final : public QObject {
-public:
-    explicit InsideOnceOnScreen(QWidget& window) : QObject(&window), m_window(window) {
-        setObjectName(kName);
-        m_window.installEventFilter(this);
-        if (QWindow* handle = m_window.windowHandle()) handle->installEventFilter(this);
-    }
-    static bool isWatching(const QWidget& window) {
-        return window.findChild<QObject*>(kName, Qt::FindDirectChildrenOnly) != nullptr;
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const bool appeared =
-            event->type() == QEvent::Expose && watched == m_window.windowHandle() && m_window.windowHandle()->isExposed();
-        if (appeared || (event->type() == QEvent::Hide && watched == &m_window)) {
-            m_window.removeEventFilter(this);
-            if (QWindow* handle = m_window.windowHandle()) handle->removeEventFilter(this);
-            setParent(nullptr);
-            deleteLater();
-            if (appeared) WindowPlacement::keepInside(m_window);
-        }
-        return false;
-    }
-
-private:
-    static constexpr QLatin1StringView kName{"insideOnceOnScreen"};
-    QWidget& m_window;
-};
 }  // namespace
 
 void WindowPlacement::keepInside(QWidget& window) {
@@ -123,8 +90,10 @@ void WindowPlacement::keepInside(QWidget& window) {
     // The window system places those itself.
     if (window.isMaximized() || window.isFullScreen() || window.isMinimized()) return;
     const QWindow* handle = window.windowHandle();
-    if (window.isVisible() && (!handle || !handle->isExposed()) && !InsideOnceOnScreen::isWatching(window))
-        new InsideOnceOnScreen(window);
+    // A window manager that frames windows (X11) does so only after the program
+    // shows one, before it appears: its frame is known from then on.
+    if (window.isVisible() && (!handle || !handle->isExposed()))
+        OnceOnScreen::run(window, QLatin1StringView("keepInsideOnScreen"), [w = &window] { keepInside(*w); });
     const QRect frame = frameNow(window);
     const QRect placed = fitted(frame, screen->availableGeometry());
     if (placed == frame) return;

@@ -10,6 +10,7 @@
 #include "platform/WindowPlacement.h"
 #include "settings_screen/AccountShareDialog.h"
 #include "settings_screen/SettingsDialog.h"
+#include "platform/WindowKeyboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -97,8 +98,7 @@ void SettingsHost::show(QWidget* parent) {
     m_delegate.prepare(m_controller);
     m_dialog->show();
     WindowPlacement::keepInside(*m_dialog);  // its frame too, now that it has one
-    m_dialog->raise();
-    m_dialog->activateWindow();
+    WindowKeyboard::takeAsItOpens(*m_dialog);
 }
 
 void SettingsHost::close() {

@@ -2,6 +2,7 @@
 
 #include "live/WebViewController.h"
 #include "web_page/ScriptDialog.h"
+#include "platform/WindowKeyboard.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -78,8 +79,7 @@ std::optional<QString> NavigationGuardPage::ask(ScriptDialog::Kind kind, const Q
     connect(dialog, &QObject::destroyed, &answer, &QEventLoop::quit);
     ++m_asking;
     dialog->show();
-    dialog->raise();
-    dialog->activateWindow();
+    WindowKeyboard::takeAsItOpens(*dialog);
     answer.exec();
     if (!alive) return std::nullopt;
     // Still on screen: the program quits, which ends the page as its window's close does.

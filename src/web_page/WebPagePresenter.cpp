@@ -10,6 +10,7 @@
 #include "platform/WindowPlacement.h"
 #include "web_page/LivePageProfile.h"
 #include "web_page/WebViewWindow.h"
+#include "platform/WindowKeyboard.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -111,8 +112,7 @@ void WebPagePresenter::updateStreamStatus(const QString& text) {
 
 void WebPagePresenter::askForStart() {
     if (!m_window || !m_window->isVisible()) return;
-    m_window->raise();
-    m_window->activateWindow();
+    WindowKeyboard::takeAsItOpens(*m_window);
     m_controller.askForStart();
 }
 

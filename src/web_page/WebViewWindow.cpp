@@ -2,6 +2,7 @@
 
 #include "web_page/NavigationGuardPage.h"
 #include "platform/EscapeButton.h"
+#include "platform/WindowKeyboard.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -146,8 +147,7 @@ void WebViewWindow::present() {
     m_page->allowDialogs();
     m_controller.setupUsingLiveStreamType();
     show();
-    raise();
-    activateWindow();
+    WindowKeyboard::takeAsItOpens(*this);
     m_controller.viewWillAppear();
 }
 

@@ -359,3 +359,54 @@ TEST_F(WebPageFixture, ASiteThatAnswersAByteAtATimeIsCutOffAtTheDeadlineAndAsked
     ASSERT_TRUE(QTest::qWaitFor([&] { return third.has_value(); }, kWaitMs));
     EXPECT_EQ(*third, WebPageInstructions::kBuiltInText);
 }
+
+// A page load that finishes after the line says something of its own (a
+// sign-in page, a reload, the engine's late answer) leaves that line: the
+// stop's state is the page's until the next start, as are a refused start's
+// reason and the pointer at "Start Preview".
+TEST_F(WebPageFixture, APageLoadFinishingLateKeepsWhatTheStatusLineSays) {
+    defaults.setString("LSFacebookGoLiveLink", "https://www.facebook.com/live/producer");
+    useAccountType(LiveStreamServiceType::Facebook);
+    make();
+    using Step = std::function<void(WebViewController&)>;
+    const struct {
+        const char* name;
+        Step before;  // from a loaded page
+        Shown shown;  // after it, and after the late load too
+    } cases[] = {
+        {"the stream stopped",
+         [](WebViewController& c) {
+             c.startSelected();
+             c.updateStreamStatus("Streaming...");
+             c.updateStreamStatus("Stopped");
+         },
+         {"Start Preview", true, "The stream stopped.", false, false}},
+        {"stopped before it was ever streaming",
+         [](WebViewController& c) {
+             c.startSelected();
+             c.updateStreamStatus("Stopped");
+         },
+         {"Start Preview", true, "The stream stopped.", false, false}},
+        {"the camera refused the start",
+         [](WebViewController& c) {
+             c.startSelected();
+             c.startRefused("No space.");
+         },
+         {"Start Preview", true, "No space.", false, false}},
+        {"the camera's own start points at the button", [](WebViewController& c) { c.askForStart(); },
+         {"Start Preview", true, "To go live from this page, press \"Start Preview\"", false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller->setupUsingLiveStreamType();
+        controller->viewWillAppear();
+        controller->navigationFinished();
+        c.before(*controller);
+        expectShown(*controller, c.shown);
+        controller->navigationFinished();
+        expectShown(*controller, c.shown);
+        // The next start is the line's next state.
+        controller->startSelected();
+        expectShown(*controller, {"Start Preview", false, "Preview Starting...", false, true});
+    }
+}

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <algorithm>
+#include <condition_variable>
 #include <httplib.h>
 #include <mutex>
 #include <string>
@@ -26,6 +27,7 @@
 //   /framed?doc=D   a page that frames the document /D
 //   /signin         a sign-in: a session cookie and a value in the site's storage
 //   /account        a page that shows the cookies its request came with
+//   /held           a page answered only once the test lets it go (letHeldPagesGo)
 //   /livestreaming/useragent.txt, /livestreaming/facebook_live_link.txt and
 //   /livestreaming/fb_live_instructions.txt, as our web site serves them.
 // It records the agents and counts the ticks it saw. Its own thread.
@@ -142,6 +144,12 @@ public:
                               .toStdString(),
                           "text/html");
         });
+        m_server.Get("/held", [this](const httplib::Request&, httplib::Response& r) {
+            std::unique_lock lock(m_mutex);
+            ++m_heldRequests;
+            m_heldChanged.wait(lock, [this] { return m_heldGo; });
+            r.set_content("<html><head><title>Held</title></head><body>held</body></html>", "text/html");
+        });
         m_server.Get("/next", [](const httplib::Request&, httplib::Response& r) {
             r.set_content("<html><head><title>Next</title></head><body>next</body></html>", "text/html");
         });
@@ -163,6 +171,7 @@ public:
         m_serving = servedInBackground(m_server);
     }
     ~LivePageSite() {
+        letHeldPagesGo();
         m_server.stop();
         m_serving.join();
     }
@@ -175,6 +184,17 @@ public:
     void serveAgent(const QString& agent) {
         std::lock_guard lock(m_mutex);
         m_servedAgent = agent;
+    }
+    // The requests for /held so far, answered or not.
+    int heldRequests() const {
+        std::lock_guard lock(m_mutex);
+        return m_heldRequests;
+    }
+    // Answers every request for /held, and those to come.
+    void letHeldPagesGo() {
+        std::lock_guard lock(m_mutex);
+        m_heldGo = true;
+        m_heldChanged.notify_all();
     }
     // The User-Agent of each request for /agent, oldest first.
     QStringList agents() const {
@@ -241,4 +261,7 @@ private:
     QString m_servedAgent = QStringLiteral("VardloTest/2.0 (after reset)");
     QStringList m_agents;
     QMap<QString, QList<qint64>> m_ticks;  // each page's ticks, by the time it sent them
+    std::condition_variable m_heldChanged;
+    int m_heldRequests = 0;
+    bool m_heldGo = false;
 };
