@@ -5,6 +5,7 @@
 #include "app/Settings.h"
 #include "app/SettingsSnapshot.h"
 #include "app/TQAlert.h"
+#include "platform/AlertPresenter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "settings_screen/AccountListController.h"
@@ -19,6 +20,12 @@ constexpr double kCorrectionToastSeconds = 20;
 constexpr int64_t k4K = 2;
 constexpr int64_t kMostCompatible = 1;
 const QString kResolutionKey = QStringLiteral("SettingsVideoResolutionKey");
+
+QString frameRateQuestion(int cameraRate, int liveRate) {
+    return QStringLiteral("The Video Camera framerate (%1fps) does not match the Live Stream framerate (%2fps).\n\n"
+                          "Pick the framerate to use: ")
+        .arg(QString::number(cameraRate), QString::number(liveRate));
+}
 const QString kFormatKey = QStringLiteral("SettingsVideoFormatKey");
 
 // Keys whose change only shows or hides other entries.
@@ -302,22 +309,35 @@ void CameraSettingsDelegate::settingsViewControllerDidEnd(SettingsScreenControll
     matchFrameRatesThenRebuild();
 }
 
-void CameraSettingsDelegate::matchFrameRatesThenRebuild() {
+void CameraSettingsDelegate::matchFrameRatesThenRebuild() { askFrameRates(selectedAccountIdentifier()); }
+
+void CameraSettingsDelegate::askFrameRates(const QString& account) {
+    closeFrameRateQuestion();
     const int cameraRate = cameraRateOf(m_defaults.integerForKey(kResolutionKey));
-    const QString account = selectedAccountIdentifier();
     const int liveRate = streamRateOf(videoQualityOf(account).value_or(9));
     if (!m_settings.liveStreamEnabled() || cameraRate == liveRate) {
         if (m_screen.rebuildMovieWriter) m_screen.rebuildMovieWriter();
         return;
     }
+    if (!m_followsAccounts) {
+        // At once, not on a later turn: the list is whole when it is posted, and a question
+        // asked again before a link's own message lets that message show over it.
+        m_followsAccounts = std::make_unique<QObject>();
+        NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(LiveStreamAccount::kAccountsDidChangeNotification), m_followsAccounts.get(),
+            [this](const Notification&) { followFrameRateQuestion(); });
+    }
+    m_frameRateAccount = account;
+    m_frameRateText = frameRateQuestion(cameraRate, liveRate);
+    m_frameRateCloser = std::make_shared<AlertCloser>();
     // A stream and a recording of one camera share its frame rate: the user picks which one wins.
     TQAlert::displayAlert(
-        QStringLiteral("Framerates Must Match"),
-        QStringLiteral("The Video Camera framerate (%1fps) does not match the Live Stream framerate (%2fps).\n\n"
-                       "Pick the framerate to use: ")
-            .arg(QString::number(cameraRate), QString::number(liveRate)),
-        QStringLiteral("%1 FPS").arg(liveRate), QStringLiteral("%1 FPS").arg(cameraRate),
-        [this, account](bool keepLiveRate) {
+        QStringLiteral("Framerates Must Match"), m_frameRateText, QStringLiteral("%1 FPS").arg(liveRate),
+        QStringLiteral("%1 FPS").arg(cameraRate),
+        [this, account, closer = m_frameRateCloser](bool keepLiveRate) {
+            // A question closed to be asked again may still be clicked.
+            if (closer->closed()) return;
+            m_frameRateCloser.reset();
             // Applied to the values stored at the answer, and to the account
             // asked about: a link may have changed either while the question was open.
             const int64_t resolution = m_defaults.integerForKey(kResolutionKey);
@@ -334,5 +354,23 @@ void CameraSettingsDelegate::matchFrameRatesThenRebuild() {
             reload();
             if (!keepLiveRate && m_screen.applyStreamQuality) m_screen.applyStreamQuality();
             if (m_screen.rebuildMovieWriter) m_screen.rebuildMovieWriter();
-        });
+        },
+        m_frameRateCloser);
 }
+
+void CameraSettingsDelegate::followFrameRateQuestion() {
+    if (!m_frameRateCloser) return;
+    const int cameraRate = cameraRateOf(m_defaults.integerForKey(kResolutionKey));
+    const int liveRate = streamRateOf(videoQualityOf(m_frameRateAccount).value_or(9));
+    // Asked again only when what it says changed; rates that now match close it.
+    if (cameraRate != liveRate && frameRateQuestion(cameraRate, liveRate) == m_frameRateText) return;
+    if (cameraRate == liveRate) reload();
+    askFrameRates(m_frameRateAccount);
+}
+
+void CameraSettingsDelegate::closeFrameRateQuestion() {
+    if (m_frameRateCloser) m_frameRateCloser->close();
+    m_frameRateCloser.reset();
+}
+
+CameraSettingsDelegate::~CameraSettingsDelegate() { closeFrameRateQuestion(); }

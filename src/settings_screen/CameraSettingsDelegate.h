@@ -4,10 +4,13 @@
 
 #include <QSet>
 #include <QString>
+#include <QObject>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AccountListController;
+class AlertCloser;
 class Settings;
 class UserDefaults;
 
@@ -39,6 +42,8 @@ public:
     };
 
     CameraSettingsDelegate(UserDefaults& defaults, Settings& settings, AccountListController& accounts, Screen screen);
+    // An open frame-rate question closes unanswered: nothing is left to act on it.
+    ~CameraSettingsDelegate() override;
 
     QSet<QString> settingsGetHiddenKeysSet() const;
     // Mbit/s text of the default recording bit rate (format 0 or other).
@@ -89,6 +94,11 @@ private:
     void reload();
     // Asks which frame rate wins when the camera's and the stream's differ; then rebuilds the writer.
     void matchFrameRatesThenRebuild();
+    // The frame-rate question for `account` as the store is now: asked (again, when its
+    // text changed), or closed and the writer rebuilt when the rates match.
+    void askFrameRates(const QString& account);
+    void followFrameRateQuestion();
+    void closeFrameRateQuestion();
     void resolutionCheck(int64_t resolution);
 
     UserDefaults& m_defaults;
@@ -97,4 +107,10 @@ private:
     Screen m_screen;
     bool m_selectedServiceDidChange = false;
     std::optional<SettingsSnapshot> m_opened;  // the settings as the screen opened
+    // The open frame-rate question: what it asks about, its text, and its closer;
+    // none open when the closer is null. The observer of the accounts lives in m_followsAccounts.
+    QString m_frameRateAccount;
+    QString m_frameRateText;
+    std::shared_ptr<AlertCloser> m_frameRateCloser;
+    std::unique_ptr<QObject> m_followsAccounts;
 };

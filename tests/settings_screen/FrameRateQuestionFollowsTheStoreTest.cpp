@@ -83,3 +83,53 @@ INSTANTIATE_TEST_SUITE_P(RateWriters, FrameRateQuestionFollowing, ::testing::Val
                          [](const ::testing::TestParamInfo<RateQuestionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// What a link that the user accepts while the question is open leaves on screen.
+struct FrameRateQuestionWhileALinkIsAccepted : FrameRateQuestionFollowing {};
+
+}  // namespace
+
+TEST_F(FrameRateQuestionWhileALinkIsAccepted, ItFollowsTheAccountsRateAndTheLinksMessageShowsOverIt) {
+    struct Link {
+        const char* name;
+        A linked;
+        bool ratesMatchAfter;
+    };
+    // The camera at 1080p, 60 fps; the stream at 30 fps.
+    const Link links[] = {
+        {"the account asked about goes to 60 fps", account("Club", 16), true},
+        {"another account at 30 fps is added and selected", account("Stadium", 9), false},
+    };
+    for (const Link& link : links) {
+        SCOPED_TRACE(link.name);
+        controller->showSettings();
+        host->controller().userChanged("SettingsVideoCustomizeKey", true);
+        host->controller().userChanged("SettingsVideoResolutionKey", 3);
+        host->dialog()->finish();
+        ASSERT_EQ(alerts.lastAlert()->title, "Framerates Must Match");
+        const int question = alerts.alertCount() - 1;
+        ASSERT_TRUE(alerts.lastAlert()->message.contains("(60fps) does not match the Live Stream framerate (30fps)"));
+
+        acceptLink(link.linked);
+        const int asked = alerts.alertCount();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(alerts.alertCount(), asked) << "no question is asked over the link's message";
+        // The link's message comes last: nothing is put over it.
+        ASSERT_FALSE(alerts.calls().empty());
+        EXPECT_EQ(alerts.calls().back(), RecordingAlertPresenter::Call::Toast);
+        EXPECT_TRUE(alerts.toasts().back().message.contains("is now the selected service"));
+        if (link.ratesMatchAfter) {
+            // Nothing is left to pick: no question about rates that match.
+            EXPECT_FALSE(alerts.isOpen(question));
+        } else {
+            EXPECT_TRUE(alerts.isOpen(question));
+            ASSERT_TRUE(alerts.press(question, "60 FPS"));
+        }
+        // The next round starts as the first.
+        account("Club", 9).addToLiveStreamAccounts(defaults, secrets);
+        defaults.setInteger("SettingsVideoResolutionKey", 0);
+        settings.setPreferences();
+    }
+}
