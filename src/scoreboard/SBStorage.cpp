@@ -162,7 +162,7 @@ void SBStorage::storeBrandingChanges(int slot, const BrandSettings& shown, const
         return BrandSettings::decode(StoreFollowing::withChangedFields(record.encode(), shownFields, loadedFields));
     };
     const BrandSettings now = withChanges(live);
-    if (showingChanged(live, now)) m_brandingShownForAWhile[static_cast<size_t>(slot - 1)].reset();
+    if (showingChanged(live, now)) m_brandingShownForAWhile[static_cast<size_t>(slot - 1)] = {};
     live = now;
     BrandSettings::setBranding(withChanges(BrandSettings::brandingForKey(key, m_defaults)), key, m_defaults);
     changed();
