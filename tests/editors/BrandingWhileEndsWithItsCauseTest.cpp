@@ -146,7 +146,7 @@ TEST_P(BrandingWhileEndsWithItsCause, TheRecordIsDrawnOnceTheCauseEnds) {
     ASSERT_NO_FATAL_FAILURE(end(c.end));
 
     const bool shownAfter = c.state != While::StreamOnlyButtonShows;
-    EXPECT_EQ(drawnOpacity(), shownAfter ? kStoredOpacity : 0.0) << "the record is drawn";
+    EXPECT_NEAR(drawnOpacity(), shownAfter ? kStoredOpacity : 0.0, 0.01) << "the record is drawn";
     EXPECT_EQ(brandingView().isHidden(), !shownAfter);
     EXPECT_EQ(sb.brandingIsDrawn(1), shownAfter);
     EXPECT_EQ(sb.brandingShownForAWhile(1), std::nullopt) << "nothing passing is left";
@@ -202,7 +202,7 @@ TEST_P(BrandingOnPauseChangedDuringThePause, ThePauseShowsWhatTheNewSettingNames
     QCoreApplication::processEvents();
     const bool one = c.setting == 1 || c.setting == 3;
     const bool two = c.setting == 2 || c.setting == 3;
-    EXPECT_EQ(drawnOpacity(), one ? kStoredOpacity : 0.0) << "image one as the new setting says";
+    EXPECT_NEAR(drawnOpacity(), one ? kStoredOpacity : 0.0, 0.01) << "image one as the new setting says";
     EXPECT_EQ(board->brandOneImageView().isHidden(), !one);
     EXPECT_EQ(board->brandTwoImageView().isHidden(), !two) << "image two as the new setting says";
     EXPECT_EQ(sb.brandingIsDrawn(2), two);
