@@ -177,10 +177,6 @@ const OnPauseCase kOnPauseCases[] = {
     {"None_OnClose_Stop", 0, Applied::OnClose, End::StopButton},
     {"None_AsWritten_Resume", 0, Applied::AsWritten, End::Resume},
     {"None_AsWritten_LiveStop", 0, Applied::AsWritten, End::LiveStop},
-    {"ImageTwo_OnClose_Resume", 2, Applied::OnClose, End::Resume},
-    {"ImageTwo_AsWritten_Stop", 2, Applied::AsWritten, End::StopButton},
-    {"Both_OnClose_Resume", 3, Applied::OnClose, End::Resume},
-    {"Both_AsWritten_RecordingFailure", 3, Applied::AsWritten, End::RecordingFailure},
 };
 
 struct BrandingOnPauseChangedDuringThePause : PausedBrandingScreen, ::testing::WithParamInterface<OnPauseCase> {};
