@@ -183,8 +183,9 @@ void ScoreboardBase::setBrandingTwoHiddenForAWhile(bool hidden) {
 }
 
 void ScoreboardBase::setBrandingHidden(bool hidden, bool one) {
+    const bool wasDrawn = sb().brandingIsDrawn(one ? 1 : 2);
     sb().setBrandingIsShown(one ? 1 : 2, !hidden);
-    showBrandingAsDrawn(one);
+    showBrandingAsDrawn(one, wasDrawn);
 }
 
 void ScoreboardBase::setBrandingShownForAWhile(int slot, BrandingWhile cause, std::optional<bool> shown) {
@@ -196,19 +197,21 @@ void ScoreboardBase::setBrandingShownForAWhile(int slot, BrandingWhile cause, st
             cause == BrandingWhile::Pause ? sb().brandingShownForAWhile(slot, BrandingWhile::Stream) : std::nullopt;
         if (*shown == under.value_or(stored)) shown.reset();
     }
+    const bool wasDrawn = sb().brandingIsDrawn(slot);
     sb().setBrandingShownForAWhile(slot, cause, shown);
-    showBrandingAsDrawn(slot == 1);
+    showBrandingAsDrawn(slot == 1, wasDrawn);
 }
 
 void ScoreboardBase::showBrandingAsStored() {
-    showBrandingAsDrawn(true);
-    showBrandingAsDrawn(false);
+    // The store changed under the views: what they show is what was drawn.
+    showBrandingAsDrawn(true, !m_brandOneImageView->isHidden());
+    showBrandingAsDrawn(false, !m_brandTwoImageView->isHidden());
 }
 
-void ScoreboardBase::showBrandingAsDrawn(bool one) {
+void ScoreboardBase::showBrandingAsDrawn(bool one, bool wasDrawn) {
     const bool drawn = sb().brandingIsDrawn(one ? 1 : 2);
     ImageView& view = one ? *m_brandOneImageView : *m_brandTwoImageView;
-    if (view.isHidden() == !drawn) return;  // already as asked
+    if (drawn == wasDrawn) return;  // already as asked
     const BrandSettings& record = one ? sb().brandingOne() : sb().brandingTwo();
     if (view.image().isNull() || record.updatedNeeded()) updateBrandingViews();
     view.setHidden(!drawn);

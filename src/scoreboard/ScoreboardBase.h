@@ -352,7 +352,7 @@ private:
     void replaceLabel(std::shared_ptr<Label>& slot, std::shared_ptr<Label> label);
     void setBrandingHidden(bool hidden, bool one);
     // Draws the image as its record and the passing states now say; no change, no render.
-    void showBrandingAsDrawn(bool one);
+    void showBrandingAsDrawn(bool one, bool wasDrawn);
     void loadBrandingView(BrandSettings& record, bool drawn, ImageView& view, const QString& imageName);
     void frameSizeChanged();
     // Where a view laid out at `design` (the board's own units, as createLabels uses them)
