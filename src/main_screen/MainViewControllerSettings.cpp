@@ -101,10 +101,8 @@ void MainViewController::applyCapturedSettings() {
 bool MainViewController::applyClosedSettings(const SettingsSnapshot& opened, bool selectedServiceChanged) {
     // Each change was applied as it was written; what is still on its way is applied now.
     applyStoredSettings();
-    if (selectedServiceChanged && !m_capturedSettingsDeferred) {
-        setupLiveStreamUI();
-        sendStatus(RemoteStatusCode::LiveStatusFlags, int64_t(liveStreamStatusMask()));
-    }
+    // The remote was told as the account changed: its flags follow the snapshot.
+    if (selectedServiceChanged && !m_capturedSettingsDeferred) setupLiveStreamUI();
     if (isRecordingOrStreaming()) return false;
     return !SettingsSnapshot::of(m_settings).sameRecordingOutput(opened);
 }
@@ -127,7 +125,11 @@ void MainViewController::applyStreamQuality() {
 }
 
 void MainViewController::rebuildMovieWriterForSettings() {
-    if (m_session) m_session->resetMovieWriter();
+    // A change applied as it was stored gave the capture its writer already.
+    if (m_session && !SettingsSnapshot::of(m_settings).sameRecordingOutput(m_capturedSettings)) {
+        m_capturedSettings = SettingsSnapshot::of(m_settings);
+        m_session->resetMovieWriter();
+    }
     warningCheckForFreeSpace();
 }
 
