@@ -199,7 +199,9 @@ TEST_P(BrandingOnPauseChangedDuringThePause, ThePauseShowsWhatTheNewSettingNames
     const bool one = c.setting == 1 || c.setting == 3;
     const bool two = c.setting == 2 || c.setting == 3;
     // Both images sit at the same place: the overlay there tells only when neither or one is drawn.
-    if (!two) EXPECT_NEAR(drawnOpacity(), one ? kStoredOpacity : 0.0, 0.01) << "image one as the new setting says";
+    if (!two) {
+        EXPECT_NEAR(drawnOpacity(), one ? kStoredOpacity : 0.0, 0.01) << "image one as the new setting says";
+    }
     EXPECT_EQ(board->brandOneImageView().isHidden(), !one);
     EXPECT_EQ(board->brandTwoImageView().isHidden(), !two) << "image two as the new setting says";
     EXPECT_EQ(sb.brandingIsDrawn(2), two);
