@@ -1,12 +1,15 @@
 #include "partner/basketball/BasketballControlsFrame.h"
 
+#include "partner/basketball/BasketballControlsWidget.h"
+
+#include <QEvent>
 #include <QRegion>
 
 namespace {
 constexpr int kMargin = 12;
 }
 
-BasketballControlsFrame::BasketballControlsFrame(QWidget* controls, QWidget* parent)
+BasketballControlsFrame::BasketballControlsFrame(BasketballControlsWidget* controls, QWidget* parent)
     : QWidget(parent), m_controls(controls) {
     setObjectName(QStringLiteral("BasketballControlsFrame"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -30,9 +33,16 @@ void BasketballControlsFrame::setOverlayShown(bool shown) {
 
 void BasketballControlsFrame::resizeEvent(QResizeEvent*) { place(); }
 
+bool BasketballControlsFrame::event(QEvent* event) {
+    // The column asks for another size when controls show or hide.
+    if (event->type() == QEvent::LayoutRequest) place();
+    return QWidget::event(event);
+}
+
 void BasketballControlsFrame::place() {
     QRect column;
     if (m_controls) {
+        m_controls->flowInto(std::max(0, this->height() - 2 * kMargin));
         const QSize hint = m_controls->sizeHint();
         const int width = std::min(hint.width(), std::max(0, this->width() - 2 * kMargin));
         const int height = std::min(hint.height(), std::max(0, this->height() - 2 * kMargin));

@@ -9,9 +9,13 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kButtonHeight = 38;  // the column stays above the board in a 720-line window
+constexpr int kPanelMargin = 10;
+constexpr int kSpacing = 6;
+constexpr int kColumnGap = 10;
 const QColor kPanelColor(20, 24, 32, 200);
 const QColor kButtonColor(60, 66, 78);
 const QColor kNotLiveColor(196, 120, 20);  // a game runs but its stream is not up
@@ -49,14 +53,21 @@ BasketballControlsWidget::BasketballControlsWidget(BasketballViewController& con
     top->addWidget(m_panel);
     top->addStretch(1);
     edge->addLayout(top);
-    auto* column = new QVBoxLayout(m_panel);
-    column->setContentsMargins(10, 10, 10, 10);
-    column->setSpacing(6);
+    auto* columns = new QHBoxLayout(m_panel);
+    columns->setContentsMargins(kPanelMargin, kPanelMargin, kPanelMargin, kPanelMargin);
+    columns->setSpacing(kColumnGap);
+    m_firstColumn = new QVBoxLayout();
+    m_secondColumn = new QVBoxLayout();
+    for (QVBoxLayout* column : {m_firstColumn, m_secondColumn}) {
+        column->setSpacing(kSpacing);
+        columns->addLayout(column);
+        columns->setAlignment(column, Qt::AlignTop);  // the shorter column keeps to the top
+    }
 
     m_status = new BasketballStatusWidget(m_controller, this);
-    column->addWidget(m_status);
-    column->addWidget(teamRows(true));
-    column->addWidget(teamRows(false));
+    m_groups.push_back(m_status);
+    m_groups.push_back(teamRows(true));
+    m_groups.push_back(teamRows(false));
 
     m_periodRow = new QWidget(this);
     auto* periods = new QHBoxLayout(m_periodRow);
@@ -66,7 +77,7 @@ BasketballControlsWidget::BasketballControlsWidget(BasketballViewController& con
                                         [this, tag] { m_controller.periodChange(tag); });
         periods->addWidget(m_periods[tag - 1]);
     }
-    column->addWidget(m_periodRow);
+    m_groups.push_back(m_periodRow);
 
     m_clockRow = new QWidget(this);
     auto* clock = new QHBoxLayout(m_clockRow);
@@ -75,18 +86,20 @@ BasketballControlsWidget::BasketballControlsWidget(BasketballViewController& con
     m_clock = makeButton(QStringLiteral("clock"), QStringLiteral("Clock"), [this] { m_controller.toggleClock(); });
     clock->addWidget(m_clock, 2);
     clock->addWidget(makeButton(QStringLiteral("clockPlus"), QStringLiteral("+1s"), [this] { m_controller.changeClock(1); }));
-    column->addWidget(m_clockRow);
+    m_groups.push_back(m_clockRow);
     m_resetTime = makeButton(QStringLiteral("resetTime"), tr("Reset Clock"), [this] { m_controller.resetClock(); });
-    column->addWidget(m_resetTime);
+    m_groups.push_back(m_resetTime);
 
-    auto* moments = new QGridLayout();
+    auto* momentsBox = new QWidget(this);
+    auto* moments = new QGridLayout(momentsBox);
+    moments->setContentsMargins(0, 0, 0, 0);
     moments->addWidget(makeButton(QStringLiteral("horn"), tr("Horn"), [this] { m_controller.playHorn(); }), 0, 0);
     moments->addWidget(makeButton(QStringLiteral("shotMissed"), tr("Missed Shot"), [this] { m_controller.shotMissed(); }), 0, 1);
     moments->addWidget(makeButton(QStringLiteral("highlightHome"), tr("Highlight Home"), [this] { m_controller.highlight(2); }), 1, 0);
     moments->addWidget(makeButton(QStringLiteral("highlightAway"), tr("Highlight Away"), [this] { m_controller.highlight(1); }), 1, 1);
     moments->addWidget(makeButton(QStringLiteral("resetScores"), tr("Reset Scores"), [this] { m_controller.resetScores(); }), 2, 0);
     moments->addWidget(makeButton(QStringLiteral("resetFouls"), tr("Reset Fouls"), [this] { m_controller.resetFouls(); }), 2, 1);
-    column->addLayout(moments);
+    m_groups.push_back(momentsBox);
 
     m_liveStream = makeButton(QStringLiteral("liveStream"), tr("LIVE"), [this] { m_controller.toggleStartStop(); });
     m_liveStream->setCheckable(true);
@@ -95,15 +108,18 @@ BasketballControlsWidget::BasketballControlsWidget(BasketballViewController& con
     m_liveStreamLabel->setObjectName(QStringLiteral("liveStreamLabel"));
     m_liveStreamLabel->setAlignment(Qt::AlignCenter);
     m_liveStreamLabel->setStyleSheet(QStringLiteral("QLabel { background: transparent; color: white; font-size: 14px; }"));
-    column->addWidget(m_liveStream);
-    column->addWidget(m_liveStreamLabel);
+    m_groups.push_back(m_liveStream);
+    m_groups.push_back(m_liveStreamLabel);
 
-    auto* tools = new QHBoxLayout();
+    auto* toolsBox = new QWidget(this);
+    auto* tools = new QHBoxLayout(toolsBox);
+    tools->setContentsMargins(0, 0, 0, 0);
     m_editGame = makeButton(QStringLiteral("editGame"), tr("Edit"), [this] { m_controller.editGame(); });
     tools->addWidget(m_editGame);
     tools->addWidget(makeButton(QStringLiteral("share"), tr("Share"), [this] { m_controller.shareBroadcast(); }));
     tools->addWidget(makeButton(QStringLiteral("settings"), tr("Settings"), [this] { m_controller.showSettings(); }));
-    column->addLayout(tools);
+    m_groups.push_back(toolsBox);
+    for (QWidget* group : m_groups) m_firstColumn->addWidget(group);
 
     connect(&m_controller, &BasketballViewController::stateChanged, this, &BasketballControlsWidget::refresh);
     refresh();
@@ -192,6 +208,59 @@ void BasketballControlsWidget::refresh() {
         live = !s.camera.streaming ? kNotLiveColor : s.liveStreamSelectedColor.isValid() ? s.liveStreamSelectedColor : kButtonColor;
     m_liveStream->setStyleSheet(buttonStyle(live));
     m_liveStreamLabel->setHidden(s.liveStreamLabelHidden);
+    flow();
+}
+
+void BasketballControlsWidget::flowInto(int height) {
+    m_height = height;
+    flow();
+}
+
+void BasketballControlsWidget::flow() {
+    // The shown groups' heights down one column; a group is never split.
+    std::vector<QWidget*> shown;
+    std::vector<int> heights;
+    for (QWidget* group : m_groups) {
+        if (group->isHidden()) continue;
+        shown.push_back(group);
+        heights.push_back(group->sizeHint().height());
+    }
+    const auto columnHeight = [&](size_t from, size_t to) {
+        int sum = 2 * kPanelMargin;
+        for (size_t i = from; i < to; ++i) sum += heights[i] + (i > from ? kSpacing : 0);
+        return sum;
+    };
+    // One column where it fits (as on a large screen), else the split that
+    // leaves the taller of the two columns lowest.
+    size_t split = shown.size();
+    if (columnHeight(0, shown.size()) > m_height) {
+        int tallest = columnHeight(0, shown.size());
+        for (size_t k = 1; k < shown.size(); ++k) {
+            const int taller = std::max(columnHeight(0, k), columnHeight(k, shown.size()));
+            if (taller < tallest) {
+                tallest = taller;
+                split = k;
+            }
+        }
+    }
+    bool placed = true;
+    for (size_t i = 0; i < shown.size(); ++i) placed = placed && (i < split ? m_firstColumn : m_secondColumn)->indexOf(shown[i]) >= 0;
+    if (placed) return;
+    // Taken out and put back in order, so each column keeps the groups' order.
+    for (QWidget* group : m_groups) {
+        m_firstColumn->removeWidget(group);
+        m_secondColumn->removeWidget(group);
+    }
+    for (QWidget* group : m_groups) {
+        const auto at = std::find(shown.begin(), shown.end(), group);
+        const bool second = at != shown.end() && size_t(at - shown.begin()) >= split;
+        (second ? m_secondColumn : m_firstColumn)->addWidget(group);
+    }
+    // The size hint follows at once: the frame places the column by it.
+    m_panel->layout()->activate();
+    layout()->update();
+    layout()->activate();
+    updateGeometry();
 }
 
 void BasketballControlsWidget::paintEvent(QPaintEvent*) {

@@ -4,11 +4,15 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <vector>
+
+class QVBoxLayout;
 
 class BasketballStatusWidget;
 class BasketballViewController;
 
-// The basketball controls' buttons in one column at the picture's edge: the
+// The basketball controls' buttons in one column at the picture's edge (two
+// side by side on a screen too low for one): the
 // home and away points and fouls, the periods, the game clock, the horn,
 // missed shots and highlights, the live stream, editing and sharing the game
 // and the settings, below the recording time, stream statistics, battery, zoom
@@ -25,6 +29,9 @@ public:
     QLabel* awayTeamLabel() const { return m_awayTeam; }
     QLabel* liveStreamLabel() const { return m_liveStreamLabel; }
     BasketballStatusWidget* statusWidget() const { return m_status; }
+    // Lays the controls out for at most this height: one column where it fits,
+    // else two side by side (the size hint follows).
+    void flowInto(int height);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,6 +39,7 @@ protected:
 
 private:
     void refresh();
+    void flow();
     QWidget* teamRows(bool home);
     QPushButton* makeButton(const QString& name, const QString& title, std::function<void()> press);
 
@@ -50,4 +58,9 @@ private:
     QLabel* m_liveStreamLabel = nullptr;
     QPushButton* m_editGame = nullptr;
     std::array<QPushButton*, 4> m_periods{};
+    // The groups of controls in their order down the column, and the two columns.
+    std::vector<QWidget*> m_groups;
+    QVBoxLayout* m_firstColumn = nullptr;
+    QVBoxLayout* m_secondColumn = nullptr;
+    int m_height = QWIDGETSIZE_MAX;
 };
