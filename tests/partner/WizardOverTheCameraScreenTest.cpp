@@ -81,6 +81,10 @@ struct WizardOverTheCamera : CameraWindowScreen {
         controller->showBasketballControls(true);
         ASSERT_NE(presenter->overlay(), nullptr);
         ASSERT_TRUE(QTest::qWaitFor([this] { return presenter->overlay()->isVisible(); }, kWaitMs));
+        // The controls store the partner's stream presets, which the camera
+        // screen applies a turn or two later (the store's change notice is
+        // queued, and so is the apply): that is the controls' doing, not a key's.
+        for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
     }
     QWidget* wizardWidget() const { return presenter->overlay()->findChild<ArvenzaWizardWidget*>(); }
     template <typename T>
