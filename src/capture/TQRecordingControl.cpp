@@ -481,7 +481,9 @@ void TQRecordingControl::saveVideo() {
         createVideoByMergingClips();
         return;
     }
-    if (m_settings.highlightsMode() == HighlightsMode::SaveAfter && m_saveUtils.highlightsAvailable()) {
+    // Noted highlights are cut whatever the mode now: a "Save During" clip
+    // whose recording ended before its cut is noted for this save.
+    if (m_saveUtils.highlightsAvailable()) {
         m_saveUtils.saveHighlights(
             QUrl::fromLocalFile(m_saveVideoUrl),
             [alive = alive(), this](const Result<>&) { onMain(alive, [this] { showSavingThenSave(); }); },
@@ -785,7 +787,7 @@ void TQRecordingControl::showMergeFailure(const QString& error) {
 }
 
 void TQRecordingControl::cutHighlightsThenSave(const QString& movie, const Prepared& prepared) {
-    if (m_settings.highlightsMode() != HighlightsMode::SaveAfter || !m_saveUtils.highlightsAvailable()) {
+    if (!m_saveUtils.highlightsAvailable()) {
         saveVideosWithAssets({movie}, true);
         return;
     }

@@ -233,6 +233,7 @@ bool MainViewController::prefersStatusBarHidden() const {
 void MainViewController::changed() {
     // A question about a recording or stream closes with it, however it ended.
     m_photo.closePromptOfEndedRecording();
+    m_photo.handOverClipsOfEndedRecording();
     m_recording.closeQuestionsOfEndedSubject();
     m_live.closeQuestionsOfEndedStream();
     const bool running = isRecordingOrStreaming();

@@ -15,6 +15,7 @@
 #include "scoreboard/SBStorage.h"
 #include "scoreboard/ScoreboardBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -254,6 +255,11 @@ bool PhotoHighlightControls::captureHighlight(double seconds, const Moment& mome
     if (mode == HighlightsMode::SaveAfter) {
         m_services.addHighlight(start, length);
     } else {
+        // Should the recording end before the cut, its file holds the clip
+        // only up to the moment asked: the clip ends there, still whole.
+        PendingCut cut{.moment = moment,
+                       .recordedStart = seconds == 0 ? start : std::max(0.0, std::floor(t - seconds)),
+                       .recordedLength = seconds == 0 ? length : std::min(seconds, t)};
         if (start == 0) start = 0.5;
         // A recording shorter than the length asked gives what it held then.
         if (seconds > t) length = t - start;
@@ -262,20 +268,25 @@ bool PhotoHighlightControls::captureHighlight(double seconds, const Moment& mome
                   QStringLiteral("Highlight Not Captured"), kNotCapturedToastSeconds);
             return false;
         }
+        cut.id = ++m_nextCutId;
+        cut.start = start;
+        cut.length = length;
+        m_pendingCuts.push_back(cut);
         TQAlert::makeToast(QStringLiteral("Saving Highlight..."), QString(), kSavingToastSeconds);
-        m_scheduler.after(kSaveDuringDelay,
-                          m_alive.wrap([this, moment, start, length] { saveDuring(moment, start, length); }));
+        m_scheduler.after(kSaveDuringDelay, m_alive.wrap([this, id = cut.id] { saveDuring(id); }));
     }
     if (fromRemote) m_remote.sendStatus(int64_t(RemoteStatusCode::HighlightMade), 0);
     return true;
 }
 
-void PhotoHighlightControls::saveDuring(const Moment& moment, double start, double length) {
-    // The recording ended within the delay: its file is being saved, and a
-    // later recording's file does not hold this moment.
-    if (recordingEnded(moment)) {
-        toast(QStringLiteral("The recording ended before the highlight could be cut from it."),
-              QStringLiteral("Highlight Not Captured"), kNotCapturedToastSeconds);
+void PhotoHighlightControls::saveDuring(uint64_t id) {
+    const auto it = std::ranges::find(m_pendingCuts, id, &PendingCut::id);
+    // Handed over already: its recording ended within the delay.
+    if (it == m_pendingCuts.end()) return;
+    const PendingCut cut = *it;
+    m_pendingCuts.erase(it);
+    if (recordingEnded(cut.moment)) {
+        handOver(cut);
         return;
     }
     // The clip keeps its length even where it ends past what the file holds
@@ -283,6 +294,23 @@ void PhotoHighlightControls::saveDuring(const Moment& moment, double start, doub
     // recording cuts it once its file holds that stretch, by the movie's own
     // time, however long that takes. By default the recording cuts it: it
     // knows where its file holds that stretch.
-    if (m_services.saveHighlight) m_services.saveHighlight(start, length);
-    else if (MainScreenSession* session = m_activity.session()) session->saveHighlight(start, length);
+    if (m_services.saveHighlight) m_services.saveHighlight(cut.start, cut.length);
+    else if (MainScreenSession* session = m_activity.session()) session->saveHighlight(cut.start, cut.length);
+}
+
+void PhotoHighlightControls::handOverClipsOfEndedRecording() {
+    // Taken out first: a clip of a recording still running stays.
+    std::vector<PendingCut> ended;
+    std::erase_if(m_pendingCuts, [&](const PendingCut& cut) {
+        if (!recordingEnded(cut.moment)) return false;
+        ended.push_back(cut);
+        return true;
+    });
+    for (const PendingCut& cut : ended) handOver(cut);
+}
+
+// The recording's file is being saved: the clip is cut from the finished
+// file with the highlights noted for it, once, before that file is moved.
+void PhotoHighlightControls::handOver(const PendingCut& cut) {
+    m_services.addHighlight(cut.recordedStart, cut.recordedLength);
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class MainScreenRemote;
 class MainScreenSession;
@@ -81,6 +82,10 @@ public:
     // Closes the length prompt when the recording it was opened in is over;
     // true when it closed. The screen asks on every change of its state.
     bool closePromptOfEndedRecording();
+    // A "Save During" clip still waiting for its cut when its recording ended
+    // is noted for the save of that recording instead, as "Save After" does.
+    // The screen asks on every change of its state.
+    void handOverClipsOfEndedRecording();
     // A length button of the prompt (1 to 4) was chosen.
     void setHighlightClipDuration(int button);
     void cancelHighlightPrompt();
@@ -105,7 +110,18 @@ private:
     bool captureHighlight(double seconds, const Moment& moment, bool fromRemote);
     void photoAction();
     void toggleBranding(int option, bool followButton);
-    void saveDuring(const Moment& moment, double start, double length);
+    // A "Save During" clip waiting for its cut: where it lies in the file
+    // being recorded, and where it lies within what was recorded by its ask.
+    struct PendingCut {
+        uint64_t id = 0;
+        Moment moment;
+        double start = 0;
+        double length = 0;
+        double recordedStart = 0;
+        double recordedLength = 0;
+    };
+    void saveDuring(uint64_t id);
+    void handOver(const PendingCut& cut);
     void toast(const QString& message, const QString& title, double seconds);
 
     Settings& m_settings;
@@ -119,5 +135,7 @@ private:
 
     // The length prompt, while shown: the moment of its request.
     std::optional<Moment> m_prompt;
+    std::vector<PendingCut> m_pendingCuts;
+    uint64_t m_nextCutId = 0;
     LifetimeGuard m_alive;  // last: a delayed clip or a late photo report finds the controls gone
 };

@@ -1,0 +1,153 @@
+// A "Save During" highlight asked in the same turn as the stop, by every way
+// of asking and of stopping: all it reaches back over was recorded, so the
+// clip is made, once and whole, from the finished recording. The camera
+// screen over the real capture, fed by the test pattern one picture at a
+// time, its delays on a manual clock, the clip decoded.
+#include "FedCamera.h"
+
+#include "main_screen/RemoteCommandHandler.h"
+#include "platform/MediaStore.h"
+#include "support/MovieReader.h"
+
+#include <QTest>
+
+// Named: the file is compiled beside others with names of their own.
+namespace asked_with_the_stop {
+namespace {
+constexpr int kWaitMs = 30000;  // generous: a slow machine must not fail, only take longer
+constexpr double kFrame = 1.0 / 30;
+constexpr const char* kAlbum = "Highlights Asked With The Stop";
+constexpr int kClipSeconds = 10;
+constexpr double kAskedAt = 12.4;
+// Cut from the finished recording, a clip runs from a quarter second after its start.
+constexpr double kNotedLeadIn = 0.25;
+
+struct Case {
+    const char* name;
+    // Asks for the highlight and stops the recording in the same turn.
+    std::function<void(MainViewController&, CameraScreenView&)> askAndStop;
+};
+
+void remote(MainViewController& screen, const char* text) {
+    screen.remoteCommands().vardloCentralTextFromRemote(QString::fromLatin1(text));
+}
+
+void highlightKey(CameraScreenView& view) {
+    Settings::getInstance().setHighlightsPromptForDurationIsOn(false);
+    Settings::getInstance().setHighlightsClipDuration(kClipSeconds);
+    QTest::keyClick(&view, Qt::Key_H);
+}
+
+const Case kCases[] = {
+    {"the remote's highlight and stop in one batch",
+     [](MainViewController& s, CameraScreenView&) { remote(s, "29=>28:10;5:1"); }},
+    {"the remote's highlight, then its stop",
+     [](MainViewController& s, CameraScreenView&) {
+         remote(s, "28:10");
+         remote(s, "5:1");
+     }},
+    {"the H key, then the S key",
+     [](MainViewController&, CameraScreenView& v) {
+         highlightKey(v);
+         QTest::keyClick(&v, Qt::Key_S);
+     }},
+    {"the remote's highlight, then the stop button",
+     [](MainViewController& s, CameraScreenView&) {
+         remote(s, "28:10");
+         s.stopRecord();
+     }},
+    {"the H key, then the remote's stop",
+     [](MainViewController& s, CameraScreenView& v) {
+         highlightKey(v);
+         remote(s, "5:1");
+     }},
+};
+
+std::vector<MediaAsset> albumAssets(MediaStore& library) {
+    const auto albums = library.fetchAlbumsWithTitle(kAlbum);
+    return albums.empty() ? std::vector<MediaAsset>{} : library.fetchAssetsInAlbum(albums.front().identifier);
+}
+
+struct HighlightAskedWithTheStop : ::testing::Test {
+    ManualClock clock;
+    ManualScheduler scheduler{clock};
+    NotificationCenter center;
+    UIEngine ui{center, nullptr};
+    RecordingAlertPresenter alerts;
+    FakeRemote remote;
+    FedCamera camera;
+    TQVideoCapture*& capture = camera.capture;
+    std::unique_ptr<MainViewController> screen;
+    std::unique_ptr<CameraScreenView> view;
+
+    ~HighlightAskedWithTheStop() override {
+        view.reset();
+        screen.reset();
+        TQAlert::setPresenter(nullptr);
+    }
+
+    // Waits for `done`, the screen's delays running on as the time passes.
+    bool waitFor(const std::function<bool()>& done, int ms = kWaitMs) {
+        return QTest::qWaitFor(
+            [&] {
+                scheduler.advance(0.05);
+                return done();
+            },
+            ms);
+    }
+
+    void launch() {
+        useMemorySecretStore();
+        Settings& settings = Settings::getInstance();
+        UserDefaults& defaults = settings.defaults();
+        defaults.setBool("ShowStopConfirmationKey", false);
+        defaults.setBool("SettingsSoundEffects2Key", false);
+        defaults.setBool("SettingsLiveStreamIsOnKey", false);
+        defaults.setString("SettingsHighlightsAlbumName", kAlbum);
+        TQAlert::setPresenter(&alerts);
+        MainViewController::Services services;
+        services.remote = &remote;
+        services.makeSession = camera.sessionMaker(settings, screen, view);
+        screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
+                                                      scheduler, services);
+        view = std::make_unique<CameraScreenView>(*screen, ui, scheduler);
+        view->resize(1280, 720);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+        screen->viewDidLoad();
+        ASSERT_TRUE(waitFor([&] { return screen->launchIsComplete() && capture; }));
+        capture->videoCamera().waitForCameraQueue();
+        ASSERT_TRUE(camera.play(10));
+    }
+};
+
+TEST_F(HighlightAskedWithTheStop, TheClipIsCutFromTheFinishedRecording) {
+    launch();
+    Settings::getInstance().setHighlightsMode(HighlightsMode::SaveDuring);
+    MediaStore& library = MediaStore::sharedLibrary();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = albumAssets(library).size();
+        ASSERT_TRUE(waitFor([&] { return !screen->videoRecordingIsActive() && capture->readyToResumeRecording(); }));
+        remote.statuses.clear();
+        alerts.clear();
+        screen->toggleStartRecordingFromUI();
+        ASSERT_TRUE(waitFor([&] { return screen->videoRecordingIsActive() && capture->movieWriterIsSet(); }));
+        while (capture->movieDuration() < kAskedAt) ASSERT_TRUE(camera.play(1));
+        c.askAndStop(*screen, *view);
+        ASSERT_FALSE(screen->videoRecordingIsActive());
+        ASSERT_TRUE(waitFor([&] { return remote.statuses.contains("10:0") || remote.statuses.contains("11:0"); },
+                            kWaitMs * 3));
+        ASSERT_TRUE(waitFor([&] { return albumAssets(library).size() > before; }));
+        scheduler.advance(1);
+        const std::vector<MediaAsset> all = albumAssets(library);
+        ASSERT_EQ(all.size(), before + 1) << "made once";
+        const MovieReader::Movie clip = MovieReader::read(library.filePath(all.back()), true);
+        ASSERT_TRUE(clip.error.isEmpty()) << clip.error.toStdString();
+        EXPECT_NEAR(double(clip.pictures.size()) * kFrame, kClipSeconds - kNotedLeadIn, 2 * kFrame + 1e-6);
+        for (const ToastRequest& toast : alerts.toasts())
+            EXPECT_NE(toast.title, "Highlight Not Captured") << toast.message.toStdString();
+    }
+}
+}  // namespace
+}  // namespace asked_with_the_stop
