@@ -382,15 +382,17 @@ TEST_F(PhotoFixture, TheLengthPromptKeepsItsMomentAndClosesWithItsRecording) {
         scheduler.advance(0.1);
         EXPECT_EQ(highlights, c.made);
 
-        // "Save During": a clip whose recording stopped within the delay before its cut is not cut.
+        // "Save During": a clip whose recording stopped within the delay before
+        // its cut was recorded whole, so it is cut from the finished recording.
         if (c.mode == HighlightsMode::SaveDuring) {
             startRecordingNow();
             recordingAt(30);
             ASSERT_TRUE(controller->captureHighlight(10, false));
             controller->stopRecording();
             startRecordingNow();
-            EXPECT_EQ(highlights, c.made);
-            EXPECT_EQ(toastTitles().last(), "Highlight Not Captured");
+            scheduler.advance(0.1);
+            EXPECT_EQ(highlights, QStringList(c.made) << "after 20+10");
+            EXPECT_FALSE(toastTitles().contains("Highlight Not Captured"));
         }
         controller.reset();
     }
