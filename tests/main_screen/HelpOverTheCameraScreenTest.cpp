@@ -146,6 +146,10 @@ TEST_F(HelpAtTheStart, ClicksOnItDoNotReachTheCameraScreen) {
                     help->height() - help->helpArea().bottom() - 1);
     const QPoint offThePage = help->mapToGlobal(QPoint(bar.left() + bar.width() / 4, bar.bottom() - 4));
     ASSERT_EQ(QApplication::widgetAt(offThePage), help.data());
+    // The status bar's setting stored above is applied by the camera screen a
+    // turn or two later (the store's change notice is queued, and so is the
+    // apply): that is the setting's doing, not a click's.
+    for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
     const int before = reach();
     ASSERT_TRUE(RealInput::xdotool({QStringLiteral("mousemove"), QString::number(offThePage.x()),
                                     QString::number(offThePage.y()), QStringLiteral("click"), QStringLiteral("3")}));
