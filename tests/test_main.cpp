@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,20 +103,24 @@ bool onlyThisThreadRuns() {
 }
 
 // Waits for the test's process within `seconds`, then ends it and all it started.
-int waitForTest(pid_t child, int seconds, bool& timedOut) {
+int waitForTest(pid_t child, int seconds, bool& timedOut, rusage& used) {
     for (int waited = 0;; ++waited) {
         int status = 0;
-        const pid_t done = waitpid(child, &status, WNOHANG);
+        const pid_t done = wait4(child, &status, WNOHANG, &used);
         if (done == child) return status;
         if (done < 0) return -1;
         if (waited >= seconds * 10) {
             timedOut = true;
             kill(-child, SIGKILL);
-            waitpid(child, &status, 0);
+            wait4(child, &status, 0, &used);
             return status;
         }
         usleep(100'000);
     }
+}
+
+double seconds(const timeval& t) {
+    return double(t.tv_sec) + double(t.tv_usec) / 1e6;
 }
 
 int runTests(int argc, char** argv) {
@@ -134,6 +140,10 @@ int runEachTestInItsOwnProcess(int argc, char** argv) {
     unsetenv("GTEST_SHARD_INDEX");
     unsetenv("VARDLO_FORK_EACH_TEST");
     const int timeout = environmentNumber("VARDLO_TEST_TIMEOUT", 300);
+    // VARDLO_TEST_CPU_LOG=file: each test's processor time is added to the file
+    // (user and system seconds, the test's name), to find where a run's time goes.
+    std::FILE* cpuLog = nullptr;
+    if (const char* path = std::getenv("VARDLO_TEST_CPU_LOG"); path && *path) cpuLog = std::fopen(path, "a");
     std::vector<std::string> failed;
     for (const std::string& test : tests) {
         std::fflush(nullptr);
@@ -150,7 +160,9 @@ int runEachTestInItsOwnProcess(int argc, char** argv) {
         }
         setpgid(child, child);
         bool timedOut = false;
-        const int status = waitForTest(child, timeout, timedOut);
+        rusage used{};
+        const int status = waitForTest(child, timeout, timedOut, used);
+        if (cpuLog) std::fprintf(cpuLog, "%.2f\t%.2f\t%s\n", seconds(used.ru_utime), seconds(used.ru_stime), test.c_str());
         if (timedOut) std::printf("[  TIMEOUT ] %s did not end within %d s\n", test.c_str(), timeout);
         else if (WIFSIGNALED(status)) std::printf("[  CRASHED ] %s ended by signal %d\n", test.c_str(), WTERMSIG(status));
         if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) failed.push_back(test);
@@ -158,6 +170,7 @@ int runEachTestInItsOwnProcess(int argc, char** argv) {
     std::printf("\n%zu tests, each in its own process: %zu passed, %zu failed\n", tests.size(),
                 tests.size() - failed.size(), failed.size());
     for (const std::string& test : failed) std::printf("[  FAILED  ] %s\n", test.c_str());
+    if (cpuLog) std::fclose(cpuLog);
     std::fflush(nullptr);
     return failed.empty() ? 0 : 1;
 }
