@@ -7,7 +7,7 @@
 // The camera stands still while the screen's delayed cut is asked for, as a
 // loaded machine's would, so a cut that does not wait for the file to hold
 // the clip finds it short; nothing here depends on the machine's speed.
-#include "FedCamera.h"
+#include "FedCameraScreen.h"
 
 #include "main_screen/RemoteCommandHandler.h"
 #include "platform/MediaStore.h"
@@ -19,7 +19,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kWaitMs = 30000;  // generous: a slow machine must not fail, only take longer
 constexpr double kFrame = 1.0 / 30;
 constexpr const char* kAlbum = "Highlight Length Clips";
 // "Save After" clips run from a quarter second after their noted start.
@@ -31,18 +30,22 @@ struct Ask {
     const char* name;
     Entry entry;
     int seconds;
+    double at;  // recorded seconds when asked (while not paused)
 };
 
-// Asked in this order within one recording, each a little later.
+// Asked in this order within one recording, 0.4 s past a whole second: its
+// start is rounded up, so the clip would end 0.6 s after the moment asked.
+// Each way asks for both lengths at one moment, a second after the way
+// before: no two clips start together (but while paused).
 const Ask kAsks[] = {
-    {"remote command, 10 s", Entry::RemoteCommand, 10},
-    {"remote command in a batch, 10 s", Entry::RemoteBatch, 10},
-    {"H key and the length prompt, 10 s", Entry::KeyWithPrompt, 10},
-    {"H key with a fixed length, 10 s", Entry::KeyWithoutPrompt, 10},
-    {"remote command, 20 s", Entry::RemoteCommand, 20},
-    {"remote command in a batch, 20 s", Entry::RemoteBatch, 20},
-    {"H key and the length prompt, 20 s", Entry::KeyWithPrompt, 20},
-    {"H key with a fixed length, 20 s", Entry::KeyWithoutPrompt, 20},
+    {"remote command, 10 s", Entry::RemoteCommand, 10, 20.4},
+    {"remote command, 20 s", Entry::RemoteCommand, 20, 20.4},
+    {"remote command in a batch, 10 s", Entry::RemoteBatch, 10, 21.4},
+    {"remote command in a batch, 20 s", Entry::RemoteBatch, 20, 21.4},
+    {"H key and the length prompt, 10 s", Entry::KeyWithPrompt, 10, 22.4},
+    {"H key and the length prompt, 20 s", Entry::KeyWithPrompt, 20, 22.4},
+    {"H key with a fixed length, 10 s", Entry::KeyWithoutPrompt, 10, 23.4},
+    {"H key with a fixed length, 20 s", Entry::KeyWithoutPrompt, 20, 23.4},
 };
 
 // How the recording pauses: the pauses cut out of the file, the uncut file
@@ -50,14 +53,14 @@ const Ask kAsks[] = {
 enum class Pausing { Plain, PauseFree, Clips };
 
 // Where the recording pauses against the highlights asked from 20.4 s to
-// 27.4 s of recording.
+// 23.4 s of recording.
 enum class Pause {
     None,
     ReachedBackOver,  // at 19.4 s: every clip reaches back over it
-    AskedDuring,      // at 30.4 s, every highlight asked while paused
+    AskedDuring,      // at 24.4 s, every highlight asked while paused
 };
 constexpr double kReachedBackOverAt = 19.4;
-constexpr double kAskedDuringAt = 30.4;
+constexpr double kAskedDuringAt = 24.4;
 
 struct Recording {
     const char* name;
@@ -94,37 +97,16 @@ std::vector<MediaAsset> albumAssets(MediaStore& library) {
     return albums.empty() ? std::vector<MediaAsset>{} : library.fetchAssetsInAlbum(albums.front().identifier);
 }
 
-struct HighlightLengthEndToEnd : ::testing::TestWithParam<Modes> {
-    ManualClock clock;
-    ManualScheduler scheduler{clock};
-    NotificationCenter center;
-    UIEngine ui{center, nullptr};
-    RecordingAlertPresenter alerts;
-    FakeRemote remote;
-    FedCamera camera;
-    TQVideoCapture*& capture = camera.capture;
-    std::unique_ptr<MainViewController> screen;
-    std::unique_ptr<CameraScreenView> view;
-
+// The pictures carry only their index: the clips are told by it and counted.
+struct HighlightLengthEndToEnd : ::testing::TestWithParam<Modes>, FedCameraScreen {
+    HighlightLengthEndToEnd() : FedCameraScreen(TestPatternFeed::Pictures::IndexOnly) {}
     ~HighlightLengthEndToEnd() override {
         view.reset();
         screen.reset();
-        TQAlert::setPresenter(nullptr);
         Settings::getInstance().setAlternativeRecordingIsOn(false);
         Settings::getInstance().setAltRecordingModeOption(AltRecordingModeOption::None);
     }
 
-    // Waits for `done`, the screen's delays running on as the time passes.
-    bool waitFor(const std::function<bool()>& done, int ms = kWaitMs) {
-        return QTest::qWaitFor(
-            [&] {
-                scheduler.advance(0.05);
-                return done();
-            },
-            ms);
-    }
-
-    bool play(int pictures) { return camera.play(pictures); }
     // Plays until the recording holds `seconds`.
     bool recordTo(double seconds) {
         while (capture->movieDuration() < seconds)
@@ -134,26 +116,8 @@ struct HighlightLengthEndToEnd : ::testing::TestWithParam<Modes> {
 
     void launch() {
         useMemorySecretStore();
-        Settings& settings = Settings::getInstance();
-        UserDefaults& defaults = settings.defaults();
-        defaults.setBool("ShowStopConfirmationKey", false);
-        defaults.setBool("SettingsSoundEffects2Key", false);
-        defaults.setBool("SettingsLiveStreamIsOnKey", false);
-        defaults.setString("SettingsHighlightsAlbumName", kAlbum);
-        TQAlert::setPresenter(&alerts);
-        MainViewController::Services services;
-        services.remote = &remote;
-        services.makeSession = camera.sessionMaker(settings, screen, view);
-        screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
-                                                      scheduler, services);
-        view = std::make_unique<CameraScreenView>(*screen, ui, scheduler);
-        view->resize(1280, 720);
-        view->show();
-        QApplication::setActiveWindow(view.get());
-        screen->viewDidLoad();
-        ASSERT_TRUE(waitFor([&] { return screen->launchIsComplete() && capture; }));
-        capture->videoCamera().waitForCameraQueue();
-        ASSERT_TRUE(play(10));
+        storeQuietRecording(Settings::getInstance().defaults(), kAlbum);
+        openScreen();
     }
 
     void ask(const Ask& a) {
@@ -217,21 +181,16 @@ TEST_P(HighlightLengthEndToEnd, EveryWayOfAskingGivesTheLengthAsked) {
             ASSERT_TRUE(waitFor([&] { return screen->videoRecordingIsActive(); }));
         }
         if (r.pause == Pause::AskedDuring) pause(kAskedDuringAt);
-        // Each asked 0.4 s past a whole second, a second after the one before:
-        // its start is rounded up, so the clip would end 0.6 s after the
-        // moment asked, and no two clips start together (but while paused).
         struct Asked {
             const Ask* ask;
             double start;  // where the clip starts in recorded seconds
         };
         std::vector<Asked> asked;
-        double at = 20.4;
         for (const Ask& a : kAsks) {
             SCOPED_TRACE(a.name);
             if (r.pause != Pause::AskedDuring) {
-                ASSERT_TRUE(recordTo(at));
+                ASSERT_TRUE(recordTo(a.at));
             }
-            at += 1;
             const double t = capture->movieDuration();
             // A clip asked while paused ends within what was recorded.
             asked.push_back({&a, r.pause == Pause::AskedDuring ? std::floor(t - a.seconds) : std::ceil(t - a.seconds)});
