@@ -16,6 +16,8 @@
 #include <memory>
 
 struct FedCamera {
+    explicit FedCamera(TestPatternFeed::Pictures pictures = TestPatternFeed::Pictures::Pattern) : feed(pictures) {}
+
     TestPatternFeed feed;
     TQVideoCapture* capture = nullptr;  // the session's, once made
 

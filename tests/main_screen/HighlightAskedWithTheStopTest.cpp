@@ -3,7 +3,7 @@
 // clip is made, once and whole, from the finished recording. The camera
 // screen over the real capture, fed by the test pattern one picture at a
 // time, its delays on a manual clock, the clip decoded.
-#include "FedCamera.h"
+#include "FedCameraScreen.h"
 
 #include "main_screen/RemoteCommandHandler.h"
 #include "platform/MediaStore.h"
@@ -14,7 +14,6 @@
 // Named: the file is compiled beside others with names of their own.
 namespace asked_with_the_stop {
 namespace {
-constexpr int kWaitMs = 30000;  // generous: a slow machine must not fail, only take longer
 constexpr double kFrame = 1.0 / 30;
 constexpr const char* kAlbum = "Highlights Asked With The Stop";
 constexpr int kClipSeconds = 10;
@@ -68,56 +67,14 @@ std::vector<MediaAsset> albumAssets(MediaStore& library) {
     return albums.empty() ? std::vector<MediaAsset>{} : library.fetchAssetsInAlbum(albums.front().identifier);
 }
 
-struct HighlightAskedWithTheStop : ::testing::Test {
-    ManualClock clock;
-    ManualScheduler scheduler{clock};
-    NotificationCenter center;
-    UIEngine ui{center, nullptr};
-    RecordingAlertPresenter alerts;
-    FakeRemote remote;
-    FedCamera camera;
-    TQVideoCapture*& capture = camera.capture;
-    std::unique_ptr<MainViewController> screen;
-    std::unique_ptr<CameraScreenView> view;
-
-    ~HighlightAskedWithTheStop() override {
-        view.reset();
-        screen.reset();
-        TQAlert::setPresenter(nullptr);
-    }
-
-    // Waits for `done`, the screen's delays running on as the time passes.
-    bool waitFor(const std::function<bool()>& done, int ms = kWaitMs) {
-        return QTest::qWaitFor(
-            [&] {
-                scheduler.advance(0.05);
-                return done();
-            },
-            ms);
-    }
+// The pictures carry only their index: the clip is counted.
+struct HighlightAskedWithTheStop : ::testing::Test, FedCameraScreen {
+    HighlightAskedWithTheStop() : FedCameraScreen(TestPatternFeed::Pictures::IndexOnly) {}
 
     void launch() {
         useMemorySecretStore();
-        Settings& settings = Settings::getInstance();
-        UserDefaults& defaults = settings.defaults();
-        defaults.setBool("ShowStopConfirmationKey", false);
-        defaults.setBool("SettingsSoundEffects2Key", false);
-        defaults.setBool("SettingsLiveStreamIsOnKey", false);
-        defaults.setString("SettingsHighlightsAlbumName", kAlbum);
-        TQAlert::setPresenter(&alerts);
-        MainViewController::Services services;
-        services.remote = &remote;
-        services.makeSession = camera.sessionMaker(settings, screen, view);
-        screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
-                                                      scheduler, services);
-        view = std::make_unique<CameraScreenView>(*screen, ui, scheduler);
-        view->resize(1280, 720);
-        view->show();
-        QApplication::setActiveWindow(view.get());
-        screen->viewDidLoad();
-        ASSERT_TRUE(waitFor([&] { return screen->launchIsComplete() && capture; }));
-        capture->videoCamera().waitForCameraQueue();
-        ASSERT_TRUE(camera.play(10));
+        storeQuietRecording(Settings::getInstance().defaults(), kAlbum);
+        openScreen();
     }
 };
 

@@ -1,13 +1,13 @@
 // Every way of asking for a highlight (the remote's command, alone or in a
 // batch, the H key with and without the length prompt) gives a clip of the
 // length asked, in both highlight modes and every way of pausing, without a
-// pause, reaching back over one and asked during one: the camera screen over
-// the real capture, fed by the test pattern one picture at a time, its delays
-// on a manual clock, the clips decoded.
+// pause, reaching back over one and asked during one, all in one recording
+// per mode: the camera screen over the real capture, fed by the test pattern
+// one picture at a time, its delays on a manual clock, the clips decoded.
 // The camera stands still while the screen's delayed cut is asked for, as a
 // loaded machine's would, so a cut that does not wait for the file to hold
 // the clip finds it short; nothing here depends on the machine's speed.
-#include "FedCamera.h"
+#include "FedCameraScreen.h"
 
 #include "main_screen/RemoteCommandHandler.h"
 #include "platform/MediaStore.h"
@@ -19,7 +19,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kWaitMs = 30000;  // generous: a slow machine must not fail, only take longer
 constexpr double kFrame = 1.0 / 30;
 constexpr const char* kAlbum = "Highlight Length Clips";
 // "Save After" clips run from a quarter second after their noted start.
@@ -31,43 +30,46 @@ struct Ask {
     const char* name;
     Entry entry;
     int seconds;
+    int after;  // seconds after the first ask of its stretch (while not paused)
 };
 
-// Asked in this order within one recording, each a little later.
+// Asked in this order in each stretch, 0.4 s past a whole second: its start
+// is rounded up, so the clip would end 0.6 s after the moment asked. Each way
+// asks for both lengths at one moment, a second after the way before: no two
+// clips start together (but while paused).
 const Ask kAsks[] = {
-    {"remote command, 10 s", Entry::RemoteCommand, 10},
-    {"remote command in a batch, 10 s", Entry::RemoteBatch, 10},
-    {"H key and the length prompt, 10 s", Entry::KeyWithPrompt, 10},
-    {"H key with a fixed length, 10 s", Entry::KeyWithoutPrompt, 10},
-    {"remote command, 20 s", Entry::RemoteCommand, 20},
-    {"remote command in a batch, 20 s", Entry::RemoteBatch, 20},
-    {"H key and the length prompt, 20 s", Entry::KeyWithPrompt, 20},
-    {"H key with a fixed length, 20 s", Entry::KeyWithoutPrompt, 20},
+    {"remote command, 10 s", Entry::RemoteCommand, 10, 0},
+    {"remote command, 20 s", Entry::RemoteCommand, 20, 0},
+    {"remote command in a batch, 10 s", Entry::RemoteBatch, 10, 1},
+    {"remote command in a batch, 20 s", Entry::RemoteBatch, 20, 1},
+    {"H key and the length prompt, 10 s", Entry::KeyWithPrompt, 10, 2},
+    {"H key and the length prompt, 20 s", Entry::KeyWithPrompt, 20, 2},
+    {"H key with a fixed length, 10 s", Entry::KeyWithoutPrompt, 10, 3},
+    {"H key with a fixed length, 20 s", Entry::KeyWithoutPrompt, 20, 3},
 };
 
 // How the recording pauses: the pauses cut out of the file, the uncut file
 // kept ("Pause-Free"), or one file per clip ("Space Saver").
 enum class Pausing { Plain, PauseFree, Clips };
 
-// Where the recording pauses against the highlights asked from 20.4 s to
-// 27.4 s of recording.
-enum class Pause {
-    None,
-    ReachedBackOver,  // at 19.4 s: every clip reaches back over it
-    AskedDuring,      // at 30.4 s, every highlight asked while paused
-};
-constexpr double kReachedBackOverAt = 19.4;
-constexpr double kAskedDuringAt = 30.4;
+// Where the recording pauses against a stretch's asks.
+enum class Pause { None, ReachedBackOver, AskedDuring };
 
-struct Recording {
+// One recording holds the stretches one after the other, in recorded
+// seconds; a stretch's clips reach back over its own pause alone.
+constexpr double kReachedBackOverAt = 25.4;  // every clip of the next stretch reaches back over it
+constexpr double kAskedDuringAt = 46.4;      // more than the longest clip after the pause before
+
+struct Stretch {
     const char* name;
     Pause pause;
+    double asksFrom;  // recorded seconds at the first ask, while not paused
 };
 
-const Recording kRecordings[] = {
-    {"no pause", Pause::None},
-    {"reaching back over a pause", Pause::ReachedBackOver},
-    {"asked during a pause", Pause::AskedDuring},
+const Stretch kStretches[] = {
+    {"no pause", Pause::None, 20.4},
+    {"reaching back over a pause", Pause::ReachedBackOver, kReachedBackOverAt + 1},
+    {"asked during a pause", Pause::AskedDuring, kAskedDuringAt},
 };
 
 struct Modes {
@@ -94,37 +96,16 @@ std::vector<MediaAsset> albumAssets(MediaStore& library) {
     return albums.empty() ? std::vector<MediaAsset>{} : library.fetchAssetsInAlbum(albums.front().identifier);
 }
 
-struct HighlightLengthEndToEnd : ::testing::TestWithParam<Modes> {
-    ManualClock clock;
-    ManualScheduler scheduler{clock};
-    NotificationCenter center;
-    UIEngine ui{center, nullptr};
-    RecordingAlertPresenter alerts;
-    FakeRemote remote;
-    FedCamera camera;
-    TQVideoCapture*& capture = camera.capture;
-    std::unique_ptr<MainViewController> screen;
-    std::unique_ptr<CameraScreenView> view;
-
+// The pictures carry only their index: the clips are told by it and counted.
+struct HighlightLengthEndToEnd : ::testing::TestWithParam<Modes>, FedCameraScreen {
+    HighlightLengthEndToEnd() : FedCameraScreen(TestPatternFeed::Pictures::IndexOnly) {}
     ~HighlightLengthEndToEnd() override {
         view.reset();
         screen.reset();
-        TQAlert::setPresenter(nullptr);
         Settings::getInstance().setAlternativeRecordingIsOn(false);
         Settings::getInstance().setAltRecordingModeOption(AltRecordingModeOption::None);
     }
 
-    // Waits for `done`, the screen's delays running on as the time passes.
-    bool waitFor(const std::function<bool()>& done, int ms = kWaitMs) {
-        return QTest::qWaitFor(
-            [&] {
-                scheduler.advance(0.05);
-                return done();
-            },
-            ms);
-    }
-
-    bool play(int pictures) { return camera.play(pictures); }
     // Plays until the recording holds `seconds`.
     bool recordTo(double seconds) {
         while (capture->movieDuration() < seconds)
@@ -134,26 +115,8 @@ struct HighlightLengthEndToEnd : ::testing::TestWithParam<Modes> {
 
     void launch() {
         useMemorySecretStore();
-        Settings& settings = Settings::getInstance();
-        UserDefaults& defaults = settings.defaults();
-        defaults.setBool("ShowStopConfirmationKey", false);
-        defaults.setBool("SettingsSoundEffects2Key", false);
-        defaults.setBool("SettingsLiveStreamIsOnKey", false);
-        defaults.setString("SettingsHighlightsAlbumName", kAlbum);
-        TQAlert::setPresenter(&alerts);
-        MainViewController::Services services;
-        services.remote = &remote;
-        services.makeSession = camera.sessionMaker(settings, screen, view);
-        screen = std::make_unique<MainViewController>(settings, SBStorage::getInstance(), SecretStore::shared(), ui,
-                                                      scheduler, services);
-        view = std::make_unique<CameraScreenView>(*screen, ui, scheduler);
-        view->resize(1280, 720);
-        view->show();
-        QApplication::setActiveWindow(view.get());
-        screen->viewDidLoad();
-        ASSERT_TRUE(waitFor([&] { return screen->launchIsComplete() && capture; }));
-        capture->videoCamera().waitForCameraQueue();
-        ASSERT_TRUE(play(10));
+        storeQuietRecording(Settings::getInstance().defaults(), kAlbum);
+        openScreen();
     }
 
     void ask(const Ask& a) {
@@ -198,45 +161,45 @@ TEST_P(HighlightLengthEndToEnd, EveryWayOfAskingGivesTheLengthAsked) {
     settings.setHighlightsClipDuration4(20);
     MediaStore& library = MediaStore::sharedLibrary();
     const bool during = modes.mode == HighlightsMode::SaveDuring;
-    for (const Recording& r : kRecordings) {
+    const size_t before = albumAssets(library).size();
+    ASSERT_TRUE(waitFor([&] { return !screen->videoRecordingIsActive() && capture->readyToResumeRecording(); }));
+    remote.statuses.clear();
+    screen->toggleStartRecordingFromUI();
+    ASSERT_TRUE(waitFor([&] { return screen->videoRecordingIsActive() && capture->movieWriterIsSet(); }));
+    const auto pause = [&](double at) {
+        ASSERT_TRUE(recordTo(at));
+        screen->pauseRecording();
+        ASSERT_TRUE(waitFor([&] { return screen->videoRecordingIsPaused(); }));
+        ASSERT_TRUE(play(45));
+    };
+    struct Asked {
+        const Stretch* stretch;
+        const Ask* ask;
+        double start;  // where the clip starts in recorded seconds
+    };
+    std::vector<Asked> asked;
+    for (const Stretch& r : kStretches) {
         SCOPED_TRACE(r.name);
-        const size_t before = albumAssets(library).size();
-        ASSERT_TRUE(waitFor([&] { return !screen->videoRecordingIsActive() && capture->readyToResumeRecording(); }));
-        remote.statuses.clear();
-        screen->toggleStartRecordingFromUI();
-        ASSERT_TRUE(waitFor([&] { return screen->videoRecordingIsActive() && capture->movieWriterIsSet(); }));
-        const auto pause = [&](double at) {
-            ASSERT_TRUE(recordTo(at));
-            screen->pauseRecording();
-            ASSERT_TRUE(waitFor([&] { return screen->videoRecordingIsPaused(); }));
-            ASSERT_TRUE(play(45));
-        };
         if (r.pause == Pause::ReachedBackOver) {
             pause(kReachedBackOverAt);
             screen->resumeRecording();
             ASSERT_TRUE(waitFor([&] { return screen->videoRecordingIsActive(); }));
         }
         if (r.pause == Pause::AskedDuring) pause(kAskedDuringAt);
-        // Each asked 0.4 s past a whole second, a second after the one before:
-        // its start is rounded up, so the clip would end 0.6 s after the
-        // moment asked, and no two clips start together (but while paused).
-        struct Asked {
-            const Ask* ask;
-            double start;  // where the clip starts in recorded seconds
-        };
-        std::vector<Asked> asked;
-        double at = 20.4;
         for (const Ask& a : kAsks) {
             SCOPED_TRACE(a.name);
             if (r.pause != Pause::AskedDuring) {
-                ASSERT_TRUE(recordTo(at));
+                ASSERT_TRUE(recordTo(r.asksFrom + a.after));
             }
-            at += 1;
             const double t = capture->movieDuration();
             // A clip asked while paused ends within what was recorded.
-            asked.push_back({&a, r.pause == Pause::AskedDuring ? std::floor(t - a.seconds) : std::ceil(t - a.seconds)});
+            asked.push_back(
+                {&r, &a, r.pause == Pause::AskedDuring ? std::floor(t - a.seconds) : std::ceil(t - a.seconds)});
             if (r.pause == Pause::ReachedBackOver) {
                 ASSERT_LT(asked.back().start, kReachedBackOverAt) << "no pause inside";
+            }
+            if (r.pause == Pause::AskedDuring) {
+                ASSERT_GT(asked.back().start, kReachedBackOverAt) << "the pause before is not inside";
             }
             ask(a);
             // The delayed cut is asked for while the camera stands still.
@@ -246,31 +209,32 @@ TEST_P(HighlightLengthEndToEnd, EveryWayOfAskingGivesTheLengthAsked) {
             screen->resumeRecording();
             ASSERT_TRUE(waitFor([&] { return screen->videoRecordingIsActive(); }));
         }
-        // The file lags behind the camera: the camera goes on until the clips are there.
-        const auto allMade = [&] { return albumAssets(library).size() == before + asked.size(); };
-        for (int i = 0; i < 240 && during && !allMade(); ++i) ASSERT_TRUE(play(1));
-        ASSERT_TRUE(play(30));
-        screen->stopRecord();
-        ASSERT_TRUE(waitFor([&] { return remote.statuses.contains("10:0") || remote.statuses.contains("11:0"); },
-                            kWaitMs * 3));
-        ASSERT_TRUE(waitFor(allMade, kWaitMs * 2));
-        // Each clip is told by its first picture: clips in the order of their
-        // first pictures, asks in the order of their starts.
-        std::vector<MovieReader::Movie> clips;
-        const std::vector<MediaAsset> all = albumAssets(library);
-        for (size_t i = before; i < all.size(); ++i) {
-            clips.push_back(MovieReader::read(library.filePath(all[i]), true));
-            ASSERT_TRUE(clips.back().error.isEmpty()) << clips.back().error.toStdString();
-            ASSERT_FALSE(clips.back().pictures.empty());
-            ASSERT_TRUE(clips.back().pictures.front().index.has_value());
-        }
-        std::ranges::stable_sort(clips, {}, [](const MovieReader::Movie& m) { return *m.pictures.front().index; });
-        std::ranges::stable_sort(asked, {}, &Asked::start);
-        for (size_t i = 0; i < asked.size(); ++i) {
-            SCOPED_TRACE(asked[i].ask->name);
-            const double length = asked[i].ask->seconds - (during ? 0 : kNotedLeadIn);
-            EXPECT_NEAR(double(clips[i].pictures.size()) * kFrame, length, 2 * kFrame + 1e-6);
-        }
+    }
+    // The file lags behind the camera: the camera goes on until the clips are there.
+    const auto allMade = [&] { return albumAssets(library).size() == before + asked.size(); };
+    for (int i = 0; i < 240 && during && !allMade(); ++i) ASSERT_TRUE(play(1));
+    ASSERT_TRUE(play(30));
+    screen->stopRecord();
+    ASSERT_TRUE(waitFor([&] { return remote.statuses.contains("10:0") || remote.statuses.contains("11:0"); },
+                        kWaitMs * 3));
+    ASSERT_TRUE(waitFor(allMade, kWaitMs * 2));
+    // Each clip is told by its first picture: clips in the order of their
+    // first pictures, asks in the order of their starts.
+    std::vector<MovieReader::Movie> clips;
+    const std::vector<MediaAsset> all = albumAssets(library);
+    for (size_t i = before; i < all.size(); ++i) {
+        clips.push_back(MovieReader::read(library.filePath(all[i]), true));
+        ASSERT_TRUE(clips.back().error.isEmpty()) << clips.back().error.toStdString();
+        ASSERT_FALSE(clips.back().pictures.empty());
+        ASSERT_TRUE(clips.back().pictures.front().index.has_value());
+    }
+    std::ranges::stable_sort(clips, {}, [](const MovieReader::Movie& m) { return *m.pictures.front().index; });
+    std::ranges::stable_sort(asked, {}, &Asked::start);
+    for (size_t i = 0; i < asked.size(); ++i) {
+        SCOPED_TRACE(asked[i].stretch->name);
+        SCOPED_TRACE(asked[i].ask->name);
+        const double length = asked[i].ask->seconds - (during ? 0 : kNotedLeadIn);
+        EXPECT_NEAR(double(clips[i].pictures.size()) * kFrame, length, 2 * kFrame + 1e-6);
     }
 }
 

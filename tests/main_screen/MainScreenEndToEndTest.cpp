@@ -65,7 +65,54 @@ struct LiveCameraScreen {
     }
     LiveCameraScreen(const LiveCameraScreen&) = delete;
     LiveCameraScreen& operator=(const LiveCameraScreen&) = delete;
+
+    // The launch completes without waiting for the camera.
+    bool launched() const {
+        return QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kEndToEndWaitMs);
+    }
+    // The record button starts a recording that the capture makes.
+    bool recordingStarted() const {
+        return QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kEndToEndWaitMs);
+    }
+    // Until the movie holds `seconds` of its own time: a busy machine only takes longer.
+    bool recorded(double seconds) const {
+        return QTest::qWaitFor([&] { return screen->movieWriterDuration() >= seconds; }, kEndToEndWaitMs * 3);
+    }
+    // The remote is told the recording ended, saved or not.
+    bool recordingEnded() const {
+        return QTest::qWaitFor([&] { return remote.statuses.contains("10:0") || remote.statuses.contains("11:0"); },
+                               kEndToEndWaitMs * 3);
+    }
 };
+
+// The defaults of a new user who turned the sounds off.
+void storeQuietStart(UserDefaults& defaults, bool confirmStop) {
+    defaults.setBool("ShowStopConfirmationKey", confirmStop);
+    defaults.setBool("SettingsSoundEffects2Key", false);
+    defaults.setBool("SettingsLiveStreamIsOnKey", false);
+}
+
+// Live streaming on, with an account of the local server that saves nothing to disk.
+void storeLocalStream(UserDefaults& defaults, const NginxRtmpServer& nginx, const QString& key) {
+    LiveStreamAccount account("Local");
+    account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
+    account.setStreamLink(nginx.rtmpUrl("live", QString()));
+    account.key = key;
+    account.addToLiveStreamAccounts(defaults, SecretStore::shared());
+    defaults.setBool("SettingsLiveStreamIsOnKey", true);
+    defaults.setBool("SettingsLiveStreamSaveToDiskKey", false);
+}
+
+// The movies of the one album of that title, by their paths.
+std::vector<QString> albumMovies(const QString& title) {
+    MediaStore& library = MediaStore::sharedLibrary();
+    const auto albums = library.fetchAlbumsWithTitle(title);
+    EXPECT_EQ(albums.size(), 1u) << title.toStdString();
+    std::vector<QString> paths;
+    if (albums.size() != 1) return paths;
+    for (const MediaAsset& asset : library.fetchAssetsInAlbum(albums[0].identifier)) paths.push_back(library.filePath(asset));
+    return paths;
+}
 }  // namespace
 
 TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
@@ -73,9 +120,7 @@ TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
     useMemorySecretStore();
     Settings& settings = Settings::getInstance();
     UserDefaults& defaults = settings.defaults();
-    defaults.setBool("ShowStopConfirmationKey", true);
-    defaults.setBool("SettingsSoundEffects2Key", false);
-    defaults.setBool("SettingsLiveStreamIsOnKey", false);
+    storeQuietStart(defaults, true);
     defaults.setBool("SettingsShowScoreboardKey", true);
     defaults.setString("SettingsAlbumName", "Vardlo Test");
 
@@ -85,40 +130,36 @@ TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
     std::unique_ptr<MainViewController>& screen = camera.screen;
     std::unique_ptr<CameraScreenView>& view = camera.view;
 
-    // Start: the launch completes without waiting for the camera.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kEndToEndWaitMs));
+    ASSERT_TRUE(camera.launched());
 
-    // Record 10 s of movie with one pause. The stretches are measured in the
-    // movie's own time and the pause on the wall clock, so that a busy machine
-    // only makes the test take longer.
+    // Record 6 s of movie with one 2 s pause, longer than the margin of the
+    // movie's length. The stretches are measured in the movie's own time and
+    // the pause on the wall clock, so that a busy machine only makes the test
+    // take longer.
     screen->toggleStartRecordingFromUI();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kEndToEndWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->movieWriterDuration() >= 4; }, kEndToEndWaitMs * 3));
+    ASSERT_TRUE(camera.recordingStarted());
+    ASSERT_TRUE(camera.recorded(3));
     const auto pausedAt = std::chrono::steady_clock::now();
     screen->toggleStartRecordingFromUI();
     ASSERT_TRUE(screen->videoRecordingIsPaused());
     live(2);
     screen->toggleStartRecordingFromUI();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kEndToEndWaitMs));
+    ASSERT_TRUE(camera.recordingStarted());
     const double pausedFor = std::chrono::duration<double>(std::chrono::steady_clock::now() - pausedAt).count();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->movieWriterDuration() >= 10; }, kEndToEndWaitMs * 3));
+    ASSERT_TRUE(camera.recorded(6));
     screen->stopRecord();
     ASSERT_TRUE(alerts.lastAlert());
     EXPECT_EQ(alerts.lastAlert()->title, "Stop Recording?");
     ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "YES"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return remote.statuses.contains("10:0") || remote.statuses.contains("11:0"); },
-                                kEndToEndWaitMs * 3));
+    ASSERT_TRUE(camera.recordingEnded());
     EXPECT_TRUE(remote.statuses.contains("10:0")) << remote.statuses.join(" ").toStdString();
 
-    // The movie is in the album, about 10 s long: the pause is not in it.
-    MediaStore& library = MediaStore::sharedLibrary();
-    const auto albums = library.fetchAlbumsWithTitle("Vardlo Test");
-    ASSERT_EQ(albums.size(), 1u);
-    const auto movies = library.fetchAssetsInAlbum(albums[0].identifier);
+    // The movie is in the album, about 6 s long: the pause is not in it.
+    const std::vector<QString> movies = albumMovies("Vardlo Test");
     ASSERT_EQ(movies.size(), 1u);
-    const QString path = library.filePath(movies[0]);
+    const QString path = movies[0];
     const double duration = MovieReader::probeDuration(path);
-    EXPECT_NEAR(duration, 10.0, 1.5);
+    EXPECT_NEAR(duration, 6.0, 1.5);
     // The test pattern numbers its frames: the pause shows as one jump of about 2 s.
     const MovieReader::Movie movie = MovieReader::read(path, true);
     ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
@@ -149,13 +190,7 @@ TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
     NginxRtmpServer nginx;
     QString error;
     ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
-    LiveStreamAccount account("Local");
-    account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
-    account.setStreamLink(nginx.rtmpUrl("live", QString()));
-    account.key = "vardlo";
-    account.addToLiveStreamAccounts(defaults, SecretStore::shared());
-    defaults.setBool("SettingsLiveStreamIsOnKey", true);
-    defaults.setBool("SettingsLiveStreamSaveToDiskKey", false);
+    storeLocalStream(defaults, nginx, "vardlo");
     settings.setPreferences();
     screen->settingsSetLiveStreamAccounts();
     screen->setupLiveStreamUI();
@@ -194,20 +229,13 @@ TEST(MainScreenEndToEnd, SavingSwitchedOnDuringAStreamRecordsEveryLaterRecording
     useMemorySecretStore();
     Settings& settings = Settings::getInstance();
     UserDefaults& defaults = settings.defaults();
-    defaults.setBool("ShowStopConfirmationKey", false);
-    defaults.setBool("SettingsSoundEffects2Key", false);
+    storeQuietStart(defaults, false);
     defaults.setBool("SettingsRecordingModeKey", false);
     defaults.setString("SettingsAlbumName", "Saved During A Stream");
     NginxRtmpServer nginx;
     QString error;
     ASSERT_TRUE(nginx.start(&error)) << error.toStdString();
-    LiveStreamAccount account("Local");
-    account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
-    account.setStreamLink(nginx.rtmpUrl("live", QString()));
-    account.key = "saving";
-    account.addToLiveStreamAccounts(defaults, SecretStore::shared());
-    defaults.setBool("SettingsLiveStreamIsOnKey", true);
-    defaults.setBool("SettingsLiveStreamSaveToDiskKey", false);
+    storeLocalStream(defaults, nginx, "saving");
     defaults.setBool("SettingsLiveStreamUseSeparateUX", false);
     defaults.setInteger("SettingsLiveStreamSavingStateKey", 1);  // the record button starts the recording
     settings.setPreferences();
@@ -216,7 +244,7 @@ TEST(MainScreenEndToEnd, SavingSwitchedOnDuringAStreamRecordsEveryLaterRecording
     std::unique_ptr<MainViewController>& screen = camera.screen;
     screen->settingsSetLiveStreamAccounts();
     screen->setupLiveStreamUI();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kEndToEndWaitMs));
+    ASSERT_TRUE(camera.launched());
 
     // The stream goes up with no writer (nothing is saved), then the settings
     // switch saving on and close as the settings window closes them.
@@ -235,25 +263,18 @@ TEST(MainScreenEndToEnd, SavingSwitchedOnDuringAStreamRecordsEveryLaterRecording
         }
         camera.remote.statuses.clear();
         screen->toggleStartRecordingFromUI();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kEndToEndWaitMs))
-            << "the record button shows a recording that the capture does not make";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->movieWriterDuration() >= 2; }, kEndToEndWaitMs * 3));
+        ASSERT_TRUE(camera.recordingStarted()) << "the record button shows a recording that the capture does not make";
+        ASSERT_TRUE(camera.recorded(2));
         screen->stopRecord();  // the stream and the recording
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return camera.remote.statuses.contains("10:0") || camera.remote.statuses.contains("11:0"); },
-            kEndToEndWaitMs * 3));
+        ASSERT_TRUE(camera.recordingEnded());
         EXPECT_TRUE(camera.remote.statuses.contains("10:0")) << camera.remote.statuses.join(" ").toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->liveStreamingIsActive(); }, kEndToEndWaitMs));
         EXPECT_TRUE(!camera.alerts.lastAlert() || camera.alerts.lastAlert()->title != "Video Recording Error");
     }
 
-    MediaStore& library = MediaStore::sharedLibrary();
-    const auto albums = library.fetchAlbumsWithTitle("Saved During A Stream");
-    ASSERT_EQ(albums.size(), 1u);
-    const auto movies = library.fetchAssetsInAlbum(albums[0].identifier);
+    const std::vector<QString> movies = albumMovies("Saved During A Stream");
     ASSERT_EQ(movies.size(), 2u);
-    for (const MediaAsset& asset : movies) {
-        const QString path = library.filePath(asset);
+    for (const QString& path : movies) {
         const MovieReader::Movie movie = MovieReader::read(path, true);
         ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
         EXPECT_FALSE(movie.pictures.empty());
@@ -271,9 +292,7 @@ TEST(MainScreenEndToEnd, AFullDiskStopsTheRecordingKeepsWhatWasWrittenAndSaysSoO
     useMemorySecretStore();
     Settings& settings = Settings::getInstance();
     UserDefaults& defaults = settings.defaults();
-    defaults.setBool("ShowStopConfirmationKey", true);
-    defaults.setBool("SettingsSoundEffects2Key", false);
-    defaults.setBool("SettingsLiveStreamIsOnKey", false);
+    storeQuietStart(defaults, true);
     defaults.setBool("SettingsRecordingModeKey", false);
     defaults.setString("SettingsAlbumName", "Full Disk Test");
     settings.setPreferences();
@@ -294,10 +313,10 @@ TEST(MainScreenEndToEnd, AFullDiskStopsTheRecordingKeepsWhatWasWrittenAndSaysSoO
     FakeRemote& remote = camera.remote;
     std::unique_ptr<MainViewController>& screen = camera.screen;
     std::unique_ptr<CameraScreenView>& view = camera.view;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->launchIsComplete(); }, kEndToEndWaitMs));
+    ASSERT_TRUE(camera.launched());
 
     screen->toggleStartRecordingFromUI();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->videoRecordingIsActive(); }, kEndToEndWaitMs));
+    ASSERT_TRUE(camera.recordingStarted());
     // The recording's first second is in its file.
     QString recording;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -332,12 +351,9 @@ TEST(MainScreenEndToEnd, AFullDiskStopsTheRecordingKeepsWhatWasWrittenAndSaysSoO
     }
 
     // The album holds what was written before the disk filled.
-    MediaStore& library = MediaStore::sharedLibrary();
-    const auto albums = library.fetchAlbumsWithTitle("Full Disk Test");
-    ASSERT_EQ(albums.size(), 1u);
-    const auto movies = library.fetchAssetsInAlbum(albums[0].identifier);
+    const std::vector<QString> movies = albumMovies("Full Disk Test");
     ASSERT_EQ(movies.size(), 1u);
-    const MovieReader::Movie movie = MovieReader::read(library.filePath(movies[0]), true);
+    const MovieReader::Movie movie = MovieReader::read(movies[0], true);
     ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
     EXPECT_GE(movie.pictures.size(), 10u);
     EXPECT_FALSE(QFileInfo::exists(recording)) << "moved into the library";
@@ -364,7 +380,7 @@ TEST(MainScreenEndToEnd, ARecordingThatTheRunningCheckWouldStopIsRefusedAtTheSta
         services.recordingSpace = [&settings] { return TQUtils::recordingSpace(settings); };  // this machine's disk
     });
     MainViewController& screen = *camera.screen;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.launchIsComplete(); }, kEndToEndWaitMs));
+    ASSERT_TRUE(camera.launched());
     const RecordingSpace space = TQUtils::recordingSpace(settings);
     ASSERT_GT(space.freeBytes, TQUtils::kFreeSpaceMargin);
     ASSERT_LT(space.freeBytes, space.neededBytes);

@@ -6,7 +6,7 @@
 // at a time, the screen's delays on a manual clock, streams to the local
 // nginx-rtmp, the movies decoded. The action acts on what is stored; what runs
 // keeps what it started with and the next recording takes the change.
-#include "FedCamera.h"
+#include "FedCameraScreen.h"
 #include "FreshSingletons.h"
 
 #include "app/SettingsSnapshot.h"
@@ -23,7 +23,6 @@
 namespace {
 // Named apart from the other tables compiled beside it.
 namespace follow {
-constexpr int kWaitMs = 30000;  // generous: a slow machine must not fail, only take longer
 constexpr int kSecond = 30;     // pictures of the test pattern
 
 using Stored = std::vector<std::pair<QString, QVariant>>;
@@ -47,20 +46,16 @@ void PrintTo(const Row& row, std::ostream* out) {
 
 NginxRtmpServer* sharedNginx = nullptr;
 
-struct SettingsFollowTheStore : ::testing::TestWithParam<std::tuple<Row, Window>> {
-    FreshSingletons fresh;
-    ManualClock clock;
-    ManualScheduler scheduler{clock};
-    NotificationCenter center;
-    UIEngine ui{center, nullptr};
-    RecordingAlertPresenter alerts;
-    FakeRemote remote;
-    FedCamera camera;
-    TQVideoCapture*& capture = camera.capture;
-    std::unique_ptr<MainViewController> screen;
-    std::unique_ptr<CameraScreenView> view;
+// Fresh singletons first: the screen goes before them. The pictures carry
+// only their index: the movies are counted and measured.
+struct SettingsFollowTheStore : ::testing::TestWithParam<std::tuple<Row, Window>>, FreshSingletons, FedCameraScreen {
     QString album;
     uint64_t bytesAtLaunch = 0;
+
+    SettingsFollowTheStore() : FedCameraScreen(TestPatternFeed::Pictures::IndexOnly) {
+        // The camera gives pictures while the screen is awaited.
+        feedWhileWaiting = true;
+    }
 
     static void SetUpTestSuite() {
         sharedNginx = new NginxRtmpServer;
@@ -72,27 +67,10 @@ struct SettingsFollowTheStore : ::testing::TestWithParam<std::tuple<Row, Window>
         sharedNginx = nullptr;
     }
 
-    ~SettingsFollowTheStore() override {
-        view.reset();
-        screen.reset();
-        TQAlert::setPresenter(nullptr);
-    }
-
     Settings& settings() { return Settings::getInstance(); }
     UserDefaults& defaults() { return settings().defaults(); }
     NginxRtmpServer& nginx() { return *sharedNginx; }
 
-    // Waits for `done`, the screen's delays running on and the camera giving pictures.
-    bool waitFor(const std::function<bool()>& done) {
-        return QTest::qWaitFor(
-            [&] {
-                scheduler.advance(0.05);
-                if (capture) camera.play(1);
-                return done();
-            },
-            kWaitMs);
-    }
-    bool play(int pictures) { return camera.play(pictures); }
     void key(Qt::Key k) {
         QTest::keyClick(view.get(), k);
         QCoreApplication::processEvents();
@@ -103,14 +81,11 @@ struct SettingsFollowTheStore : ::testing::TestWithParam<std::tuple<Row, Window>
                     .arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
                              .replace('/', ' '));
         UserDefaults& d = defaults();
-        d.setBool("ShowStopConfirmationKey", false);
-        d.setBool("SettingsSoundEffects2Key", false);
-        d.setBool("SettingsLiveStreamIsOnKey", false);
+        storeQuietRecording(d, album + " Clips");
         d.setInteger("SettingsLiveStreamSavingStateKey", int64_t(LiveStreamSavingState::Recording));
         d.setBool("SettingsPromptForDurationIsOnKey", false);
         d.setInteger("SettingsHighlightsDurationKey", 1);
         d.setString("SettingsAlbumName", album);
-        d.setString("SettingsHighlightsAlbumName", album + " Clips");
         LiveStreamAccount account("Local");
         account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
         account.setStreamLink(nginx().rtmpUrl("live", QString()));
@@ -119,21 +94,7 @@ struct SettingsFollowTheStore : ::testing::TestWithParam<std::tuple<Row, Window>
         for (const auto& [k, v] : before) d.setObject(k, v);
         bytesAtLaunch = nginx().bytesIn().value_or(0);
         settings().setPreferences();
-
-        TQAlert::setPresenter(&alerts);
-        MainViewController::Services services;
-        services.remote = &remote;
-        services.makeSession = camera.sessionMaker(settings(), screen, view);
-        screen = std::make_unique<MainViewController>(settings(), SBStorage::getInstance(), SecretStore::shared(), ui,
-                                                      scheduler, services);
-        view = std::make_unique<CameraScreenView>(*screen, ui, scheduler);
-        view->resize(1280, 720);
-        view->show();
-        QApplication::setActiveWindow(view.get());
-        screen->viewDidLoad();
-        ASSERT_TRUE(waitFor([&] { return screen->launchIsComplete() && capture; }));
-        capture->videoCamera().waitForCameraQueue();
-        ASSERT_TRUE(play(10));
+        openScreen();
     }
 
     // Stored as the window stores it; then, as the row says, the window is

@@ -2,6 +2,7 @@
 
 #include "platform/camera/CameraSource.h"
 #include "platform/camera/TestPattern.h"
+#include "platform/camera/TestPatternCode.h"
 #include "platform/camera/TestPatternSource.h"
 #include "platform/camera/TestTone.h"
 #include "platform/camera/TestToneWorker.h"
@@ -48,6 +49,7 @@ struct TestPatternFeed::State {
     int64_t frame = 0;   // the next picture
     int64_t sample = 0;  // the next sound sample
     bool soundJoins = true;
+    TestPatternFeed::Pictures pictures = TestPatternFeed::Pictures::Pattern;
 
     int64_t frameUs(int64_t index) const { return originUs + (index - originFrame) * 1000000 / rate; }
 
@@ -125,7 +127,12 @@ public:
 protected:
     void deliver(const Request& request, const std::stop_token& stop, CaptureSink& sink) override {
         MutableVideoFramePtr frame = m_pool->acquire();
-        m_pattern.render(request.first, *frame);
+        if (state().pictures == TestPatternFeed::Pictures::IndexOnly) {
+            frame->fill(40, 128, 128);
+            TestPatternCode::draw(request.first, *frame);
+        } else {
+            m_pattern.render(request.first, *frame);
+        }
         frame->setPtsUs(kStartUs + request.us);
         sink.deliverFrame(stop, std::move(frame));
     }
@@ -193,7 +200,9 @@ private:
 
 }  // namespace
 
-TestPatternFeed::TestPatternFeed() : m_state(std::make_shared<State>()) {}
+TestPatternFeed::TestPatternFeed(Pictures pictures) : m_state(std::make_shared<State>()) {
+    m_state->pictures = pictures;
+}
 
 CameraDevice TestPatternFeed::device(int position) const {
     return CameraDevice::testPattern(position,

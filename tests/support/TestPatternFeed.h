@@ -18,7 +18,12 @@
 // Steps come from one test thread; the feed may go before its sources.
 class TestPatternFeed {
 public:
-    TestPatternFeed();
+    // What each picture shows. Its index code either way; the plain picture
+    // is a flat grey behind it, so an encoder at the program's settings spends
+    // little on it: for tests that read only indexes and count pictures.
+    enum class Pictures { Pattern, IndexOnly };
+
+    explicit TestPatternFeed(Pictures pictures = Pictures::Pattern);
 
     // A test pattern camera at that position (1 back, 2 front) fed by this feed.
     CameraDevice device(int position) const;
