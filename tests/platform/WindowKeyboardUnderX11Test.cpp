@@ -14,23 +14,23 @@
 #include <memory>
 
 namespace {
-constexpr int kWaitMs = 20000;  // only an upper bound: a slow machine takes longer, never fails
+constexpr int kOpeningWaitMs = 20000;  // only an upper bound: a slow machine takes longer, never fails
 
-struct SecondWindow {
+struct SecondWindowKind {
     const char* name;
     bool overTheFirst;  // a tool window over the first (as a sub-editor), else one of its own
 };
 
 // The keyboard is on `window`, as Qt and the X server both say.
-bool hasTheKeyboard(const QWidget& window) {
+bool keyboardIsOn(const QWidget& window) {
     return QGuiApplication::focusWindow() == window.windowHandle() && RealInput::focusedWindow() == window.winId();
 }
 }  // namespace
 
 TEST(WindowKeyboardUnderX11, TheWindowOpenedLastKeepsTheKeyboard) {
     if (!RealInput::available()) GTEST_SKIP() << "needs an X server; CTest runs this under Xvfb";
-    for (const SecondWindow& c : {SecondWindow{"a tool window over the first", true},
-                                  SecondWindow{"a window of its own", false}}) {
+    for (const SecondWindowKind& c : {SecondWindowKind{"a tool window over the first", true},
+                                      SecondWindowKind{"a window of its own", false}}) {
         SCOPED_TRACE(c.name);
         auto first = std::make_unique<QWidget>();
         first->setWindowTitle(QStringLiteral("First"));
@@ -52,9 +52,9 @@ TEST(WindowKeyboardUnderX11, TheWindowOpenedLastKeepsTheKeyboard) {
         WindowKeyboard::takeAsItOpens(*second);
 
         // Whatever either asks as it appears has been asked once both are on the screen.
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(first.get(), kWaitMs));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(second, kWaitMs));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return hasTheKeyboard(*second); }, kWaitMs))
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(first.get(), kOpeningWaitMs));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(second, kOpeningWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardIsOn(*second); }, kOpeningWaitMs))
             << "the keyboard is on " << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title().toStdString()
                                                                          : std::string("no window"));
         own.reset();
