@@ -11,6 +11,10 @@ void OnceOnScreen::run(QWidget& window, QLatin1StringView name, std::function<vo
     new OnceOnScreen(window, name, std::move(then));
 }
 
+void OnceOnScreen::drop(QWidget& window, QLatin1StringView name) {
+    if (auto* waiting = window.findChild<OnceOnScreen*>(QString(name), Qt::FindDirectChildrenOnly)) waiting->finish(false);
+}
+
 OnceOnScreen::OnceOnScreen(QWidget& window, QLatin1StringView name, std::function<void()> then)
     : QObject(&window), m_window(window), m_then(std::move(then)) {
     setObjectName(QString(name));

@@ -16,6 +16,8 @@ public:
     // `then` waits for `window` under `name`; one of that name already waiting
     // stays the only one. Runs nothing for a window that is not shown.
     static void run(QWidget& window, QLatin1StringView name, std::function<void()> then);
+    // The step waiting for `window` under `name`, if any, goes unrun.
+    static void drop(QWidget& window, QLatin1StringView name);
     ~OnceOnScreen() override;
 
 protected:

@@ -27,7 +27,7 @@
 namespace {
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-constexpr int kWaitMs = 10000;  // generous: a slow machine only takes longer
+constexpr int kWaitMs = 30000;  // generous: a slow or crowded machine only takes longer
 
 // Answers OpenFile on a connection of its own, from a thread of its own (the
 // program's call blocks the GUI thread).

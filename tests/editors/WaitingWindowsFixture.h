@@ -110,9 +110,10 @@ struct WaitingWindows : CameraWindowScreen {
                                           },
                                           kWaitMs);
     }
-    // Waits (bounded) until `w` is the window with the keyboard.
+    // Waits (bounded) until `w` is the window with the keyboard, as the
+    // program and the X server have it once all they passed it through is heard.
     static ::testing::AssertionResult getsTheKeyboard(const QWidget* w) {
-        if (QTest::qWaitFor([w] { return isFocusWindow(w); }, kWaitMs)) return ::testing::AssertionSuccess();
+        if (QTest::qWaitFor([w] { return WindowActivation::hasSettledOn(w); }, kWaitMs)) return ::testing::AssertionSuccess();
         const QWindow* focused = QGuiApplication::focusWindow();
         return ::testing::AssertionFailure() << "the keyboard is on "
                                              << (focused ? focused->title().toStdString() : std::string("no window"));

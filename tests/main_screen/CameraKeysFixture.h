@@ -45,7 +45,7 @@ inline std::string cameraKeyName(const ::testing::TestParamInfo<CameraKey>& info
 // Every camera key has an effect here that the fakes see: live streaming has
 // its own button, the two- and three-finger taps show branding.
 struct CameraWindowScreen : ScreenFixture {
-    static constexpr int kWaitMs = 10000;  // generous: a slow machine only takes longer
+    static constexpr int kWaitMs = 30000;  // generous: a slow or crowded machine only takes longer
     int settingsShown = 0;
     int quitRequests = 0;
     std::unique_ptr<MainWindow> window;

@@ -18,7 +18,7 @@
 namespace {
 
 struct CameraWindowOnX11 : ScreenFixture {
-    static constexpr int kWaitMs = 10000;  // generous: a slow machine only takes longer
+    static constexpr int kWaitMs = 30000;  // generous: a slow or crowded machine only takes longer
     std::unique_ptr<MainWindow> window;
     CameraScreenView* view = nullptr;  // owned by the window
     QStringList highlights;            // "start+length" of each one noted
@@ -44,7 +44,7 @@ struct CameraWindowOnX11 : ScreenFixture {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         controller->viewDidLoad();
         scheduler.advance(0);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), kWaitMs));
         ASSERT_TRUE(QTest::qWaitFor([this] { return !controller->splashShown(); }, kWaitMs));
         ASSERT_TRUE(WindowActivation::activate(view));
         view->setFocus();

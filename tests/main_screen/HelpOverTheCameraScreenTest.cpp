@@ -140,7 +140,7 @@ TEST_F(HelpAtTheStart, ClicksOnItDoNotReachTheCameraScreen) {
     defaults.setBool("SettingsShowStatusBarKey", true);
     settings.setPreferences();
     startFirstTime(helpOrders().at(0));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), kWaitMs));
     // Beside the page indicator, between "Skip" and the dots.
     const QRect bar(help->helpArea().left(), help->helpArea().bottom() + 1, help->helpArea().width(),
                     help->height() - help->helpArea().bottom() - 1);

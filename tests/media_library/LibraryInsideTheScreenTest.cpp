@@ -19,10 +19,10 @@ TEST(LibraryWindowOnTheScreen, OpensWithItsFrameInsideTheWorkArea) {
     QWidget camera;
     camera.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     camera.showFullScreen();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&camera));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&camera, WindowFrameOnScreen::kWaitMs));
     QPointer<MediaLibraryWindow> window = MediaLibraryWindow::open(&camera, folder.services());
     ASSERT_TRUE(window && window->isVisible());
-    EXPECT_TRUE(WindowFrameOnScreen::isInsideTheWorkArea(*window, underAWindowManager(), 10000));
+    EXPECT_TRUE(WindowFrameOnScreen::isInsideTheWorkArea(*window, underAWindowManager(), WindowFrameOnScreen::kWaitMs));
     window->close();
     folder.settle();
 }

@@ -20,14 +20,14 @@
 #include <memory>
 
 namespace {
-constexpr int kWaitMs = 10000;  // generous: a slow machine only takes longer
+constexpr int kWaitMs = 30000;  // generous: a slow or crowded machine only takes longer
 
 QPointer<QWidget> openOver(QWidget* owner, QSize size, bool deleteOnClose) {
     auto* window = owner ? new QDialog(owner) : new QDialog;
     if (deleteOnClose) window->setAttribute(Qt::WA_DeleteOnClose);
     window->resize(size);
     window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window, kWaitMs));
     return window;
 }
 }  // namespace
@@ -51,7 +51,7 @@ TEST(AlertOutlivesItsWindowUnderX11, AMessageOverAWindowThatClosesStaysUntilItIs
     auto main = std::make_unique<QWidget>();
     main->resize(900, 600);
     main->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get(), kWaitMs));
     UnblockedModality modality(*main);
     QtAlertPresenter presenter;
     for (const Case& c : cases) {
@@ -95,7 +95,7 @@ TEST(AlertOutlivesItsWindowUnderX11, AMessageOverAWindowThatClosesStaysUntilItIs
         if (underAWindowManager) {
             QPushButton* ok = box->defaultButton();
             ASSERT_NE(ok, nullptr);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box, kWaitMs));
             // The window manager may still be placing the box: a click that
             // misses is given again where the button now is.
             for (int i = 0; i < 3 && answered == 0; ++i) {

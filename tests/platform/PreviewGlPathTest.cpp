@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr int kExposeWaitMs = 30000;  // only an upper bound: a slow or crowded machine takes longer, never fails
+
 // An X display for the process: the one given, or a private Xvfb. Must be made
 // before the first GL context of the process (Qt keeps its X connection).
 class XDisplay {
@@ -193,7 +195,7 @@ TEST_F(PreviewGlPath, WidgetShowsWhatTheCpuPathShows) {
         FramePreviewWidget widget(path);
         widget.resize(400, 300);
         widget.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, kExposeWaitMs));
         widget.showFrame(frame);
         QCoreApplication::processEvents();
         shots[slot++] = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -217,7 +219,7 @@ TEST_F(PreviewGlPath, MovingToAnotherWindowFreesTheOldContextAndPaintsTheSamePic
     auto preview = std::make_unique<FramePreviewWidget>(FramePreviewWidget::RenderPath::Gpu);
     preview->resize(400, 300);
     preview->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get(), kExposeWaitMs));
     preview->showFrame(frame);
     QCoreApplication::processEvents();
     const QImage first = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -241,14 +243,14 @@ TEST_F(PreviewGlPath, MovingToAnotherWindowFreesTheOldContextAndPaintsTheSamePic
     preview->setParent(&otherWindow);
     otherWindow.show();
     preview->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&otherWindow));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&otherWindow, kExposeWaitMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(texturesLeft, 0) << "textures of the preview left to the destroyed context";
     const QImage moved = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
 
     preview->setParent(nullptr);
     preview->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get(), kExposeWaitMs));
     QCoreApplication::processEvents();
     const QImage back = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
 

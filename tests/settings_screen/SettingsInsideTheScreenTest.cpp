@@ -21,5 +21,5 @@ TEST_F(SettingsWindowOnTheScreen, OpensWithItsFrameInsideTheWorkArea) {
     controller->showSettings();
     SettingsDialog* dialog = host->dialog();
     ASSERT_TRUE(dialog && dialog->isVisible());
-    EXPECT_TRUE(WindowFrameOnScreen::isInsideTheWorkArea(*dialog, underAWindowManager(), 10000));
+    EXPECT_TRUE(WindowFrameOnScreen::isInsideTheWorkArea(*dialog, underAWindowManager(), WindowFrameOnScreen::kWaitMs));
 }

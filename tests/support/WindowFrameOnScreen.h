@@ -17,6 +17,8 @@ inline bool underAWindowManager() { return !qEnvironmentVariableIsEmpty("VARDLO_
 
 namespace WindowFrameOnScreen {
 
+constexpr int kWaitMs = 30000;  // only an upper bound: a slow or crowded machine takes longer, never fails
+
 inline QString outputOf(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
