@@ -1,12 +1,13 @@
 // Test entry: a QApplication (offscreen unless told otherwise) and a private VARDLO_HOME.
 //
-// With VARDLO_FORK_EACH_TEST=1 (how CTest runs each share of a program's tests,
-// GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX naming the share), every test runs
-// in a process of its own, forked from this one once the program's shared
-// libraries are loaded and relocated, before any thread or application object
-// exists. Each test keeps what a process of its own gives it (a fresh
-// VARDLO_HOME, fresh singletons, nothing left running by the test before)
-// without paying the program's start again, which costs more than most tests.
+// With VARDLO_FORK_EACH_SUITE=1 (how CTest runs each share of a program's
+// tests, GTEST_TOTAL_SHARDS and GTEST_SHARD_INDEX naming the share), the tests
+// of each suite run in processes of their own, forked from this one once the
+// program's shared libraries are loaded and relocated, before any thread or
+// application object exists. A suite keeps what a process of its own gives it
+// (a fresh VARDLO_HOME, fresh singletons, nothing left running by another
+// suite) without paying the program's start again, which costs more than most
+// tests.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -73,27 +74,49 @@ int environmentNumber(const char* name, int fallback) {
     return value && *value ? std::atoi(value) : fallback;
 }
 
-// The tests of this share, in the order the program runs them.
-std::vector<std::string> testsOfThisShare() {
+// A few tests of one suite, run together in one process.
+using Batch = std::vector<std::string>;
+
+// The batches of this share, in the order the program runs its tests. A
+// suite's tests share a fixture and are written to run one after another (as
+// they do in a whole run of the program); a suite never shares a process with
+// another suite, whose leftovers (a recording's notes, a cut still running)
+// its tests were never written for. Up to eight tests go in a batch: a long
+// table is spread over the shares.
+std::vector<Batch> batchesOfThisShare() {
+    constexpr size_t kBatch = 8;
     const std::string filter = GTEST_FLAG_GET(filter);
     const bool alsoDisabled = GTEST_FLAG_GET(also_run_disabled_tests);
     const int shards = std::max(1, environmentNumber("GTEST_TOTAL_SHARDS", 1));
     const int index = environmentNumber("GTEST_SHARD_INDEX", 0);
-    std::vector<std::string> tests;
-    int selected = 0;
+    std::vector<Batch> batches;
+    int batchNumber = 0;
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
     for (int s = 0; s < unit.total_test_suite_count(); ++s) {
         const ::testing::TestSuite& suite = *unit.GetTestSuite(s);
+        Batch batch;
+        const auto close = [&] {
+            if (!batch.empty() && batchNumber++ % shards == index) batches.push_back(batch);
+            batch.clear();
+        };
         for (int t = 0; t < suite.total_test_count(); ++t) {
             const ::testing::TestInfo& info = *suite.GetTestInfo(t);
             const std::string name = std::string(info.test_suite_name()) + "." + info.name();
             const bool disabled = std::string_view(info.test_suite_name()).starts_with("DISABLED_") ||
                                   std::string_view(info.name()).starts_with("DISABLED_");
             if ((disabled && !alsoDisabled) || !filterMatches(filter, name)) continue;
-            if (selected++ % shards == index) tests.push_back(name);
+            batch.push_back(name);
+            if (batch.size() == kBatch) close();
         }
+        close();
     }
-    return tests;
+    return batches;
+}
+
+std::string joined(const Batch& batch, const char* separator) {
+    std::string text;
+    for (const std::string& test : batch) text += (text.empty() ? "" : separator) + test;
+    return text;
 }
 
 bool onlyThisThreadRuns() {
@@ -132,20 +155,22 @@ int runTests(int argc, char** argv) {
     return RUN_ALL_TESTS();
 }
 
-int runEachTestInItsOwnProcess(int argc, char** argv) {
-    const std::vector<std::string> tests = testsOfThisShare();
-    // The share is chosen here: each test's process runs its one test whole,
+int runEachSuiteInItsOwnProcess(int argc, char** argv) {
+    const std::vector<Batch> batches = batchesOfThisShare();
+    // The share is chosen here: each batch's process runs its tests whole,
     // and a copy of the program that a test starts runs as it is told.
     unsetenv("GTEST_TOTAL_SHARDS");
     unsetenv("GTEST_SHARD_INDEX");
-    unsetenv("VARDLO_FORK_EACH_TEST");
+    unsetenv("VARDLO_FORK_EACH_SUITE");
     const int timeout = environmentNumber("VARDLO_TEST_TIMEOUT", 300);
-    // VARDLO_TEST_CPU_LOG=file: each test's processor time is added to the file
-    // (user and system seconds, the test's name), to find where a run's time goes.
+    // VARDLO_TEST_CPU_LOG=file: each batch's processor time is added to the file
+    // (user and system seconds, the batch's tests), to find where a run's time goes.
     std::FILE* cpuLog = nullptr;
     if (const char* path = std::getenv("VARDLO_TEST_CPU_LOG"); path && *path) cpuLog = std::fopen(path, "a");
+    size_t tests = 0;
     std::vector<std::string> failed;
-    for (const std::string& test : tests) {
+    for (const Batch& batch : batches) {
+        tests += batch.size();
         std::fflush(nullptr);
         const pid_t child = fork();
         if (child < 0) {
@@ -153,25 +178,26 @@ int runEachTestInItsOwnProcess(int argc, char** argv) {
             return 1;
         }
         if (child == 0) {
-            // Its own process group, so a timeout also ends what the test started.
+            // Its own process group, so a timeout also ends what the tests started.
             setpgid(0, 0);
-            GTEST_FLAG_SET(filter, test);
+            GTEST_FLAG_SET(filter, joined(batch, ":"));
             std::exit(runTests(argc, argv));
         }
         setpgid(child, child);
         bool timedOut = false;
         rusage used{};
-        const int status = waitForTest(child, timeout, timedOut, used);
-        if (cpuLog) std::fprintf(cpuLog, "%.2f\t%.2f\t%s\n", seconds(used.ru_utime), seconds(used.ru_stime), test.c_str());
-        if (timedOut) std::printf("[  TIMEOUT ] %s did not end within %d s\n", test.c_str(), timeout);
-        else if (WIFSIGNALED(status)) std::printf("[  CRASHED ] %s ended by signal %d\n", test.c_str(), WTERMSIG(status));
-        if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) failed.push_back(test);
+        // Each test of the batch has the time one test has.
+        const int status = waitForTest(child, timeout * int(batch.size()), timedOut, used);
+        const std::string names = joined(batch, ", ");
+        if (cpuLog) std::fprintf(cpuLog, "%.2f\t%.2f\t%s\n", seconds(used.ru_utime), seconds(used.ru_stime), names.c_str());
+        if (timedOut) std::printf("[  TIMEOUT ] %s: did not end within %d s a test\n", names.c_str(), timeout);
+        else if (WIFSIGNALED(status)) std::printf("[  CRASHED ] %s: ended by signal %d\n", names.c_str(), WTERMSIG(status));
+        if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) failed.push_back(names);
     }
-    std::printf("\n%zu tests, each in its own process: %zu passed, %zu failed\n", tests.size(),
-                tests.size() - failed.size(), failed.size());
-    for (const std::string& test : failed) std::printf("[  FAILED  ] %s\n", test.c_str());
-    if (cpuLog) std::fclose(cpuLog);
+    std::printf("\n%zu tests in %zu processes, %zu of which failed\n", tests, batches.size(), failed.size());
+    for (const std::string& names : failed) std::printf("[  FAILED  ] in the process of %s\n", names.c_str());
     std::fflush(nullptr);
+    if (cpuLog) std::fclose(cpuLog);
     return failed.empty() ? 0 : 1;
 }
 
@@ -181,12 +207,12 @@ int main(int argc, char** argv) {
     using namespace vardlo_test_main;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    if (qEnvironmentVariableIntValue("VARDLO_FORK_EACH_TEST") == 1 && !GTEST_FLAG_GET(list_tests)) {
+    if (qEnvironmentVariableIntValue("VARDLO_FORK_EACH_SUITE") == 1 && !GTEST_FLAG_GET(list_tests)) {
         if (!onlyThisThreadRuns()) {
-            std::fprintf(stderr, "VARDLO_FORK_EACH_TEST: a thread runs before the first test; cannot fork\n");
+            std::fprintf(stderr, "VARDLO_FORK_EACH_SUITE: a thread runs before the first test; cannot fork\n");
             return 1;
         }
-        return runEachTestInItsOwnProcess(argc, argv);
+        return runEachSuiteInItsOwnProcess(argc, argv);
     }
     return runTests(argc, argv);
 }
