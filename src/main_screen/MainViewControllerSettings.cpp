@@ -90,7 +90,8 @@ void MainViewController::applyCapturedSettings() {
         sendStatus(RemoteStatusCode::LiveStatusFlags, int64_t(liveStreamStatusMask()));
     }
     if (!m_session) return;  // made from the stored settings at its first use
-    m_session->setAdaptiveBitrateMode(int64_t(m_settings.liveStreamAdaptiveBitrate()));
+    if (after.adaptiveBitrate != before.adaptiveBitrate)
+        m_session->setAdaptiveBitrateMode(int64_t(after.adaptiveBitrate));
     if (after.stabilisation != before.stabilisation) m_session->setVideoCameraStablization();
     if (after.videoQuality != before.videoQuality || after.keyframeIntervalFactor != before.keyframeIntervalFactor)
         m_session->setVideoQuality(after.videoQuality);
