@@ -17,6 +17,7 @@ SettingsSnapshot SettingsSnapshot::of(const Settings& settings) {
     s.videoQuality = account.videoQuality;
     s.keyframeIntervalFactor = account.keyframeInterval;
     s.audioQuality = account.audioQuality;
+    s.adaptiveBitrate = settings.liveStreamAdaptiveBitrate();
     s.savingState = settings.liveStreamSavingState();
     s.brandingOnPause = settings.showBrandingOnPause();
     s.externalScreenBoard = settings.showExternalScreenScoreboard();

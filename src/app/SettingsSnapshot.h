@@ -20,6 +20,7 @@ struct SettingsSnapshot {
     int64_t videoQuality = 0;  // of the selected account
     double keyframeIntervalFactor = 1.0;
     int64_t audioQuality = 0;
+    TQAdaptiveBitrateMode adaptiveBitrate = TQAdaptiveBitrateMode::Logarithmic;
     LiveStreamSavingState savingState = LiveStreamSavingState::Prompt;
     int64_t brandingOnPause = 0;
     bool externalScreenBoard = false;

@@ -205,12 +205,26 @@ void SaveUtils::setHighlightLocator(HighlightLocator locator) {
 
 void SaveUtils::addHighlight(double start, double duration) {
     TQAlert::makeToast(trSaveUtils("Highlight Captured!\n(Will be saved on stop recording)"), QString(), 2.0);
+    noteHighlight(start, duration, locateHighlight(start, duration));
+}
+
+std::optional<HighlightNotes::Note> SaveUtils::locateHighlight(double start, double duration) const {
     HighlightLocator locator;
     {
         std::lock_guard lock(m_mutex);
         locator = m_locator;
     }
-    const std::optional<HighlightNotes::Note> located = locator ? locator(start, duration) : std::nullopt;
+    return locator ? locator(start, duration) : std::nullopt;
+}
+
+void SaveUtils::addHighlightOfStoppedRecording(double start, double duration,
+                                               const std::optional<HighlightNotes::Note>& located) {
+    // The recording is saving now: the clip comes with it.
+    TQAlert::makeToast(trSaveUtils("Highlight Captured!\n(Will be saved with the recording)"), QString(), 2.0);
+    noteHighlight(start, duration, located);
+}
+
+void SaveUtils::noteHighlight(double start, double duration, const std::optional<HighlightNotes::Note>& located) {
     const QString note = located ? HighlightNotes::write(m_documentsDirectory, *located) : QString();
     std::lock_guard lock(m_mutex);
     m_allHighlights.push_back({start, duration});

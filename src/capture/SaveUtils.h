@@ -73,6 +73,14 @@ public:
     // Notes a highlight of the recording in progress ("Save After"). With a
     // locator, the note is kept on disk too until its clip is made.
     void addHighlight(double start, double duration);
+    // Where a highlight of the recording in progress lies in its files; none
+    // while nothing is recorded.
+    std::optional<HighlightNotes::Note> locateHighlight(double start, double duration) const;
+    // A "Save During" clip of a recording that stopped before its cut, noted for
+    // that recording's save as a "Save After" highlight, where `located` (found
+    // while it was recorded) kept on disk until its clip is made.
+    void addHighlightOfStoppedRecording(double start, double duration,
+                                        const std::optional<HighlightNotes::Note>& located);
     bool highlightsAvailable() const;
     // Replaces the noted highlights, without a toast: a recording saved as a
     // merged movie moves them onto the merged movie's time line (the same
@@ -122,6 +130,7 @@ public:
     bool waitForDone(int msecs = -1);
 
 private:
+    void noteHighlight(double start, double duration, const std::optional<HighlightNotes::Note>& located);
     struct Engine;
 
     Settings* m_settings;

@@ -327,10 +327,17 @@ void MainViewController::setSettingsButtonHidden(bool hidden) {
 
 void MainViewController::toggleAudio() {
     // The audio button mutes the stream's and the recording's sound.
-    m_audioButton.selected = !m_audioButton.selected;
-    m_settings.setAudioIsMuted(m_audioButton.selected);
-    if (m_session) m_session->setMuted(m_audioButton.selected);
-    sendStatus(RemoteStatusCode::AudioMuted, m_audioButton.selected ? 1 : 0);
+    const bool muted = !m_audioButton.selected;
+    m_mutedForPause = false;
+    m_settings.setAudioIsMuted(muted);
+    showMute();
+}
+
+void MainViewController::showMute() {
+    const bool muted = m_settings.audioIsMuted() || m_mutedForPause;
+    m_audioButton.selected = muted;
+    if (m_session) m_session->setMuted(muted);
+    sendStatus(RemoteStatusCode::AudioMuted, muted ? 1 : 0);
     changed();
 }
 
@@ -339,11 +346,11 @@ void MainViewController::showAudioControl() {
     m_audioButton.hidden = false;
 }
 
-void MainViewController::setMutedByAudioButton(bool muted) {
-    // The audio button's toggle does the muting, so the button, the stored
-    // setting and the session agree.
-    m_audioButton.selected = !muted;
-    toggleAudio();
+void MainViewController::setMutedForPause(bool muted) {
+    // Shown for the pause only: never stored, so a save of the settings or a quit
+    // meanwhile keeps the user's own mute.
+    m_mutedForPause = muted;
+    showMute();
 }
 
 void MainViewController::sendStatus(RemoteStatusCode code, int64_t value) {

@@ -133,6 +133,8 @@ public:
     // The selected account's stream presets, given to the capture again.
     void applyStreamQuality();
     void rebuildMovieWriterForSettings();
+    // The button, the stream and the remote show the user's mute, or the pause's over it.
+    void showMute();
     // After the basketball set-up link was stored: the board is rebuilt for its
     // style and clock; with nothing running, the capture takes the partner's
     // stream presets and a new movie writer.
@@ -267,6 +269,8 @@ public:
     const ButtonState& photoHighlightsButton() const { return m_recording.photoHighlightsButton(); }
     const ButtonState& liveStreamIconButton() const { return m_live.liveStreamIconButton(); }
     const ButtonState& audioButton() const { return m_audioButton; }
+    // The user's "Mute Audio": the button's opposite of what it shows, stored; a
+    // pause's mute ends with it, as the user took the sound over.
     void toggleAudio();
 
     // ---- Board editor and control panels (MainViewControllerBoard.cpp)
@@ -409,7 +413,7 @@ private:
     // RecordingControls::Screen
     void hideLiveStatus() override { m_live.hideLiveStatus(); }
     void showAudioControl() override;
-    void setMutedByAudioButton(bool muted) override;
+    void setMutedForPause(bool muted) override;
     bool gameClockIsRunning() const override;
     void toggleGameClock() override;
     // LiveControls::Screen
@@ -478,5 +482,6 @@ private:
 
     QString m_cameraButtonImage = QStringLiteral("Topbar-Camera");
     ButtonState m_audioButton;
+    bool m_mutedForPause = false;  // a paused live recording mutes the sound over the user's mute
     ButtonState m_showScoreboardButton;  // selected: the board is hidden
 };

@@ -58,7 +58,7 @@ void MainViewController::applyStoredSettings() {
     m_audioButton.hidden = m_topbarHidden || !m_settings.showAudioControl();
     // "Mute Audio" stored on the settings pages: the button, the stream, the
     // recording and the remote follow it as the audio button would.
-    if (m_settings.audioIsMuted() != m_audioButton.selected) setMutedByAudioButton(m_settings.audioIsMuted());
+    if ((m_settings.audioIsMuted() || m_mutedForPause) != m_audioButton.selected) showMute();
     m_zoom.reloadZoomIndicatorSetting();
     m_zoom.updateZoomUx();
     if (m_settings.hideControlsWhenConnectedToRemote() && remote().isConnectedToRemote()) setControlViewsHidden(true);
@@ -90,7 +90,8 @@ void MainViewController::applyCapturedSettings() {
         sendStatus(RemoteStatusCode::LiveStatusFlags, int64_t(liveStreamStatusMask()));
     }
     if (!m_session) return;  // made from the stored settings at its first use
-    m_session->setAdaptiveBitrateMode(int64_t(m_settings.liveStreamAdaptiveBitrate()));
+    if (after.adaptiveBitrate != before.adaptiveBitrate)
+        m_session->setAdaptiveBitrateMode(int64_t(after.adaptiveBitrate));
     if (after.stabilisation != before.stabilisation) m_session->setVideoCameraStablization();
     if (after.videoQuality != before.videoQuality || after.keyframeIntervalFactor != before.keyframeIntervalFactor)
         m_session->setVideoQuality(after.videoQuality);

@@ -31,8 +31,24 @@ PhotoHighlightControls::Services withDefaults(PhotoHighlightControls::Services s
                 MediaStore::sharedLibrary(), image, album, [done](const CustomPhotoAlbum::Saved&) { done(std::nullopt); },
                 [done](const MediaError& error) { done(error.description); });
         };
+    // A highlights service given alone takes a stopped recording's clips too, placed nowhere.
+    if (services.addHighlight && !services.addHighlightOfStoppedRecording)
+        services.addHighlightOfStoppedRecording = [add = services.addHighlight](
+                                                      double start, double duration,
+                                                      const std::optional<HighlightNotes::Note>&) { add(start, duration); };
+    if (services.addHighlight && !services.locateHighlight)
+        services.locateHighlight = [](double, double) { return std::optional<HighlightNotes::Note>(); };
     if (!services.addHighlight)
         services.addHighlight = [](double start, double duration) { SaveUtils::getInstance().addHighlight(start, duration); };
+    if (!services.locateHighlight)
+        services.locateHighlight = [](double start, double duration) {
+            return SaveUtils::getInstance().locateHighlight(start, duration);
+        };
+    if (!services.addHighlightOfStoppedRecording)
+        services.addHighlightOfStoppedRecording = [](double start, double duration,
+                                                     const std::optional<HighlightNotes::Note>& located) {
+            SaveUtils::getInstance().addHighlightOfStoppedRecording(start, duration, located);
+        };
     if (!services.mainQueue) services.mainQueue = [](std::function<void()> task) { MainQueue::async(std::move(task)); };
     return services;
 }
@@ -271,6 +287,9 @@ bool PhotoHighlightControls::captureHighlight(double seconds, const Moment& mome
         cut.id = ++m_nextCutId;
         cut.start = start;
         cut.length = length;
+        // Found now, while the files hold it: should the recording end before the
+        // cut, the clip's note on disk names them.
+        cut.located = m_services.locateHighlight(cut.recordedStart, cut.recordedLength);
         m_pendingCuts.push_back(cut);
         TQAlert::makeToast(QStringLiteral("Saving Highlight..."), QString(), kSavingToastSeconds);
         m_scheduler.after(kSaveDuringDelay, m_alive.wrap([this, id = cut.id] { saveDuring(id); }));
@@ -312,5 +331,5 @@ void PhotoHighlightControls::handOverClipsOfEndedRecording() {
 // The recording's file is being saved: the clip is cut from the finished
 // file with the highlights noted for it, once, before that file is moved.
 void PhotoHighlightControls::handOver(const PendingCut& cut) {
-    m_services.addHighlight(cut.recordedStart, cut.recordedLength);
+    m_services.addHighlightOfStoppedRecording(cut.recordedStart, cut.recordedLength, cut.located);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/SettingsTypes.h"
+#include "capture/HighlightNotes.h"
 #include "main_screen/ScreenButtonState.h"
 #include "platform/LifetimeGuard.h"
 #include "platform/Scheduler.h"
@@ -51,6 +52,13 @@ public:
         // recording for the second.
         std::function<void(double start, double duration)> addHighlight;
         std::function<void(double start, double duration)> saveHighlight;
+        // Where a clip of the recording in progress lies in its files, and a clip of
+        // a recording that stopped before its cut noted for that recording's save
+        // with that place kept on disk, so a kill before the save loses it not.
+        // Empty: SaveUtils, or addHighlight where only that is given.
+        std::function<std::optional<HighlightNotes::Note>(double start, double duration)> locateHighlight;
+        std::function<void(double start, double duration, const std::optional<HighlightNotes::Note>& located)>
+            addHighlightOfStoppedRecording;
         // Runs a task on the GUI thread later. Empty: MainQueue::async.
         std::function<void(std::function<void()>)> mainQueue;
         // Sharing the score; empty: not built yet, a toast says so.
@@ -119,6 +127,7 @@ private:
         double length = 0;
         double recordedStart = 0;
         double recordedLength = 0;
+        std::optional<HighlightNotes::Note> located = std::nullopt;  // where the recorded stretch lies in its files
     };
     void saveDuring(uint64_t id);
     void handOver(const PendingCut& cut);

@@ -245,7 +245,7 @@ void RecordingControls::endBrandingForAWhile(BrandingWhile cause) {
 }
 
 void RecordingControls::setMutedForPause(bool muted) {
-    m_screen.setMutedByAudioButton(muted);
+    m_screen.setMutedForPause(muted);
     m_mutedForPause = muted;
 }
 

@@ -40,9 +40,11 @@ public:
         virtual void startLiveStreamRecording() = 0;
         virtual bool liveStreamErrorOccurred() const = 0;
         virtual void hideLiveStatus() = 0;
-        // The audio button shown, and the sound muted or not through it.
+        // The audio button shown, and the sound muted for a pause over the user's own
+        // mute (the button and the stream show it), or the pause's mute ended: the
+        // user's "Mute Audio" stays as stored.
         virtual void showAudioControl() = 0;
-        virtual void setMutedByAudioButton(bool muted) = 0;
+        virtual void setMutedForPause(bool muted) = 0;
         // A save has ended: whoever waits for pending work may go on.
         virtual void pendingSaveEnded() = 0;
         // Anything the view draws changed.

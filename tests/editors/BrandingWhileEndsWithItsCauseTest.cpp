@@ -169,6 +169,7 @@ struct OnPauseCase {
     int64_t setting;
     Applied applied;
     End end;
+    bool imageTwoPresent = true;  // image two's picture in the documents
 };
 void PrintTo(const OnPauseCase& c, std::ostream* out) { *out << c.name; }
 
@@ -177,6 +178,17 @@ const OnPauseCase kOnPauseCases[] = {
     {"None_OnClose_Stop", 0, Applied::OnClose, End::StopButton},
     {"None_AsWritten_Resume", 0, Applied::AsWritten, End::Resume},
     {"None_AsWritten_LiveStop", 0, Applied::AsWritten, End::LiveStop},
+    {"None_OnClose_Resume_NoImageTwo", 0, Applied::OnClose, End::Resume, false},
+    {"ImageTwo_OnClose_Resume", 2, Applied::OnClose, End::Resume},
+    {"ImageTwo_AsWritten_Stop", 2, Applied::AsWritten, End::StopButton},
+    {"ImageTwo_AsWritten_LiveStop", 2, Applied::AsWritten, End::LiveStop},
+    {"ImageTwo_OnClose_Resume_NoImageTwo", 2, Applied::OnClose, End::Resume, false},
+    {"ImageTwo_AsWritten_Stop_NoImageTwo", 2, Applied::AsWritten, End::StopButton, false},
+    {"Both_OnClose_Resume", 3, Applied::OnClose, End::Resume},
+    {"Both_AsWritten_Stop", 3, Applied::AsWritten, End::StopButton},
+    {"Both_AsWritten_RecordingFailure", 3, Applied::AsWritten, End::RecordingFailure},
+    {"Both_OnClose_LiveStop_NoImageTwo", 3, Applied::OnClose, End::LiveStop, false},
+    {"Both_AsWritten_Resume_NoImageTwo", 3, Applied::AsWritten, End::Resume, false},
 };
 
 struct BrandingOnPauseChangedDuringThePause : PausedBrandingScreen, ::testing::WithParamInterface<OnPauseCase> {};
@@ -185,7 +197,9 @@ TEST_P(BrandingOnPauseChangedDuringThePause, ThePauseShowsWhatTheNewSettingNames
     const OnPauseCase& c = GetParam();
     QImage picture(64, 64, QImage::Format_ARGB32);
     picture.fill(QColor(kPicture));
-    ASSERT_TRUE(images.savePNGImageWithName(picture, "BrandingTwoImage"));
+    if (c.imageTwoPresent) {
+        ASSERT_TRUE(images.savePNGImageWithName(picture, "BrandingTwoImage"));
+    }
     ASSERT_NO_FATAL_FAILURE(streamAndRecord());
     pressRecord();
     ASSERT_EQ(session->status, TQMovieWriterStatus::Paused);

@@ -5,11 +5,15 @@
 // time, its delays on a manual clock, the clip decoded.
 #include "FedCameraScreen.h"
 
+#include "capture/HighlightNotes.h"
+#include "capture/SaveUtils.h"
 #include "main_screen/RemoteCommandHandler.h"
 #include "platform/MediaStore.h"
 #include "support/MovieReader.h"
 
 #include <QTest>
+
+#include <algorithm>
 
 // Named: the file is compiled beside others with names of their own.
 namespace asked_with_the_stop {
@@ -82,6 +86,7 @@ TEST_F(HighlightAskedWithTheStop, TheClipIsCutFromTheFinishedRecording) {
     launch();
     Settings::getInstance().setHighlightsMode(HighlightsMode::SaveDuring);
     MediaStore& library = MediaStore::sharedLibrary();
+    const QString documents = SaveUtils::getInstance().documentsDirectory();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         const size_t before = albumAssets(library).size();
@@ -91,8 +96,24 @@ TEST_F(HighlightAskedWithTheStop, TheClipIsCutFromTheFinishedRecording) {
         screen->toggleStartRecordingFromUI();
         ASSERT_TRUE(waitFor([&] { return screen->videoRecordingIsActive() && capture->movieWriterIsSet(); }));
         while (capture->movieDuration() < kAskedAt) ASSERT_TRUE(camera.play(1));
+        const QString movie = QFileInfo(capture->movieWriter()->moviePath()).fileName();
         c.askAndStop(*screen, *view);
         ASSERT_FALSE(screen->videoRecordingIsActive());
+        // Handed over to the stop's save: noted on disk beside the recording, as a
+        // "Save After" highlight, so that a kill before the cut still makes it at
+        // the next start.
+        const std::vector<HighlightNotes::Stored> notes = HighlightNotes::list(documents);
+        ASSERT_EQ(notes.size(), 1u) << "the handed-over clip's note";
+        ASSERT_TRUE(notes.front().note);
+        const std::vector<HighlightNotes::Piece>& pieces = notes.front().note->pieces;
+        ASSERT_EQ(pieces.size(), 1u);
+        EXPECT_EQ(pieces.front().movie, movie);
+        EXPECT_NEAR(pieces.front().start + pieces.front().duration, kAskedAt, 1.0 + 1e-6) << "ends where it was asked";
+        EXPECT_NEAR(pieces.front().duration, kClipSeconds, 1e-6);
+        const std::vector<ToastRequest> toasts = alerts.toasts();
+        EXPECT_TRUE(std::ranges::any_of(toasts, [](const ToastRequest& toast) {
+            return toast.message == "Highlight Captured!\n(Will be saved with the recording)";
+        })) << "says what is true after the stop";
         ASSERT_TRUE(waitFor([&] { return remote.statuses.contains("10:0") || remote.statuses.contains("11:0"); },
                             kWaitMs * 3));
         ASSERT_TRUE(waitFor([&] { return albumAssets(library).size() > before; }));
@@ -102,8 +123,11 @@ TEST_F(HighlightAskedWithTheStop, TheClipIsCutFromTheFinishedRecording) {
         const MovieReader::Movie clip = MovieReader::read(library.filePath(all.back()), true);
         ASSERT_TRUE(clip.error.isEmpty()) << clip.error.toStdString();
         EXPECT_NEAR(double(clip.pictures.size()) * kFrame, kClipSeconds - kNotedLeadIn, 2 * kFrame + 1e-6);
-        for (const ToastRequest& toast : alerts.toasts())
+        for (const ToastRequest& toast : alerts.toasts()) {
             EXPECT_NE(toast.title, "Highlight Not Captured") << toast.message.toStdString();
+            EXPECT_NE(toast.message, "Highlight Captured!\n(Will be saved on stop recording)") << "said after the stop";
+        }
+        EXPECT_TRUE(HighlightNotes::list(documents).empty()) << "the clip made, its note has gone: made once";
     }
 }
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include "app/LiveStreamAccount.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
@@ -602,11 +606,95 @@ TEST_F(RecordingFixture, MuteOnPauseSilencesOnlyThePause) {
             }
             EXPECT_EQ(session->muted, c.mutedAfter[i]) << "after step " << i;
             EXPECT_EQ(controller->audioButton().selected, c.mutedAfter[i]) << "after step " << i;
-            EXPECT_EQ(settings.audioIsMuted(), c.mutedAfter[i]) << "after step " << i;
+            EXPECT_FALSE(settings.audioIsMuted()) << "the user's own mute, after step " << i;
         }
         EXPECT_FALSE(controller->audioButton().hidden) << "the mute shows while it is used";
     }
 }
+
+// The pause's mute lies over the user's own "Mute Audio" for the time of the pause:
+// the stream and the audio button show it muted, the remote hears so, and the
+// stored value (in memory and in the defaults file) stays the user's. However the
+// pause ends, the sound, the button and the remote show the user's own mute again.
+namespace pause_mute {
+enum class End { Resume, Stop, StreamEnds, Quit };
+struct Case {
+    const char* name;
+    bool userMuted;
+    End end;
+};
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+const Case kCases[] = {
+    {"UserUnmuted_Resume", false, End::Resume},       {"UserMuted_Resume", true, End::Resume},
+    {"UserUnmuted_Stop", false, End::Stop},           {"UserMuted_Stop", true, End::Stop},
+    {"UserUnmuted_StreamEnds", false, End::StreamEnds}, {"UserMuted_StreamEnds", true, End::StreamEnds},
+    {"UserUnmuted_Quit", false, End::Quit},           {"UserMuted_Quit", true, End::Quit},
+};
+
+struct PauseMute : RecordingFixture, ::testing::WithParamInterface<Case> {
+    // "Mute Audio" as the defaults file holds it; nullopt when it holds none.
+    std::optional<bool> mutedInTheFile() const {
+        QFile file(QDir(dir.path()).filePath("d.json"));
+        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+        const QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+        if (!stored.contains("SettingsAudioIsMutedKey")) return std::nullopt;
+        return stored.value("SettingsAudioIsMutedKey").toBool();
+    }
+    QString lastMuteStatus() const {
+        const QString prefix = QStringLiteral("%1:").arg(int64_t(RemoteStatusCode::AudioMuted));
+        for (auto it = remote.statuses.crbegin(); it != remote.statuses.crend(); ++it)
+            if (it->startsWith(prefix)) return *it;
+        return {};
+    }
+};
+
+TEST_P(PauseMute, EndsWithThePauseAndLeavesTheUsersOwnMute) {
+    const Case& c = GetParam();
+    const QString user = QStringLiteral("%1:%2").arg(int64_t(RemoteStatusCode::AudioMuted)).arg(c.userMuted ? 1 : 0);
+    defaults.setBool("SettingsMuteAudioOnPauseKey", true);
+    defaults.setBool("ShowStopConfirmationKey", false);
+    defaults.setBool("SettingsAudioIsMutedKey", c.userMuted);
+    setLive(true, true, false);
+    reach(Writer::Recording, true);
+    ASSERT_EQ(session->muted, c.userMuted);
+
+    controller->toggleStartRecordingFromUI();
+    ASSERT_EQ(session->status, TQMovieWriterStatus::Paused);
+    // Another setting stored meanwhile: the screen applies the stored settings again.
+    defaults.setBool("SettingsShowZoomIndicatorKey", true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(session->muted) << "the stream is muted while paused";
+    EXPECT_TRUE(controller->audioButton().selected) << "the button shows the pause's mute";
+    EXPECT_EQ(lastMuteStatus(), QStringLiteral("%1:1").arg(int64_t(RemoteStatusCode::AudioMuted)));
+    EXPECT_EQ(settings.audioIsMuted(), c.userMuted) << "the user's own mute is stored";
+    EXPECT_EQ(mutedInTheFile(), c.userMuted) << "the file never holds the pause's mute";
+
+    switch (c.end) {
+    case End::Resume:
+        controller->toggleStartRecordingFromUI();
+        scheduler.advance(0.5);
+        ASSERT_EQ(session->status, TQMovieWriterStatus::Recording);
+        break;
+    case End::Stop: controller->stopRecord(); break;
+    case End::StreamEnds: liveState(TQLiveStreamState::Stopped); break;
+    case End::Quit:
+        controller->applicationWillTerminate();
+        controller->backgroundTaskEnded();
+        controller->tqVideoCaptureMovieWasSaved(true);
+        break;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session->muted, c.userMuted) << "the stream has the user's own mute";
+    EXPECT_EQ(controller->audioButton().selected, c.userMuted) << "the button shows the user's own mute";
+    EXPECT_EQ(lastMuteStatus(), user) << "the remote hears the user's own mute";
+    EXPECT_EQ(settings.audioIsMuted(), c.userMuted);
+    EXPECT_EQ(mutedInTheFile(), c.userMuted);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryUserMuteAndEnd, PauseMute, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+}  // namespace pause_mute
 
 // A stop question closes, unanswered, with the recording or stream it asks
 // about, however that ended; a question about one that goes on stays up.

@@ -81,9 +81,8 @@ TEST_F(ClosingFixture, OnlyWhatChangedReachesTheCaptureAndTheWriter) {
         close();
         EXPECT_EQ(captureCalls(), c.captureCalls) << session->calls.join(", ").toStdString();
         EXPECT_EQ(session->writerResets, c.writerResets);
-        // The stream's bit-rate adaptation is handed on at every closing.
-        EXPECT_TRUE(session->calls.contains(
-            QStringLiteral("adaptive bit rate %1").arg(int(settings.liveStreamAdaptiveBitrate()))));
+        // The stream's bit-rate adaptation is handed on only where it changed.
+        EXPECT_EQ(session->calls.filter("adaptive bit rate"), QStringList{});
         EXPECT_TRUE(alerts.toasts().empty());
     }
     open();
