@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/types.h>
@@ -178,8 +179,11 @@ int runEachSuiteInItsOwnProcess(int argc, char** argv) {
             return 1;
         }
         if (child == 0) {
-            // Its own process group, so a timeout also ends what the tests started.
+            // Its own process group, so a timeout also ends what the tests
+            // started; and it ends with the share, should CTest end that.
             setpgid(0, 0);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() == 1) std::_Exit(1);
             GTEST_FLAG_SET(filter, joined(batch, ":"));
             std::exit(runTests(argc, argv));
         }
