@@ -21,6 +21,7 @@ SettingsSnapshot SettingsSnapshot::of(const Settings& settings) {
     s.savingState = settings.liveStreamSavingState();
     s.brandingOnPause = settings.showBrandingOnPause();
     s.externalScreenBoard = settings.showExternalScreenScoreboard();
+    s.hideControlsWithRemote = settings.hideControlsWhenConnectedToRemote();
     s.accountName = account.name;
     s.accountType = account.type;
     return s;

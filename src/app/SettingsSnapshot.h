@@ -24,6 +24,7 @@ struct SettingsSnapshot {
     LiveStreamSavingState savingState = LiveStreamSavingState::Prompt;
     int64_t brandingOnPause = 0;
     bool externalScreenBoard = false;
+    bool hideControlsWithRemote = false;
     QString accountName;  // of the selected account, as the live controls show it
     int64_t accountType = 0;
 

@@ -112,7 +112,6 @@ std::shared_ptr<CaptureMovieWriter> TQRecordingControl::movieWriter() {
     }
     m_saveVideoUrl.clear();
     const QSizeF size = m_host.writerVideoSize();
-    verifyCustomVideoSettingsAreNeeded();
     const QString path = saveVideoUrl();
     if (m_settings.customizeVideoOutputSettings())
         m_writer = CaptureMovieWriter::make(m_releases, path, size,
@@ -152,16 +151,25 @@ void TQRecordingControl::resetMovieWriter() {
     m_host.reapplyCaptureSettings();
 }
 
-void TQRecordingControl::verifyCustomVideoSettingsAreNeeded() {
-    if (m_settings.videoResolutionType() != VideoResolutionType::HD1080 || !m_settings.customizeVideoOutputSettings())
-        return;
-    const float rate = m_settings.videoBitRate();
+bool TQRecordingControl::verifyCustomVideoSettingsAreNeeded(Settings& settings) {
+    if (settings.videoResolutionType() != VideoResolutionType::HD1080 || !settings.customizeVideoOutputSettings())
+        return false;
+    const float rate = settings.videoBitRate();
     bool custom = true;
-    if (!m_settings.deviceSupportsHEVC() && rate >= 15 && rate <= 17) custom = false;
-    else if (m_settings.deviceSupportsHEVC() && m_settings.videoFormatType() == VideoFormatType::HighEfficiency &&
-             rate <= 10)
+    if (!settings.deviceSupportsHEVC() && rate >= 15 && rate <= 17) custom = false;
+    else if (settings.deviceSupportsHEVC() && settings.videoFormatType() == VideoFormatType::HighEfficiency && rate <= 10)
         custom = rate < 8;
-    m_settings.setCustomizeVideoOutputSettings(custom);
+    settings.setCustomizeVideoOutputSettings(custom);
+    return !custom;
+}
+
+void TQRecordingControl::verifyCustomVideoSettingsAtTheStart() {
+    if (!verifyCustomVideoSettingsAreNeeded(m_settings) || !m_writer) return;
+    // The writer made for the custom output is made again for the standard
+    // one before its first picture.
+    m_host.detachMovieWriterFromOutput(m_writer);
+    dropWriter();
+    if (const auto writer = movieWriter()) m_host.attachMovieWriterToOutput(writer);
 }
 
 QString TQRecordingControl::saveVideoUrl() {
@@ -295,6 +303,10 @@ double TQRecordingControl::movieDuration() const {
 }
 
 void TQRecordingControl::setMovieWriterStatus(TQMovieWriterStatus status) {
+    // A new recording is where a custom output equal to the standard one is
+    // switched off: never while the user is still choosing its values.
+    if (status == TQMovieWriterStatus::Recording && !m_clipFinishing && !m_saving && !isRecordingOrPaused())
+        verifyCustomVideoSettingsAtTheStart();
     // A start with no writer set (the settings asked for none when the last
     // one was made: a stream without saving to disk) gets one made for the
     // settings of now, so a start never leaves a recording that writes nothing.

@@ -91,6 +91,10 @@ public:
     ProgressHud& progressHud() { return m_hud; }
     // Whether a save is under way (from the stop until the album has answered).
     bool isSaving() const { return m_saving; }
+    // Switches the custom output off (stored) where it equals the standard
+    // one; true when it did. Run as a recording starts and as Settings
+    // closes, never as a setting is written.
+    static bool verifyCustomVideoSettingsAreNeeded(Settings& settings);
 
 private:
     struct Span {
@@ -113,7 +117,7 @@ private:
 
     std::vector<MovieMerger::Range> highlightPieces(double start, double duration) const;
     std::optional<HighlightNotes::Note> noteHighlight(double start, double duration) const;
-    void verifyCustomVideoSettingsAreNeeded();
+    void verifyCustomVideoSettingsAtTheStart();
     void dropWriter();
     void startClip();
     void finishClip();

@@ -6,6 +6,7 @@
 #include "app/LiveStreamAccount.h"
 #include "app/Settings.h"
 #include "app/SettingsSnapshot.h"
+#include "capture/TQRecordingControl.h"
 #include "scoreboard/SBStorage.h"
 
 namespace {
@@ -62,6 +63,9 @@ void MainViewController::applyStoredSettings() {
     m_zoom.reloadZoomIndicatorSetting();
     m_zoom.updateZoomUx();
     if (m_settings.hideControlsWhenConnectedToRemote() && remote().isConnectedToRemote()) setControlViewsHidden(true);
+    // Switched off, the setting gives back the controls it hid.
+    else if (before.hideControlsWithRemote && !after.hideControlsWithRemote && m_topbarHidden)
+        setControlViewsHidden(false);
     // The photo button's action and the highlight lengths of its prompt.
     setupTopButton();
 
@@ -126,6 +130,8 @@ void MainViewController::applyStreamQuality() {
 }
 
 void MainViewController::rebuildMovieWriterForSettings() {
+    // The user has chosen: a custom output equal to the standard one is switched off now.
+    if (!isRecordingOrStreaming()) TQRecordingControl::verifyCustomVideoSettingsAreNeeded(m_settings);
     // A change applied as it was stored gave the capture its writer already.
     if (m_session && !SettingsSnapshot::of(m_settings).sameRecordingOutput(m_capturedSettings)) {
         m_capturedSettings = SettingsSnapshot::of(m_settings);

@@ -694,14 +694,24 @@ TEST_F(TQRecordingControlTest, CustomSettingsAreSwitchedOffWhereTheyGainNothing)
         {false, VideoFormatType::MostCompatible, 12, true},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.bitRate);
+        make();
         settings.setVideoResolutionType(VideoResolutionType::HD1080);
         settings.setCustomizeVideoOutputSettings(true);
         settings.setDeviceSupportsHEVC(c.hevcDevice);
         settings.setVideoFormatType(c.format);
         settings.setVideoBitRate(c.bitRate);
+        // A writer made as the settings are written leaves the user's choice alone.
         control->resetMovieWriter();
+        EXPECT_TRUE(settings.customizeVideoOutputSettings());
+        EXPECT_TRUE(defaults.boolForKey("SettingsVideoCustomizeKey"));
+        // The start of a recording decides, and records with a writer made for what it decided.
+        control->setMovieWriterStatus(WriterStatus::Recording);
         EXPECT_EQ(settings.customizeVideoOutputSettings(), c.custom);
         EXPECT_EQ(defaults.boolForKey("SettingsVideoCustomizeKey"), c.custom);  // stored at once
+        ASSERT_FALSE(host.targets.empty());
+        EXPECT_EQ(host.targets.back(), control->movieWriter());
+        EXPECT_TRUE(control->movieWriter()->isRecording());
     }
 }
 
