@@ -155,12 +155,39 @@ std::vector<Row> rows() {
           {"SettingsVideoBitRateKey", "16"}},
          // Whether 1080p at 16 Mbit/s is the standard output is this machine's encoder's say.
          {}, {{"SettingsVideoCustomizeKey", QVariant()}}},
+        // Corrected as this machine's encoder says (4K or not); the custom output stays.
+        {"FourK", {{"SettingsVideoCustomizeKey", true}}, "SettingsVideoResolutionKey", 2,
+         {{"SettingsVideoCustomizeKey", true}}, customOutputShown, {}},
         {"SaveStreamToDiskOff", {{"SettingsLiveStreamUseSeparateUX", true}}, "SettingsLiveStreamSaveToDiskKey", false,
          {{"SettingsLiveStreamSaveToDiskKey", false}, {"SettingsLiveStreamUseSeparateUX", false}}, {}, {}},
         {"SaveStreamToDiskOn", {{"SettingsLiveStreamSaveToDiskKey", false}}, "SettingsLiveStreamSaveToDiskKey", true,
          {{"SettingsLiveStreamSaveToDiskKey", true}, {"SettingsLiveStreamUseSeparateUX", true}}, {}, {}},
         {"ZoomPresetAboveTen", {{"SettingsShowZoomIndicatorKey", true}}, "SettingsZoomFactor3Key", 12.0,
          {{"SettingsZoomFactor3Key", 10.0}}, {}, {}},
+        // Asked about; the answer the user gives is what stays.
+        {"AlternateRecordingModeOn", {{"SettingsRecordingModeKey", false}}, "SettingsRecordingModeKey", true,
+         {{"SettingsRecordingModeKey", true}},
+         [](SettingsWrittenBack& t) {
+             ASSERT_TRUE(t.alerts.lastAlert());
+             ASSERT_EQ(t.alerts.lastAlert()->title, "Recording Mode");
+             ASSERT_TRUE(t.alerts.press(t.alerts.alertCount() - 1, "Turn ON"));
+             t.settle();
+             t.expectStored({{"SettingsRecordingModeKey", true}});
+         },
+         {{"SettingsRecordingModeKey", true}}},
+        {"AlternateRecordingModeNeverMind", {{"SettingsRecordingModeKey", false}}, "SettingsRecordingModeKey", true,
+         {{"SettingsRecordingModeKey", true}},
+         [](SettingsWrittenBack& t) {
+             ASSERT_TRUE(t.alerts.lastAlert());
+             ASSERT_EQ(t.alerts.lastAlert()->title, "Recording Mode");
+             ASSERT_TRUE(t.alerts.press(t.alerts.alertCount() - 1, "Never Mind"));
+             t.settle();
+             t.expectStored({{"SettingsRecordingModeKey", false}});
+             auto* box = t.onPage<QCheckBox>("SettingsRecordingModeKey");
+             ASSERT_TRUE(box);
+             EXPECT_FALSE(box->isChecked());
+         },
+         {{"SettingsRecordingModeKey", false}}},
         // Hidden by the linked remote, shown again as the setting goes off.
         {"HideControlsWithRemoteOff", {{"HideControlsWhenConnectedToRemoteKey", true}},
          "HideControlsWhenConnectedToRemoteKey", false, {{"HideControlsWhenConnectedToRemoteKey", false}},
