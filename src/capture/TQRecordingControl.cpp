@@ -42,6 +42,28 @@ void onMain(const LifetimeGuard::Token& alive, std::function<void()> task) {
     });
 }
 
+// A clip asked shortly before the stop may reach past the end of what was
+// recorded (its start was rounded up): it keeps its length, moved back to end
+// with the recording.
+std::vector<SaveUtils::Highlight> endWithin(std::vector<SaveUtils::Highlight> highlights, double end) {
+    for (SaveUtils::Highlight& h : highlights)
+        if (end > 0 && h.start + h.duration > end) h.start = std::max(0.0, end - h.duration);
+    return highlights;
+}
+
+// The same for the pieces of a clip cut once the recording's last file ended
+// short of it: the last piece ends with the file, the first reaches back by as much.
+void endWithin(std::vector<MovieMerger::Range>& pieces, double end) {
+    MovieMerger::Range& last = pieces.back();
+    const double over = last.start + last.duration - end;
+    if (end <= 0 || over <= 0) return;
+    last.duration = std::max(0.0, end - last.start);
+    MovieMerger::Range& first = pieces.front();
+    const double back = std::min(over, first.start);
+    first.start -= back;
+    first.duration += back;
+}
+
 }  // namespace
 
 // The writer's failures go to the capture's delegate unchanged.
@@ -263,8 +285,11 @@ void TQRecordingControl::saveHighlight(double start, double duration) {
                 highlightCutEnded();
                 return;
             }
+            // The recording may have stopped before its file held the clip's end.
+            std::vector<MovieMerger::Range> within = pieces;
+            if (m_writer && m_writer->moviePath() == within.back().path) endWithin(within, m_writer->fileDuration());
             m_saveUtils.saveHighlight(
-                pieces, bitRate, [alive, this] { onMain(alive, [this] { highlightCutEnded(); }); }, album);
+                within, bitRate, [alive, this] { onMain(alive, [this] { highlightCutEnded(); }); }, album);
         });
     };
     // Only the file being written may not hold its piece yet (a paused
@@ -484,6 +509,7 @@ void TQRecordingControl::saveVideo() {
     // Noted highlights are cut whatever the mode now: a "Save During" clip
     // whose recording ended before its cut is noted for this save.
     if (m_saveUtils.highlightsAvailable()) {
+        m_saveUtils.setAllHighlights(endWithin(m_saveUtils.allHighlights(), m_keptSeconds));
         m_saveUtils.saveHighlights(
             QUrl::fromLocalFile(m_saveVideoUrl),
             [alive = alive(), this](const Result<>&) { onMain(alive, [this] { showSavingThenSave(); }); },
@@ -799,7 +825,7 @@ void TQRecordingControl::cutHighlightsThenSave(const QString& movie, const Prepa
         const HighlightTimeline::Clip clip = timeline.clip(h.start, h.duration);
         moved.push_back({clip.start, clip.duration});
     }
-    m_saveUtils.setAllHighlights(std::move(moved));
+    m_saveUtils.setAllHighlights(endWithin(std::move(moved), prepared.total));
     m_saveUtils.saveHighlights(
         QUrl::fromLocalFile(movie),
         [alive = alive(), this, movie](const Result<>&) {
