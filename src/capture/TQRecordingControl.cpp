@@ -43,12 +43,14 @@ void onMain(const LifetimeGuard::Token& alive, std::function<void()> task) {
 }
 
 // A clip asked shortly before the stop may reach past the end of what was
-// recorded (its start was rounded up): it keeps its length, moved back to end
-// with the recording.
-std::vector<SaveUtils::Highlight> endWithin(std::vector<SaveUtils::Highlight> highlights, double end) {
-    for (SaveUtils::Highlight& h : highlights)
-        if (end > 0 && h.start + h.duration > end) h.start = std::max(0.0, end - h.duration);
-    return highlights;
+// recorded (its start was rounded up): placed in the movie of `end` seconds,
+// it keeps the length asked, moved back to end with the movie.
+SaveUtils::Highlight endWithin(const SaveUtils::Highlight& asked, const SaveUtils::Highlight& placed, double end) {
+    constexpr double kTolerance = 1e-6;
+    const double placedEnd = placed.start + placed.duration;
+    if (end <= 0 || placedEnd < end - kTolerance) return placed;
+    if (placedEnd <= end + kTolerance && placed.duration >= asked.duration - kTolerance) return placed;
+    return {std::max(0.0, end - asked.duration), asked.duration};
 }
 
 // The same for the pieces of a clip cut once the recording's last file ended
@@ -509,7 +511,10 @@ void TQRecordingControl::saveVideo() {
     // Noted highlights are cut whatever the mode now: a "Save During" clip
     // whose recording ended before its cut is noted for this save.
     if (m_saveUtils.highlightsAvailable()) {
-        m_saveUtils.setAllHighlights(endWithin(m_saveUtils.allHighlights(), m_keptSeconds));
+        std::vector<SaveUtils::Highlight> within;
+        for (const SaveUtils::Highlight& h : m_saveUtils.allHighlights())
+            within.push_back(endWithin(h, h, m_keptSeconds));
+        m_saveUtils.setAllHighlights(std::move(within));
         m_saveUtils.saveHighlights(
             QUrl::fromLocalFile(m_saveVideoUrl),
             [alive = alive(), this](const Result<>&) { onMain(alive, [this] { showSavingThenSave(); }); },
@@ -823,9 +828,9 @@ void TQRecordingControl::cutHighlightsThenSave(const QString& movie, const Prepa
     std::vector<SaveUtils::Highlight> moved;
     for (const SaveUtils::Highlight& h : m_saveUtils.allHighlights()) {
         const HighlightTimeline::Clip clip = timeline.clip(h.start, h.duration);
-        moved.push_back({clip.start, clip.duration});
+        moved.push_back(endWithin(h, {clip.start, clip.duration}, prepared.total));
     }
-    m_saveUtils.setAllHighlights(endWithin(std::move(moved), prepared.total));
+    m_saveUtils.setAllHighlights(std::move(moved));
     m_saveUtils.saveHighlights(
         QUrl::fromLocalFile(movie),
         [alive = alive(), this, movie](const Result<>&) {

@@ -23,16 +23,27 @@ constexpr int kBurst = 12;
 // Past a whole second: the clip's start is rounded up by 0.6 s.
 constexpr double kAskedAt = 12.4;
 
+// How the recording pauses: the pauses cut out of the file, the uncut file
+// kept ("Pause-Free"), or one file per clip ("Space Saver").
+enum class Pausing { Plain, PauseFree, Clips };
+
 struct Case {
     const char* name;
     HighlightsMode mode;
+    Pausing pausing;
     double length;  // seconds the clip holds
+    int tail;       // pictures the saved recording leaves out at its end
 };
 
+// Cut from the finished recording, a "Save After" clip runs from a quarter second after its start.
 const Case kCases[] = {
-    {"save during", HighlightsMode::SaveDuring, kClipSeconds},
-    // Cut from the finished recording, a clip runs from a quarter second after its start.
-    {"save after", HighlightsMode::SaveAfter, kClipSeconds - 0.25},
+    {"save during", HighlightsMode::SaveDuring, Pausing::Plain, kClipSeconds, 0},
+    {"save after", HighlightsMode::SaveAfter, Pausing::Plain, kClipSeconds - 0.25, 0},
+    {"save during, pause-free", HighlightsMode::SaveDuring, Pausing::PauseFree, kClipSeconds, 0},
+    {"save after, pause-free", HighlightsMode::SaveAfter, Pausing::PauseFree, kClipSeconds - 0.25, 0},
+    {"save during, in clips", HighlightsMode::SaveDuring, Pausing::Clips, kClipSeconds, 0},
+    // Saved, a recording in clips leaves out the last tenth of a second of each.
+    {"save after, in clips", HighlightsMode::SaveAfter, Pausing::Clips, kClipSeconds - 0.25, 3},
 };
 
 std::vector<MediaAsset> albumAssets(MediaStore& library) {
@@ -43,6 +54,12 @@ std::vector<MediaAsset> albumAssets(MediaStore& library) {
 // The pictures carry only their index: the clip is counted.
 struct HighlightOfABurstingCamera : ::testing::Test, FedCameraScreen {
     HighlightOfABurstingCamera() : FedCameraScreen(TestPatternFeed::Pictures::IndexOnly) {}
+    ~HighlightOfABurstingCamera() override {
+        view.reset();
+        screen.reset();
+        Settings::getInstance().setAlternativeRecordingIsOn(false);
+        Settings::getInstance().setAltRecordingModeOption(AltRecordingModeOption::None);
+    }
 
     void launch() {
         useMemorySecretStore();
@@ -72,7 +89,11 @@ TEST_F(HighlightOfABurstingCamera, AClipAskedJustBeforeTheStopKeepsItsLength) {
     MediaStore& library = MediaStore::sharedLibrary();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        Settings::getInstance().setHighlightsMode(c.mode);
+        Settings& settings = Settings::getInstance();
+        settings.setAlternativeRecordingIsOn(c.pausing != Pausing::Plain);
+        settings.setAltRecordingModeOption(c.pausing == Pausing::Clips ? AltRecordingModeOption::SpaceSaver
+                                                                       : AltRecordingModeOption::PauseFree);
+        settings.setHighlightsMode(c.mode);
         const size_t before = albumAssets(library).size();
         ASSERT_TRUE(waitFor([&] { return !screen->videoRecordingIsActive() && capture->readyToResumeRecording(); }));
         remote.statuses.clear();
@@ -98,7 +119,7 @@ TEST_F(HighlightOfABurstingCamera, AClipAskedJustBeforeTheStopKeepsItsLength) {
         EXPECT_NEAR(double(clip.pictures.size()) * kFrame, c.length, 2 * kFrame + 1e-6) << "the length asked";
         ASSERT_FALSE(clip.pictures.empty());
         ASSERT_TRUE(clip.pictures.back().index.has_value());
-        EXPECT_NEAR(double(*clip.pictures.back().index), double(last), 1.0) << "ends with the recording";
+        EXPECT_NEAR(double(*clip.pictures.back().index), double(last - c.tail), 1.0) << "ends with the recording";
     }
 }
 }  // namespace
