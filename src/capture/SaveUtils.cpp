@@ -50,8 +50,7 @@ void transferToAlbum(const QStringList& clips, const QString& album, const TQPho
     manager.saveVideos(std::move(handler));
 }
 
-// The seconds a "Save After" clip leaves out at its start.
-constexpr double kNotedLeadIn = 0.25;
+constexpr double kNotedLeadIn = SaveUtils::kNotedLeadIn;
 
 // One call of saveHighlights: its own list, its own handler.
 struct Batch {

@@ -125,6 +125,8 @@ public:
     void cutNotedHighlights();
 
     static constexpr const char* kHighlightsArrayKey = "kHighlightsArrayKey";
+    // The seconds a noted ("Save After") clip leaves out at its start.
+    static constexpr double kNotedLeadIn = 0.25;
 
     // Blocks until no cut is running or queued; false on timeout.
     bool waitForDone(int msecs = -1);

@@ -42,6 +42,30 @@ void onMain(const LifetimeGuard::Token& alive, std::function<void()> task) {
     });
 }
 
+// A clip asked shortly before the stop may reach past the end of what was
+// recorded (its start was rounded up): placed in the movie of `end` seconds,
+// it keeps the length asked, moved back to end with the movie.
+SaveUtils::Highlight endWithin(const SaveUtils::Highlight& asked, const SaveUtils::Highlight& placed, double end) {
+    constexpr double kTolerance = 1e-6;
+    const double placedEnd = placed.start + placed.duration;
+    if (end <= 0 || placedEnd < end - kTolerance) return placed;
+    if (placedEnd <= end + kTolerance && placed.duration >= asked.duration - kTolerance) return placed;
+    return {std::max(0.0, end - asked.duration), asked.duration};
+}
+
+// The same for the pieces of a clip cut once the recording's last file ended
+// short of it: the last piece ends with the file, the first reaches back by as much.
+void endWithin(std::vector<MovieMerger::Range>& pieces, double end) {
+    MovieMerger::Range& last = pieces.back();
+    const double over = last.start + last.duration - end;
+    if (end <= 0 || over <= 0) return;
+    last.duration = std::max(0.0, end - last.start);
+    MovieMerger::Range& first = pieces.front();
+    const double back = std::min(over, first.start);
+    first.start -= back;
+    first.duration += back;
+}
+
 }  // namespace
 
 // The writer's failures go to the capture's delegate unchanged.
@@ -271,8 +295,11 @@ void TQRecordingControl::saveHighlight(double start, double duration) {
                 highlightCutEnded();
                 return;
             }
+            // The recording may have stopped before its file held the clip's end.
+            std::vector<MovieMerger::Range> within = pieces;
+            if (m_writer && m_writer->moviePath() == within.back().path) endWithin(within, m_writer->fileDuration());
             m_saveUtils.saveHighlight(
-                pieces, bitRate, [alive, this] { onMain(alive, [this] { highlightCutEnded(); }); }, album);
+                within, bitRate, [alive, this] { onMain(alive, [this] { highlightCutEnded(); }); }, album);
         });
     };
     // Only the file being written may not hold its piece yet (a paused
@@ -496,6 +523,10 @@ void TQRecordingControl::saveVideo() {
     // Noted highlights are cut whatever the mode now: a "Save During" clip
     // whose recording ended before its cut is noted for this save.
     if (m_saveUtils.highlightsAvailable()) {
+        std::vector<SaveUtils::Highlight> within;
+        for (const SaveUtils::Highlight& h : m_saveUtils.allHighlights())
+            within.push_back(endWithin(h, h, m_keptSeconds));
+        m_saveUtils.setAllHighlights(std::move(within));
         m_saveUtils.saveHighlights(
             QUrl::fromLocalFile(m_saveVideoUrl),
             [alive = alive(), this](const Result<>&) { onMain(alive, [this] { showSavingThenSave(); }); },
@@ -809,7 +840,7 @@ void TQRecordingControl::cutHighlightsThenSave(const QString& movie, const Prepa
     std::vector<SaveUtils::Highlight> moved;
     for (const SaveUtils::Highlight& h : m_saveUtils.allHighlights()) {
         const HighlightTimeline::Clip clip = timeline.clip(h.start, h.duration);
-        moved.push_back({clip.start, clip.duration});
+        moved.push_back(endWithin(h, {clip.start, clip.duration}, prepared.total));
     }
     m_saveUtils.setAllHighlights(std::move(moved));
     m_saveUtils.saveHighlights(

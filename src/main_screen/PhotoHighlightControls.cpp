@@ -256,9 +256,9 @@ bool PhotoHighlightControls::captureHighlight(double seconds, const Moment& mome
         start = seconds > t ? 0 : std::ceil(t - seconds);
         // Rounded up, the clip ends up to a second past the moment. A paused
         // recording holds nothing past its pause until a resume that may never
-        // come: the clip then ends within what it holds, still whole.
+        // come: the clip then ends at the moment asked, still whole.
         if (seconds <= t && m_activity.videoRecordingIsPaused() && start + length > m_activity.movieWriterDuration())
-            start = std::floor(t - seconds);
+            start = t - seconds;
     } else {
         start = std::ceil(moment.lastPause);
         length = t - start;
@@ -272,10 +272,14 @@ bool PhotoHighlightControls::captureHighlight(double seconds, const Moment& mome
         m_services.addHighlight(start, length);
     } else {
         // Should the recording end before the cut, its file holds the clip
-        // only up to the moment asked: the clip ends there, still whole.
+        // only up to the moment asked: the clip ends there, still whole. The
+        // stop's save leaves out the start of a noted clip: reaching back over
+        // it, the clip made is the one asked.
+        const double recordedStart =
+            seconds == 0 ? start : std::max(0.0, t - seconds - SaveUtils::kNotedLeadIn);
         PendingCut cut{.moment = moment,
-                       .recordedStart = seconds == 0 ? start : std::max(0.0, std::floor(t - seconds)),
-                       .recordedLength = seconds == 0 ? length : std::min(seconds, t)};
+                       .recordedStart = recordedStart,
+                       .recordedLength = seconds == 0 ? length : t - recordedStart};
         if (start == 0) start = 0.5;
         // A recording shorter than the length asked gives what it held then.
         if (seconds > t) length = t - start;

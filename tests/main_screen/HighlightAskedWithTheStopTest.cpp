@@ -97,6 +97,10 @@ TEST_F(HighlightAskedWithTheStop, TheClipIsCutFromTheFinishedRecording) {
         ASSERT_TRUE(waitFor([&] { return screen->videoRecordingIsActive() && capture->movieWriterIsSet(); }));
         while (capture->movieDuration() < kAskedAt) ASSERT_TRUE(camera.play(1));
         const QString movie = QFileInfo(capture->movieWriter()->moviePath()).fileName();
+        // Each picture went through to the writer before the next: the last
+        // one fed is the last one recorded before the ask.
+        const double askedAt = capture->movieDuration();
+        const int64_t lastBeforeAsk = camera.feed.nextFrameIndex() - 1;
         c.askAndStop(*screen, *view);
         ASSERT_FALSE(screen->videoRecordingIsActive());
         // Handed over to the stop's save: noted on disk beside the recording, as a
@@ -108,8 +112,10 @@ TEST_F(HighlightAskedWithTheStop, TheClipIsCutFromTheFinishedRecording) {
         const std::vector<HighlightNotes::Piece>& pieces = notes.front().note->pieces;
         ASSERT_EQ(pieces.size(), 1u);
         EXPECT_EQ(pieces.front().movie, movie);
-        EXPECT_NEAR(pieces.front().start + pieces.front().duration, kAskedAt, 1.0 + 1e-6) << "ends where it was asked";
-        EXPECT_NEAR(pieces.front().duration, kClipSeconds, 1e-6);
+        EXPECT_NEAR(pieces.front().start + pieces.front().duration, askedAt, 1e-6) << "ends where it was asked";
+        // Reaching back over the quarter second the stop's save leaves out,
+        // the clip made is the one asked.
+        EXPECT_NEAR(pieces.front().duration, kClipSeconds + kNotedLeadIn, 1e-6);
         const std::vector<ToastRequest> toasts = alerts.toasts();
         EXPECT_TRUE(std::ranges::any_of(toasts, [](const ToastRequest& toast) {
             return toast.message == "Highlight Captured!\n(Will be saved with the recording)";
@@ -122,7 +128,12 @@ TEST_F(HighlightAskedWithTheStop, TheClipIsCutFromTheFinishedRecording) {
         ASSERT_EQ(all.size(), before + 1) << "made once";
         const MovieReader::Movie clip = MovieReader::read(library.filePath(all.back()), true);
         ASSERT_TRUE(clip.error.isEmpty()) << clip.error.toStdString();
-        EXPECT_NEAR(double(clip.pictures.size()) * kFrame, kClipSeconds - kNotedLeadIn, 2 * kFrame + 1e-6);
+        // As a clip asked in mid-recording: the length asked, ending on the
+        // last picture recorded before the ask.
+        EXPECT_NEAR(double(clip.pictures.size()) * kFrame, kClipSeconds, 2 * kFrame + 1e-6);
+        ASSERT_FALSE(clip.pictures.empty());
+        ASSERT_TRUE(clip.pictures.back().index.has_value());
+        EXPECT_NEAR(double(*clip.pictures.back().index), double(lastBeforeAsk), 1.0) << "ends where it was asked";
         for (const ToastRequest& toast : alerts.toasts()) {
             EXPECT_NE(toast.title, "Highlight Not Captured") << toast.message.toStdString();
             EXPECT_NE(toast.message, "Highlight Captured!\n(Will be saved on stop recording)") << "said after the stop";

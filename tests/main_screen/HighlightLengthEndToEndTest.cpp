@@ -192,9 +192,8 @@ TEST_P(HighlightLengthEndToEnd, EveryWayOfAskingGivesTheLengthAsked) {
                 ASSERT_TRUE(recordTo(r.asksFrom + a.after));
             }
             const double t = capture->movieDuration();
-            // A clip asked while paused ends within what was recorded.
-            asked.push_back(
-                {&r, &a, r.pause == Pause::AskedDuring ? std::floor(t - a.seconds) : std::ceil(t - a.seconds)});
+            // A clip asked while paused ends where it was asked.
+            asked.push_back({&r, &a, r.pause == Pause::AskedDuring ? t - a.seconds : std::ceil(t - a.seconds)});
             if (r.pause == Pause::ReachedBackOver) {
                 ASSERT_LT(asked.back().start, kReachedBackOverAt) << "no pause inside";
             }

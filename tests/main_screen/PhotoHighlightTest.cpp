@@ -236,8 +236,8 @@ TEST_F(PhotoFixture, HighlightLengthsAndStarts) {
 }
 
 // Asked while the recording is paused, a clip whose rounded-up start would
-// take it past the pause ends within what was recorded, still whole: a
-// paused recording may never go on. In every mode and from every entry.
+// take it past the pause ends at the moment asked, still whole: a paused
+// recording may never go on. In every mode and from every entry.
 TEST_F(PhotoFixture, AHighlightAskedDuringAPauseEndsWithinWhatWasRecordedAndKeepsItsLength) {
     struct Case {
         const char* name;
@@ -248,10 +248,10 @@ TEST_F(PhotoFixture, AHighlightAskedDuringAPauseEndsWithinWhatWasRecordedAndKeep
         QString made;
     };
     const Case cases[] = {
-        {"save after, the button", HighlightsMode::SaveAfter, false, 10, 25.4, "after 15+10"},
-        {"save after, the remote", HighlightsMode::SaveAfter, true, 20, 25.4, "after 5+20"},
-        {"save during, the button", HighlightsMode::SaveDuring, false, 10, 25.4, "during 15+10"},
-        {"save during, the remote", HighlightsMode::SaveDuring, true, 20, 25.4, "during 5+20"},
+        {"save after, the button", HighlightsMode::SaveAfter, false, 10, 25.4, "after 15.4+10"},
+        {"save after, the remote", HighlightsMode::SaveAfter, true, 20, 25.4, "after 5.4+20"},
+        {"save during, the button", HighlightsMode::SaveDuring, false, 10, 25.4, "during 15.4+10"},
+        {"save during, the remote", HighlightsMode::SaveDuring, true, 20, 25.4, "during 5.4+20"},
         {"on a whole second it is the same start", HighlightsMode::SaveDuring, true, 10, 25, "during 15+10"},
     };
     for (const Case& c : cases) {
@@ -383,7 +383,9 @@ TEST_F(PhotoFixture, TheLengthPromptKeepsItsMomentAndClosesWithItsRecording) {
         EXPECT_EQ(highlights, c.made);
 
         // "Save During": a clip whose recording stopped within the delay before
-        // its cut was recorded whole, so it is cut from the finished recording.
+        // its cut was recorded whole, so it is cut from the finished recording:
+        // noted a quarter second longer, as the save leaves that out at its
+        // start, the clip is the 10 s asked, ending at the moment asked.
         if (c.mode == HighlightsMode::SaveDuring) {
             startRecordingNow();
             recordingAt(30);
@@ -391,7 +393,7 @@ TEST_F(PhotoFixture, TheLengthPromptKeepsItsMomentAndClosesWithItsRecording) {
             controller->stopRecording();
             startRecordingNow();
             scheduler.advance(0.1);
-            EXPECT_EQ(highlights, QStringList(c.made) << "after 20+10");
+            EXPECT_EQ(highlights, QStringList(c.made) << "after 19.75+10.25");
             EXPECT_FALSE(toastTitles().contains("Highlight Not Captured"));
         }
         controller.reset();
