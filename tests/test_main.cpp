@@ -7,21 +7,31 @@
 // application object exists. A suite keeps what a process of its own gives it
 // (a fresh VARDLO_HOME, fresh singletons, nothing left running by another
 // suite) without paying the program's start again, which costs more than most
-// tests.
+// tests. Each test of a batch tells the share its result through a pipe, so
+// that a process that leaves early (even with status 0) or crashes still
+// shows, test by test; a test that runs past VARDLO_TEST_TIMEOUT ends its
+// batch; after every batch, whatever its tests left running is ended. The
+// share lists each skip and fails on one VARDLO_EXPECTED_SKIPS does not name;
+// its last line reads "N passed, N failed, N skipped".
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -126,21 +136,103 @@ bool onlyThisThreadRuns() {
     return !error && std::distance(std::filesystem::begin(threads), std::filesystem::end(threads)) == 1;
 }
 
-// Waits for the test's process within `seconds`, then ends it and all it started.
-int waitForTest(pid_t child, int seconds, bool& timedOut, rusage& used) {
-    for (int waited = 0;; ++waited) {
-        int status = 0;
-        const pid_t done = wait4(child, &status, WNOHANG, &used);
-        if (done == child) return status;
-        if (done < 0) return -1;
-        if (waited >= seconds * 10) {
-            timedOut = true;
-            kill(-child, SIGKILL);
-            wait4(child, &status, 0, &used);
-            return status;
-        }
-        usleep(100'000);
+// In a batch's process: tells the share, through a pipe, each test as it
+// starts and its result as it ends, so that the share knows each test's
+// result however the process ends, and how long the running test has run.
+class BatchReport final : public ::testing::EmptyTestEventListener {
+public:
+    explicit BatchReport(int fd) : m_fd(fd) {}
+    void OnTestStart(const ::testing::TestInfo& info) override { send("start", info); }
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        const ::testing::TestResult& result = *info.result();
+        send(result.Skipped() ? "skipped" : result.Failed() ? "failed" : "passed", info);
     }
+
+private:
+    // One write of one line: under PIPE_BUF, so it arrives whole.
+    void send(const char* what, const ::testing::TestInfo& info) const {
+        const std::string line = std::string(what) + "\t" + info.test_suite_name() + "." + info.name() + "\n";
+        for (size_t sent = 0; sent < line.size();) {
+            const ssize_t n = write(m_fd, line.data() + sent, line.size() - sent);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            sent += size_t(n);
+        }
+    }
+    const int m_fd;
+};
+
+// What the share heard of a batch's tests, line by line from the pipe.
+struct BatchProgress {
+    std::map<std::string, std::string> results;  // test -> passed, failed or skipped
+    std::string running;                         // the test started and not ended, if any
+    std::chrono::steady_clock::time_point lastHeard = std::chrono::steady_clock::now();
+    std::string pending;                         // a line not yet whole
+
+    // Reads what the pipe holds now; false once the pipe is closed and empty.
+    bool read(int fd) {
+        char buffer[4096];
+        while (true) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return true;  // nothing more for now
+            if (n == 0) return false;
+            pending.append(buffer, size_t(n));
+            for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+                take(std::string_view(pending).substr(0, end));
+        }
+    }
+
+private:
+    void take(std::string_view line) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) return;
+        const std::string what(line.substr(0, tab));
+        const std::string test(line.substr(tab + 1));
+        lastHeard = std::chrono::steady_clock::now();
+        if (what == "start") {
+            running = test;
+        } else {
+            results[test] = what;
+            if (running == test) running.clear();
+        }
+    }
+};
+
+// How a batch's process ended.
+struct BatchEnd {
+    int status = 0;
+    bool timedOut = false;
+    rusage used{};
+};
+
+// Follows the batch's process until it ends, or until a test (or the time
+// before the first, between two, after the last) runs past `seconds`; then
+// ends the process's whole group (what its tests started, reparented or not,
+// with it) before the process itself is reaped, so that the group's number
+// cannot have been given to another.
+BatchEnd followBatch(pid_t child, int fd, int seconds, BatchProgress& progress) {
+    BatchEnd end;
+    bool open = true;
+    while (true) {
+        pollfd watched{fd, POLLIN, 0};
+        if (open && poll(&watched, 1, 100) > 0) open = progress.read(fd);
+        else if (!open) usleep(100'000);
+        siginfo_t info{};
+        if (waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno != EINTR) break;
+        if (info.si_pid == child) {
+            if (open) progress.read(fd);
+            break;
+        }
+        if (std::chrono::steady_clock::now() - progress.lastHeard > std::chrono::seconds(seconds)) {
+            end.timedOut = true;
+            break;
+        }
+    }
+    kill(-child, SIGKILL);
+    while (wait4(child, &end.status, 0, &end.used) < 0 && errno == EINTR) {
+    }
+    return end;
 }
 
 double seconds(const timeval& t) {
@@ -156,6 +248,66 @@ int runTests(int argc, char** argv) {
     return RUN_ALL_TESTS();
 }
 
+// The share's account of its tests, test by test.
+struct ShareAccount {
+    size_t passed = 0;
+    size_t skipped = 0;
+    std::vector<std::string> failed;             // with why, when not a plain failure
+    std::vector<std::string> unexpectedSkips;
+
+    // Says what became of each test of `batch` and counts it.
+    void take(const Batch& batch, const BatchProgress& progress, const BatchEnd& end, int timeout,
+              std::string_view expectedSkips) {
+        const bool crashed = WIFSIGNALED(end.status) && !end.timedOut;
+        std::string how = "its process ended";
+        if (WIFEXITED(end.status)) how += " with status " + std::to_string(WEXITSTATUS(end.status));
+        else if (crashed) how += " by signal " + std::to_string(WTERMSIG(end.status));
+        bool before = true;  // tests of the batch before the one that ended it
+        for (const std::string& test : batch) {
+            const auto result = progress.results.find(test);
+            if (result != progress.results.end() && result->second == "passed") {
+                ++passed;
+            } else if (result != progress.results.end() && result->second == "skipped") {
+                if (anyMatches(expectedSkips, test)) {
+                    ++skipped;
+                    std::printf("[  SKIPPED ] %s\n", test.c_str());
+                } else {
+                    unexpectedSkips.push_back(test);
+                    std::printf("[  SKIPPED ] %s: a skip not expected (VARDLO_EXPECTED_SKIPS)\n", test.c_str());
+                }
+            } else if (result != progress.results.end()) {
+                failed.push_back(test);
+            } else if (test == progress.running && end.timedOut) {
+                std::printf("[  TIMEOUT ] %s: did not end within %d s\n", test.c_str(), timeout);
+                failed.push_back(test + " (timed out)");
+                before = false;
+            } else if (test == progress.running) {
+                std::printf("%s %s: %s while it ran\n", crashed ? "[  CRASHED ]" : "[UNFINISHED]", test.c_str(),
+                            how.c_str());
+                failed.push_back(test + " (" + how + " while it ran)");
+                before = false;
+            } else {
+                const std::string why = end.timedOut && before ? "its process ran past " + std::to_string(timeout) +
+                                                                     " s before it started"
+                                                               : how + " before it ran";
+                std::printf("[ NOT RUN  ] %s: %s\n", test.c_str(), why.c_str());
+                failed.push_back(test + " (" + why + ")");
+                before = false;
+            }
+        }
+        // Every test passed or skipped, yet the process failed (after its tests, say).
+        const bool allTold = std::all_of(batch.begin(), batch.end(), [&](const std::string& test) {
+            return progress.results.contains(test);
+        });
+        if (allTold && (end.timedOut || !WIFEXITED(end.status) || WEXITSTATUS(end.status) != 0)) {
+            const std::string why = end.timedOut ? "ran past " + std::to_string(timeout) + " s after its tests"
+                                                 : how.substr(std::string_view("its process ").size());
+            std::printf("[  FAILED  ] the process of %s: %s\n", joined(batch, ", ").c_str(), why.c_str());
+            failed.push_back("the process of " + joined(batch, ", ") + " (" + why + ")");
+        }
+    }
+};
+
 int runEachSuiteInItsOwnProcess(int argc, char** argv) {
     const std::vector<Batch> batches = batchesOfThisShare();
     // The share is chosen here: each batch's process runs its tests whole,
@@ -163,15 +315,23 @@ int runEachSuiteInItsOwnProcess(int argc, char** argv) {
     unsetenv("GTEST_TOTAL_SHARDS");
     unsetenv("GTEST_SHARD_INDEX");
     unsetenv("VARDLO_FORK_EACH_SUITE");
+    // Each test has this long; so do the start of its process and the end.
     const int timeout = environmentNumber("VARDLO_TEST_TIMEOUT", 300);
+    // VARDLO_EXPECTED_SKIPS=patterns (as a filter's, ':' between them): the
+    // tests that may skip in this share (those that need a real display, run
+    // by the X11 cases, say). Any other skip fails the share.
+    const std::string expectedSkips = std::getenv("VARDLO_EXPECTED_SKIPS") ? std::getenv("VARDLO_EXPECTED_SKIPS") : "";
     // VARDLO_TEST_CPU_LOG=file: each batch's processor time is added to the file
     // (user and system seconds, the batch's tests), to find where a run's time goes.
     std::FILE* cpuLog = nullptr;
     if (const char* path = std::getenv("VARDLO_TEST_CPU_LOG"); path && *path) cpuLog = std::fopen(path, "a");
-    size_t tests = 0;
-    std::vector<std::string> failed;
+    ShareAccount account;
     for (const Batch& batch : batches) {
-        tests += batch.size();
+        int report[2];
+        if (pipe2(report, O_CLOEXEC) != 0) {
+            std::perror("pipe2");
+            return 1;
+        }
         std::fflush(nullptr);
         const pid_t child = fork();
         if (child < 0) {
@@ -179,30 +339,36 @@ int runEachSuiteInItsOwnProcess(int argc, char** argv) {
             return 1;
         }
         if (child == 0) {
-            // Its own process group, so a timeout also ends what the tests
+            // Its own process group, so that the share ends what the tests
             // started; and it ends with the share, should CTest end that.
             setpgid(0, 0);
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             if (getppid() == 1) std::_Exit(1);
+            close(report[0]);
             GTEST_FLAG_SET(filter, joined(batch, ":"));
+            ::testing::UnitTest::GetInstance()->listeners().Append(new BatchReport(report[1]));
             std::exit(runTests(argc, argv));
         }
         setpgid(child, child);
-        bool timedOut = false;
-        rusage used{};
-        // Each test of the batch has the time one test has.
-        const int status = waitForTest(child, timeout * int(batch.size()), timedOut, used);
-        const std::string names = joined(batch, ", ");
-        if (cpuLog) std::fprintf(cpuLog, "%.2f\t%.2f\t%s\n", seconds(used.ru_utime), seconds(used.ru_stime), names.c_str());
-        if (timedOut) std::printf("[  TIMEOUT ] %s: did not end within %d s a test\n", names.c_str(), timeout);
-        else if (WIFSIGNALED(status)) std::printf("[  CRASHED ] %s: ended by signal %d\n", names.c_str(), WTERMSIG(status));
-        if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) failed.push_back(names);
+        close(report[1]);
+        fcntl(report[0], F_SETFL, O_NONBLOCK);
+        BatchProgress progress;
+        const BatchEnd end = followBatch(child, report[0], timeout, progress);
+        close(report[0]);
+        if (cpuLog)
+            std::fprintf(cpuLog, "%.2f\t%.2f\t%s\n", seconds(end.used.ru_utime), seconds(end.used.ru_stime),
+                         joined(batch, ", ").c_str());
+        account.take(batch, progress, end, timeout, expectedSkips);
     }
-    std::printf("\n%zu tests in %zu processes, %zu of which failed\n", tests, batches.size(), failed.size());
-    for (const std::string& names : failed) std::printf("[  FAILED  ] in the process of %s\n", names.c_str());
+    const size_t failed = account.failed.size() + account.unexpectedSkips.size();
+    std::printf("\n%zu batches of tests, each in a process of its own\n", batches.size());
+    for (const std::string& test : account.failed) std::printf("[  FAILED  ] %s\n", test.c_str());
+    for (const std::string& test : account.unexpectedSkips)
+        std::printf("[  FAILED  ] %s: skipped, which is not expected here\n", test.c_str());
+    std::printf("%zu passed, %zu failed, %zu skipped\n", account.passed, failed, account.skipped);
     std::fflush(nullptr);
     if (cpuLog) std::fclose(cpuLog);
-    return failed.empty() ? 0 : 1;
+    return failed == 0 ? 0 : 1;
 }
 
 }  // namespace vardlo_test_main

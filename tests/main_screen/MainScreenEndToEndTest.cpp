@@ -8,12 +8,14 @@
 #include "app/SettingsSnapshot.h"
 #include "app/TQDisk.h"
 #include "capture/TQUtils.h"
+#include "capture/CameraPreviewView.h"
 #include "capture/ProgressHudWidget.h"
 #include "capture/TQVideoCapture.h"
 #include "main_screen/CameraScreenView.h"
 #include "main_screen/MainScreenLiveSession.h"
 #include "platform/AppPaths.h"
 #include "platform/MediaStore.h"
+#include "platform/frames/FramePreviewWidget.h"
 #include "support/FileSizeLimit.h"
 #include "support/MovieReader.h"
 #include "support/NginxRtmpServer.h"
@@ -23,6 +25,7 @@
 #include <QTest>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace {
 constexpr int kEndToEndWaitMs = 20000;  // generous: a slow machine must not fail, only take longer
@@ -77,6 +80,12 @@ struct LiveCameraScreen {
     // Until the movie holds `seconds` of its own time: a busy machine only takes longer.
     bool recorded(double seconds) const {
         return QTest::qWaitFor([&] { return screen->movieWriterDuration() >= seconds; }, kEndToEndWaitMs * 3);
+    }
+    // The stamp of the camera's picture the preview shows: the pattern's own time line.
+    std::optional<int64_t> shownPictureUs() const {
+        const auto* preview = view->findChild<CameraPreviewView*>();
+        if (!preview || !preview->picture().currentFrame()) return std::nullopt;
+        return preview->picture().currentFrame()->ptsUs();
     }
     // The remote is told the recording ended, saved or not.
     bool recordingEnded() const {
@@ -134,18 +143,24 @@ TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
 
     // Record 6 s of movie with one 2 s pause, longer than the margin of the
     // movie's length. The stretches are measured in the movie's own time and
-    // the pause on the wall clock, so that a busy machine only makes the test
-    // take longer.
+    // the pause in the pattern's (the stamps of the pictures on the preview
+    // as the pause begins and once the movie grows again), so that a busy
+    // machine only makes the test take longer.
     screen->toggleStartRecordingFromUI();
     ASSERT_TRUE(camera.recordingStarted());
     ASSERT_TRUE(camera.recorded(3));
-    const auto pausedAt = std::chrono::steady_clock::now();
+    const std::optional<int64_t> pausedAtUs = camera.shownPictureUs();
+    ASSERT_TRUE(pausedAtUs);
     screen->toggleStartRecordingFromUI();
     ASSERT_TRUE(screen->videoRecordingIsPaused());
+    const double lengthAtPause = screen->movieWriterDuration();
     live(2);
     screen->toggleStartRecordingFromUI();
     ASSERT_TRUE(camera.recordingStarted());
-    const double pausedFor = std::chrono::duration<double>(std::chrono::steady_clock::now() - pausedAt).count();
+    ASSERT_TRUE(camera.recorded(lengthAtPause + 0.1));
+    const std::optional<int64_t> resumedByUs = camera.shownPictureUs();
+    ASSERT_TRUE(resumedByUs);
+    const double pausedFor = double(*resumedByUs - *pausedAtUs) / 1e6;
     ASSERT_TRUE(camera.recorded(6));
     screen->stopRecord();
     ASSERT_TRUE(alerts.lastAlert());
@@ -182,7 +197,7 @@ TEST(MainScreenEndToEnd, RecordWithAPauseFindTheMovieThenStreamToALocalServer) {
         last.time - first.time - (movie.pictures[jumpAt].time - movie.pictures[jumpAt - 1].time);
     ASSERT_GT(timeOutsideJump, 0.0);
     const double patternRate = double(*last.index - *first.index - largestJump) / timeOutsideJump;
-    // At least the 2 s waited, at most the pause as the wall clock saw it.
+    // At least the 2 s waited, at most the pause as the pattern saw it.
     EXPECT_GE(double(largestJump) / patternRate, 1.5);
     EXPECT_LE(double(largestJump) / patternRate, pausedFor + 0.8);
 

@@ -1,0 +1,111 @@
+// The share runner (tests/test_main.cpp) on tests that misbehave
+// (tests/runner/probe): the probe program runs one share as CTest runs it,
+// and what each test did shows in the share's output and result, however its
+// batch's process ended.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ShareCase {
+    const char* name;
+    const char* filter;           // the probe's tests the share runs
+    const char* timeout;          // VARDLO_TEST_TIMEOUT, seconds for each test
+    const char* expectedSkips;    // VARDLO_EXPECTED_SKIPS
+    int exitCode;                 // the share's
+    std::vector<std::string> shown;  // lines (their starts) the output holds
+    const char* lastLine;         // the share's closing count
+    bool leftAProcess;            // a test started one that outlives it
+};
+
+void PrintTo(const ShareCase& c, std::ostream* os) { *os << c.name; }
+
+class ShareRunner : public ::testing::TestWithParam<ShareCase> {};
+
+// The process is gone, or a zombie no one reaps, which runs nothing.
+bool ended(const QString& pid) {
+    QFile stat("/proc/" + pid + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) == "Z" || text.mid(close + 2, 1) == "X";
+}
+
+TEST_P(ShareRunner, ShowsWhatBecameOfEachTest) {
+    const ShareCase& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pids = dir.filePath("pids");
+    QProcess share;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VARDLO_FORK_EACH_SUITE", "1");
+    environment.insert("GTEST_TOTAL_SHARDS", "1");
+    environment.insert("GTEST_SHARD_INDEX", "0");
+    environment.insert("VARDLO_TEST_TIMEOUT", c.timeout);
+    environment.insert("VARDLO_EXPECTED_SKIPS", c.expectedSkips);
+    environment.insert("VARDLO_RUNNER_PROBE", "1");
+    environment.insert("VARDLO_RUNNER_PROBE_PIDS", pids);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    share.setProcessEnvironment(environment);
+    share.setProcessChannelMode(QProcess::MergedChannels);
+    share.start(QDir(QCoreApplication::applicationDirPath()).filePath("runner_probe"),
+                {QString("--gtest_filter=%1").arg(c.filter)});
+    ASSERT_TRUE(share.waitForStarted()) << share.errorString().toStdString();
+    // Generous: a busy machine only takes longer.
+    ASSERT_TRUE(share.waitForFinished(240'000));
+    const QString output = QString::fromLocal8Bit(share.readAll());
+    EXPECT_EQ(share.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(share.exitCode(), c.exitCode) << output.toStdString();
+    const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
+    for (const std::string& shown : c.shown)
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+            return line.startsWith(QString::fromStdString(shown));
+        })) << shown << "\n" << output.toStdString();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last().toStdString(), c.lastLine) << output.toStdString();
+
+    // What a test left running ended with its batch.
+    QFile started(pids);
+    if (!c.leftAProcess) return;
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    const QStringList numbers = QString::fromLatin1(started.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(numbers.size(), 1);
+    // SIGKILL went before the share ended; the process is gone once the kernel handled it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended(numbers[0]); }, 10'000)) << "process " << numbers[0].toStdString();
+    if (!ended(numbers[0])) kill(numbers[0].toInt(), SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Probes, ShareRunner,
+    ::testing::Values(
+        ShareCase{"ABatchLeavingEarlyWithStatusZero", "LeavesEarly.*", "300", "", 1,
+                  {"[UNFINISHED] LeavesEarly.LeavesWithStatusZero: its process ended with status 0", "[ NOT RUN  ] LeavesEarly.NeverRuns",
+                   "[  FAILED  ] LeavesEarly.NeverRuns"},
+                  "1 passed, 2 failed, 0 skipped", false},
+        ShareCase{"ASkipNotExpected", "Skips.*", "300", "", 1,
+                  {"[  SKIPPED ] Skips.Skips: a skip not expected", "[  FAILED  ] Skips.Skips"},
+                  "0 passed, 1 failed, 0 skipped", false},
+        ShareCase{"AnExpectedSkip", "Skips.*", "300", "Other.*:Skips.*", 0, {"[  SKIPPED ] Skips.Skips"},
+                  "0 passed, 0 failed, 1 skipped", false},
+        ShareCase{"ACrashLeavingAProcess", "Crashes.*", "300", "", 1,
+                  {"[  CRASHED ] Crashes.StartsAProcessThenAborts: its process ended by signal 6",
+                   "[ NOT RUN  ] Crashes.After"},
+                  "0 passed, 2 failed, 0 skipped", true},
+        ShareCase{"APassingTestLeavingAProcess", "LeavesAProcess.*", "300", "", 0, {},
+                  "1 passed, 0 failed, 0 skipped", true},
+        ShareCase{"ATestPastItsOwnBound", "RunsLong.*", "4", "", 1,
+                  {"[  TIMEOUT ] RunsLong.TakesTenSeconds: did not end within 4 s", "[ NOT RUN  ] RunsLong.Third"},
+                  "1 passed, 3 failed, 0 skipped", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
