@@ -5,11 +5,13 @@
 // it receives. After the end the camera goes on giving pictures and sound as
 // it does while the program waits for the save; the server's recording is
 // decoded: the tone went out until the pause, and from the pause on nothing
-// but silence, to the stream's end.
+// but silence, to the stream's end; the branding image that shows on pause is
+// in the stream's last picture.
 #include "FedCameraScreen.h"
 #include "FreshSingletons.h"
 
 #include "app/AppDelegate.h"
+#include "app/ImageStore.h"
 #include "main_screen/RemoteCommandHandler.h"
 #include "support/FakeLifeCycle.h"
 #include "support/MovieReader.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 namespace {
 // Named apart from the other tables compiled beside it.
@@ -27,6 +30,7 @@ constexpr int kSecond = 30;  // pictures of the test pattern
 // The test tone is a quarter of full scale; AAC leaves silence silent.
 constexpr double kLoud = 0.1;
 constexpr double kSilent = 0.01;
+constexpr QRgb kBranding = 0xffff00ff;
 
 enum class Layout { Combined, Separate };
 
@@ -74,6 +78,17 @@ struct PauseCoversTheStreamEndToEnd : ::testing::TestWithParam<Row>, FreshSingle
         d.setInteger("SettingsLiveStreamSavingStateKey", int64_t(LiveStreamSavingState::Recording));
         d.setBool("SettingsMuteAudioOnPauseKey", true);
         d.setBool("SettingsAudioIsMutedKey", false);
+        // A branding image that shows only on pause.
+        QImage picture(64, 64, QImage::Format_ARGB32);
+        picture.fill(QColor(kBranding));
+        ASSERT_TRUE(ImageStore::standard().savePNGImageWithName(picture, QStringLiteral("BrandingImage")));
+        SBStorage& store = SBStorage::getInstance();
+        BrandSettings branding = store.brandingOne();
+        branding.setIsShown(false);
+        branding.setShowOnPause(true);
+        branding.setOpacity(1.0);
+        store.setBrandingOne(branding);
+        d.setInteger("SettingsShowBrandingOnPauseKey", 1);
         Settings::getInstance().setPreferences();
         openScreen();
     }
@@ -175,6 +190,18 @@ TEST_P(PauseCoversTheStreamEndToEnd, NothingOfThePauseGoesOutToTheStreamsEnd) {
         << double(received.audio.size() - loudFrom) / rate << " s up to the stream's end";
     // Most of the paused second went out, muted.
     EXPECT_GE(double(received.audio.size() - pauseFrom) / rate, 0.5);
+
+    // The branding: not in the stream's first picture, in its last.
+    ASSERT_GE(received.pictures.size(), size_t(kSecond));
+    auto branded = [&](int number) {
+        const QImage picture = MovieReader::decodePicture(nginx.recordingPath(streamKey), number);
+        if (picture.isNull()) return std::optional<bool>();
+        const QPoint middle = SBStorage::getInstance().brandingOne().frameForBrandingImage(picture.size()).center().toPoint();
+        const QColor pixel = picture.pixelColor(middle);
+        return std::optional<bool>(pixel.red() > 200 && pixel.green() < 80 && pixel.blue() > 200);
+    };
+    EXPECT_EQ(branded(0), false) << "the branding shows only on pause";
+    EXPECT_EQ(branded(int(received.pictures.size()) - 1), true) << "the stream ended without the pause's branding";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PauseCoversTheStreamEndToEnd, ::testing::ValuesIn(pause_cover_e2e::rows()),
