@@ -327,8 +327,9 @@ void LiveControls::liveStopAction() {
         m_liveStreamIconButton.selected = false;
         if (m_activity.usesSeparateLiveControls()) m_screen.setStartResumeEnabled(true);
     }
-    m_screen.setBrandingImagesHidden(true);
+    // The stream goes first: the pause's mute and branding cover it to its end.
     liveSession().stopLive();
+    m_screen.setBrandingImagesHidden(true);
     changed();
 }
 

@@ -50,6 +50,10 @@ void MainViewController::backgroundTaskEnded() {
     if (isRecordingOrStreaming()) {
         m_settings.setAppWentToBackgroundWhileRecording(true);
         if (liveStreamingIsActive()) m_streamStoppedForBackground = true;
+        // The stream of the live button ends before the recording: the
+        // recording's stop ends its pause, whose mute and branding must cover
+        // the stream until it is gone, not through the wait for the save.
+        if (usesSeparateLiveControls() && liveStreamingIsActive()) liveStopAction();
         stopRecording();
     }
     // A combined stop leaves the recording to the stream's end, which a quit

@@ -293,7 +293,6 @@ void RecordingControls::stopRecording() {
     if (m_services.stopGameClockTimer) m_services.stopGameClockTimer(false);
     const bool combined = m_settings.liveStreamEnabled() && !m_activity.usesSeparateLiveControls();
     if (m_activity.isRecordingOrStreaming()) {
-        setBrandingImagesHidden(true);
         if (!combined || m_screen.liveStreamErrorOccurred() || m_didStopFromMovieRecordingError) {
             if (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused())
                 liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
@@ -309,6 +308,9 @@ void RecordingControls::stopRecording() {
                 liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
             liveSession().stopLive();
         }
+        // Only now: a stream still going out would carry the pause's sound and
+        // picture without the mute and branding that hid them.
+        setBrandingImagesHidden(true);
     } else if (MainScreenSession* session = m_activity.session(); combined && session) {
         const TQLiveStreamState state = session->liveState();
         if (state == TQLiveStreamState::Connecting || state == TQLiveStreamState::Error ||

@@ -54,7 +54,11 @@ struct FakeSession final : MainScreenSession {
     bool isSaving() const override { return saving; }
     TQLiveStreamState liveState() const override { return state; }
     void startLive(const TQLiveStreamInfo& info) override { starts.push_back(info); }
-    void stopLive() override { ++stops; }
+    std::vector<qsizetype> stopLiveAfter;  // calls.size() at each stopLive: what went before the stream's end
+    void stopLive() override {
+        ++stops;
+        stopLiveAfter.push_back(calls.size());
+    }
     bool liveFailureExplained() const override { return failureExplained; }
     void setVideoRunning(bool r) override { calls << QStringLiteral("video %1").arg(r); }
     void setAudioRunning(bool r) override { calls << QStringLiteral("audio %1").arg(r); }

@@ -696,6 +696,85 @@ INSTANTIATE_TEST_SUITE_P(EveryUserMuteAndEnd, PauseMute, ::testing::ValuesIn(kCa
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 }  // namespace pause_mute
 
+// What a live pause hides (its mute, its branding) covers the stream to the
+// stream's end, whichever way it ends: the stream is stopped while the pause
+// still holds, and the pause lets go only after. A stream that goes on (the
+// separate layout's recording stop) is not in the table.
+namespace pause_cover {
+enum class Layout { Combined, Separate, StreamOnly };
+enum class End { Stop, RemoteStop, LiveButton, RemoteLiveStop, Failure, Quit };
+struct Case {
+    const char* name;
+    Layout layout;
+    End end;
+};
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+const Case kCases[] = {
+    {"Combined_Stop", Layout::Combined, End::Stop},
+    {"Combined_RemoteStop", Layout::Combined, End::RemoteStop},
+    {"Combined_RemoteLiveStop", Layout::Combined, End::RemoteLiveStop},
+    {"Combined_Failure", Layout::Combined, End::Failure},
+    {"Combined_Quit", Layout::Combined, End::Quit},
+    {"Separate_LiveButton", Layout::Separate, End::LiveButton},
+    {"Separate_RemoteLiveStop", Layout::Separate, End::RemoteLiveStop},
+    {"Separate_Failure", Layout::Separate, End::Failure},
+    {"Separate_Quit", Layout::Separate, End::Quit},
+    {"StreamOnly_Stop", Layout::StreamOnly, End::Stop},
+    {"StreamOnly_RemoteStop", Layout::StreamOnly, End::RemoteStop},
+    {"StreamOnly_RemoteLiveStop", Layout::StreamOnly, End::RemoteLiveStop},
+    {"StreamOnly_Quit", Layout::StreamOnly, End::Quit},
+};
+
+struct PauseCoversTheStream : RecordingFixture, ::testing::WithParamInterface<Case> {};
+
+TEST_P(PauseCoversTheStream, UntilTheStreamHasEnded) {
+    const Case& c = GetParam();
+    // The stream-only record button shows the branding; only a recording's pause mutes.
+    const bool mutes = c.layout != Layout::StreamOnly;
+    defaults.setBool("SettingsMuteAudioOnPauseKey", true);
+    defaults.setBool("ShowStopConfirmationKey", false);
+    defaults.setBool("SettingsAudioIsMutedKey", false);
+    BrandSettings one = sb.brandingOne();
+    one.setShowOnPause(true);
+    sb.setBrandingOne(one);
+    setLive(true, c.layout != Layout::StreamOnly, c.layout == Layout::Separate);
+    reach(mutes ? Writer::Recording : Writer::None, true);
+
+    controller->toggleStartRecordingFromUI();  // the pause, or the stream's branding
+    ASSERT_EQ(session->muted, mutes);
+    ASSERT_TRUE(session->calls.contains("branding1 hidden for a while 0"));
+    const qsizetype pausedAt = session->calls.size();
+
+    switch (c.end) {
+    case End::Stop: controller->stopRecord(); break;
+    case End::RemoteStop: controller->remoteCommands().vardloCentralTextFromRemote("5:1"); break;
+    case End::LiveButton: controller->liveStreamStartStopAction(); break;
+    case End::RemoteLiveStop: controller->remoteCommands().vardloCentralRequestFromRemote("1:"); break;
+    case End::Failure: liveState(TQLiveStreamState::Failed); break;
+    case End::Quit:
+        // As the application delegate quits.
+        controller->backgroundTaskEnded();
+        controller->applicationWillTerminate();
+        break;
+    }
+    ASSERT_GE(session->stops, 1) << "the stream was not stopped";
+    const QStringList beforeTheStop = session->calls.mid(pausedAt, session->stopLiveAfter.front() - pausedAt);
+    EXPECT_FALSE(beforeTheStop.contains("muted 0")) << beforeTheStop.join(", ").toStdString();
+    EXPECT_FALSE(beforeTheStop.contains("branding1 pause's while ends")) << beforeTheStop.join(", ").toStdString();
+
+    // The stream's end reported: nothing of the pause is left.
+    if (c.end != End::Failure) liveState(TQLiveStreamState::Stopped);
+    if (c.end == End::Quit) controller->tqVideoCaptureMovieWasSaved(true);
+    EXPECT_FALSE(session->muted);
+    EXPECT_TRUE(session->calls.mid(pausedAt).contains("branding1 pause's while ends"))
+        << session->calls.mid(pausedAt).join(", ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLayoutAndEnd, PauseCoversTheStream, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+}  // namespace pause_cover
+
 // A stop question closes, unanswered, with the recording or stream it asks
 // about, however that ended; a question about one that goes on stays up.
 TEST_F(RecordingFixture, AStopQuestionClosesWithWhatItAsksAbout) {
