@@ -24,7 +24,11 @@
 #include <QPropertyAnimation>
 #include "platform/ToastWidget.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QPushButton>
+#include "platform/WindowKeyboard.h"
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -427,6 +431,8 @@ void CameraScreenView::buildClipDurationPrompt() {
 
 void CameraScreenView::showClipDurationPrompt(bool shown) {
     const bool wasShown = !m_prompt->isHidden();
+    if (!shown) closeClipDurationBox();
+    else if (m_promptBox) return;  // asked in its box, which stays until it is answered
     for (QShortcut* shortcut : m_promptKeys) shortcut->setEnabled(shown);
     if (!shown) {
         // The keyboard goes back to the screen, not to the next button along.
@@ -439,10 +445,66 @@ void CameraScreenView::showClipDurationPrompt(bool shown) {
     }
     const QStringList titles = m_controller.clipDurationTitles();
     for (int i = 0; i < int(m_promptButtons.size()) && i < titles.size(); ++i) m_promptButtons[size_t(i)]->setText(titles[i]);
+    if (!wasShown && promptIsCovered()) {
+        for (QShortcut* shortcut : m_promptKeys) shortcut->setEnabled(false);
+        askClipDurationInABox(titles);
+        return;
+    }
     m_prompt->show();
     m_prompt->raise();
     keepToastsOffThePrompt();
     if (!wasShown) m_promptButtons[0]->setFocus(Qt::OtherFocusReason);
+}
+
+bool CameraScreenView::promptIsCovered() const {
+    QWidget* own = window();
+    m_prompt->adjustSize();
+    const QRect prompt(mapToGlobal(QPoint((width() - m_prompt->width()) / 2, (height() - m_prompt->height()) / 2)),
+                       m_prompt->size());
+    // The windows the camera window owns stay above it: a click on it does not bring it over them.
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == own || !other->isVisible() || other->isMinimized()) continue;
+        bool owned = false;
+        for (QWidget* w = other->parentWidget(); w && !owned; w = w->parentWidget()) owned = w->window() == own;
+        if (owned && other->frameGeometry().intersects(prompt)) return true;
+    }
+    return false;
+}
+
+void CameraScreenView::askClipDurationInABox(const QStringList& titles) {
+    auto* box = new QMessageBox(window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName("clipDurationPromptBox");
+    box->setWindowTitle(QGuiApplication::applicationDisplayName());
+    box->setText(tr("Highlight length"));
+    std::vector<QAbstractButton*> lengths;
+    for (int i = 0; i < int(m_promptButtons.size()) && i < titles.size(); ++i) {
+        QPushButton* button = box->addButton(titles[i], QMessageBox::AcceptRole);
+        button->setObjectName(QStringLiteral("clipDurationBtn%1").arg(i + 1));
+        lengths.push_back(button);
+    }
+    QPushButton* cancel = box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    // As the prompt in the window: Escape cancels, Return gives the first length.
+    box->setEscapeButton(cancel);
+    if (!lengths.empty()) box->setDefaultButton(static_cast<QPushButton*>(lengths.front()));
+    connect(box, &QDialog::finished, this, [this, box, lengths] {
+        if (box->property("closedUnanswered").toBool()) return;
+        m_promptBox = nullptr;
+        const auto chosen = std::find(lengths.begin(), lengths.end(), box->clickedButton());
+        if (chosen != lengths.end()) m_controller.setHighlightClipDuration(int(chosen - lengths.begin()) + 1);
+        else m_controller.cancelHighlightPrompt();  // Cancel, Escape or the close box
+    });
+    m_promptBox = box;
+    box->open();  // window-modal: the camera screen's keys wait for the answer
+    WindowKeyboard::takeAsItOpens(*box);
+}
+
+void CameraScreenView::closeClipDurationBox() {
+    // The question ended another way (the recording stopped): closed unanswered.
+    QPointer<QMessageBox> box = std::exchange(m_promptBox, nullptr);
+    if (!box) return;
+    box->setProperty("closedUnanswered", true);
+    box->reject();
 }
 
 // A toast never covers the prompt's buttons: the window's toasts keep clear of it.

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
+
+class QMessageBox;
 #include <array>
 #include <vector>
 #include <map>
@@ -108,6 +110,11 @@ private:
     void buildClipDurationPrompt();
     void setupShortcuts();
     void showClipDurationPrompt(bool shown);
+    // A window of the program over the camera window (the settings) would hide the prompt drawn in it.
+    bool promptIsCovered() const;
+    // The same question as a message box of its own, above the windows over the camera window.
+    void askClipDurationInABox(const QStringList& titles);
+    void closeClipDurationBox();
     void keepToastsOffThePrompt();
     void flash();
     void pinchBy(double factor);
@@ -159,6 +166,7 @@ private:
     QWidget* m_prompt = nullptr;
     std::array<QPushButton*, 4> m_promptButtons{};
     std::vector<QShortcut*> m_promptKeys;  // its children; act only while the prompt is shown
+    QPointer<QMessageBox> m_promptBox;     // the prompt asked in a box while covered; null when none is open
     // A press on the picture: where it began, whether it became a long press or a drag.
     QTimer* m_holdTimer = nullptr;
     QPointF m_pressPos;

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -127,6 +128,14 @@ void ToastWidget::layoutInHost() {
     std::vector<QRect> keep;
     for (const QVariant& area : m_host->property(kKeepClearProperty).toMap())
         if (const QRect r = area.toRect(); r.isValid() && !r.isEmpty()) keep.push_back(r);
+    // A question open over the window is a window of its own, above this one:
+    // a toast under it would not be seen.
+    for (const QMessageBox* box : m_host->findChildren<QMessageBox*>()) {
+        if (!box->isWindow() || !box->isVisible()) continue;
+        const QRect over = box->frameGeometry();
+        const QRect r = QRect(m_host->mapFromGlobal(over.topLeft()), over.size()).intersected(m_host->rect());
+        if (!r.isEmpty()) keep.push_back(r);
+    }
     const auto clearAt = [&](int top) {
         const QRect bubble(x + kShadow, top, bubbleWidth, bubbleHeight);
         if (top < kEdgeMargin || bubble.bottom() >= area.height() - kEdgeMargin) return false;

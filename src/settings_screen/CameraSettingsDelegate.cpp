@@ -326,6 +326,14 @@ void CameraSettingsDelegate::askFrameRates(const QString& account) {
         NotificationCenter::defaultCenter().addObserver(
             QString::fromLatin1(LiveStreamAccount::kAccountsDidChangeNotification), m_followsAccounts.get(),
             [this](const Notification&) { followFrameRateQuestion(); });
+        // A link selects the account it adds after the list is posted: the question follows the selection too.
+        NotificationCenter::defaultCenter().addObserver(
+            QString::fromLatin1(UserDefaults::kDidChangeNotification), m_followsAccounts.get(),
+            [this](const Notification& n) {
+                if (n.object.value<quintptr>() == reinterpret_cast<quintptr>(&m_defaults) &&
+                    n.userInfo.value(QStringLiteral("key")).toString() == QLatin1String(LiveStreamAccount::kSelectedKey))
+                    followFrameRateQuestion();
+            });
     }
     m_frameRateAccount = account;
     m_frameRateText = frameRateQuestion(cameraRate, liveRate);
@@ -334,12 +342,13 @@ void CameraSettingsDelegate::askFrameRates(const QString& account) {
     TQAlert::displayAlert(
         QStringLiteral("Framerates Must Match"), m_frameRateText, QStringLiteral("%1 FPS").arg(liveRate),
         QStringLiteral("%1 FPS").arg(cameraRate),
-        [this, account, closer = m_frameRateCloser](bool keepLiveRate) {
+        [this, closer = m_frameRateCloser](bool keepLiveRate) {
             // A question closed to be asked again may still be clicked.
             if (closer->closed()) return;
             m_frameRateCloser.reset();
-            // Applied to the values stored at the answer, and to the account
-            // asked about: a link may have changed either while the question was open.
+            // Applied to the values stored at the answer, and to the selected account
+            // it now asks about: a link may have changed either while the question was open.
+            const QString account = m_frameRateAccount;
             const int64_t resolution = m_defaults.integerForKey(kResolutionKey);
             const std::optional<int64_t> quality = videoQualityOf(account);
             const bool apart = quality && cameraRateOf(resolution) != streamRateOf(*quality);
@@ -360,12 +369,17 @@ void CameraSettingsDelegate::askFrameRates(const QString& account) {
 
 void CameraSettingsDelegate::followFrameRateQuestion() {
     if (!m_frameRateCloser) return;
+    // It is about the stream the next Go Live makes: the selected account's, wherever the selection went.
+    const QString account = selectedAccountIdentifier();
     const int cameraRate = cameraRateOf(m_defaults.integerForKey(kResolutionKey));
-    const int liveRate = streamRateOf(videoQualityOf(m_frameRateAccount).value_or(9));
+    const int liveRate = streamRateOf(videoQualityOf(account).value_or(9));
     // Asked again only when what it says changed; rates that now match close it.
-    if (cameraRate != liveRate && frameRateQuestion(cameraRate, liveRate) == m_frameRateText) return;
+    if (cameraRate != liveRate && frameRateQuestion(cameraRate, liveRate) == m_frameRateText) {
+        m_frameRateAccount = account;
+        return;
+    }
     if (cameraRate == liveRate) reload();
-    askFrameRates(m_frameRateAccount);
+    askFrameRates(account);
 }
 
 void CameraSettingsDelegate::closeFrameRateQuestion() {

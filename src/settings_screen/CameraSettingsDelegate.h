@@ -71,9 +71,13 @@ public:
     // show, and the notice says what a change waits for.
     void activityDidChange(SettingsScreenController& screen) const { refreshHidden(screen); }
     // Shown while something records or streams: the program acts on each
-    // change as it is stored, but what runs keeps what it started with.
+    // change as it is stored, but what runs keeps what it started with. It
+    // names what waits (the live streaming page's entries; the video output is
+    // hidden meanwhile) and what does not: the Album names the running recording.
     static constexpr const char* kAppliesFromNextNotice =
-        "Changes to recording and live streaming apply from the next recording or stream.";
+        "Live Streaming changes (account, saving, adaptive bit rate, event) apply from the next recording or "
+        "stream; the video output cannot change until it ends. Other changes apply now: the Album and the "
+        "Highlights Album name this recording as it is saved.";
 
     // SettingsScreenDelegate
     void appSettingDidChange(SettingsScreenController& screen, const QString& key, const QVariant& value) override;

@@ -149,6 +149,54 @@ TEST_F(QtAlertPresenterTest, ToastFollowsItsWindowWhenResized) {
     EXPECT_NEAR(bubbleCentre.y(), 350, 2);
 }
 
+// A toast shown while a question is open over its window (a link's message over
+// a question that stays) is laid where the question does not cover it, in both
+// orders of the question's size against the window's.
+TEST_F(QtAlertPresenterTest, AToastShownUnderAnOpenQuestionIsNotCoveredByIt) {
+    struct Case {
+        const char* name;
+        QSize window;
+        ToastPosition position;
+    };
+    const Case cases[] = {
+        {"centred toast, landscape window", {1024, 600}, ToastPosition::Center},
+        {"centred toast, camera-sized window", {1280, 720}, ToastPosition::Center},
+        {"bottom toast, small window", {800, 500}, ToastPosition::Bottom},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->resize(c.window);
+        drain();
+        AlertRequest request;
+        request.title = "Framerates Must Match";
+        request.message = "The Video Camera framerate (60fps) does not match the Live Stream framerate (30fps).\n\n"
+                          "Pick the framerate to use: ";
+        request.buttons.push_back({"30 FPS", AlertButtonStyle::Default, {}});
+        request.buttons.push_back({"60 FPS", AlertButtonStyle::Default, {}});
+        presenter->presentAlert(request);
+        drain();
+        QPointer<QMessageBox> box = presenter->lastAlert();
+        ASSERT_TRUE(box && box->isVisible());
+        ToastRequest message = toast("Account name 'Stadium' with service 'RTMP' has been ADDED and is now the selected "
+                                     "service. To verify or change account information go to Settings > Live "
+                                     "Streaming Setup.");
+        message.title = "Account Added";
+        message.position = c.position;
+        presenter->showToast(message);
+        drain();
+        ToastWidget* shown = presenter->currentToast();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_EQ(shown->window(), window.get());
+        const QRect bubble(shown->mapToGlobal(shown->bubbleRect().topLeft()), shown->bubbleRect().size());
+        EXPECT_FALSE(bubble.intersects(box->frameGeometry()))
+            << "the toast at " << bubble.y() << ".." << bubble.bottom() << " lies under the question at "
+            << box->frameGeometry().y() << ".." << box->frameGeometry().bottom();
+        presenter->removeToast();
+        box->reject();
+        drain();
+    }
+}
+
 TEST_F(QtAlertPresenterTest, AlertOpensWindowModalWithoutBlockingAndAnswersOnce) {
     struct Case { QString press; QString expected; };
     for (const Case& c : {Case{"Stop", "stop"}, Case{"Go", "go"}}) {

@@ -237,14 +237,18 @@ TEST_F(DelegateFixture, ClosingComparesWithTheSettingsAsTheWindowOpened) {
     screen.setDelegate(delegate.get());
 }
 
-// While something records or streams the window says that a change waits for
-// the next recording or stream; the notice goes with what caused it.
+// While something records or streams the window says which changes wait for
+// the next recording or stream and which apply now (the Album, typed while
+// recording, names the running recording); the notice goes with what caused it.
 TEST_F(DelegateFixture, WhileSomethingRunsTheWindowSaysChangesApplyFromTheNext) {
     delegate->prepare(screen);
     EXPECT_TRUE(screen.notice().isEmpty());
     recording = true;
     delegate->activityDidChange(screen);
-    EXPECT_EQ(screen.notice(), "Changes to recording and live streaming apply from the next recording or stream.");
+    EXPECT_EQ(screen.notice(),
+              "Live Streaming changes (account, saving, adaptive bit rate, event) apply from the next recording or "
+              "stream; the video output cannot change until it ends. Other changes apply now: the Album and the "
+              "Highlights Album name this recording as it is saved.");
     recording = false;
     delegate->activityDidChange(screen);
     EXPECT_TRUE(screen.notice().isEmpty());

@@ -1,7 +1,7 @@
 // The question asked when the settings close with the camera's and the
 // stream's frame rates apart stays open while a link the user accepts changes
 // the accounts: the answer is applied to the values stored when it is given,
-// and to the account it was asked about, wherever the selection went.
+// and to the selected account, which the question follows.
 #include "SettingsScreenFixture.h"
 
 #include "app/LiveStreamAccount.h"
@@ -75,7 +75,8 @@ TEST_P(FrameRateQuestionFollowing, TheAnswerAppliesToTheStoredValuesOfTheAccount
 const RateQuestionCase kRateQuestionCases[] = {
     {"NothingMeanwhileCameraRate", RateWriter::None, "60 FPS", 15, -1, 3},
     {"NothingMeanwhileStreamRate", RateWriter::None, "30 FPS", 9, -1, 0},
-    {"OtherAccountSelectedCameraRate", RateWriter::OtherAccountSelected, "60 FPS", 15, 9, 3},
+    {"OtherAccountSelectedCameraRate", RateWriter::OtherAccountSelected, "60 FPS", 9, 15, 3},
+    {"OtherAccountSelectedStreamRate", RateWriter::OtherAccountSelected, "30 FPS", 9, 9, 0},
     {"AccountAt60CameraRate", RateWriter::AccountAt60, "60 FPS", 16, -1, 3},
     {"AccountAt60StreamRate", RateWriter::AccountAt60, "30 FPS", 16, -1, 3},
 };
@@ -132,4 +133,29 @@ TEST_F(FrameRateQuestionWhileALinkIsAccepted, ItFollowsTheAccountsRateAndTheLink
         defaults.setInteger("SettingsVideoResolutionKey", 0);
         settings.setPreferences();
     }
+}
+
+// The camera at 30 fps, the selected stream at 60: a link adds an account at
+// 30 fps and selects it. The rates of what the next recording and stream use
+// now match: the question closes, and nothing is left to set the camera to 60.
+TEST_F(FrameRateQuestionWhileALinkIsAccepted, ItFollowsTheSelectionToTheAddedAccount) {
+    account("Club", 16).addToLiveStreamAccounts(defaults, secrets);  // 1080p at 60 fps
+    settings.setPreferences();
+    controller->showSettings();
+    host->controller().userChanged("SettingsVideoCustomizeKey", true);
+    host->controller().userChanged("SettingsVideoResolutionKey", 1);  // 720p at 30 fps
+    host->dialog()->finish();
+    ASSERT_EQ(alerts.lastAlert()->title, "Framerates Must Match");
+    const int question = alerts.alertCount() - 1;
+    ASSERT_TRUE(alerts.lastAlert()->message.contains("(30fps) does not match the Live Stream framerate (60fps)"));
+
+    acceptLink(account("Stadium", 9));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(alerts.isOpen(question)) << "it still asks about the account that is no longer selected";
+    if (alerts.isOpen(question)) {
+        ASSERT_TRUE(alerts.press(question, "60 FPS"));
+    }
+    EXPECT_EQ(defaults.integerForKey("SettingsVideoResolutionKey"), 1);
+    EXPECT_EQ(qualityOf("Stadium"), 9);
+    EXPECT_EQ(qualityOf("Club"), 16);
 }
