@@ -147,7 +147,7 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
             return;
         }
         ASSERT_EQ(alerts.alertCount(), asked + 1);
-        EXPECT_EQ(alerts.lastAlert()->title, row.question);
+        EXPECT_EQ(alerts.lastAlert()->title, QString::fromLatin1(row.question));
         ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "YES"));
     }
 
