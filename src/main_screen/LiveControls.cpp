@@ -469,8 +469,10 @@ void LiveControls::liveStreamFailed() {
     // connection would contradict it.
     const bool explained = liveSession().liveFailureExplained();
     m_liveStreamErrorOccurred = true;
-    // No stopped state follows the last try: the figures of the lost stream go now.
+    // No stopped state follows the last try: the figures of the lost stream go
+    // now, and the indicator no longer says it is on air.
     showNotStreaming();
+    m_liveStreamIconButton.selected = false;
     m_screen.brandingStreamEnded();
     if (m_activity.savingVideoToDisk() || separate) {
         liveStopAction();

@@ -27,7 +27,7 @@ constexpr int kSecond = 30;  // pictures of the test pattern
 using Stored = std::vector<std::pair<QString, QVariant>>;
 
 enum class Start { Combined, Separate, StreamOnly };
-enum class End { StopKey, StopButton, RemoteStop, RemoteLiveStop };
+enum class End { StopKey, StopButton, RemoteStop, RemoteLiveStop, ServerGone };
 // With separate buttons an end stops one of the two: the other goes on until its own stop.
 enum class GoesOn { Nothing, Stream, Recording };
 
@@ -74,6 +74,13 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
     static void TearDownTestSuite() {
         delete sharedNginx;
         sharedNginx = nullptr;
+    }
+
+    // The server a row took away comes back for the next rows.
+    void TearDown() override {
+        if (sharedNginx->isRunning()) return;
+        QString error;
+        if (!sharedNginx->restart(&error)) ADD_FAILURE() << error.toStdString();
     }
 
     UserDefaults& defaults() { return Settings::getInstance().defaults(); }
@@ -141,6 +148,18 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
             break;
         case End::RemoteStop: screen->remoteCommands().vardloCentralTextFromRemote(QStringLiteral("5:1")); break;
         case End::RemoteLiveStop: screen->remoteCommands().vardloCentralRequestFromRemote(QStringLiteral("1:0")); break;
+        case End::ServerGone:
+            // The stream fails once its retries have failed too.
+            sharedNginx->kill();
+            // The retries' delays pass at once.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    scheduler.advance(0.5);
+                    return screen->liveSession().liveState() == TQLiveStreamState::Failed;
+                },
+                kWaitMs));
+            QCoreApplication::processEvents();
+            break;
         }
         if (!row.question) {
             EXPECT_EQ(alerts.alertCount(), asked);
@@ -198,6 +217,8 @@ std::vector<Row> rows() {
          "Sidebar-Record"},
         {"Separate_LiveOff_RemoteStop", Start::Separate, kLiveOff, End::RemoteStop, nullptr, GoesOn::Stream, 1,
          "Sidebar-Record"},
+        {"StreamOnly_SaveToDiskOn_ServerGone", Start::StreamOnly, kSaveToDiskOn, End::ServerGone, nullptr,
+         GoesOn::Nothing, 0, "Sidebar-StartRecord"},
         {"Separate_SaveToDiskOff_RemoteLiveStop", Start::Separate, kSaveToDiskOff, End::RemoteLiveStop, nullptr, GoesOn::Recording,
          1, "Sidebar-Record"},
         // One button: the stop ends both.
@@ -205,6 +226,9 @@ std::vector<Row> rows() {
          "Sidebar-StartRecord"},
         {"Combined_SaveToDiskOff_StopButton", Start::Combined, kSaveToDiskOff, End::StopButton, kStopBoth, GoesOn::Nothing, 1,
          "Sidebar-Record"},
+        // The stream's failure leaves its recording going until stopped.
+        {"Combined_SaveToDiskOff_ServerGone", Start::Combined, kSaveToDiskOff, End::ServerGone, nullptr,
+         GoesOn::Recording, 1, "Sidebar-Record"},
         {"Combined_SeparateOn_RemoteLiveStop", Start::Combined, kSeparateOn, End::RemoteLiveStop, nullptr, GoesOn::Nothing, 1,
          "Sidebar-StartRecord"},
     };
