@@ -79,7 +79,6 @@ void RecordingControls::toggleStartRecording() {
         sendStatus(m_activity.videoRecordingIsPaused() ? RemoteStatusCode::RecordingPaused : RemoteStatusCode::RecordingStopped, 0);
         return;
     }
-    if (!m_activity.isRecordingOrStreaming() && !m_pendingStart.isActive()) m_activity.holdLayout();
     const bool combined = m_activity.liveStreamEnabled() && !m_activity.usesSeparateLiveControls();
     if (combined && m_activity.isRecordingOrStreaming()) {
         if (!m_activity.savingVideoToDisk()) {
@@ -106,6 +105,8 @@ void RecordingControls::toggleStartRecording() {
         return;
     }
     if (!wasRecording) {
+        // The recording keeps the layout it starts in, from the press on.
+        m_activity.holdLayout();
         playSound(SoundPlayer::kBeginSound);
         m_startResumeButton.enabled = false;
         m_startResumeButton.image = QStringLiteral("Sidebar-Pause");
