@@ -15,11 +15,16 @@
 
 namespace {
 constexpr double kConnectionIssueToastSeconds = 30;
+
+bool streamIsUnderway(TQLiveStreamState state) {
+    return state == TQLiveStreamState::Connecting || state == TQLiveStreamState::Streaming ||
+           state == TQLiveStreamState::Reconnecting;
+}
 constexpr const char* kConnectionIssueTitle = "Live Stream Connection Issue";
 }  // namespace
 
 LiveControls::LiveControls(Settings& settings, SecretStore& secrets, UIEngine& ui, Scheduler& scheduler,
-                           const ScreenActivity& activity, MainScreenRemote& remote, Screen& screen,
+                           ScreenActivity& activity, MainScreenRemote& remote, Screen& screen,
                            SoundPlayer* sounds, std::function<void()> iTunesUserReviewCheck, WebPage webPage,
                            VideoPlatform videoPlatform)
     : m_settings(settings),
@@ -40,13 +45,14 @@ LiveControls::LiveControls(Settings& settings, SecretStore& secrets, UIEngine& u
 // ---- Controls
 
 void LiveControls::setupLiveStreamUI() {
-    const bool liveOn = m_settings.liveStreamEnabled();
+    const LiveLayout layout = m_activity.layout();
+    const bool liveOn = layout.liveOn;
     m_liveStreamIconButton.hidden = !liveOn;
     m_liveStatusViewHidden = !liveOn;
     m_liveStreamLabelText = LiveStreamAccount::selectedAcountName(m_settings.defaults(), m_secrets);
     const bool videoPlatform = m_settings.liveStreamAccount().type == static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI);
     m_screen.setRecordButtonImage(
-        liveOn && videoPlatform && !(m_settings.liveStreamSaveToDisk() && m_settings.liveStreamUseSeparateUX())
+        liveOn && videoPlatform && !(layout.saveToDisk && layout.separate)
             ? QStringLiteral("Sidebar-Setup")
             : QStringLiteral("Sidebar-Record"));
     setupLiveStreamIconButton();
@@ -71,8 +77,8 @@ void LiveControls::setupLiveStreamIconButton() {
 }
 
 void LiveControls::setControlsHidden(bool hidden) {
-    m_liveStreamIconButton.hidden = hidden || !m_settings.liveStreamEnabled();
-    m_liveStatusViewHidden = hidden || !m_settings.liveStreamEnabled();
+    m_liveStreamIconButton.hidden = hidden || !m_activity.liveStreamEnabled();
+    m_liveStatusViewHidden = hidden || !m_activity.liveStreamEnabled();
 }
 
 void LiveControls::liveStreamStartStopAction() {
@@ -123,6 +129,8 @@ Result<> LiveControls::startPublishing() {
     }
     const TQLiveStreamInfo info = TQLiveStreamInfo::fromAccount(account);
     if (const Result<> space = spaceToRecordTheStream(); !space) return space;
+    m_activity.holdLayout();
+    m_streamRuns = true;
     liveSession().startLive(info);
     playSound(SoundPlayer::kBeginSound);
     return Result<>::success();
@@ -260,6 +268,7 @@ void LiveControls::videoPlatformBroadcastEnded() {
     m_liveStreamIconButton.selected = false;
     showNotStreaming();
     m_liveStreamLabelText = QStringLiteral("Stream");
+    m_streamRuns = false;
 }
 
 void LiveControls::dropYouTubeViewController() {
@@ -326,6 +335,8 @@ void LiveControls::liveStopAction() {
         setLiveStatusText(QString());
         m_liveStreamIconButton.selected = false;
         if (m_activity.usesSeparateLiveControls()) m_screen.setStartResumeEnabled(true);
+        // A stream that is not up may report no stopped state: it has ended here.
+        if (!streamIsUnderway(session->liveState())) m_streamRuns = false;
     }
     // The stream goes first: the pause's mute and branding cover it to its end.
     liveSession().stopLive();
@@ -339,7 +350,10 @@ void LiveControls::handleLiveStateDidChange(int state) {
     if (state <= 0 || state > static_cast<int>(TQLiveStreamState::AuthenticationError)) return;
     const bool separate = m_activity.usesSeparateLiveControls();
     const bool saving = m_activity.savingVideoToDisk();
-    switch (static_cast<TQLiveStreamState>(state)) {
+    const auto liveState = static_cast<TQLiveStreamState>(state);
+    const bool ended = !streamIsUnderway(liveState);
+    if (!ended) m_streamRuns = true;
+    switch (liveState) {
     case TQLiveStreamState::Connecting:
         m_screen.setStartResumeEnabled(false);
         if (separate) m_liveStreamIconButton.enabled = false;
@@ -413,6 +427,8 @@ void LiveControls::handleLiveStateDidChange(int state) {
     case TQLiveStreamState::None:
         break;
     }
+    // Its end handled as it started: the controls may take a new layout.
+    if (ended) m_streamRuns = false;
     changed();
 }
 
@@ -428,8 +444,9 @@ void LiveControls::liveStreamStopped() {
     const bool recording = m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused();
     const bool recordingGoesOn = m_liveStreamErrorOccurred && m_activity.savingVideoToDisk() && recording;
     if (!recordingGoesOn && !separate) {
+        // Streaming only, the record button and the timer were the stream's.
+        if (recording || !m_activity.savingVideoToDisk()) m_screen.stopRecordingWithStream();
         m_screen.setStopEnabled(false);
-        if (recording) m_screen.stopRecordingWithStream();
         if (m_iTunesUserReviewCheck) m_iTunesUserReviewCheck();
     }
     if (separate)
@@ -453,8 +470,10 @@ void LiveControls::liveStreamFailed() {
     // connection would contradict it.
     const bool explained = liveSession().liveFailureExplained();
     m_liveStreamErrorOccurred = true;
-    // No stopped state follows the last try: the figures of the lost stream go now.
+    // No stopped state follows the last try: the figures of the lost stream go
+    // now, and the indicator no longer says it is on air.
     showNotStreaming();
+    m_liveStreamIconButton.selected = false;
     m_screen.brandingStreamEnded();
     if (m_activity.savingVideoToDisk() || separate) {
         liveStopAction();

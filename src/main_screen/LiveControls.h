@@ -95,7 +95,7 @@ public:
     static constexpr const char* kVideoPlatformNotConfiguredTitle = "YouTube Not Configured";
 
     LiveControls(Settings& settings, SecretStore& secrets, UIEngine& ui, Scheduler& scheduler,
-                 const ScreenActivity& activity, MainScreenRemote& remote, Screen& screen, SoundPlayer* sounds,
+                 ScreenActivity& activity, MainScreenRemote& remote, Screen& screen, SoundPlayer* sounds,
                  std::function<void()> iTunesUserReviewCheck, WebPage webPage = {}, VideoPlatform videoPlatform = {});
 
     void setupLiveStreamUI();
@@ -127,6 +127,9 @@ public:
     void hideLiveStatus() { setLiveStatusText(QString()); }
 
     bool liveStreamErrorOccurred() const { return m_liveStreamErrorOccurred; }
+    // From a start of the stream until its end has been handled, which may
+    // come after the session reports the stream down.
+    bool streamRuns() const { return m_streamRuns; }
     int64_t healthStatus() const { return m_healthStatus; }
     const QString& liveStreamStatsText() const { return m_liveStreamStatsText; }
     const QString& liveStreamLabelText() const { return m_liveStreamLabelText; }
@@ -182,7 +185,7 @@ private:
     Settings& m_settings;
     SecretStore& m_secrets;
     UIEngine& m_ui;
-    const ScreenActivity& m_activity;
+    ScreenActivity& m_activity;
     MainScreenRemote& m_remote;
     Screen& m_screen;
     SoundPlayer* m_sounds;  // none: silent
@@ -196,6 +199,7 @@ private:
     LiveStreamStatusController m_liveStreamOverlay;
 
     bool m_liveStreamErrorOccurred = false;
+    bool m_streamRuns = false;
     bool m_liveStatusViewHidden = true;
     int64_t m_healthStatus = -1;
     uint64_t m_liveStreamUpdateStatsOnRemoteCounter = 0;

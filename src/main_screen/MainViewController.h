@@ -236,6 +236,8 @@ public:
 
     // ---- Live streaming (LiveControls)
     void setupLiveStreamUI() {
+        // What runs keeps its controls: the new ones are set up once it has ended.
+        if (m_activity.layoutIsHeld()) return;
         m_live.setupLiveStreamUI();
         // The partner's controls keep the camera's live button and status under them.
         if (!m_whiteLabelUserInterfaceIsShown) return;

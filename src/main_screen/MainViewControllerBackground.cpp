@@ -88,6 +88,8 @@ void MainViewController::finishPendingWork(std::function<void()> done) {
 
 void MainViewController::pendingSaveEnded() {
     m_quitWaitsForSave = false;
+    // What was stored while the movie was saved applies now.
+    if (m_capturedSettingsDeferred) applyCapturedSettings();
     if (saveIsPending()) return;
     for (auto& done : std::exchange(m_pendingWorkDone, {})) done();
 }
@@ -95,9 +97,11 @@ void MainViewController::pendingSaveEnded() {
 std::optional<std::pair<QString, QString>> MainViewController::backgroundStopNotice() const {
     using Notice = std::pair<QString, QString>;
     const Notice liveOnly{kLiveStoppedTitle, kLiveStoppedMessage};
-    if (m_settings.liveStreamEnabled()) {
-        if (!m_settings.liveStreamSaveToDisk()) return liveOnly;
-        if (m_settings.liveStreamUseSeparateUX() && videoRecordingIsPaused()) {
+    // What ran is named as it started, whatever was stored meanwhile.
+    const LiveLayout layout = m_activity.layout();
+    if (layout.liveOn) {
+        if (!layout.saveToDisk) return liveOnly;
+        if (layout.separate && videoRecordingIsPaused()) {
             if (!liveStreamingIsActive()) return std::nullopt;
             return liveOnly;
         }

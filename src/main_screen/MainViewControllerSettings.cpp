@@ -85,7 +85,8 @@ void MainViewController::applyStoredSettings() {
 void MainViewController::applyCapturedSettings() {
     // What runs keeps what it started with: the capture and the live
     // controls take the change once the recording, the stream and the save end.
-    m_capturedSettingsDeferred = isRecordingOrStreaming() || (m_session && m_session->isSaving());
+    m_capturedSettingsDeferred =
+        m_activity.layoutIsHeld() || isRecordingOrStreaming() || (m_session && m_session->isSaving());
     if (m_capturedSettingsDeferred) return;
     const SettingsSnapshot after = SettingsSnapshot::of(m_settings);
     const SettingsSnapshot before = std::exchange(m_capturedSettings, after);

@@ -29,7 +29,7 @@ const char* const kReclaimSpaceText =
 }  // namespace
 
 RecordingControls::RecordingControls(Settings& settings, SBStorage& sb, UIEngine& ui, Scheduler& scheduler,
-                                     const ScreenActivity& activity, MainScreenRemote& remote, Screen& screen,
+                                     ScreenActivity& activity, MainScreenRemote& remote, Screen& screen,
                                      Services services)
     : m_settings(settings),
       m_sb(sb),
@@ -79,7 +79,7 @@ void RecordingControls::toggleStartRecording() {
         sendStatus(m_activity.videoRecordingIsPaused() ? RemoteStatusCode::RecordingPaused : RemoteStatusCode::RecordingStopped, 0);
         return;
     }
-    const bool combined = m_settings.liveStreamEnabled() && !m_activity.usesSeparateLiveControls();
+    const bool combined = m_activity.liveStreamEnabled() && !m_activity.usesSeparateLiveControls();
     if (combined && m_activity.isRecordingOrStreaming()) {
         if (!m_activity.savingVideoToDisk()) {
             // Streaming only: the button shows and hides the pause branding.
@@ -105,6 +105,8 @@ void RecordingControls::toggleStartRecording() {
         return;
     }
     if (!wasRecording) {
+        // The recording keeps the layout it starts in, from the press on.
+        m_activity.holdLayout();
         playSound(SoundPlayer::kBeginSound);
         m_startResumeButton.enabled = false;
         m_startResumeButton.image = QStringLiteral("Sidebar-Pause");
@@ -136,6 +138,7 @@ void RecordingControls::toggleStartRecording() {
 
 void RecordingControls::startRecording() {
     cancelPendingStart();
+    m_activity.holdLayout();
     m_pauseClipStartTime = 0;
     liveSession().setMovieWriterStatus(TQMovieWriterStatus::Recording);
     startCheckingDiskSpace();
@@ -183,7 +186,7 @@ void RecordingControls::removePausedGraphic() {
 
 void RecordingControls::setBrandingImagesHidden(bool hidden) {
     const bool live = m_activity.liveStreamingIsActive();
-    if (live && m_settings.muteAudioOnPause() && m_settings.liveStreamSaveToDisk()) {
+    if (live && m_settings.muteAudioOnPause() && m_activity.savingVideoToDisk()) {
         // The stream's sound is off while the branding shows (paused), on while it is hidden.
         m_screen.showAudioControl();
         setMutedForPause(!hidden);
@@ -256,7 +259,7 @@ void RecordingControls::stopRecord() {
     if (m_settings.showStopConfirmation()) {
         QString title = kStopRecordingTitle;
         QString message = kStopRecordingMessage;
-        if (m_settings.liveStreamEnabled()) {
+        if (m_activity.liveStreamEnabled()) {
             if (!m_activity.savingVideoToDisk()) {
                 title = kStopLiveTitle;
                 message = kStopLiveMessage;
@@ -291,7 +294,7 @@ void RecordingControls::stopRecording() {
     cancelPendingStart();
     m_stopQuestionSubject = LifetimeGuard();
     if (m_services.stopGameClockTimer) m_services.stopGameClockTimer(false);
-    const bool combined = m_settings.liveStreamEnabled() && !m_activity.usesSeparateLiveControls();
+    const bool combined = m_activity.liveStreamEnabled() && !m_activity.usesSeparateLiveControls();
     if (m_activity.isRecordingOrStreaming()) {
         if (!combined || m_screen.liveStreamErrorOccurred() || m_didStopFromMovieRecordingError) {
             if (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused())
@@ -324,7 +327,9 @@ void RecordingControls::stopRecording() {
 
 void RecordingControls::stopRecordingWithStream() {
     cancelPendingStart();
-    const bool shownAsRecording = m_startResumeButton.selected || m_pausedGraphicShown;
+    // Streaming only, the record and stop buttons and the timer are the stream's: they end with it.
+    const bool streamsOnly = !m_activity.savingVideoToDisk() && m_stopButton.enabled;
+    const bool shownAsRecording = m_startResumeButton.selected || m_pausedGraphicShown || streamsOnly;
     if (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused())
         liveSession().setMovieWriterStatus(TQMovieWriterStatus::Stopped);
     // After the stop button's own stop only the writer was left.

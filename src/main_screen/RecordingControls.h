@@ -72,7 +72,7 @@ public:
     static constexpr double kFreeSpaceCheckSeconds = TQUtils::kFreeSpaceCheckInterval;
 
     RecordingControls(Settings& settings, SBStorage& sb, UIEngine& ui, Scheduler& scheduler,
-                      const ScreenActivity& activity, MainScreenRemote& remote, Screen& screen, Services services);
+                      ScreenActivity& activity, MainScreenRemote& remote, Screen& screen, Services services);
 
     // A fresh launch: no pause clip, no recording error.
     void initialize();
@@ -108,6 +108,8 @@ public:
     bool userStartedRecordingActionFromVardlo() const { return m_userStartedRecordingActionFromVardlo; }
 
     bool pausedGraphicShown() const { return m_pausedGraphicShown; }
+    // A press of the record button waits for its start (the start sound's delay).
+    bool startIsPending() const { return m_pendingStart.isActive(); }
     bool freeSpaceTimerIsRunning() const { return m_freeSpaceTimer.isActive(); }
     double pauseClipStartTime() const { return m_pauseClipStartTime; }
     bool didStopFromMovieRecordingError() const { return m_didStopFromMovieRecordingError; }
@@ -155,7 +157,7 @@ private:
     SBStorage& m_sb;
     UIEngine& m_ui;
     Scheduler& m_scheduler;
-    const ScreenActivity& m_activity;
+    ScreenActivity& m_activity;
     MainScreenRemote& m_remote;
     Screen& m_screen;
     Services m_services;

@@ -4,6 +4,10 @@
 #include "main_screen/MainScreenSession.h"
 #include "scoreboard/SBStorage.h"
 
+LiveLayout LiveLayout::of(const Settings& settings) {
+    return {settings.liveStreamEnabled(), settings.liveStreamSaveToDisk(), settings.liveStreamUseSeparateUX()};
+}
+
 ScreenActivity::ScreenActivity(const Settings& settings, const SBStorage& sb,
                                std::function<MainScreenSession*()> session)
     : m_settings(settings), m_sb(sb), m_session(std::move(session)) {}
@@ -28,7 +32,7 @@ bool ScreenActivity::isRecordingOrStreaming() const {
 }
 
 bool ScreenActivity::savingVideoToDisk() const {
-    return m_settings.liveStreamEnabled() ? m_settings.liveStreamSaveToDisk() : true;
+    return layout().savingVideoToDisk();
 }
 
 double ScreenActivity::movieWriterDuration() const {
@@ -42,11 +46,14 @@ bool ScreenActivity::brandingShowOnPauseIsActive() const {
 }
 
 bool ScreenActivity::usesSeparateLiveControls() const {
-    // Separate buttons need a recording of their own: without saving to disk
-    // the record button is the stream's.
-    return m_settings.liveStreamEnabled() && m_settings.liveStreamSaveToDisk() && m_settings.liveStreamUseSeparateUX();
+    return layout().separateControls();
 }
 
 bool ScreenActivity::streamStartRecords() const {
-    return m_settings.liveStreamEnabled() && m_settings.liveStreamSaveToDisk() && !usesSeparateLiveControls();
+    const LiveLayout l = layout();
+    return l.liveOn && l.saveToDisk && !l.separateControls();
+}
+
+void ScreenActivity::holdLayout() {
+    if (!m_held) m_held = LiveLayout::of(m_settings);
 }

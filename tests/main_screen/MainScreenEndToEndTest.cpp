@@ -269,13 +269,16 @@ TEST(MainScreenEndToEnd, SavingSwitchedOnDuringAStreamRecordsEveryLaterRecording
     defaults.setBool("SettingsLiveStreamSaveToDiskKey", true);
     settings.setPreferences();
     EXPECT_FALSE(screen->applyClosedSettings(before, false)) << "nothing is rebuilt while streaming";
+    // The stream keeps its controls until it ends: its record button records nothing.
+    screen->toggleStartRecordingFromUI();
+    EXPECT_FALSE(screen->videoRecordingIsActive());
+    screen->stopRecord();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->liveStreamingIsActive(); }, kEndToEndWaitMs));
 
     for (int recording = 1; recording <= 2; ++recording) {
-        SCOPED_TRACE(recording == 1 ? "in the stream the settings changed" : "in the next stream");
-        if (recording == 2) {
-            screen->toggleStartRecordingFromUI();  // the stream first
-            ASSERT_TRUE(QTest::qWaitFor([&] { return screen->liveStreamingIsActive(); }, kEndToEndWaitMs));
-        }
+        SCOPED_TRACE(recording == 1 ? "in the stream after the one the settings changed in" : "in the next stream");
+        screen->toggleStartRecordingFromUI();  // the stream first
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->liveStreamingIsActive(); }, kEndToEndWaitMs));
         camera.remote.statuses.clear();
         screen->toggleStartRecordingFromUI();
         ASSERT_TRUE(camera.recordingStarted()) << "the record button shows a recording that the capture does not make";
