@@ -100,7 +100,11 @@ TEST_P(WindowsInsideTheScreen, OpenWithTheirFrameInsideTheWorkArea) {
             << "opening " << opening << " did not open";
         EXPECT_TRUE(WindowFrameOnScreen::isInsideTheWorkArea(*shown, underAWindowManager(), kWaitMs))
             << GetParam() << ", opening " << opening;
-        // A real click on Done: where the program thinks the window is, it is.
+        // The program comes to know where the window manager put it, and a real click on Done lands there.
+        const WId id = shown->winId();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown->windowHandle()->frameGeometry() == WindowFrameOnScreen::frame(id); },
+                                    kWaitMs))
+            << "opening " << opening << ": the program does not know where its window is";
         QPushButton& done = webPage->window()->doneButton();
         ASSERT_TRUE(RealInput::click(done.mapToGlobal(done.rect().center())));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, kWaitMs))
