@@ -97,8 +97,17 @@ void WindowPlacement::keepInside(QWidget& window) {
     const QRect frame = frameNow(window);
     const QRect placed = fitted(frame, screen->availableGeometry());
     if (placed == frame) return;
-    // The inside moved and shrunk with its frame: the widget may not know of the frame yet.
     const QRect inside = handle ? handle->geometry() : window.geometry();
-    window.setGeometry(inside.translated(placed.topLeft() - frame.topLeft())
-                           .adjusted(0, 0, placed.width() - frame.width(), placed.height() - frame.height()));
+    // Where it stays, the inside shrinks with its frame: the widget may not know of
+    // the frame yet, and a window manager that does not move it tells nothing back.
+    if (placed.topLeft() == frame.topLeft() || !handle) {
+        window.setGeometry(inside.translated(placed.topLeft() - frame.topLeft())
+                               .adjusted(0, 0, placed.width() - frame.width(), placed.height() - frame.height()));
+        return;
+    }
+    // Moved by its frame: the window manager takes a later position of the inside of a
+    // window first placed by its frame (as place() does) for the frame's, and would
+    // leave it where it is. Then it shrinks where it lies.
+    window.windowHandle()->setFramePosition(placed.topLeft());
+    if (placed.size() != frame.size()) window.resize(inside.size() + placed.size() - frame.size());
 }

@@ -88,15 +88,28 @@ class WindowsInsideTheScreen : public LivePageOverTheCamera, public ::testing::W
 
 TEST_P(WindowsInsideTheScreen, OpenWithTheirFrameInsideTheWorkArea) {
     if (!RealInput::available()) GTEST_SKIP() << "needs an X server; CTest runs this under Xvfb";
-    QPointer<QWidget> shown = openFromTheCameraWindow();
-    ASSERT_TRUE(shown && shown->isVisible()) << "it did not open";
-    EXPECT_TRUE(WindowFrameOnScreen::isInsideTheWorkArea(*shown, underAWindowManager(), kWaitMs)) << GetParam();
-    // Opened again after Done, it is inside again.
-    webPage->controller().doneSelected();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return webPage->window() == nullptr || !webPage->window()->isVisible(); }, kWaitMs));
-    webPage->open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return webPage->window() && webPage->window()->isVisible(); }, kWaitMs));
-    EXPECT_TRUE(WindowFrameOnScreen::isInsideTheWorkArea(*webPage->window(), underAWindowManager(), kWaitMs));
+    // The camera window away from the corner: the page, as large as the screen, opens
+    // over it and must be moved back inside, its frame included.
+    window->move(100, 80);
+    // Each opening makes a new window, the later ones at the size the first was left at.
+    for (int opening = 1; opening <= 3; ++opening) {
+        if (opening == 1) openFromTheCameraWindow();
+        else webPage->open();  // it opens once the last page has gone
+        QPointer<QWidget> shown;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = webPage->window()) && shown->isVisible(); }, kWaitMs))
+            << "opening " << opening << " did not open";
+        EXPECT_TRUE(WindowFrameOnScreen::isInsideTheWorkArea(*shown, underAWindowManager(), kWaitMs))
+            << GetParam() << ", opening " << opening;
+        // The program comes to know where the window manager put it, and a real click on Done lands there.
+        const WId id = shown->winId();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown->windowHandle()->frameGeometry() == WindowFrameOnScreen::frame(id); },
+                                    kWaitMs))
+            << "opening " << opening << ": the program does not know where its window is";
+        QPushButton& done = webPage->window()->doneButton();
+        ASSERT_TRUE(RealInput::click(done.mapToGlobal(done.rect().center())));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, kWaitMs))
+            << "Done at opening " << opening << " did not close it";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowsInsideTheScreen, ::testing::Values("LivePage"),
