@@ -355,7 +355,11 @@ TEST_P(WhatRunsEndsAsItStarted, EndsAsItStartedAndTheControlsThenFollowTheStore)
 
     if (!row.nextStreamToTheNewAccount) return;
     key(row.start == asstarted::Start::Separate ? Qt::Key_L : Qt::Key_R);
-    ASSERT_TRUE(waitFor([&] { return screen->liveStreamingIsActive() && publishing(); }));
+    // Up on both sides: the screen has taken the stream's state and offers its stop.
+    ASSERT_TRUE(waitFor([&] {
+        return screen->liveSession().liveState() == TQLiveStreamState::Streaming && screen->liveStreamIconButton().selected &&
+               publishing();
+    }));
     EXPECT_TRUE(publishingTo("elsewhere"));
     EXPECT_FALSE(publishingTo("astarted"));
     // Its own stop: the server is left free for the next row.
