@@ -27,7 +27,7 @@ uint64_t MainViewController::liveStreamStatusMask() const {
     // The remote's controls follow the layout of what runs, as the camera's do.
     const LiveLayout layout = m_activity.layout();
     if (!layout.liveOn) return kLiveOff | kSaveToDisk;
-    uint64_t mask = m_settings.liveStreamAccount().type == 0 ? kFirstServiceType : kOtherServiceType;
+    uint64_t mask = layout.accountType == 0 ? kFirstServiceType : kOtherServiceType;
     if (!layout.saveToDisk) return mask;
     mask |= kSaveToDisk;
     switch (m_settings.liveStreamSavingState()) {

@@ -162,6 +162,7 @@ struct SyncCase {
     bool saveToDisk;  // with the combined layout: false streams only
     std::vector<std::pair<const char*, bool>> change;
     RemoteResponseCode answer;
+    bool selectsAVideoPlatformAccount = false;
 };
 
 TEST_F(RemoteScreenFixture, ASyncDuringARunTellsTheLayoutItStartedWith) {
@@ -177,7 +178,10 @@ TEST_F(RemoteScreenFixture, ASyncDuringARunTellsTheLayoutItStartedWith) {
          RemoteResponseCode::LiveIsOn},
         {"separate, live streaming switched off", Separate, true, {{"SettingsLiveStreamIsOnKey", false}},
          RemoteResponseCode::LiveAndRecordingAreOn},
+        {"streaming only, a video platform account selected", Combined, false, {}, RemoteResponseCode::LiveIsOn, true},
     };
+    LiveStreamAccount videoPlatform("Channel");
+    videoPlatform.type = static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI);
     const QRegularExpression flags(QStringLiteral("[ ;]15:(\\d+)"));
     const auto heardFlags = [&] {
         const QRegularExpressionMatch match = flags.match(radio->received().join(" | "));
@@ -201,6 +205,7 @@ TEST_F(RemoteScreenFixture, ASyncDuringARunTellsTheLayoutItStartedWith) {
         ASSERT_EQ(controller->videoRecordingIsActive(), c.saveToDisk);
 
         for (const auto& [key, value] : c.change) defaults.setBool(key, value);
+        if (c.selectsAVideoPlatformAccount) videoPlatform.addToLiveStreamAccounts(defaults, secrets);
         QCoreApplication::processEvents();
         radio->clear();
         link.initialSyncOfDataToRemote();
@@ -224,6 +229,7 @@ TEST_F(RemoteScreenFixture, ASyncDuringARunTellsTheLayoutItStartedWith) {
         central.reset();
         controller.reset();
         link.setReportSource(nullptr);
+        account.addToLiveStreamAccounts(defaults, secrets);  // selected again for the next case
     }
 }
 
