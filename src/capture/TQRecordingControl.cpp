@@ -130,7 +130,9 @@ bool TQRecordingControl::captureAndSaveUsingVideoClips() const { return pauseMod
 
 std::shared_ptr<CaptureMovieWriter> TQRecordingControl::movieWriter() {
     if (m_writer) return m_writer;
-    if (m_settings.liveStreamEnabled() && !m_settings.liveStreamSaveToDisk()) {
+    // A recording under way started saving its stream and does so to its stop
+    // (the clip after a pause), whatever was stored meanwhile.
+    if (m_settings.liveStreamEnabled() && !m_settings.liveStreamSaveToDisk() && !isRecordingOrPaused()) {
         m_readyToResumeRecording = true;
         return nullptr;
     }

@@ -323,8 +323,9 @@ void LiveControls::youTubeViewControllerSendResponseToRemote(int64_t code) {
 void LiveControls::youTubeViewControllerEndSelected() { liveStopAction(); }
 
 void LiveControls::tellWebPage(const QString& text) {
+    // The account the stream started with, whatever is selected meanwhile.
     if (m_webPage.streamStatus &&
-        m_settings.liveStreamAccount().type == static_cast<int64_t>(LiveStreamServiceType::Facebook))
+        m_activity.layout().accountType == static_cast<int64_t>(LiveStreamServiceType::Facebook))
         m_webPage.streamStatus(text);
 }
 

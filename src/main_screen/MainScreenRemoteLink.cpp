@@ -193,7 +193,10 @@ void MainScreenRemoteLink::sendSyncOfDataToRemote(const RemoteSyncBatch& batch) 
     sendMessageToRemote(batch.form());
     const bool live = m_source && m_source->liveStreamingIsActive();
     const bool recording = m_source && m_source->videoRecordingIsActive();
-    const std::optional<RemoteResponseCode> response = RemoteSyncReport::initialSyncResponse(m_settings, live, recording);
+    // What runs is named in the layout it started with.
+    const std::optional<LiveLayout> running = m_source ? m_source->runningLiveLayout() : std::nullopt;
+    const std::optional<RemoteResponseCode> response =
+        RemoteSyncReport::initialSyncResponse(running.value_or(LiveLayout::of(m_settings)), live, recording);
     if (!response) {
         m_syncAnswer.reset();
         finishSync();

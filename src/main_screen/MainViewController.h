@@ -201,6 +201,8 @@ public:
     void tqVideoCaptureSaveProgress(int64_t progress) { m_recording.tqVideoCaptureSaveProgress(progress); }
     void setUserStartedRecordingActionFromVardlo(bool on) { m_recording.setUserStartedRecordingActionFromVardlo(on); }
 
+    // What runs and the live layout it keeps until it has ended.
+    const ScreenActivity& activity() const { return m_activity; }
     bool videoRecordingIsActive() const { return m_activity.videoRecordingIsActive(); }
     bool videoRecordingIsPaused() const { return m_activity.videoRecordingIsPaused(); }
     bool liveStreamingIsActive() const { return m_activity.liveStreamingIsActive(); }

@@ -10,6 +10,10 @@ double MainViewControllerReportSource::movieWriterDuration() const { return m_sc
 
 uint64_t MainViewControllerReportSource::liveStreamStatusMask() const { return m_screen.liveStreamStatusMask(); }
 
+std::optional<LiveLayout> MainViewControllerReportSource::runningLiveLayout() const {
+    if (!m_screen.activity().layoutIsHeld()) return std::nullopt;
+    return m_screen.activity().layout();
+}
 ScoreboardBase* MainViewControllerReportSource::scoreboard() const { return m_screen.scoreboard(); }
 
 double MainViewControllerReportSource::currentScale() const { return m_screen.zoomControls().currentScale(); }

@@ -13,6 +13,7 @@ public:
     bool videoRecordingIsActive() const override;
     double movieWriterDuration() const override;
     uint64_t liveStreamStatusMask() const override;
+    std::optional<LiveLayout> runningLiveLayout() const override;
     ScoreboardBase* scoreboard() const override;
     double currentScale() const override;
     // The session's still; null before the session exists (no camera runs then).

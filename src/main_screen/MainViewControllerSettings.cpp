@@ -24,16 +24,18 @@ constexpr int64_t kBasketballAudioQuality = 3;
 }  // namespace
 
 uint64_t MainViewController::liveStreamStatusMask() const {
-    if (!m_settings.liveStreamEnabled()) return kLiveOff | kSaveToDisk;
-    uint64_t mask = m_settings.liveStreamAccount().type == 0 ? kFirstServiceType : kOtherServiceType;
-    if (!m_settings.liveStreamSaveToDisk()) return mask;
+    // The remote's controls follow the layout of what runs, as the camera's do.
+    const LiveLayout layout = m_activity.layout();
+    if (!layout.liveOn) return kLiveOff | kSaveToDisk;
+    uint64_t mask = layout.accountType == 0 ? kFirstServiceType : kOtherServiceType;
+    if (!layout.saveToDisk) return mask;
     mask |= kSaveToDisk;
     switch (m_settings.liveStreamSavingState()) {
     case LiveStreamSavingState::Prompt: mask |= kSavingPrompts; break;
     case LiveStreamSavingState::Paused: mask |= kSavingPaused; break;
     case LiveStreamSavingState::Recording: break;
     }
-    if (m_settings.liveStreamUseSeparateUX()) mask |= kSeparateControls;
+    if (layout.separate) mask |= kSeparateControls;
     return mask;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
+#include "main_screen/ScreenActivity.h"
+
 #include <QImage>
 #include <cstdint>
+#include <optional>
 
 class ScoreboardBase;
 
@@ -16,6 +19,8 @@ public:
     virtual double movieWriterDuration() const = 0;
     // The live-settings bit set (LiveStreamStatusFlags).
     virtual uint64_t liveStreamStatusMask() const = 0;
+    // The layout what runs started with; none while nothing runs (the settings' own then).
+    virtual std::optional<LiveLayout> runningLiveLayout() const { return std::nullopt; }
     // The board on the picture; none before the capture made one.
     virtual ScoreboardBase* scoreboard() const = 0;
     // The camera's zoom factor last applied.

@@ -3,6 +3,7 @@
 #include "app/SBColors.h"
 #include "app/Settings.h"
 #include "main_screen/RemoteReportSource.h"
+#include "main_screen/ScreenActivity.h"
 #include "main_screen/UIEngine.h"
 #include "remote/RemoteCommandCode.h"
 #include "scoreboard/Label.h"
@@ -86,13 +87,13 @@ RemoteClockModeValue RemoteSyncReport::clockMode(const SBStorage& sb) {
     return mode;
 }
 
-std::optional<RemoteResponseCode> RemoteSyncReport::initialSyncResponse(const Settings& settings, bool live,
+std::optional<RemoteResponseCode> RemoteSyncReport::initialSyncResponse(const LiveLayout& layout, bool live,
                                                                         bool recording) {
-    if (!settings.liveStreamEnabled()) {
+    if (!layout.liveOn) {
         if (recording) return RemoteResponseCode::RecordingIsOn;
         return std::nullopt;
     }
-    if (!settings.liveStreamSaveToDisk()) {
+    if (!layout.saveToDisk) {
         if (live) return RemoteResponseCode::LiveIsOn;
         return std::nullopt;
     }

@@ -10,6 +10,7 @@
 class RemoteReportSource;
 class SBStorage;
 class Settings;
+struct LiveLayout;
 
 // What the camera tells the remote in a sync and in its reports, read from
 // the board store, the settings, the board on the picture, the battery and
@@ -37,7 +38,7 @@ public:
     static RemoteClockModeValue clockMode(const SBStorage& sb);
     // The answer that follows an initial sync: what records or streams now,
     // as the live settings let the remote tell them apart; none when nothing runs.
-    static std::optional<RemoteResponseCode> initialSyncResponse(const Settings& settings, bool liveStreamingIsActive,
+    static std::optional<RemoteResponseCode> initialSyncResponse(const LiveLayout& layout, bool liveStreamingIsActive,
                                                                  bool videoRecordingIsActive);
 
     // The square a camera view fits in, by RemoteCameraViewSize: 700 pixels

@@ -1,11 +1,13 @@
 #include "main_screen/ScreenActivity.h"
 
+#include "app/LiveStreamAccount.h"
 #include "app/Settings.h"
 #include "main_screen/MainScreenSession.h"
 #include "scoreboard/SBStorage.h"
 
 LiveLayout LiveLayout::of(const Settings& settings) {
-    return {settings.liveStreamEnabled(), settings.liveStreamSaveToDisk(), settings.liveStreamUseSeparateUX()};
+    return {settings.liveStreamEnabled(), settings.liveStreamSaveToDisk(), settings.liveStreamUseSeparateUX(),
+            settings.liveStreamAccount().type};
 }
 
 ScreenActivity::ScreenActivity(const Settings& settings, const SBStorage& sb,

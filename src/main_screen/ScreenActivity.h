@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -6,11 +7,13 @@ class MainScreenSession;
 class SBStorage;
 class Settings;
 
-// How recording and streaming share the buttons, as the settings say it.
+// How recording and streaming share the buttons, as the settings say it, and
+// the type of the account the stream goes to.
 struct LiveLayout {
     bool liveOn = false;
     bool saveToDisk = true;
     bool separate = false;
+    int64_t accountType = 0;  // the selected account's, where the stream goes
 
     static LiveLayout of(const Settings& settings);
     // Without live streaming every recording is saved.

@@ -327,6 +327,24 @@ TEST_F(TQRecordingControlTest, ClipsModeStartBeforeThePreviousClipIsClosedWaitsF
     EXPECT_TRUE(documentMovies().isEmpty());
 }
 
+// A recording that saves its stream keeps doing so to its stop, whatever
+// live setting is written meanwhile: a clip after the pause is recorded too.
+TEST_F(TQRecordingControlTest, ClipsModeKeepsRecordingAStreamWhoseSaveToDiskIsSwitchedOffMeanwhile) {
+    settings.setLiveStreamEnabled(true);
+    settings.setLiveStreamSaveToDisk(true);
+    setMode(TQRecordingControl::PauseMode::Clips);
+    make();
+    play({{WriterStatus::Recording, 30}, {WriterStatus::Paused, 10}});
+    settings.setLiveStreamSaveToDisk(false);  // stored with the Settings window open
+    play({{WriterStatus::Recording, 36}, {WriterStatus::Stopped}});
+    ASSERT_TRUE(waitForSave());
+    const auto saved = album("Kaldrun");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(indices(pathOf(saved[0])), expected(recorded, 3));
+    // Once it has ended, the next one follows the setting: streaming only, no writer.
+    EXPECT_FALSE(control->movieWriterIsSet());
+}
+
 // --- Requests that change nothing
 
 TEST_F(TQRecordingControlTest, StreamingWithoutSavingMakesNoWriterAndIgnoresRequests) {

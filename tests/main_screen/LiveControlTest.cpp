@@ -575,6 +575,45 @@ TEST_F(WebPageFixture, LiveStatesReachThePageOnlyForAWebPageAccount) {
     EXPECT_TRUE(statuses.isEmpty());
 }
 
+// The page hears the states of the stream it started to that stream's end,
+// another account selected meanwhile or not; a stream of another account
+// type tells it nothing, whatever account is selected meanwhile.
+TEST_F(WebPageFixture, ThePageHearsTheStreamOfTheAccountItStartedWith) {
+    LiveStreamAccount page("Page");
+    page.type = static_cast<int64_t>(LiveStreamServiceType::Facebook);
+    page.setStreamLink("rtmp://127.0.0.1/live/");
+    page.key = "k";
+    const struct {
+        const char* name;
+        bool fromThePage;  // started from the page of a page account; otherwise from a link-and-key account
+        TQLiveStreamState end;
+        QStringList told;  // from the selection of the other account on
+    } cases[] = {
+        {"the page's stream stops", true, TQLiveStreamState::Stopped, {"Stopped"}},
+        {"the page's stream fails", true, TQLiveStreamState::Failed, {"Error"}},
+        {"a link-and-key stream stops", false, TQLiveStreamState::Stopped, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useAccount(c.fromThePage ? page : account);
+        shown = c.fromThePage;
+        launchWithPage();
+        if (c.fromThePage) NotificationCenter::defaultCenter().post(kLiveStreamStartSelected);
+        else controller->startLiveStreamRecording();
+        liveState(TQLiveStreamState::Streaming);
+        // The other account selected, as the Settings window stores it.
+        useAccount(c.fromThePage ? account : page);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(settings.liveStreamAccount().name, c.fromThePage ? account.name : page.name);
+        statuses.clear();
+        liveState(TQLiveStreamState::Reconnecting);
+        liveState(TQLiveStreamState::Streaming);
+        liveState(c.end);
+        EXPECT_EQ(statuses, c.fromThePage ? QStringList{"Streaming..."} + c.told : c.told);
+        controller.reset();
+    }
+}
+
 // A start from the page that the camera screen refuses is told back to the
 // page with its reason, so the page offers "Start Preview" again.
 TEST_F(WebPageFixture, ARefusedStartFromThePageTellsThePageWhy) {

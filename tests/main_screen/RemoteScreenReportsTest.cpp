@@ -10,6 +10,7 @@
 #include "main_screen/RemoteCommandHandler.h"
 #include "main_screen/MainViewControllerReportSource.h"
 
+#include <QRegularExpression>
 #include <string>
 
 namespace {
@@ -150,6 +151,86 @@ TEST_F(RemoteScreenFixture, StreamHealthGoesOnlyOnceTheRemoteIsSyncedOnTicks123T
     EXPECT_EQ(sentAt, (QList<int>{1, 2, 3, 7, 11, 15}));
     EXPECT_EQ(radio->statuses().first(), "16:3");
     EXPECT_EQ(radio->statuses().last(), "16:1");
+}
+
+// A remote that syncs while a stream runs hears the live layout that stream
+// (and its recording) started with, not a live setting stored meanwhile: its
+// flags and the answer saying what runs. Once nothing runs it hears the new ones.
+struct SyncCase {
+    const char* name;
+    Layout layout;
+    bool saveToDisk;  // with the combined layout: false streams only
+    std::vector<std::pair<const char*, bool>> change;
+    RemoteResponseCode answer;
+    bool selectsAVideoPlatformAccount = false;
+};
+
+TEST_F(RemoteScreenFixture, ASyncDuringARunTellsTheLayoutItStartedWith) {
+    const SyncCase cases[] = {
+        {"combined, save to disk switched off", Combined, true, {{"SettingsLiveStreamSaveToDiskKey", false}},
+         RemoteResponseCode::LiveAndRecordingAreOn},
+        {"combined, separate controls switched on", Combined, true, {{"SettingsLiveStreamUseSeparateUX", true}},
+         RemoteResponseCode::LiveAndRecordingAreOn},
+        {"streaming only, save to disk switched on",
+         Combined,
+         false,
+         {{"SettingsLiveStreamSaveToDiskKey", true}, {"SettingsLiveStreamUseSeparateUX", true}},
+         RemoteResponseCode::LiveIsOn},
+        {"separate, live streaming switched off", Separate, true, {{"SettingsLiveStreamIsOnKey", false}},
+         RemoteResponseCode::LiveAndRecordingAreOn},
+        {"streaming only, a video platform account selected", Combined, false, {}, RemoteResponseCode::LiveIsOn, true},
+    };
+    LiveStreamAccount videoPlatform("Channel");
+    videoPlatform.type = static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI);
+    const QRegularExpression flags(QStringLiteral("[ ;]15:(\\d+)"));
+    const auto heardFlags = [&] {
+        const QRegularExpressionMatch match = flags.match(radio->received().join(" | "));
+        return match.hasMatch() ? match.captured(1).toStdString() : std::string("none");
+    };
+    for (const SyncCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        setLive(true, c.saveToDisk, c.layout == Separate);
+        launchLinked();
+        const std::string atTheStart = std::to_string(controller->liveStreamStatusMask());
+        if (c.layout == Separate) {
+            controller->liveStreamStartStopAction();
+            liveState(TQLiveStreamState::Streaming);
+            startRecordingNow();
+        } else {
+            controller->toggleStartRecordingFromUI();
+            liveState(TQLiveStreamState::Streaming);
+            if (c.saveToDisk) startRecordingNow();  // the recording the stream's start asks for
+        }
+        ASSERT_TRUE(controller->liveStreamingIsActive());
+        ASSERT_EQ(controller->videoRecordingIsActive(), c.saveToDisk);
+
+        for (const auto& [key, value] : c.change) defaults.setBool(key, value);
+        if (c.selectsAVideoPlatformAccount) videoPlatform.addToLiveStreamAccounts(defaults, secrets);
+        QCoreApplication::processEvents();
+        radio->clear();
+        link.initialSyncOfDataToRemote();
+        scheduler.advance(MainScreenRemoteLink::kSyncAnswerDelay);
+        EXPECT_EQ(heardFlags(), atTheStart) << heard();
+        EXPECT_TRUE(radio->received().contains(QStringLiteral("response %1:0").arg(int(c.answer)))) << heard();
+
+        // Nothing runs: the new layout.
+        controller->stopRecord();
+        liveState(TQLiveStreamState::Stopped);
+        controller->tqVideoCaptureMovieWasSaved(true);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(controller->isRecordingOrStreaming());
+        radio->clear();
+        link.initialSyncOfDataToRemote();
+        scheduler.advance(MainScreenRemoteLink::kSyncAnswerDelay);
+        EXPECT_EQ(heardFlags(), std::to_string(controller->liveStreamStatusMask())) << heard();
+        EXPECT_NE(heardFlags(), atTheStart) << heard();
+
+        link.remoteDidDisconnect();
+        central.reset();
+        controller.reset();
+        link.setReportSource(nullptr);
+        account.addToLiveStreamAccounts(defaults, secrets);  // selected again for the next case
+    }
 }
 
 }  // namespace

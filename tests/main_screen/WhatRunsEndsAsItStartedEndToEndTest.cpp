@@ -8,10 +8,13 @@
 #include "FedCameraScreen.h"
 #include "FreshSingletons.h"
 
+#include "app/AppDelegate.h"
+
 #include "main_screen/RemoteCommandHandler.h"
 #include "main_screen/RecordingTimeLabel.h"
 #include "main_screen/ScreenButton.h"
 #include "platform/MediaStore.h"
+#include "support/FakeLifeCycle.h"
 #include "support/MovieReader.h"
 #include "support/NginxRtmpServer.h"
 
@@ -27,7 +30,7 @@ constexpr int kSecond = 30;  // pictures of the test pattern
 using Stored = std::vector<std::pair<QString, QVariant>>;
 
 enum class Start { Combined, Separate, StreamOnly };
-enum class End { StopKey, StopButton, RemoteStop, RemoteLiveStop, ServerGone };
+enum class End { StopKey, StopButton, RemoteStop, RemoteLiveStop, ServerGone, Quit };
 // With separate buttons an end stops one of the two: the other goes on until its own stop.
 enum class GoesOn { Nothing, Stream, Recording };
 
@@ -40,6 +43,8 @@ struct Row {
     GoesOn goesOn;
     size_t movies;            // recorded, each with pictures
     const char* recordImage;  // the record button once nothing runs
+    // The account selected during the run: the next stream goes to it.
+    bool nextStreamToTheNewAccount = false;
 };
 
 void PrintTo(const Row& row, std::ostream* out) {
@@ -63,6 +68,9 @@ Stored layoutAtStart(Start start) {
 // Fresh singletons first: the screen goes before them.
 struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons, FedCameraScreen {
     QString album;
+    FakeBackgroundTasks tasks{clock};
+    FakeIdle idle;
+    AppDelegate delegate{Settings::getInstance().defaults(), scheduler, tasks, idle};
 
     WhatRunsEndsAsItStarted() : FedCameraScreen(TestPatternFeed::Pictures::IndexOnly) { feedWhileWaiting = true; }
 
@@ -103,6 +111,13 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
         account.setStreamLink(sharedNginx->rtmpUrl("live", QString()));
         account.key = "astarted";
         account.addToLiveStreamAccounts(d, SecretStore::shared());
+        // A second account on the same server, selected by the rows that change the account.
+        LiveStreamAccount other("Elsewhere");
+        other.type = static_cast<int64_t>(LiveStreamServiceType::Other);
+        other.setStreamLink(sharedNginx->rtmpUrl("live", QString()));
+        other.key = "elsewhere";
+        other.addToLiveStreamAccounts(d, SecretStore::shared());
+        d.setInteger(LiveStreamAccount::kSelectedKey, *LiveStreamAccount::indexOfAccountMatchingName(account.name, d));
         for (const auto& [k, v] : layoutAtStart(start)) d.setObject(k, v);
         Settings::getInstance().setPreferences();
         // The streaming-only record button shows the pause branding while live.
@@ -115,6 +130,21 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
 
     // The local server receives a stream from the camera.
     bool publishing() const { return sharedNginx->stat().contains("<publishing/>"); }
+    // ... under this stream key.
+    bool publishingTo(const char* key) const {
+        const QString stat = sharedNginx->stat();
+        return stat.contains("<publishing/>") && stat.contains(QStringLiteral("<name>%1</name>").arg(QLatin1String(key)));
+    }
+
+    // The program's quit: the application delegate stops what runs and waits
+    // for the save, the camera going on meanwhile.
+    void quit() {
+        bool left = false;
+        delegate.setMainViewController(screen.get());
+        delegate.applicationWillTerminate([&] { left = true; }, 60);
+        ASSERT_TRUE(play(kSecond));
+        ASSERT_TRUE(waitFor([&] { return left; }));
+    }
 
     void begin(Start start) {
         if (start == Start::Separate) {
@@ -132,8 +162,13 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
     }
 
     // Stored as the window stores it, the window left open.
+    // The account selected is named: it is stored by its place in the list.
     void store(const Stored& change) {
-        for (const auto& [k, v] : change) defaults().setObject(k, v);
+        for (const auto& [k, v] : change) {
+            if (k == QLatin1String(LiveStreamAccount::kSelectedKey))
+                defaults().setInteger(k, *LiveStreamAccount::indexOfAccountMatchingName(v.toString(), defaults()));
+            else defaults().setObject(k, v);
+        }
         QCoreApplication::processEvents();
         ASSERT_TRUE(play(2));
     }
@@ -159,6 +194,10 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
                 },
                 kWaitMs));
             QCoreApplication::processEvents();
+            break;
+        case End::Quit:
+            quit();
+            ASSERT_FALSE(HasFatalFailure());
             break;
         }
         if (!row.question) {
@@ -190,6 +229,7 @@ const Stored kSaveToDiskOff{{"SettingsLiveStreamSaveToDiskKey", false}};
 const Stored kSeparateOn{{"SettingsLiveStreamUseSeparateUX", true}};
 const Stored kSeparateOff{{"SettingsLiveStreamUseSeparateUX", false}};
 const Stored kLiveOff{{"SettingsLiveStreamIsOnKey", false}};
+const Stored kOtherAccount{{LiveStreamAccount::kSelectedKey, QStringLiteral("Elsewhere")}};
 
 const char* const kStopRecording = "Stop Recording?";
 const char* const kStopLive = "Stop Live Streaming?";
@@ -231,6 +271,21 @@ std::vector<Row> rows() {
          GoesOn::Recording, 1, "Sidebar-Record"},
         {"Combined_SeparateOn_RemoteLiveStop", Start::Combined, kSeparateOn, End::RemoteLiveStop, nullptr, GoesOn::Nothing, 1,
          "Sidebar-StartRecord"},
+        // A quit ends everything, without a question.
+        {"StreamOnly_SaveToDiskOn_Quit", Start::StreamOnly, kSaveToDiskOn, End::Quit, nullptr, GoesOn::Nothing, 0,
+         "Sidebar-StartRecord"},
+        {"Separate_SeparateOff_Quit", Start::Separate, kSeparateOff, End::Quit, nullptr, GoesOn::Nothing, 1,
+         "Sidebar-Record"},
+        {"Combined_SaveToDiskOff_Quit", Start::Combined, kSaveToDiskOff, End::Quit, nullptr, GoesOn::Nothing, 1,
+         "Sidebar-Record"},
+        // Another account selected: the stream goes on to its own server and
+        // ends as it started; the next stream goes to the new account.
+        {"StreamOnly_AccountChanged_StopKey", Start::StreamOnly, kOtherAccount, End::StopKey, kStopLive, GoesOn::Nothing,
+         0, "Sidebar-Record", true},
+        {"Separate_AccountChanged_RemoteLiveStop", Start::Separate, kOtherAccount, End::RemoteLiveStop, nullptr,
+         GoesOn::Recording, 1, "Sidebar-StartRecord", true},
+        {"Combined_AccountChanged_Quit", Start::Combined, kOtherAccount, End::Quit, nullptr, GoesOn::Nothing, 1,
+         "Sidebar-Record"},
     };
 }
 
@@ -252,6 +307,9 @@ TEST_P(WhatRunsEndsAsItStarted, EndsAsItStartedAndTheControlsThenFollowTheStore)
 
     store(row.change);
     ASSERT_FALSE(HasFatalFailure());
+    // The stream goes on to the account it started with.
+    EXPECT_TRUE(publishingTo("astarted"));
+    EXPECT_FALSE(publishingTo("elsewhere"));
     // What runs keeps its controls.
     EXPECT_EQ(screen->startResumeButton().image, recordImage);
     EXPECT_EQ(screen->usesSeparateLiveControls(), separate);
@@ -294,6 +352,22 @@ TEST_P(WhatRunsEndsAsItStarted, EndsAsItStartedAndTheControlsThenFollowTheStore)
     EXPECT_FALSE(screen->stopButton().enabled);
     EXPECT_FALSE(screen->liveStreamIconButton().selected);
     EXPECT_FALSE(ui.recordingTimerLabel()->timer().counting());
+
+    if (!row.nextStreamToTheNewAccount) return;
+    key(row.start == asstarted::Start::Separate ? Qt::Key_L : Qt::Key_R);
+    // Up on both sides: the screen has taken the stream's state and offers its stop.
+    ASSERT_TRUE(waitFor([&] {
+        return screen->liveSession().liveState() == TQLiveStreamState::Streaming && screen->liveStreamIconButton().selected &&
+               publishing();
+    }));
+    EXPECT_TRUE(publishingTo("elsewhere"));
+    EXPECT_FALSE(publishingTo("astarted"));
+    // Its own stop: the server is left free for the next row.
+    const int asked = alerts.alertCount();
+    key(row.start == asstarted::Start::Separate ? Qt::Key_L : Qt::Key_S);
+    ASSERT_EQ(alerts.alertCount(), asked + 1);
+    ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, row.start == asstarted::Start::Separate ? "Yes" : "YES"));
+    ASSERT_TRUE(waitFor([&] { return nothingRunsOrSaves() && !publishing(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WhatRunsEndsAsItStarted, ::testing::ValuesIn(asstarted::rows()), asstarted::rowName);
