@@ -50,9 +50,9 @@ void LiveControls::setupLiveStreamUI() {
     m_liveStreamIconButton.hidden = !liveOn;
     m_liveStatusViewHidden = !liveOn;
     m_liveStreamLabelText = LiveStreamAccount::selectedAcountName(m_settings.defaults(), m_secrets);
-    const bool videoPlatform = m_settings.liveStreamAccount().type == static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI);
+    const bool videoPlatform = layout.accountType == static_cast<int64_t>(LiveStreamServiceType::YouTubeAPI);
     m_screen.setRecordButtonImage(
-        liveOn && videoPlatform && !(layout.saveToDisk && layout.separate)
+        liveOn && videoPlatform && !layout.separateControls()
             ? QStringLiteral("Sidebar-Setup")
             : QStringLiteral("Sidebar-Record"));
     setupLiveStreamIconButton();
@@ -237,12 +237,8 @@ void LiveControls::liveStateDidChange(int state) {
 void LiveControls::youTubeViewControllerDoneSelected() {
     sendResponse(RemoteResponseCode::EventScreenClosed, 0);
     // The broadcast this stream fed is gone: the stream stops with it.
-    if (const MainScreenSession* session = m_activity.session()) {
-        const TQLiveStreamState state = session->liveState();
-        if (state == TQLiveStreamState::Connecting || state == TQLiveStreamState::Streaming ||
-            state == TQLiveStreamState::Reconnecting)
-            liveStopAction();
-    }
+    if (const MainScreenSession* session = m_activity.session(); session && streamIsUnderway(session->liveState()))
+        liveStopAction();
     dropYouTubeViewController();
 }
 
