@@ -21,7 +21,8 @@ enum class AlbumSaveType : uint64_t { Image = 1, ImageUrl = 2, ImageData = 3, Vi
 // microphone and a media library it can write. Asks nothing of the user.
 //
 // Also saves images and movies into albums of the media library, chosen by
-// title (exact match; the first album listed wins; a missing one is made).
+// title (exact match; the first album listed wins; a missing one is made; a
+// title that names none, MediaStore::namesAnAlbum, keeps the item out of albums).
 // A save runs on the library's queue and always ends in exactly one callback
 // there (a caller that touches widgets moves to the GUI thread itself),
 // except when the library refuses access outright: then nothing is saved and

@@ -147,12 +147,15 @@ void CustomPhotoAlbum::saveObject(MediaStore& library, SaveObject object, uint64
             source.path, source.type, source.temporary ? MediaTransferMode::Move : MediaTransferMode::Copy, {},
             &assetIdentifier);
         if (!created.success) return fail(created.error.value_or(MediaError{}));
-        const std::optional<MediaAlbum> target = createNewAlbumCalled(library, album);
-        if (!target)
-            return fail(MediaError{MediaErrorCode::WriteFailed,
-                                   QStringLiteral("The album \"%1\" could not be made; the item was kept in the library.").arg(album)});
-        const MediaChangeResult added = library.addAssets(target->identifier, {assetIdentifier});
-        if (!added.success) return fail(added.error.value_or(MediaError{}));
+        // A title that names no album (an emptied setting): the item stays in the library only.
+        if (MediaStore::namesAnAlbum(album)) {
+            const std::optional<MediaAlbum> target = createNewAlbumCalled(library, album);
+            if (!target)
+                return fail(MediaError{MediaErrorCode::WriteFailed,
+                                       QStringLiteral("The album \"%1\" could not be made; the item was kept in the library.").arg(album)});
+            const MediaChangeResult added = library.addAssets(target->identifier, {assetIdentifier});
+            if (!added.success) return fail(added.error.value_or(MediaError{}));
+        }
         const std::optional<MediaAsset> asset = library.fetchAsset(assetIdentifier);
         if (!asset) return fail(MediaError{MediaErrorCode::NotFound, QStringLiteral("The saved item is no longer in the library.")});
         if (completion) completion(Saved{*asset, QUrl::fromLocalFile(library.filePath(*asset))});

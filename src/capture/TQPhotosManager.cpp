@@ -70,7 +70,7 @@ void TQPhotosManager::authorizationAnswered(MediaAuthorizationStatus status) {
                           trPhotos("The media library folder %1 cannot be written.").arg(m_library->rootDir())));
         return;
     }
-    if (m_albumName.isNull()) {
+    if (!MediaStore::namesAnAlbum(m_albumName)) {
         saveVideosForCollection(std::nullopt);
         return;
     }

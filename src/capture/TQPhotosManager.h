@@ -34,7 +34,8 @@ public:
         AlbumTransferHud* hud = nullptr;
     };
 
-    // `album` null: the files go into the library without an album.
+    // `album` empty or white space only (MediaStore::namesAnAlbum): the files
+    // go into the library without an album.
     TQPhotosManager(QWidget* view, const QString& album, const QStringList& assets);
     TQPhotosManager(QWidget* view, const QString& album, const QStringList& assets, Services services);
 

@@ -62,6 +62,11 @@ public:
     std::vector<MediaAlbum> fetchAlbums() const;
     // Exact match: letter case and spaces count.
     std::vector<MediaAlbum> fetchAlbumsWithTitle(const QString& title) const;
+    // Whether an album title names an album: an empty one, or one of white
+    // space only (an emptied album setting), names none, and what is saved
+    // under it goes into the library without an album (a row without a
+    // name would show in the list of albums).
+    static bool namesAnAlbum(const QString& title) { return !title.trimmed().isEmpty(); }
     std::optional<MediaAlbum> fetchAlbum(const QString& identifier) const;
     std::vector<MediaAsset> fetchAssetsInAlbum(const QString& albumIdentifier) const;
 

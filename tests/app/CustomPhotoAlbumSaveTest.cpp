@@ -112,6 +112,19 @@ TEST_F(AlbumFixture, AlbumsAreChosenByTheirExactTitle) {
     EXPECT_EQ(membersOf("photos"), QStringList{otherCase->saved->asset.identifier});
 }
 
+// An emptied album setting names no album: the photo is kept in the library
+// and no album without a name (a blank row in the list of albums) is made.
+TEST_F(AlbumFixture, ATitleOfNothingButWhiteSpaceKeepsThePhotoOutOfAlbums) {
+    for (const char* title : {"", "   ", "\t"}) {
+        SCOPED_TRACE(std::string("\"") + title + "\"");
+        const auto outcome = save(picture({16, 16}, Qt::green), 1, QString::fromLatin1(title));
+        ASSERT_TRUE(outcome && outcome->saved) << (outcome && outcome->error ? outcome->error->description.toStdString() : "");
+        EXPECT_TRUE(library.fetchAsset(outcome->saved->asset.identifier));
+        EXPECT_TRUE(QFileInfo::exists(library.filePath(outcome->saved->asset)));
+        EXPECT_TRUE(library.fetchAlbums().empty());
+    }
+}
+
 struct FailureCase {
     const char* name;
     CustomPhotoAlbum::SaveObject object;
