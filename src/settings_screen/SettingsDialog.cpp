@@ -372,30 +372,46 @@ void SettingsDialog::addEntry(QVBoxLayout* layout, const SettingsEntry& entry, S
             });
             line->addWidget(show);
         }
-        // The text this field last showed or stored: text that differs was typed and is not stored yet.
+        // The account texts' rule first: an edit is stored as the rule took it.
+        AccountTextField* rule = source.isAccountText(key) ? new AccountTextField(*edit) : nullptr;
+        // Each edit is stored as it is made, as a switch is: whatever acts on
+        // the setting next (a quit saving the recording, the remote) finds it.
+        // The text this field last showed or stored: text that differs was set
+        // without an edit of the user's and is stored when the page is left.
         auto shown = std::make_shared<QString>(edit->text());
+        // Typed since the field last showed the store: a value the program
+        // corrects as it is stored shows once the typing ends, not under it.
+        auto typing = std::make_shared<bool>(false);
         QPointer<QLineEdit> guard(edit);
         auto store = [&source, key, guard, shown] {
             if (!guard || guard->text() == *shown) return;
             *shown = guard->text();
             if (guard->text() != source.value(key).toString()) source.userChanged(key, guard->text());
         };
-        m_pendingEdits.push_back([guard, store](bool evenTheFocusedOne) {
-            if (guard && (evenTheFocusedOne || !guard->hasFocus())) store();
-        });
-        connect(edit, &QLineEdit::editingFinished, this, store);
-        m_redraws.push_back([&source, entry, guard, shown] {
-            // Never over the user's typing; a stored value (perhaps corrected) does show.
-            if (!guard || guard->text() != *shown) return;
+        auto redraw = [&source, entry, guard, shown, typing] {
+            if (!guard || guard->text() != *shown || *typing) return;
             const QString text = shownValue(source, entry).toString();
             if (text == guard->text()) return;
             const int cursor = guard->cursorPosition();
             guard->setText(text);
             if (guard->hasFocus()) guard->setCursorPosition(std::min<int>(cursor, static_cast<int>(text.size())));
             *shown = text;
+        };
+        m_pendingEdits.push_back([guard, store](bool evenTheFocusedOne) {
+            if (guard && (evenTheFocusedOne || !guard->hasFocus())) store();
         });
+        connect(edit, &QLineEdit::textEdited, this, [store, typing] {
+            *typing = true;
+            store();
+        });
+        connect(edit, &QLineEdit::editingFinished, this, [store, redraw, typing] {
+            store();
+            *typing = false;
+            redraw();
+        });
+        m_redraws.push_back(redraw);
         row(field);
-        if (source.isAccountText(key)) {
+        if (rule) {
             // Says beside the field why it took less than was typed or pasted.
             auto* note = new QLabel(parent);
             note->setObjectName(key + "-note");
@@ -404,7 +420,6 @@ void SettingsDialog::addEntry(QVBoxLayout* layout, const SettingsEntry& entry, S
             note->setStyleSheet(QStringLiteral("color: %1").arg(QLatin1String(AppLook::kErrorText)));
             note->hide();
             layout->addWidget(note);
-            auto* rule = new AccountTextField(*edit);
             connect(rule, &AccountTextField::took, note, [note, title = entry.title](const AccountTextField::Taken& taken) {
                 // Hidden again by the next edit the field takes whole.
                 note->setText(AccountTextField::note(title, taken));

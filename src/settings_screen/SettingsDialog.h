@@ -15,8 +15,9 @@ struct SettingsEntry;
 
 // The settings screen's window: draws the controller's current page (or the
 // account list's open pane) from the page's entries and forwards the user's
-// edits. A change of values redraws the page's controls in place, so the
-// field the user is typing into stays; only a page whose entries changed is
+// edits, each stored as it is made (a text field's at every keystroke). A
+// change of values redraws the page's controls in place, so the field the
+// user is typing into stays; only a page whose entries changed is
 // built anew, keeping the focused field, its cursor and the scroll position.
 // Done, Escape and the window's close button all close with Done.
 // Owns nothing of the controllers; both must outlive it.
@@ -55,8 +56,9 @@ private:
     std::vector<SettingsEntry> visibleEntries() const;
     void addEntry(QVBoxLayout* layout, const SettingsEntry& entry, SettingsValueSource& source);
     void addAccountList(QVBoxLayout* layout);
-    // Stores what was typed and not yet stored; the field being typed into
-    // only when `evenTheFocusedOne` (the page is left or rebuilt).
+    // Stores text a field shows and the store does not hold (set there
+    // without an edit of the user's); the focused field only when
+    // `evenTheFocusedOne` (the page is left or rebuilt).
     void commitEdits(bool evenTheFocusedOne = true);
     void askAboutIncompletePane();
 
