@@ -128,6 +128,7 @@ Settings::Settings(UserDefaults& defaults, SecretStore& secrets, Probes probes)
     setDeviceSupportsHEVC(probes.hevcSupported && probes.hevcSupported());
     if (m_deviceSupportsHEVC) {
         m_videoFormatType = readEnum(defaults, "SettingsVideoFormatKey", VideoFormatType::HighEfficiency);
+        keepVideoFormatOfThisMachine();
     } else {
         m_videoFormatType = VideoFormatType::ChoiceNotSupported;
         defaults.setInteger("SettingsVideoFormatKey", 2);
@@ -163,6 +164,7 @@ void Settings::setPreferences() {
 #define VARDLO_LOAD_ENUM(type, name, Name, key, builtin, persists) set##Name(readEnum<type>(d, key, builtin));
 #define VARDLO_LOAD_U(name, Name, key, builtin, persists) set##Name(d.integerForKey(key));
     VARDLO_SETTINGS_FIELDS_A(VARDLO_LOAD, VARDLO_LOAD_ENUM, VARDLO_LOAD_U)
+    keepVideoFormatOfThisMachine();
 
     loadVideoBitRate();
 
@@ -226,6 +228,10 @@ void Settings::followStoredKey(const QString& key) {
             m_liveStreamAccount = LiveStreamAccount::selectedAccount(d, *m_secrets);
         return;
     }
+    if (key == QLatin1String("SettingsVideoFormatKey")) {
+        m_videoFormatType = readEnum(d, key, VideoFormatType::HighEfficiency);
+        return keepVideoFormatOfThisMachine();
+    }
     if (key == QLatin1String("SettingsShowBrandingOnPauseKey")) {
         m_showBrandingOnPause = std::clamp<int64_t>(d.integerForKey(key), 0, 3);
         return;
@@ -240,6 +246,12 @@ void Settings::followStoredKey(const QString& key) {
 #undef VARDLO_FOLLOW
 #undef VARDLO_FOLLOW_ENUM
 #undef VARDLO_FOLLOW_U
+}
+
+void Settings::keepVideoFormatOfThisMachine() {
+    if (!m_deviceSupportsHEVC || m_videoFormatType != VideoFormatType::ChoiceNotSupported) return;
+    m_videoFormatType = VideoFormatType::MostCompatible;
+    m_defaults->setInteger("SettingsVideoFormatKey", static_cast<int64_t>(m_videoFormatType));
 }
 
 void Settings::loadLiveStreamKeys() {

@@ -101,6 +101,10 @@ private:
     // (on the thread the settings were made on).
     void followStoredKey(const QString& key);
     void loadVideoBitRate();
+    // With an HEVC encoder, format 2 (stored by this machine before it had
+    // one, or by an older version's Format list) becomes 1, the same H.264
+    // output, and is stored so: the Format row shows and offers the two choices.
+    void keepVideoFormatOfThisMachine();
     void loadLiveStreamKeys();
     // The keys only the defaults file keeps; none removes the entry.
     void storeClearLiveStreamKeys(const QVariantMap& keys);

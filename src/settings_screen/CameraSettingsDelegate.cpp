@@ -246,6 +246,12 @@ QVariantList CameraSettingsDelegate::multiValueValues(const QString& key) const 
     return key == LiveStreamAccount::kSelectedKey ? m_accounts.selectionValues() : QVariantList();
 }
 
+bool CameraSettingsDelegate::offersChoice(const QString& key, const QVariant& value) const {
+    if (key != kFormatKey) return true;
+    const bool unsupported = UserDefaults::coerceInteger(value) == int64_t(VideoFormatType::ChoiceNotSupported);
+    return unsupported != m_settings.deviceSupportsHEVC();
+}
+
 int64_t CameraSettingsDelegate::swapFramerateForCurrentVideoResolution(int64_t resolution) {
     switch (resolution) {
     case 4: return 1;

@@ -84,6 +84,9 @@ public:
     void buttonTapped(SettingsScreenController& screen, const QString& key) override;
     QStringList multiValueTitles(const QString& key) const override;
     QVariantList multiValueValues(const QString& key) const override;
+    // The Format offers "High Efficiency" and "Most Compatible" on a machine
+    // with an HEVC encoder, and only "Choice Not Supported" on one without.
+    bool offersChoice(const QString& key, const QVariant& value) const override;
     void settingsViewControllerDidEnd(SettingsScreenController& screen) override;
 
 private:

@@ -334,6 +334,12 @@ void SettingsDialog::addEntry(QVBoxLayout* layout, const SettingsEntry& entry, S
             titles = source.multiValueTitles(key);
             values = source.multiValueValues(key);
         }
+        // Only the choices this machine offers.
+        for (qsizetype i = std::min(titles.size(), values.size()) - 1; i >= 0; --i)
+            if (!source.offersChoice(key, values.at(i))) {
+                titles.removeAt(i);
+                values.removeAt(i);
+            }
         // Choices filled in at run time are names: shortened where they do not fit.
         auto* combo = entry.titles.isEmpty() ? new ElidedComboBox(parent) : new QComboBox(parent);
         combo->setObjectName(key);

@@ -60,6 +60,10 @@ QVariantList SettingsScreenController::multiValueValues(const QString& key) cons
     return m_delegate ? m_delegate->multiValueValues(key) : QVariantList();
 }
 
+bool SettingsScreenController::offersChoice(const QString& key, const QVariant& value) const {
+    return !m_delegate || m_delegate->offersChoice(key, value);
+}
+
 void SettingsScreenController::setHiddenKeys(const QSet<QString>& keys, bool animated) {
     if (keys == m_hidden) return;
     m_hidden = keys;

@@ -38,6 +38,7 @@ public:
     QSet<QString> hiddenKeys() const override { return m_hidden; }
     QStringList multiValueTitles(const QString& key) const override;
     QVariantList multiValueValues(const QString& key) const override;
+    bool offersChoice(const QString& key, const QVariant& value) const override;
     QString subtitle(const QString& key) const override { return m_subtitles.value(key); }
 
     void setHiddenKeys(const QSet<QString>& keys, bool animated);

@@ -16,6 +16,8 @@ public:
     virtual void buttonTapped(SettingsScreenController&, const QString& /*key*/) {}
     virtual QStringList multiValueTitles(const QString& /*key*/) const { return {}; }
     virtual QVariantList multiValueValues(const QString& /*key*/) const { return {}; }
+    // Whether a choice its page lists is offered on this machine.
+    virtual bool offersChoice(const QString& /*key*/, const QVariant& /*value*/) const { return true; }
     // The screen was closed with Done (or Escape, or its window's close button).
     virtual void settingsViewControllerDidEnd(SettingsScreenController&) {}
 };

@@ -17,6 +17,9 @@ public:
     // Choices the page does not list itself (filled in at run time); empty: the page's own.
     virtual QStringList multiValueTitles(const QString&) const { return {}; }
     virtual QVariantList multiValueValues(const QString&) const { return {}; }
+    // Whether a choice the page lists is offered here: a page lists every
+    // value, and a machine may support only some.
+    virtual bool offersChoice(const QString&, const QVariant&) const { return true; }
     virtual QString subtitle(const QString&) const { return {}; }
     // True for the fields of an account's texts: they take the characters
     // AccountText allows, up to StoredText::kAccountText units.

@@ -174,6 +174,37 @@ TEST_F(SettingsFixture, WithoutHevcTheFormatIsChoiceNotSupported) {
     EXPECT_EQ(settings.videoFormatType(), VideoFormatType::ChoiceNotSupported);
 }
 
+// Format 2 is a machine's without HEVC. Found on a machine with it (stored
+// before it had an encoder, or chosen from an older Format list), it is the
+// H.264 of "Most Compatible" it always recorded, and stored so: the Format
+// row, hidden while the format is 2, offers its choices again.
+TEST_F(SettingsFixture, WithHevcTheFormatOfAMachineWithoutBecomesMostCompatible) {
+    const struct {
+        const char* name;
+        bool storedBeforeCreation;  // else written while the store runs
+    } cases[] = {{"found at creation", true}, {"written later", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        relaunch();
+        defaults->setInteger("SettingsVideoFormatKey", c.storedBeforeCreation ? 2 : 0);
+        Settings settings(*defaults, secrets, probes(true));
+        settings.setPreferences();
+        if (!c.storedBeforeCreation) defaults->setInteger("SettingsVideoFormatKey", 2);
+        EXPECT_EQ(settings.videoFormatType(), VideoFormatType::MostCompatible);
+        EXPECT_EQ(defaults->integerForKey("SettingsVideoFormatKey"), 1);
+        settings.setPreferences();
+        EXPECT_EQ(settings.videoFormatType(), VideoFormatType::MostCompatible);
+    }
+    // The two choices of such a machine are kept as they are.
+    for (const int64_t format : {0, 1}) {
+        defaults->setInteger("SettingsVideoFormatKey", format);
+        Settings settings(*defaults, secrets, probes(true));
+        settings.setPreferences();
+        EXPECT_EQ(static_cast<int64_t>(settings.videoFormatType()), format);
+        EXPECT_EQ(defaults->integerForKey("SettingsVideoFormatKey"), format);
+    }
+}
+
 TEST_F(SettingsFixture, StoredEnumOutOfRangeReadsAsTheDefault) {
     register_();
     defaults->setInteger("SettingsLiveStreamAdaptiveBitrateKey", 9);

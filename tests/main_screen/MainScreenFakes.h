@@ -214,7 +214,7 @@ struct ScreenFixture : ::testing::Test {
     QTemporaryDir dir;
     UserDefaults defaults{QDir(dir.path()).filePath("d.json")};
     MemorySecretStore secrets;
-    Settings settings{defaults, secrets, Settings::Probes{[] { return false; }, [] { return false; }}};
+    Settings settings;
     SBStorage sb{defaults, settings};
     NotificationCenter center;
     UIEngine ui{center, nullptr};
@@ -231,7 +231,10 @@ struct ScreenFixture : ::testing::Test {
     std::unique_ptr<BlinkingImage> light;
     std::unique_ptr<MainViewController> controller;
 
-    ScreenFixture() {
+    // The settings of a machine without an HEVC encoder or an ultra-wide
+    // camera, unless the fixture names the machine.
+    explicit ScreenFixture(Settings::Probes machine = Settings::Probes{[] { return false; }, [] { return false; }})
+        : settings(defaults, secrets, std::move(machine)) {
         TQAlert::setPresenter(&alerts);
         light = std::make_unique<BlinkingImage>(scheduler);
         ui.setRecordingLight(light.get());

@@ -9,6 +9,7 @@
 #include <QString>
 
 struct SettingsPagesFixture : SettingsScreenFixture {
+    using SettingsScreenFixture::SettingsScreenFixture;
     // Queued redraws and the store's notifications, counted in turns of the loop.
     static void settle() {
         for (int turn = 0; turn < 6; ++turn) QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 // The launched camera screen with its settings screen, made as the program
 // makes them; the settings button opens the settings.
 struct SettingsScreenFixture : ScreenFixture {
+    using ScreenFixture::ScreenFixture;
     std::unique_ptr<SettingsHost> host;
 
     void launchWithSettings(MainViewController::Services s) {
