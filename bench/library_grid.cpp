@@ -7,6 +7,7 @@
 #include "media_library/PhotosBrowserWidget.h"
 #include "platform/MediaStore.h"
 #include "platform/UserDefaults.h"
+#include "support/HelperProcess.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString movie = QDir(dir.path()).filePath("source.mp4");
     QProcess ffmpeg;
+    helper_process::endsWithThisProcess(ffmpeg);
     ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                             "testsrc=size=1280x720:rate=30:duration=2", "-c:v", "libx264", "-pix_fmt", "yuv420p", movie});
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {

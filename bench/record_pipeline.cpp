@@ -17,6 +17,7 @@
 #include "platform/media/H264Encoder.h"
 #include "scoreboard/ScoreboardFactory.h"
 #include "scoreboard/ScoreboardTestSupport.h"
+#include "support/HelperProcess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -157,6 +158,7 @@ double runFfmpeg(const QString& raw, const QString& board, const QString& path, 
     QProcess ffmpeg;
     QElapsedTimer timer;
     timer.start();
+    helper_process::endsWithThisProcess(ffmpeg);
     ffmpeg.start("ffmpeg", args);
     if (!ffmpeg.waitForFinished(600000) || ffmpeg.exitCode() != 0) {
         std::fprintf(stderr, "ffmpeg failed: %s\n", ffmpeg.readAllStandardError().constData());

@@ -10,9 +10,17 @@
 // tests. Each test of a batch tells the share its result through a pipe, so
 // that a process that leaves early (even with status 0) or crashes still
 // shows, test by test; a test that runs past VARDLO_TEST_TIMEOUT ends its
-// batch; after every batch, whatever its tests left running is ended. The
+// batch; after every batch, whatever its tests left running is ended (what
+// left the batch's process group too, which fails the share, named) and what
+// they made in their temporary folder removed. Interrupted (SIGINT, SIGTERM,
+// SIGHUP), the share does the same for the running batch before it ends. The
 // share lists each skip and fails on one VARDLO_EXPECTED_SKIPS does not name;
 // its last line reads "N passed, N failed, N skipped".
+#include "share/Interruption.h"
+#include "share/ScratchKeeper.h"
+#include "share/ScratchRoot.h"
+#include "share/Strays.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -203,14 +211,28 @@ private:
 struct BatchEnd {
     int status = 0;
     bool timedOut = false;
+    int interruptedBy = 0;  // the signal that interrupted the share meanwhile
     rusage used{};
 };
 
+// Whether the batch's process ended within `seconds`, left unreaped.
+bool endsWithin(pid_t child, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        siginfo_t info{};
+        if (waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno != EINTR) return true;
+        if (info.si_pid == child) return true;
+        usleep(50'000);
+    }
+    return false;
+}
+
 // Follows the batch's process until it ends, or until a test (or the time
-// before the first, between two, after the last) runs past `seconds`; then
-// ends the process's whole group (what its tests started, reparented or not,
-// with it) before the process itself is reaped, so that the group's number
-// cannot have been given to another.
+// before the first, between two, after the last) runs past `seconds`, or
+// until the share is interrupted (the signal goes on to the batch's group,
+// which has a few seconds to end by it); then ends the process's whole group
+// (what its tests started, reparented or not, with it) before the process
+// itself is reaped, so that the group's number cannot have been given to another.
 BatchEnd followBatch(pid_t child, int fd, int seconds, BatchProgress& progress) {
     BatchEnd end;
     bool open = true;
@@ -226,6 +248,12 @@ BatchEnd followBatch(pid_t child, int fd, int seconds, BatchProgress& progress) 
         }
         if (std::chrono::steady_clock::now() - progress.lastHeard > std::chrono::seconds(seconds)) {
             end.timedOut = true;
+            break;
+        }
+        if (const int signal = vardlo_share::interruption()) {
+            end.interruptedBy = signal;
+            kill(-child, signal);
+            endsWithin(child, 5);
             break;
         }
     }
@@ -306,10 +334,41 @@ struct ShareAccount {
             failed.push_back("the process of " + joined(batch, ", ") + " (" + why + ")");
         }
     }
+
+    // Each process `batch` left running outside its process group (ended since).
+    void takeStrays(const Batch& batch, const std::vector<std::string>& strays) {
+        for (const std::string& command : strays) {
+            const std::string why = "left \"" + command + "\" running outside its process group";
+            std::printf("[  FAILED  ] the process of %s: %s\n", joined(batch, ", ").c_str(), why.c_str());
+            failed.push_back("the process of " + joined(batch, ", ") + " (" + why + ")");
+        }
+    }
 };
+
+// The share was interrupted while `batch` ran (or before it started): says so,
+// the rest already ended and removed, and ends by the same signal.
+[[noreturn]] void endInterrupted(const Batch& batch, const BatchProgress& progress, int signal) {
+    // CTest may be gone (Ctrl-C ends it too): a closed pipe must not end the share silently.
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string what = !progress.running.empty() ? progress.running : "the batch of " + joined(batch, ", ");
+    std::printf("[INTERRUPTED] %s: the share was ended by signal %d while it ran\n", what.c_str(), signal);
+    vardlo_share::endLikeTheInterruption(signal);
+}
 
 int runEachSuiteInItsOwnProcess(int argc, char** argv) {
     const std::vector<Batch> batches = batchesOfThisShare();
+    vardlo_share::catchInterruptions();
+    // What a batch leaves running, inside its group or not, comes back to the share.
+    if (!vardlo_share::becomeSubreaper()) {
+        std::perror("PR_SET_CHILD_SUBREAPER");
+        return 1;
+    }
+    vardlo_share::ScratchRoot scratch;
+    if (!scratch.valid()) {
+        std::perror("the share's temporary folder");
+        return 1;
+    }
+    const vardlo_share::ScratchKeeper keeper(scratch.path());
     // The share is chosen here: each batch's process runs its tests whole,
     // and a copy of the program that a test starts runs as it is told.
     unsetenv("GTEST_TOTAL_SHARDS");
@@ -326,7 +385,18 @@ int runEachSuiteInItsOwnProcess(int argc, char** argv) {
     std::FILE* cpuLog = nullptr;
     if (const char* path = std::getenv("VARDLO_TEST_CPU_LOG"); path && *path) cpuLog = std::fopen(path, "a");
     ShareAccount account;
-    for (const Batch& batch : batches) {
+    const pid_t share = getpid();
+    for (size_t number = 0; number < batches.size(); ++number) {
+        const Batch& batch = batches[number];
+        if (const int signal = vardlo_share::interruption()) {
+            scratch.remove();
+            endInterrupted(batch, BatchProgress{}, signal);
+        }
+        const std::string folder = scratch.batchFolder(number);
+        if (folder.empty()) {
+            std::perror("a batch's temporary folder");
+            return 1;
+        }
         int report[2];
         if (pipe2(report, O_CLOEXEC) != 0) {
             std::perror("pipe2");
@@ -343,7 +413,10 @@ int runEachSuiteInItsOwnProcess(int argc, char** argv) {
             // started; and it ends with the share, should CTest end that.
             setpgid(0, 0);
             prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() == 1) std::_Exit(1);
+            if (getppid() != share) std::_Exit(1);
+            vardlo_share::leaveInterruptionsAlone();
+            keeper.leaveInChild();
+            setenv("TMPDIR", folder.c_str(), 1);
             close(report[0]);
             GTEST_FLAG_SET(filter, joined(batch, ":"));
             ::testing::UnitTest::GetInstance()->listeners().Append(new BatchReport(report[1]));
@@ -355,10 +428,17 @@ int runEachSuiteInItsOwnProcess(int argc, char** argv) {
         BatchProgress progress;
         const BatchEnd end = followBatch(child, report[0], timeout, progress);
         close(report[0]);
+        const std::vector<std::string> strays = vardlo_share::endStrays(child, keeper.pid());
+        vardlo_share::removeTree(folder);
+        if (end.interruptedBy) {
+            scratch.remove();
+            endInterrupted(batch, progress, end.interruptedBy);
+        }
         if (cpuLog)
             std::fprintf(cpuLog, "%.2f\t%.2f\t%s\n", seconds(end.used.ru_utime), seconds(end.used.ru_stime),
                          joined(batch, ", ").c_str());
         account.take(batch, progress, end, timeout, expectedSkips);
+        account.takeStrays(batch, strays);
     }
     const size_t failed = account.failed.size() + account.unexpectedSkips.size();
     std::printf("\n%zu batches of tests, each in a process of its own\n", batches.size());

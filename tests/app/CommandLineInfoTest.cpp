@@ -1,4 +1,6 @@
 // vardlo --help and --version, run as the program itself without a display.
+#include "support/HelperProcess.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -21,6 +23,7 @@ ProcessRun runVardlo(const QStringList& arguments, const QString& home) {
     env.insert("VARDLO_HOME", home);
     QProcess process;
     process.setProcessEnvironment(env);
+    helper_process::endsWithThisProcess(process);
     process.start(QDir(QCoreApplication::applicationDirPath()).filePath("vardlo"), arguments);
     ProcessRun run;
     if (!process.waitForFinished(60000)) {

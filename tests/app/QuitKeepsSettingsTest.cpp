@@ -2,6 +2,8 @@
 // stores on the way out (the camera window's size, saved as the window
 // closes) is in the settings file when it has gone, although the program
 // puts its settings writes together.
+#include "support/HelperProcess.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -32,6 +34,7 @@ TEST(QuitKeepsSettings, AValueStoredWhileQuittingIsOnDiskAfterTheQuit) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     QProcess vardlo;
     vardlo.setProcessEnvironment(env);
+    helper_process::endsWithThisProcess(vardlo);
     vardlo.start(QDir(QCoreApplication::applicationDirPath()).filePath("vardlo"), {});
     ASSERT_TRUE(vardlo.waitForStarted(30000));
     // Running: the start-up's settings are written.

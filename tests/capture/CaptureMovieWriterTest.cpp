@@ -6,6 +6,7 @@
 #include "support/MovieChecks.h"
 #include "support/FileSizeLimit.h"
 #include "support/HangingLatch.h"
+#include "support/HelperProcess.h"
 #include "support/LogLines.h"
 #include "support/MovieReader.h"
 #include "support/SmallTmpfs.h"
@@ -394,6 +395,7 @@ TEST_F(CaptureMovieWriterTest, KilledRecordingStaysPlayable) {
     const QString tool = QCoreApplication::applicationDirPath() + "/record_test_pattern";
     ASSERT_TRUE(QFile::exists(tool)) << "build the tools first";
     QProcess recorder;
+    helper_process::endsWithThisProcess(recorder);
     recorder.start(tool, {path("killed.mp4"), "640", "360", "30"});
     ASSERT_TRUE(recorder.waitForStarted());
     QByteArray said;

@@ -18,6 +18,7 @@
 #include "support/EventLoopWait.h"
 #include "support/FileSizeLimit.h"
 #include "support/HangingLatch.h"
+#include "support/HelperProcess.h"
 #include "support/LogLines.h"
 #include "support/MovieReader.h"
 #include "support/RecordingAlertPresenter.h"
@@ -1240,6 +1241,7 @@ TEST_F(TQRecordingControlTest, AHighlightNotedBeforeTheProgramIsKilledIsCutAtThe
                                             QString::number(c.start), QString::number(c.duration)));
         env.insert("TMPDIR", dir.path());  // what the killed child leaves goes with this test
         child.setProcessEnvironment(env);
+        helper_process::endsWithThisProcess(child);
         child.start(QCoreApplication::applicationFilePath(),
                     {"--gtest_filter=TQRecordingControlTest.NotingChildRecordsUntilKilled"});
         ASSERT_TRUE(child.waitForStarted(30000));

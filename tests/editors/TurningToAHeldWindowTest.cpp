@@ -6,6 +6,7 @@
 // and keys on an X server (CTest: without a window manager and under openbox).
 #include "WaitingWindowsFixture.h"
 
+#include "support/HelperProcess.h"
 #include "support/RealInput.h"
 
 #include <QProcess>
@@ -26,6 +27,7 @@ void PrintTo(Answer answer, std::ostream* out) { *out << (answer == Answer::Clic
 // window manager's list where one runs, else the root's children.
 std::vector<WId> stackingOrder() {
     QProcess run;
+    helper_process::endsWithThisProcess(run);
     if (underAWindowManager())
         run.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
     else

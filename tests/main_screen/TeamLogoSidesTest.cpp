@@ -7,6 +7,7 @@
 #include "TeamLogoSides.h"
 #include "scoreboard/ScoreboardFactory.h"
 #include "scoreboard/VDUtils.h"
+#include "support/HelperProcess.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -163,6 +164,7 @@ TEST_F(TeamLogoSwapKill, ARestartAfterAKillDuringSwapsShowsEveryLogoBesideItsTea
                    chosenPoint ? QStringLiteral("%1:%2").arg(seedText, QString::number(swaps)) : seedText);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::SeparateChannels);
+        helper_process::endsWithThisProcess(child);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=TeamLogoSwapKillChild.SwapsUntilKilled")});
         ASSERT_TRUE(child.waitForStarted(30000));

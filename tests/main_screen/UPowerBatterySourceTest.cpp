@@ -1,4 +1,5 @@
 #include "main_screen/UPowerBatterySource.h"
+#include "support/HelperProcess.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -75,6 +76,7 @@ protected:
     void SetUp() override {
         const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
         if (daemon.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed";
+        helper_process::endsWithThisProcess(process);
         process.start(daemon, {"--session", "--nofork", "--print-address=1"});
         ASSERT_TRUE(process.waitForStarted(5000));
         while (!process.canReadLine() && process.waitForReadyRead(5000)) {}

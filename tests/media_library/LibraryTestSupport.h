@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "support/HelperProcess.h"
 #include "support/MadeOnce.h"
 
 // Small photos and movies for the library tests.
@@ -34,6 +35,7 @@ inline bool writeMovie(const QString& path, const QString& colour, double second
     const QString kept = made_once::file(
         QString("library-%1-%2.%3").arg(colour, QString::number(seconds), suffix), [&](const QString& part) {
             QProcess ffmpeg;
+            helper_process::endsWithThisProcess(ffmpeg);
             ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                                     QString("color=c=%1:s=160x90:r=30:d=%2").arg(colour, QString::number(seconds)),
                                     "-f", "lavfi", "-i", QString("sine=frequency=440:duration=%1").arg(seconds),
@@ -59,6 +61,7 @@ namespace library_test {
 // A movie whose picture is red for its first second and blue for its second.
 inline bool writeRedThenBlueMovie(const QString& path) {
     QProcess ffmpeg;
+    helper_process::endsWithThisProcess(ffmpeg);
     ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-filter_complex",
                             "color=c=red:s=160x90:r=30:d=1[a];color=c=blue:s=160x90:r=30:d=1[b];[a][b]concat=n=2:v=1:a=0[v]",
                             "-map", "[v]", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "15", path});

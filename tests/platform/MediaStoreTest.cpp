@@ -2,6 +2,7 @@
 #include "platform/MediaStoreFiles.h"
 #include "FileAccessBits.h"
 #include "support/FileSizeLimit.h"
+#include "support/HelperProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -297,6 +298,7 @@ TEST_F(MediaStoreFixture, DeleteRemovesFileAndMembershipAndObserversHearOfEveryC
 TEST_F(MediaStoreFixture, MovieDurationAndCreationTimeComeFromTheFile) {
     const QString movie = QDir(documents()).filePath("tiny.mp4");
     QProcess ffmpeg;
+    helper_process::endsWithThisProcess(ffmpeg);
     ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                             "testsrc=size=64x48:rate=10", "-t", "2", "-c:v", "libx264", "-pix_fmt", "yuv420p",
                             "-metadata", "creation_time=2024-05-06T07:08:09.000000Z", movie});

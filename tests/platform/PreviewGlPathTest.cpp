@@ -7,6 +7,7 @@
 #include "platform/frames/FrameScaler.h"
 #include "platform/frames/PreviewGpu.h"
 #include "platform/frames/YuvGlRenderer.h"
+#include "support/HelperProcess.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -38,6 +39,7 @@ public:
             return;
         }
         m_server = std::make_unique<QProcess>();
+        helper_process::endsWithThisProcess(*m_server);
         // -displayfd 1: the server picks a free display and says which on stdout.
         m_server->start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "640x480x24"});
         if (!m_server->waitForStarted(5000) || !m_server->waitForReadyRead(10000)) {

@@ -1,5 +1,7 @@
 // scripts/run changes into the source folder before it starts Vardlo: a
 // camera named by a relative path must still mean the file beside the user.
+#include "support/HelperProcess.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +15,7 @@ TEST(RunScript, RelativeCameraPathsAreResolvedWhereTheUserStarted) {
     environment.insert("VARDLO_RUN_PRINT_ARGS", "1");
     environment.insert("VARDLO_CAMERA", "clip.mp4");
     run.setProcessEnvironment(environment);
+    helper_process::endsWithThisProcess(run);
     run.start("bash", {QStringLiteral(VARDLO_TESTS_DIR "/../scripts/run"), "--camera", "match.mp4",
                        "--camera=sub/x.mov", "--camera", "/dev/video9", "--camera", "test", "--camera=AUTO",
                        "--fullscreen"});

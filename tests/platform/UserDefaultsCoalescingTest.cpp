@@ -5,6 +5,7 @@
 #include "platform/Scheduler.h"
 #include "platform/UserDefaults.h"
 #include "support/FileSizeLimit.h"
+#include "support/HelperProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -144,6 +145,7 @@ TEST_F(CoalescingFixture, AKilledProcessLeavesAWholeFileWithAllButTheLastInterva
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kChildEnv, path());
         child.setProcessEnvironment(env);
+        helper_process::endsWithThisProcess(child);
         child.start(QCoreApplication::applicationFilePath(),
                     {"--gtest_filter=UserDefaultsKillChild.WritesUntilKilled"});
         ASSERT_TRUE(child.waitForStarted(30000));

@@ -5,6 +5,7 @@
 #include "remote/QtBleCentral.h"
 #include "remote/VardloCentral.h"
 #include "support/EventLoopWait.h"
+#include "support/HelperProcess.h"
 #include "support/RecordingAlertPresenter.h"
 
 #include <QBluetoothLocalDevice>
@@ -104,6 +105,7 @@ TEST(QtBleCentral, OnASystemBusWithoutAdapterTheAnswerIsTheSame) {
                          .toUtf8());
         config.close();
         QProcess bus;
+        helper_process::endsWithThisProcess(bus);
         bus.start(daemon, {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
                            QStringLiteral("--print-address")});
         ASSERT_TRUE(bus.waitForStarted(30000));
@@ -126,6 +128,7 @@ TEST(QtBleCentral, OnASystemBusWithoutAdapterTheAnswerIsTheSame) {
         environment.insert(QStringLiteral("VARDLO_TEST_PRIVATE_SYSTEM_BUS"), QStringLiteral("1"));
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
+        helper_process::endsWithThisProcess(child);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=QtBleCentral.WithoutAnAdapterTheUserIsToldBluetoothIsNotAvailable")});
         ASSERT_TRUE(child.waitForStarted(30000));

@@ -1,6 +1,7 @@
 #pragma once
 // tools/remote in a second process, its printed lines collected as they come.
 #include "support/EventLoopWait.h"
+#include "support/HelperProcess.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,6 +24,7 @@ public:
                 m_partial.remove(0, end + 1);
             }
         });
+        helper_process::endsWithThisProcess(m_process);
         m_process.start(program(), arguments);
         return m_process.waitForStarted(30000);
     }

@@ -2,11 +2,10 @@
 // (tests/runner/probe): the probe program runs one share as CTest runs it,
 // and what each test did shows in the share's output and result, however its
 // batch's process ended.
-#include <QCoreApplication>
-#include <QDir>
+#include "runner/ShareUnderTest.h"
+
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -43,23 +42,10 @@ bool ended(const QString& pid) {
 
 TEST_P(ShareRunner, ShowsWhatBecameOfEachTest) {
     const ShareCase& c = GetParam();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString pids = dir.filePath("pids");
-    QProcess share;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("VARDLO_FORK_EACH_SUITE", "1");
-    environment.insert("GTEST_TOTAL_SHARDS", "1");
-    environment.insert("GTEST_SHARD_INDEX", "0");
-    environment.insert("VARDLO_TEST_TIMEOUT", c.timeout);
-    environment.insert("VARDLO_EXPECTED_SKIPS", c.expectedSkips);
-    environment.insert("VARDLO_RUNNER_PROBE", "1");
-    environment.insert("VARDLO_RUNNER_PROBE_PIDS", pids);
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    share.setProcessEnvironment(environment);
-    share.setProcessChannelMode(QProcess::MergedChannels);
-    share.start(QDir(QCoreApplication::applicationDirPath()).filePath("runner_probe"),
-                {QString("--gtest_filter=%1").arg(c.filter)});
+    share_under_test::ProbeShare probe;
+    ASSERT_TRUE(probe.isValid());
+    QProcess& share = probe.process;
+    probe.start(c.filter, c.timeout, c.expectedSkips);
     ASSERT_TRUE(share.waitForStarted()) << share.errorString().toStdString();
     // Generous: a busy machine only takes longer.
     ASSERT_TRUE(share.waitForFinished(240'000));
@@ -74,11 +60,15 @@ TEST_P(ShareRunner, ShowsWhatBecameOfEachTest) {
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.last().toStdString(), c.lastLine) << output.toStdString();
 
+    // Nothing of the share outlives it (a process would hold CTest's pipe),
+    // nor anything its batches made in its temporary folder.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return probe.leftRunning().isEmpty(); }, 10'000))
+        << probe.leftRunning().join('\n').toStdString();
+    EXPECT_TRUE(probe.scratchLeft().isEmpty()) << probe.scratchLeft().join(' ').toStdString();
+
     // What a test left running ended with its batch.
-    QFile started(pids);
     if (!c.leftAProcess) return;
-    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
-    const QStringList numbers = QString::fromLatin1(started.readAll()).split('\n', Qt::SkipEmptyParts);
+    const QStringList numbers = probe.writtenPids();
     ASSERT_EQ(numbers.size(), 1);
     // SIGKILL went before the share ended; the process is gone once the kernel handled it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended(numbers[0]); }, 10'000)) << "process " << numbers[0].toStdString();
@@ -103,6 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "0 passed, 2 failed, 0 skipped", true},
         ShareCase{"APassingTestLeavingAProcess", "LeavesAProcess.*", "300", "", 0, {},
                   "1 passed, 0 failed, 0 skipped", true},
+        // A daemon's way out of the batch's group: the share ends it, names it, and fails.
+        ShareCase{"AProcessLeftOutsideTheBatchsGroup", "LeavesItsGroup.*", "300", "", 1,
+                  {"[  FAILED  ] the process of LeavesItsGroup.StartsOneInASessionOfItsOwn: left \"sleep 600\" running"},
+                  "1 passed, 1 failed, 0 skipped", true},
         ShareCase{"ATestPastItsOwnBound", "RunsLong.*", "4", "", 1,
                   {"[  TIMEOUT ] RunsLong.TakesTenSeconds: did not end within 4 s", "[ NOT RUN  ] RunsLong.Third"},
                   "1 passed, 3 failed, 0 skipped", false}),

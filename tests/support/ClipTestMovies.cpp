@@ -1,6 +1,7 @@
 #include "support/ClipTestMovies.h"
 
 #include "platform/camera/MediaDecoder.h"
+#include "support/HelperProcess.h"
 #include "support/MadeOnce.h"
 
 #include <QCryptographicHash>
@@ -21,6 +22,7 @@ QTemporaryDir& folder() {
 
 bool runTool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr) {
     QProcess p;
+    helper_process::endsWithThisProcess(p);
     p.start(program, arguments);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return false;
     if (output) *output = p.readAllStandardOutput();

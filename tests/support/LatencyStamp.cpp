@@ -1,6 +1,8 @@
 #include "support/LatencyStamp.h"
 
-#include <spawn.h>
+#include "support/HelperProcess.h"
+
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -48,24 +50,27 @@ double percentile(std::vector<double> values, double p) {
 
 Child spawn(const std::vector<std::string>& args, bool withStdin, bool withStdout) {
     int in[2] = {-1, -1}, out[2] = {-1, -1};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (withStdin) {
-        if (pipe(in) != 0) return {};
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_addclose(&actions, in[1]);
-    }
-    if (withStdout) {
-        if (pipe(out) != 0) return {};
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-    }
+    if (withStdin && pipe2(in, O_CLOEXEC) != 0) return {};
+    if (withStdout && pipe2(out, O_CLOEXEC) != 0) return {};
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     Child c;
-    if (posix_spawnp(&c.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) c.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = getpid();
+    c.pid = fork();
+    if (c.pid == 0) {
+        // Only async-signal-safe calls here: the parent runs threads.
+        helper_process::endWithParent(parent);
+        if (withStdin) dup2(in[0], 0);
+        if (withStdout) dup2(out[1], 1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (c.pid < 0) {
+        for (const int fd : {in[0], in[1], out[0], out[1]})
+            if (fd >= 0) close(fd);
+        return {};
+    }
     if (withStdin) {
         close(in[0]);
         c.stdinFd = in[1];

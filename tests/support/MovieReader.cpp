@@ -2,6 +2,7 @@
 
 #include "platform/camera/MediaDecoder.h"
 #include "platform/camera/TestPatternCode.h"
+#include "support/HelperProcess.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@ namespace {
 
 QString runProbe(const QStringList& arguments) {
     QProcess p;
+    helper_process::endsWithThisProcess(p);
     p.start("ffprobe", QStringList{"-v", "error"} + arguments);
     if (!p.waitForFinished(60000)) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -150,6 +152,7 @@ QImage decodePicture(const QString& path, int number) {
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("picture.png"));
     QProcess p;
+    helper_process::endsWithThisProcess(p);
     p.start("ffmpeg", {"-v", "error", "-i", path, "-vf", QStringLiteral("select=eq(n\\,%1)").arg(number), "-vsync", "0",
                        "-frames:v", "1", png});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};

@@ -1,5 +1,7 @@
 #include "support/NginxRtmpServer.h"
 
+#include "support/HelperProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -58,6 +60,7 @@ int NginxRtmpServer::freePort() {
 bool NginxRtmpServer::run(const QString& program, const QStringList& args, QString* output, int timeoutMs) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    helper_process::endsWithThisProcess(p);
     p.start(program, args);
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
@@ -183,6 +186,8 @@ bool NginxRtmpServer::launch(QString* error) {
     conf.close();
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The configuration keeps nginx in the foreground, one process: this one's child.
+    helper_process::endsWithThisProcess(*m_process);
     m_process->start("nginx", {"-p", m_dir.path(), "-c", conf.fileName()});
     if (!m_process->waitForStarted(5000)) {
         if (error) *error = "nginx did not start: " + m_process->errorString();

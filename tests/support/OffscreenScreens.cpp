@@ -1,5 +1,7 @@
 #include "support/OffscreenScreens.h"
 
+#include "support/HelperProcess.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -34,6 +36,7 @@ OffscreenScreens::Run OffscreenScreens::runTests(const std::vector<Screen>& scre
     env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
+    helper_process::endsWithThisProcess(child);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter, "--gtest_color=no"});
     run.finished = child.waitForFinished(120000);
     if (!run.finished) child.kill();

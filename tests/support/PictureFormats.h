@@ -1,4 +1,6 @@
 #pragma once
+#include "support/HelperProcess.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QDir>
@@ -204,10 +206,13 @@ inline std::vector<Picture> writeAll(const QString& dir) {
     }
     // Qt writes no CMYK JPEG; ImageMagick does (with Adobe's inverted samples, as print software does).
     const QString cmyk = QDir(dir).filePath("cmyk.jpg");
-    const int status =
-        QProcess::execute("convert", {"-size", QStringLiteral("%1x%1").arg(kSide), "xc:" + kGreen.name(),
-                                      "-colorspace", "CMYK", "-quality", "95", cmyk});
-    if (status != 0 || !QFile::exists(cmyk)) return {};
+    QProcess convert;
+    helper_process::endsWithThisProcess(convert);
+    convert.setProcessChannelMode(QProcess::ForwardedChannels);
+    convert.start("convert", {"-size", QStringLiteral("%1x%1").arg(kSide), "xc:" + kGreen.name(), "-colorspace", "CMYK",
+                              "-quality", "95", cmyk});
+    const bool made = convert.waitForFinished(-1) && convert.exitStatus() == QProcess::NormalExit && convert.exitCode() == 0;
+    if (!made || !QFile::exists(cmyk)) return {};
     out.push_back({"CMYK JPEG", cmyk, kGreen, false});
     return out;
 }

@@ -3,6 +3,8 @@
 // without a window manager): xdotool sends them through the X server as a
 // keyboard and a mouse would, to whichever window has the keyboard or lies
 // under the pointer. On any other platform the tests skip.
+#include "support/HelperProcess.h"
+
 #include <QGuiApplication>
 #include <QPoint>
 #include <QProcess>
@@ -15,6 +17,7 @@ inline bool available() { return QGuiApplication::platformName() == QLatin1Strin
 
 inline bool xdotool(const QStringList& arguments) {
     QProcess run;
+    helper_process::endsWithThisProcess(run);
     run.start(QStringLiteral("xdotool"), arguments);
     // Bounded against a hanging X server only.
     return run.waitForFinished(10000) && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0;
@@ -23,6 +26,7 @@ inline bool xdotool(const QStringList& arguments) {
 // The X window that has the keyboard now, as the X server says (0: none).
 inline unsigned long focusedWindow() {
     QProcess run;
+    helper_process::endsWithThisProcess(run);
     run.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("-f")});
     if (!run.waitForFinished(10000) || run.exitCode() != 0) return 0;
     return run.readAllStandardOutput().trimmed().toULong();

@@ -1,5 +1,7 @@
 #include "support/TestMedia.h"
 
+#include "support/HelperProcess.h"
+
 #include <QJsonDocument>
 #include <QProcess>
 #include <QThread>
@@ -121,6 +123,7 @@ int playRealTime(int width, int height, double fps, double seconds,
 
 QJsonObject probeStreams(const QString& path) {
     QProcess p;
+    helper_process::endsWithThisProcess(p);
     p.start("ffprobe", {"-v", "error", "-show_streams", "-of", "json", path});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
@@ -128,6 +131,7 @@ QJsonObject probeStreams(const QString& path) {
 
 std::vector<int> decodeIndices(const QString& path, int width, int height) {
     QProcess p;
+    helper_process::endsWithThisProcess(p);
     p.start("ffmpeg", {"-v", "error", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
     std::vector<int> out;
     QByteArray pending;

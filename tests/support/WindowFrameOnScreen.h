@@ -2,6 +2,8 @@
 // Where a shown window lies with the frame the window manager put round it,
 // and the screen's work area, as the X server has them (xwininfo, xprop): for
 // the tests that every window opens inside the screen. X11 only.
+#include "support/HelperProcess.h"
+
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -21,6 +23,7 @@ constexpr int kWaitMs = 30000;  // only an upper bound: a slow or crowded machin
 
 inline QString outputOf(const QString& program, const QStringList& arguments) {
     QProcess process;
+    helper_process::endsWithThisProcess(process);
     process.start(program, arguments);
     // Bounded against a hanging X server only.
     if (!process.waitForFinished(10000) || process.exitCode() != 0) return {};

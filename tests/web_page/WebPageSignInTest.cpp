@@ -5,6 +5,7 @@
 #include "LivePageSettingsFixture.h"
 
 #include "platform/AppPaths.h"
+#include "support/HelperProcess.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -102,6 +103,7 @@ TEST_F(WebPageSignIn, TheSignInSurvivesAKillRightAfterThePageEnds) {
                    QStringLiteral("%1\n%2\n%3").arg(QLatin1String(name), home, site.url(QString())));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
+        helper_process::endsWithThisProcess(child);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--gtest_filter=WebPageSignInKillChild.SignsInEndsThePageAndIsKilled")});
         ASSERT_TRUE(child.waitForStarted(kWaitMs));

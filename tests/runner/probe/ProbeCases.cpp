@@ -1,6 +1,8 @@
 // Tests that misbehave as a test may, for the share runner's own tests
 // (tests/runner): each acts only with VARDLO_RUNNER_PROBE=1, so that a run of
 // this program by hand does nothing harmful.
+#include "support/NginxRtmpServer.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +70,35 @@ TEST(Crashes, After) {}
 
 TEST(LeavesAProcess, StartsOneAndPasses) {
     if (probing()) leaveAProcessRunning();
+}
+
+// Starts a process that leaves the batch's process group and session (as a
+// daemon does), so that ending the group misses it, and passes.
+TEST(LeavesItsGroup, StartsOneInASessionOfItsOwn) {
+    if (!probing()) return;
+    const pid_t left = fork();
+    ASSERT_GE(left, 0);
+    if (left == 0) {
+        setsid();
+        execl("/bin/sleep", "sleep", "600", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Gone from the group before the test ends, or the group's end would take it.
+    for (int i = 0; i < 600 && getpgid(left) == getpgrp(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(getpgid(left), getpgrp());
+    std::ofstream(std::getenv("VARDLO_RUNNER_PROBE_PIDS"), std::ios::app) << left << "\n";
+}
+
+// Starts a real nginx (tests/support), writes this process's number to the
+// file VARDLO_RUNNER_PROBE_PIDS names once it serves, and waits there for the
+// runner's test to interrupt the share or kill this process.
+TEST(Interrupted, WhileItsNginxRuns) {
+    if (!probing()) return;
+    NginxRtmpServer server;
+    QString error;
+    ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    std::ofstream(std::getenv("VARDLO_RUNNER_PROBE_PIDS"), std::ios::app) << getpid() << "\n";
+    std::this_thread::sleep_for(std::chrono::seconds(240));
 }
 
 TEST(RunsLong, First) {}
