@@ -231,6 +231,7 @@ const Stored kSaveToDiskOn{{"SettingsLiveStreamSaveToDiskKey", true}};
 const Stored kSeparateOn{{"SettingsLiveStreamUseSeparateUX", true}};
 const Stored kSeparateOff{{"SettingsLiveStreamUseSeparateUX", false}};
 const Stored kSaveToDiskAndSeparateOn{{"SettingsLiveStreamSaveToDiskKey", true}, {"SettingsLiveStreamUseSeparateUX", true}};
+const Stored kLiveOff{{"SettingsLiveStreamIsOnKey", false}};
 const Stored kOtherAccount{{LiveStreamAccount::kSelectedKey, QStringLiteral("Elsewhere")}};
 
 std::vector<Row> rows() {
@@ -243,6 +244,7 @@ std::vector<Row> rows() {
         {"Separate_SaveToDiskOff_SecondByRemote", L::Separate, kSaveToDiskOff, S::Remote, true},
         {"Separate_SaveToDiskOff_SecondByKey_Clips", L::Separate, kSaveToDiskOff, S::RecordKey, true, true},
         {"Separate_SeparateOff_SecondByButton", L::Separate, kSeparateOff, S::RecordButton, true},
+        {"Separate_LiveOff_SecondByRemote", L::Separate, kLiveOff, S::Remote, true},
         {"Separate_AccountChanged_SecondByKey", L::Separate, kOtherAccount, S::RecordKey, true},
         {"Separate_Unchanged_SecondByRemote", L::Separate, kUnchanged, S::Remote, true},
         // ... started first while the first one is still being saved.
@@ -250,15 +252,18 @@ std::vector<Row> rows() {
         {"Separate_SaveToDiskOff_SecondByRemoteWhileSaved", L::Separate, kSaveToDiskOff, S::Remote, true, false, true},
         // Separate buttons: the stream's first recording.
         {"Separate_SaveToDiskOff_FirstByRemote", L::Separate, kSaveToDiskOff, S::Remote},
+        {"Separate_LiveOff_FirstByKey", L::Separate, kLiveOff, S::RecordKey},
         // One button: the stream went up without its recording.
         {"Combined_SaveToDiskOff_ByKey", L::Combined, kSaveToDiskOff, S::RecordKey},
         {"Combined_SeparateOn_ByButton", L::Combined, kSeparateOn, S::RecordButton},
+        {"Combined_LiveOff_ByRemote", L::Combined, kLiveOff, S::Remote},
         {"Combined_AccountChanged_ByKey", L::Combined, kOtherAccount, S::RecordKey},
         {"Combined_SaveToDiskOff_StartNow", L::Combined, kSaveToDiskOff, S::StartNow},
         {"Combined_SeparateOn_StartNow_Clips", L::Combined, kSeparateOn, S::StartNow, false, true},
         // Streaming only: the run records nothing, whatever is stored meanwhile.
         {"StreamOnly_SaveToDiskOn_ByKey", L::StreamOnly, kSaveToDiskOn, S::RecordKey},
         {"StreamOnly_SaveToDiskAndSeparateOn_ByButton", L::StreamOnly, kSaveToDiskAndSeparateOn, S::RecordButton},
+        {"StreamOnly_LiveOff_ByRemote", L::StreamOnly, kLiveOff, S::Remote},
     };
 }
 
