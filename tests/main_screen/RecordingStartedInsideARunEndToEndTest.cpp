@@ -10,11 +10,11 @@
 // records nothing (streaming only) the start shows no recording.
 #include "FedCameraScreen.h"
 #include "FreshSingletons.h"
+#include "StoredDuringARun.h"
 
 #include "main_screen/RecordingTimeLabel.h"
 #include "main_screen/RemoteCommandHandler.h"
 #include "main_screen/ScreenButton.h"
-#include "platform/MediaStore.h"
 #include "support/MovieReader.h"
 #include "support/NginxRtmpServer.h"
 
@@ -28,7 +28,7 @@ namespace {
 namespace inside_a_run {
 constexpr int kSecond = 30;  // pictures of the test pattern
 
-using Stored = std::vector<std::pair<QString, QVariant>>;
+using Stored = StoredSettings;
 
 enum class Layout { Combined, Separate, StreamOnly };
 enum class Start { RecordKey, RecordButton, Remote, StartNow };
@@ -93,18 +93,10 @@ struct RecordingStartedInsideARun : ::testing::TestWithParam<Row>, FreshSingleto
                      int64_t(row.start == Start::StartNow ? LiveStreamSavingState::Prompt : LiveStreamSavingState::Paused));
         d.setBool("SettingsRecordingModeKey", row.clips);
         d.setInteger("SettingsRecordingModeOptionKey", int64_t(AltRecordingModeOption::SpaceSaver));
-        LiveStreamAccount account("Local");
-        account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
-        account.setStreamLink(sharedServer->rtmpUrl("live", QString()));
-        account.key = streamKey;
-        account.addToLiveStreamAccounts(d, SecretStore::shared());
+        addStreamAccount(d, "Local", sharedServer->rtmpUrl("live", QString()), streamKey);
         // Selected by the rows that change the account.
-        LiveStreamAccount other("Elsewhere");
-        other.type = static_cast<int64_t>(LiveStreamServiceType::Other);
-        other.setStreamLink(sharedServer->rtmpUrl("live", QString()));
-        other.key = streamKey + "-elsewhere";
-        other.addToLiveStreamAccounts(d, SecretStore::shared());
-        d.setInteger(LiveStreamAccount::kSelectedKey, *LiveStreamAccount::indexOfAccountMatchingName(account.name, d));
+        addStreamAccount(d, "Elsewhere", sharedServer->rtmpUrl("live", QString()), streamKey + "-elsewhere");
+        storeAsTheSettingsWindow(d, {{LiveStreamAccount::kSelectedKey, QStringLiteral("Local")}});
         Settings::getInstance().setPreferences();
         openScreen();
     }
@@ -137,11 +129,7 @@ struct RecordingStartedInsideARun : ::testing::TestWithParam<Row>, FreshSingleto
 
     // Stored as the window stores it, the window left open.
     void store(const Stored& change) {
-        for (const auto& [k, v] : change) {
-            if (k == QLatin1String(LiveStreamAccount::kSelectedKey))
-                defaults().setInteger(k, *LiveStreamAccount::indexOfAccountMatchingName(v.toString(), defaults()));
-            else defaults().setObject(k, v);
-        }
+        storeAsTheSettingsWindow(defaults(), change);
         QCoreApplication::processEvents();
         ASSERT_TRUE(play(2));
     }
@@ -207,14 +195,7 @@ struct RecordingStartedInsideARun : ::testing::TestWithParam<Row>, FreshSingleto
         answer(asked, question, "YES");
     }
 
-    std::vector<QString> movies() {
-        MediaStore& library = MediaStore::sharedLibrary();
-        std::vector<QString> paths;
-        for (const MediaAlbum& a : library.fetchAlbumsWithTitle(album))
-            for (const MediaAsset& asset : library.fetchAssetsInAlbum(a.identifier))
-                paths.push_back(library.filePath(asset));
-        return paths;
-    }
+    std::vector<QString> movies() const { return moviesInAlbum(album); }
 
     // Pictures of a movie from the feed's pictures `from` up to `to`.
     static size_t picturesBetween(const MovieReader::Movie& movie, int64_t from, int64_t to) {
