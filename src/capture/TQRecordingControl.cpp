@@ -128,11 +128,16 @@ TQRecordingControl::PauseMode TQRecordingControl::pauseMode() const {
 
 bool TQRecordingControl::captureAndSaveUsingVideoClips() const { return pauseMode() == PauseMode::Clips; }
 
+bool TQRecordingControl::savesToDisk() const {
+    if (m_savesToDisk) return m_savesToDisk();
+    return !m_settings.liveStreamEnabled() || m_settings.liveStreamSaveToDisk();
+}
+
 std::shared_ptr<CaptureMovieWriter> TQRecordingControl::movieWriter() {
     if (m_writer) return m_writer;
     // A recording under way started saving its stream and does so to its stop
     // (the clip after a pause), whatever was stored meanwhile.
-    if (m_settings.liveStreamEnabled() && !m_settings.liveStreamSaveToDisk() && !isRecordingOrPaused()) {
+    if (!savesToDisk() && !isRecordingOrPaused()) {
         m_readyToResumeRecording = true;
         return nullptr;
     }
@@ -336,9 +341,9 @@ void TQRecordingControl::setMovieWriterStatus(TQMovieWriterStatus status) {
     // switched off: never while the user is still choosing its values.
     if (status == TQMovieWriterStatus::Recording && !m_clipFinishing && !m_saving && !isRecordingOrPaused())
         verifyCustomVideoSettingsAtTheStart();
-    // A start with no writer set (the settings asked for none when the last
-    // one was made: a stream without saving to disk) gets one made for the
-    // settings of now, so a start never leaves a recording that writes nothing.
+    // A start with no writer set (none was asked for when the last one was
+    // made: a stream without saving to disk) gets one made if a recording is
+    // saved now, so a start never leaves a recording that writes nothing.
     if (status == TQMovieWriterStatus::Recording && !m_writer && !m_clipFinishing && !m_saving &&
         !isRecordingOrPaused())
         if (const auto writer = movieWriter()) m_host.attachMovieWriterToOutput(writer);

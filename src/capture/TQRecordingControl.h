@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CaptureMovieWriter;
@@ -57,6 +58,11 @@ public:
     // The writer of the current file, made when missing; null while streaming
     // without saving to disk.
     std::shared_ptr<CaptureMovieWriter> movieWriter();
+    // Whether a recording made now is saved to disk, asked as a writer is
+    // made; empty: as the stored live settings say. The camera screen answers
+    // with the layout of what runs, so a recording started during a stream
+    // records as the stream's controls show it.
+    void setSavesToDisk(std::function<bool()> saves) { m_savesToDisk = std::move(saves); }
     bool movieWriterIsSet() const;
     void resetMovieWriter();
     // The sound of the recording in progress muted or not from now on (the
@@ -118,6 +124,7 @@ private:
     std::vector<MovieMerger::Range> highlightPieces(double start, double duration) const;
     std::optional<HighlightNotes::Note> noteHighlight(double start, double duration) const;
     void verifyCustomVideoSettingsAtTheStart();
+    bool savesToDisk() const;
     void dropWriter();
     void startClip();
     void finishClip();
@@ -163,6 +170,7 @@ private:
     MediaStore* m_library;
     const QString m_documentsDirectory;
     std::function<int()> m_randomDraw;
+    std::function<bool()> m_savesToDisk;
     FilesBeingWritten& m_files;
     std::map<QString, FilesBeingWritten::Token> m_recordingFiles;
     std::unique_ptr<WriterEvents> m_writerEvents;

@@ -271,7 +271,9 @@ void TQVideoCapture::setScoreboardHidden(bool hidden) {
 // --- Frames --------------------------------------------------------------------------------
 
 void TQVideoCapture::processVideo(const VideoFramePtr& frame) {
-    if (!frame || !m_settings.liveStreamEnabled()) return;
+    // A stream on the air keeps its pictures when live streaming is switched
+    // off meanwhile: it goes on as it started until it is stopped.
+    if (!frame || (!m_settings.liveStreamEnabled() && !liveStreamingIsActive())) return;
     std::lock_guard lock(m_delegateMutex);
     if (m_delegate) m_delegate->captureOutput(*this, frame);
 }

@@ -13,9 +13,15 @@
 MainScreenLiveSession::MainScreenLiveSession(std::unique_ptr<TQLiveSession> session, MainViewController& screen)
     : m_screen(&screen), m_session(std::move(session)) {
     m_session->setDelegate(this);
+    // A writer made while a stream runs (for a recording started during it)
+    // follows the layout the stream started with, as the screen's controls do.
+    m_session->videoCaptureSource().recordingControl().setSavesToDisk(
+        [screen = m_screen] { return !screen || screen->savingVideoToDisk(); });
 }
 
 MainScreenLiveSession::~MainScreenLiveSession() {
+    // The screen may be going already: the capture asks it nothing more.
+    m_session->videoCaptureSource().recordingControl().setSavesToDisk({});
     // The session goes first and waits for its captures' threads; a report
     // they send meanwhile still finds the screen pointer, and the queued
     // work checks it on the GUI thread.

@@ -7,13 +7,13 @@
 // question asked and what the controls show once nothing runs: the new layout.
 #include "FedCameraScreen.h"
 #include "FreshSingletons.h"
+#include "StoredDuringARun.h"
 
 #include "app/AppDelegate.h"
 
 #include "main_screen/RemoteCommandHandler.h"
 #include "main_screen/RecordingTimeLabel.h"
 #include "main_screen/ScreenButton.h"
-#include "platform/MediaStore.h"
 #include "support/FakeLifeCycle.h"
 #include "support/MovieReader.h"
 #include "support/NginxRtmpServer.h"
@@ -27,7 +27,7 @@ namespace {
 namespace asstarted {
 constexpr int kSecond = 30;  // pictures of the test pattern
 
-using Stored = std::vector<std::pair<QString, QVariant>>;
+using Stored = StoredSettings;
 
 enum class Start { Combined, Separate, StreamOnly };
 enum class End { StopKey, StopButton, RemoteStop, RemoteLiveStop, ServerGone, Quit };
@@ -106,18 +106,10 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
         d.setBool("SettingsLiveStreamIsOnKey", true);
         d.setInteger("SettingsLiveStreamSavingStateKey", int64_t(LiveStreamSavingState::Recording));
         d.setString("SettingsAlbumName", album);
-        LiveStreamAccount account("Local");
-        account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
-        account.setStreamLink(sharedNginx->rtmpUrl("live", QString()));
-        account.key = "astarted";
-        account.addToLiveStreamAccounts(d, SecretStore::shared());
+        addStreamAccount(d, "Local", sharedNginx->rtmpUrl("live", QString()), "astarted");
         // A second account on the same server, selected by the rows that change the account.
-        LiveStreamAccount other("Elsewhere");
-        other.type = static_cast<int64_t>(LiveStreamServiceType::Other);
-        other.setStreamLink(sharedNginx->rtmpUrl("live", QString()));
-        other.key = "elsewhere";
-        other.addToLiveStreamAccounts(d, SecretStore::shared());
-        d.setInteger(LiveStreamAccount::kSelectedKey, *LiveStreamAccount::indexOfAccountMatchingName(account.name, d));
+        addStreamAccount(d, "Elsewhere", sharedNginx->rtmpUrl("live", QString()), "elsewhere");
+        storeAsTheSettingsWindow(d, {{LiveStreamAccount::kSelectedKey, QStringLiteral("Local")}});
         for (const auto& [k, v] : layoutAtStart(start)) d.setObject(k, v);
         Settings::getInstance().setPreferences();
         // The streaming-only record button shows the pause branding while live.
@@ -162,13 +154,8 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
     }
 
     // Stored as the window stores it, the window left open.
-    // The account selected is named: it is stored by its place in the list.
     void store(const Stored& change) {
-        for (const auto& [k, v] : change) {
-            if (k == QLatin1String(LiveStreamAccount::kSelectedKey))
-                defaults().setInteger(k, *LiveStreamAccount::indexOfAccountMatchingName(v.toString(), defaults()));
-            else defaults().setObject(k, v);
-        }
+        storeAsTheSettingsWindow(defaults(), change);
         QCoreApplication::processEvents();
         ASSERT_TRUE(play(2));
     }
@@ -214,14 +201,7 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
                capture->readyToResumeRecording();
     }
 
-    std::vector<QString> movies() {
-        MediaStore& library = MediaStore::sharedLibrary();
-        std::vector<QString> paths;
-        for (const MediaAlbum& a : library.fetchAlbumsWithTitle(album))
-            for (const MediaAsset& asset : library.fetchAssetsInAlbum(a.identifier))
-                paths.push_back(library.filePath(asset));
-        return paths;
-    }
+    std::vector<QString> movies() const { return moviesInAlbum(album); }
 };
 
 const Stored kSaveToDiskOn{{"SettingsLiveStreamSaveToDiskKey", true}, {"SettingsLiveStreamUseSeparateUX", true}};
