@@ -271,7 +271,7 @@ void TQVideoCapture::setScoreboardHidden(bool hidden) {
 // --- Frames --------------------------------------------------------------------------------
 
 void TQVideoCapture::processVideo(const VideoFramePtr& frame) {
-    if (!frame || !m_settings.liveStreamEnabled()) return;
+    if (!frame || !(m_liveStreamRuns.load() || m_settings.liveStreamEnabled())) return;
     std::lock_guard lock(m_delegateMutex);
     if (m_delegate) m_delegate->captureOutput(*this, frame);
 }
