@@ -271,9 +271,9 @@ void TQVideoCapture::setScoreboardHidden(bool hidden) {
 // --- Frames --------------------------------------------------------------------------------
 
 void TQVideoCapture::processVideo(const VideoFramePtr& frame) {
-    // A stream on the air keeps its pictures when live streaming is switched
-    // off meanwhile: it goes on as it started until it is stopped.
-    if (!frame || (!m_settings.liveStreamEnabled() && !liveStreamingIsActive())) return;
+    // A stream keeps its pictures from its start to its stop, retries included,
+    // when live streaming is switched off meanwhile: it goes on as it started.
+    if (!frame || !(m_liveStreamRuns.load() || m_settings.liveStreamEnabled())) return;
     std::lock_guard lock(m_delegateMutex);
     if (m_delegate) m_delegate->captureOutput(*this, frame);
 }

@@ -127,6 +127,10 @@ public:
     // Set by the live session: true only while the stream is on the air.
     void setLiveStreamingIsActive(bool active) { m_liveStreamingIsActive.store(active); }
     bool liveStreamingIsActive() const { return m_liveStreamingIsActive.load(); }
+    // Set by the live session from a stream's start to its stop, a retry's
+    // wait included: the stream gets the composite whatever "Live Streaming"
+    // is switched to meanwhile.
+    void setLiveStreamRuns(bool runs) { m_liveStreamRuns.store(runs); }
 
     // The board of the stored style, or null for a style without one.
     ScoreboardBase* scoreboard() const { return m_scoreboard.get(); }
@@ -257,6 +261,7 @@ private:
 
     bool m_running = false;
     std::atomic<bool> m_liveStreamingIsActive{false};
+    std::atomic<bool> m_liveStreamRuns{false};
     int64_t m_currentOrientation = 3;
     double m_brightLevel = 0;
 };

@@ -152,7 +152,7 @@ void TQLiveSession::startEngineStreaming() {
     }
     // From here on buffers reach the engine; never before its encoders run.
     m_uploading = true;
-    m_isBroadcasting = true;
+    setBroadcasting(true);
     m_updateStatsInfoTimer =
         ScheduledTimer(m_scheduler, m_scheduler.every(kStatisticsInterval, [this] { updateInfo(); }));
 
@@ -196,7 +196,7 @@ void TQLiveSession::stopBroadcasting() { stopStream(true); }
 
 void TQLiveSession::stopStream(bool waitForEngine) {
     m_uploading = false;
-    m_isBroadcasting = false;
+    setBroadcasting(false);
     m_updateStatsInfoTimer.reset();
     m_retryTimer.reset();
     const int32_t id = m_connectionId;

@@ -191,6 +191,9 @@ private:
     // Stored and sent (when a delegate is set) whatever the stored state is.
     void reportState(TQLiveStreamState state);
     void setCaptureLiveStreamingIsActive(bool active);
+    // isBroadcasting, which the video capture follows: its pictures go to the
+    // stream from the start to the stop, a retry's wait included.
+    void setBroadcasting(bool broadcasting);
     // The audio capture's choice of microphone goes to the video capture's camera.
     void handCameraToAudioCapture();
     void releaseCaptures();

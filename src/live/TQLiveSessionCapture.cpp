@@ -29,6 +29,7 @@ TQVideoCapture& TQLiveSession::videoCaptureSource() {
         m_videoCaptureSource = m_services.makeVideoCapture ? m_services.makeVideoCapture(*m_videoConfiguration)
                                                            : std::make_unique<TQVideoCapture>(*m_videoConfiguration);
         m_videoCaptureSource->setDelegate(this);
+        m_videoCaptureSource->setLiveStreamRuns(m_isBroadcasting);
         handCameraToAudioCapture();
     }
     return *m_videoCaptureSource;
@@ -44,6 +45,11 @@ void TQLiveSession::handCameraToAudioCapture() {
 
 void TQLiveSession::setCaptureLiveStreamingIsActive(bool active) {
     if (m_videoCaptureSource) m_videoCaptureSource->setLiveStreamingIsActive(active);
+}
+
+void TQLiveSession::setBroadcasting(bool broadcasting) {
+    m_isBroadcasting = broadcasting;
+    if (m_videoCaptureSource) m_videoCaptureSource->setLiveStreamRuns(broadcasting);
 }
 
 void TQLiveSession::releaseCaptures() {

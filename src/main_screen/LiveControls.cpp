@@ -116,11 +116,10 @@ void LiveControls::startLiveStreamRecording() {
         openYouTubeViewController();
         return;
     }
-    (void)startPublishing();  // a refusal has told the user
+    (void)startPublishing(account);  // a refusal has told the user
 }
 
-Result<> LiveControls::startPublishing() {
-    const LiveStreamAccount& account = m_settings.liveStreamAccount();
+Result<> LiveControls::startPublishing(const LiveStreamAccount& account) {
     if (account.streamLink().isEmpty() || account.key.isEmpty()) {
         const QString message =
             QStringLiteral("Make sure your Live Stream settings (Stream Link and Stream Key) are set correctly.");
@@ -129,7 +128,7 @@ Result<> LiveControls::startPublishing() {
     }
     const TQLiveStreamInfo info = TQLiveStreamInfo::fromAccount(account);
     if (const Result<> space = spaceToRecordTheStream(); !space) return space;
-    m_activity.holdLayout();
+    m_activity.holdLayout(account.type);
     m_streamRuns = true;
     liveSession().startLive(info);
     playSound(SoundPlayer::kBeginSound);
@@ -145,19 +144,39 @@ Result<> LiveControls::spaceToRecordTheStream() {
 }
 
 void LiveControls::liveStreamStartSelected() {
+    const bool pageAccount =
+        m_settings.liveStreamAccount().type == static_cast<int64_t>(LiveStreamServiceType::Facebook);
+    if ((pageAccount || !m_webPageAccount.isEmpty()) && m_webPage.isShown && m_webPage.isShown()) {
+        startFromWebPage();
+        return;
+    }
     // The poster may have just made and selected the account it starts (the
     // basketball controls do): the label names the account the stream goes to.
     m_liveStreamLabelText = LiveStreamAccount::selectedAcountName(m_settings.defaults(), m_secrets);
-    const bool pageAccount =
-        m_settings.liveStreamAccount().type == static_cast<int64_t>(LiveStreamServiceType::Facebook);
-    if (pageAccount && m_webPage.isShown && m_webPage.isShown()) {
-        m_liveStreamUpdateStatsOnRemoteCounter = 0;
-        // The page waits at "Preview Starting..." for a state that a refused start never brings.
-        if (const Result<> started = startPublishing(); !started && m_webPage.startRefused)
-            m_webPage.startRefused(started.errorText());
+    startLiveStreamRecording();
+}
+
+void LiveControls::startFromWebPage() {
+    // The page signed in and set up its own account's stream: a start from it,
+    // the next one too, goes there whatever account is selected since.
+    const std::optional<LiveStreamAccount> account =
+        m_webPageAccount.isEmpty()
+            ? std::optional<LiveStreamAccount>(m_settings.liveStreamAccount())
+            : LiveStreamAccount::storedAccountWithIdentifier(m_webPageAccount, m_settings.defaults(), m_secrets);
+    if (!account) {
+        if (m_webPage.startRefused)
+            m_webPage.startRefused(
+                QStringLiteral("The live stream account \"%1\" that this page was opened for is no longer in your "
+                               "accounts, so nothing was started. Close this page and start again from the camera "
+                               "screen.")
+                    .arg(m_webPageAccountName));
         return;
     }
-    startLiveStreamRecording();
+    m_liveStreamLabelText = account->name;
+    m_liveStreamUpdateStatsOnRemoteCounter = 0;
+    // The page waits at "Preview Starting..." for a state that a refused start never brings.
+    if (const Result<> started = startPublishing(*account); !started && m_webPage.startRefused)
+        m_webPage.startRefused(started.errorText());
 }
 
 void LiveControls::openWebPage() {
@@ -173,6 +192,9 @@ void LiveControls::openWebPage() {
                              QStringLiteral("Not Available in This Build"), 10);
         return;
     }
+    // The page starts its streams to this account, whatever is selected later.
+    m_webPageAccount = m_settings.liveStreamAccount().identifier;
+    m_webPageAccountName = m_settings.liveStreamAccount().name;
     // Presented on the next turn of the main queue, never inside the tap or post that asked.
     m_openWebPage = ScheduledTimer(m_scheduler, m_scheduler.after(0, [this] {
         m_openWebPage.release();
@@ -285,7 +307,8 @@ Result<> LiveControls::youTubeViewControllerMayCreateEvent() {
 }
 
 Result<> LiveControls::youTubeViewControllerDidCreateEvent() {
-    return startPublishing();  // a refusal ends the broadcast's set-up on the platform's screen
+    // A refusal ends the broadcast's set-up on the platform's screen.
+    return startPublishing(m_settings.liveStreamAccount());
 }
 
 void LiveControls::youTubeViewControllerDidGoLive() {

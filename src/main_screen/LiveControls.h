@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 
+class LiveStreamAccount;
 class MainScreenRemote;
 class MainScreenSession;
 class ScreenActivity;
@@ -105,8 +106,10 @@ public:
     void closeQuestionsOfEndedStream() { m_streamQuestions.closeEnded(); }
     // The camera screen's own start (its button, key or the remote).
     void startLiveStreamRecording();
-    // "kLiveStreamStartSelected": a web page account's page starts the stream
-    // it is showing; for any other poster or account, as the camera's start.
+    // "kLiveStreamStartSelected": while the live page is shown, the page
+    // starts the stream to the account it was opened for, whatever account is
+    // selected since (and says so when that account was removed); for any
+    // other poster, as the camera's start.
     void liveStreamStartSelected();
     void liveStopAction();
     // The live session's state: to the video platform's screen while it
@@ -160,9 +163,11 @@ private:
     void tellWebPage(const QString& text);
     // Type 0: the video platform's screen is opened (or says why it cannot be).
     void openYouTubeViewController(std::function<void()> afterOpen = {});
-    // Publishes to the selected account's link and key (steps after the
-    // account type); a refusal says why (the user has been told already).
-    Result<> startPublishing();
+    // Publishes to the account's link and key (steps after the account
+    // type); a refusal says why (the user has been told already).
+    Result<> startPublishing(const LiveStreamAccount& account);
+    // The live page's "Start Preview": to the page's own account.
+    void startFromWebPage();
     // A stream whose start records (saving to disk with the combined
     // controls) needs the space a recording needs; a refusal has shown the
     // free-space alert.
@@ -194,6 +199,9 @@ private:
     VideoPlatform m_videoPlatform;
     Scheduler& m_scheduler;
     ScheduledTimer m_openWebPage;  // the page shown on the next turn of the main queue
+    // The account the live page was last opened for: its identifier and name.
+    QString m_webPageAccount;
+    QString m_webPageAccountName;
     ScheduledTimer m_openYouTube;  // the same for the video platform's screen
     ScheduledTimer m_dropYouTube;  // the screen forgotten after the call that reported its end
     LiveStreamStatusController m_liveStreamOverlay;

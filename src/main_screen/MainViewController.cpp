@@ -236,10 +236,10 @@ void MainViewController::changed() {
     m_photo.handOverClipsOfEndedRecording();
     m_recording.closeQuestionsOfEndedSubject();
     m_live.closeQuestionsOfEndedStream();
-    const bool running = isRecordingOrStreaming();
+    const bool running = recordingOrStreamRuns();
     if (running != std::exchange(m_reportedRecordingOrStreaming, running)) emit recordingOrStreamingChanged(running);
     // What ran has ended, its end handled as it started: the layout follows the settings again.
-    if (!running && !m_live.streamRuns() && !m_recording.startIsPending()) m_activity.releaseLayout();
+    if (!running && !m_recording.startIsPending()) m_activity.releaseLayout();
     if (m_capturedSettingsDeferred) applyCapturedSettings();
     if (BasketballControlsHost* host = basketballControls()) {
         BasketballCameraStatus status;

@@ -207,6 +207,9 @@ public:
     bool videoRecordingIsPaused() const { return m_activity.videoRecordingIsPaused(); }
     bool liveStreamingIsActive() const { return m_activity.liveStreamingIsActive(); }
     bool isRecordingOrStreaming() const override { return m_activity.isRecordingOrStreaming(); }
+    // A recording, or a stream from its start to its end: connecting and
+    // waiting for a retry too. Settings locks what such a run keeps.
+    bool recordingOrStreamRuns() const { return isRecordingOrStreaming() || m_live.streamRuns(); }
     bool savingVideoToDisk() const { return m_activity.savingVideoToDisk(); }
     double movieWriterDuration() const { return m_activity.movieWriterDuration(); }
     bool brandingShowOnPauseIsActive() const { return m_activity.brandingShowOnPauseIsActive(); }
@@ -383,8 +386,9 @@ signals:
     void universalLinkReceived(const QList<QPair<QString, QString>>& queryItems);
     // Anything the view draws changed.
     void controlsChanged();
-    // A recording or a stream started, or the last of them ended (the
-    // desktop keeps the screen and the machine awake meanwhile).
+    // A recording or a stream started, or the last of them ended
+    // (recordingOrStreamRuns(); the desktop keeps the screen and the machine
+    // awake meanwhile).
     void recordingOrStreamingChanged(bool running);
     // The control views change inside a short cross-dissolve.
     void controlViewsVisibilityChanged();

@@ -111,7 +111,7 @@ bool MainViewController::applyClosedSettings(const SettingsSnapshot& opened, boo
     applyStoredSettings();
     // The remote was told as the account changed: its flags follow the snapshot.
     if (selectedServiceChanged && !m_capturedSettingsDeferred) setupLiveStreamUI();
-    if (isRecordingOrStreaming()) return false;
+    if (recordingOrStreamRuns()) return false;
     return !SettingsSnapshot::of(m_settings).sameRecordingOutput(opened);
 }
 

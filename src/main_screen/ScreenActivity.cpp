@@ -56,6 +56,8 @@ bool ScreenActivity::streamStartRecords() const {
     return l.liveOn && l.saveToDisk && !l.separateControls();
 }
 
-void ScreenActivity::holdLayout() {
-    if (!m_held) m_held = LiveLayout::of(m_settings);
+void ScreenActivity::holdLayout(std::optional<int64_t> accountType) {
+    if (m_held) return;
+    m_held = LiveLayout::of(m_settings);
+    if (accountType) m_held->accountType = *accountType;
 }

@@ -51,8 +51,9 @@ public:
 
     LiveLayout layout() const { return m_held ? *m_held : LiveLayout::of(m_settings); }
     // A recording or a stream starts: the layout stays as it is now until
-    // released, a second start keeping the first one's.
-    void holdLayout();
+    // released, a second start keeping the first one's. A stream to another
+    // account than the selected one (the live page's own) gives its type.
+    void holdLayout(std::optional<int64_t> accountType = std::nullopt);
     // Nothing runs any more: the layout follows the settings again.
     void releaseLayout() { m_held.reset(); }
     bool layoutIsHeld() const { return m_held.has_value(); }

@@ -23,6 +23,7 @@ class CameraSettingsDelegate final : public SettingsScreenDelegate {
 public:
     // What the camera screen does for the settings (all optional).
     struct Screen {
+        // A recording or a stream runs (a stream connecting or retrying included).
         std::function<bool()> isRecordingOrStreaming;
         // Closing, after the settings were reloaded: the external display and
         // the selected account take the new values.

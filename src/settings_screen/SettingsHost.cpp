@@ -24,7 +24,8 @@ CameraSettingsDelegate::Screen withScreen(MainViewController& screen, CameraSett
                                           std::function<void()> refresh) {
     if (!actions.refreshWebFlowTexts) actions.refreshWebFlowTexts = std::move(refresh);
     if (!actions.shareSelectedAccount) actions.shareSelectedAccount = std::move(share);
-    if (!actions.isRecordingOrStreaming) actions.isRecordingOrStreaming = [&screen] { return screen.isRecordingOrStreaming(); };
+    // A stream that connects or waits for a retry runs too: its entries stay locked.
+    if (!actions.isRecordingOrStreaming) actions.isRecordingOrStreaming = [&screen] { return screen.recordingOrStreamRuns(); };
     auto extra = std::move(actions.settingsReloaded);
     actions.settingsReloaded = [&screen, extra] {
         screen.settingsReloaded();

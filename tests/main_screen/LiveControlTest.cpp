@@ -614,6 +614,65 @@ TEST_F(WebPageFixture, ThePageHearsTheStreamOfTheAccountItStartedWith) {
     }
 }
 
+// The page's start pressed again after its stream ended goes to the account
+// the page was opened for, whatever is selected since, and the page hears
+// that stream; with that account removed nothing starts and the page says why.
+TEST_F(WebPageFixture, ThePagesNextStartGoesToTheAccountItWasOpenedFor) {
+    enum class Change { Nothing, AnotherAccountSelected, PageAccountRemoved };
+    const struct {
+        const char* name;
+        Change change;  // during the page's first stream
+    } cases[] = {
+        {"the page's account still selected", Change::Nothing},
+        {"another account selected", Change::AnotherAccountSelected},
+        {"the page's account removed", Change::PageAccountRemoved},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LiveStreamAccount page("Page");
+        page.type = static_cast<int64_t>(LiveStreamServiceType::Facebook);
+        page.setStreamLink("rtmp://127.0.0.1/live/");
+        page.key = "k";
+        useAccount(page);
+        shown = false;
+        refusals.clear();
+        launchWithPage();
+        // The camera's start opens the page for its account; its "Start Preview" starts.
+        controller->startLiveStreamRecording();
+        scheduler.advance(0);
+        ASSERT_EQ(opens, 1);
+        opens = 0;
+        shown = true;
+        NotificationCenter::defaultCenter().post(kLiveStreamStartSelected);
+        liveState(TQLiveStreamState::Streaming);
+        if (c.change == Change::AnotherAccountSelected) useAccount(account);
+        if (c.change == Change::PageAccountRemoved) {
+            ASSERT_TRUE(LiveStreamAccount::removeLiveStreamAccount("Page", defaults, secrets));
+        }
+        QCoreApplication::processEvents();
+        ASSERT_EQ(settings.liveStreamAccount().name, c.change == Change::Nothing ? page.name : account.name);
+        liveState(TQLiveStreamState::Stopped);
+
+        statuses.clear();
+        NotificationCenter::defaultCenter().post(kLiveStreamStartSelected);
+        if (c.change == Change::PageAccountRemoved) {
+            EXPECT_EQ(session->starts.size(), 1u) << "nothing starts";
+            ASSERT_EQ(refusals.size(), 1);
+            EXPECT_TRUE(refusals[0].startsWith("The live stream account \"Page\" that this page was opened for is no "
+                                               "longer in your accounts"))
+                << refusals[0].toStdString();
+        } else {
+            ASSERT_EQ(session->starts.size(), 2u);
+            EXPECT_EQ(session->starts[1].url, "rtmp://127.0.0.1/live/k");
+            liveState(TQLiveStreamState::Streaming);
+            liveState(TQLiveStreamState::Stopped);
+            EXPECT_EQ(statuses, (QStringList{"Streaming...", "Stopped"}));
+            EXPECT_TRUE(refusals.isEmpty());
+        }
+        controller.reset();
+    }
+}
+
 // A start from the page that the camera screen refuses is told back to the
 // page with its reason, so the page offers "Start Preview" again.
 TEST_F(WebPageFixture, ARefusedStartFromThePageTellsThePageWhy) {

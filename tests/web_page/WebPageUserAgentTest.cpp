@@ -3,6 +3,8 @@
 // the next page screen the new one, while a screen on show stays as it is.
 #include "LivePageSettingsFixture.h"
 
+#include <QPushButton>
+
 namespace {
 struct WebPageUserAgent : LivePageSettingsFixture {
     // The agent the page's request came with, as the page shows it too.
