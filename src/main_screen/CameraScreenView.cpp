@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include "platform/WindowKeyboard.h"
+#include "platform/WindowsOpening.h"
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -427,6 +428,15 @@ void CameraScreenView::buildClipDurationPrompt() {
     };
     key(QKeySequence(Qt::Key_Return), answer);
     key(QKeySequence(Qt::Key_Enter), answer);
+    // A window of the program opening over the prompt (the settings, a board
+    // editor, the library) would hide it: the question goes on in its box above.
+    WindowsOpening::watch(*this, [this](QWidget& opened) {
+        if (m_prompt->isHidden() || m_promptBox) return;
+        // Once it is shown where it opens.
+        QMetaObject::invokeMethod(this, [this, over = QPointer<QWidget>(&opened)] {
+            if (over && !m_prompt->isHidden() && !m_promptBox && promptIsUnder(*over)) carryClipDurationIntoABox();
+        }, Qt::QueuedConnection);
+    });
 }
 
 void CameraScreenView::showClipDurationPrompt(bool shown) {
@@ -458,17 +468,32 @@ void CameraScreenView::showClipDurationPrompt(bool shown) {
 
 bool CameraScreenView::promptIsCovered() const {
     QWidget* own = window();
+    // The windows the camera window owns stay above it: a click on it does not bring it over them.
+    for (QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == own) continue;
+        bool owned = false;
+        for (QWidget* w = other->parentWidget(); w && !owned; w = w->parentWidget()) owned = w->window() == own;
+        if (owned && promptIsUnder(*other)) return true;
+    }
+    return false;
+}
+
+bool CameraScreenView::promptIsUnder(const QWidget& other) const {
+    if (!other.isVisible() || other.isMinimized() || other.window() == window()) return false;
     m_prompt->adjustSize();
     const QRect prompt(mapToGlobal(QPoint((width() - m_prompt->width()) / 2, (height() - m_prompt->height()) / 2)),
                        m_prompt->size());
-    // The windows the camera window owns stay above it: a click on it does not bring it over them.
-    for (QWidget* other : QApplication::topLevelWidgets()) {
-        if (other == own || !other->isVisible() || other->isMinimized()) continue;
-        bool owned = false;
-        for (QWidget* w = other->parentWidget(); w && !owned; w = w->parentWidget()) owned = w->window() == own;
-        if (owned && other->frameGeometry().intersects(prompt)) return true;
-    }
-    return false;
+    return other.frameGeometry().intersects(prompt);
+}
+
+void CameraScreenView::carryClipDurationIntoABox() {
+    for (QShortcut* shortcut : m_promptKeys) shortcut->setEnabled(false);
+    QWidget* focused = focusWidget();
+    const bool hadKeyboard = focused && m_prompt->isAncestorOf(focused);
+    m_prompt->hide();
+    keepToastsOffThePrompt();
+    if (hadKeyboard) setFocus(Qt::OtherFocusReason);
+    askClipDurationInABox(m_controller.clipDurationTitles());
 }
 
 void CameraScreenView::askClipDurationInABox(const QStringList& titles) {

@@ -112,6 +112,10 @@ private:
     void showClipDurationPrompt(bool shown);
     // A window of the program over the camera window (the settings) would hide the prompt drawn in it.
     bool promptIsCovered() const;
+    // `other`, a window shown, lies over the prompt's place in the camera window.
+    bool promptIsUnder(const QWidget& other) const;
+    // The prompt shown in the window goes on as the same question in its box.
+    void carryClipDurationIntoABox();
     // The same question as a message box of its own, above the windows over the camera window.
     void askClipDurationInABox(const QStringList& titles);
     void closeClipDurationBox();

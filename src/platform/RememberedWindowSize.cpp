@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+#include <utility>
 #include <charconv>
 
 namespace {
@@ -48,7 +50,21 @@ RememberedWindowSize::RememberedWindowSize(QWidget& window, QString key, UserDef
     : QObject(&window), m_window(window), m_key(std::move(key)), m_defaults(defaults) {}
 
 bool RememberedWindowSize::eventFilter(QObject* watched, QEvent* event) {
+    QWindow* handle = m_window.windowHandle();
+    if (handle && watched == handle) {
+        // Shown again, just before the window system maps it: by its frame, where it was.
+        // Qt would map it at a position it kept for the inside (or centre a dialog anew),
+        // which a window manager that placed the window by its frame takes for the frame's.
+        if (event->type() == QEvent::Show && m_reopenAt) handle->setFramePosition(*std::exchange(m_reopenAt, std::nullopt));
+        return false;
+    }
     if (watched != &m_window) return false;
+    if (event->type() == QEvent::Hide && !event->spontaneous() && handle && m_window.isWindow() &&
+        !m_window.isMinimized() && !m_window.isMaximized() && !m_window.isFullScreen()) {
+        m_reopenAt = handle->frameGeometry().topLeft();
+        handle->removeEventFilter(this);
+        handle->installEventFilter(this);
+    }
     if (event->type() == QEvent::Hide || event->type() == QEvent::Close) save();
     // Its frame included, once the window manager has framed it.
     else if (event->type() == QEvent::Show && !event->spontaneous()) WindowPlacement::keepInside(m_window);

@@ -1,7 +1,9 @@
 #pragma once
 #include <QObject>
+#include <QPoint>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 class QRect;
 class QWidget;
@@ -9,8 +11,8 @@ class UserDefaults;
 
 // A window opens at the size the user last gave it (under its own key in the
 // user defaults), else at a size that shows its content; either way inside
-// its screen, its frame included. The size is kept when the window is hidden or closed. Lives on
-// the GUI thread as the window's child.
+// its screen, its frame included. The size is kept when the window is hidden or closed.
+// Opened again, it opens where its frame last was. Lives on the GUI thread as the window's child.
 class RememberedWindowSize : public QObject {
 public:
     // Sizes `window` now and keeps its size from then on.
@@ -26,6 +28,8 @@ private:
     RememberedWindowSize(QWidget& window, QString key, UserDefaults& defaults);
     void save();
     QWidget& m_window;
+    // Where the frame was as the window was last hidden; none before.
+    std::optional<QPoint> m_reopenAt;
     QString m_key;
     UserDefaults& m_defaults;
 };

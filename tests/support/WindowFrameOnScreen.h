@@ -4,6 +4,7 @@
 // the tests that every window opens inside the screen. X11 only.
 #include "support/HelperProcess.h"
 
+#include <QPointer>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -12,6 +13,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <functional>
 #include <vector>
 
 // The test runs under a window manager (tests/support/with-openbox).
@@ -83,6 +85,34 @@ inline ::testing::AssertionResult isInsideTheWorkArea(const QWidget& window, boo
     return ::testing::AssertionFailure() << "with its frame at " << now.x() << "," << now.y() << " " << now.width() << "x"
                                          << now.height() << ", outside the work area " << area.x() << "," << area.y()
                                          << " " << area.width() << "x" << area.height();
+}
+
+// A window the program opens (`open`, which gives it shown) and the user closes
+// (`close`) `times` times over: each opening lies inside the work area with its
+// frame, where the first one lay, and the program knows where that is (a real
+// click lands where it thinks). Bounded waits.
+inline ::testing::AssertionResult opensAtTheSamePlaceEachTime(const std::function<QWidget*()>& open,
+                                                              const std::function<bool(QWidget&)>& close, bool framed,
+                                                              int waitMs, int times = 3) {
+    QRect first;
+    for (int opening = 1; opening <= times; ++opening) {
+        QPointer<QWidget> shown = open();
+        if (!shown || !shown->isVisible()) return ::testing::AssertionFailure() << "opening " << opening << " did not open";
+        if (::testing::AssertionResult inside = isInsideTheWorkArea(*shown, framed, waitMs); !inside)
+            return inside << ", opening " << opening;
+        const WId id = shown->winId();
+        QRect now;
+        if (!QTest::qWaitFor([&] { return shown && shown->windowHandle()->frameGeometry() == (now = frame(id)); }, waitMs))
+            return ::testing::AssertionFailure() << "opening " << opening << ": the program does not know where its window is";
+        if (opening == 1) first = now;
+        else if (now != first)
+            return ::testing::AssertionFailure() << "opening " << opening << " with its frame at " << now.x() << "," << now.y()
+                                                 << " " << now.width() << "x" << now.height() << ", the first at " << first.x()
+                                                 << "," << first.y() << " " << first.width() << "x" << first.height();
+        if (!close(*shown) || !QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, waitMs))
+            return ::testing::AssertionFailure() << "opening " << opening << " did not close";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace WindowFrameOnScreen
