@@ -9,9 +9,6 @@
 #include "FedCameraScreen.h"
 
 #include "main_screen/RemoteCommandHandler.h"
-#include "platform/MediaStore.h"
-#include "support/ClipTestMovies.h"
-#include "support/MovieReader.h"
 
 #include <QTest>
 
@@ -26,7 +23,6 @@ constexpr int kClipSeconds = 5;
 // Of a stalling camera, the recording's pictures 0 to 3 come, then the next
 // at the ask.
 constexpr int kHeldPicture = 3;
-constexpr double kSoundSlack = 2 * 1024.0 / 48000 + kFrame;
 const QString kTooLittle = QStringLiteral("Too little has been recorded yet: there is no clip to save.");
 
 enum class Ask { Remote, HKey };
@@ -58,19 +54,13 @@ const Case kCases[] = {
     {"steady, 1.2 s, the H key, in clips", 1.2, false, true, Ask::HKey, 0.7, 15},
 };
 
-std::vector<MediaAsset> albumAssets(MediaStore& library) {
-    const auto albums = library.fetchAlbumsWithTitle(kAlbum);
-    return albums.empty() ? std::vector<MediaAsset>{} : library.fetchAssetsInAlbum(albums.front().identifier);
-}
-
 // The pictures carry only their index: the clip is counted.
 struct HighlightEarlyInTheRecording : ::testing::Test, FedCameraScreen {
     HighlightEarlyInTheRecording() : FedCameraScreen(TestPatternFeed::Pictures::IndexOnly) {}
     ~HighlightEarlyInTheRecording() override {
         view.reset();
         screen.reset();
-        Settings::getInstance().setAlternativeRecordingIsOn(false);
-        Settings::getInstance().setAltRecordingModeOption(AltRecordingModeOption::None);
+        recordInClips(false);
     }
 
     void launch() {
@@ -104,13 +94,10 @@ struct HighlightEarlyInTheRecording : ::testing::Test, FedCameraScreen {
 TEST_F(HighlightEarlyInTheRecording, MakesTheClipThereIsOrSaysTooLittleHasBeenRecorded) {
     launch();
     MediaStore& library = MediaStore::sharedLibrary();
-    Settings& settings = Settings::getInstance();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        settings.setAlternativeRecordingIsOn(c.inClips);
-        settings.setAltRecordingModeOption(c.inClips ? AltRecordingModeOption::SpaceSaver
-                                                     : AltRecordingModeOption::None);
-        const size_t before = albumAssets(library).size();
+        recordInClips(c.inClips);
+        const size_t before = assetsInAlbum(library, kAlbum).size();
         ASSERT_TRUE(waitFor([&] { return !screen->videoRecordingIsActive() && capture->readyToResumeRecording(); }));
         remote.statuses.clear();
         alerts.clear();
@@ -131,34 +118,21 @@ TEST_F(HighlightEarlyInTheRecording, MakesTheClipThereIsOrSaysTooLittleHasBeenRe
             screen->stopRecord();
             ASSERT_TRUE(waitFor([&] { return stopped(); }, kWaitMs * 3));
             scheduler.advance(1);
-            EXPECT_EQ(albumAssets(library).size(), before) << "no clip";
+            EXPECT_EQ(assetsInAlbum(library, kAlbum).size(), before) << "no clip";
             EXPECT_FALSE(failedCut());
             continue;
         }
         EXPECT_FALSE(saidTooLittle());
         // Cut while recording, once the file holds its end.
         feedWhileWaiting = true;
-        ASSERT_TRUE(waitFor([&] { return albumAssets(library).size() > before || failedCut(); }));
+        ASSERT_TRUE(waitFor([&] { return assetsInAlbum(library, kAlbum).size() > before || failedCut(); }));
         feedWhileWaiting = false;
         screen->stopRecord();
         ASSERT_TRUE(waitFor([&] { return stopped(); }, kWaitMs * 3));
-        ASSERT_TRUE(waitFor([&] { return albumAssets(library).size() > before || failedCut(); }));
+        ASSERT_TRUE(waitFor([&] { return assetsInAlbum(library, kAlbum).size() > before || failedCut(); }));
         scheduler.advance(1);
         EXPECT_FALSE(failedCut());
-        const std::vector<MediaAsset> all = albumAssets(library);
-        ASSERT_EQ(all.size(), before + 1) << "made once";
-        const QString path = library.filePath(all.back());
-        const MovieReader::Movie clip = MovieReader::read(path);
-        ASSERT_TRUE(clip.error.isEmpty()) << clip.error.toStdString();
-        ASSERT_FALSE(clip.pictures.empty());
-        ASSERT_TRUE(clip.pictures.front().index.has_value());
-        // Within a picture of a whole second's boundary.
-        EXPECT_NEAR(double(*clip.pictures.front().index - firstIndex), double(c.firstPicture), 1.0)
-            << "the picture shown at the start";
-        // The held picture lasts as long as it is shown.
-        const double pictureLength = ClipTestMovies::streamDuration(path, "video");
-        EXPECT_NEAR(pictureLength, *c.clipLength, 1.5 * kFrame) << "from the start to the ask, in picture";
-        EXPECT_NEAR(clip.audioSeconds(), *c.clipLength, kSoundSlack) << "and in sound";
+        expectNewClip(library, kAlbum, before, firstIndex, c.firstPicture, *c.clipLength, 1.5 * kFrame);
     }
 }
 }  // namespace

@@ -8,9 +8,6 @@
 #include "FedCameraScreen.h"
 
 #include "main_screen/RemoteCommandHandler.h"
-#include "platform/MediaStore.h"
-#include "support/ClipTestMovies.h"
-#include "support/MovieReader.h"
 
 // Named: the file is compiled beside others with names of their own.
 namespace held_picture {
@@ -22,8 +19,6 @@ constexpr int kClipSeconds = 5;
 // until 4.5 s, where picture 135 (the file's 91st, a key frame) comes.
 constexpr int kHeldPicture = 89;
 constexpr int kHeldBack = 45;
-// Sound, one AAC frame either end, and a picture.
-constexpr double kSoundSlack = 2 * 1024.0 / 48000 + kFrame;
 // Cut from the finished recording, a "Save After" clip runs from a quarter second after its start.
 constexpr double kNotedLeadIn = 0.25;
 
@@ -46,19 +41,13 @@ const Case kCases[] = {
     {"save after in clips, starts in the stall", HighlightsMode::SaveAfter, true, 8.6, kHeldPicture},
 };
 
-std::vector<MediaAsset> albumAssets(MediaStore& library) {
-    const auto albums = library.fetchAlbumsWithTitle(kAlbum);
-    return albums.empty() ? std::vector<MediaAsset>{} : library.fetchAssetsInAlbum(albums.front().identifier);
-}
-
 // The pictures carry only their index: the clip is counted.
 struct HighlightOverAHeldPicture : ::testing::Test, FedCameraScreen {
     HighlightOverAHeldPicture() : FedCameraScreen(TestPatternFeed::Pictures::IndexOnly) {}
     ~HighlightOverAHeldPicture() override {
         view.reset();
         screen.reset();
-        Settings::getInstance().setAlternativeRecordingIsOn(false);
-        Settings::getInstance().setAltRecordingModeOption(AltRecordingModeOption::None);
+        recordInClips(false);
     }
 
     void launch() {
@@ -77,11 +66,9 @@ TEST_F(HighlightOverAHeldPicture, AClipStartingInTheStallStartsWithTheHeldPictur
     Settings& settings = Settings::getInstance();
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        settings.setAlternativeRecordingIsOn(c.inClips);
-        settings.setAltRecordingModeOption(c.inClips ? AltRecordingModeOption::SpaceSaver
-                                                     : AltRecordingModeOption::None);
+        recordInClips(c.inClips);
         settings.setHighlightsMode(c.mode);
-        const size_t before = albumAssets(library).size();
+        const size_t before = assetsInAlbum(library, kAlbum).size();
         ASSERT_TRUE(waitFor([&] { return !screen->videoRecordingIsActive() && capture->readyToResumeRecording(); }));
         remote.statuses.clear();
         screen->toggleStartRecordingFromUI();
@@ -99,28 +86,15 @@ TEST_F(HighlightOverAHeldPicture, AClipStartingInTheStallStartsWithTheHeldPictur
         while (capture->movieDuration() < c.askedAt + 1.5) ASSERT_TRUE(play(1));
         if (c.mode == HighlightsMode::SaveDuring) {
             feedWhileWaiting = true;
-            ASSERT_TRUE(waitFor([&] { return albumAssets(library).size() > before; }));
+            ASSERT_TRUE(waitFor([&] { return assetsInAlbum(library, kAlbum).size() > before; }));
             feedWhileWaiting = false;
         }
         screen->stopRecord();
         ASSERT_TRUE(waitFor([&] { return stopped(); }, kWaitMs * 3));
-        ASSERT_TRUE(waitFor([&] { return albumAssets(library).size() > before; }));
+        ASSERT_TRUE(waitFor([&] { return assetsInAlbum(library, kAlbum).size() > before; }));
         scheduler.advance(1);
-        const std::vector<MediaAsset> all = albumAssets(library);
-        ASSERT_EQ(all.size(), before + 1) << "made once";
-        const QString path = library.filePath(all.back());
-        const MovieReader::Movie clip = MovieReader::read(path);
-        ASSERT_TRUE(clip.error.isEmpty()) << clip.error.toStdString();
-        ASSERT_FALSE(clip.pictures.empty());
-        ASSERT_TRUE(clip.pictures.front().index.has_value());
-        // Within a picture of a whole second's boundary.
-        EXPECT_NEAR(double(*clip.pictures.front().index - firstIndex), double(c.firstPicture), 1.0)
-            << "the picture shown at the start";
-        // The held picture lasts as long as it is shown.
-        const double pictureLength = ClipTestMovies::streamDuration(path, "video");
         const double length = kClipSeconds - (c.mode == HighlightsMode::SaveAfter ? kNotedLeadIn : 0);
-        EXPECT_NEAR(pictureLength, length, 2 * kFrame) << "the length asked, in picture";
-        EXPECT_NEAR(clip.audioSeconds(), length, kSoundSlack) << "the length asked, in sound";
+        expectNewClip(library, kAlbum, before, firstIndex, c.firstPicture, length, 2 * kFrame);
     }
 }
 }  // namespace
