@@ -190,6 +190,7 @@ void CaptureMovieWriter::processAudioBuffer(const AudioBufferPtr& buffer) {
     endSetUpAfterSpan(buffer->ptsUs);
     const bool ready = !live || m_pendingAudio.load() < audioQueueRoom();
     const MovieTimeline::Audio audio = m_timeline.audio(buffer->ptsUs, buffer->durationUs(), ready);
+    if (audio.dropped) m_droppedAudio.drop(std::llround(double(buffer->durationUs()) / 1000));
     if (!audio.write) return;
     ++m_pendingAudio;
     const bool mute = m_muteRecordedAudio;

@@ -29,7 +29,8 @@
 // Pictures arrive on the processing thread and sound on the audio thread;
 // both only queue work, and the encoding runs on the writer's own queue.
 // With live encoding (the default) an item that the queue cannot take at once
-// is dropped (a picture is counted and logged); otherwise the caller waits.
+// is dropped (a picture or the sound's length is counted and logged);
+// otherwise the caller waits.
 // While the file and the encoder are being set up at the start (slow at 4K)
 // the queue takes pictures up to a memory bound (kSetUpQueueBytes) instead
 // of a few frames, and sound up to kMaxSetUpAudio buffers, so the first
@@ -139,6 +140,8 @@ public:
     QString failure() const;
     // Pictures given up because the queue was full (live encoding only) or the encoder refused them.
     int64_t droppedVideoFrames() const { return m_droppedVideo.total(); }
+    // Milliseconds of sound given up because the queue was full (live encoding only); silence in the file.
+    int64_t droppedAudioMs() const { return m_droppedAudio.total(); }
     // Pictures that may wait in the queue now: more while the file is set up.
     int videoQueueRoom() const;
     // Sound buffers that may wait in the queue now: more while the file is set up.
@@ -204,6 +207,7 @@ private:
     // Source time of the first picture taken; under m_lock.
     std::optional<int64_t> m_firstPictureUs;
     FrameDropCounter m_droppedVideo{FrameDropStage::RecordingEncoder};
+    FrameDropCounter m_droppedAudio{FrameDropStage::RecordingEncoder, DropUnit::SoundMs};
     std::atomic<int> m_pendingAudio{0};
     std::mutex m_roomMutex;
     std::condition_variable m_room;

@@ -92,7 +92,8 @@ MovieTimeline::Audio MovieTimeline::audio(int64_t sourceUs, int64_t durationUs, 
         }
         return {};
     }
-    if (!m_hasAudio || !m_startUs || !inputReady) return {};
+    if (!m_hasAudio || !m_startUs) return {};
+    if (!inputReady) return {.dropped = true};
     const auto videoBehind = [&] {
         return m_previousFrameUs && m_currentFrameUs - m_offsetUs < *m_previousFrameUs;
     };

@@ -26,6 +26,7 @@ public:
         bool write = false;
         int64_t fileUs = 0;     // time in the file of the buffer's first sample kept
         int64_t skipUs = 0;     // leading time of the buffer that is not kept
+        bool dropped = false;   // to be written, but the encoder could not take it
     };
 
     explicit MovieTimeline(int64_t frameIntervalUs = 33333) : m_frameIntervalUs(frameIntervalUs) {}

@@ -164,7 +164,10 @@ void TQImageMovieWriter::processAudioBuffer(const AudioBufferPtr& buffer) {
     if (!buffer || buffer->frames() <= 0 || buffer->sampleRate < 1000 || buffer->channels < 1) return;
     std::unique_lock lock(m_lock);
     if (!m_timeline.isRecording() || m_timeline.isPaused() || !m_timeline.hasAudio()) return;
-    if (!takeRoom(lock)) return;
+    if (!takeRoom(lock)) {
+        if (m_encodingLiveVideo) m_droppedAudio.drop(std::llround(double(buffer->durationUs()) / 1000));
+        return;
+    }
     const std::optional<int64_t> fileUs = m_timeline.audio(buffer->ptsUs, buffer->durationUs());
     if (!fileUs) {
         --m_pending;

@@ -109,6 +109,7 @@ private:
     // Pictures and sound handed to the queue and not yet written.
     int m_pending = 0;
     FrameDropCounter m_droppedVideo{FrameDropStage::RecordingEncoder};
+    FrameDropCounter m_droppedAudio{FrameDropStage::RecordingEncoder, DropUnit::SoundMs};
     std::condition_variable m_room;
 
     // Used on the queue only.

@@ -19,7 +19,8 @@ const char* frameDropStageName(FrameDropStage stage) {
     return i >= 0 && i < kFrameDropStageCount ? kStageNames[size_t(i)] : "unknown";
 }
 
-FrameDropCounter::FrameDropCounter(FrameDropStage stage, const Clock& clock) : m_stage(stage), m_clock(clock) {}
+FrameDropCounter::FrameDropCounter(FrameDropStage stage, const Clock& clock, DropUnit unit)
+    : m_stage(stage), m_clock(clock), m_unit(unit) {}
 
 FrameDropCounter::~FrameDropCounter() {
     std::lock_guard lock(m_mutex);
@@ -41,8 +42,10 @@ int64_t FrameDropCounter::total() const {
 }
 
 void FrameDropCounter::logLocked(double now) {
-    Log::warning(kFrameDropLog, QStringLiteral("%1 dropped %2 picture(s) since its last report (%3 in all)")
-                           .arg(QString::fromLatin1(frameDropStageName(m_stage)))
+    const QString line = m_unit == DropUnit::Pictures
+                             ? QStringLiteral("%1 dropped %2 picture(s) since its last report (%3 in all)")
+                             : QStringLiteral("%1 dropped %2 ms of sound since its last report (%3 ms in all)");
+    Log::warning(kFrameDropLog, line.arg(QString::fromLatin1(frameDropStageName(m_stage)))
                            .arg(m_untold)
                            .arg(m_total));
     m_untold = 0;

@@ -126,6 +126,65 @@ int64_t networkDrops() {
     return queue.droppedPictures();
 }
 
+AudioBufferPtr toneBuffer(int64_t ptsUs) {
+    auto buffer = std::make_shared<AudioBuffer>();
+    buffer->sampleRate = 48000;
+    buffer->channels = 1;
+    buffer->ptsUs = ptsUs;
+    buffer->samples.assign(144, 1000);  // 3 ms
+    return buffer;
+}
+
+// A live movie writer whose queue is full of sound: the buffers past its
+// room are given up; their milliseconds. Short buffers: all of them within
+// the span of the file's set-up, whose room they fill.
+int64_t recordingSoundDrops() {
+    QTemporaryDir dir;
+    auto writer = std::make_shared<CaptureMovieWriter>(dir.filePath("drop.mp4"), QSizeF(64, 64));
+    writer->setHasAudioTrack(true);
+    writer->startRecording();
+    HangingLatch stalled;
+    writer->whenFileHolds(0, [&](bool) { stalled.wait(); });
+    if (!stalled.waitEntered()) return -1;
+    writer->newFrame(smallFrame(0), 0);  // the file's time line starts at a picture
+    const int room = writer->audioQueueRoom();
+    for (int i = 0; i < room + 3; ++i) writer->processAudioBuffer(toneBuffer(int64_t(i) * 3000));
+    const int64_t dropped = writer->droppedAudioMs();
+    stalled.release();
+    writer->finishRecording();
+    writer->waitUntilQueueIsEmpty();
+    return dropped;
+}
+
+EncodedPacketPtr soundPacket(int64_t ptsUs) {
+    auto packet = std::make_shared<EncodedPacket>();
+    packet->kind = EncodedPacket::Kind::Audio;
+    packet->ptsUs = ptsUs;
+    packet->data.assign(10, 0);
+    return packet;
+}
+
+// A connection's send queue that is full, sound included: sound packets
+// 20 ms apart, past four times its room.
+int64_t networkSoundDrops() {
+    PacketQueue queue(1);
+    queue.open();
+    queue.push(videoPacket(true), nullptr);
+    for (int i = 0; i < 6; ++i) queue.push(soundPacket(int64_t(i) * 20000), nullptr);
+    return queue.droppedSoundMs();
+}
+
+struct SoundCase {
+    const char* name;
+    FrameDropStage stage;
+    std::function<int64_t()> drop;  // makes the stage give up sound; the milliseconds it counted
+    int64_t ms;                     // the sound given up
+};
+
+void PrintTo(const SoundCase& c, std::ostream* os) { *os << c.name; }
+
+class SoundDropStages : public ::testing::TestWithParam<SoundCase> {};
+
 struct StageCase {
     const char* name;
     FrameDropStage stage;
@@ -159,4 +218,22 @@ INSTANTIATE_TEST_SUITE_P(
                       StageCase{"stream_encoder_behind", FrameDropStage::StreamEncoder, streamEncoderBehind, false},
                       StageCase{"stream_encoder_refusal", FrameDropStage::StreamEncoder, streamEncoderRefusal, true},
                       StageCase{"network_send_queue", FrameDropStage::NetworkSend, networkDrops, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(SoundDropStages, DroppedSoundIsCountedAndLoggedWithItsStage) {
+    const SoundCase& c = GetParam();
+    const QString stage = QString::fromLatin1(frameDropStageName(c.stage));
+    LogLines lines(stage + QStringLiteral(" dropped "));
+    EXPECT_EQ(c.drop(), c.ms);
+    ASSERT_GE(lines.count(), 1) << "a log line names the " << stage.toStdString() << " stage";
+    EXPECT_TRUE(lines.lastLine().contains(QStringLiteral("ms of sound")) &&
+                lines.lastLine().contains(QStringLiteral("(%1 ms in all)").arg(c.ms)))
+        << lines.lastLine().toStdString();
+}
+
+// Three buffers of 3 ms past the writer's room; three packets of 20 ms past the queue's.
+INSTANTIATE_TEST_SUITE_P(
+    Stages, SoundDropStages,
+    ::testing::Values(SoundCase{"recording_encoder", FrameDropStage::RecordingEncoder, recordingSoundDrops, 9},
+                      SoundCase{"network_send_queue", FrameDropStage::NetworkSend, networkSoundDrops, 60}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -5,10 +5,15 @@
 // gtest base, after anything that must outlive the screen.
 #include "FedCamera.h"
 
+#include "platform/MediaStore.h"
+#include "support/ClipTestMovies.h"
+#include "support/MovieReader.h"
+
 #include <QApplication>
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct FedCameraScreen {
     static constexpr int kWaitMs = 30000;  // generous: a slow machine must not fail, only take longer
@@ -66,6 +71,40 @@ struct FedCameraScreen {
         ASSERT_TRUE(waitFor([&] { return screen->launchIsComplete() && capture; }));
         capture->videoCamera().waitForCameraQueue();
         ASSERT_TRUE(play(10));
+    }
+
+    // The clips in the library's album of that title, oldest first.
+    static std::vector<MediaAsset> assetsInAlbum(MediaStore& library, const QString& album) {
+        const auto albums = library.fetchAlbumsWithTitle(album);
+        return albums.empty() ? std::vector<MediaAsset>{} : library.fetchAssetsInAlbum(albums.front().identifier);
+    }
+
+    // The one clip added to `album` since it held `before`: it starts with the
+    // recording's picture `firstPicture` (within one: a whole second may fall
+    // on either side of a picture; `firstIndex` is the feed's index of the
+    // recording's picture 0) and lasts `length` seconds, picture and sound.
+    static void expectNewClip(MediaStore& library, const QString& album, size_t before, int64_t firstIndex,
+                              int64_t firstPicture, double length, double pictureSlack) {
+        constexpr double kSoundSlack = 2 * 1024.0 / 48000 + 1.0 / 30;  // an AAC frame either end, and a picture
+        const std::vector<MediaAsset> all = assetsInAlbum(library, album);
+        ASSERT_EQ(all.size(), before + 1) << "made once";
+        const QString path = library.filePath(all.back());
+        const MovieReader::Movie clip = MovieReader::read(path);
+        ASSERT_TRUE(clip.error.isEmpty()) << clip.error.toStdString();
+        ASSERT_FALSE(clip.pictures.empty());
+        ASSERT_TRUE(clip.pictures.front().index.has_value());
+        EXPECT_NEAR(double(*clip.pictures.front().index - firstIndex), double(firstPicture), 1.0)
+            << "the picture shown at the start";
+        // A held picture lasts as long as it is shown.
+        EXPECT_NEAR(ClipTestMovies::streamDuration(path, "video"), length, pictureSlack) << "the length, in picture";
+        EXPECT_NEAR(clip.audioSeconds(), length, kSoundSlack) << "the length, in sound";
+    }
+
+    // Recordings as one file, pauses cut out, or one file per clip ("Space Saver").
+    static void recordInClips(bool inClips) {
+        Settings& settings = Settings::getInstance();
+        settings.setAlternativeRecordingIsOn(inClips);
+        settings.setAltRecordingModeOption(inClips ? AltRecordingModeOption::SpaceSaver : AltRecordingModeOption::None);
     }
 
     // The defaults of a screen that records without asking or sounding.

@@ -209,7 +209,15 @@ CameraDevice TestPatternFeed::device(int position) const {
                                      [state = m_state, position] { return std::make_unique<FedSource>(state, position); });
 }
 
-bool TestPatternFeed::step() {
+bool TestPatternFeed::step() { return advance(true); }
+
+bool TestPatternFeed::holdBack(int pictures) {
+    for (int i = 0; i < pictures; ++i)
+        if (!advance(false)) return false;
+    return true;
+}
+
+bool TestPatternFeed::advance(bool deliverPicture) {
     State& state = *m_state;
     std::unique_lock lock(state.mutex);
     if (state.video.present == 0) return false;
@@ -226,7 +234,7 @@ bool TestPatternFeed::step() {
         if (count > 0 && state.run(lock, state.audio, {state.sample, count, 0}))
             state.sample += int64_t(count) * kBufferFrames;
     }
-    if (!state.run(lock, state.video, {state.frame, 1, frameUs})) return false;
+    if (deliverPicture && !state.run(lock, state.video, {state.frame, 1, frameUs})) return false;
     ++state.frame;
     return true;
 }

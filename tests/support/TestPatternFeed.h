@@ -31,6 +31,10 @@ public:
     // The next picture, with the sound before it. False when no source is
     // running, or when it did not take the picture within a generous while.
     bool step();
+    // The next `pictures` pictures never come, as from a camera that stalls
+    // on a loaded machine: their sound does, and the pictures after them
+    // keep their times.
+    bool holdBack(int pictures);
     // Steps until the next picture lies at `seconds` or later; afterEach runs
     // after every picture (to let it through the chain before the next one).
     bool playTo(double seconds, const std::function<void()>& afterEach = {});
@@ -43,5 +47,7 @@ public:
     struct State;
 
 private:
+    bool advance(bool deliverPicture);
+
     std::shared_ptr<State> m_state;
 };

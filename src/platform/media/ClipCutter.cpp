@@ -45,6 +45,13 @@ struct Extent {
     int64_t keyDts = kNone;       // the key frame the picture is decoded from (video time base)
     int64_t firstPts = kNone;     // the frame on screen at the start (video time base)
     int64_t firstPtsUs = kNone;
+    // Where the clip begins (video time base): the start asked when the frame
+    // on screen there was held there past its own length (the camera gave no
+    // new picture for a while), else that frame's own time.
+    int64_t beginPts = kNone;
+    int64_t beginUs = kNone;
+    // Where that held frame stops being shown when no other frame follows it in the clip.
+    int64_t heldUntilUs = kNone;
     int64_t videoEndUs = kNone;   // where the last picture in the range ends
     int64_t audioEndUs = kNone;   // where the last sound in the range ends
 };
@@ -172,6 +179,12 @@ bool scan(const QString& path, bool includeAudio, int64_t startUs, int64_t endUs
     int64_t videoNominal = 0, audioNominal = 0;
     int videoIndex = -1;
     int64_t lastKeyDts = kNone;
+    // The picture before the current one, which stays on screen until the
+    // current one starts, however long that is: a file cut at a fragment's
+    // end gives a held picture no more than its nominal length.
+    struct Shown {
+        int64_t pts = kNone, ptsUs = kNone, keyDts = kNone;
+    } previous;
     bool firstVideo = true, seeked = false, videoDone = false, audioDone = false;
     int attempt = 0;
 
@@ -187,6 +200,7 @@ bool scan(const QString& path, bool includeAudio, int64_t startUs, int64_t endUs
         originUs = video->start_time != AV_NOPTS_VALUE ? toUs(video->start_time, videoBase) : 0;
         extent = Extent{};
         lastKeyDts = kNone;
+        previous = Shown{};
         firstVideo = true;
         seeked = attempt++ == 0 && startUs > 0;
         videoDone = false;
@@ -207,6 +221,14 @@ bool scan(const QString& path, bool includeAudio, int64_t startUs, int64_t endUs
             }
             const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             const int64_t dts = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+            // Held on screen from before the start until this picture, which comes after it.
+            if (extent.firstPts == kNone && previous.pts != kNone && previous.ptsUs < s && p.ptsUs > s) {
+                extent.firstPts = previous.pts;
+                extent.firstPtsUs = previous.ptsUs;
+                extent.keyDts = previous.keyDts;
+                extent.videoEndUs = std::max(extent.videoEndUs, std::min(p.ptsUs, e));
+                if (p.ptsUs >= e) extent.heldUntilUs = e;
+            }
             if (key && extent.firstPts == kNone) lastKeyDts = dts;
             if (p.dtsUs >= e) videoDone = true;
             if (p.endUs > s && p.ptsUs < e && lastKeyDts != kNone) {
@@ -217,6 +239,7 @@ bool scan(const QString& path, bool includeAudio, int64_t startUs, int64_t endUs
                 }
                 extent.videoEndUs = std::max(extent.videoEndUs, p.endUs);
             }
+            if (lastKeyDts != kNone) previous = {pts, p.ptsUs, lastKeyDts};
         } else if (p.ptsUs >= e) {
             audioDone = true;
         } else {
@@ -225,7 +248,17 @@ bool scan(const QString& path, bool includeAudio, int64_t startUs, int64_t endUs
         if (videoDone && audioDone) return Walk::Done;
         return std::nullopt;
     };
-    return walkRange(path, includeAudio, startUs > 0 ? startUs : -1, visit, reset, error);
+    if (!walkRange(path, includeAudio, startUs > 0 ? startUs : -1, visit, reset, error)) return false;
+    if (extent.firstPts == kNone) return true;
+    extent.beginPts = extent.firstPts;
+    extent.beginUs = extent.firstPtsUs;
+    const int64_t heldUs = originUs + startUs - extent.firstPtsUs;
+    if (heldUs > toUs(videoNominal, videoBase)) {
+        // Rounded down: the next picture starts after the start.
+        extent.beginPts = extent.firstPts + av_rescale_q_rnd(heldUs, AV_TIME_BASE_Q, videoBase, AV_ROUND_DOWN);
+        extent.beginUs = toUs(extent.beginPts, videoBase);
+    }
+    return true;
 }
 
 // Second reading: copies the packets of the clip into the output.
@@ -252,7 +285,7 @@ bool copy(const QString& path, const QString& outputPath, bool includeAudio, int
         audioStream = source.audioStream();
         if (AVStream* audio = source.audioStream()) {
             audioBase = audio->time_base;
-            audioOffset = av_rescale_q(extent.firstPts, videoBase, audioBase);
+            audioOffset = av_rescale_q(extent.beginPts, videoBase, audioBase);
         }
         const AVStream* video = source.videoStream();
         originUs = video->start_time != AV_NOPTS_VALUE ? toUs(video->start_time, videoBase) : 0;
@@ -290,14 +323,23 @@ bool copy(const QString& path, const QString& outputPath, bool includeAudio, int
             write = keySeen && p.ptsUs < e;
             if (write) {
                 if (p.ptsUs >= extent.firstPtsUs) videoEndUs = std::max(videoEndUs, p.endUs);
-                if (packet->pts != AV_NOPTS_VALUE) packet->pts -= extent.firstPts;
-                if (packet->dts != AV_NOPTS_VALUE) packet->dts -= extent.firstPts;
+                // A picture held from before the start shows from the start on
+                // (to the end, when it is the clip's only one).
+                if (dts == extent.firstPts) {
+                    packet->pts = packet->dts = extent.beginPts;
+                    if (extent.heldUntilUs != kNone) {
+                        packet->duration = av_rescale_q(extent.heldUntilUs - extent.beginUs, AV_TIME_BASE_Q, videoBase);
+                        videoEndUs = extent.heldUntilUs;
+                    }
+                }
+                if (packet->pts != AV_NOPTS_VALUE) packet->pts -= extent.beginPts;
+                if (packet->dts != AV_NOPTS_VALUE) packet->dts -= extent.beginPts;
                 packet->stream_index = 0;
                 ++clip.videoPackets;
             }
         } else {
             if (p.ptsUs >= e) audioDone = true;
-            write = p.endUs > extent.firstPtsUs && p.ptsUs < e;
+            write = p.endUs > extent.beginUs && p.ptsUs < e;
             if (write) {
                 if (packet->pts != AV_NOPTS_VALUE) packet->pts -= audioOffset;
                 if (packet->dts != AV_NOPTS_VALUE) packet->dts -= audioOffset;
@@ -334,8 +376,8 @@ bool copy(const QString& path, const QString& outputPath, bool includeAudio, int
         return false;
     }
     output.reset();
-    clip.start = double(extent.firstPtsUs - originUs) / 1e6;
-    clip.duration = double(videoEndUs - extent.firstPtsUs) / 1e6;
+    clip.start = double(extent.beginUs - originUs) / 1e6;
+    clip.duration = double(videoEndUs - extent.beginUs) / 1e6;
     return true;
 }
 }  // namespace
@@ -357,7 +399,7 @@ ClipCutter::Result ClipCutter::cut(const QString& sourcePath, const QString& out
     Extent extent;
     if (!scan(sourcePath, options.includeAudio, startUs, endUs, originUs, extent, error)) return ended();
     const bool noPicture = extent.firstPts == kNone;
-    const bool noSound = options.includeAudio && (extent.audioEndUs == kNone || extent.audioEndUs <= extent.firstPtsUs);
+    const bool noSound = options.includeAudio && (extent.audioEndUs == kNone || extent.audioEndUs <= extent.beginUs);
     if (noPicture || noSound) {
         const QString from = QString::number(start, 'g', QLocale::FloatingPointShortest);
         const QString to = QString::number(start + duration, 'g', QLocale::FloatingPointShortest);

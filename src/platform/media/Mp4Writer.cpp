@@ -163,7 +163,8 @@ Result<> Mp4Writer::open() {
     av_dict_free(&options);
     if (rc < 0) return failed(QString("cannot write the header of %1: %2").arg(m_path, LibAv::errorText(rc)));
     m_headerWritten = true;
-    m_inFile.bytes = avio_tell(m_format->pb);
+    m_headerBytes = avio_tell(m_format->pb);
+    m_inFile.bytes = m_headerBytes;
     return {};
 }
 
@@ -265,8 +266,12 @@ int64_t Mp4Writer::writtenThroughUs() const {
 
 bool Mp4Writer::flushFragment() {
     if (failed() || m_finished || !m_headerWritten) return false;
-    // A null packet makes the fragmenting muxer write out what it holds.
+    // A null packet makes the fragmenting muxer write out what it holds. The
+    // first one, with the index delayed, writes only the index: a second one
+    // writes the media, so that a reader finds the first pictures too.
+    const bool indexNotOut = avio_tell(m_format->pb) == m_headerBytes;
     if (!writeFrame(nullptr, {m_videoFrames, m_videoEndUs, 0})) return false;
+    if (indexNotOut && !writeFrame(nullptr, {m_videoFrames, m_videoEndUs, 0})) return false;
     avio_flush(m_format->pb);
     return true;
 }

@@ -134,6 +134,7 @@ private:
     int64_t m_videoEndUs = 0;            // where the last picture handed to the file ends
     FileMark m_inFile;                   // the fragments written out whole
     bool m_headerWritten = false;
+    int64_t m_headerBytes = 0;           // the file's size once its header was written
     bool m_finished = false;
     QString m_error;
     FilesBeingWritten::Token m_beingWritten;

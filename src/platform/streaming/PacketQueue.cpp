@@ -36,10 +36,17 @@ bool PacketQueue::push(const EncodedPacketPtr& packet, const StreamHeadersPtr& h
         m_waitingForKeyFrame = false;
         m_started = true;
     } else {
+        // A sound packet lasts as long as the time between two of them.
+        if (m_lastAudioUs && packet->ptsUs > *m_lastAudioUs && packet->ptsUs - *m_lastAudioUs < 1000000)
+            m_audioPacketUs = packet->ptsUs - *m_lastAudioUs;
+        m_lastAudioUs = packet->ptsUs;
         // Audio before the first picture has nothing to line up with.
         if (!m_started) return false;
         if (m_items.size() >= m_capacity * 4) {
             ++m_dropped;
+            const int64_t toldMs = m_droppedSoundUs / 1000;
+            m_droppedSoundUs += m_audioPacketUs;
+            m_droppedSound.drop(m_droppedSoundUs / 1000 - toldMs);
             return false;
         }
     }

@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // What a connection must send before the media of one encoder run: the
@@ -24,8 +25,8 @@ using StreamHeadersPtr = std::shared_ptr<const StreamHeaders>;
 // full it drops video up to the next key frame (a decoder cannot use what
 // follows a lost frame) but keeps audio, which is small, up to a hard limit of
 // four times the capacity. Every packet dropped that way is counted; what is
-// skipped while waiting for the first key frame is not. Pictures dropped are
-// also counted and logged as network send queue drops.
+// skipped while waiting for the first key frame is not. Pictures and sound
+// dropped are also counted and logged as network send queue drops.
 class PacketQueue {
 public:
     struct Item {
@@ -48,6 +49,8 @@ public:
     uint64_t dropped() const;
     // The video packets (pictures) among them.
     int64_t droppedPictures() const { return m_droppedPictures.total(); }
+    // Milliseconds of sound among them, by the AAC frame's length.
+    int64_t droppedSoundMs() const { return m_droppedSound.total(); }
     bool isOpen() const;
 
 private:
@@ -60,4 +63,8 @@ private:
     bool m_waitingForKeyFrame = true;
     uint64_t m_dropped = 0;
     FrameDropCounter m_droppedPictures{FrameDropStage::NetworkSend};
+    FrameDropCounter m_droppedSound{FrameDropStage::NetworkSend, DropUnit::SoundMs};
+    std::optional<int64_t> m_lastAudioUs;
+    int64_t m_audioPacketUs = 1024 * 1000000 / 44100;  // an AAC frame; measured from the packets
+    int64_t m_droppedSoundUs = 0;
 };

@@ -129,7 +129,10 @@ void StreamingEngine::pushAudio(const AudioBufferPtr& buffer) {
         std::lock_guard lock(m_jobsMutex);
         size_t pending = 0;
         for (const Job& j : m_jobs) pending += j.audio ? 1 : 0;
-        if (pending >= kMaxPendingAudio) return;
+        if (pending >= kMaxPendingAudio) {
+            m_droppedSound.drop(std::llround(double(buffer->durationUs()) / 1000));
+            return;
+        }
         m_jobs.push_back(Job{nullptr, buffer, {}});
     }
     m_jobsChanged.notify_one();

@@ -70,6 +70,8 @@ public:
     // Frames dropped because the encoder was behind, refused or failed them
     // (counted and logged as stream encoder drops).
     uint64_t droppedFrames() const { return uint64_t(m_droppedFrames.total()); }
+    // Milliseconds of sound dropped because the encoder was behind (counted and logged the same way).
+    int64_t droppedSoundMs() const { return m_droppedSound.total(); }
 
     // Delivers callbacks; outlives the engine when a connection thread does.
     struct DelegateGate {
@@ -100,6 +102,7 @@ private:
     std::atomic<bool> m_interleaving{true};
     std::atomic<int32_t> m_bitrate{0};
     FrameDropCounter m_droppedFrames{FrameDropStage::StreamEncoder};
+    FrameDropCounter m_droppedSound{FrameDropStage::StreamEncoder, DropUnit::SoundMs};
     std::atomic<int32_t> m_nextConnection{0};
 
     std::mutex m_settingsMutex;

@@ -1,5 +1,7 @@
 #include "platform/media/ClipCutter.h"
 #include "support/ClipTestMovies.h"
+#include "support/TestMedia.h"
+#include "platform/media/Mp4Writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,4 +155,65 @@ TEST_F(ClipCutterTest, FailuresLeaveNoOutput) {
     }
     // Without sound, a silent movie is fine.
     EXPECT_TRUE(ClipCutter::cut(ClipTestMovies::silentRecording(), output(), 1, 2, ClipCutter::Options{false, false}).ok());
+}
+
+namespace {
+// A recording whose camera held picture 3 (at 0.1 s) until 0.8 s and picture
+// 30 (a key frame, at 1.0 s) until 2.5 s, with the sound going on; the file is
+// flushed, as for a cut while it grows, right after each held picture, so
+// each ends its fragment with no more than its nominal length. Pictures show
+// their index, one for each thirtieth of a second of the recording.
+QString recordingWithHeldPictures(const QString& path) {
+    Mp4WriterSettings settings;
+    settings.video.width = 320;
+    settings.video.height = 240;
+    settings.video.frameRate = 30;
+    settings.audio = AacEncoderSettings{};
+    auto created = Mp4Writer::create(path, settings);
+    if (!created) return {};
+    auto writer = std::move(created).value();
+    int64_t sample = 0;
+    for (int i = 0; i < 120; ++i) {
+        const int64_t us = int64_t(i) * 1000000 / 30;
+        const bool held = (i > 3 && i < 24) || (i > 30 && i < 75);
+        if (!held && !writer->writeVideo(TestMedia::indexedFrame(320, 240, i, us), us)) return {};
+        if (!writer->writeAudio(*TestMedia::tone(48000, 1, 1600, us, sample))) return {};
+        if ((i == 3 || i == 30) && !writer->flushFragment()) return {};
+    }
+    return writer->finish() ? path : QString();
+}
+}  // namespace
+
+// The picture shown at the start was held there past its own length: the clip
+// starts with it, and plays as long as asked from the start, picture and sound.
+TEST_F(ClipCutterTest, AHeldPictureShownAtTheStartStartsTheClip) {
+    const QString source = recordingWithHeldPictures(output("held.mp4"));
+    ASSERT_FALSE(source.isEmpty());
+    struct Case {
+        const char* name;
+        double start, duration;
+        int firstPicture;
+        int pictures;
+    };
+    const Case cases[] = {
+        {"in the first stall, ending as the next picture comes", 0.5, 0.3, 3, 1},
+        {"in the first stall, reaching past it", 0.5, 0.4, 3, 4},
+        {"in the second stall, held on a key frame", 1.5, 2.0, 30, 31},
+    };
+    const double frame = 1.0 / 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString clip = output(QStringLiteral("held-clip.mp4"));
+        QFile::remove(clip);
+        const ClipCutter::Result result = ClipCutter::cut(source, clip, c.start, c.duration, {true, true});
+        ASSERT_TRUE(result.ok()) << result.errorText().toStdString();
+        EXPECT_NEAR(result.value().start, c.start, frame);
+        EXPECT_NEAR(result.value().duration, c.duration, 2 * frame);
+        const std::vector<int> indexes = TestMedia::decodeIndices(clip, 320, 240);
+        ASSERT_EQ(int(indexes.size()), c.pictures);
+        EXPECT_EQ(indexes.front(), c.firstPicture);
+        const ClipTestMovies::Durations durations = ClipTestMovies::streamDurations(clip);
+        EXPECT_NEAR(durations.video, c.duration, 2 * frame);
+        EXPECT_NEAR(durations.audio, c.duration, 2 * 1024.0 / 48000 + frame);
+    }
 }

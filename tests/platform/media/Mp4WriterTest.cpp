@@ -130,3 +130,32 @@ TEST(Mp4Writer, RefusesWhatItCannotWrite) {
     }
     EXPECT_TRUE(Mp4Writer::canWrite(dir.filePath("a:b.mp4"), "mp4"));
 }
+
+// A flush within the file's first fragment, as a cut from the growing file
+// asks for early in a recording, writes the pictures out too, not only the
+// index: a reader finds every picture the writer counts as in the file.
+TEST(Mp4Writer, AFlushInTheFirstFragmentWritesItsPicturesOut) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("early.mp4");
+    Mp4WriterSettings settings;
+    settings.video.width = 320;
+    settings.video.height = 240;
+    settings.video.frameRate = 30;
+    settings.audio = AacEncoderSettings{};
+    auto created = Mp4Writer::create(file, settings);
+    ASSERT_TRUE(created) << created.errorText().toStdString();
+    auto writer = std::move(created).value();
+    int64_t sample = 0;
+    // Short of the second key frame, which would start a fragment; the
+    // encoder keeps the last few pictures back.
+    for (int i = 0; i < 29; ++i) {
+        const int64_t us = int64_t(i) * 1000000 / 30;
+        ASSERT_TRUE(writer->writeVideo(TestMedia::indexedFrame(320, 240, i, us), us));
+        ASSERT_TRUE(writer->writeAudio(*TestMedia::tone(48000, 1, 1600, us, sample)));
+    }
+    ASSERT_TRUE(writer->flushFragment());
+    ASSERT_GT(writer->videoFramesInFile(), 0);
+    const MovieReader::Movie movie = MovieReader::read(file, true);
+    ASSERT_TRUE(movie.error.isEmpty()) << movie.error.toStdString();
+    EXPECT_EQ(int64_t(movie.pictures.size()), writer->videoFramesInFile());
+}
