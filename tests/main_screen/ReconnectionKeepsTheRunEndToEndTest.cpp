@@ -14,13 +14,13 @@
 #include "FedCameraScreen.h"
 #include "FreshSingletons.h"
 #include "PauseOnTheStream.h"
+#include "SuiteNginx.h"
 
 #include "main_screen/RemoteCommandHandler.h"
 #include "main_screen/RecordingTimeLabel.h"
 #include "main_screen/ScreenButton.h"
 #include "platform/MediaStore.h"
 #include "support/MovieReader.h"
-#include "support/NginxRtmpServer.h"
 
 #include <QTest>
 #include <algorithm>
@@ -55,8 +55,6 @@ void PrintTo(const Row& row, std::ostream* out) {
     *out << row.name;
 }
 
-NginxRtmpServer* sharedNginx = nullptr;
-
 // The camera screen streaming to the suite's server. Fresh singletons first:
 // the screen goes before them.
 struct StreamToTheLocalServer : FreshSingletons, FedCameraScreen {
@@ -64,22 +62,6 @@ struct StreamToTheLocalServer : FreshSingletons, FedCameraScreen {
     QString streamKey;
 
     StreamToTheLocalServer() : FedCameraScreen(TestPatternFeed::Pictures::IndexOnly) { feedWhileWaiting = true; }
-
-    static void startTheServer() {
-        sharedNginx = new NginxRtmpServer;
-        QString error;
-        if (!sharedNginx->start(&error)) ADD_FAILURE() << error.toStdString();
-    }
-    static void stopTheServer() {
-        delete sharedNginx;
-        sharedNginx = nullptr;
-    }
-    // A row that failed while the server was away leaves it back for the next.
-    static void bringTheServerBack() {
-        if (sharedNginx->isRunning()) return;
-        QString error;
-        if (!sharedNginx->restart(&error)) ADD_FAILURE() << error.toStdString();
-    }
 
     UserDefaults& defaults() { return Settings::getInstance().defaults(); }
 
@@ -96,7 +78,7 @@ struct StreamToTheLocalServer : FreshSingletons, FedCameraScreen {
         d.setString("SettingsAlbumName", album);
         LiveStreamAccount account("Local");
         account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
-        account.setStreamLink(sharedNginx->rtmpUrl("live", QString()));
+        account.setStreamLink(SuiteNginx::server().rtmpUrl("live", QString()));
         account.key = streamKey;
         account.addToLiveStreamAccounts(d, SecretStore::shared());
         d.setBool("SettingsLiveStreamIsOnKey", true);
@@ -111,7 +93,7 @@ struct StreamToTheLocalServer : FreshSingletons, FedCameraScreen {
 
     // The server receives this row's stream.
     bool publishing() const {
-        const QString stat = sharedNginx->stat();
+        const QString stat = SuiteNginx::server().stat();
         return stat.contains("<publishing/>") && stat.contains(QStringLiteral("<name>%1</name>").arg(streamKey));
     }
     bool recordingOrPaused() const { return screen->videoRecordingIsActive() || screen->videoRecordingIsPaused(); }
@@ -144,11 +126,11 @@ struct StreamToTheLocalServer : FreshSingletons, FedCameraScreen {
     // The server goes away: the session says it reconnects, and retries after
     // its own delay; the server is back by then, after a while of pictures.
     void dropTheServerForAWhile() {
-        sharedNginx->stop();
+        SuiteNginx::server().stop();
         ASSERT_TRUE(waitFor([&] { return liveState() == TQLiveStreamState::Reconnecting; }))
             << "state " << int(liveState());
         QString error;
-        ASSERT_TRUE(sharedNginx->restart(&error)) << error.toStdString();
+        ASSERT_TRUE(SuiteNginx::server().restart(&error)) << error.toStdString();
         ASSERT_TRUE(play(2 * kSecond));
         ASSERT_EQ(liveState(), TQLiveStreamState::Reconnecting) << "the retry came before its delay";
         ASSERT_TRUE(waitFor([&] {
@@ -174,7 +156,7 @@ struct StreamToTheLocalServer : FreshSingletons, FedCameraScreen {
             << "streaming " << screen->liveStreamingIsActive() << ", recording " << recordingOrPaused()
             << ", server receiving " << publishing();
         // The server has closed its recording once the stream is gone from its list.
-        ASSERT_TRUE(waitFor([&] { return !sharedNginx->stat().contains(QStringLiteral("<name>%1</name>").arg(streamKey)); }));
+        ASSERT_TRUE(waitFor([&] { return !SuiteNginx::server().stat().contains(QStringLiteral("<name>%1</name>").arg(streamKey)); }));
     }
 
     // The movies of this test: a repeat in the same process finds the album's older ones.
@@ -238,9 +220,10 @@ std::string rowName(const ::testing::TestParamInfo<Row>& info) {
 }
 
 struct ReconnectionKeepsTheRun : ::testing::TestWithParam<Row>, StreamToTheLocalServer {
-    static void SetUpTestSuite() { startTheServer(); }
-    static void TearDownTestSuite() { stopTheServer(); }
-    void TearDown() override { bringTheServerBack(); }
+    static void SetUpTestSuite() { SuiteNginx::start(); }
+    static void TearDownTestSuite() { SuiteNginx::stop(); }
+    // A row that failed while the server was away leaves it back for the next.
+    void TearDown() override { SuiteNginx::bringBack(); }
 };
 
 // How the question is made moot while it is open.
@@ -271,9 +254,10 @@ std::string questionRowName(const ::testing::TestParamInfo<QuestionRow>& info) {
 }
 
 struct RecordTheStreamQuestion : ::testing::TestWithParam<QuestionRow>, StreamToTheLocalServer {
-    static void SetUpTestSuite() { startTheServer(); }
-    static void TearDownTestSuite() { stopTheServer(); }
-    void TearDown() override { bringTheServerBack(); }
+    static void SetUpTestSuite() { SuiteNginx::start(); }
+    static void TearDownTestSuite() { SuiteNginx::stop(); }
+    // A row that failed while the server was away leaves it back for the next.
+    void TearDown() override { SuiteNginx::bringBack(); }
 
     void makeMoot(Moot moot) {
         switch (moot) {
@@ -286,7 +270,7 @@ struct RecordTheStreamQuestion : ::testing::TestWithParam<QuestionRow>, StreamTo
         case Moot::StopKey: key(Qt::Key_S); break;
         case Moot::ServerGone:
             // The stream fails once its retries have failed too, their delays passing at once.
-            sharedNginx->kill();
+            SuiteNginx::server().kill();
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
                     scheduler.advance(0.5);
@@ -365,7 +349,7 @@ TEST_P(ReconnectionKeepsTheRun, TheRunGoesOnAsTheUserLeftIt) {
 
     // What the server received since it came back: the pause's silence and
     // branding from the first picture to the last, or the tone without them.
-    const QString received = sharedNginx->recordingPath(streamKey);
+    const QString received = SuiteNginx::server().recordingPath(streamKey);
     const MovieReader::Movie stream = MovieReader::read(received);
     ASSERT_TRUE(stream.error.isEmpty()) << stream.error.toStdString();
     // A live stream may drop pictures on a busy machine, never its sound.

@@ -7,6 +7,7 @@
 // question asked and what the controls show once nothing runs: the new layout.
 #include "FedCameraScreen.h"
 #include "FreshSingletons.h"
+#include "SuiteNginx.h"
 
 #include "app/AppDelegate.h"
 
@@ -16,7 +17,6 @@
 #include "platform/MediaStore.h"
 #include "support/FakeLifeCycle.h"
 #include "support/MovieReader.h"
-#include "support/NginxRtmpServer.h"
 
 #include <QTest>
 #include <utility>
@@ -51,8 +51,6 @@ void PrintTo(const Row& row, std::ostream* out) {
     *out << row.name;
 }
 
-NginxRtmpServer* sharedNginx = nullptr;
-
 Stored layoutAtStart(Start start) {
     switch (start) {
     case Start::Combined:
@@ -74,22 +72,10 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
 
     WhatRunsEndsAsItStarted() : FedCameraScreen(TestPatternFeed::Pictures::IndexOnly) { feedWhileWaiting = true; }
 
-    static void SetUpTestSuite() {
-        sharedNginx = new NginxRtmpServer;
-        QString error;
-        if (!sharedNginx->start(&error)) ADD_FAILURE() << error.toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete sharedNginx;
-        sharedNginx = nullptr;
-    }
-
+    static void SetUpTestSuite() { SuiteNginx::start(); }
+    static void TearDownTestSuite() { SuiteNginx::stop(); }
     // The server a row took away comes back for the next rows.
-    void TearDown() override {
-        if (sharedNginx->isRunning()) return;
-        QString error;
-        if (!sharedNginx->restart(&error)) ADD_FAILURE() << error.toStdString();
-    }
+    void TearDown() override { SuiteNginx::bringBack(); }
 
     UserDefaults& defaults() { return Settings::getInstance().defaults(); }
 
@@ -108,13 +94,13 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
         d.setString("SettingsAlbumName", album);
         LiveStreamAccount account("Local");
         account.type = static_cast<int64_t>(LiveStreamServiceType::Other);
-        account.setStreamLink(sharedNginx->rtmpUrl("live", QString()));
+        account.setStreamLink(SuiteNginx::server().rtmpUrl("live", QString()));
         account.key = "astarted";
         account.addToLiveStreamAccounts(d, SecretStore::shared());
         // A second account on the same server, selected by the rows that change the account.
         LiveStreamAccount other("Elsewhere");
         other.type = static_cast<int64_t>(LiveStreamServiceType::Other);
-        other.setStreamLink(sharedNginx->rtmpUrl("live", QString()));
+        other.setStreamLink(SuiteNginx::server().rtmpUrl("live", QString()));
         other.key = "elsewhere";
         other.addToLiveStreamAccounts(d, SecretStore::shared());
         d.setInteger(LiveStreamAccount::kSelectedKey, *LiveStreamAccount::indexOfAccountMatchingName(account.name, d));
@@ -129,10 +115,10 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
     }
 
     // The local server receives a stream from the camera.
-    bool publishing() const { return sharedNginx->stat().contains("<publishing/>"); }
+    bool publishing() const { return SuiteNginx::server().stat().contains("<publishing/>"); }
     // ... under this stream key.
     bool publishingTo(const char* key) const {
-        const QString stat = sharedNginx->stat();
+        const QString stat = SuiteNginx::server().stat();
         return stat.contains("<publishing/>") && stat.contains(QStringLiteral("<name>%1</name>").arg(QLatin1String(key)));
     }
 
@@ -185,7 +171,7 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
         case End::RemoteLiveStop: screen->remoteCommands().vardloCentralRequestFromRemote(QStringLiteral("1:0")); break;
         case End::ServerGone:
             // The stream fails once its retries have failed too.
-            sharedNginx->kill();
+            SuiteNginx::server().kill();
             // The retries' delays pass at once.
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
