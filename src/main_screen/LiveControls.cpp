@@ -12,6 +12,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QLabel>
+#include <utility>
 
 namespace {
 constexpr double kConnectionIssueToastSeconds = 30;
@@ -100,6 +101,17 @@ void LiveControls::liveStreamStartStopAction() {
     }
 }
 
+void LiveControls::closeQuestionsOfEndedStream() {
+    m_streamQuestions.closeEnded();
+    // Whether to record the stream is no question once a recording has
+    // started (or waits for its start) by whichever button, key or remote, or
+    // once the run was stopped.
+    const std::shared_ptr<AlertCloser> question = m_recordTheStreamQuestion.lock();
+    if (question && (m_recordTheStreamQuestionRun.expired() || m_activity.videoRecordingIsActive() ||
+                     m_activity.videoRecordingIsPaused()))
+        question->close();
+}
+
 // ---- Start and stop
 
 void LiveControls::startLiveStreamRecording() {
@@ -130,6 +142,7 @@ Result<> LiveControls::startPublishing(const LiveStreamAccount& account) {
     if (const Result<> space = spaceToRecordTheStream(); !space) return space;
     m_activity.holdLayout(account.type);
     m_streamRuns = true;
+    m_streamHasBeenUp = false;
     liveSession().startLive(info);
     playSound(SoundPlayer::kBeginSound);
     return Result<>::success();
@@ -384,15 +397,21 @@ void LiveControls::handleLiveStateDidChange(int state) {
             !m_activity.videoRecordingIsPaused())
             m_screen.startRecordingWithoutStream();
         break;
-    case TQLiveStreamState::Streaming:
+    case TQLiveStreamState::Streaming: {
+        // Up again after a drop: the run goes on as the user left it (a pause
+        // with its mute and branding, a recording, nothing recorded), and the
+        // record button takes back only what the retry took from it.
+        const bool reconnected = std::exchange(m_streamHasBeenUp, true);
         m_liveStreamIconButton.selected = true;
         m_liveStreamIconButton.enabled = true;
         if (separate) {
             m_screen.setStartResumeEnabled(true);
         } else {
             if (m_activity.brandingShowOnPauseIsActive() && !saving) {
-                m_screen.hideBrandingForTheStream();
-                m_screen.setStartResumeImage(QStringLiteral("Sidebar-BrandingShow"));
+                if (!reconnected) {
+                    m_screen.hideBrandingForTheStream();
+                    m_screen.setStartResumeImage(QStringLiteral("Sidebar-BrandingShow"));
+                }
                 m_screen.setStartResumeEnabled(true);
             } else {
                 m_screen.setStartResumeEnabled(saving);
@@ -400,7 +419,7 @@ void LiveControls::handleLiveStateDidChange(int state) {
             m_screen.setStopEnabled(true);
         }
         m_liveStreamErrorOccurred = false;
-        startWritingToDisk();
+        if (!reconnected) startWritingToDisk();
         if (separate && !m_activity.videoRecordingIsPaused()) m_screen.hideBrandingForTheStream();
         setupHealthStatusCheck();
         if (separate) {
@@ -414,6 +433,7 @@ void LiveControls::handleLiveStateDidChange(int state) {
         setLiveStatusTextFading(QStringLiteral("Connected"));
         tellWebPage(QStringLiteral("Streaming..."));
         break;
+    }
     case TQLiveStreamState::AuthenticationError:
         TQAlert::makeOkToast(QStringLiteral("Either your username/password credentials are incorrect or you are "
                                             "using the wrong Authentication Type. Verify your Live Stream settings "
@@ -541,18 +561,27 @@ void LiveControls::startWritingToDisk() {
         return;
     }
     if (m_activity.usesSeparateLiveControls()) return;
-    switch (m_settings.liveStreamSavingState()) {
+    // A recording that already runs, or is paused, goes on as it is: the
+    // record button would pause or resume it.
+    if (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused()) return;
+    // As chosen when the run started, whatever is stored meanwhile.
+    switch (m_activity.layout().savingState) {
     case LiveStreamSavingState::Prompt: {
+        const std::shared_ptr<AlertCloser> question = m_streamQuestions.ask(m_streamQuestionSubject);
+        m_recordTheStreamQuestion = question;
+        m_recordTheStreamQuestionRun = m_screen.recordingSubject();
         AlertRequest request;
         request.title = QStringLiteral("Live Streaming Has Started");
         request.message = QStringLiteral(
             "Do you now want to start recording (saving) to your device or would you prefer to wait?\n\n NOTE: You "
             "can change this choice in the Live Stream Settings area.");
         request.buttons.push_back({QStringLiteral("Start Now"), AlertButtonStyle::Default,
-                                   [this, subject = m_streamQuestionSubject.token()] {
+                                   [this, subject = m_streamQuestionSubject.token(),
+                                    run = m_recordTheStreamQuestionRun, question] {
                                        // Only for the stream it was asked about, and only while
-                                       // no recording was started meanwhile (the record
-                                       // button would pause that one).
+                                       // it was neither stopped nor recorded meanwhile (the record
+                                       // button would pause that recording, or one about to start).
+                                       if (question->closed() || run.expired()) return;
                                        if (subject.expired() || !m_activity.liveStreamingIsActive()) return;
                                        if (m_activity.videoRecordingIsActive() || m_activity.videoRecordingIsPaused())
                                            return;
@@ -562,13 +591,12 @@ void LiveControls::startWritingToDisk() {
         request.buttons.push_back({QStringLiteral("Always Wait (Don't show again)"), AlertButtonStyle::Default, [this] {
                                        m_settings.setLiveStreamSavingState(LiveStreamSavingState::Paused);
                                    }});
-        request.closer = m_streamQuestions.ask(m_streamQuestionSubject);
+        request.closer = question;
         TQAlert::presenter().presentAlert(std::move(request));
         break;
     }
     case LiveStreamSavingState::Recording:
-        // A recording that already runs goes on: the toggle would pause it.
-        if (!m_activity.videoRecordingIsActive()) m_screen.toggleStartRecording();
+        m_screen.toggleStartRecording();
         break;
     case LiveStreamSavingState::Paused:
         break;

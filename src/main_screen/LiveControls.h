@@ -13,6 +13,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class LiveStreamAccount;
 class MainScreenRemote;
@@ -54,6 +55,9 @@ public:
         virtual void hideBrandingForTheStream() = 0;
         virtual void brandingStreamEnded() = 0;
         virtual bool userStartedRecordingActionFromVardlo() const = 0;
+        // The recording or stream in progress as the recording's questions see
+        // it: expires with its stop or the press that starts another recording.
+        virtual LifetimeGuard::Token recordingSubject() const = 0;
         // The record and stop buttons, which the stream's states enable.
         virtual void setRecordButtonImage(const QString& image) = 0;
         virtual void setStartResumeImage(const QString& image) = 0;
@@ -102,8 +106,9 @@ public:
     void setupLiveStreamUI();
     void setupLiveStreamIconButton();
     void liveStreamStartStopAction();
-    // Closes the open questions about a stream that has ended.
-    void closeQuestionsOfEndedStream() { m_streamQuestions.closeEnded(); }
+    // Closes the open questions about a stream that has ended, and the one
+    // whether to record the stream once a recording has started or the run was stopped.
+    void closeQuestionsOfEndedStream();
     // The camera screen's own start (its button, key or the remote).
     void startLiveStreamRecording();
     // "kLiveStreamStartSelected": while the live page is shown, the page
@@ -208,6 +213,8 @@ private:
 
     bool m_liveStreamErrorOccurred = false;
     bool m_streamRuns = false;
+    // The stream of the last publish has been up: its next streaming state is a reconnection.
+    bool m_streamHasBeenUp = false;
     bool m_liveStatusViewHidden = true;
     int64_t m_healthStatus = -1;
     uint64_t m_liveStreamUpdateStatsOnRemoteCounter = 0;
@@ -219,4 +226,8 @@ private:
     // renewed when a stream starts or ends, so an older question does nothing.
     LifetimeGuard m_streamQuestionSubject;
     SubjectQuestions m_streamQuestions;
+    // The open question whether to record the stream that went up, and the
+    // run it was asked in: that ends with a stop, or the press that starts a recording.
+    std::weak_ptr<AlertCloser> m_recordTheStreamQuestion;
+    LifetimeGuard::Token m_recordTheStreamQuestionRun;
 };

@@ -7,7 +7,7 @@
 
 LiveLayout LiveLayout::of(const Settings& settings) {
     return {settings.liveStreamEnabled(), settings.liveStreamSaveToDisk(), settings.liveStreamUseSeparateUX(),
-            settings.liveStreamAccount().type};
+            settings.liveStreamAccount().type, settings.liveStreamSavingState()};
 }
 
 ScreenActivity::ScreenActivity(const Settings& settings, const SBStorage& sb,

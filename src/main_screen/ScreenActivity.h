@@ -1,4 +1,6 @@
 #pragma once
+#include "app/SettingsTypes.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,6 +16,8 @@ struct LiveLayout {
     bool saveToDisk = true;
     bool separate = false;
     int64_t accountType = 0;  // the selected account's, where the stream goes
+    // What a stream that goes up does about recording ("When Streaming Starts").
+    LiveStreamSavingState savingState = LiveStreamSavingState::Prompt;
 
     static LiveLayout of(const Settings& settings);
     // Without live streaming every recording is saved.

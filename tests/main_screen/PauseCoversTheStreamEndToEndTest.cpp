@@ -9,9 +9,9 @@
 // in the stream's last picture.
 #include "FedCameraScreen.h"
 #include "FreshSingletons.h"
+#include "PauseOnTheStream.h"
 
 #include "app/AppDelegate.h"
-#include "app/ImageStore.h"
 #include "main_screen/RemoteCommandHandler.h"
 #include "support/FakeLifeCycle.h"
 #include "support/MovieReader.h"
@@ -27,10 +27,8 @@ namespace {
 // Named apart from the other tables compiled beside it.
 namespace pause_cover_e2e {
 constexpr int kSecond = 30;  // pictures of the test pattern
-// The test tone is a quarter of full scale; AAC leaves silence silent.
-constexpr double kLoud = 0.1;
-constexpr double kSilent = 0.01;
-constexpr QRgb kBranding = 0xffff00ff;
+using pause_on_the_stream::kLoud;
+using pause_on_the_stream::kSilent;
 
 enum class Layout { Combined, Separate };
 
@@ -76,19 +74,7 @@ struct PauseCoversTheStreamEndToEnd : ::testing::TestWithParam<Row>, FreshSingle
         d.setBool("SettingsLiveStreamSaveToDiskKey", true);
         d.setBool("SettingsLiveStreamUseSeparateUX", layout == Layout::Separate);
         d.setInteger("SettingsLiveStreamSavingStateKey", int64_t(LiveStreamSavingState::Recording));
-        d.setBool("SettingsMuteAudioOnPauseKey", true);
-        d.setBool("SettingsAudioIsMutedKey", false);
-        // A branding image that shows only on pause.
-        QImage picture(64, 64, QImage::Format_ARGB32);
-        picture.fill(QColor(kBranding));
-        ASSERT_TRUE(ImageStore::standard().savePNGImageWithName(picture, QStringLiteral("BrandingImage")));
-        SBStorage& store = SBStorage::getInstance();
-        BrandSettings branding = store.brandingOne();
-        branding.setIsShown(false);
-        branding.setShowOnPause(true);
-        branding.setOpacity(1.0);
-        store.setBrandingOne(branding);
-        d.setInteger("SettingsShowBrandingOnPauseKey", 1);
+        ASSERT_TRUE(pause_on_the_stream::storePauseBrandingAndMute(d));
         Settings::getInstance().setPreferences();
         openScreen();
     }
@@ -193,13 +179,7 @@ TEST_P(PauseCoversTheStreamEndToEnd, NothingOfThePauseGoesOutToTheStreamsEnd) {
 
     // The branding: not in the stream's first picture, in its last.
     ASSERT_GE(received.pictures.size(), size_t(kSecond));
-    auto branded = [&](int number) {
-        const QImage picture = MovieReader::decodePicture(nginx.recordingPath(streamKey), number);
-        if (picture.isNull()) return std::optional<bool>();
-        const QPoint middle = SBStorage::getInstance().brandingOne().frameForBrandingImage(picture.size()).center().toPoint();
-        const QColor pixel = picture.pixelColor(middle);
-        return std::optional<bool>(pixel.red() > 200 && pixel.green() < 80 && pixel.blue() > 200);
-    };
+    auto branded = [&](int number) { return pause_on_the_stream::branded(nginx.recordingPath(streamKey), number); };
     EXPECT_EQ(branded(0), false) << "the branding shows only on pause";
     EXPECT_EQ(branded(int(received.pictures.size()) - 1), true) << "the stream ended without the pause's branding";
 }

@@ -8,6 +8,7 @@
 #include "FedCameraScreen.h"
 #include "FreshSingletons.h"
 #include "StoredDuringARun.h"
+#include "SuiteNginx.h"
 
 #include "app/AppDelegate.h"
 
@@ -16,7 +17,6 @@
 #include "main_screen/ScreenButton.h"
 #include "support/FakeLifeCycle.h"
 #include "support/MovieReader.h"
-#include "support/NginxRtmpServer.h"
 
 #include <QTest>
 #include <utility>
@@ -51,8 +51,6 @@ void PrintTo(const Row& row, std::ostream* out) {
     *out << row.name;
 }
 
-NginxRtmpServer* sharedNginx = nullptr;
-
 Stored layoutAtStart(Start start) {
     switch (start) {
     case Start::Combined:
@@ -74,22 +72,10 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
 
     WhatRunsEndsAsItStarted() : FedCameraScreen(TestPatternFeed::Pictures::IndexOnly) { feedWhileWaiting = true; }
 
-    static void SetUpTestSuite() {
-        sharedNginx = new NginxRtmpServer;
-        QString error;
-        if (!sharedNginx->start(&error)) ADD_FAILURE() << error.toStdString();
-    }
-    static void TearDownTestSuite() {
-        delete sharedNginx;
-        sharedNginx = nullptr;
-    }
-
+    static void SetUpTestSuite() { SuiteNginx::start(); }
+    static void TearDownTestSuite() { SuiteNginx::stop(); }
     // The server a row took away comes back for the next rows.
-    void TearDown() override {
-        if (sharedNginx->isRunning()) return;
-        QString error;
-        if (!sharedNginx->restart(&error)) ADD_FAILURE() << error.toStdString();
-    }
+    void TearDown() override { SuiteNginx::bringBack(); }
 
     UserDefaults& defaults() { return Settings::getInstance().defaults(); }
 
@@ -106,9 +92,9 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
         d.setBool("SettingsLiveStreamIsOnKey", true);
         d.setInteger("SettingsLiveStreamSavingStateKey", int64_t(LiveStreamSavingState::Recording));
         d.setString("SettingsAlbumName", album);
-        addStreamAccount(d, "Local", sharedNginx->rtmpUrl("live", QString()), "astarted");
+        addStreamAccount(d, "Local", SuiteNginx::server().rtmpUrl("live", QString()), "astarted");
         // A second account on the same server, selected by the rows that change the account.
-        addStreamAccount(d, "Elsewhere", sharedNginx->rtmpUrl("live", QString()), "elsewhere");
+        addStreamAccount(d, "Elsewhere", SuiteNginx::server().rtmpUrl("live", QString()), "elsewhere");
         storeAsTheSettingsWindow(d, {{LiveStreamAccount::kSelectedKey, QStringLiteral("Local")}});
         for (const auto& [k, v] : layoutAtStart(start)) d.setObject(k, v);
         Settings::getInstance().setPreferences();
@@ -121,10 +107,10 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
     }
 
     // The local server receives a stream from the camera.
-    bool publishing() const { return sharedNginx->stat().contains("<publishing/>"); }
+    bool publishing() const { return SuiteNginx::server().stat().contains("<publishing/>"); }
     // ... under this stream key.
     bool publishingTo(const char* key) const {
-        const QString stat = sharedNginx->stat();
+        const QString stat = SuiteNginx::server().stat();
         return stat.contains("<publishing/>") && stat.contains(QStringLiteral("<name>%1</name>").arg(QLatin1String(key)));
     }
 
@@ -172,7 +158,7 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
         case End::RemoteLiveStop: screen->remoteCommands().vardloCentralRequestFromRemote(QStringLiteral("1:0")); break;
         case End::ServerGone:
             // The stream fails once its retries have failed too.
-            sharedNginx->kill();
+            SuiteNginx::server().kill();
             // The retries' delays pass at once.
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
