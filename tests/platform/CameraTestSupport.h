@@ -3,6 +3,7 @@
 // encoder/decoder, raw I420 files, and a collector for a source's output.
 #include "platform/camera/CameraSource.h"
 #include "platform/camera/CaptureTime.h"
+#include "support/HelperProcess.h"
 
 #include <QFile>
 #include <QProcess>
@@ -16,6 +17,7 @@ namespace camera_test {
 // Runs ffmpeg with the given arguments; the text of its errors when it fails.
 inline QString runFfmpeg(const QStringList& arguments) {
     QProcess process;
+    helper_process::endsWithThisProcess(process);
     process.setProgram(QStringLiteral("ffmpeg"));
     process.setArguments(QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + arguments);
     process.start();
