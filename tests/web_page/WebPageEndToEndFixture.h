@@ -61,7 +61,7 @@ struct GoLiveSite {
         server.stop();
         serving.join();
     }
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path); }
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(QString::number(port), path); }
 };
 
 // The program's camera screen on the test pattern, with the web page screen
