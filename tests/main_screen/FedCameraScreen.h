@@ -115,3 +115,25 @@ struct FedCameraScreen {
         defaults.setString("SettingsHighlightsAlbumName", highlightsAlbum);
     }
 };
+
+// The camera screen over a feed of pictures that carry only their index, for
+// the highlight tables: clips are counted by picture, recorded quietly with
+// sound into `album`, and the screen goes before the singletons it uses.
+struct FedHighlightScreen : FedCameraScreen {
+    FedHighlightScreen() : FedCameraScreen(TestPatternFeed::Pictures::IndexOnly) {}
+    ~FedHighlightScreen() {
+        view.reset();
+        screen.reset();
+        recordInClips(false);
+    }
+
+    void launchQuietly(const QString& album) {
+        useMemorySecretStore();
+        storeQuietRecording(Settings::getInstance().defaults(), album);
+        Settings::getInstance().defaults().setBool("SettingsHighlightsAudioIsOnKey", true);
+        openScreen();
+    }
+
+    // The remote was told the recording stopped.
+    bool stopped() const { return remote.statuses.contains("10:0") || remote.statuses.contains("11:0"); }
+};

@@ -54,20 +54,9 @@ const Case kCases[] = {
     {"steady, 1.2 s, the H key, in clips", 1.2, false, true, Ask::HKey, 0.7, 15},
 };
 
-// The pictures carry only their index: the clip is counted.
-struct HighlightEarlyInTheRecording : ::testing::Test, FedCameraScreen {
-    HighlightEarlyInTheRecording() : FedCameraScreen(TestPatternFeed::Pictures::IndexOnly) {}
-    ~HighlightEarlyInTheRecording() override {
-        view.reset();
-        screen.reset();
-        recordInClips(false);
-    }
-
+struct HighlightEarlyInTheRecording : ::testing::Test, FedHighlightScreen {
     void launch() {
-        useMemorySecretStore();
-        storeQuietRecording(Settings::getInstance().defaults(), kAlbum);
-        Settings::getInstance().defaults().setBool("SettingsHighlightsAudioIsOnKey", true);
-        openScreen();
+        launchQuietly(kAlbum);
         Settings::getInstance().setHighlightsPromptForDurationIsOn(false);
         Settings::getInstance().setHighlightsClipDuration(kClipSeconds);
         Settings::getInstance().setHighlightsMode(HighlightsMode::SaveDuring);
@@ -78,8 +67,6 @@ struct HighlightEarlyInTheRecording : ::testing::Test, FedCameraScreen {
             screen->remoteCommands().vardloCentralTextFromRemote(QStringLiteral("28:%1").arg(kClipSeconds));
         else QTest::keyClick(view.get(), Qt::Key_H);
     }
-
-    bool stopped() const { return remote.statuses.contains("10:0") || remote.statuses.contains("11:0"); }
 
     bool failedCut() const {
         return std::ranges::any_of(alerts.toasts(), [](const ToastRequest& toast) {

@@ -41,27 +41,10 @@ const Case kCases[] = {
     {"save after in clips, starts in the stall", HighlightsMode::SaveAfter, true, 8.6, kHeldPicture},
 };
 
-// The pictures carry only their index: the clip is counted.
-struct HighlightOverAHeldPicture : ::testing::Test, FedCameraScreen {
-    HighlightOverAHeldPicture() : FedCameraScreen(TestPatternFeed::Pictures::IndexOnly) {}
-    ~HighlightOverAHeldPicture() override {
-        view.reset();
-        screen.reset();
-        recordInClips(false);
-    }
-
-    void launch() {
-        useMemorySecretStore();
-        storeQuietRecording(Settings::getInstance().defaults(), kAlbum);
-        Settings::getInstance().defaults().setBool("SettingsHighlightsAudioIsOnKey", true);
-        openScreen();
-    }
-
-    bool stopped() const { return remote.statuses.contains("10:0") || remote.statuses.contains("11:0"); }
-};
+struct HighlightOverAHeldPicture : ::testing::Test, FedHighlightScreen {};
 
 TEST_F(HighlightOverAHeldPicture, AClipStartingInTheStallStartsWithTheHeldPictureAndKeepsItsLength) {
-    launch();
+    launchQuietly(kAlbum);
     MediaStore& library = MediaStore::sharedLibrary();
     Settings& settings = Settings::getInstance();
     for (const Case& c : kCases) {
