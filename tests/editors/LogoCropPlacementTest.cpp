@@ -17,7 +17,7 @@
 namespace {
 using recording_editor_client::RecordingClient;
 
-const OffscreenScreens::Screen kSmall{QStringLiteral("small"), QRect(0, 0, 1024, 600)};
+const OffscreenScreens::Screen kSmallScreen{QStringLiteral("small"), QRect(0, 0, 1024, 600)};
 
 // A camera picture with something to crop: a crest on a field.
 QImage cameraPicture(QSize size) {
@@ -46,7 +46,7 @@ struct CropOnScreen : EditScoreboardWorld {
 // any display of that size, such as Xvfb's, to look at it).
 TEST(LogoCropOnASmallScreen, OpensWhollyInsideIt) {
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || screen->size() != kSmall.geometry.size()) GTEST_SKIP() << "needs a 1024 x 600 screen";
+    if (!screen || screen->size() != kSmallScreen.geometry.size()) GTEST_SKIP() << "needs a 1024 x 600 screen";
     const QRect available = screen->availableGeometry();
     AppLookScope look;
     const struct Case {
@@ -83,7 +83,7 @@ TEST(LogoCropOnASmallScreen, OpensWhollyInsideIt) {
 }
 
 TEST(LogoCropPlacement, TheCropWindowFitsASmallScreen) {
-    const OffscreenScreens::Run child = OffscreenScreens::runTests({kSmall}, QStringLiteral("LogoCropOnASmallScreen.*"));
+    const OffscreenScreens::Run child = OffscreenScreens::runTests({kSmallScreen}, QStringLiteral("LogoCropOnASmallScreen.*"));
     ASSERT_TRUE(child.finished) << "the child did not finish";
     const std::string output = child.output.toStdString();
     EXPECT_EQ(child.exitCode, 0) << output;
