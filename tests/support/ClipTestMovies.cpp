@@ -95,7 +95,8 @@ QString unfinishedRecording(double fraction) {
 
 std::vector<Picture> decodePictures(const QString& path) {
     MediaDecoder decoder;
-    if (!decoder.open(path, nullptr, nullptr, AVMEDIA_TYPE_VIDEO, false)) return {};
+    // One thread, as the movie reader's: less processor time for the same pictures.
+    if (!decoder.open(path, nullptr, nullptr, AVMEDIA_TYPE_VIDEO, false, 1)) return {};
     const AVRational base = decoder.stream()->time_base;
     LibAv::FramePtr frame(av_frame_alloc());
     std::vector<Picture> out;

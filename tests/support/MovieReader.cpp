@@ -22,6 +22,11 @@ QString runProbe(const QStringList& arguments) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// One decoding thread: the tests run several at a time on few processors,
+// where a decoder's own threads take more processor time for the same pictures
+// (about a quarter more for a 1080p movie on two cores).
+constexpr int kDecoderThreads = 1;
+
 double seconds(int64_t ts, AVRational tb) { return ts == AV_NOPTS_VALUE ? 0 : double(ts) * av_q2d(tb); }
 
 }  // namespace
@@ -62,7 +67,8 @@ Movie read(const QString& path, bool onlyVideo) {
     LibAv::FramePtr frame(av_frame_alloc());
     {
         MediaDecoder video;
-        if (const Result<> opened = video.open(path, nullptr, nullptr, AVMEDIA_TYPE_VIDEO, false); !opened) {
+        if (const Result<> opened = video.open(path, nullptr, nullptr, AVMEDIA_TYPE_VIDEO, false, kDecoderThreads);
+            !opened) {
             movie.error = opened.errorText();
             return movie;
         }
@@ -82,7 +88,7 @@ Movie read(const QString& path, bool onlyVideo) {
     }
     if (onlyVideo || !movie.error.isEmpty()) return movie;
     MediaDecoder audio;
-    if (!audio.open(path, nullptr, nullptr, AVMEDIA_TYPE_AUDIO, false)) return movie;
+    if (!audio.open(path, nullptr, nullptr, AVMEDIA_TYPE_AUDIO, false, kDecoderThreads)) return movie;
     movie.hasAudio = true;
     bool first = true;
     for (;;) {
@@ -153,8 +159,8 @@ QImage decodePicture(const QString& path, int number) {
     const QString png = dir.filePath(QStringLiteral("picture.png"));
     QProcess p;
     helper_process::endsWithThisProcess(p);
-    p.start("ffmpeg", {"-v", "error", "-i", path, "-vf", QStringLiteral("select=eq(n\\,%1)").arg(number), "-vsync", "0",
-                       "-frames:v", "1", png});
+    p.start("ffmpeg", {"-v", "error", "-threads", "1", "-i", path, "-vf",
+                       QStringLiteral("select=eq(n\\,%1)").arg(number), "-vsync", "0", "-frames:v", "1", png});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
     return QImage(png).convertToFormat(QImage::Format_RGB32);
 }

@@ -132,7 +132,9 @@ QJsonObject probeStreams(const QString& path) {
 std::vector<int> decodeIndices(const QString& path, int width, int height) {
     QProcess p;
     helper_process::endsWithThisProcess(p);
-    p.start("ffmpeg", {"-v", "error", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+    // One decoding thread, as the movie reader's: less processor time for the same pictures.
+    p.start("ffmpeg", {"-v", "error", "-threads", "1", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough", "-f",
+                       "rawvideo", "-pix_fmt", "gray", "-"});
     std::vector<int> out;
     QByteArray pending;
     const qsizetype frameSize = qsizetype(width) * height;

@@ -5,7 +5,7 @@
 #include <QObject>
 
 Result<> MediaDecoder::open(const QString& url, const AVInputFormat* format, AVDictionary** options,
-                            AVMediaType type, bool nonBlocking) {
+                            AVMediaType type, bool nonBlocking, int threads) {
     AVFormatContext* raw = avformat_alloc_context();
     if (!raw) return Result<>::failure(QObject::tr("Out of memory"));
     if (nonBlocking) raw->flags |= AVFMT_FLAG_NONBLOCK;
@@ -29,7 +29,7 @@ Result<> MediaDecoder::open(const QString& url, const AVInputFormat* format, AVD
     if (!m_codec || !m_packet) return Result<>::failure(QObject::tr("Out of memory"));
     avcodec_parameters_to_context(m_codec.get(), m_stream->codecpar);
     m_codec->pkt_timebase = m_stream->time_base;
-    m_codec->thread_count = 0;
+    m_codec->thread_count = threads;
     result = avcodec_open2(m_codec.get(), decoder, nullptr);
     if (result < 0) return Result<>::failure(LibAv::errorText(result));
     // Other streams are never decoded; their packets need not be demuxed either.

@@ -10,9 +10,10 @@ public:
     enum class Status { Frame, Again, End, Error };
 
     // format null: guessed from the file. nonBlocking: a device read that has
-    // nothing yet answers Again instead of waiting.
+    // nothing yet answers Again instead of waiting. threads: the decoder's
+    // threads, 0 for as many as it finds useful.
     Result<> open(const QString& url, const AVInputFormat* format, AVDictionary** options, AVMediaType type,
-                  bool nonBlocking);
+                  bool nonBlocking, int threads = 0);
     // A movie or sound file of the library or the Documents folder, opened
     // only by the demuxers MediaFileInput allows.
     Result<> openFile(const QString& path, AVMediaType type);
