@@ -3,6 +3,7 @@
 #include "platform/camera/MediaDecoder.h"
 #include "support/HelperProcess.h"
 #include "support/MadeOnce.h"
+#include "support/MovieReader.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -95,8 +96,7 @@ QString unfinishedRecording(double fraction) {
 
 std::vector<Picture> decodePictures(const QString& path) {
     MediaDecoder decoder;
-    // One thread, as the movie reader's: less processor time for the same pictures.
-    if (!decoder.open(path, nullptr, nullptr, AVMEDIA_TYPE_VIDEO, false, 1)) return {};
+    if (!decoder.open(path, nullptr, nullptr, AVMEDIA_TYPE_VIDEO, false, MovieReader::kDecoderThreads)) return {};
     const AVRational base = decoder.stream()->time_base;
     LibAv::FramePtr frame(av_frame_alloc());
     std::vector<Picture> out;

@@ -22,11 +22,6 @@ QString runProbe(const QStringList& arguments) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// One decoding thread: the tests run several at a time on few processors,
-// where a decoder's own threads take more processor time for the same pictures
-// (about a quarter more for a 1080p movie on two cores).
-constexpr int kDecoderThreads = 1;
-
 double seconds(int64_t ts, AVRational tb) { return ts == AV_NOPTS_VALUE ? 0 : double(ts) * av_q2d(tb); }
 
 }  // namespace

@@ -31,6 +31,11 @@ struct Movie {
 };
 
 // The whole movie, or, when `onlyVideo`, only its pictures.
+// Decoding threads for the tests' own decoders: one. The tests run several at
+// a time on few processors, where a decoder's own threads take more processor
+// time for the same pictures (about a quarter more for a 1080p movie on two cores).
+constexpr int kDecoderThreads = 1;
+
 Movie read(const QString& path, bool onlyVideo = false);
 
 struct Packet {
