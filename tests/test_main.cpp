@@ -15,7 +15,10 @@
 // they made in their temporary folder removed. Interrupted (SIGINT, SIGTERM,
 // SIGHUP), the share does the same for the running batch before it ends. The
 // share lists each skip and fails on one VARDLO_EXPECTED_SKIPS does not name;
+// what a batch printed is shown only if one of its tests failed (in full,
+// its failure messages first) or the share was interrupted while it ran;
 // its last line reads "N passed, N failed, N skipped".
+#include "share/BatchOutput.h"
 #include "share/Interruption.h"
 #include "share/ScratchKeeper.h"
 #include "share/ScratchRoot.h"
@@ -283,6 +286,8 @@ struct ShareAccount {
     std::vector<std::string> failed;             // with why, when not a plain failure
     std::vector<std::string> unexpectedSkips;
 
+    size_t failures() const { return failed.size() + unexpectedSkips.size(); }
+
     // Says what became of each test of `batch` and counts it.
     void take(const Batch& batch, const BatchProgress& progress, const BatchEnd& end, int timeout,
               std::string_view expectedSkips) {
@@ -325,7 +330,8 @@ struct ShareAccount {
         }
         // Every test passed or skipped, yet the process failed (after its tests, say).
         const bool allTold = std::all_of(batch.begin(), batch.end(), [&](const std::string& test) {
-            return progress.results.contains(test);
+            const auto result = progress.results.find(test);
+            return result != progress.results.end() && result->second != "failed";
         });
         if (allTold && (end.timedOut || !WIFEXITED(end.status) || WEXITSTATUS(end.status) != 0)) {
             const std::string why = end.timedOut ? "ran past " + std::to_string(timeout) + " s after its tests"
@@ -397,6 +403,11 @@ int runEachSuiteInItsOwnProcess(int argc, char** argv) {
             std::perror("a batch's temporary folder");
             return 1;
         }
+        const vardlo_share::BatchOutput output(scratch.path() + "/batch-" + std::to_string(number) + ".out");
+        if (!output.valid()) {
+            std::perror("a batch's output file");
+            return 1;
+        }
         int report[2];
         if (pipe2(report, O_CLOEXEC) != 0) {
             std::perror("pipe2");
@@ -416,6 +427,7 @@ int runEachSuiteInItsOwnProcess(int argc, char** argv) {
             if (getppid() != share) std::_Exit(1);
             vardlo_share::leaveInterruptionsAlone();
             keeper.leaveInChild();
+            output.takeInChild();
             setenv("TMPDIR", folder.c_str(), 1);
             close(report[0]);
             GTEST_FLAG_SET(filter, joined(batch, ":"));
@@ -431,16 +443,20 @@ int runEachSuiteInItsOwnProcess(int argc, char** argv) {
         const std::vector<std::string> strays = vardlo_share::endStrays(child, keeper.pid());
         vardlo_share::removeTree(folder);
         if (end.interruptedBy) {
+            output.showFailed(joined(batch, ", "));
             scratch.remove();
             endInterrupted(batch, progress, end.interruptedBy);
         }
         if (cpuLog)
             std::fprintf(cpuLog, "%.2f\t%.2f\t%s\n", seconds(end.used.ru_utime), seconds(end.used.ru_stime),
                          joined(batch, ", ").c_str());
+        const size_t failedBefore = account.failures();
         account.take(batch, progress, end, timeout, expectedSkips);
         account.takeStrays(batch, strays);
+        if (account.failures() == failedBefore) output.showPassed(joined(batch, ", "));
+        else output.showFailed(joined(batch, ", "));
     }
-    const size_t failed = account.failed.size() + account.unexpectedSkips.size();
+    const size_t failed = account.failures();
     std::printf("\n%zu batches of tests, each in a process of its own\n", batches.size());
     for (const std::string& test : account.failed) std::printf("[  FAILED  ] %s\n", test.c_str());
     for (const std::string& test : account.unexpectedSkips)

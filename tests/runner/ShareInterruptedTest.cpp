@@ -19,6 +19,7 @@ struct Interruption {
     int signal;
     bool shareGoesOn;   // the share tells what became of the test and ends by itself
     const char* shown;  // a line (its start) the output holds; "" for none
+    bool batchShown;    // what the batch printed is in the share's output
 };
 
 void PrintTo(const Interruption& c, std::ostream* os) { *os << c.name; }
@@ -52,6 +53,7 @@ TEST_P(ShareInterrupted, LeavesNoProcessAndNoScratchBehind) {
         EXPECT_EQ(share.exitStatus(), QProcess::CrashExit) << output.toStdString();
     }
     EXPECT_TRUE(std::string(c.shown).empty() || output.contains(c.shown)) << c.shown << "\n" << output.toStdString();
+    EXPECT_EQ(output.contains("the probe's nginx serves"), c.batchShown) << output.toStdString();
 
     EXPECT_TRUE(QTest::qWaitFor([&] { return probe.leftRunning().isEmpty(); }, 30'000))
         << probe.leftRunning().join('\n').toStdString();
@@ -64,12 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Ctrl-C reaches ctest and the share (the batch has a group of its own).
         Interruption{"CtrlC", false, SIGINT, false,
-                     "[INTERRUPTED] Interrupted.WhileItsNginxRuns: the share was ended by signal 2 while it ran"},
+                     "[INTERRUPTED] Interrupted.WhileItsNginxRuns: the share was ended by signal 2 while it ran", true},
         Interruption{"ShareTerminated", false, SIGTERM, false,
-                     "[INTERRUPTED] Interrupted.WhileItsNginxRuns: the share was ended by signal 15 while it ran"},
-        Interruption{"ShareKilled", false, SIGKILL, false, ""},
+                     "[INTERRUPTED] Interrupted.WhileItsNginxRuns: the share was ended by signal 15 while it ran", true},
+        // Killed, the share cannot show what its running batch printed.
+        Interruption{"ShareKilled", false, SIGKILL, false, "", false},
         Interruption{"BatchKilled", true, SIGKILL, true,
-                     "[  CRASHED ] Interrupted.WhileItsNginxRuns: its process ended by signal 9 while it ran"}),
+                     "[  CRASHED ] Interrupted.WhileItsNginxRuns: its process ended by signal 9 while it ran", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -22,9 +22,10 @@ struct ShareCase {
     const char* timeout;          // VARDLO_TEST_TIMEOUT, seconds for each test
     const char* expectedSkips;    // VARDLO_EXPECTED_SKIPS
     int exitCode;                 // the share's
-    std::vector<std::string> shown;  // lines (their starts) the output holds
+    std::vector<std::string> shown;  // lines (their starts) the output holds, in this order
     const char* lastLine;         // the share's closing count
     bool leftAProcess;            // a test started one that outlives it
+    std::vector<std::string> hidden = {};  // texts the output does not hold
 };
 
 void PrintTo(const ShareCase& c, std::ostream* os) { *os << c.name; }
@@ -53,10 +54,16 @@ TEST_P(ShareRunner, ShowsWhatBecameOfEachTest) {
     EXPECT_EQ(share.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(share.exitCode(), c.exitCode) << output.toStdString();
     const QStringList lines = output.split('\n', Qt::SkipEmptyParts);
-    for (const std::string& shown : c.shown)
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString& line) {
+    auto from = lines.begin();
+    for (const std::string& shown : c.shown) {
+        const auto found = std::find_if(from, lines.end(), [&](const QString& line) {
             return line.startsWith(QString::fromStdString(shown));
-        })) << shown << "\n" << output.toStdString();
+        });
+        EXPECT_NE(found, lines.end()) << shown << " (after the lines before it)\n" << output.toStdString();
+        if (found != lines.end()) from = found + 1;
+    }
+    for (const std::string& hidden : c.hidden)
+        EXPECT_FALSE(output.contains(QString::fromStdString(hidden))) << hidden << "\n" << output.toStdString();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.last().toStdString(), c.lastLine) << output.toStdString();
 
@@ -97,6 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
         ShareCase{"AProcessLeftOutsideTheBatchsGroup", "LeavesItsGroup.*", "300", "", 1,
                   {"[  FAILED  ] the process of LeavesItsGroup.StartsOneInASessionOfItsOwn: left \"sleep 600\" running"},
                   "1 passed, 1 failed, 0 skipped", true},
+        // A failing batch is shown whole, its failure message first; a passing one in a line.
+        ShareCase{"WhatABatchPrinted", "TalksAnd*", "300", "", 1,
+                  {"[   DONE   ] TalksAndPasses.Passes: no failure, what it printed is left out",
+                   "--- TalksAndFails.Fails: its failures ---", "probe failure: the failing test's message",
+                   "--- TalksAndFails.Fails: all it printed ---", "[ RUN      ] TalksAndFails.Fails",
+                   "the failing test's own words", "probe failure: the failing test's message",
+                   "--- end of TalksAndFails.Fails ---", "[  FAILED  ] TalksAndFails.Fails"},
+                  "1 passed, 1 failed, 0 skipped", false, {"the passing test's own words"}},
         ShareCase{"ATestPastItsOwnBound", "RunsLong.*", "4", "", 1,
                   {"[  TIMEOUT ] RunsLong.TakesTenSeconds: did not end within 4 s", "[ NOT RUN  ] RunsLong.Third"},
                   "1 passed, 3 failed, 0 skipped", false}),

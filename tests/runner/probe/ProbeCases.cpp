@@ -97,8 +97,22 @@ TEST(Interrupted, WhileItsNginxRuns) {
     NginxRtmpServer server;
     QString error;
     ASSERT_TRUE(server.start(&error)) << error.toStdString();
+    std::printf("the probe's nginx serves\n");
+    std::fflush(stdout);
     std::ofstream(std::getenv("VARDLO_RUNNER_PROBE_PIDS"), std::ios::app) << getpid() << "\n";
     std::this_thread::sleep_for(std::chrono::seconds(240));
+}
+
+// Two batches that print: what the passing one printed is left out, the
+// failing one is shown whole, its failure message first.
+TEST(TalksAndPasses, Passes) {
+    if (probing()) std::printf("the passing test's own words\n");
+}
+
+TEST(TalksAndFails, Fails) {
+    if (!probing()) return;
+    std::printf("the failing test's own words\n");
+    ADD_FAILURE() << "probe failure: the failing test's message";
 }
 
 TEST(RunsLong, First) {}
