@@ -22,6 +22,8 @@
 namespace {
 constexpr double kNotCapturedToastSeconds = 2.5;
 constexpr double kSavingToastSeconds = 10;
+// A "Save During" clip starts no earlier than this far into the recording.
+constexpr double kEarliestClipStart = 0.5;
 using coming_toast::kComingToastSeconds;
 
 PhotoHighlightControls::Services withDefaults(PhotoHighlightControls::Services services) {
@@ -275,12 +277,16 @@ bool PhotoHighlightControls::captureHighlight(double seconds, const Moment& mome
         // only up to the moment asked: the clip ends there, still whole. The
         // stop's save leaves out the start of a noted clip: reaching back over
         // it, the clip made is the one asked.
-        const double recordedStart =
-            seconds == 0 ? start : std::max(0.0, t - seconds - SaveUtils::kNotedLeadIn);
+        // A clip asked before there was as much to cut starts half a second
+        // in, cut now or at the stop.
+        const bool early = seconds != 0 && start == 0;
+        const double recordedStart = seconds == 0 ? start
+                                     : early      ? kEarliestClipStart - SaveUtils::kNotedLeadIn
+                                                  : std::max(0.0, t - seconds - SaveUtils::kNotedLeadIn);
         PendingCut cut{.moment = moment,
                        .recordedStart = recordedStart,
                        .recordedLength = seconds == 0 ? length : t - recordedStart};
-        if (start == 0) start = 0.5;
+        if (start == 0) start = kEarliestClipStart;
         // A recording shorter than the length asked gives what it held then.
         if (seconds > t) length = t - start;
         if (length <= 0) {

@@ -33,6 +33,7 @@ struct Case {
     bool stalls;       // the camera holds picture 3 until the ask
     bool inClips;      // "Space Saver": one file per clip
     Ask ask;
+    bool stopped = false;  // the recording is stopped in the same turn as the ask
     // The clip's length (it starts half a second in) and the recording's
     // picture at its start; no length: "too little".
     std::optional<double> clipLength;
@@ -40,18 +41,26 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"stalled, 0.3 s, the remote", 0.3, true, false, Ask::Remote, std::nullopt, 0},
-    {"stalled, 0.5 s, the remote", 0.5, true, false, Ask::Remote, std::nullopt, 0},
-    {"stalled, 0.8 s, the remote", 0.8, true, false, Ask::Remote, 0.3, kHeldPicture},
-    {"stalled, 1.2 s, the remote", 1.2, true, false, Ask::Remote, 0.7, kHeldPicture},
-    {"stalled, 0.3 s, the H key, in clips", 0.3, true, true, Ask::HKey, std::nullopt, 0},
-    {"stalled, 0.5 s, the H key, in clips", 0.5, true, true, Ask::HKey, std::nullopt, 0},
-    {"stalled, 0.8 s, the H key, in clips", 0.8, true, true, Ask::HKey, 0.3, kHeldPicture},
-    {"stalled, 1.2 s, the H key, in clips", 1.2, true, true, Ask::HKey, 0.7, kHeldPicture},
-    {"stalled, 0.8 s, the H key", 0.8, true, false, Ask::HKey, 0.3, kHeldPicture},
-    {"stalled, 1.2 s, the remote, in clips", 1.2, true, true, Ask::Remote, 0.7, kHeldPicture},
-    {"steady, 0.8 s, the remote", 0.8, false, false, Ask::Remote, 0.3, 15},
-    {"steady, 1.2 s, the H key, in clips", 1.2, false, true, Ask::HKey, 0.7, 15},
+    {"stalled, 0.3 s, the remote", 0.3, true, false, Ask::Remote, false, std::nullopt, 0},
+    {"stalled, 0.5 s, the remote", 0.5, true, false, Ask::Remote, false, std::nullopt, 0},
+    {"stalled, 0.8 s, the remote", 0.8, true, false, Ask::Remote, false, 0.3, kHeldPicture},
+    {"stalled, 1.2 s, the remote", 1.2, true, false, Ask::Remote, false, 0.7, kHeldPicture},
+    {"stalled, 0.3 s, the H key, in clips", 0.3, true, true, Ask::HKey, false, std::nullopt, 0},
+    {"stalled, 0.5 s, the H key, in clips", 0.5, true, true, Ask::HKey, false, std::nullopt, 0},
+    {"stalled, 0.8 s, the H key, in clips", 0.8, true, true, Ask::HKey, false, 0.3, kHeldPicture},
+    {"stalled, 1.2 s, the H key, in clips", 1.2, true, true, Ask::HKey, false, 0.7, kHeldPicture},
+    {"stalled, 0.8 s, the H key", 0.8, true, false, Ask::HKey, false, 0.3, kHeldPicture},
+    {"stalled, 1.2 s, the remote, in clips", 1.2, true, true, Ask::Remote, false, 0.7, kHeldPicture},
+    {"steady, 0.8 s, the remote", 0.8, false, false, Ask::Remote, false, 0.3, 15},
+    {"steady, 1.2 s, the H key, in clips", 1.2, false, true, Ask::HKey, false, 0.7, 15},
+    // Stopped in the same turn as the ask: the clip is cut at the stop, from
+    // half a second in (not from the start) to the ask, as it is cut while
+    // recording; the held picture lasts until the next.
+    {"stalled, 1.05 s, the remote, stopped", 1.05, true, false, Ask::Remote, true, 0.55, kHeldPicture},
+    {"stalled, 1.05 s, the H key, stopped", 1.05, true, false, Ask::HKey, true, 0.55, kHeldPicture},
+    {"stalled, 0.8 s, the H key, in clips, stopped", 0.8, true, true, Ask::HKey, true, 0.3, kHeldPicture},
+    {"stalled, 1.2 s, the remote, in clips, stopped", 1.2, true, true, Ask::Remote, true, 0.7, kHeldPicture},
+    {"steady, 1.2 s, the remote, stopped", 1.2, false, false, Ask::Remote, true, 0.7, 15},
 };
 
 struct HighlightEarlyInTheRecording : ::testing::Test, FedHighlightScreen {
@@ -99,6 +108,17 @@ TEST_F(HighlightEarlyInTheRecording, MakesTheClipThereIsOrSaysTooLittleHasBeenRe
         }
         while (capture->movieDuration() < c.askedAt - 1e-6) ASSERT_TRUE(play(1));
         ask(c.ask);
+        if (c.stopped) {
+            screen->stopRecord();
+            scheduler.advance(0.2);
+            ASSERT_TRUE(waitFor([&] { return stopped(); }, kWaitMs * 3));
+            ASSERT_TRUE(waitFor([&] { return assetsInAlbum(library, kAlbum).size() > before || failedCut(); }));
+            scheduler.advance(1);
+            EXPECT_FALSE(saidTooLittle());
+            EXPECT_FALSE(failedCut());
+            expectNewClip(library, kAlbum, before, firstIndex, c.firstPicture, *c.clipLength, 1.5 * kFrame);
+            continue;
+        }
         scheduler.advance(0.2);
         if (!c.clipLength) {
             EXPECT_TRUE(saidTooLittle());
