@@ -27,7 +27,7 @@
 namespace {
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-constexpr int kWaitMs = 30000;  // generous: a slow or crowded machine only takes longer
+constexpr int kPortalWaitMs = 30000;  // generous: a slow or crowded machine only takes longer
 
 // Answers OpenFile on a connection of its own, from a thread of its own (the
 // program's call blocks the GUI thread).
@@ -92,10 +92,10 @@ TEST(PortalFileChooser, NamesTheWindowThatAsksAndGivesItTheKeyboardBack) {
     editor.setGeometry(650, 0, 300, 400);
     auto* logoButton = new QPushButton(QStringLiteral("Home Logo"), &editor);
     editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&camera, kWaitMs));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&camera, kPortalWaitMs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, kPortalWaitMs));
     editor.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return isFocusWindow(editor); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isFocusWindow(editor); }, kPortalWaitMs));
 
     auto fake = std::make_unique<FakeFileChooserPortal>(QStringLiteral("/pictures/logo.png"), camera.winId());
     QThread portalThread;
@@ -105,14 +105,14 @@ TEST(PortalFileChooser, NamesTheWindowThatAsksAndGivesItTheKeyboardBack) {
     ASSERT_TRUE(portalBus.registerObject(kPortalPath, fake.get(), QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(portalBus.registerService(kPortalService));
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(kPortalService).value(); }, kWaitMs));
+        [] { return QDBusConnection::sessionBus().interface()->isServiceRegistered(kPortalService).value(); }, kPortalWaitMs));
 
     const QString picked = ImageFileChoosers::standard()(logoButton, QStringLiteral("/pictures"));
 
     EXPECT_EQ(picked, QStringLiteral("/pictures/logo.png")) << "the portal's answer was not taken";
     EXPECT_EQ(fake->parentWindow().toStdString(), QStringLiteral("x11:%1").arg(editor.winId(), 0, 16).toStdString())
         << "the portal was not told which window asks";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return isFocusWindow(editor); }, kWaitMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return isFocusWindow(editor); }, kPortalWaitMs))
         << "the keyboard did not come back to the window that asked; X sends it to " << RealInput::focusedWindow()
         << " (editor " << editor.winId() << ", camera window " << camera.winId() << ")";
 
