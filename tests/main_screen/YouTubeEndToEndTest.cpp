@@ -277,6 +277,8 @@ TEST(YouTubeEndToEnd, GoLivePublishesTheCameraToTheBroadcastsIngestionAddressAnd
         << window.status().text().toStdString();
     EXPECT_EQ(platform.broadcastStatus(id), std::optional<std::string>("complete"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->liveStreamingIsActive(); }, kYouTubeWaitMs));
+    // The stop's last bytes are in once the publisher is gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nginx.publishesNothing(); }, kYouTubeWaitMs)) << nginx.stat().toStdString();
     const uint64_t bytesAtStop = nginx.bytesIn().value_or(0);
     QTest::qWait(1000);
     EXPECT_EQ(nginx.bytesIn().value_or(0), bytesAtStop) << "nothing published after the stop";

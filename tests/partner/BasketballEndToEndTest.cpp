@@ -352,6 +352,8 @@ TEST(BasketballEndToEnd, TheWizardStartsTheGameTheCameraStreamsItsBoardAndEnding
                                 kWaitMs))
         << (alerts.toasts().empty() ? std::string() : alerts.toasts().back().message.toStdString());
     EXPECT_EQ(child<QPushButton>(controls, "liveStream")->text(), "Go Live");
+    // The stop's last bytes are in once the publisher is gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nginx.publishesNothing(); }, kWaitMs)) << nginx.stat().toStdString();
     const uint64_t bytesAtStop = nginx.bytesIn().value_or(0);
     EXPECT_GE(bytesAtStop, bytesBeforeStop);
     QTest::qWait(1000);

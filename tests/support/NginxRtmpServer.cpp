@@ -225,10 +225,19 @@ void NginxRtmpServer::kill() {
 }
 
 QString NginxRtmpServer::stat() const {
-    httplib::Client client("127.0.0.1", m_httpPort);
-    client.set_connection_timeout(2);
-    auto res = client.Get("/stat");
-    return res && res->status == 200 ? QString::fromStdString(res->body) : QString();
+    // A loaded machine may keep a read from answering in time: asked again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        httplib::Client client("127.0.0.1", m_httpPort);
+        client.set_connection_timeout(2);
+        auto res = client.Get("/stat");
+        if (res && res->status == 200) return QString::fromStdString(res->body);
+    }
+    return {};
+}
+
+bool NginxRtmpServer::publishesNothing() const {
+    const QString xml = stat();
+    return !xml.isEmpty() && !xml.contains(QStringLiteral("<publishing/>"));
 }
 
 std::optional<uint64_t> NginxRtmpServer::bytesIn() const {

@@ -46,6 +46,9 @@ public:
     // From rtmp_stat: all bytes nginx received since it started, or one stream's.
     std::optional<uint64_t> bytesIn() const;
     QString stat() const;
+    // The stat page answered and shows no stream being published: a
+    // publisher's last bytes are in once its connection is gone.
+    bool publishesNothing() const;
 
     // Runs a command and waits (tests' helper); true on exit status 0.
     static bool run(const QString& program, const QStringList& args, QString* output = nullptr,

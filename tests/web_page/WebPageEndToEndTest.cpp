@@ -117,6 +117,8 @@ TEST_F(WebPageEndToEnd, StartPreviewPublishesToALocalServerAndTheStopNotificatio
         << overlayTexts.join(" | ").toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->videoRecordingIsActive() && !screen->liveStreamingIsActive(); },
                                 kWaitMs));
+    // The stop's last bytes are in once the publisher is gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nginx.publishesNothing(); }, kWaitMs)) << nginx.stat().toStdString();
     const uint64_t bytesAtStop = nginx.bytesIn().value_or(0);
     QTest::qWait(1000);
     EXPECT_EQ(nginx.bytesIn().value_or(0), bytesAtStop) << "nothing published after the stop";
@@ -206,6 +208,8 @@ TEST_F(WebPageEndToEnd, APageAlertingInALoopCannotKeepTheUserFromStopping) {
     EXPECT_TRUE(stoppedWhileTheDialogWasUp) << "the camera window's Stop took no input while the page's dialog was up";
     EXPECT_EQ(dialogText, "<b>Go live now</b> 0") << "the page's words, as plain text";
     EXPECT_TRUE(window.page().dialogsRefused());
+    // The stop's last bytes are in once the publisher is gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nginx.publishesNothing(); }, kWaitMs)) << nginx.stat().toStdString();
     const uint64_t bytesAtStop = nginx.bytesIn().value_or(0);
     QTest::qWait(1000);
     EXPECT_EQ(nginx.bytesIn().value_or(0), bytesAtStop) << "nothing published after the stop";
