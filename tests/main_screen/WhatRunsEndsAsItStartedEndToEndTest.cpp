@@ -107,7 +107,8 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
     }
 
     // The local server receives a stream from the camera.
-    bool publishing() const { return SuiteNginx::server().stat().contains("<publishing/>"); }
+    bool publishing() const { return SuiteNginx::server().publishes(); }
+    bool publishesNothing() const { return SuiteNginx::server().publishesNothing(); }
     // ... under this stream key.
     bool publishingTo(const char* key) const {
         const QString stat = SuiteNginx::server().stat();
@@ -294,7 +295,7 @@ TEST_P(WhatRunsEndsAsItStarted, EndsAsItStartedAndTheControlsThenFollowTheStore)
         EXPECT_EQ(alerts.lastAlert()->title, asstarted::kStopLive);
         ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "Yes"));
     } else if (row.goesOn == asstarted::GoesOn::Recording) {
-        ASSERT_TRUE(waitFor([&] { return !screen->liveStreamingIsActive() && !publishing(); }));
+        ASSERT_TRUE(waitFor([&] { return !screen->liveStreamingIsActive() && publishesNothing(); }));
         EXPECT_TRUE(screen->videoRecordingIsActive());
         ASSERT_TRUE(play(asstarted::kSecond));
         // The record button's stop, as it started.
@@ -304,7 +305,7 @@ TEST_P(WhatRunsEndsAsItStarted, EndsAsItStartedAndTheControlsThenFollowTheStore)
         EXPECT_EQ(alerts.lastAlert()->title, asstarted::kStopRecording);
         ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, "YES"));
     }
-    ASSERT_TRUE(waitFor([&] { return nothingRunsOrSaves() && !publishing(); }))
+    ASSERT_TRUE(waitFor([&] { return nothingRunsOrSaves() && publishesNothing(); }))
         << "streaming " << screen->liveStreamingIsActive() << ", server receiving " << publishing();
 
     const auto movies = this->movies();
@@ -333,7 +334,7 @@ TEST_P(WhatRunsEndsAsItStarted, EndsAsItStartedAndTheControlsThenFollowTheStore)
     key(row.start == asstarted::Start::Separate ? Qt::Key_L : Qt::Key_S);
     ASSERT_EQ(alerts.alertCount(), asked + 1);
     ASSERT_TRUE(alerts.press(alerts.alertCount() - 1, row.start == asstarted::Start::Separate ? "Yes" : "YES"));
-    ASSERT_TRUE(waitFor([&] { return nothingRunsOrSaves() && !publishing(); }));
+    ASSERT_TRUE(waitFor([&] { return nothingRunsOrSaves() && publishesNothing(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WhatRunsEndsAsItStarted, ::testing::ValuesIn(asstarted::rows()), asstarted::rowName);

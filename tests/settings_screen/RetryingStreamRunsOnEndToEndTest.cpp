@@ -84,7 +84,7 @@ struct RetryingStreamRunsOn : ::testing::TestWithParam<Row>, FreshSingletons, Fe
         return GetParam().layout == Layout::Separate ? view->liveStreamIconButton() : view->stopButton();
     }
 
-    bool publishing() const { return nginx.stat().contains("<publishing/>"); }
+    bool publishing() const { return nginx.publishes(); }
     bool streaming() const { return screen->liveSession().liveState() == TQLiveStreamState::Streaming; }
 
     SettingsScreenController& settingsPage() { return host->controller(); }
@@ -156,7 +156,7 @@ TEST_P(RetryingStreamRunsOn, SettingsKeepsTheRunLockedAndTheStreamThatComesBackS
 
     // The stream's own stop, as it started.
     click(stopButton());
-    ASSERT_TRUE(waitFor([&] { return !screen->recordingOrStreamRuns() && !publishing(); }))
+    ASSERT_TRUE(waitFor([&] { return !screen->recordingOrStreamRuns() && nginx.publishesNothing(); }))
         << "streaming " << screen->liveStreamingIsActive() << ", server receiving " << publishing();
     // The server has closed its recording once the stream is gone from its list.
     ASSERT_TRUE(waitFor([&] { return !nginx.stat().contains(QStringLiteral("<name>%1</name>").arg(retrying::kStreamKey)); }));

@@ -235,7 +235,12 @@ QString NginxRtmpServer::stat() const {
     return {};
 }
 
+bool NginxRtmpServer::publishes() const {
+    return stat().contains(QStringLiteral("<publishing/>"));
+}
+
 bool NginxRtmpServer::publishesNothing() const {
+    if (!isRunning()) return true;  // a stopped server receives nothing
     const QString xml = stat();
     return !xml.isEmpty() && !xml.contains(QStringLiteral("<publishing/>"));
 }

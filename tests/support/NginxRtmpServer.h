@@ -46,8 +46,11 @@ public:
     // From rtmp_stat: all bytes nginx received since it started, or one stream's.
     std::optional<uint64_t> bytesIn() const;
     QString stat() const;
-    // The stat page answered and shows no stream being published: a
-    // publisher's last bytes are in once its connection is gone.
+    // A stream is being published.
+    bool publishes() const;
+    // The server is stopped, or its stat page answered and shows no stream
+    // being published (a read that failed proves nothing): a publisher's last
+    // bytes are in once it is gone.
     bool publishesNothing() const;
 
     // Runs a command and waits (tests' helper); true on exit status 0.

@@ -69,13 +69,13 @@ struct WebPageStreamsToItsOwnAccount : WebPageEndToEnd, ::testing::WithParamInte
         const QString stat = nginx.stat();
         return stat.contains("<publishing/>") && stat.contains(QStringLiteral("<name>%1</name>").arg(QLatin1String(key)));
     }
-    bool publishing() const { return nginx.stat().contains("<publishing/>"); }
+    bool publishing() const { return nginx.publishes(); }
 
     // The stop notification ends the stream and its recording; the page offers its start again.
     void stopAndWaitForThePage() {
         NotificationCenter::defaultCenter().post(kLiveStreamStopSelected);
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !screen->recordingOrStreamRuns() && !screen->liveSession().isSaving() && !publishing(); },
+            [&] { return !screen->recordingOrStreamRuns() && !screen->liveSession().isSaving() && nginx.publishesNothing(); },
             kWaitMs));
         WebViewWindow& window = *webPage->window();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.startButton().isEnabled(); }, kWaitMs))
@@ -126,7 +126,7 @@ TEST_P(WebPageStreamsToItsOwnAccount, StartPreviewAgainStreamsToThePagesAccountO
         EXPECT_TRUE(window.startButton().isEnabled());
         EXPECT_TRUE(window.webView().isVisible());
         QTest::qWait(1000);  // a start would by now be publishing
-        EXPECT_FALSE(publishing());
+        EXPECT_TRUE(nginx.publishesNothing());
         EXPECT_FALSE(screen->recordingOrStreamRuns());
         return;
     }
