@@ -154,7 +154,7 @@ QImage decodePicture(const QString& path, int number) {
     const QString png = dir.filePath(QStringLiteral("picture.png"));
     QProcess p;
     helper_process::endsWithThisProcess(p);
-    p.start("ffmpeg", {"-v", "error", "-threads", "1", "-i", path, "-vf",
+    p.start("ffmpeg", {"-v", "error", "-threads", QString::number(kDecoderThreads), "-i", path, "-vf",
                        QStringLiteral("select=eq(n\\,%1)").arg(number), "-vsync", "0", "-frames:v", "1", png});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
     return QImage(png).convertToFormat(QImage::Format_RGB32);

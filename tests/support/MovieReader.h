@@ -30,12 +30,12 @@ struct Movie {
     double peak(double from, double to) const;
 };
 
-// The whole movie, or, when `onlyVideo`, only its pictures.
 // Decoding threads for the tests' own decoders: one. The tests run several at
 // a time on few processors, where a decoder's own threads take more processor
 // time for the same pictures (about a quarter more for a 1080p movie on two cores).
 constexpr int kDecoderThreads = 1;
 
+// The whole movie, or, when `onlyVideo`, only its pictures.
 Movie read(const QString& path, bool onlyVideo = false);
 
 struct Packet {

@@ -1,6 +1,7 @@
 #include "support/TestMedia.h"
 
 #include "support/HelperProcess.h"
+#include "support/MovieReader.h"
 
 #include <QJsonDocument>
 #include <QProcess>
@@ -132,8 +133,7 @@ QJsonObject probeStreams(const QString& path) {
 std::vector<int> decodeIndices(const QString& path, int width, int height) {
     QProcess p;
     helper_process::endsWithThisProcess(p);
-    // One decoding thread, as the movie reader's: less processor time for the same pictures.
-    p.start("ffmpeg", {"-v", "error", "-threads", "1", "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough", "-f",
+    p.start("ffmpeg", {"-v", "error", "-threads", QString::number(MovieReader::kDecoderThreads), "-i", path, "-map", "0:v:0", "-fps_mode", "passthrough", "-f",
                        "rawvideo", "-pix_fmt", "gray", "-"});
     std::vector<int> out;
     QByteArray pending;
