@@ -108,18 +108,7 @@ TEST_F(HighlightEarlyInTheRecording, MakesTheClipThereIsOrSaysTooLittleHasBeenRe
         }
         while (capture->movieDuration() < c.askedAt - 1e-6) ASSERT_TRUE(play(1));
         ask(c.ask);
-        if (c.stopped) {
-            screen->stopRecord();
-            scheduler.advance(0.2);
-            ASSERT_TRUE(waitFor([&] { return stopped(); }, kWaitMs * 3));
-            ASSERT_TRUE(waitFor([&] { return assetsInAlbum(library, kAlbum).size() > before || failedCut(); }));
-            scheduler.advance(1);
-            EXPECT_FALSE(saidTooLittle());
-            EXPECT_FALSE(failedCut());
-            expectNewClip(library, kAlbum, before, firstIndex, c.firstPicture, *c.clipLength, 1.5 * kFrame);
-            continue;
-        }
-        scheduler.advance(0.2);
+        if (!c.stopped) scheduler.advance(0.2);
         if (!c.clipLength) {
             EXPECT_TRUE(saidTooLittle());
             screen->stopRecord();
@@ -130,11 +119,15 @@ TEST_F(HighlightEarlyInTheRecording, MakesTheClipThereIsOrSaysTooLittleHasBeenRe
             continue;
         }
         EXPECT_FALSE(saidTooLittle());
-        // Cut while recording, once the file holds its end.
-        feedWhileWaiting = true;
-        ASSERT_TRUE(waitFor([&] { return assetsInAlbum(library, kAlbum).size() > before || failedCut(); }));
-        feedWhileWaiting = false;
+        if (!c.stopped) {
+            // Cut while recording, once the file holds its end.
+            feedWhileWaiting = true;
+            ASSERT_TRUE(waitFor([&] { return assetsInAlbum(library, kAlbum).size() > before || failedCut(); }));
+            feedWhileWaiting = false;
+        }
         screen->stopRecord();
+        // Stopped in the ask's turn, the screen's delayed cut comes after the stop.
+        if (c.stopped) scheduler.advance(0.2);
         ASSERT_TRUE(waitFor([&] { return stopped(); }, kWaitMs * 3));
         ASSERT_TRUE(waitFor([&] { return assetsInAlbum(library, kAlbum).size() > before || failedCut(); }));
         scheduler.advance(1);
