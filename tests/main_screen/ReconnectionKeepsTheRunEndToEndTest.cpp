@@ -92,10 +92,7 @@ struct StreamToTheLocalServer : FreshSingletons, FedCameraScreen {
     }
 
     // The server receives this row's stream.
-    bool publishing() const {
-        const QString stat = SuiteNginx::server().stat();
-        return stat.contains("<publishing/>") && stat.contains(QStringLiteral("<name>%1</name>").arg(streamKey));
-    }
+    bool publishing() const { return SuiteNginx::server().publishes(streamKey); }
     bool recordingOrPaused() const { return screen->videoRecordingIsActive() || screen->videoRecordingIsPaused(); }
     TQLiveStreamState liveState() const { return screen->liveSession().liveState(); }
 

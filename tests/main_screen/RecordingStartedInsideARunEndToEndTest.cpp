@@ -101,10 +101,7 @@ struct RecordingStartedInsideARun : ::testing::TestWithParam<Row>, FreshSingleto
         openScreen();
     }
 
-    bool publishing() const {
-        const QString stat = sharedServer->stat();
-        return stat.contains("<publishing/>") && stat.contains(QStringLiteral("<name>%1</name>").arg(streamKey));
-    }
+    bool publishing() const { return sharedServer->publishes(streamKey); }
 
     // A question's title, asked since `asked` alerts, answered with `button`.
     void answer(int asked, const char* title, const char* button) {

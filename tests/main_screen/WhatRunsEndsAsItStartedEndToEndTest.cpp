@@ -110,10 +110,7 @@ struct WhatRunsEndsAsItStarted : ::testing::TestWithParam<Row>, FreshSingletons,
     bool publishing() const { return SuiteNginx::server().publishes(); }
     bool publishesNothing() const { return SuiteNginx::server().publishesNothing(); }
     // ... under this stream key.
-    bool publishingTo(const char* key) const {
-        const QString stat = SuiteNginx::server().stat();
-        return stat.contains("<publishing/>") && stat.contains(QStringLiteral("<name>%1</name>").arg(QLatin1String(key)));
-    }
+    bool publishingTo(const char* key) const { return SuiteNginx::server().publishes(QLatin1String(key)); }
 
     // The program's quit: the application delegate stops what runs and waits
     // for the save, the camera going on meanwhile.

@@ -239,6 +239,11 @@ bool NginxRtmpServer::publishes() const {
     return stat().contains(QStringLiteral("<publishing/>"));
 }
 
+bool NginxRtmpServer::publishes(const QString& streamKey) const {
+    const QString xml = stat();
+    return xml.contains(QStringLiteral("<publishing/>")) && xml.contains(QStringLiteral("<name>%1</name>").arg(streamKey));
+}
+
 bool NginxRtmpServer::publishesNothing() const {
     if (!isRunning()) return true;  // a stopped server receives nothing
     const QString xml = stat();

@@ -48,6 +48,8 @@ public:
     QString stat() const;
     // A stream is being published.
     bool publishes() const;
+    // ... and the server lists a stream of this key.
+    bool publishes(const QString& streamKey) const;
     // The server is stopped, or its stat page answered and shows no stream
     // being published (a read that failed proves nothing): a publisher's last
     // bytes are in once it is gone.

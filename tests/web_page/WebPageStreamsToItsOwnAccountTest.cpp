@@ -65,10 +65,7 @@ struct WebPageStreamsToItsOwnAccount : WebPageEndToEnd, ::testing::WithParamInte
         QCoreApplication::processEvents();
     }
 
-    bool publishingTo(const char* key) const {
-        const QString stat = nginx.stat();
-        return stat.contains("<publishing/>") && stat.contains(QStringLiteral("<name>%1</name>").arg(QLatin1String(key)));
-    }
+    bool publishingTo(const char* key) const { return nginx.publishes(QLatin1String(key)); }
     bool publishing() const { return nginx.publishes(); }
 
     // The stop notification ends the stream and its recording; the page offers its start again.
